@@ -1,0 +1,8 @@
+#include "app/app_services.h"
+
+AppServices::AppServices(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AppServices::~AppServices() = default;
