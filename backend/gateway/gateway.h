@@ -8,6 +8,7 @@
 
 #include <QJsonObject>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +68,9 @@ class Db
 {
 public:
     static Db &forThisThread(const GatewayConfig &config);
+    ~Db();
+    Db(const Db &) = delete;
+    Db &operator=(const Db &) = delete;
     PgResult exec(const std::string &sql, const SqlParams &params = {});
 
 private:
@@ -75,6 +79,13 @@ private:
     const GatewayConfig &m_config;
     PGconn *m_connection = nullptr;
 };
+
+// Request body limits. JSON bodies are refused above kJsonBodyLimit (a route checks with
+// jsonBodyTooLarge and answers 413); storage uploads may reach kUploadBodyLimit, which is also the
+// server-wide cap (anything larger gets 413 before a handler runs).
+inline constexpr std::size_t kJsonBodyLimit = 1024 * 1024;
+inline constexpr std::size_t kUploadBodyLimit = 12 * 1024 * 1024;
+inline bool jsonBodyTooLarge(const httplib::Request &request) { return request.body.size() > kJsonBodyLimit; }
 
 // Raised inside a transaction body to answer with a database error.
 struct SqlFailure {

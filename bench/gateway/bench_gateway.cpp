@@ -1,0 +1,168 @@
+// An authenticated, filtered REST select over loopback, next to the same read straight through libpq:
+// once as a bare query, once wrapped the way the gateway runs it (transaction, role, claims), so the
+// cost of HTTP and of the role switch can each be read off.
+//
+// Needs ZELVORA_TEST_URL, ZELVORA_TEST_ANON_KEY, ZELVORA_TEST_SERVICE_KEY and ZELVORA_TEST_DB_URL
+// (a superuser connection), as the gateway tests do.
+
+#include "backend/gateway_test_env.h"
+
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+
+namespace {
+
+constexpr char kTable[] = "bench_gateway_items";
+constexpr int kRowsPerCategory = 20;
+constexpr int kCategories = 10;
+constexpr char kCategory[] = "c3";
+
+struct BenchState {
+    GatewayTestEnv env;
+    TestUser user;
+    std::string claimsJson;
+};
+
+BenchState *g_state = nullptr;
+
+std::string setUp(BenchState &state)
+{
+    if (!state.env.ready())
+        return state.env.missing().toStdString();
+    TestSql sql(state.env.dbUrl());
+    if (!sql.connected())
+        return "cannot connect to ZELVORA_TEST_DB_URL";
+    QString error;
+    const auto user = state.env.createUser(QStringLiteral("bench"), &error);
+    if (!user)
+        return error.toStdString();
+    state.user = *user;
+    state.claimsJson = QJsonDocument(GatewayTestEnv::claimsOf(user->accessToken)).toJson(QJsonDocument::Compact).toStdString();
+
+    const std::string table = kTable;
+    for (const std::string &statement : {
+             "drop table if exists public." + table,
+             "create table public." + table + " (id bigint generated always as identity primary key, owner uuid not null, "
+             "category text not null, label text not null, amount integer not null)",
+             "alter table public." + table + " enable row level security",
+             "grant select on public." + table + " to authenticated",
+             "create policy own_rows on public." + table + " for select to authenticated using (owner = auth.uid())",
+             "create index on public." + table + " (category)",
+         }) {
+        if (!sql.run(statement, &error))
+            return error.toStdString();
+    }
+    // The user's rows plus as many of nobody's, so the row rule has something to exclude.
+    const auto inserted = sql.query("insert into public." + table + " (owner, category, label, amount) "
+                                    "select case when i % 2 = 0 then $1::uuid else gen_random_uuid() end, "
+                                    "'c' || (i % $2::int), 'عنصر ' || i, i from generate_series(1, $3::int) i",
+                                    {user->id, std::to_string(kCategories),
+                                     std::to_string(2 * kCategories * kRowsPerCategory)},
+                                    &error);
+    if (!inserted)
+        return error.toStdString();
+    return {};
+}
+
+void tearDown(BenchState &state)
+{
+    TestSql sql(state.env.dbUrl());
+    sql.run("drop table if exists public." + std::string(kTable));
+}
+
+void BM_GatewayRestSelect(benchmark::State &state)
+{
+    thread_local auto http = g_state->env.client();
+    http.set_keep_alive(true);
+    http.set_tcp_nodelay(true);
+    const httplib::Headers headers = g_state->env.userHeaders(g_state->user.accessToken);
+    const std::string path = std::string("/rest/v1/") + kTable + "?select=*&category=eq." + kCategory;
+    for (auto _ : state) {
+        const auto result = http.Get(path, headers);
+        if (!result || result->status != 200) {
+            state.SkipWithError(("REST select failed: " + GatewayTestEnv::describe(result).toStdString()).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(result->body.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+PGconn *threadConnection()
+{
+    thread_local std::unique_ptr<PGconn, decltype(&PQfinish)> connection(
+        PQconnectdb(g_state->env.dbUrl().c_str()), PQfinish);
+    return connection.get();
+}
+
+bool execOk(PGresult *result)
+{
+    const auto status = PQresultStatus(result);
+    PQclear(result);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// The same rows, rendered as JSON by PostgreSQL, with no HTTP, transaction or role switch.
+void BM_LibpqSelect(benchmark::State &state)
+{
+    PGconn *connection = threadConnection();
+    const std::string sql = std::string("select coalesce(json_agg(t), '[]') from public.") + kTable
+                            + " t where category = $1 and owner = $2::uuid";
+    const char *values[] = {kCategory, g_state->user.id.c_str()};
+    for (auto _ : state) {
+        if (!execOk(PQexecParams(connection, sql.c_str(), 2, nullptr, values, nullptr, nullptr, 0))) {
+            state.SkipWithError(PQerrorMessage(connection));
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The gateway's own statements over libpq: the row rule does the filtering by owner.
+void BM_LibpqSelectAsCaller(benchmark::State &state)
+{
+    PGconn *connection = threadConnection();
+    const std::string sql = std::string("select coalesce(json_agg(t), '[]') from public.") + kTable
+                            + " t where category = $1";
+    const char *setValues[] = {"authenticated", g_state->claimsJson.c_str()};
+    const char *values[] = {kCategory};
+    for (auto _ : state) {
+        const bool ok = execOk(PQexec(connection, "BEGIN"))
+                        && execOk(PQexecParams(connection,
+                                               "select set_config('role', $1, true), "
+                                               "set_config('request.jwt.claims', $2, true)",
+                                               2, nullptr, setValues, nullptr, nullptr, 0))
+                        && execOk(PQexecParams(connection, sql.c_str(), 1, nullptr, values, nullptr, nullptr, 0))
+                        && execOk(PQexec(connection, "COMMIT"));
+        if (!ok) {
+            state.SkipWithError(PQerrorMessage(connection));
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(BM_GatewayRestSelect)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_LibpqSelect)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_LibpqSelectAsCaller)->Threads(1)->Threads(4)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    BenchState state;
+    const std::string error = setUp(state);
+    if (!error.empty()) {
+        std::cerr << "bench_gateway: " << error << std::endl;
+        if (state.env.ready())
+            tearDown(state);
+        return 1;
+    }
+    g_state = &state;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    tearDown(state);
+    return 0;
+}
