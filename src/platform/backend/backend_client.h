@@ -1,0 +1,183 @@
+#pragma once
+
+#include "platform/backend/auth_session.h"
+#include "platform/backend/rest_query.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class PendingOperation;
+class QIODevice;
+class QNetworkReply;
+class QNetworkRequest;
+class SecureStore;
+
+struct StorageUploadOptions {
+    QString contentType;   // empty: application/octet-stream
+    bool upsert = false;   // false: an existing object at the path makes the upload fail
+    QString cacheControl;  // seconds the object may be cached, e.g. "3600"; empty: the service's default
+    std::optional<std::chrono::milliseconds> timeLimit;  // none: the client's default limit
+};
+
+struct DownloadLimits {
+    qint64 maxBytes = 0;                        // the body may not grow past this
+    std::chrono::milliseconds connectLimit{};   // until the request is sent (connection and handshake included)
+    std::chrono::milliseconds headersLimit{};   // then until the response's status and headers
+    std::chrono::milliseconds totalLimit{std::chrono::minutes(10)};  // the whole download, body included
+};
+
+struct DownloadResult {
+    int status = 0;
+    QByteArray body;       // empty when a sink took the body
+};
+
+// Called after every piece of a download's body with the bytes received so far and the announced length.
+using DownloadProgress = std::function<void(qint64 received, std::optional<qint64> expected)>;
+
+// The one client of the backend service's HTTP API (authentication, tables, remote procedures, storage, edge
+// functions). It owns the network access manager, the session and its persistence in the secure store; no other
+// code builds backend addresses or headers.
+//
+// Every request has a total time limit (a timer that abandons it, also when the server trickles bytes): the
+// client's default limit, or the one passed with the call. Failures are thrown as BackendError, AuthError,
+// TimeoutError or NetworkError (backend_errors.h).
+//
+// Authentication state: authStateChanged() announces every change; latestAuthEvent() holds the last one, so a new
+// listener can start from it. subscribeAuthState() does both: it connects the listener and calls it at once with the
+// latest event, when there is one.
+class BackendClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds standardLimit{std::chrono::seconds(30)};
+
+    explicit BackendClient(SecureStore &secureStore, QObject *parent = nullptr);
+    ~BackendClient() override;
+
+    // Makes the session of an earlier run current (even offline and with expired tokens) before it returns, announces
+    // it as the initial session and then refreshes its tokens in the background.
+    QCoro::Task<> open(QUrl url, QString publishableKey);
+
+    const QUrl &url() const { return m_url; }
+    std::chrono::milliseconds defaultLimit() const { return m_defaultLimit; }
+    void setDefaultLimit(std::chrono::milliseconds limit) { m_defaultLimit = limit; }
+
+    // Authentication. E-mail addresses are trimmed and lower-cased; passwords are sent exactly as given.
+    QCoro::Task<AuthSession> signInWithPassword(QString email, QString password);
+    // The session when the service signs the new user in at once; nothing when it asks for an e-mail confirmation.
+    QCoro::Task<std::optional<AuthSession>> signUp(QString email, QString password, QJsonObject userMetadata);
+    QCoro::Task<> resetPasswordForEmail(QString email);
+    // Always signs out here, also when the service cannot be reached; revoking the session on the server is best
+    // effort.
+    QCoro::Task<> signOut();
+    // Renews the tokens now. Concurrent callers share one refresh. A refresh that the service refuses signs out.
+    QCoro::Task<> refreshSession();
+
+    const std::optional<AuthSession> &currentSession() const { return m_session; }
+    std::optional<AuthUser> currentUser() const;
+    const std::optional<AuthStateEvent> &latestAuthEvent() const { return m_latestEvent; }
+    QMetaObject::Connection subscribeAuthState(QObject *context, std::function<void(const AuthStateEvent &)> listener);
+
+    // Tables. Writes send the written rows back only when the query names columns with select().
+    QCoro::Task<QJsonArray> select(RestQuery query);
+    // Nothing for no row; more than one row is an error.
+    QCoro::Task<std::optional<QJsonObject>> maybeSingle(RestQuery query);
+    // Exactly one row, else an error.
+    QCoro::Task<QJsonObject> single(RestQuery query);
+    // rows: one record or a list of records.
+    QCoro::Task<QJsonArray> insert(RestQuery target, QJsonValue rows);
+    // Rows that collide on the conflict columns (the primary key when none are named) are merged.
+    QCoro::Task<QJsonArray> upsert(RestQuery target, QJsonValue rows, QStringList onConflict = {});
+    QCoro::Task<QJsonArray> update(RestQuery target, QJsonObject values);
+    QCoro::Task<QJsonArray> deleteRows(RestQuery target);
+
+    // Remote procedures with named parameters; the decoded result (a list, a record, a scalar or null).
+    QCoro::Task<QJsonValue> rpc(QString name, QJsonObject parameters = {},
+                                std::optional<std::chrono::milliseconds> limit = std::nullopt);
+    // The same call's result as the raw JSON text, for readers that must tell 3 from 3.0.
+    QCoro::Task<QByteArray> rpcRaw(QString name, QJsonObject parameters = {},
+                                   std::optional<std::chrono::milliseconds> limit = std::nullopt);
+
+    // Storage. Returns the object's key as the service names it.
+    QCoro::Task<QString> uploadObject(QString bucket, QString path, QByteArray bytes,
+                                      StorageUploadOptions options = {});
+    QCoro::Task<> removeObjects(QString bucket, QStringList paths);
+    // The public address of an object; no request is made.
+    QUrl publicObjectUrl(const QString &bucket, const QString &path) const;
+
+    // Edge functions: a JSON body in, the decoded answer out (its text when it is not JSON).
+    QCoro::Task<QJsonValue> invokeFunction(QString name, QJsonObject body = {},
+                                           std::optional<std::chrono::milliseconds> limit = std::nullopt);
+
+    // GET /auth/v1/settings with the publishable key alone: the HTTP status, once the headers have arrived (the body
+    // is not read). Throws NetworkError or TimeoutError.
+    QCoro::Task<int> probeAuthSettings(std::chrono::milliseconds connectLimit, std::chrono::milliseconds headersLimit);
+    // A GET without credentials, for public files. The body goes to sink when one is given. Throws
+    // ResponseTooLargeError past maxBytes, and NetworkError or TimeoutError; any HTTP status is returned.
+    QCoro::Task<DownloadResult> boundedDownload(QUrl url, DownloadLimits limits, DownloadProgress progress = {},
+                                                QIODevice *sink = nullptr);
+
+Q_SIGNALS:
+    void authStateChanged(const AuthStateEvent &event);
+    // The session could not be read from, written to or removed from the secure store.
+    void sessionStoreFailed(const QString &message);
+
+private:
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
+    struct Response {
+        int status = 0;
+        QByteArray body;
+        QByteArray contentType;
+    };
+
+    QCoro::Task<Response> transmit(QNetworkRequest request, QByteArray verb, QByteArray body,
+                                   std::chrono::milliseconds limit);
+    QCoro::Task<QJsonValue> sendAuth(QByteArray verb, QString path, QByteArray query, QJsonObject body,
+                                     std::optional<QString> bearer, std::chrono::milliseconds limit);
+    QCoro::Task<Response> sendService(QByteArray verb, QByteArray pathAndQuery, QByteArray body,
+                                      Headers headers,
+                                      std::chrono::milliseconds limit);
+    QCoro::Task<QJsonArray> sendTable(QByteArray verb, RestQuery query, QByteArray body, QByteArray prefer);
+    QCoro::Task<QString> bearerToken();
+
+    QNetworkRequest serviceRequest(const QByteArray &pathAndQuery) const;
+    std::chrono::milliseconds limitOr(std::optional<std::chrono::milliseconds> limit) const;
+
+    QCoro::Task<> performRefresh();
+    QCoro::Task<> refreshInBackground();
+    QCoro::Task<> adoptSession(AuthSession session, AuthChangeEvent event);
+    QCoro::Task<> dropSession();
+    QCoro::Task<> storeSession();
+    void announce(AuthChangeEvent event);
+    void scheduleRefresh();
+    bool needsRefresh() const;
+
+    SecureStore &m_secureStore;
+    QNetworkAccessManager m_network;
+    QUrl m_url;
+    QString m_publishableKey;
+    std::chrono::milliseconds m_defaultLimit = standardLimit;
+
+    std::optional<AuthSession> m_session;
+    quint64 m_sessionGeneration = 0;  // changes whenever a different session (or none) becomes current
+    std::optional<AuthStateEvent> m_latestEvent;
+    QTimer m_refreshTimer;
+    std::shared_ptr<PendingOperation> m_refresh;
+    std::shared_ptr<PendingOperation> m_storeWrite;
+    bool m_storeDirty = false;
+};

@@ -1,0 +1,5 @@
+#include "platform/backend/pending_operation.h"
+
+PendingOperation::PendingOperation() = default;
+
+PendingOperation::~PendingOperation() = default;

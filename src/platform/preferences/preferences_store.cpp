@@ -1,0 +1,114 @@
+#include "platform/preferences/preferences_store.h"
+
+#include "platform/errors/app_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
+
+#include <cmath>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+PreferencesStore::PreferencesStore(QString filePath)
+    : m_filePath(std::move(filePath))
+{
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
+}
+
+PreferencesStore::~PreferencesStore() = default;
+
+bool PreferencesStore::contains(QAnyStringView key) const
+{
+    return m_settings->contains(key);
+}
+
+void PreferencesStore::remove(QAnyStringView key)
+{
+    m_settings->remove(key);
+    sync();
+}
+
+QVariant PreferencesStore::read(QAnyStringView key) const
+{
+    return m_settings->value(key);
+}
+
+void PreferencesStore::write(QAnyStringView key, const QVariant &value)
+{
+    m_settings->setValue(key, value);
+    sync();
+}
+
+void PreferencesStore::sync()
+{
+    m_settings->sync();
+    if (m_settings->status() != QSettings::NoError)
+        throw AppError(u"تعذر حفظ الإعدادات المحلية في الملف %1"_s.arg(QDir::toNativeSeparators(m_filePath)));
+}
+
+// The INI file keeps every scalar as text, so each reader accepts the text form of its type.
+
+QString PreferencesStore::toText(const QVariant &stored, const QString &fallback)
+{
+    if (stored.typeId() == QMetaType::QString)
+        return stored.toString();
+    return fallback;
+}
+
+bool PreferencesStore::toFlag(const QVariant &stored, bool fallback)
+{
+    if (stored.typeId() == QMetaType::Bool)
+        return stored.toBool();
+    const QString text = stored.toString().trimmed();
+    if (text.compare(u"true", Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(u"false", Qt::CaseInsensitive) == 0)
+        return false;
+    return fallback;
+}
+
+double PreferencesStore::toReal(const QVariant &stored, double fallback)
+{
+    if (stored.typeId() == QMetaType::Double)
+        return stored.toDouble();
+    bool ok = false;
+    const double result = QLocale::c().toDouble(stored.toString().trimmed(), &ok);
+    return ok && std::isfinite(result) ? result : fallback;
+}
+
+int PreferencesStore::toWhole(const QVariant &stored, int fallback)
+{
+    if (stored.typeId() == QMetaType::Int)
+        return stored.toInt();
+    bool ok = false;
+    const int result = stored.toString().trimmed().toInt(&ok);
+    return ok ? result : fallback;
+}
+
+QStringList PreferencesStore::toTextList(const QVariant &stored, const QStringList &fallback)
+{
+    switch (stored.typeId()) {
+    case QMetaType::QStringList:
+        return stored.toStringList();
+    case QMetaType::QString:
+        return {stored.toString()};   // a one-entry list reads back as its only text
+    case QMetaType::QVariantList: {
+        QStringList texts;
+        const QVariantList items = stored.toList();
+        for (const QVariant &item : items) {
+            if (item.typeId() != QMetaType::QString)
+                return fallback;
+            texts.append(item.toString());
+        }
+        return texts;
+    }
+    case QMetaType::UnknownType:
+        return {};                    // an empty list is written as an invalid value
+    default:
+        return fallback;
+    }
+}

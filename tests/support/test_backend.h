@@ -1,0 +1,65 @@
+#pragma once
+
+#include "support/test_client.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+// A user made for one test through the service's admin endpoint, with a unique e-mail address.
+struct TestUser {
+    QString id;
+    QString email;
+    QString password;
+};
+
+// The throwaway backend that `./dev test` started, read from the ZELVORA_TEST_* environment. Each test makes its own
+// users, so tests never share state.
+//
+//   void initTestCase() { m_backend = TestBackend::fromEnvironment(); if (!m_backend) QFAIL(TestBackend::notStarted); }
+class TestBackend
+{
+public:
+    static constexpr const char *notStarted = "no test backend in the environment: run through ./dev test";
+
+    // Nothing when the environment does not name a backend.
+    static std::unique_ptr<TestBackend> fromEnvironment();
+    ~TestBackend();
+
+    const QUrl &url() const { return m_url; }
+    const QString &anonKey() const { return m_anonKey; }
+    const QString &serviceKey() const { return m_serviceKey; }
+    const QString &databaseUrl() const { return m_databaseUrl; }
+    const QString &gatewayProgram() const { return m_gatewayProgram; }
+    const QString &environmentFile() const { return m_environmentFile; }
+
+    // A confirmed user; app metadata is what the service alone may set (e.g. {"role":"admin"}).
+    QCoro::Task<TestUser> createUser(QJsonObject appMetadata = {}, QJsonObject userMetadata = {});
+    QCoro::Task<TestUser> createAdmin();
+    // A client opened on the backend (or on another gateway of it), nobody signed in.
+    QCoro::Task<std::unique_ptr<TestClient>> openClient(QUrl url = {});
+    QCoro::Task<std::unique_ptr<TestClient>> signIn(TestUser user, QUrl url = {});
+    // A client that acts as the service role, which row rules do not bind: for seeding rows no user may write.
+    BackendClient &service() { return m_service->client(); }
+
+    static QString uniqueEmail();
+
+private:
+    TestBackend() = default;
+
+    QUrl m_url;
+    QString m_anonKey;
+    QString m_serviceKey;
+    QString m_databaseUrl;
+    QString m_gatewayProgram;
+    QString m_environmentFile;
+    std::unique_ptr<TestClient> m_service;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};
+
+// An address on this machine where nothing listens: connections are refused at once.
+QUrl closedPortUrl();
