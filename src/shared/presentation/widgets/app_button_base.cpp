@@ -1,0 +1,151 @@
+#include "shared/presentation/widgets/app_button_base.h"
+
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QEnterEvent>
+#include <QEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int sidePadding = 20;
+constexpr int glyphSize = 18;
+constexpr int iconGap = 8;
+constexpr int labelPixelSize = 14;
+
+// Rounded up, so that a label measured to fit is never elided when drawn.
+int naturalTextWidth(const QFont &font, const QString &text)
+{
+    return qCeil(QFontMetricsF(font).horizontalAdvance(text)) + 1;
+}
+
+} // namespace
+
+AppButtonBase::AppButtonBase(QString label, AppIcon icon, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_icon(icon)
+{
+    setText(label);
+    setFont(chromeFont(this, labelPixelSize, QFont::Bold));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_onPressed && !isBusy())
+            m_onPressed();
+    });
+    refreshEnabled();
+}
+
+AppButtonBase::~AppButtonBase() = default;
+
+void AppButtonBase::setAppIcon(AppIcon icon)
+{
+    if (m_icon == icon)
+        return;
+    m_icon = icon;
+    updateGeometry();
+    update();
+}
+
+void AppButtonBase::setOnPressed(std::function<void()> action)
+{
+    m_onPressed = std::move(action);
+    refreshEnabled();
+}
+
+void AppButtonBase::setColor(std::optional<QColor> color)
+{
+    m_color = color;
+    update();
+}
+
+void AppButtonBase::setButtonWidth(std::optional<int> width)
+{
+    m_width = width;
+    if (width) {
+        setFixedWidth(*width);
+    } else {
+        setMinimumWidth(0);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    updateGeometry();
+}
+
+QSize AppButtonBase::sizeHint() const
+{
+    if (m_width)
+        return QSize(*m_width, buttonHeight);
+    const int textWidth = naturalTextWidth(font(), text());
+    const int iconWidth = m_icon == AppIcon::none && !isBusy() ? 0 : glyphSize + (text().isEmpty() ? 0 : iconGap);
+    return QSize(2 * sidePadding + iconWidth + textWidth, buttonHeight);
+}
+
+QSize AppButtonBase::minimumSizeHint() const
+{
+    return m_width ? QSize(*m_width, buttonHeight) : QSize(buttonHeight, buttonHeight);
+}
+
+QColor AppButtonBase::accentColor(const AppThemeTokens &tokens) const
+{
+    return m_color.value_or(tokens.primary);
+}
+
+void AppButtonBase::refreshEnabled()
+{
+    setEnabled(m_onPressed && !isBusy());
+    update();
+}
+
+void AppButtonBase::paintContent(QPainter &painter, const QColor &content, std::optional<qreal> spinnerAngle) const
+{
+    const bool hasIcon = m_icon != AppIcon::none || spinnerAngle;
+    const int available = width() - 2 * sidePadding - (hasIcon ? glyphSize + iconGap : 0);
+    const int textWidth = qMax(0, qMin(naturalTextWidth(font(), text()), available));
+    const int gap = hasIcon && !text().isEmpty() ? iconGap : 0;
+    const int contentWidth = (hasIcon ? glyphSize : 0) + gap + textWidth;
+    const int start = (width() - contentWidth) / 2;
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+
+    // The icon stands before the label in reading order.
+    const int iconLeft = rightToLeft ? start + contentWidth - glyphSize : start;
+    const int textLeft = rightToLeft ? start : start + (hasIcon ? glyphSize + gap : 0);
+    const QRectF iconRect(iconLeft, (height() - glyphSize) / 2.0, glyphSize, glyphSize);
+
+    if (spinnerAngle) {
+        painter.save();
+        painter.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+        painter.setBrush(Qt::NoBrush);
+        const QRectF ring = iconRect.adjusted(2, 2, -2, -2);
+        painter.drawArc(ring, int(-*spinnerAngle * 16), 270 * 16);
+        painter.restore();
+    } else if (m_icon != AppIcon::none) {
+        paintAppIcon(painter, iconRect, m_icon, content);
+    }
+
+    painter.setPen(content);
+    painter.setFont(font());
+    const QString shown = fittedText(font(), text(), textWidth);
+    painter.drawText(QRect(textLeft, 0, textWidth, height()), Qt::AlignCenter | Qt::TextSingleLine, shown);
+}
+
+void AppButtonBase::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
+        update();
+    QAbstractButton::changeEvent(event);
+}
+
+void AppButtonBase::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void AppButtonBase::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}

@@ -1,0 +1,102 @@
+#include "shared/presentation/widgets/app_dialogs.h"
+
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/pending_result.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setText(text);
+    return label;
+}
+
+QDialog *buildConfirmDialog(QWidget *parent, const QString &title, const QString &message, const QString &yesText,
+                            const QString &noText)
+{
+    auto *dialog = new QDialog(parent);
+    dialog->setObjectName(u"appConfirmDialog"_s);
+    dialog->setLayoutDirection(Qt::RightToLeft);
+    dialog->setWindowTitle(title);
+    dialog->setMinimumWidth(440);
+    dialog->setMaximumWidth(520);
+
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(dialog->palette());
+    QPalette palette = dialog->palette();
+    palette.setColor(QPalette::Window, tokens.surface);
+    dialog->setPalette(palette);
+    dialog->setAutoFillBackground(true);
+
+    auto *titleLabel = plainLabel(title, chromeFont(dialog, 18, QFont::Bold), tokens.textPrimary, dialog);
+    titleLabel->setObjectName(u"title"_s);
+    auto *messageLabel = plainLabel(message, chromeFont(dialog, 14), tokens.textSecondary, dialog);
+    messageLabel->setObjectName(u"message"_s);
+
+    auto *yesButton = new AppPrimaryButton(yesText, AppIcon::none, dialog);
+    yesButton->setObjectName(u"yesButton"_s);
+    yesButton->setOnPressed([dialog] { dialog->accept(); });
+    auto *noButton = new AppSecondaryButton(noText, AppIcon::none, dialog);
+    noButton->setObjectName(u"noButton"_s);
+    noButton->setOnPressed([dialog] { dialog->reject(); });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    buttons->addWidget(noButton);
+    buttons->addWidget(yesButton);
+
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(24, 22, 24, 20);
+    layout->setSpacing(10);
+    layout->addWidget(titleLabel);
+    layout->addWidget(messageLabel);
+    layout->addSpacing(12);
+    layout->addLayout(buttons);
+
+    yesButton->setFocus();
+    return dialog;
+}
+
+} // namespace
+
+QCoro::Task<int> showDialog(QDialog *dialog)
+{
+    const PendingResult<int> finished;
+    // The application object is the context: it outlives the dialog, and the sender going away ends both links.
+    QObject::connect(dialog, &QDialog::finished, QCoreApplication::instance(),
+                     [finished](int result) { finished.complete(result); });
+    QObject::connect(dialog, &QObject::destroyed, QCoreApplication::instance(),
+                     [finished] { finished.complete(QDialog::Rejected); });
+    dialog->open();
+    const int result = co_await finished;
+    co_return result;
+}
+
+QCoro::Task<bool> showConfirmDialog(QWidget *parent, QString title, QString message, QString yesText, QString noText)
+{
+    const QPointer<QDialog> dialog = buildConfirmDialog(parent, title, message, yesText, noText);
+    const int result = co_await showDialog(dialog);
+    if (dialog)
+        dialog->deleteLater();
+    co_return result == QDialog::Accepted;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// Opens the dialog window-modal and completes with its result code when it finishes, or with
+// QDialog::Rejected when it is destroyed first (for instance with its parent). The dialog is not deleted.
+QCoro::Task<int> showDialog(QDialog *dialog);
+
+// A right-to-left question answered yes or no. False when answered no, closed, or when the dialog or its
+// parent goes away first. Title and message are shown as plain text.
+QCoro::Task<bool> showConfirmDialog(QWidget *parent, QString title, QString message, QString yesText,
+                                    QString noText);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The areas of the program, as the sidebar, the home screen's routing and its shortcuts name them.
+enum class AppMainSection {
+    home,
+    questions,
+    questionCards,
+    games,
+    reports,
+    notifications,
+    support,
+    moderationReview,
+    admin,
+    settings,
+};
+
+// Stored and compared by name ("questionCards").
+QString appMainSectionName(AppMainSection section);
+// Nothing for a text that is not exactly a section's name.
+std::optional<AppMainSection> appMainSectionFromName(const QString &name);

@@ -1,0 +1,127 @@
+#include "shared/presentation/widgets/app_message_bar.h"
+
+#include "shared/presentation/widgets/chrome_painting.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int maxWidth = 560;
+constexpr int hostMargin = 16;
+constexpr int bottomMargin = 24;
+constexpr qreal radius = 12;
+
+const QColor infoColor(0x1B, 0x1D, 0x29);
+const QColor successColor(0x2F, 0x9E, 0x68);
+const QColor errorColor(0xC6, 0x28, 0x28);
+const QColor shadowColor(0x0F, 0x17, 0x2A, 0x30);
+
+} // namespace
+
+AppMessageBar::AppMessageBar(QWidget *host)
+    : QWidget(host)
+    , m_label(new QLabel(this))
+{
+    setObjectName(u"appMessageBar"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_label->setFont(chromeFont(this, 14, QFont::Medium));
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    m_label->setPalette(palette);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(20, 14, 20, 22);
+    layout->addWidget(m_label);
+
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &AppMessageBar::dismiss);
+
+    hide();
+    host->installEventFilter(this);
+}
+
+AppMessageBar *AppMessageBar::of(QWidget *host)
+{
+    if (auto *bar = host->findChild<AppMessageBar *>(QString(), Qt::FindDirectChildrenOnly))
+        return bar;
+    return new AppMessageBar(host);
+}
+
+void AppMessageBar::showMessage(QString text, Kind kind, std::chrono::milliseconds duration)
+{
+    m_kind = kind;
+    m_label->setText(text);
+    placeOverHost();
+    show();
+    raise();
+    update();
+    m_timer.start(duration);
+}
+
+void AppMessageBar::showInfo(QString text, std::chrono::milliseconds duration)
+{
+    showMessage(std::move(text), Kind::info, duration);
+}
+
+void AppMessageBar::showSuccess(QString text, std::chrono::milliseconds duration)
+{
+    showMessage(std::move(text), Kind::success, duration);
+}
+
+void AppMessageBar::showError(QString text, std::chrono::milliseconds duration)
+{
+    showMessage(std::move(text), Kind::error, duration);
+}
+
+void AppMessageBar::dismiss()
+{
+    m_timer.stop();
+    if (isHidden())
+        return;
+    hide();
+    Q_EMIT dismissed();
+}
+
+QString AppMessageBar::text() const
+{
+    return isVisibleTo(parentWidget()) ? m_label->text() : QString();
+}
+
+bool AppMessageBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !isHidden())
+        placeOverHost();
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppMessageBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(6, 2, -6, -10);
+    paintSoftShadow(painter, box, radius, shadowColor, 6, 3);
+    const QColor fill = m_kind == Kind::error ? errorColor : m_kind == Kind::success ? successColor : infoColor;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(box, radius, radius);
+}
+
+void AppMessageBar::placeOverHost()
+{
+    const QWidget *host = parentWidget();
+    const int width = qMin(maxWidth, host->width() - 2 * hostMargin);
+    // The painted box leaves room around itself for its shadow.
+    const int labelWidth = width - 40;
+    const int height = m_label->heightForWidth(labelWidth) + 36;
+    setGeometry((host->width() - width) / 2, host->height() - bottomMargin - height + 10, width, height);
+}

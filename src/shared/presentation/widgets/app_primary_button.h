@@ -1,0 +1,26 @@
+#pragma once
+
+#include "shared/presentation/widgets/app_button_base.h"
+
+#include <QVariantAnimation>
+
+// The filled action button: white content on the accent colour. While loading, a small white spinner
+// replaces the icon and the button takes no presses.
+class AppPrimaryButton : public AppButtonBase
+{
+    Q_OBJECT
+
+public:
+    explicit AppPrimaryButton(QString label, AppIcon icon = AppIcon::none, QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    void setLoading(bool loading);
+
+protected:
+    bool isBusy() const override { return m_loading; }
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_loading = false;
+    QVariantAnimation m_spin;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QMargins>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+// A rounded white (or given) box with a thin outline and a soft shadow around one child.
+class AppSectionCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal radius = 18;
+
+    explicit AppSectionCard(QWidget *child = nullptr, std::optional<QMargins> padding = std::nullopt,
+                            std::optional<QColor> color = std::nullopt, QWidget *parent = nullptr);
+
+    QWidget *child() const { return m_child; }
+    // Takes ownership; a previous child is deleted.
+    void setChild(QWidget *child);
+
+    std::optional<QMargins> padding() const { return m_padding; }
+    void setPadding(std::optional<QMargins> padding);
+
+    std::optional<QColor> color() const { return m_color; }
+    // The fill as painted: the given colour, else the surface white.
+    QColor effectiveColor() const;
+    void setColor(std::optional<QColor> color);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QVBoxLayout *m_layout;
+    QPointer<QWidget> m_child;
+    std::optional<QMargins> m_padding;
+    std::optional<QColor> m_color;
+};

@@ -1,0 +1,205 @@
+#include "shared/presentation/widgets/app_selection_card.h"
+
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qreal radius = 16;
+constexpr qreal tileRadius = 12;
+constexpr qreal selectedTint = 0.08;
+constexpr qreal tileTint = 0.12;
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+// The square tile: the icon on a light tint, or a white check mark on the accent when selected.
+class SelectionTile : public QWidget
+{
+public:
+    explicit SelectionTile(AppSelectionCard *card)
+        : QWidget(card)
+        , m_card(card)
+    {
+        setFixedSize(AppSelectionCard::tileSize, AppSelectionCard::tileSize);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+        const QColor accent = m_card->accent(tokens);
+        const qreal t = m_card->m_selection;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(mixColors(blendOver(accent, tileTint, Qt::white), accent, t));
+        painter.drawRoundedRect(QRectF(rect()), tileRadius, tileRadius);
+
+        const QRectF glyph = QRectF(rect()).adjusted(11, 11, -11, -11);
+        if (t < 1) {
+            painter.setOpacity(1 - t);
+            paintAppIcon(painter, glyph, m_card->m_icon, accent);
+        }
+        if (t > 0) {
+            painter.setOpacity(t);
+            paintAppIcon(painter, glyph, AppIcon::check, Qt::white);
+        }
+    }
+
+private:
+    AppSelectionCard *m_card;
+};
+
+AppSelectionCard::AppSelectionCard(QString title, QString subtitle, AppIcon icon, QWidget *parent)
+    : QWidget(parent)
+    , m_tile(new SelectionTile(this))
+    , m_titleLabel(new QLabel(this))
+    , m_subtitleLabel(new QLabel(this))
+    , m_icon(icon)
+{
+    setLayoutDirection(Qt::RightToLeft);
+    setAttribute(Qt::WA_Hover);
+
+    m_titleLabel->setObjectName(u"title"_s);
+    m_subtitleLabel->setObjectName(u"subtitle"_s);
+    for (QLabel *label : {m_titleLabel, m_subtitleLabel}) {
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    }
+    m_titleLabel->setFont(chromeFont(this, 15, QFont::Bold));
+    m_subtitleLabel->setFont(chromeFont(this, 13));
+    m_titleLabel->setText(title);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    texts->addStretch(1);
+    texts->addWidget(m_titleLabel);
+    texts->addWidget(m_subtitleLabel);
+    texts->addStretch(1);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(12);
+    layout->addWidget(m_tile, 0, Qt::AlignVCenter);
+    layout->addLayout(texts, 1);
+
+    m_animation.setDuration(animationMilliseconds);
+    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_selection = value.toReal();
+        refreshTexts();
+        update();
+        m_tile->update();
+    });
+
+    setSubtitle(std::move(subtitle));
+    refreshTexts();
+}
+
+QString AppSelectionCard::title() const
+{
+    return m_titleLabel->text();
+}
+
+void AppSelectionCard::setTitle(QString title)
+{
+    m_titleLabel->setText(title);
+}
+
+void AppSelectionCard::setSubtitle(QString subtitle)
+{
+    m_subtitle = subtitle;
+    m_subtitleLabel->setText(subtitle);
+    m_subtitleLabel->setVisible(!subtitle.trimmed().isEmpty());
+}
+
+void AppSelectionCard::setAppIcon(AppIcon icon)
+{
+    m_icon = icon;
+    m_tile->update();
+}
+
+void AppSelectionCard::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    m_animation.stop();
+    m_animation.setStartValue(m_selection);
+    m_animation.setEndValue(selected ? 1.0 : 0.0);
+    m_animation.start();
+}
+
+void AppSelectionCard::setOnTap(std::function<void()> action)
+{
+    m_onTap = std::move(action);
+    setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void AppSelectionCard::setAccentColor(std::optional<QColor> color)
+{
+    m_accent = color;
+    refreshTexts();
+    update();
+    m_tile->update();
+}
+
+QColor AppSelectionCard::accent(const AppThemeTokens &tokens) const
+{
+    return m_accent.value_or(tokens.primary);
+}
+
+void AppSelectionCard::refreshTexts()
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    setTextColor(m_titleLabel, mixColors(tokens.textPrimary, accent(tokens), m_selection));
+    setTextColor(m_subtitleLabel, tokens.textSecondary);
+}
+
+void AppSelectionCard::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        refreshTexts();
+    QWidget::changeEvent(event);
+}
+
+void AppSelectionCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+        m_onTap();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void AppSelectionCard::paintEvent(QPaintEvent *)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    const QColor accentColor = accent(tokens);
+    const qreal t = m_selection;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    QColor fill = mixColors(tokens.surface, blendOver(accentColor, selectedTint, Qt::white), t);
+    if (m_onTap && underMouse())
+        fill = blendOver(accentColor, 0.03, fill);
+    const qreal outline = 1 + 0.6 * t;
+    painter.setPen(QPen(mixColors(tokens.border, accentColor, t), outline));
+    painter.setBrush(fill);
+    const qreal inset = outline / 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QPainter;
+class QRectF;
+class QWidget;
+
+// Painting shared by the page chrome.
+
+// A soft drop shadow under a rounded box, painted as a few widening translucent rings.
+void paintSoftShadow(QPainter &painter, const QRectF &box, qreal radius, const QColor &shadow, qreal spread = 10,
+                     qreal offsetY = 4);
+
+// `color` at the given opacity laid over `base`, opaque.
+QColor blendOver(const QColor &color, qreal opacity, const QColor &base);
+
+// Linear mix of two colours, alpha included; t = 0 gives `from`.
+QColor mixColors(const QColor &from, const QColor &to, qreal t);
+
+QColor withAlpha(QColor color, qreal alpha);
+
+// The text as it fits in the width: whole when it fits, else elided at its end.
+QString fittedText(const QFont &font, const QString &text, qreal width);
+
+// The widget's font at a pixel size and weight, so the theme's family carries through.
+QFont chromeFont(const QWidget *widget, int pixelSize, QFont::Weight weight = QFont::Normal);

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "shared/presentation/widgets/pending_result.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+#include <functional>
+
+class QStackedWidget;
+class QWidget;
+
+// The stack of full-window pages shown in one QStackedWidget. Pages are handed over on push and deleted
+// when they leave the stack. Every task returned by a push completes exactly once: with the page's result
+// when it is popped, with an empty result when it is replaced, removed or destroyed, or when the navigator
+// itself goes away, so a flow awaiting a page can never hang.
+class Navigator : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Asked before a back control leaves the page; false keeps the page.
+    using LeaveHandler = std::function<QCoro::Task<bool>()>;
+
+    // Becomes a child of the stack, so it lives exactly as long as the pages it manages.
+    explicit Navigator(QStackedWidget *stack);
+    ~Navigator() override;
+
+    // The navigator whose stack holds this widget; nullptr outside any navigator.
+    static Navigator *of(const QWidget *widget);
+    // The page's own leave handling, applied by maybePop() (the page chrome's back buttons).
+    static void setLeaveHandler(QWidget *page, LeaveHandler handler);
+
+    QCoro::Task<QVariant> push(QWidget *page);
+    // The replaced page's push completes with resultOfReplaced.
+    QCoro::Task<QVariant> pushReplacement(QWidget *page, QVariant resultOfReplaced = {});
+    // Every page leaves; the given page becomes the only one.
+    QCoro::Task<QVariant> replaceAll(QWidget *page);
+    void popToFirst();
+    // Leaves the top page without asking it; the first page never leaves this way.
+    void pop(QVariant result = {});
+    // Leaves the top page if its leave handler agrees; false when refused or on the first page.
+    QCoro::Task<bool> maybePop(QVariant result = {});
+
+    int depth() const { return int(m_entries.size()); }
+    bool canPop() const { return m_entries.size() > 1; }
+    QWidget *currentPage() const;
+
+Q_SIGNALS:
+    void currentPageChanged(QWidget *page);
+
+private:
+    struct Entry {
+        QWidget *page = nullptr;
+        PendingResult<QVariant> closed;
+    };
+
+    PendingResult<QVariant> addPage(QWidget *page);
+    void removeEntry(qsizetype index, QVariant result);
+    void onPageDestroyed(QObject *page);
+    void showTopPage();
+
+    QStackedWidget *m_stack;
+    QList<Entry> m_entries;
+    QPointer<QWidget> m_shownPage;
+};

@@ -1,0 +1,102 @@
+#include "shared/presentation/widgets/app_dialogs.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class AppDialogsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_parent = new QWidget;
+        m_parent->resize(800, 600);
+        m_parent->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_parent));
+    }
+
+    void cleanup() { delete m_parent; }
+
+    void answersWithTheButtonPressed_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("yes") << u"yesButton"_s << true;
+        QTest::newRow("no") << u"noButton"_s << false;
+    }
+
+    void answersWithTheButtonPressed()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, answer);
+
+        QCoro::Task<bool> confirmed = showConfirmDialog(m_parent, u"حذف السؤال"_s, u"هل تريد حذف السؤال؟"_s,
+                                                        u"حذف"_s, u"إلغاء"_s);
+        QDialog *dialog = m_parent->findChild<QDialog *>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        auto *pressed = dialog->findChild<QAbstractButton *>(button);
+        QVERIFY(pressed);
+        QTest::mouseClick(pressed, Qt::LeftButton);
+
+        QCOMPARE(QCoro::waitFor(confirmed), answer);
+    }
+
+    void closingTheDialogAnswersNo()
+    {
+        QCoro::Task<bool> confirmed = showConfirmDialog(m_parent, u"خروج"_s, u"هل تريد الخروج؟"_s, u"نعم"_s, u"لا"_s);
+        QDialog *dialog = m_parent->findChild<QDialog *>();
+        QTRY_VERIFY(dialog->isVisible());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+
+        QVERIFY(!QCoro::waitFor(confirmed));
+    }
+
+    void theParentGoingAwayAnswersNo()
+    {
+        QCoro::Task<bool> confirmed = showConfirmDialog(m_parent, u"خروج"_s, u"هل تريد الخروج؟"_s, u"نعم"_s, u"لا"_s);
+
+        delete m_parent;
+        m_parent = nullptr;
+
+        QVERIFY(!QCoro::waitFor(confirmed));
+    }
+
+    void showsItsTextsAsPlainTextRightToLeft()
+    {
+        QCoro::Task<bool> confirmed = showConfirmDialog(m_parent, u"<i>عنوان</i>"_s, u"<b>نص</b>"_s, u"نعم"_s, u"لا"_s);
+        QDialog *dialog = m_parent->findChild<QDialog *>();
+        QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
+        for (const auto &[name, text] : {std::pair{u"title"_s, u"<i>عنوان</i>"_s}, std::pair{u"message"_s, u"<b>نص</b>"_s}}) {
+            auto *label = dialog->findChild<QLabel *>(name);
+            QVERIFY(label);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QCOMPARE(label->text(), text);
+        }
+        QCOMPARE(dialog->findChild<QAbstractButton *>(u"yesButton"_s)->text(), u"نعم"_s);
+        QCOMPARE(dialog->findChild<QAbstractButton *>(u"noButton"_s)->text(), u"لا"_s);
+        dialog->reject();
+        QVERIFY(!QCoro::waitFor(confirmed));
+    }
+
+    void showDialogGivesTheResultCode()
+    {
+        auto *dialog = new QDialog(m_parent);
+        QCoro::Task<int> shown = showDialog(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        dialog->done(7);
+        QCOMPARE(QCoro::waitFor(shown), 7);
+        QVERIFY(!dialog->isVisible());
+    }
+
+private:
+    QWidget *m_parent = nullptr;
+};
+
+QTEST_MAIN(AppDialogsTest)
+#include "app_dialogs_test.moc"

@@ -1,0 +1,211 @@
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_selection_card.h"
+#include "shared/presentation/widgets/app_step_indicator.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList wizardSteps = {u"اختيار الوحدات"_s, u"طريقة الترتيب"_s, u"إعداد البطاقات"_s, u"مراجعة وإنشاء"_s};
+
+} // namespace
+
+// The smaller parts of the page chrome: cards, the step row and the two buttons.
+class AppPagePartsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void stepIndicatorTurnsCompactBelow620Px_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("619 px") << 619 << true;
+        QTest::newRow("620 px") << 620 << false;
+    }
+
+    void stepIndicatorTurnsCompactBelow620Px()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, compact);
+        AppStepIndicator indicator(wizardSteps, 0);
+        indicator.resize(width, indicator.heightForWidth(width));
+
+        QCOMPARE(indicator.isCompact(), compact);
+        QCOMPARE(indicator.stepLineText(), u"الخطوة 1 من 4"_s);
+        // The full row is taller: its labels stand under the circles.
+        QCOMPARE(indicator.heightForWidth(width) > 48, !compact);
+    }
+
+    void stepIndicatorCountsTheCurrentStepFromOne()
+    {
+        AppStepIndicator indicator(wizardSteps, 0);
+        indicator.setCurrentStep(2);
+        QCOMPARE(indicator.stepLineText(), u"الخطوة 3 من 4"_s);
+    }
+
+    void stepIndicatorPaintsDoneAndCurrentStepsInThePrimaryRightToLeft()
+    {
+        AppStepIndicator indicator(wizardSteps, 1);
+        indicator.resize(800, indicator.heightForWidth(800));
+        indicator.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&indicator));
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(indicator.palette());
+
+        // Shares of 200 px, the first at the right; a circle's rim is sampled, clear of its number or check.
+        const QImage image = indicator.grab().toImage();
+        const auto rim = [&](int step) { return image.pixelColor(800 - step * 200 - 100, 3); };
+        QCOMPARE(rim(0), tokens.primary);
+        QCOMPARE(rim(1), tokens.primary);
+        QCOMPARE(rim(3), tokens.surface);
+    }
+
+    void selectionCardHidesABlankSubtitle_data()
+    {
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("blank") << u"   "_s << false;
+        QTest::newRow("text") << u"كل الوحدات"_s << true;
+    }
+
+    void selectionCardHidesABlankSubtitle()
+    {
+        QFETCH(QString, subtitle);
+        QFETCH(bool, shown);
+        AppSelectionCard card(u"الوحدة الأولى"_s, subtitle, AppIcon::quiz);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+
+        auto *title = card.findChild<QLabel *>(u"title"_s);
+        QCOMPARE(title->text(), u"الوحدة الأولى"_s);
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(card.findChild<QLabel *>(u"subtitle"_s)->isVisible(), shown);
+    }
+
+    void selectionCardReportsTapsOnlyToAnAction()
+    {
+        AppSelectionCard card(u"رقمية"_s);
+        card.resize(300, 80);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QTest::mouseClick(&card, Qt::LeftButton); // no action: nothing happens
+
+        int taps = 0;
+        card.setOnTap([&taps] { ++taps; });
+        QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseClick(card.findChild<QLabel *>(u"title"_s), Qt::LeftButton);
+        QCOMPARE(taps, 2);
+    }
+
+    void selectionCardTintsItselfInTheAccentWhenSelected()
+    {
+        AppSelectionCard card(u"أحمر"_s, {}, AppIcon::quiz);
+        card.setAccentColor(QColor(0xE6, 0x2B, 0x2B));
+        card.resize(300, 80);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        auto *title = card.findChild<QLabel *>(u"title"_s);
+
+        card.setSelected(true);
+        QTRY_COMPARE(title->palette().color(QPalette::WindowText), QColor(0xE6, 0x2B, 0x2B));
+        card.setSelected(false);
+        QTRY_COMPARE(title->palette().color(QPalette::WindowText),
+                     AppThemeTokens::fromPalette(card.palette()).textPrimary);
+    }
+
+    void sectionCardIsWhiteUnlessGivenAColour_data()
+    {
+        QTest::addColumn<std::optional<QColor>>("color");
+        QTest::addColumn<QColor>("painted");
+        QTest::newRow("no colour") << std::optional<QColor>() << QColor(Qt::white);
+        QTest::newRow("given colour") << std::optional<QColor>(QColor(0xFF, 0xF4, 0xE5)) << QColor(0xFF, 0xF4, 0xE5);
+    }
+
+    void sectionCardIsWhiteUnlessGivenAColour()
+    {
+        QFETCH(std::optional<QColor>, color);
+        QFETCH(QColor, painted);
+        QWidget page;
+        page.resize(400, 300);
+        auto *card = new AppSectionCard(new QWidget, QMargins(16, 16, 16, 16), color, &page);
+        card->setGeometry(50, 50, 300, 200);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+        const QImage image = page.grab().toImage();
+        QCOMPARE(image.pixelColor(200, 150), painted);
+        // The outline stays whatever the fill.
+        QCOMPARE(image.pixelColor(200, 50), AppThemeTokens::fromPalette(page.palette()).border);
+    }
+
+    void aPrimaryButtonWithoutAnActionIsDisabled()
+    {
+        AppPrimaryButton button(u"حفظ"_s, AppIcon::check);
+        QVERIFY(!button.isEnabled());
+        button.setOnPressed([] {});
+        QVERIFY(button.isEnabled());
+        button.setOnPressed(nullptr);
+        QVERIFY(!button.isEnabled());
+    }
+
+    void aLoadingPrimaryButtonIgnoresPresses()
+    {
+        AppPrimaryButton button(u"حفظ"_s, AppIcon::check);
+        int presses = 0;
+        button.setOnPressed([&presses] { ++presses; });
+        button.resize(button.sizeHint());
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+
+        button.setLoading(true);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QVERIFY(!button.isEnabled());
+        QCOMPARE(presses, 0);
+
+        button.setLoading(false);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(presses, 1);
+    }
+
+    void aDisabledPrimaryButtonTakesTheMutedFill()
+    {
+        AppPrimaryButton button(u"حفظ"_s);
+        button.resize(160, AppButtonBase::buttonHeight);
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(button.palette());
+
+        // The grab lays the button over its window colour.
+        const QColor window = button.palette().color(QPalette::Window);
+        const auto over = [&](float muted, float base) { return qRound(255 * (0.35f * muted + 0.65f * base)); };
+        QImage image = button.grab().toImage();
+        const QColor disabled = image.pixelColor(10, 6);
+        QVERIFY(qAbs(disabled.red() - over(tokens.textMuted.redF(), window.redF())) <= 1);
+        QVERIFY(qAbs(disabled.green() - over(tokens.textMuted.greenF(), window.greenF())) <= 1);
+        QVERIFY(qAbs(disabled.blue() - over(tokens.textMuted.blueF(), window.blueF())) <= 1);
+
+        button.setOnPressed([] {});
+        image = button.grab().toImage();
+        QCOMPARE(image.pixelColor(10, 6), tokens.primary);
+    }
+
+    void buttonsTakeExactlyTheGivenWidth()
+    {
+        QWidget page;
+        auto *primary = new AppPrimaryButton(u"بدء اللعب"_s, AppIcon::gameController, &page);
+        auto *secondary = new AppSecondaryButton(u"إلغاء"_s, AppIcon::none, &page);
+        primary->setButtonWidth(260);
+        secondary->setButtonWidth(120);
+        QCOMPARE(primary->width(), 260);
+        QCOMPARE(primary->sizeHint().width(), 260);
+        QCOMPARE(secondary->width(), 120);
+    }
+};
+
+QTEST_MAIN(AppPagePartsTest)
+#include "app_page_parts_test.moc"

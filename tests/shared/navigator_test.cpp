@@ -1,0 +1,202 @@
+#include "shared/presentation/widgets/navigator.h"
+#include "shared/presentation/widgets/pending_result.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A leave handler that answers only when the test says so.
+QCoro::Task<bool> answerLater(PendingResult<bool> answer)
+{
+    const bool mayLeave = co_await answer;
+    co_return mayLeave;
+}
+
+QWidget *namedPage(const QString &name)
+{
+    auto *page = new QWidget;
+    page->setObjectName(name);
+    return page;
+}
+
+} // namespace
+
+class NavigatorTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_stack = new QStackedWidget;
+        m_navigator = new Navigator(m_stack);
+        m_rootTask.emplace(m_navigator->push(namedPage(u"root"_s)));
+    }
+
+    void cleanup()
+    {
+        delete m_stack;
+        m_rootTask.reset();
+        QCoreApplication::processEvents(); // let the flows that were still waiting run to their end
+    }
+
+    void pushYieldsTheResultThePageIsPoppedWith()
+    {
+        QWidget *page = namedPage(u"editor"_s);
+        QCoro::Task<QVariant> closed = m_navigator->push(page);
+        QCOMPARE(m_navigator->depth(), 2);
+        QCOMPARE(m_stack->currentWidget(), page);
+
+        m_navigator->pop(u"saved"_s);
+
+        QCOMPARE(QCoro::waitFor(closed).toString(), u"saved"_s);
+        QCOMPARE(m_navigator->depth(), 1);
+        QCOMPARE(m_stack->currentWidget()->objectName(), u"root"_s);
+    }
+
+    void theFirstPageNeverLeaves()
+    {
+        QVERIFY(!QCoro::waitFor(m_navigator->maybePop()));
+        m_navigator->pop();
+        QCOMPARE(m_navigator->depth(), 1);
+        QVERIFY(!m_rootTask->isReady());
+    }
+
+    void aRefusingPageStaysAndLeavesOnceItAgrees()
+    {
+        QWidget *page = namedPage(u"game"_s);
+        QCoro::Task<QVariant> closed = m_navigator->push(page);
+
+        Navigator::setLeaveHandler(page, []() -> QCoro::Task<bool> { co_return false; });
+        QVERIFY(!QCoro::waitFor(m_navigator->maybePop(u"ignored"_s)));
+        QCOMPARE(m_navigator->currentPage(), page);
+        QCoreApplication::processEvents();
+        QVERIFY(!closed.isReady());
+
+        // An answer that takes a while (a confirmation dialog, say).
+        const PendingResult<bool> answer;
+        Navigator::setLeaveHandler(page, [answer] { return answerLater(answer); });
+        QCoro::Task<bool> leaving = m_navigator->maybePop(u"left"_s);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_navigator->currentPage(), page);
+        answer.complete(true);
+
+        QVERIFY(QCoro::waitFor(leaving));
+        QCOMPARE(QCoro::waitFor(closed).toString(), u"left"_s);
+        QCOMPARE(m_navigator->depth(), 1);
+    }
+
+    void anAnswerForAPageNoLongerOnTopPopsNothing()
+    {
+        QWidget *page = namedPage(u"settings"_s);
+        QCoro::Task<QVariant> closed = m_navigator->push(page);
+        const PendingResult<bool> answer;
+        Navigator::setLeaveHandler(page, [answer] { return answerLater(answer); });
+        QCoro::Task<bool> leaving = m_navigator->maybePop();
+
+        QWidget *next = namedPage(u"next"_s);
+        QCoro::Task<QVariant> nextClosed = m_navigator->push(next);
+        answer.complete(true);
+
+        // The answer was for a page that is no longer on top: the new top must not be popped.
+        QVERIFY(!QCoro::waitFor(leaving));
+        QCOMPARE(m_navigator->currentPage(), next);
+        QCOMPARE(m_navigator->depth(), 3);
+    }
+
+    void aDestroyedPageCompletesItsPushWithNothing()
+    {
+        QWidget *page = namedPage(u"notifications"_s);
+        QCoro::Task<QVariant> closed = m_navigator->push(page);
+
+        delete page;
+
+        QVERIFY(!QCoro::waitFor(closed).isValid());
+        QCOMPARE(m_navigator->depth(), 1);
+        QTRY_COMPARE(m_stack->currentWidget()->objectName(), u"root"_s);
+    }
+
+    void pushReplacementHandsTheReplacedPageItsResult()
+    {
+        QCoro::Task<QVariant> portal = m_navigator->push(namedPage(u"portal"_s));
+        QWidget *game = namedPage(u"game"_s);
+        QCoro::Task<QVariant> gameClosed = m_navigator->pushReplacement(game, u"replaced"_s);
+
+        QCOMPARE(QCoro::waitFor(portal).toString(), u"replaced"_s);
+        QCOMPARE(m_navigator->depth(), 2);
+        QCOMPARE(m_stack->currentWidget(), game);
+        QVERIFY(!gameClosed.isReady());
+    }
+
+    void popToFirstClosesEveryPageAboveTheFirst()
+    {
+        QCoro::Task<QVariant> first = m_navigator->push(namedPage(u"a"_s));
+        QCoro::Task<QVariant> second = m_navigator->push(namedPage(u"b"_s));
+
+        m_navigator->popToFirst();
+
+        QVERIFY(!QCoro::waitFor(first).isValid());
+        QVERIFY(!QCoro::waitFor(second).isValid());
+        QCOMPARE(m_navigator->depth(), 1);
+        QCOMPARE(m_stack->currentWidget()->objectName(), u"root"_s);
+    }
+
+    void replaceAllLeavesOnlyTheNewPage()
+    {
+        QCoro::Task<QVariant> home = m_navigator->push(namedPage(u"home"_s));
+        QWidget *login = namedPage(u"login"_s);
+        QCoro::Task<QVariant> loginClosed = m_navigator->replaceAll(login);
+
+        QVERIFY(!QCoro::waitFor(*m_rootTask).isValid());
+        QVERIFY(!QCoro::waitFor(home).isValid());
+        QCOMPARE(m_navigator->depth(), 1);
+        QCOMPARE(m_stack->currentWidget(), login);
+        QVERIFY(!QCoro::waitFor(m_navigator->maybePop()));
+    }
+
+    void poppedPagesAreDeleted()
+    {
+        const QPointer<QWidget> page = namedPage(u"card"_s);
+        QCoro::Task<QVariant> closed = m_navigator->push(page);
+        m_navigator->pop();
+        QTRY_VERIFY(page.isNull());
+    }
+
+    void theNavigatorGoingAwayCompletesEveryPush()
+    {
+        QCoro::Task<QVariant> page = m_navigator->push(namedPage(u"page"_s));
+
+        delete m_stack;
+        m_stack = nullptr;
+
+        QVERIFY(!QCoro::waitFor(page).isValid());
+        QVERIFY(!QCoro::waitFor(*m_rootTask).isValid());
+    }
+
+    void ofFindsTheNavigatorAboveANestedWidget()
+    {
+        QWidget *page = namedPage(u"page"_s);
+        auto *inner = new QStackedWidget(page); // a page's own stack has no navigator
+        auto *deep = new QWidget(inner);
+        inner->addWidget(deep);
+        QCoro::Task<QVariant> closed = m_navigator->push(page);
+
+        QCOMPARE(Navigator::of(deep), m_navigator);
+        QCOMPARE(Navigator::of(new QWidget(page)), m_navigator);
+        QWidget outside;
+        QCOMPARE(Navigator::of(&outside), nullptr);
+    }
+
+private:
+    QStackedWidget *m_stack = nullptr;
+    Navigator *m_navigator = nullptr;
+    std::optional<QCoro::Task<QVariant>> m_rootTask;
+};
+
+QTEST_MAIN(NavigatorTest)
+#include "navigator_test.moc"
