@@ -1,0 +1,10 @@
+#include "core/user_settings/settings_store_turn.h"
+
+#include <QCoroTimer>
+
+#include <chrono>
+
+QCoro::Task<> settingsStoreTurn()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+}

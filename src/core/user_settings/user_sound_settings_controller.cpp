@@ -1,0 +1,50 @@
+#include "core/user_settings/user_sound_settings_controller.h"
+
+#include <QPointer>
+
+#include <utility>
+
+UserSoundSettingsController::UserSoundSettingsController(PreferencesStore &preferences, QObject *parent)
+    : QObject(parent)
+    , m_store(preferences)
+{
+}
+
+UserSoundSettingsController::~UserSoundSettingsController() = default;
+
+QCoro::Task<> UserSoundSettingsController::setUser(std::optional<QString> userId)
+{
+    if (userId == m_userId && !m_loading)
+        co_return;
+
+    m_userId = userId;
+    m_settings = UserSoundSettings();
+    if (userId && !userId->isEmpty()) {
+        m_loading = true;
+        Q_EMIT changed();
+
+        const QPointer<UserSoundSettingsController> self(this);
+        const UserSoundSettings loaded = co_await m_store.loadForUser(*userId);
+        if (!self || m_userId != userId)
+            co_return;                    // gone, or a newer call has switched the user and owns the state
+        m_settings = loaded;
+    }
+    m_loading = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> UserSoundSettingsController::update(UserSoundSettings settings)
+{
+    m_settings = settings;
+    Q_EMIT changed();
+    if (hasUser())
+        co_await m_store.saveForUser(*m_userId, settings);
+}
+
+QCoro::Task<> UserSoundSettingsController::restoreDefaults()
+{
+    m_settings = UserSoundSettings();
+    Q_EMIT changed();
+    if (hasUser())
+        co_await m_store.restoreDefaultsForUser(*m_userId);
+}

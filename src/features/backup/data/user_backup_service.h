@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/user_settings/user_backup_settings.h"
+#include "features/backup/domain/user_backup_result.h"
+#include "platform/files/app_folders.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class BackendClient;
+
+// Writes the signed-in teacher's own questions (and, when the settings ask for it, their question cards with the
+// cards' entries) into one JSON file. Backups are only ever written, never read back.
+class UserBackupService
+{
+public:
+    using Clock = std::function<QDateTime()>;    // local time now
+
+    explicit UserBackupService(BackendClient &backend, AppFolders folders = AppFolders::forThisSystem(),
+                               Clock clock = {});
+
+    // Throws AppError "لم يتم العثور على المستخدم الحالي" without a signed-in user; the backend's or the file
+    // system's error when a read or the write fails. A failed write leaves any earlier file of that name intact.
+    QCoro::Task<UserBackupResult> createBackup(UserBackupSettings settings);
+
+private:
+    BackendClient &m_backend;
+    AppFolders m_folders;
+    Clock m_clock;
+};

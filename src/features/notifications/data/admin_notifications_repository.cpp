@@ -1,0 +1,92 @@
+#include "features/notifications/data/admin_notifications_repository.h"
+
+#include "features/notifications/data/notification_rows.h"
+#include "platform/backend/backend_client.h"
+#include "platform/json/rpc_result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// An optional sign and digits, nothing else; out of range gives nothing.
+std::optional<int> wholeDecimal(const std::string &text)
+{
+    const std::size_t digitsFrom = !text.empty() && (text.front() == '+' || text.front() == '-') ? 1 : 0;
+    if (text.size() == digitsFrom)
+        return std::nullopt;
+    for (std::size_t i = digitsFrom; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const int value = QString::fromStdString(text).toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+AdminNotificationsRepository::AdminNotificationsRepository(BackendClient &backend)
+    : m_backend(backend)
+{
+}
+
+QCoro::Task<QList<AdminNotificationItem>> AdminNotificationsRepository::getNotifications()
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_limit"_s, 200);
+    const QJsonValue result = co_await m_backend.rpc(u"list_my_admin_notifications"_s, std::move(parameters));
+
+    QList<AdminNotificationItem> items;
+    const QList<QJsonObject> rows = RpcResult::records(result, {});
+    for (const QJsonObject &row : rows) {
+        AdminNotificationItem item = NotificationRows::adminNotificationFromRow(row);
+        if (!item.id.isEmpty())
+            items.append(std::move(item));
+    }
+    co_return items;
+}
+
+QCoro::Task<int> AdminNotificationsRepository::getUnreadCount()
+{
+    const QByteArray json = co_await m_backend.rpcRaw(u"get_my_admin_notification_unread_count"_s);
+    co_return unreadCountFromJson(json);
+}
+
+QCoro::Task<> AdminNotificationsRepository::markRead(QString notificationId)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_notification_id"_s, notificationId);
+    co_await m_backend.rpc(u"mark_admin_notification_read"_s, std::move(parameters));
+}
+
+QCoro::Task<> AdminNotificationsRepository::markAllRead()
+{
+    co_await m_backend.rpc(u"mark_all_admin_notifications_read"_s);
+}
+
+int AdminNotificationsRepository::unreadCountFromJson(const QByteArray &json)
+{
+    // Qt's reader would turn 3.0 into 3; the raw text keeps them apart.
+    const nlohmann::json result = nlohmann::json::parse(json.constData(), json.constData() + json.size(), nullptr,
+                                                        false);
+    if (result.is_number_unsigned()) {
+        const auto value = result.get<std::uint64_t>();
+        return value <= std::uint64_t(std::numeric_limits<int>::max()) ? int(value) : 0;
+    }
+    if (result.is_number_integer()) {
+        const auto value = result.get<std::int64_t>();
+        return value >= std::numeric_limits<int>::min() ? int(value) : 0;
+    }
+    if (result.is_string())
+        return wholeDecimal(result.get<std::string>()).value_or(0);
+    return 0;
+}
