@@ -1,0 +1,43 @@
+#pragma once
+
+#include "theme/app_theme_catalog_item.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+class BackendClient;
+class PreferencesStore;
+
+// The theme catalog: read by everybody (signed in or not) with a local cache and the four built-in themes as a
+// floor, and listed and saved by administrators. Any number of instances may exist; they share the cache entry.
+class AppThemeCatalogRepository
+{
+public:
+    static constexpr std::chrono::milliseconds readLimit{std::chrono::seconds(4)};
+
+    AppThemeCatalogRepository(BackendClient &backend, PreferencesStore &preferences);
+
+    // Never fails: a failed or slow read (or cache write) gives the cached catalog, at worst the built-in themes.
+    QCoro::Task<QList<AppThemeCatalogItem>> getThemes(bool includeInactive = false);
+    // The cached catalog, inactive entries included; the built-in themes when nothing usable is cached.
+    QList<AppThemeCatalogItem> loadCached() const;
+
+    // Administrators only (the backend checks the right); inactive and unnamed entries included. Throws the backend's
+    // error, or AppError when the answer is not a list of records.
+    QCoro::Task<QList<AppThemeCatalogItem>> getAdminThemes();
+    // Creates a theme (no key) or changes one; the saved key as the procedure returns it ("" for nothing). The cache
+    // is refreshed before it returns; a failed refresh fails the call although the theme is saved.
+    QCoro::Task<QString> saveAdminTheme(std::optional<QString> themeKey, QString labelAr, QString colorHex,
+                                        bool isActive, int sortOrder);
+
+private:
+    QCoro::Task<QList<AppThemeCatalogItem>> readCatalogTable();
+    void writeCache(const QList<AppThemeCatalogItem> &items);
+
+    BackendClient &m_backend;
+    PreferencesStore &m_preferences;
+};
