@@ -1,24 +1,43 @@
 #include "app/app_services.h"
 
+#include "core/auth/auth_diagnostics_store.h"
+#include "core/user_settings/user_sound_settings_controller.h"
+#include "features/admin/data/admin_visual_settings_repository.h"
 #include "platform/backend/backend_client.h"
 #include "platform/files/app_folders.h"
 #include "platform/preferences/preferences_store.h"
 #include "platform/secure_store/keychain_secure_store.h"
 #include "platform/secure_store/secure_store.h"
+#include "theme/app_theme_controller.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
 AppServices::AppServices(QObject *parent)
-    : AppServices(AppFolders::forThisSystem().preferencesFile(), std::make_unique<KeychainSecureStore>(u"Zelvora"_s),
-                  parent)
+    : AppServices(AppFolders::forThisSystem().preferencesFile(), AppFolders::forThisSystem().cacheFolder(),
+                  std::make_unique<KeychainSecureStore>(u"Zelvora"_s), parent)
 {
 }
 
 AppServices::AppServices(const QString &preferencesFile, std::unique_ptr<SecureStore> secureStore, QObject *parent)
+    : AppServices(preferencesFile, QFileInfo(preferencesFile).absoluteDir().filePath(u"cache"_s),
+                  std::move(secureStore), parent)
+{
+}
+
+AppServices::AppServices(const QString &preferencesFile, const QString &cacheFolder,
+                         std::unique_ptr<SecureStore> secureStore, QObject *parent)
     : QObject(parent)
     , m_preferences(std::make_unique<PreferencesStore>(preferencesFile))
     , m_secureStore(std::move(secureStore))
     , m_backend(std::make_unique<BackendClient>(*m_secureStore))
+    , m_themeController(std::make_unique<AppThemeController>(*m_backend, *m_preferences))
+    , m_adminVisualSettings(std::make_unique<AdminVisualSettingsRepository>(*m_backend, *m_preferences,
+                                                                            *m_themeController, cacheFolder))
+    , m_authDiagnostics(std::make_unique<AuthDiagnosticsStore>(*m_preferences))
+    , m_soundSettings(std::make_unique<UserSoundSettingsController>(*m_preferences))
 {
 }
 

@@ -5,9 +5,13 @@
 
 #include <memory>
 
+class AdminVisualSettingsRepository;
+class AppThemeController;
+class AuthDiagnosticsStore;
 class BackendClient;
 class PreferencesStore;
 class SecureStore;
+class UserSoundSettingsController;
 
 // Owns the process-wide objects; main creates one, tests create their own with a temporary preferences file and an
 // in-memory secure store. Nothing else holds global state.
@@ -16,8 +20,10 @@ class AppServices : public QObject
     Q_OBJECT
 
 public:
-    // The program's own: preferences in the app-data folder, secrets in the operating system's credential store.
+    // The program's own: preferences and caches in the app-data folder, secrets in the operating system's credential
+    // store.
     explicit AppServices(QObject *parent = nullptr);
+    // The caches go to a "cache" folder beside the preferences file, as in the program's own data folder.
     AppServices(const QString &preferencesFile, std::unique_ptr<SecureStore> secureStore, QObject *parent = nullptr);
     ~AppServices() override;
 
@@ -25,10 +31,21 @@ public:
     SecureStore &secureStore() { return *m_secureStore; }
     // Opened by start-up with the build's backend address and publishable key.
     BackendClient &backend() { return *m_backend; }
+    AppThemeController &themeController() { return *m_themeController; }
+    AdminVisualSettingsRepository &adminVisualSettings() { return *m_adminVisualSettings; }
+    AuthDiagnosticsStore &authDiagnostics() { return *m_authDiagnostics; }
+    UserSoundSettingsController &soundSettings() { return *m_soundSettings; }
 
 private:
+    AppServices(const QString &preferencesFile, const QString &cacheFolder, std::unique_ptr<SecureStore> secureStore,
+                QObject *parent);
+
     // Declared in the order they depend on each other, so they are destroyed in reverse.
     std::unique_ptr<PreferencesStore> m_preferences;
     std::unique_ptr<SecureStore> m_secureStore;
     std::unique_ptr<BackendClient> m_backend;
+    std::unique_ptr<AppThemeController> m_themeController;
+    std::unique_ptr<AdminVisualSettingsRepository> m_adminVisualSettings;
+    std::unique_ptr<AuthDiagnosticsStore> m_authDiagnostics;
+    std::unique_ptr<UserSoundSettingsController> m_soundSettings;
 };

@@ -1,4 +1,5 @@
 #include "app/app_services.h"
+#include "theme/app_theme_transition.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -14,6 +15,8 @@ int main(int argc, char *argv[])
     QApplication::setLayoutDirection(Qt::RightToLeft);
 
     AppServices services;
+    // Installs the application's style and font, and keeps the palette on the theme in force.
+    AppThemeTransition theme(services.themeController());
     QMainWindow window;
     window.setLayoutDirection(Qt::RightToLeft);
     window.setWindowTitle(u"زيلفورا"_s);

@@ -1,6 +1,7 @@
 #include "theme/app_theme_transition.h"
 
 #include "theme/app_theme_controller.h"
+#include "theme/app_theme_style.h"
 #include "theme/theme_palette.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@ AppThemeTransition::AppThemeTransition(AppThemeController &controller, QObject *
     m_animation->setDuration(static_cast<int>(duration.count()));
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
+    // Once, and before the first palette: the style and font do not change with the theme.
+    AppThemeStyle::applyToApplication();
     show(m_to);
 
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &progress) {

@@ -11,7 +11,7 @@ class QVariantAnimation;
 
 // Carries the theme in force to the application palette, the one place widgets take theme colours from: at once when
 // created, then for every change of the controller as a 200 ms transition that interpolates the tokens, so every
-// screen repaints through it.
+// screen repaints through it. Creating it also installs the application's style and font (AppThemeStyle).
 class AppThemeTransition : public QObject
 {
     Q_OBJECT

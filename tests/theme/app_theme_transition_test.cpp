@@ -4,6 +4,7 @@
 #include "support/test_backend.h"
 #include "support/test_client.h"
 #include "theme/app_theme_controller.h"
+#include "theme/app_theme_style.h"
 #include "theme/theme_palette.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void showsTheThemeInForceAtOnce();
     void aThemeChangeIsInterpolatedIntoThePaletteAndReachesEveryWidget();
     void aChangeDuringATransitionStartsFromTheColoursOnScreen();
+    void installsTheApplicationStyleOnce();
 
 private:
     std::unique_ptr<TestClient> m_client;
@@ -112,6 +114,18 @@ void AppThemeTransitionTest::aChangeDuringATransitionStartsFromTheColoursOnScree
     animation->setCurrentTime(100);
     QCOMPARE(transition.shownTokens(), interpolateThemeTokens(midway, third, 0.5));
     QTRY_COMPARE(transition.shownTokens(), third);
+}
+
+void AppThemeTransitionTest::installsTheApplicationStyleOnce()
+{
+    AppThemeTransition first(*m_controller);
+    QStyle *style = QApplication::style();
+    QVERIFY(qobject_cast<AppThemeStyle *>(style));
+    QCOMPARE(QApplication::font().family(), AppThemeStyle::fontFamily());
+
+    AppThemeTransition second(*m_controller);
+    QCOMPARE(QApplication::style(), style);
+    QCOMPARE(shownPrimary(), m_controller->tokens().primary);
 }
 
 QTEST_MAIN(AppThemeTransitionTest)

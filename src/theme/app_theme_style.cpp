@@ -1,0 +1,292 @@
+#include "theme/app_theme_style.h"
+
+#include "theme/app_theme_tokens.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStyleOption>
+#include <QTextBrowser>
+#include <QTextEdit>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Room between a field's rounded end and its text, and the band the outline takes at the top and bottom.
+constexpr int contentInset = 12;
+constexpr int fieldMargin = 2;
+// The arrow column of spin boxes and combo boxes, kept clear of the rounded end.
+constexpr int indicatorWidth = 16;
+constexpr int indicatorGap = 8;
+// Lower than this, the corners could not have their full radius.
+constexpr int minimumFieldHeight = 2 * static_cast<int>(AppThemeStyle::cornerRadius);
+// Keeps the square viewport of a text edit inside the rounded outline.
+constexpr int textFieldFrameWidth = 4;
+
+// A browser shows text; it is no input field.
+bool isTextField(const QWidget *widget)
+{
+    return (qobject_cast<const QTextEdit *>(widget) && !qobject_cast<const QTextBrowser *>(widget))
+        || qobject_cast<const QPlainTextEdit *>(widget);
+}
+
+// The line edit inside a spin box or an editable combo box: the owner draws the field around it.
+bool isEmbeddedEditor(const QWidget *widget)
+{
+    if (!qobject_cast<const QLineEdit *>(widget))
+        return false;
+    const QWidget *owner = widget->parentWidget();
+    return qobject_cast<const QAbstractSpinBox *>(owner) || qobject_cast<const QComboBox *>(owner);
+}
+
+void paintField(QPainter &painter, const QStyleOption &option)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(option.palette);
+    const bool focused = option.state.testFlag(QStyle::State_HasFocus);
+    const qreal outlineWidth = focused ? AppThemeStyle::focusedOutlineWidth : AppThemeStyle::idleOutlineWidth;
+    QColor fill = tokens.surface;
+    fill.setAlphaF(static_cast<float>(AppThemeStyle::fillOpacity));
+
+    // The stroke is centred on the path: inset by half its width so that all of it falls inside the widget.
+    const qreal half = outlineWidth / 2;
+    const QRectF outline = QRectF(option.rect).adjusted(half, half, -half, -half);
+    const qreal radius = std::min({AppThemeStyle::cornerRadius, outline.width() / 2, outline.height() / 2});
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(focused ? tokens.primary : tokens.border, outlineWidth));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(outline, radius, radius);
+    painter.restore();
+}
+
+QSize fieldSize(const QSize &contentsSize, int horizontalExtra)
+{
+    return {contentsSize.width() + horizontalExtra,
+            std::max(contentsSize.height() + 2 * fieldMargin, minimumFieldHeight)};
+}
+
+// In left-to-right terms; the caller mirrors it for right-to-left fields.
+QRect editAreaBeforeIndicator(const QRect &field)
+{
+    return QRect(QPoint(field.left() + contentInset, field.top() + fieldMargin),
+                 QPoint(field.right() - indicatorGap - indicatorWidth, field.bottom() - fieldMargin));
+}
+
+QRect indicatorColumn(const QRect &field)
+{
+    const int left = field.right() + 1 - indicatorGap - indicatorWidth;
+    return QRect(QPoint(left, field.top() + fieldMargin),
+                 QPoint(left + indicatorWidth - 1, field.bottom() - fieldMargin));
+}
+
+} // namespace
+
+AppThemeStyle::AppThemeStyle()
+    : QProxyStyle(u"Fusion"_s)
+{
+}
+
+AppThemeStyle::~AppThemeStyle() = default;
+
+QString AppThemeStyle::fontFamily()
+{
+    return u"Arial"_s;
+}
+
+void AppThemeStyle::applyToApplication()
+{
+    // Where Arial is not installed, the font system substitutes its closest match.
+    QFont font = QApplication::font();
+    if (font.family() != fontFamily()) {
+        font.setFamily(fontFamily());
+        QApplication::setFont(font);
+    }
+    if (!qobject_cast<AppThemeStyle *>(QApplication::style()))
+        QApplication::setStyle(new AppThemeStyle);
+}
+
+void AppThemeStyle::polish(QWidget *widget)
+{
+    QProxyStyle::polish(widget);
+    // The field painted behind the viewport is its background.
+    if (isTextField(widget))
+        static_cast<QAbstractScrollArea *>(widget)->viewport()->setAutoFillBackground(false);
+}
+
+void AppThemeStyle::unpolish(QWidget *widget)
+{
+    if (isTextField(widget))
+        static_cast<QAbstractScrollArea *>(widget)->viewport()->setAutoFillBackground(true);
+    QProxyStyle::unpolish(widget);
+}
+
+void AppThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                  const QWidget *widget) const
+{
+    switch (element) {
+    case PE_PanelLineEdit:
+    case PE_FrameLineEdit:
+        if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option)) {
+            if (frame->lineWidth > 0) {
+                paintField(*painter, *option);
+                return;
+            }
+            if (isEmbeddedEditor(widget))
+                return;
+        }
+        break;
+    case PE_Frame:
+        if (isTextField(widget)) {
+            paintField(*painter, *option);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void AppThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                       const QWidget *widget) const
+{
+    if (control == CC_SpinBox) {
+        if (const auto *spinBox = qstyleoption_cast<const QStyleOptionSpinBox *>(option); spinBox && spinBox->frame) {
+            paintField(*painter, *option);
+            if (spinBox->buttonSymbols != QAbstractSpinBox::NoButtons) {
+                drawStepIndicator(*spinBox, SC_SpinBoxUp, painter, widget);
+                drawStepIndicator(*spinBox, SC_SpinBoxDown, painter, widget);
+            }
+            return;
+        }
+    } else if (control == CC_ComboBox) {
+        if (const auto *comboBox = qstyleoption_cast<const QStyleOptionComboBox *>(option);
+            comboBox && comboBox->frame) {
+            paintField(*painter, *option);
+            QStyleOption arrow(*comboBox);
+            arrow.rect = proxy()->subControlRect(CC_ComboBox, comboBox, SC_ComboBoxArrow, widget);
+            proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+void AppThemeStyle::drawStepIndicator(const QStyleOptionSpinBox &spinBox, SubControl button, QPainter *painter,
+                                      const QWidget *widget) const
+{
+    const bool up = button == SC_SpinBoxUp;
+    QStyleOption indicator(spinBox);
+    indicator.rect = proxy()->subControlRect(CC_SpinBox, &spinBox, button, widget);
+    const QAbstractSpinBox::StepEnabledFlag step = up ? QAbstractSpinBox::StepUpEnabled
+                                                      : QAbstractSpinBox::StepDownEnabled;
+    if (!spinBox.stepEnabled.testFlag(step) || !spinBox.state.testFlag(State_Enabled)) {
+        indicator.state &= ~State_Enabled;
+        indicator.palette.setCurrentColorGroup(QPalette::Disabled);
+    }
+    const bool plusMinus = spinBox.buttonSymbols == QAbstractSpinBox::PlusMinus;
+    const PrimitiveElement element = up ? (plusMinus ? PE_IndicatorSpinPlus : PE_IndicatorArrowUp)
+                                        : (plusMinus ? PE_IndicatorSpinMinus : PE_IndicatorArrowDown);
+    proxy()->drawPrimitive(element, &indicator, painter, widget);
+}
+
+QRect AppThemeStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                                    SubControl subControl, const QWidget *widget) const
+{
+    if (control == CC_SpinBox) {
+        if (const auto *spinBox = qstyleoption_cast<const QStyleOptionSpinBox *>(option); spinBox && spinBox->frame) {
+            const QRect field = spinBox->rect;
+            const bool buttons = spinBox->buttonSymbols != QAbstractSpinBox::NoButtons;
+            const QRect column = indicatorColumn(field);
+            QRect area;
+            switch (subControl) {
+            case SC_SpinBoxFrame:
+                return field;
+            case SC_SpinBoxEditField:
+                area = buttons ? editAreaBeforeIndicator(field)
+                               : field.adjusted(contentInset, fieldMargin, -contentInset, -fieldMargin);
+                break;
+            case SC_SpinBoxUp:
+                if (!buttons)
+                    return {};
+                area = QRect(column.topLeft(), QPoint(column.right(), column.center().y()));
+                break;
+            case SC_SpinBoxDown:
+                if (!buttons)
+                    return {};
+                area = QRect(QPoint(column.left(), column.center().y() + 1), column.bottomRight());
+                break;
+            default:
+                return QProxyStyle::subControlRect(control, option, subControl, widget);
+            }
+            return visualRect(spinBox->direction, field, area);
+        }
+    } else if (control == CC_ComboBox) {
+        if (const auto *comboBox = qstyleoption_cast<const QStyleOptionComboBox *>(option);
+            comboBox && comboBox->frame) {
+            const QRect field = comboBox->rect;
+            switch (subControl) {
+            case SC_ComboBoxFrame:
+            case SC_ComboBoxListBoxPopup:
+                return field;
+            case SC_ComboBoxEditField:
+                return visualRect(comboBox->direction, field, editAreaBeforeIndicator(field));
+            case SC_ComboBoxArrow:
+                return visualRect(comboBox->direction, field, indicatorColumn(field));
+            default:
+                break;
+            }
+        }
+    }
+    return QProxyStyle::subControlRect(control, option, subControl, widget);
+}
+
+QRect AppThemeStyle::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
+{
+    if (element == SE_LineEditContents) {
+        if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option); frame && frame->lineWidth > 0)
+            return option->rect.adjusted(contentInset, fieldMargin, -contentInset, -fieldMargin);
+    }
+    return QProxyStyle::subElementRect(element, option, widget);
+}
+
+QSize AppThemeStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contentsSize,
+                                      const QWidget *widget) const
+{
+    switch (type) {
+    case CT_LineEdit:
+        if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option); frame && frame->lineWidth > 0)
+            return fieldSize(contentsSize, 2 * contentInset);
+        break;
+    case CT_SpinBox:
+        if (const auto *spinBox = qstyleoption_cast<const QStyleOptionSpinBox *>(option);
+            spinBox && spinBox->frame && spinBox->subControls != SC_SpinBoxFrame) {
+            const bool buttons = spinBox->buttonSymbols != QAbstractSpinBox::NoButtons;
+            return fieldSize(contentsSize, buttons ? contentInset + indicatorWidth + indicatorGap : 2 * contentInset);
+        }
+        break;
+    case CT_ComboBox:
+        if (const auto *comboBox = qstyleoption_cast<const QStyleOptionComboBox *>(option);
+            comboBox && comboBox->frame)
+            return fieldSize(contentsSize, contentInset + indicatorWidth + indicatorGap);
+        break;
+    default:
+        break;
+    }
+    return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
+}
+
+int AppThemeStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    if (metric == PM_DefaultFrameWidth && isTextField(widget))
+        return textFieldFrameWidth;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}

@@ -1,0 +1,234 @@
+#include "theme/app_theme_style.h"
+
+#include "theme/app_theme_tokens.h"
+#include "theme/theme_palette.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QStyleOption>
+#include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor purpleSeed(0x5B, 0x3F, 0xD6);
+const QColor orangeSeed(0xE5, 0x6B, 0x2F);
+
+void showTheme(const QColor &seed)
+{
+    QPalette palette = QApplication::palette();
+    applyThemeTokensToPalette(AppThemeTokens::forSeed(seed), palette);
+    QApplication::setPalette(palette);
+}
+
+QWidget *makeField(const QString &kind, QWidget *parent)
+{
+    if (kind == u"line edit")
+        return new QLineEdit(parent);
+    if (kind == u"plain text edit")
+        return new QPlainTextEdit(parent);
+    if (kind == u"text edit")
+        return new QTextEdit(parent);
+    if (kind == u"spin box")
+        return new QSpinBox(parent);
+    auto *comboBox = new QComboBox(parent);
+    comboBox->setEditable(kind == u"editable combo box");
+    return comboBox;
+}
+
+QImage grabbed(QWidget &widget)
+{
+    return widget.grab().toImage();
+}
+
+bool near(const QColor &actual, const QColor &expected, int tolerance)
+{
+    return qAbs(actual.red() - expected.red()) <= tolerance && qAbs(actual.green() - expected.green()) <= tolerance
+        && qAbs(actual.blue() - expected.blue()) <= tolerance && qAbs(actual.alpha() - expected.alpha()) <= tolerance;
+}
+
+// Colour a over colour b, both unpremultiplied.
+QColor over(const QColor &a, const QColor &b)
+{
+    const double alpha = a.alphaF() + b.alphaF() * (1 - a.alphaF());
+    const auto channel = [&](double x, double y) {
+        return qRound((x * a.alphaF() + y * b.alphaF() * (1 - a.alphaF())) / alpha * 255);
+    };
+    return QColor(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()), channel(a.blueF(), b.blueF()),
+                  qRound(alpha * 255));
+}
+
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
+}
+
+} // namespace
+
+class AppThemeStyleTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void isInstalledOnceOverFusionWithArialForAllText();
+    void aFieldIsFilledAndOutlinedAndTakesThePrimaryWhenFocused_data();
+    void aFieldIsFilledAndOutlinedAndTakesThePrimaryWhenFocused();
+    void theFocusedOutlineFollowsAPaletteChange();
+    void indicatorsSitAtTheEndOfTheFieldInEitherDirection_data();
+    void indicatorsSitAtTheEndOfTheFieldInEitherDirection();
+};
+
+void AppThemeStyleTest::initTestCase()
+{
+    AppThemeStyle::applyToApplication();
+}
+
+void AppThemeStyleTest::init()
+{
+    showTheme(purpleSeed);
+}
+
+void AppThemeStyleTest::isInstalledOnceOverFusionWithArialForAllText()
+{
+    auto *style = qobject_cast<AppThemeStyle *>(QApplication::style());
+    QVERIFY(style);
+    QCOMPARE(style->baseStyle()->name().toLower(), u"fusion"_s);
+
+    AppThemeStyle::applyToApplication();
+    QCOMPARE(QApplication::style(), style);
+
+    QLineEdit lineEdit;
+    QLabel label(u"زيلفورا"_s);
+    QCOMPARE(lineEdit.font().family(), u"Arial"_s);
+    QCOMPARE(label.font().family(), u"Arial"_s);
+}
+
+void AppThemeStyleTest::aFieldIsFilledAndOutlinedAndTakesThePrimaryWhenFocused_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString &kind : {u"line edit"_s, u"plain text edit"_s, u"text edit"_s, u"spin box"_s,
+                                u"editable combo box"_s, u"combo box"_s})
+        QTest::newRow(kind.toUtf8().constData()) << kind;
+}
+
+void AppThemeStyleTest::aFieldIsFilledAndOutlinedAndTakesThePrimaryWhenFocused()
+{
+    QFETCH(QString, kind);
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    // A dark page shows the fill's opacity.
+    const QColor page(0x20, 0x20, 0x20);
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Window, page);
+    window.setPalette(dark);
+    auto *layout = new QVBoxLayout(&window);
+    QWidget *field = makeField(kind, &window);
+    field->setFixedSize(240, 44);
+    auto *elsewhere = new QLineEdit(&window);
+    layout->addWidget(field);
+    layout->addWidget(elsewhere);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(QApplication::palette());
+
+    elsewhere->setFocus();
+    QTRY_VERIFY(elsewhere->hasFocus());
+    const QImage idle = grabbed(*field);
+    const int middle = idle.height() / 2;
+    // A grab shows the field over the page, as on screen.
+    const QColor fill = over(withAlpha(tokens.surface, AppThemeStyle::fillOpacity), page);
+    QCOMPARE(idle.pixelColor(0, middle), tokens.border);
+    QCOMPARE(idle.pixelColor(idle.width() - 1, middle), tokens.border);
+    // One pixel of outline, then the fill.
+    QVERIFY(near(idle.pixelColor(1, middle), fill, 1));
+    QVERIFY(near(idle.pixelColor(idle.width() / 2, middle), fill, 1));
+
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    const QImage focused = grabbed(*field);
+    QCOMPARE(focused.pixelColor(0, middle), tokens.primary);
+    QCOMPARE(focused.pixelColor(focused.width() - 1, middle), tokens.primary);
+    // 1.6 px: the second pixel is six tenths covered.
+    const QColor second = focused.pixelColor(1, middle);
+    QVERIFY2(near(second, over(withAlpha(tokens.primary, 0.6), fill), 4), qPrintable(second.name(QColor::HexArgb)));
+    QVERIFY(near(focused.pixelColor(2, middle), fill, 1));
+}
+
+void AppThemeStyleTest::theFocusedOutlineFollowsAPaletteChange()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *lineEdit = new QLineEdit(&window);
+    lineEdit->setFixedSize(240, 44);
+    layout->addWidget(lineEdit);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    lineEdit->setFocus();
+    QTRY_VERIFY(lineEdit->hasFocus());
+    const int middle = lineEdit->height() / 2;
+    QCOMPARE(grabbed(*lineEdit).pixelColor(0, middle), AppThemeTokens::forSeed(purpleSeed).primary);
+
+    showTheme(orangeSeed);
+
+    const QColor orangePrimary = AppThemeTokens::forSeed(orangeSeed).primary;
+    QVERIFY(orangePrimary != AppThemeTokens::forSeed(purpleSeed).primary);
+    QTRY_COMPARE(grabbed(*lineEdit).pixelColor(0, middle), orangePrimary);
+}
+
+void AppThemeStyleTest::indicatorsSitAtTheEndOfTheFieldInEitherDirection_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("right to left") << Qt::RightToLeft;
+    QTest::newRow("left to right") << Qt::LeftToRight;
+}
+
+void AppThemeStyleTest::indicatorsSitAtTheEndOfTheFieldInEitherDirection()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    QStyle *style = QApplication::style();
+    const QRect rect(0, 0, 240, 44);
+
+    QStyleOptionSpinBox spinBox;
+    spinBox.rect = rect;
+    spinBox.direction = direction;
+    spinBox.frame = true;
+    spinBox.buttonSymbols = QAbstractSpinBox::UpDownArrows;
+    const QRect edit = style->subControlRect(QStyle::CC_SpinBox, &spinBox, QStyle::SC_SpinBoxEditField);
+    const QRect up = style->subControlRect(QStyle::CC_SpinBox, &spinBox, QStyle::SC_SpinBoxUp);
+    const QRect down = style->subControlRect(QStyle::CC_SpinBox, &spinBox, QStyle::SC_SpinBoxDown);
+    QVERIFY(rect.contains(edit) && rect.contains(up) && rect.contains(down));
+    QVERIFY(!edit.intersects(up) && !edit.intersects(down) && !up.intersects(down));
+    QCOMPARE(up.left(), down.left());
+    QVERIFY(up.bottom() < down.top());
+    if (direction == Qt::RightToLeft)
+        QVERIFY(up.right() < edit.left());
+    else
+        QVERIFY(up.left() > edit.right());
+
+    QStyleOptionComboBox comboBox;
+    comboBox.rect = rect;
+    comboBox.direction = direction;
+    comboBox.frame = true;
+    const QRect text = style->subControlRect(QStyle::CC_ComboBox, &comboBox, QStyle::SC_ComboBoxEditField);
+    const QRect arrow = style->subControlRect(QStyle::CC_ComboBox, &comboBox, QStyle::SC_ComboBoxArrow);
+    QVERIFY(rect.contains(text) && rect.contains(arrow) && !text.intersects(arrow));
+    if (direction == Qt::RightToLeft)
+        QVERIFY(arrow.right() < text.left());
+    else
+        QVERIFY(arrow.left() > text.right());
+}
+
+QTEST_MAIN(AppThemeStyleTest)
+#include "app_theme_style_test.moc"
