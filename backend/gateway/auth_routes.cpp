@@ -79,13 +79,12 @@ std::optional<Caller> requireApiKey(const GatewayConfig &config, const httplib::
 {
     const std::string key = apiKeyOf(request);
     if (key.empty()) {
-        sendJson(response, 401,
-                 R"({"message":"No API key found in request","hint":"No `apikey` request header or url param was found."})");
+        sendNoApiKey(response);
         return std::nullopt;
     }
     CallerDecision decision = callerFromToken(config, key);
     if (!decision.caller) {
-        sendJson(response, 401, R"({"message":"Invalid API key","hint":"Double check your `anon` or `service_role` API key."})");
+        sendInvalidApiKey(response);
         return std::nullopt;
     }
     return decision.caller;

@@ -46,6 +46,11 @@ bool hasAuthorization(const httplib::Request &request);
 // The Authorization bearer (when present) decides the role, else the apikey does; an apikey, when
 // present, must itself be a token signed with our secret.
 CallerDecision decideCaller(const GatewayConfig &config, const httplib::Request &request);
+// A missing or unknown apikey gets the same words on every route.
+void sendNoApiKey(httplib::Response &response);
+void sendInvalidApiKey(httplib::Response &response);
+// Answers a missing or unknown apikey; false for any other failure.
+bool sendApiKeyFailure(const CallerDecision &decision, httplib::Response &response);
 // A caller from one token alone (no apikey rules).
 CallerDecision callerFromToken(const GatewayConfig &config, const std::string &token);
 

@@ -286,20 +286,40 @@ Caller serviceCaller()
     return caller;
 }
 
+void sendNoApiKey(httplib::Response &response)
+{
+    sendJson(response, 401,
+             R"({"message":"No API key found in request","hint":"No `apikey` request header or url param was found."})");
+}
+
+void sendInvalidApiKey(httplib::Response &response)
+{
+    sendJson(response, 401, R"({"message":"Invalid API key","hint":"Double check your `anon` or `service_role` API key."})");
+}
+
+bool sendApiKeyFailure(const CallerDecision &decision, httplib::Response &response)
+{
+    switch (decision.failure) {
+    case CallerDecision::Failure::NoKey:
+        sendNoApiKey(response);
+        return true;
+    case CallerDecision::Failure::BadApiKey:
+        sendInvalidApiKey(response);
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::optional<Caller> authenticate(const GatewayConfig &config, const httplib::Request &request,
                                    httplib::Response &response)
 {
     const CallerDecision decision = decideCaller(config, request);
     if (decision.caller)
         return decision.caller;
+    if (sendApiKeyFailure(decision, response))
+        return std::nullopt;
     switch (decision.failure) {
-    case CallerDecision::Failure::NoKey:
-        sendJson(response, 401,
-                 R"({"message":"No API key found in request","hint":"No `apikey` request header or url param was found."})");
-        break;
-    case CallerDecision::Failure::BadApiKey:
-        sendJson(response, 401, R"({"message":"Invalid API key","hint":"Double check your `anon` or `service_role` API key."})");
-        break;
     case CallerDecision::Failure::BadRole:
         sendRestError(response, 401, "PGRST301", "JWT role is not allowed");
         break;

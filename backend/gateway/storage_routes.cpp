@@ -34,19 +34,9 @@ std::optional<Caller> storageCaller(const GatewayConfig &config, const httplib::
     const CallerDecision decision = decideCaller(config, request);
     if (decision.caller)
         return decision.caller;
-    switch (decision.failure) {
-    case CallerDecision::Failure::NoKey:
-        sendJson(response, 401,
-                 R"({"message":"No API key found in request","hint":"No `apikey` request header or url param was found."})");
-        break;
-    case CallerDecision::Failure::BadApiKey:
-        sendJson(response, 401, R"({"message":"Invalid API key","hint":"Double check your `anon` or `service_role` API key."})");
-        break;
-    default:
+    if (!sendApiKeyFailure(decision, response))
         sendStorageError(response, 403, u"Unauthorized"_s,
                          decision.problem == TokenProblem::Expired ? u"jwt expired"_s : u"invalid signature"_s);
-        break;
-    }
     return std::nullopt;
 }
 
