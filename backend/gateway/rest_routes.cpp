@@ -272,6 +272,27 @@ void answerWrite(TableRequest &r, const PgResult &result, WriteResult writeResul
     }
 }
 
+// A write that touches no row answers as one whose rows all vanished.
+void answerNoRowsAffected(TableRequest &r, WriteResult writeResult, int minimalStatus, int listStatus)
+{
+    if (writeResult == WriteResult::None) {
+        r.response.status = minimalStatus;
+        return;
+    }
+    if (r.representation == Representation::SingleObject)
+        throw notSingle(0);
+    r.response.status = listStatus;
+    r.response.set_content("[]", kJsonType);
+}
+
+void requireColumns(const TableInfo &table, const std::vector<std::string> &columns)
+{
+    for (const std::string &column : columns) {
+        if (!table.hasColumn(column))
+            throw UnknownColumn{column, true};
+    }
+}
+
 void handleInsert(TableRequest &r)
 {
     if (jsonBodyTooLarge(r.request))
@@ -315,23 +336,13 @@ void handleInsert(TableRequest &r)
     if (rows.empty()) {
         // Nothing to insert: the answer is the empty set of affected rows.
         r.response.set_header("Content-Range", "*/*");
-        if (writeResult == WriteResult::None) {
-            r.response.status = 201;
-        } else if (r.representation == Representation::SingleObject) {
-            throw notSingle(0);
-        } else {
-            r.response.status = 201;
-            r.response.set_content("[]", kJsonType);
-        }
+        answerNoRowsAffected(r, writeResult, 201, 201);
         return;
     }
 
     const std::string rowsJson = body.isArray() ? r.request.body : "[" + r.request.body + "]";
     const Sql sql = buildChecked(r.db, r.table, [&](const TableInfo &table) {
-        for (const std::string &column : columns) {
-            if (!table.hasColumn(column))
-                throw UnknownColumn{column, true};
-        }
+        requireColumns(table, columns);
         return buildInsert(table, r.query, columns, rowsJson, prefer, writeResult, r.representation);
     });
     bool committed = false;
@@ -359,21 +370,11 @@ void handleUpdate(TableRequest &r)
     const std::vector<std::string> columns = r.query.columns ? *r.query.columns : keysOf(body.object());
     if (columns.empty()) {
         // Nothing to change: no row is affected.
-        if (writeResult == WriteResult::None) {
-            r.response.status = 204;
-        } else if (r.representation == Representation::SingleObject) {
-            throw notSingle(0);
-        } else {
-            r.response.status = 200;
-            r.response.set_content("[]", kJsonType);
-        }
+        answerNoRowsAffected(r, writeResult, 204, 200);
         return;
     }
     const Sql sql = buildChecked(r.db, r.table, [&](const TableInfo &table) {
-        for (const std::string &column : columns) {
-            if (!table.hasColumn(column))
-                throw UnknownColumn{column, true};
-        }
+        requireColumns(table, columns);
         return buildUpdate(table, r.query, columns, r.request.body, writeResult, r.representation);
     });
     bool committed = false;
