@@ -82,14 +82,14 @@ ErrorStyle authErrorStyle(const QString &action)
 }
 
 // The API gateway in front of the hosted service refuses requests without a valid apikey.
-Caller requireApiKey(const GatewayConfig &config, const HttpRequest &request)
+Caller requireApiKey(const GatewayContext &context, const HttpRequest &request)
 {
     const std::string key = apiKeyOf(request);
     CallerDecision decision;
     if (key.empty()) {
         decision.failure = CallerDecision::Failure::NoKey;
     } else {
-        decision = callerFromToken(config, key);
+        decision = callerFromToken(context, key);
         if (!decision.caller)
             decision.failure = CallerDecision::Failure::BadApiKey;
     }
@@ -112,13 +112,13 @@ QString badJwtMessage(TokenProblem problem)
 }
 
 // Endpoints acting on the signed-in user: apikey, then a bearer access token naming a user.
-Caller requireUserBearer(const GatewayConfig &config, const HttpRequest &request)
+Caller requireUserBearer(const GatewayContext &context, const HttpRequest &request)
 {
-    requireApiKey(config, request);
+    requireApiKey(context, request);
     const std::string bearer = bearerOf(request);
     if (bearer.empty())
         throw authError(401, u"no_authorization"_s, u"This endpoint requires a Bearer token"_s);
-    CallerDecision decision = callerFromToken(config, bearer);
+    CallerDecision decision = callerFromToken(context, bearer);
     if (!decision.caller) {
         if (decision.failure == CallerDecision::Failure::BadRole)
             throw authError(403, u"bad_jwt"_s, u"invalid claim: role is not allowed"_s);
@@ -261,7 +261,7 @@ HttpResponse sessionReply(const GatewayConfig &config, const PgResult &result, c
 
 HttpResponse handleSignup(const GatewayContext &context, const HttpRequest &request)
 {
-    requireApiKey(context.config, request);
+    requireApiKey(context, request);
     const QJsonObject body = readBody(request);
     const QString typedEmail = emailOf(body);
     const QString password = body.value(u"password"_s).toString();
@@ -389,7 +389,7 @@ HttpResponse refreshGrant(const GatewayContext &context, const QJsonObject &body
 
 HttpResponse handleToken(const GatewayContext &context, const HttpRequest &request)
 {
-    requireApiKey(context.config, request);
+    requireApiKey(context, request);
     const std::string grantType = request.param("grant_type");
     if (grantType != "password" && grantType != "refresh_token")
         throw grantError(400, u"validation_failed"_s, u"unsupported_grant_type"_s, u"unsupported_grant_type"_s);
@@ -399,7 +399,7 @@ HttpResponse handleToken(const GatewayContext &context, const HttpRequest &reque
 
 HttpResponse handleRecover(const GatewayContext &context, const HttpRequest &request)
 {
-    requireApiKey(context.config, request);
+    requireApiKey(context, request);
     const QJsonObject body = readBody(request);
     const QString typedEmail = emailOf(body);
     if (typedEmail.isEmpty())
@@ -418,7 +418,7 @@ HttpResponse handleRecover(const GatewayContext &context, const HttpRequest &req
 
 HttpResponse handleLogout(const GatewayContext &context, const HttpRequest &request)
 {
-    const Caller caller = requireUserBearer(context.config, request);
+    const Caller caller = requireUserBearer(context, request);
     const std::string scope = request.hasParam("scope") ? request.param("scope") : "global";
     std::string sql;
     SqlParams params{caller.userId};
@@ -442,7 +442,7 @@ HttpResponse handleLogout(const GatewayContext &context, const HttpRequest &requ
 
 HttpResponse handleUser(const GatewayContext &context, const HttpRequest &request)
 {
-    const Caller caller = requireUserBearer(context.config, request);
+    const Caller caller = requireUserBearer(context, request);
     DbPool::Lease db = context.databases.acquire();
     Transaction transaction(*db);
     // A sub that is not a user id reads as no such user.
@@ -455,7 +455,7 @@ HttpResponse handleUser(const GatewayContext &context, const HttpRequest &reques
 
 HttpResponse handleSettings(const GatewayContext &context, const HttpRequest &request)
 {
-    requireApiKey(context.config, request);
+    requireApiKey(context, request);
     const QJsonObject settings{
         {u"external"_s, QJsonObject{{u"email"_s, true}, {u"phone"_s, false}, {u"anonymous_users"_s, false}}},
         {u"disable_signup"_s, false},
@@ -469,8 +469,8 @@ HttpResponse handleSettings(const GatewayContext &context, const HttpRequest &re
 
 HttpResponse handleAdminCreateUser(const GatewayContext &context, const HttpRequest &request)
 {
-    requireApiKey(context.config, request);
-    const CallerDecision decision = decideCaller(context.config, request);
+    requireApiKey(context, request);
+    const CallerDecision decision = decideCaller(context, request);
     if (!decision.caller)
         throw authError(403, u"bad_jwt"_s, badJwtMessage(decision.problem));
     if (decision.caller->role != "service_role")

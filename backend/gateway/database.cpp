@@ -162,7 +162,12 @@ Statement Db::actAs(const Caller &caller, bool readOnly)
 // here, before anything is sent, so the request goes to a fresh connection instead of failing.
 void Db::dropIfClosedWhileIdle()
 {
-    if (!m_connection || PQstatus(m_connection) != CONNECTION_OK)
+    // A connection in steady use is not checked: the check costs a system call per request.
+    constexpr auto checkAfter = std::chrono::seconds(1);
+    const auto now = std::chrono::steady_clock::now();
+    const bool rested = now - m_lastUsed >= checkAfter;
+    m_lastUsed = now;
+    if (!rested || !m_connection || PQstatus(m_connection) != CONNECTION_OK)
         return;
     pollfd socket{PQsocket(m_connection), POLLIN, 0};
     if (poll(&socket, 1, 0) <= 0)

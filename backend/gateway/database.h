@@ -88,6 +88,7 @@ private:
     std::string m_conninfo;
     PGconn *m_connection = nullptr;
     std::map<std::string, std::string> m_roleTimeouts;
+    std::chrono::steady_clock::time_point m_lastUsed;
 };
 
 // A few connections for any number of HTTP connections: a request holds one only while it runs.

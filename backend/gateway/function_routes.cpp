@@ -25,7 +25,7 @@ HttpError functionDatabaseError(const SqlFailure &failure)
 
 HttpResponse handleFunctionCall(const GatewayContext &context, const HttpRequest &request)
 {
-    const CallerDecision decision = decideCaller(context.config, request);
+    const CallerDecision decision = decideCaller(context, request);
     if (!decision.caller)
         throw functionError(401, decision.failure == CallerDecision::Failure::NoKey ? "Missing authorization header"
                                                                                     : "Invalid JWT");

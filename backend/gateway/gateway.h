@@ -10,6 +10,7 @@
 #include <string>
 
 class RestCatalog;
+class TokenCache;
 
 struct GatewayConfig {
     std::string host = "127.0.0.1";
@@ -33,6 +34,7 @@ struct GatewayContext {
     const GatewayConfig &config;
     DbPool &databases;
     RestCatalog &catalog;
+    TokenCache &tokens;
 };
 
 // Request body limits. JSON bodies are refused above jsonBodyLimit; storage uploads may reach

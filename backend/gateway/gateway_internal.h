@@ -8,8 +8,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 // Why a token was refused.
 enum class TokenProblem {
@@ -39,18 +41,36 @@ struct CallerDecision {
     TokenProblem problem = TokenProblem::None;
 };
 
+// Tokens already verified, so that the keys and sessions every request carries are checked once, not
+// per request: only successful decisions are kept, each until its token expires, and never more than
+// a bounded number of them.
+class TokenCache
+{
+public:
+    std::optional<CallerDecision> find(const std::string &token);
+    void remember(const std::string &token, const CallerDecision &decision, std::optional<qint64> expiresAt);
+
+private:
+    struct Entry {
+        CallerDecision decision;
+        std::optional<qint64> expiresAt;   // seconds since the epoch
+    };
+    std::mutex m_mutex;
+    std::unordered_map<std::string, Entry> m_entries;
+};
+
 std::string apiKeyOf(const HttpRequest &request);
 std::string bearerOf(const HttpRequest &request);        // token after "Bearer ", or empty
 
 // The Authorization bearer (when present) decides the role, else the apikey does; an apikey, when
 // present, must itself be a token signed with our secret.
-CallerDecision decideCaller(const GatewayConfig &config, const HttpRequest &request);
+CallerDecision decideCaller(const GatewayContext &context, const HttpRequest &request);
 // A caller from one token alone (no apikey rules).
-CallerDecision callerFromToken(const GatewayConfig &config, const std::string &token);
+CallerDecision callerFromToken(const GatewayContext &context, const std::string &token);
 // Throws the missing or unknown apikey refusal (the same words on every route); returns otherwise.
 void refuseApiKeyFailure(const CallerDecision &decision);
 // The REST caller: throws the REST refusal for a missing or bad key or token.
-Caller authenticate(const GatewayConfig &config, const HttpRequest &request);
+Caller authenticate(const GatewayContext &context, const HttpRequest &request);
 
 // The caller the gateway uses for its own reads that must not depend on the client's row rules
 // (e.g. public objects in public buckets).

@@ -172,7 +172,9 @@ HttpResponse fromError(const HttpError &error)
 
 void Router::add(std::string method, const std::string &pattern, ErrorStyle style, RouteHandler handler)
 {
-    m_routes.push_back(Route{std::move(method), std::regex(pattern), std::move(style), std::move(handler)});
+    const std::size_t special = pattern.find_first_of("()[]{}.*+?\\^$|");
+    m_routes.push_back(Route{std::move(method), pattern.substr(0, special), std::regex(pattern), std::move(style),
+                             std::move(handler)});
 }
 
 HttpResponse Router::dispatch(HttpRequest &request) const
@@ -182,7 +184,7 @@ HttpResponse Router::dispatch(HttpRequest &request) const
     bool pathKnown = false;
     std::smatch match;
     for (const Route &route : m_routes) {
-        if (!std::regex_match(request.path, match, route.pattern))
+        if (request.path.rfind(route.prefix, 0) != 0 || !std::regex_match(request.path, match, route.pattern))
             continue;
         pathKnown = true;
         if (route.method == method) {
@@ -233,9 +235,9 @@ struct HttpServer::Connection {
 
 namespace {
 
-MHD_Result queue(MHD_Connection *connection, const HttpResponse &reply, bool close)
+MHD_Result queue(MHD_Connection *connection, HttpResponse reply, bool close)
 {
-    auto *body = new std::string(reply.body);
+    auto *body = new std::string(std::move(reply.body));
     MHD_Response *response = MHD_create_response_from_buffer_with_free_callback_cls(
         body->size(), body->data(), [](void *cls) { delete static_cast<std::string *>(cls); }, body);
     if (!response) {
@@ -392,8 +394,7 @@ MHD_Result handleAccess(void *cls, MHD_Connection *connection, const char *, con
 
     if (state->refusal)
         return queue(connection, fromError(*state->refusal), true);
-    const HttpResponse reply = access->router->dispatch(request);
-    return queue(connection, reply, false);
+    return queue(connection, access->router->dispatch(request), false);
 }
 
 } // namespace

@@ -72,6 +72,7 @@ public:
 private:
     struct Route {
         std::string method;
+        std::string prefix;     // the pattern's literal start, checked before the pattern itself
         std::regex pattern;
         ErrorStyle style;
         RouteHandler handler;

@@ -229,11 +229,41 @@ std::string bearerOf(const HttpRequest &request)
     return first == std::string::npos ? std::string() : token.substr(first);
 }
 
-CallerDecision callerFromToken(const GatewayConfig &config, const std::string &token)
+namespace {
+
+constexpr std::size_t maxRememberedTokens = 4096;
+
+} // namespace
+
+std::optional<CallerDecision> TokenCache::find(const std::string &token)
 {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_entries.find(token);
+    if (found == m_entries.end())
+        return std::nullopt;
+    // Same rule as decodeJwt: a token is expired from its exp second on.
+    if (found->second.expiresAt && QDateTime::currentSecsSinceEpoch() >= *found->second.expiresAt) {
+        m_entries.erase(found);
+        return std::nullopt;
+    }
+    return found->second.decision;
+}
+
+void TokenCache::remember(const std::string &token, const CallerDecision &decision, std::optional<qint64> expiresAt)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_entries.size() >= maxRememberedTokens)
+        m_entries.clear();
+    m_entries[token] = Entry{decision, expiresAt};
+}
+
+CallerDecision callerFromToken(const GatewayContext &context, const std::string &token)
+{
+    if (std::optional<CallerDecision> known = context.tokens.find(token))
+        return *known;
     CallerDecision decision;
     std::string payloadJson;
-    const auto claims = decodeJwt(token, config.jwtSecret, decision.problem, &payloadJson);
+    const auto claims = decodeJwt(token, context.config.jwtSecret, decision.problem, &payloadJson);
     if (!claims) {
         decision.failure = CallerDecision::Failure::BadBearer;
         return decision;
@@ -251,15 +281,17 @@ CallerDecision callerFromToken(const GatewayConfig &config, const std::string &t
     if (role == u"authenticated"_s)
         caller.userId = claims->value(u"sub"_s).toString().toStdString();
     decision.caller = std::move(caller);
+    const QJsonValue exp = claims->value(u"exp"_s);
+    context.tokens.remember(token, decision, exp.isDouble() ? std::optional<qint64>(qint64(exp.toDouble())) : std::nullopt);
     return decision;
 }
 
-CallerDecision decideCaller(const GatewayConfig &config, const HttpRequest &request)
+CallerDecision decideCaller(const GatewayContext &context, const HttpRequest &request)
 {
     const std::string apiKey = apiKeyOf(request);
     const bool hasAuthorization = request.hasHeader("Authorization");
     if (!apiKey.empty()) {
-        CallerDecision keyDecision = callerFromToken(config, apiKey);
+        CallerDecision keyDecision = callerFromToken(context, apiKey);
         if (!keyDecision.caller) {
             keyDecision.failure = CallerDecision::Failure::BadApiKey;
             return keyDecision;
@@ -275,7 +307,7 @@ CallerDecision decideCaller(const GatewayConfig &config, const HttpRequest &requ
             decision.problem = TokenProblem::Malformed;
             return decision;
         }
-        return callerFromToken(config, bearer);
+        return callerFromToken(context, bearer);
     }
     CallerDecision decision;
     decision.failure = CallerDecision::Failure::NoKey;
@@ -305,9 +337,9 @@ void refuseApiKeyFailure(const CallerDecision &decision)
     }
 }
 
-Caller authenticate(const GatewayConfig &config, const HttpRequest &request)
+Caller authenticate(const GatewayContext &context, const HttpRequest &request)
 {
-    const CallerDecision decision = decideCaller(config, request);
+    const CallerDecision decision = decideCaller(context, request);
     if (decision.caller)
         return *decision.caller;
     refuseApiKeyFailure(decision);

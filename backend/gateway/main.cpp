@@ -1,6 +1,6 @@
 // zelvora-backend: the local gateway in front of PostgreSQL, on 127.0.0.1 only.
 
-#include "gateway.h"
+#include "gateway_internal.h"
 #include "rest_catalog.h"
 
 #include <csignal>
@@ -39,7 +39,8 @@ int main(int argc, char **argv)
 
     DbPool databases(config.databaseUrl, config.databaseConnections);
     RestCatalog catalog;
-    const GatewayContext context{config, databases, catalog};
+    TokenCache tokens;
+    const GatewayContext context{config, databases, catalog, tokens};
     Router router;
     registerAuthRoutes(router, context);
     registerRestRoutes(router, context);

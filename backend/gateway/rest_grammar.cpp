@@ -7,7 +7,7 @@ namespace rest {
 
 namespace {
 
-constexpr int kMaxTreeDepth = 24;
+constexpr int maxTreeDepth = 24;
 
 QueryError parseError(const std::string &message, const std::string &details = {})
 {
@@ -137,23 +137,23 @@ struct OperatorName {
     const char *name;
     FilterOperator op;
 };
-constexpr OperatorName kOperators[] = {
+constexpr OperatorName operatorNames[] = {
     {"eq", FilterOperator::Eq}, {"neq", FilterOperator::Neq}, {"gt", FilterOperator::Gt},
     {"gte", FilterOperator::Gte}, {"lt", FilterOperator::Lt}, {"lte", FilterOperator::Lte},
     {"is", FilterOperator::Is}, {"in", FilterOperator::In},
 };
-constexpr const char *kOtherKnownOperators[] = {
+constexpr const char *otherKnownOperators[] = {
     "like", "ilike", "match", "imatch", "fts", "plfts", "phfts", "wfts", "cs", "cd", "ov",
     "sl", "sr", "nxr", "nxl", "adj", "isdistinct", "all", "any",
 };
 
 FilterOperator lookupOperator(const std::string &name, const std::string &context)
 {
-    for (const auto &entry : kOperators) {
+    for (const auto &entry : operatorNames) {
         if (name == entry.name)
             return entry.op;
     }
-    for (const char *known : kOtherKnownOperators) {
+    for (const char *known : otherKnownOperators) {
         if (name == known)
             throw parseError(context, "the operator '" + name + "' is not supported by this server");
     }
@@ -225,7 +225,7 @@ std::vector<Condition> readTreeList(const std::string &text, std::size_t &pos, i
 
 Condition readTreeItem(const std::string &text, std::size_t &pos, int depth, const std::string &context)
 {
-    if (depth > kMaxTreeDepth)
+    if (depth > maxTreeDepth)
         throw parseError(context, "logic trees are nested too deeply");
     Condition condition;
     std::size_t at = pos;

@@ -386,7 +386,7 @@ RouteHandler restRoute(const GatewayContext &context, Method method, Handler han
 
 HttpResponse handleTable(const GatewayContext &context, const HttpRequest &request, Method method)
 {
-    const Caller caller = authenticate(context.config, request);
+    const Caller caller = authenticate(context, request);
     const std::string &name = request.matches.at(1);
     checkContentType(request);
     checkSchemaHeaders(request);
@@ -466,7 +466,7 @@ HttpResponse callFunction(const GatewayContext &context, const Caller &caller, D
 
 HttpResponse handleRpc(const GatewayContext &context, const HttpRequest &request, Method method)
 {
-    const Caller caller = authenticate(context.config, request);
+    const Caller caller = authenticate(context, request);
     const std::string &name = request.matches.at(1);
     checkContentType(request);
     checkSchemaHeaders(request);

@@ -56,9 +56,9 @@ ErrorStyle storageErrorStyle()
                       [] { return storageError(500, u"InternalError"_s, u"Internal server error"_s); }};
 }
 
-Caller storageCaller(const GatewayConfig &config, const HttpRequest &request)
+Caller storageCaller(const GatewayContext &context, const HttpRequest &request)
 {
-    const CallerDecision decision = decideCaller(config, request);
+    const CallerDecision decision = decideCaller(context, request);
     if (decision.caller)
         return *decision.caller;
     refuseApiKeyFailure(decision);
@@ -192,7 +192,7 @@ FormFile readUploadForm(const HttpRequest &request)
 
 HttpResponse handleUpload(const GatewayContext &context, const HttpRequest &request, bool alwaysUpsert)
 {
-    const Caller caller = storageCaller(context.config, request);
+    const Caller caller = storageCaller(context, request);
     const std::string &bucket = request.matches.at(1);
     const std::string &name = request.matches.at(2);
     if (!validBucketId(bucket) || !validObjectName(name))
@@ -254,7 +254,7 @@ HttpResponse handleUpload(const GatewayContext &context, const HttpRequest &requ
 
 HttpResponse handleRemove(const GatewayContext &context, const HttpRequest &request)
 {
-    const Caller caller = storageCaller(context.config, request);
+    const Caller caller = storageCaller(context, request);
     const std::string &bucket = request.matches.at(1);
     if (!validBucketId(bucket))
         throw invalidKey(bucket);

@@ -50,7 +50,7 @@ std::string setUp(BenchState &state)
              "category text not null, label text not null, amount integer not null)",
              "alter table public." + table + " enable row level security",
              "grant select on public." + table + " to authenticated",
-             "create policy own_rows on public." + table + " for select to authenticated using (owner = auth.uid())",
+             "create policy own_rows on public." + table + " for select to authenticated using (owner = (select auth.uid()))",
              "create index on public." + table + " (category)",
          }) {
         if (!sql.run(statement, &error))
