@@ -226,7 +226,7 @@ struct HttpServer::Daemon {
 };
 
 // One request on its way in: what was read so far, and whether it has already been refused.
-struct HttpServer::Connection {
+struct HttpServer::PendingRequest {
     std::string target;        // the request target as sent (path and query, still encoded)
     bool headersChecked = false;
     std::optional<HttpError> refusal;
@@ -320,14 +320,14 @@ MHD_Result collectHeader(void *cls, MHD_ValueKind, const char *key, size_t keySi
 
 void *startRequest(void *, const char *uri, MHD_Connection *)
 {
-    auto *state = new HttpServer::Connection;
+    auto *state = new HttpServer::PendingRequest;
     state->target = uri ? uri : "";
     return state;
 }
 
 void finishRequest(void *, MHD_Connection *, void **context, MHD_RequestTerminationCode)
 {
-    delete static_cast<HttpServer::Connection *>(*context);
+    delete static_cast<HttpServer::PendingRequest *>(*context);
     *context = nullptr;
 }
 
@@ -351,7 +351,7 @@ MHD_Result handleAccess(void *cls, MHD_Connection *connection, const char *, con
                         const char *uploadData, size_t *uploadSize, void **context)
 {
     const auto *access = static_cast<const AccessContext *>(cls);
-    auto *state = static_cast<HttpServer::Connection *>(*context);
+    auto *state = static_cast<HttpServer::PendingRequest *>(*context);
     if (!state)
         return MHD_NO;
     HttpRequest &request = state->request;

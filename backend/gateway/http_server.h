@@ -84,7 +84,7 @@ struct ServerLimits {
     unsigned connectionLimit = 512;
     unsigned listenBacklog = 1024;
     // Without a byte for this long a connection is closed: headers that stall, keep-alive left idle.
-    unsigned idleTimeoutSeconds = 10;
+    unsigned idleTimeoutSeconds = 5;
     std::size_t maxHeaderCount = 100;
     std::size_t maxHeaderBytes = 32 * 1024;
     std::size_t maxBodyBytes = 12 * 1024 * 1024;
@@ -102,7 +102,7 @@ public:
     int start(const std::string &host, int port);
     void stop();
 
-    struct Connection;   // libmicrohttpd's callbacks reach the server through this
+    struct PendingRequest;   // one request while it is read, kept by libmicrohttpd for us
 
 private:
     const Router &m_router;
