@@ -192,6 +192,9 @@ std::vector<PgResult> Db::pipeline(const std::vector<Statement> &statements)
     for (int attempt = 0;; ++attempt) {
         if (!ensureConnected())
             return connectionFailure(statements.size());
+        // Only a batch that starts its own transaction may be sent again on a new connection: the
+        // rest of an open transaction died with the old one.
+        const bool mayRetry = attempt == 0 && PQtransactionStatus(m_connection) == PQTRANS_IDLE;
         bool sent = PQenterPipelineMode(m_connection) == 1;
         for (const Statement &statement : statements) {
             if (!sent)
@@ -210,7 +213,7 @@ std::vector<PgResult> Db::pipeline(const std::vector<Statement> &statements)
             std::vector<PgResult> failed = connectionFailure(statements.size());
             PQfinish(m_connection);
             m_connection = nullptr;
-            if (attempt == 0)
+            if (mayRetry)
                 continue;
             return failed;
         }
@@ -233,6 +236,11 @@ std::vector<PgResult> Db::pipeline(const std::vector<Statement> &statements)
         if (PQstatus(m_connection) != CONNECTION_OK || PQexitPipelineMode(m_connection) != 1) {
             PQfinish(m_connection);
             m_connection = nullptr;
+            // The server ended the session before running anything of ours (it was shutting down or
+            // restarting): nothing was committed.
+            const std::string state = results.empty() ? std::string() : results.front().sqlState();
+            if (mayRetry && (state == "57P01" || state == "57P02" || state == "57P03"))
+                continue;
         }
         return results;
     }
