@@ -297,16 +297,17 @@ std::optional<ByteRange> requestedRange(const HttpRequest &request, std::size_t 
 {
     if (!request.hasHeader("Range") || request.headerValues("Range").size() != 1)
         return std::nullopt;
-    std::string spec = request.header("Range");
-    spec.erase(std::remove_if(spec.begin(), spec.end(), [](unsigned char c) { return c == ' ' || c == '\t'; }), spec.end());
-    if (spec.rfind("bytes=", 0) != 0)
+    std::string rangeText = request.header("Range");
+    const auto blank = [](unsigned char c) { return c == ' ' || c == '\t'; };
+    rangeText.erase(std::remove_if(rangeText.begin(), rangeText.end(), blank), rangeText.end());
+    if (rangeText.rfind("bytes=", 0) != 0)
         return std::nullopt;
-    spec = spec.substr(6);
-    const std::size_t dash = spec.find('-');
-    if (dash == std::string::npos || spec.find(',') != std::string::npos)
+    rangeText = rangeText.substr(6);
+    const std::size_t dash = rangeText.find('-');
+    if (dash == std::string::npos || rangeText.find(',') != std::string::npos)
         return std::nullopt;
-    const std::string from = spec.substr(0, dash);
-    const std::string to = spec.substr(dash + 1);
+    const std::string from = rangeText.substr(0, dash);
+    const std::string to = rangeText.substr(dash + 1);
     const auto number = [](const std::string &text) -> std::optional<std::size_t> {
         if (text.empty() || text.size() > 15
             || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
