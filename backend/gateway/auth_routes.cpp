@@ -7,17 +7,18 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <iostream>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr char kAppMetaDefaults[] = R"({"provider":"email","providers":["email"]})";
-constexpr int kMinPasswordLength = 6;
-constexpr std::size_t kMaxPasswordBytes = 72;   // bcrypt ignores anything after 72 bytes
-constexpr int kBcryptCost = 10;
-constexpr int kRefreshTokenBytes = 32;
+constexpr char appMetaDefaults[] = R"({"provider":"email","providers":["email"]})";
+constexpr int minPasswordLength = 6;
+constexpr std::size_t maxPasswordBytes = 72;   // bcrypt ignores anything after 72 bytes
+constexpr int bcryptCost = 10;
+constexpr int refreshTokenBytes = 32;
 
 std::string isoTime(const std::string &column)
 {
@@ -32,7 +33,7 @@ const std::string &userJsonSql()
                                    "'email_confirmed_at', " + isoTime("u.email_confirmed_at") + ", "
                                    "'confirmed_at', " + isoTime("u.email_confirmed_at") + ", "
                                    "'last_sign_in_at', " + isoTime("u.last_sign_in_at") + ", "
-                                   "'app_metadata', '" + std::string(kAppMetaDefaults) + "'::jsonb || u.raw_app_meta_data, "
+                                   "'app_metadata', '" + std::string(appMetaDefaults) + "'::jsonb || u.raw_app_meta_data, "
                                    "'user_metadata', u.raw_user_meta_data, "
                                    "'created_at', " + isoTime("u.created_at") + ", "
                                    "'updated_at', " + isoTime("u.updated_at") + ", "
@@ -40,54 +41,60 @@ const std::string &userJsonSql()
     return sql;
 }
 
-void sendAuthError(httplib::Response &response, int status, const QString &errorCode, const QString &message,
-                   const QJsonObject &extra = {})
+HttpError authError(int status, const QString &errorCode, const QString &message, const QJsonObject &extra = {})
 {
     QJsonObject body{{u"code"_s, status}, {u"error_code"_s, errorCode}, {u"msg"_s, message}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         body.insert(it.key(), it.value());
-    sendJson(response, status, compactJson(body));
+    return HttpError{status, compactJson(body), {}};
 }
 
 // /token failures also carry the OAuth-style fields older clients read.
-void sendGrantError(httplib::Response &response, int status, const QString &errorCode, const QString &message,
-                    const QString &oauthError = u"invalid_grant"_s)
+HttpError grantError(int status, const QString &errorCode, const QString &message,
+                     const QString &oauthError = u"invalid_grant"_s)
 {
-    sendAuthError(response, status, errorCode, message,
-                  QJsonObject{{u"error"_s, oauthError}, {u"error_description"_s, message}});
+    return authError(status, errorCode, message,
+                     QJsonObject{{u"error"_s, oauthError}, {u"error_description"_s, message}});
 }
 
-void sendInvalidCredentials(httplib::Response &response)
+HttpError invalidCredentials()
 {
-    sendGrantError(response, 400, u"invalid_credentials"_s, u"Invalid login credentials"_s);
+    return grantError(400, u"invalid_credentials"_s, u"Invalid login credentials"_s);
 }
 
-void sendRefreshNotFound(httplib::Response &response)
+HttpError refreshNotFound()
 {
-    sendGrantError(response, 400, u"refresh_token_not_found"_s, u"Invalid Refresh Token: Refresh Token Not Found"_s);
+    return grantError(400, u"refresh_token_not_found"_s, u"Invalid Refresh Token: Refresh Token Not Found"_s);
 }
 
-void sendDatabaseFailure(httplib::Response &response, const SqlFailure &failure, const QString &message)
+// Auth's words for a failed database step: what it was doing, or that the database is out of reach.
+ErrorStyle authErrorStyle(const QString &action)
 {
-    std::cerr << "auth: " << failure.result.sqlState() << " " << failure.result.message() << std::endl;
-    sendAuthError(response, 500, u"unexpected_failure"_s, message);
+    return ErrorStyle{
+        [action](const SqlFailure &failure) {
+            std::cerr << "auth: " << failure.result.sqlState() << " " << failure.result.message() << std::endl;
+            if (failure.unavailable())
+                return authError(503, u"unexpected_failure"_s, u"Service unavailable: the database cannot be reached"_s);
+            return authError(500, u"unexpected_failure"_s, action);
+        },
+        [] { return authError(500, u"unexpected_failure"_s, u"Unexpected failure"_s); },
+    };
 }
 
 // The API gateway in front of the hosted service refuses requests without a valid apikey.
-std::optional<Caller> requireApiKey(const GatewayConfig &config, const httplib::Request &request,
-                                    httplib::Response &response)
+Caller requireApiKey(const GatewayContext &context, const HttpRequest &request)
 {
     const std::string key = apiKeyOf(request);
+    CallerDecision decision;
     if (key.empty()) {
-        sendNoApiKey(response);
-        return std::nullopt;
+        decision.failure = CallerDecision::Failure::NoKey;
+    } else {
+        decision = callerFromToken(context, key);
+        if (!decision.caller)
+            decision.failure = CallerDecision::Failure::BadApiKey;
     }
-    CallerDecision decision = callerFromToken(config, key);
-    if (!decision.caller) {
-        sendInvalidApiKey(response);
-        return std::nullopt;
-    }
-    return decision.caller;
+    refuseApiKeyFailure(decision);
+    return *decision.caller;
 }
 
 QString badJwtMessage(TokenProblem problem)
@@ -105,46 +112,49 @@ QString badJwtMessage(TokenProblem problem)
 }
 
 // Endpoints acting on the signed-in user: apikey, then a bearer access token naming a user.
-std::optional<Caller> requireUserBearer(const GatewayConfig &config, const httplib::Request &request,
-                                        httplib::Response &response)
+Caller requireUserBearer(const GatewayContext &context, const HttpRequest &request)
 {
-    if (!requireApiKey(config, request, response))
-        return std::nullopt;
+    requireApiKey(context, request);
     const std::string bearer = bearerOf(request);
-    if (bearer.empty()) {
-        sendAuthError(response, 401, u"no_authorization"_s, u"This endpoint requires a Bearer token"_s);
-        return std::nullopt;
-    }
-    CallerDecision decision = callerFromToken(config, bearer);
+    if (bearer.empty())
+        throw authError(401, u"no_authorization"_s, u"This endpoint requires a Bearer token"_s);
+    CallerDecision decision = callerFromToken(context, bearer);
     if (!decision.caller) {
         if (decision.failure == CallerDecision::Failure::BadRole)
-            sendAuthError(response, 403, u"bad_jwt"_s, u"invalid claim: role is not allowed"_s);
-        else
-            sendAuthError(response, 403, u"bad_jwt"_s, badJwtMessage(decision.problem));
-        return std::nullopt;
+            throw authError(403, u"bad_jwt"_s, u"invalid claim: role is not allowed"_s);
+        throw authError(403, u"bad_jwt"_s, badJwtMessage(decision.problem));
     }
-    if (decision.caller->userId.empty()) {
-        sendAuthError(response, 403, u"bad_jwt"_s, u"invalid claim: missing sub claim"_s);
-        return std::nullopt;
-    }
-    return decision.caller;
+    if (decision.caller->userId.empty())
+        throw authError(403, u"bad_jwt"_s, u"invalid claim: missing sub claim"_s);
+    return *decision.caller;
 }
 
-std::optional<QJsonObject> readBody(const httplib::Request &request, httplib::Response &response)
+QJsonObject readBody(const HttpRequest &request)
 {
-    if (jsonBodyTooLarge(request)) {
-        sendAuthError(response, 413, u"request_too_large"_s, u"Request body is too large"_s);
-        return std::nullopt;
-    }
+    if (jsonBodyTooLarge(request))
+        throw authError(413, u"request_too_large"_s, u"Request body is too large"_s);
     auto body = parseJsonObject(request.body);
     if (!body)
-        sendAuthError(response, 400, u"bad_json"_s, u"Could not parse request body as JSON"_s);
-    return body;
+        throw authError(400, u"bad_json"_s, u"Could not parse request body as JSON"_s);
+    return *body;
 }
 
-QString normalizedEmail(const QJsonObject &body)
+// Only ASCII letters are folded: the address must already match the pattern below as typed, so a
+// look-alike such as the Kelvin sign is refused instead of becoming "k".
+QString asciiLower(const QString &text)
 {
-    return body.value(u"email"_s).toString().trimmed().toLower();
+    QString folded = text;
+    for (QChar &c : folded) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return folded;
+}
+
+// The address as given, without surrounding spaces; it is validated before it is folded.
+QString emailOf(const QJsonObject &body)
+{
+    return body.value(u"email"_s).toString().trimmed();
 }
 
 bool isValidEmail(const QString &email)
@@ -155,70 +165,56 @@ bool isValidEmail(const QString &email)
     return email.size() <= 255 && pattern.match(email).hasMatch();
 }
 
-void sendInvalidEmail(httplib::Response &response)
+// The address as stored and looked up: valid as typed, then folded.
+QString validEmail(const QString &email)
 {
-    sendAuthError(response, 400, u"validation_failed"_s, u"Unable to validate email address: invalid format"_s);
+    if (!isValidEmail(email))
+        throw authError(400, u"validation_failed"_s, u"Unable to validate email address: invalid format"_s);
+    return asciiLower(email);
 }
 
-// Checks a new password; writes the refusal and returns false when it is not acceptable.
-bool acceptablePassword(const QString &password, httplib::Response &response)
+// A NUL would end the password early in the database (six NULs would store the empty password's hash).
+void refuseNul(const QJsonValue &value, const QString &what)
 {
-    if (password.toUcs4().size() < kMinPasswordLength) {
-        sendAuthError(response, 422, u"weak_password"_s, u"Password should be at least 6 characters"_s,
-                      QJsonObject{{u"weak_password"_s, QJsonObject{{u"reasons"_s, QJsonArray{u"length"_s}}}}});
-        return false;
-    }
-    if (static_cast<std::size_t>(password.toUtf8().size()) > kMaxPasswordBytes) {
-        sendAuthError(response, 422, u"validation_failed"_s, u"Password cannot be longer than 72 characters"_s);
-        return false;
-    }
-    return true;
+    if (containsNul(value))
+        throw authError(400, u"validation_failed"_s, what + u" cannot contain the NUL character"_s);
+}
+
+// Refuses a new password that is not acceptable.
+void checkNewPassword(const QString &password)
+{
+    refuseNul(password, u"Password"_s);
+    if (password.toUcs4().size() < minPasswordLength)
+        throw authError(422, u"weak_password"_s, u"Password should be at least 6 characters"_s,
+                        QJsonObject{{u"weak_password"_s, QJsonObject{{u"reasons"_s, QJsonArray{u"length"_s}}}}});
+    if (static_cast<std::size_t>(password.toUtf8().size()) > maxPasswordBytes)
+        throw authError(422, u"validation_failed"_s, u"Password cannot be longer than 72 characters"_s);
 }
 
 // Metadata fields must be objects when present.
-bool readMetadata(const QJsonObject &body, const QString &key, QJsonObject &out, httplib::Response &response)
+QJsonObject readMetadata(const QJsonObject &body, const QString &key)
 {
     const QJsonValue value = body.value(key);
-    if (value.isUndefined() || value.isNull()) {
-        out = {};
-        return true;
-    }
-    if (!value.isObject()) {
-        sendAuthError(response, 400, u"bad_json"_s, u"Could not read parameters: "_s + key + u" must be an object"_s);
-        return false;
-    }
-    out = value.toObject();
-    return true;
+    if (value.isUndefined() || value.isNull())
+        return {};
+    if (!value.isObject())
+        throw authError(400, u"bad_json"_s, u"Could not read parameters: "_s + key + u" must be an object"_s);
+    refuseNul(value, u"Metadata"_s);
+    return value.toObject();
 }
 
-std::string hashSql()
+std::string saltSql()
 {
-    return "extensions.crypt($2, extensions.gen_salt('bf', " + std::to_string(kBcryptCost) + "))";
+    return "extensions.gen_salt('bf', " + std::to_string(bcryptCost) + ")";
 }
 
-QJsonObject loadUser(Db &db, const std::string &userId)
+// One statement that starts a session for the user rows of CTE u: (user JSON, session id).
+// $1 is the new refresh token's hash.
+std::string sessionSelect()
 {
-    const PgResult result = execChecked(db, "select " + userJsonSql() + " from auth.users u where u.id = $1::uuid",
-                                        {userId});
-    return result.rows() == 1 ? parseJsonObjectOrEmpty(result.value(0, 0)) : QJsonObject();
-}
-
-struct NewSession {
-    std::string sessionId;
-    std::string refreshToken;
-};
-
-NewSession startSession(Db &db, const std::string &userId)
-{
-    NewSession session;
-    session.refreshToken = randomUrlToken(kRefreshTokenBytes);
-    const PgResult result = execChecked(
-        db,
-        "insert into auth.refresh_tokens (token_hash, user_id, session_id) values ($1, $2::uuid, gen_random_uuid()) "
-        "returning session_id::text",
-        {sha256Hex(session.refreshToken), userId});
-    session.sessionId = result.value(0, 0);
-    return session;
+    return ", _session AS (insert into auth.refresh_tokens (token_hash, user_id, session_id) "
+           "select $1::text, u.id, gen_random_uuid() from u returning session_id) "
+           "select " + userJsonSql() + ", (select session_id::text from _session) from u";
 }
 
 // The token a refresh token rotates into is derived from it, so a duplicate refresh inside the reuse
@@ -242,322 +238,224 @@ QJsonObject sessionJson(const GatewayConfig &config, const QJsonObject &user, co
         {u"phone"_s, u""_s},
         {u"app_metadata"_s, user.value(u"app_metadata"_s)},
         {u"user_metadata"_s, user.value(u"user_metadata"_s)},
-        {u"session_id"_s, qs(sessionId)},
+        {u"session_id"_s, QString::fromStdString(sessionId)},
         {u"is_anonymous"_s, false},
         {u"iat"_s, now},
         {u"exp"_s, expiresAt},
     };
     return QJsonObject{
-        {u"access_token"_s, qs(signJwt(claims, config.jwtSecret))},
+        {u"access_token"_s, QString::fromStdString(signJwt(claims, config.jwtSecret))},
         {u"token_type"_s, u"bearer"_s},
         {u"expires_in"_s, config.jwtExpirySeconds},
         {u"expires_at"_s, expiresAt},
-        {u"refresh_token"_s, qs(refreshToken)},
+        {u"refresh_token"_s, QString::fromStdString(refreshToken)},
         {u"user"_s, user},
     };
 }
 
-void handleSignup(const GatewayConfig &config, const httplib::Request &request, httplib::Response &response)
+HttpResponse sessionReply(const GatewayConfig &config, const PgResult &result, const std::string &refreshToken)
 {
-    if (!requireApiKey(config, request, response))
-        return;
-    const auto body = readBody(request, response);
-    if (!body)
-        return;
-    const QString email = normalizedEmail(*body);
-    const QString password = body->value(u"password"_s).toString();
-    QJsonObject data;
-    if (!readMetadata(*body, u"data"_s, data, response))
-        return;
-    if (email.isEmpty()) {
-        sendAuthError(response, 422, u"validation_failed"_s, u"To signup, please provide your email"_s);
-        return;
-    }
-    if (!isValidEmail(email)) {
-        sendInvalidEmail(response);
-        return;
-    }
-    if (password.isEmpty()) {
-        sendAuthError(response, 422, u"validation_failed"_s, u"Signup requires a valid password"_s);
-        return;
-    }
-    if (!acceptablePassword(password, response))
-        return;
-
-    Db &db = Db::forThisThread(config);
-    bool exists = false;
-    QJsonObject session;
-    try {
-        runAsGateway(db, [&] {
-            // This machine has no mail delivery, so accounts are confirmed at once (as with autoconfirm).
-            const PgResult inserted = execChecked(
-                db,
-                "insert into auth.users (email, encrypted_password, email_confirmed_at, raw_app_meta_data, "
-                "raw_user_meta_data, last_sign_in_at) values ($1, " + hashSql() + ", now(), $3::jsonb, $4::jsonb, now()) "
-                "on conflict (email) do nothing returning id::text",
-                {ss(email), ss(password), kAppMetaDefaults, compactJson(data).toStdString()});
-            if (inserted.rows() == 0) {
-                exists = true;
-                return;
-            }
-            const std::string userId = inserted.value(0, 0);
-            const NewSession started = startSession(db, userId);
-            session = sessionJson(config, loadUser(db, userId), started.sessionId, started.refreshToken);
-        });
-    } catch (const SqlFailure &failure) {
-        sendDatabaseFailure(response, failure, u"Database error saving new user"_s);
-        return;
-    }
-    if (exists) {
-        sendAuthError(response, 422, u"user_already_exists"_s, u"User already registered"_s);
-        return;
-    }
-    sendJson(response, 200, compactJson(session));
+    const QJsonObject user = parseJsonObjectOrEmpty(result.value(0, 0));
+    return HttpResponse::json(200, compactJson(sessionJson(config, user, result.value(0, 1), refreshToken)));
 }
 
-void passwordGrant(const GatewayConfig &config, const QJsonObject &body, httplib::Response &response)
+HttpResponse handleSignup(const GatewayContext &context, const HttpRequest &request)
 {
-    const QString email = normalizedEmail(body);
+    requireApiKey(context, request);
+    const QJsonObject body = readBody(request);
+    const QString typedEmail = emailOf(body);
     const QString password = body.value(u"password"_s).toString();
-    if (email.isEmpty() || password.isEmpty()) {
-        sendInvalidCredentials(response);
-        return;
-    }
-    Db &db = Db::forThisThread(config);
-    enum class Outcome { SignedIn, BadCredentials, NotConfirmed } outcome = Outcome::SignedIn;
-    QJsonObject session;
-    try {
-        runAsGateway(db, [&] {
-            const PgResult found = execChecked(
-                db,
-                "select id::text, email_confirmed_at is not null, "
-                "coalesce(encrypted_password = extensions.crypt($2, encrypted_password), false) "
-                "from auth.users where email = $1",
-                {ss(email), ss(password)});
-            if (found.rows() != 1 || found.value(0, 2) != "t") {
-                outcome = Outcome::BadCredentials;
-                return;
-            }
-            if (found.value(0, 1) != "t") {
-                outcome = Outcome::NotConfirmed;
-                return;
-            }
-            const std::string userId = found.value(0, 0);
-            execChecked(db, "update auth.users set last_sign_in_at = now() where id = $1::uuid", {userId});
-            const NewSession started = startSession(db, userId);
-            session = sessionJson(config, loadUser(db, userId), started.sessionId, started.refreshToken);
-        });
-    } catch (const SqlFailure &failure) {
-        sendDatabaseFailure(response, failure, u"Database error granting user"_s);
-        return;
-    }
-    switch (outcome) {
-    case Outcome::BadCredentials:
-        sendInvalidCredentials(response);
-        return;
-    case Outcome::NotConfirmed:
-        sendGrantError(response, 400, u"email_not_confirmed"_s, u"Email not confirmed"_s);
-        return;
-    case Outcome::SignedIn:
-        sendJson(response, 200, compactJson(session));
-        return;
-    }
+    const QJsonObject data = readMetadata(body, u"data"_s);
+    if (typedEmail.isEmpty())
+        throw authError(422, u"validation_failed"_s, u"To signup, please provide your email"_s);
+    const QString email = validEmail(typedEmail);
+    if (password.isEmpty())
+        throw authError(422, u"validation_failed"_s, u"Signup requires a valid password"_s);
+    checkNewPassword(password);
+
+    const std::string refreshToken = randomUrlToken(refreshTokenBytes);
+    // This machine has no mail delivery, so accounts are confirmed at once (as with autoconfirm).
+    const std::string sql =
+        "WITH u AS (insert into auth.users (email, encrypted_password, email_confirmed_at, raw_app_meta_data, "
+        "raw_user_meta_data, last_sign_in_at) values ($2, extensions.crypt($3, " + saltSql() + "), now(), $4::jsonb, "
+        "$5::jsonb, now()) on conflict (email) do nothing returning *)" + sessionSelect();
+    DbPool::Lease db = context.databases.acquire();
+    Transaction transaction(*db);
+    const PgResult created = transaction.run(Statement{
+        sql, {sha256Hex(refreshToken), email.toStdString(), password.toStdString(), appMetaDefaults, compactJson(data)}});
+    if (created.rows() == 0)
+        throw authError(422, u"user_already_exists"_s, u"User already registered"_s);
+    return sessionReply(context.config, created, refreshToken);
 }
 
-void refreshGrant(const GatewayConfig &config, const QJsonObject &body, httplib::Response &response)
+// The password is checked with the same bcrypt work whether or not the address has an account, so
+// the time of an answer does not tell which addresses exist.
+HttpResponse passwordGrant(const GatewayContext &context, const QJsonObject &body)
 {
-    const std::string token = ss(body.value(u"refresh_token"_s).toString());
-    if (token.empty() || token.size() > 512) {
-        sendRefreshNotFound(response);
-        return;
-    }
-    Db &db = Db::forThisThread(config);
-    enum class Outcome { Refreshed, NotFound, AlreadyUsed } outcome = Outcome::Refreshed;
-    QJsonObject session;
-    try {
-        runAsGateway(db, [&] {
-            // Locking the row makes a racing duplicate wait, then see it rotated (inside the reuse window).
-            const PgResult row = execChecked(
-                db,
-                "select user_id::text, session_id::text, revoked, extract(epoch from now() - updated_at) "
-                "from auth.refresh_tokens where token_hash = $1 for update",
-                {sha256Hex(token)});
-            if (row.rows() != 1) {
-                outcome = Outcome::NotFound;
-                return;
-            }
-            const std::string userId = row.value(0, 0);
-            const std::string sessionId = row.value(0, 1);
-            const bool revoked = row.value(0, 2) == "t";
-            const double secondsSinceRotation = std::stod(row.value(0, 3));
+    const QString email = asciiLower(emailOf(body));
+    const QString password = body.value(u"password"_s).toString();
+    if (email.isEmpty() || password.isEmpty() || containsNul(email) || containsNul(password))
+        throw invalidCredentials();
 
-            std::string issued;
-            if (!revoked) {
-                execChecked(db,
-                            "update auth.refresh_tokens set revoked = true, updated_at = now() where token_hash = $1",
-                            {sha256Hex(token)});
-                issued = childToken(config, token);
-                execChecked(db,
-                            "insert into auth.refresh_tokens (token_hash, user_id, session_id, parent) "
-                            "values ($1, $2::uuid, $3::uuid, $4) on conflict (token_hash) do nothing",
-                            {sha256Hex(issued), userId, sessionId, sha256Hex(token)});
-            } else if (secondsSinceRotation <= config.refreshReuseSeconds) {
-                // A duplicate of a just-rotated token gets the session's current token.
-                std::string current = token;
-                for (int depth = 0; depth < 64 && issued.empty(); ++depth) {
-                    const std::string child = childToken(config, current);
-                    const PgResult next = execChecked(
-                        db, "select revoked from auth.refresh_tokens where token_hash = $1 and session_id = $2::uuid",
-                        {sha256Hex(child), sessionId});
-                    if (next.rows() != 1)
-                        break;
-                    if (next.value(0, 0) != "t")
-                        issued = child;
-                    current = child;
-                }
-                if (issued.empty()) {
-                    outcome = Outcome::NotFound;
-                    return;
-                }
-            } else {
-                // A rotated token presented again later may be a stolen copy: the session ends.
-                execChecked(db, "delete from auth.refresh_tokens where session_id = $1::uuid", {sessionId});
-                outcome = Outcome::AlreadyUsed;
-                return;
-            }
-            const QJsonObject user = loadUser(db, userId);
-            if (user.isEmpty()) {
-                outcome = Outcome::NotFound;
-                return;
-            }
-            session = sessionJson(config, user, sessionId, issued);
-        });
-    } catch (const SqlFailure &failure) {
-        sendDatabaseFailure(response, failure, u"Database error granting user"_s);
-        return;
+    const std::string refreshToken = randomUrlToken(refreshTokenBytes);
+    const std::string sql =
+        "WITH candidate AS MATERIALIZED (select a.id, a.email_confirmed_at is not null as confirmed, "
+        "coalesce(a.encrypted_password = extensions.crypt($3, coalesce(a.encrypted_password, " + saltSql() + ")), "
+        "false) as matches from (select) as one left join auth.users a on a.email = $2), "
+        "u AS (update auth.users set last_sign_in_at = now() from candidate c "
+        "where auth.users.id = c.id and c.matches and c.confirmed returning auth.users.*)" + sessionSelect()
+        + " union all select null, case when c.matches then 'unconfirmed' end from candidate c "
+          "where not (c.matches and c.confirmed)";
+    DbPool::Lease db = context.databases.acquire();
+    Transaction transaction(*db);
+    const PgResult found = transaction.run(Statement{sql, {sha256Hex(refreshToken), email.toStdString(), password.toStdString()}});
+    if (found.rows() != 1 || found.isNull(0, 0)) {
+        if (found.rows() == 1 && found.value(0, 1) == "unconfirmed")
+            throw grantError(400, u"email_not_confirmed"_s, u"Email not confirmed"_s);
+        throw invalidCredentials();
     }
-    switch (outcome) {
-    case Outcome::NotFound:
-        sendRefreshNotFound(response);
-        return;
-    case Outcome::AlreadyUsed:
-        sendGrantError(response, 400, u"refresh_token_already_used"_s, u"Invalid Refresh Token: Already Used"_s);
-        return;
-    case Outcome::Refreshed:
-        sendJson(response, 200, compactJson(session));
-        return;
-    }
+    return sessionReply(context.config, found, refreshToken);
 }
 
-void handleToken(const GatewayConfig &config, const httplib::Request &request, httplib::Response &response)
+QJsonObject loadUser(Transaction &transaction, const std::string &userId)
 {
-    if (!requireApiKey(config, request, response))
-        return;
-    const std::string grantType = request.get_param_value("grant_type");
-    if (grantType != "password" && grantType != "refresh_token") {
-        sendGrantError(response, 400, u"validation_failed"_s, u"unsupported_grant_type"_s,
-                       u"unsupported_grant_type"_s);
-        return;
-    }
-    const auto body = readBody(request, response);
-    if (!body)
-        return;
-    if (grantType == "password")
-        passwordGrant(config, *body, response);
-    else
-        refreshGrant(config, *body, response);
+    const PgResult result = transaction.run(
+        Statement{"select " + userJsonSql() + " from auth.users u where u.id = $1::uuid", {userId}},
+        Transaction::End::KeepOpen);
+    return result.rows() == 1 ? parseJsonObjectOrEmpty(result.value(0, 0)) : QJsonObject();
 }
 
-void handleRecover(const GatewayConfig &config, const httplib::Request &request, httplib::Response &response)
+// Rotation looks at the token's row before it decides, so it keeps its transaction open across a
+// few round trips; it is the one auth flow that does.
+HttpResponse refreshGrant(const GatewayContext &context, const QJsonObject &body)
 {
-    if (!requireApiKey(config, request, response))
-        return;
-    const auto body = readBody(request, response);
-    if (!body)
-        return;
-    const QString email = normalizedEmail(*body);
-    if (email.isEmpty()) {
-        sendAuthError(response, 422, u"validation_failed"_s, u"Password recovery requires an email"_s);
-        return;
+    const std::string token = body.value(u"refresh_token"_s).toString().toStdString();
+    if (token.empty() || token.size() > 512)
+        throw refreshNotFound();
+    const GatewayConfig &config = context.config;
+    DbPool::Lease db = context.databases.acquire();
+    Transaction transaction(*db);
+    const auto keepOpen = Transaction::End::KeepOpen;
+    // Locking the row makes a racing duplicate wait, then see it rotated (inside the reuse window).
+    const PgResult row = transaction.run(
+        Statement{"select user_id::text, session_id::text, revoked, extract(epoch from now() - updated_at) "
+                  "from auth.refresh_tokens where token_hash = $1 for update",
+                  {sha256Hex(token)}},
+        keepOpen);
+    if (row.rows() != 1)
+        throw refreshNotFound();
+    const std::string userId = row.value(0, 0);
+    const std::string sessionId = row.value(0, 1);
+    const bool revoked = row.value(0, 2) == "t";
+    const double secondsSinceRotation = std::stod(row.value(0, 3));
+
+    std::string issued;
+    if (!revoked) {
+        issued = childToken(config, token);
+        transaction.run({Statement{"update auth.refresh_tokens set revoked = true, updated_at = now() where token_hash = $1",
+                                   {sha256Hex(token)}},
+                         Statement{"insert into auth.refresh_tokens (token_hash, user_id, session_id, parent) "
+                                   "values ($1, $2::uuid, $3::uuid, $4) on conflict (token_hash) do nothing",
+                                   {sha256Hex(issued), userId, sessionId, sha256Hex(token)}}},
+                        keepOpen);
+    } else if (secondsSinceRotation <= config.refreshReuseSeconds) {
+        // A duplicate of a just-rotated token gets the session's current token.
+        std::string current = token;
+        for (int depth = 0; depth < 64 && issued.empty(); ++depth) {
+            const std::string child = childToken(config, current);
+            const PgResult next = transaction.run(
+                Statement{"select revoked from auth.refresh_tokens where token_hash = $1 and session_id = $2::uuid",
+                          {sha256Hex(child), sessionId}},
+                keepOpen);
+            if (next.rows() != 1)
+                break;
+            if (next.value(0, 0) != "t")
+                issued = child;
+            current = child;
+        }
+        if (issued.empty())
+            throw refreshNotFound();
+    } else {
+        // A rotated token presented again later may be a stolen copy: the session ends.
+        transaction.run(Statement{"delete from auth.refresh_tokens where session_id = $1::uuid", {sessionId}});
+        throw grantError(400, u"refresh_token_already_used"_s, u"Invalid Refresh Token: Already Used"_s);
     }
-    if (!isValidEmail(email)) {
-        sendInvalidEmail(response);
-        return;
-    }
-    Db &db = Db::forThisThread(config);
-    try {
-        runAsGateway(db, [&] {
-            // The same answer whether or not the account exists; only a real account gets mail.
-            execChecked(db,
-                        "insert into zelvora_local.mail_outbox (to_email, kind, subject, body) "
-                        "select u.email, 'recovery', $2, $3 from auth.users u where u.email = $1",
-                        {ss(email), "Reset Your Password",
-                         "A password reset was requested for this account on the local backend. "
-                         "Set a new password with the administrator's tools; no reset page is served here."});
-        });
-    } catch (const SqlFailure &failure) {
-        sendDatabaseFailure(response, failure, u"Database error sending recovery email"_s);
-        return;
-    }
-    sendJson(response, 200, "{}");
+    const QJsonObject user = loadUser(transaction, userId);
+    if (user.isEmpty())
+        throw refreshNotFound();
+    transaction.run(std::vector<Statement>{});
+    return HttpResponse::json(200, compactJson(sessionJson(config, user, sessionId, issued)));
 }
 
-void handleLogout(const GatewayConfig &config, const httplib::Request &request, httplib::Response &response)
+HttpResponse handleToken(const GatewayContext &context, const HttpRequest &request)
 {
-    const auto caller = requireUserBearer(config, request, response);
-    if (!caller)
-        return;
-    const std::string scope = request.has_param("scope") ? request.get_param_value("scope") : "global";
-    const std::string sessionId = ss(caller->claims.value(u"session_id"_s).toString());
+    requireApiKey(context, request);
+    const std::string grantType = request.param("grant_type");
+    if (grantType != "password" && grantType != "refresh_token")
+        throw grantError(400, u"validation_failed"_s, u"unsupported_grant_type"_s, u"unsupported_grant_type"_s);
+    const QJsonObject body = readBody(request);
+    return grantType == "password" ? passwordGrant(context, body) : refreshGrant(context, body);
+}
+
+HttpResponse handleRecover(const GatewayContext &context, const HttpRequest &request)
+{
+    requireApiKey(context, request);
+    const QJsonObject body = readBody(request);
+    const QString typedEmail = emailOf(body);
+    if (typedEmail.isEmpty())
+        throw authError(422, u"validation_failed"_s, u"Password recovery requires an email"_s);
+    const QString email = validEmail(typedEmail);
+    DbPool::Lease db = context.databases.acquire();
+    Transaction transaction(*db);
+    // The same answer whether or not the account exists; only a real account gets mail.
+    transaction.run(Statement{"insert into zelvora_local.mail_outbox (to_email, kind, subject, body) "
+                              "select u.email, 'recovery', $2, $3 from auth.users u where u.email = $1",
+                              {email.toStdString(), "Reset Your Password",
+                               "A password reset was requested for this account on the local backend. "
+                               "Set a new password with the administrator's tools; no reset page is served here."}});
+    return HttpResponse::json(200, "{}");
+}
+
+HttpResponse handleLogout(const GatewayContext &context, const HttpRequest &request)
+{
+    const Caller caller = requireUserBearer(context, request);
+    const std::string scope = request.hasParam("scope") ? request.param("scope") : "global";
     std::string sql;
-    SqlParams params{caller->userId};
+    SqlParams params{caller.userId};
     if (scope == "global") {
         sql = "delete from auth.refresh_tokens where user_id = $1::uuid";
     } else if (scope == "local" || scope == "others") {
         sql = "delete from auth.refresh_tokens where user_id = $1::uuid and session_id::text "
               + std::string(scope == "local" ? "=" : "<>") + " $2";
-        params.push_back(sessionId);
+        params.push_back(caller.sessionId);
     } else {
-        sendAuthError(response, 400, u"validation_failed"_s, u"Unsupported logout scope \""_s + qs(scope) + u"\""_s);
-        return;
+        throw authError(400, u"validation_failed"_s,
+                        u"Unsupported logout scope \""_s + QString::fromStdString(scope) + u"\""_s);
     }
-    Db &db = Db::forThisThread(config);
-    try {
-        runAsGateway(db, [&] { execChecked(db, sql, params); });
-    } catch (const SqlFailure &failure) {
-        sendDatabaseFailure(response, failure, u"Database error signing out"_s);
-        return;
-    }
+    DbPool::Lease db = context.databases.acquire();
+    Transaction transaction(*db);
+    transaction.run(Statement{sql, params});
+    HttpResponse response;
     response.status = 204;
+    return response;
 }
 
-void handleUser(const GatewayConfig &config, const httplib::Request &request, httplib::Response &response)
+HttpResponse handleUser(const GatewayContext &context, const HttpRequest &request)
 {
-    const auto caller = requireUserBearer(config, request, response);
-    if (!caller)
-        return;
-    Db &db = Db::forThisThread(config);
-    QJsonObject user;
-    try {
-        runAsGateway(db, [&] { user = loadUser(db, caller->userId); });
-    } catch (const SqlFailure &failure) {
-        // A sub that is not a user id reads as no such user.
-        if (failure.result.sqlState() != "22P02") {
-            sendDatabaseFailure(response, failure, u"Database error finding user"_s);
-            return;
-        }
-    }
-    if (user.isEmpty()) {
-        sendAuthError(response, 403, u"user_not_found"_s, u"User from sub claim in JWT does not exist"_s);
-        return;
-    }
-    sendJson(response, 200, compactJson(user));
+    const Caller caller = requireUserBearer(context, request);
+    DbPool::Lease db = context.databases.acquire();
+    Transaction transaction(*db);
+    // A sub that is not a user id reads as no such user.
+    const PgResult found = transaction.run(
+        Statement{"select " + userJsonSql() + " from auth.users u where u.id::text = $1", {caller.userId}});
+    if (found.rows() != 1)
+        throw authError(403, u"user_not_found"_s, u"User from sub claim in JWT does not exist"_s);
+    return HttpResponse::json(200, found.value(0, 0));
 }
 
-void handleSettings(const GatewayConfig &config, const httplib::Request &request, httplib::Response &response)
+HttpResponse handleSettings(const GatewayContext &context, const HttpRequest &request)
 {
-    if (!requireApiKey(config, request, response))
-        return;
+    requireApiKey(context, request);
     const QJsonObject settings{
         {u"external"_s, QJsonObject{{u"email"_s, true}, {u"phone"_s, false}, {u"anonymous_users"_s, false}}},
         {u"disable_signup"_s, false},
@@ -566,98 +464,57 @@ void handleSettings(const GatewayConfig &config, const httplib::Request &request
         {u"sms_provider"_s, u""_s},
         {u"saml_enabled"_s, false},
     };
-    sendJson(response, 200, compactJson(settings));
+    return HttpResponse::json(200, compactJson(settings));
 }
 
-void handleAdminCreateUser(const GatewayConfig &config, const httplib::Request &request, httplib::Response &response)
+HttpResponse handleAdminCreateUser(const GatewayContext &context, const HttpRequest &request)
 {
-    if (!requireApiKey(config, request, response))
-        return;
-    const CallerDecision decision = decideCaller(config, request);
-    if (!decision.caller) {
-        sendAuthError(response, 403, u"bad_jwt"_s, badJwtMessage(decision.problem));
-        return;
-    }
-    if (decision.caller->role != "service_role") {
-        sendAuthError(response, 403, u"not_admin"_s, u"User not allowed"_s);
-        return;
-    }
-    const auto body = readBody(request, response);
-    if (!body)
-        return;
-    const QString email = normalizedEmail(*body);
-    if (!isValidEmail(email)) {
-        sendInvalidEmail(response);
-        return;
-    }
-    const QJsonValue passwordValue = body->value(u"password"_s);
+    requireApiKey(context, request);
+    const CallerDecision decision = decideCaller(context, request);
+    if (!decision.caller)
+        throw authError(403, u"bad_jwt"_s, badJwtMessage(decision.problem));
+    if (decision.caller->role != "service_role")
+        throw authError(403, u"not_admin"_s, u"User not allowed"_s);
+    const QJsonObject body = readBody(request);
+    const QString email = validEmail(emailOf(body));
+    const QJsonValue passwordValue = body.value(u"password"_s);
     std::optional<std::string> password;
     if (passwordValue.isString()) {
-        if (!acceptablePassword(passwordValue.toString(), response))
-            return;
-        password = ss(passwordValue.toString());
+        checkNewPassword(passwordValue.toString());
+        password = passwordValue.toString().toStdString();
     }
-    QJsonObject appMetadata;
-    QJsonObject userMetadata;
-    if (!readMetadata(*body, u"app_metadata"_s, appMetadata, response)
-        || !readMetadata(*body, u"user_metadata"_s, userMetadata, response))
-        return;
-    const bool confirm = body->value(u"email_confirm"_s).toBool(false);
+    const QJsonObject appMetadata = readMetadata(body, u"app_metadata"_s);
+    const QJsonObject userMetadata = readMetadata(body, u"user_metadata"_s);
+    const bool confirm = body.value(u"email_confirm"_s).toBool(false);
 
-    Db &db = Db::forThisThread(config);
-    QJsonObject user;
-    bool exists = false;
-    try {
-        runAsGateway(db, [&] {
-            const PgResult inserted = execChecked(
-                db,
-                "insert into auth.users (email, encrypted_password, email_confirmed_at, raw_app_meta_data, "
-                "raw_user_meta_data) values ($1, case when $2::text is null then null else " + hashSql() + " end, "
-                "case when $3::boolean then now() end, $4::jsonb || $5::jsonb, $6::jsonb) "
-                "on conflict (email) do nothing returning id::text",
-                {ss(email), password, confirm ? "true" : "false", kAppMetaDefaults,
-                 compactJson(appMetadata).toStdString(), compactJson(userMetadata).toStdString()});
-            if (inserted.rows() == 0) {
-                exists = true;
-                return;
-            }
-            user = loadUser(db, inserted.value(0, 0));
-        });
-    } catch (const SqlFailure &failure) {
-        sendDatabaseFailure(response, failure, u"Database error creating new user"_s);
-        return;
-    }
-    if (exists) {
-        sendAuthError(response, 422, u"email_exists"_s, u"A user with this email address has already been registered"_s);
-        return;
-    }
-    sendJson(response, 200, compactJson(user));
+    DbPool::Lease db = context.databases.acquire();
+    Transaction transaction(*db);
+    const PgResult inserted = transaction.run(Statement{
+        "WITH u AS (insert into auth.users (email, encrypted_password, email_confirmed_at, raw_app_meta_data, "
+        "raw_user_meta_data) values ($1, case when $2::text is null then null else extensions.crypt($2, " + saltSql()
+            + ") end, case when $3::boolean then now() end, $4::jsonb || $5::jsonb, $6::jsonb) "
+              "on conflict (email) do nothing returning *) select " + userJsonSql() + " from u",
+        {email.toStdString(), password, confirm ? "true" : "false", appMetaDefaults, compactJson(appMetadata),
+         compactJson(userMetadata)}});
+    if (inserted.rows() == 0)
+        throw authError(422, u"email_exists"_s, u"A user with this email address has already been registered"_s);
+    return HttpResponse::json(200, inserted.value(0, 0));
 }
 
 } // namespace
 
-void registerAuthRoutes(httplib::Server &server, const GatewayConfig &config)
+void registerAuthRoutes(Router &router, const GatewayContext &context)
 {
-    const GatewayConfig *settings = &config;
-    server.Post("/auth/v1/signup", [settings](const httplib::Request &request, httplib::Response &response) {
-        handleSignup(*settings, request, response);
-    });
-    server.Post("/auth/v1/token", [settings](const httplib::Request &request, httplib::Response &response) {
-        handleToken(*settings, request, response);
-    });
-    server.Post("/auth/v1/recover", [settings](const httplib::Request &request, httplib::Response &response) {
-        handleRecover(*settings, request, response);
-    });
-    server.Post("/auth/v1/logout", [settings](const httplib::Request &request, httplib::Response &response) {
-        handleLogout(*settings, request, response);
-    });
-    server.Get("/auth/v1/user", [settings](const httplib::Request &request, httplib::Response &response) {
-        handleUser(*settings, request, response);
-    });
-    server.Get("/auth/v1/settings", [settings](const httplib::Request &request, httplib::Response &response) {
-        handleSettings(*settings, request, response);
-    });
-    server.Post("/auth/v1/admin/users", [settings](const httplib::Request &request, httplib::Response &response) {
-        handleAdminCreateUser(*settings, request, response);
-    });
+    const auto route = [&context](HttpResponse (*handler)(const GatewayContext &, const HttpRequest &)) {
+        return [&context, handler](const HttpRequest &request) { return handler(context, request); };
+    };
+    router.add("POST", "/auth/v1/signup", authErrorStyle(u"Database error saving new user"_s), route(handleSignup));
+    router.add("POST", "/auth/v1/token", authErrorStyle(u"Database error granting user"_s), route(handleToken));
+    router.add("POST", "/auth/v1/recover", authErrorStyle(u"Database error sending recovery email"_s),
+               route(handleRecover));
+    router.add("POST", "/auth/v1/logout", authErrorStyle(u"Database error signing out"_s), route(handleLogout));
+    router.add("GET", "/auth/v1/user", authErrorStyle(u"Database error finding user"_s), route(handleUser));
+    router.add("GET", "/auth/v1/settings", authErrorStyle(u"Unexpected failure"_s), route(handleSettings));
+    router.add("POST", "/auth/v1/admin/users", authErrorStyle(u"Database error creating new user"_s),
+               route(handleAdminCreateUser));
 }

@@ -101,7 +101,7 @@ GatewayConfig GatewayConfig::load(int argc, char **argv)
         else if (option == "--db-url")
             config.databaseUrl = value;
         else if (option == "--workers")
-            config.workers = toInt(value, option, 1);
+            config.databaseConnections = toInt(value, option, 1);
     }
 
     if (config.port > 65535)

@@ -8,14 +8,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 // Why a token was refused.
 enum class TokenProblem {
     None,
-    Malformed,      // not three base64url parts of JSON
+    Malformed,      // not three canonical base64url parts of JSON
     Algorithm,      // anything but HS256
     Signature,
     Expired,
@@ -23,6 +24,7 @@ enum class TokenProblem {
 
 std::optional<QJsonObject> decodeJwt(const std::string &token, const std::string &secret, TokenProblem &problem,
                                      std::string *payloadJson = nullptr);
+std::string signJwt(const QJsonObject &payload, const std::string &secret);
 
 // The outcome of reading the apikey and Authorization headers, before any reply is written,
 // so that each API can answer in its own error shape.
@@ -39,30 +41,49 @@ struct CallerDecision {
     TokenProblem problem = TokenProblem::None;
 };
 
-std::string apiKeyOf(const httplib::Request &request);
-std::string bearerOf(const httplib::Request &request);        // token after "Bearer ", or empty
-bool hasAuthorization(const httplib::Request &request);
+// Tokens already verified, so that the keys and sessions every request carries are checked once, not
+// per request: only successful decisions are kept, each until its token expires, and never more than
+// a bounded number of them.
+class TokenCache
+{
+public:
+    std::optional<CallerDecision> find(const std::string &token);
+    void remember(const std::string &token, const CallerDecision &decision, std::optional<qint64> expiresAt);
+
+private:
+    struct Entry {
+        CallerDecision decision;
+        std::optional<qint64> expiresAt;   // seconds since the epoch
+    };
+    std::mutex m_mutex;
+    std::unordered_map<std::string, Entry> m_entries;
+};
+
+std::string apiKeyOf(const HttpRequest &request);
+std::string bearerOf(const HttpRequest &request);        // token after "Bearer ", or empty
 
 // The Authorization bearer (when present) decides the role, else the apikey does; an apikey, when
 // present, must itself be a token signed with our secret.
-CallerDecision decideCaller(const GatewayConfig &config, const httplib::Request &request);
-// A missing or unknown apikey gets the same words on every route.
-void sendNoApiKey(httplib::Response &response);
-void sendInvalidApiKey(httplib::Response &response);
-// Answers a missing or unknown apikey; false for any other failure.
-bool sendApiKeyFailure(const CallerDecision &decision, httplib::Response &response);
+CallerDecision decideCaller(const GatewayContext &context, const HttpRequest &request);
 // A caller from one token alone (no apikey rules).
-CallerDecision callerFromToken(const GatewayConfig &config, const std::string &token);
+CallerDecision callerFromToken(const GatewayContext &context, const std::string &token);
+// Throws the missing or unknown apikey refusal (the same words on every route); returns otherwise.
+void refuseApiKeyFailure(const CallerDecision &decision);
+// The REST caller: throws the REST refusal for a missing or bad key or token.
+Caller authenticate(const GatewayContext &context, const HttpRequest &request);
 
 // The caller the gateway uses for its own reads that must not depend on the client's row rules
 // (e.g. public objects in public buckets).
 Caller serviceCaller();
 
-// Runs body in a transaction as caller.role with request.jwt.claims set. Rolls back and rethrows
-// when body (or the set-up, or COMMIT) fails; a failed statement surfaces as SqlFailure.
-void runAsCaller(Db &db, const Caller &caller, const std::function<void()> &body);
-// Runs body in a transaction as the gateway's own login role (auth tables, local logs).
-void runAsGateway(Db &db, const std::function<void()> &body);
+// REST/rpc error bodies: {"code","message","details","hint"}.
+HttpError restError(int status, const std::string &code, const std::string &message,
+                    const std::string &details = {}, const std::string &hint = {});
+// A database refusal as the hosted REST service answers it (23505 → 409, 42501 → 401 for anon and
+// 403 otherwise, P0001 → 400, 57014 → 500, an unreachable database → 503, …).
+HttpError restDatabaseError(const SqlFailure &failure);
+// The REST error style, for routes that answer in REST's words.
+ErrorStyle restErrorStyle();
 
 // Small byte helpers.
 std::string sha256Hex(const std::string &data);
@@ -73,9 +94,11 @@ std::optional<std::string> hexDecode(const std::string &hex);             // acc
 QByteArray base64Url(const QByteArray &bytes);
 
 // JSON helpers.
-QByteArray compactJson(const QJsonObject &object);
-QByteArray compactJson(const QJsonArray &array);
+std::string compactJson(const QJsonObject &object);
+std::string compactJson(const QJsonArray &array);
 std::optional<QJsonObject> parseJsonObject(const std::string &text);
 QJsonObject parseJsonObjectOrEmpty(const std::string &text);               // for trusted SQL output
-QString qs(const std::string &text);
-std::string ss(const QString &text);
+// True when any text in value (keys included) holds U+0000: the database cannot store it, and libpq
+// would cut a parameter there.
+bool containsNul(const QJsonValue &value);
+bool containsNul(const QString &text);

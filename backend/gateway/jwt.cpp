@@ -9,29 +9,43 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
-QString qs(const std::string &text)
+std::string compactJson(const QJsonObject &object)
 {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
 }
 
-std::string ss(const QString &text)
+std::string compactJson(const QJsonArray &array)
 {
-    return text.toStdString();
+    return QJsonDocument(array).toJson(QJsonDocument::Compact).toStdString();
 }
 
-QByteArray compactJson(const QJsonObject &object)
+bool containsNul(const QString &text)
 {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return text.contains(QChar(u'\0'));
 }
 
-QByteArray compactJson(const QJsonArray &array)
+bool containsNul(const QJsonValue &value)
 {
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    if (value.isString())
+        return containsNul(value.toString());
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        return std::any_of(array.begin(), array.end(), [](const QJsonValue &item) { return containsNul(item); });
+    }
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (containsNul(it.key()) || containsNul(it.value()))
+                return true;
+        }
+    }
+    return false;
 }
 
 std::optional<QJsonObject> parseJsonObject(const std::string &text)
@@ -122,18 +136,21 @@ std::optional<std::string> hexDecode(const std::string &hex)
 std::string signJwt(const QJsonObject &payload, const std::string &secret)
 {
     const QJsonObject header{{u"alg"_s, u"HS256"_s}, {u"typ"_s, u"JWT"_s}};
-    const QByteArray signingInput = base64Url(compactJson(header)) + '.' + base64Url(compactJson(payload));
+    const QByteArray signingInput = base64Url(QByteArray::fromStdString(compactJson(header))) + '.'
+                                    + base64Url(QByteArray::fromStdString(compactJson(payload)));
     const std::string signature = hmacSha256(secret, signingInput.toStdString());
     return (signingInput + '.' + base64Url(QByteArray::fromStdString(signature))).toStdString();
 }
 
 namespace {
 
+// Only the one spelling a signer produces: unpadded, and with the unused low bits of the last
+// character zero. Otherwise four different texts would carry one signature.
 std::optional<QByteArray> fromBase64Url(const QByteArray &text)
 {
     auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::Base64UrlEncoding
                                                             | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
+    if (!decoded || base64Url(decoded.decoded) != text)
         return std::nullopt;
     return decoded.decoded;
 }
@@ -190,29 +207,16 @@ std::optional<QJsonObject> decodeJwt(const std::string &token, const std::string
     return payload;
 }
 
-std::optional<QJsonObject> verifyJwt(const std::string &token, const std::string &secret)
+std::string apiKeyOf(const HttpRequest &request)
 {
-    TokenProblem problem;
-    return decodeJwt(token, secret, problem);
+    if (request.hasHeader("apikey"))
+        return request.header("apikey");
+    return request.param("apikey");
 }
 
-std::string apiKeyOf(const httplib::Request &request)
+std::string bearerOf(const HttpRequest &request)
 {
-    if (request.has_header("apikey"))
-        return request.get_header_value("apikey");
-    if (request.has_param("apikey"))
-        return request.get_param_value("apikey");
-    return {};
-}
-
-bool hasAuthorization(const httplib::Request &request)
-{
-    return request.has_header("Authorization");
-}
-
-std::string bearerOf(const httplib::Request &request)
-{
-    const std::string value = request.get_header_value("Authorization");
+    const std::string value = request.header("Authorization");
     if (value.size() < 7)
         return {};
     std::string scheme = value.substr(0, 7);
@@ -225,11 +229,41 @@ std::string bearerOf(const httplib::Request &request)
     return first == std::string::npos ? std::string() : token.substr(first);
 }
 
-CallerDecision callerFromToken(const GatewayConfig &config, const std::string &token)
+namespace {
+
+constexpr std::size_t maxRememberedTokens = 4096;
+
+} // namespace
+
+std::optional<CallerDecision> TokenCache::find(const std::string &token)
 {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_entries.find(token);
+    if (found == m_entries.end())
+        return std::nullopt;
+    // Same rule as decodeJwt: a token is expired from its exp second on.
+    if (found->second.expiresAt && QDateTime::currentSecsSinceEpoch() >= *found->second.expiresAt) {
+        m_entries.erase(found);
+        return std::nullopt;
+    }
+    return found->second.decision;
+}
+
+void TokenCache::remember(const std::string &token, const CallerDecision &decision, std::optional<qint64> expiresAt)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_entries.size() >= maxRememberedTokens)
+        m_entries.clear();
+    m_entries[token] = Entry{decision, expiresAt};
+}
+
+CallerDecision callerFromToken(const GatewayContext &context, const std::string &token)
+{
+    if (std::optional<CallerDecision> known = context.tokens.find(token))
+        return *known;
     CallerDecision decision;
     std::string payloadJson;
-    const auto claims = decodeJwt(token, config.jwtSecret, decision.problem, &payloadJson);
+    const auto claims = decodeJwt(token, context.config.jwtSecret, decision.problem, &payloadJson);
     if (!claims) {
         decision.failure = CallerDecision::Failure::BadBearer;
         return decision;
@@ -241,28 +275,31 @@ CallerDecision callerFromToken(const GatewayConfig &config, const std::string &t
         return decision;
     }
     Caller caller;
-    caller.role = ss(role);
-    caller.claims = *claims;
+    caller.role = role.toStdString();
     caller.claimsJson = payloadJson;
+    caller.sessionId = claims->value(u"session_id"_s).toString().toStdString();
     if (role == u"authenticated"_s)
-        caller.userId = ss(claims->value(u"sub"_s).toString());
+        caller.userId = claims->value(u"sub"_s).toString().toStdString();
     decision.caller = std::move(caller);
+    const QJsonValue exp = claims->value(u"exp"_s);
+    context.tokens.remember(token, decision, exp.isDouble() ? std::optional<qint64>(qint64(exp.toDouble())) : std::nullopt);
     return decision;
 }
 
-CallerDecision decideCaller(const GatewayConfig &config, const httplib::Request &request)
+CallerDecision decideCaller(const GatewayContext &context, const HttpRequest &request)
 {
     const std::string apiKey = apiKeyOf(request);
+    const bool hasAuthorization = request.hasHeader("Authorization");
     if (!apiKey.empty()) {
-        CallerDecision keyDecision = callerFromToken(config, apiKey);
+        CallerDecision keyDecision = callerFromToken(context, apiKey);
         if (!keyDecision.caller) {
             keyDecision.failure = CallerDecision::Failure::BadApiKey;
             return keyDecision;
         }
-        if (!hasAuthorization(request))
+        if (!hasAuthorization)
             return keyDecision;
     }
-    if (hasAuthorization(request)) {
+    if (hasAuthorization) {
         const std::string bearer = bearerOf(request);
         if (bearer.empty()) {
             CallerDecision decision;
@@ -270,7 +307,7 @@ CallerDecision decideCaller(const GatewayConfig &config, const httplib::Request 
             decision.problem = TokenProblem::Malformed;
             return decision;
         }
-        return callerFromToken(config, bearer);
+        return callerFromToken(context, bearer);
     }
     CallerDecision decision;
     decision.failure = CallerDecision::Failure::NoKey;
@@ -281,60 +318,41 @@ Caller serviceCaller()
 {
     Caller caller;
     caller.role = "service_role";
-    caller.claims = QJsonObject{{u"role"_s, u"service_role"_s}};
     caller.claimsJson = R"({"role":"service_role"})";
     return caller;
 }
 
-void sendNoApiKey(httplib::Response &response)
-{
-    sendJson(response, 401,
-             R"({"message":"No API key found in request","hint":"No `apikey` request header or url param was found."})");
-}
-
-void sendInvalidApiKey(httplib::Response &response)
-{
-    sendJson(response, 401, R"({"message":"Invalid API key","hint":"Double check your `anon` or `service_role` API key."})");
-}
-
-bool sendApiKeyFailure(const CallerDecision &decision, httplib::Response &response)
+void refuseApiKeyFailure(const CallerDecision &decision)
 {
     switch (decision.failure) {
     case CallerDecision::Failure::NoKey:
-        sendNoApiKey(response);
-        return true;
+        throw HttpError{401,
+                        R"({"message":"No API key found in request","hint":"No `apikey` request header or url param was found."})",
+                        {}};
     case CallerDecision::Failure::BadApiKey:
-        sendInvalidApiKey(response);
-        return true;
+        throw HttpError{401, R"({"message":"Invalid API key","hint":"Double check your `anon` or `service_role` API key."})",
+                        {}};
     default:
-        return false;
+        return;
     }
 }
 
-std::optional<Caller> authenticate(const GatewayConfig &config, const httplib::Request &request,
-                                   httplib::Response &response)
+Caller authenticate(const GatewayContext &context, const HttpRequest &request)
 {
-    const CallerDecision decision = decideCaller(config, request);
+    const CallerDecision decision = decideCaller(context, request);
     if (decision.caller)
-        return decision.caller;
-    if (sendApiKeyFailure(decision, response))
-        return std::nullopt;
-    switch (decision.failure) {
-    case CallerDecision::Failure::BadRole:
-        sendRestError(response, 401, "PGRST301", "JWT role is not allowed");
-        break;
-    default: {
-        std::string message = "JWSError JWSInvalidSignature";
-        if (decision.problem == TokenProblem::Expired)
-            message = "JWT expired";
-        else if (decision.problem == TokenProblem::Malformed)
-            message = "JWT could not be decoded";
-        else if (decision.problem == TokenProblem::Algorithm)
-            message = "JWT algorithm is not allowed";
-        sendRestError(response, 401, "PGRST301", message);
-        response.set_header("WWW-Authenticate", "Bearer error=\"invalid_token\"");
-        break;
-    }
-    }
-    return std::nullopt;
+        return *decision.caller;
+    refuseApiKeyFailure(decision);
+    if (decision.failure == CallerDecision::Failure::BadRole)
+        throw restError(401, "PGRST301", "JWT role is not allowed");
+    std::string message = "JWSError JWSInvalidSignature";
+    if (decision.problem == TokenProblem::Expired)
+        message = "JWT expired";
+    else if (decision.problem == TokenProblem::Malformed)
+        message = "JWT could not be decoded";
+    else if (decision.problem == TokenProblem::Algorithm)
+        message = "JWT algorithm is not allowed";
+    HttpError error = restError(401, "PGRST301", message);
+    error.headers.emplace_back("WWW-Authenticate", "Bearer error=\"invalid_token\"");
+    throw error;
 }

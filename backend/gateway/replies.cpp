@@ -1,38 +1,34 @@
 #include "gateway_internal.h"
+#include "rest_sql.h"
 
 #include <QJsonValue>
 
 #include <cctype>
+#include <iostream>
 #include <string>
 
 using namespace Qt::StringLiterals;
 
-void sendJson(httplib::Response &response, int status, const QByteArray &json)
+HttpError restError(int status, const std::string &code, const std::string &message, const std::string &details,
+                    const std::string &hint)
 {
-    response.status = status;
-    response.set_content(json.toStdString(), "application/json; charset=utf-8");
-}
-
-void sendRestError(httplib::Response &response, int status, const std::string &code, const std::string &message,
-                   const std::string &details, const std::string &hint)
-{
-    auto textOrNull = [](const std::string &text) { return text.empty() ? QJsonValue() : QJsonValue(qs(text)); };
+    auto textOrNull = [](const std::string &text) {
+        return text.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(text));
+    };
     const QJsonObject body{
-        {u"code"_s, qs(code)},
-        {u"message"_s, qs(message)},
+        {u"code"_s, QString::fromStdString(code)},
+        {u"message"_s, QString::fromStdString(message)},
         {u"details"_s, textOrNull(details)},
         {u"hint"_s, textOrNull(hint)},
     };
-    sendJson(response, status, compactJson(body));
+    return HttpError{status, compactJson(body), {}};
 }
 
 namespace {
 
 // The hosted REST service's table of SQLSTATE classes and codes to HTTP statuses.
-int statusForSqlState(const std::string &state, const Caller &caller)
+int statusForSqlState(const std::string &state, const std::string &role)
 {
-    if (state.empty())
-        return 503;   // no answer from the database at all
     // RAISE … USING ERRCODE = 'PT4xx' picks the status itself.
     if (state.size() == 5 && state.rfind("PT", 0) == 0 && std::isdigit(static_cast<unsigned char>(state[2]))
         && std::isdigit(static_cast<unsigned char>(state[3])) && std::isdigit(static_cast<unsigned char>(state[4])))
@@ -41,7 +37,7 @@ int statusForSqlState(const std::string &state, const Caller &caller)
         return status >= 100 && status <= 599 ? status : 500;
     }
     if (state == "42501")
-        return caller.role == "anon" ? 401 : 403;
+        return role == "anon" ? 401 : 403;
     if (state == "23503" || state == "23505")
         return 409;
     if (state == "25006")
@@ -66,13 +62,21 @@ int statusForSqlState(const std::string &state, const Caller &caller)
 
 } // namespace
 
-void sendPgError(httplib::Response &response, const Caller &caller, const PgResult &result)
+HttpError restDatabaseError(const SqlFailure &failure)
 {
-    const std::string state = result.sqlState();
-    if (state.empty()) {
-        sendRestError(response, 503, "PGRST001", "Could not connect to the database", result.message());
-        return;
-    }
-    sendRestError(response, statusForSqlState(state, caller), state, result.message(), result.detail(),
-                  result.hint());
+    const PgResult &result = failure.result;
+    if (failure.unavailable())
+        return restError(503, "PGRST001", "Could not connect to the database", result.message());
+    if (result.sqlState() == rest::notSingleState)
+        return restError(406, "PGRST116", result.message(), result.detail());
+    return restError(statusForSqlState(result.sqlState(), failure.role), result.sqlState(), result.message(),
+                     result.detail(), result.hint());
+}
+
+ErrorStyle restErrorStyle()
+{
+    return ErrorStyle{
+        restDatabaseError,
+        [] { return restError(500, "PGRSTX00", "Internal error"); },
+    };
 }

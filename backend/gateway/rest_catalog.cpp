@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr auto kTimeToLive = std::chrono::seconds(5);
+constexpr auto timeToLive = std::chrono::seconds(5);
 
 QJsonArray jsonArray(const std::string &text)
 {
@@ -21,56 +21,42 @@ std::vector<std::string> stringList(const std::string &text)
     return out;
 }
 
+std::optional<rest::TableInfo> loadTable(Db &db, const std::string &name);
+std::vector<rest::FunctionInfo> loadFunctions(Db &db, const std::string &name);
+
 } // namespace
 
-RestCatalog &RestCatalog::instance()
+template<typename T, typename Load>
+T RestCatalog::lookUp(Cache<T> &cache, const std::string &name, Freshness freshness, const Load &load)
 {
-    static RestCatalog catalog;
-    return catalog;
-}
-
-std::optional<rest::TableInfo> RestCatalog::table(Db &db, const std::string &name, bool fresh)
-{
-    {
+    if (freshness == Freshness::Cached) {
         std::lock_guard lock(m_mutex);
-        const auto found = m_tables.find(name);
-        if (found != m_tables.end() && !fresh && Clock::now() - found->second.loadedAt < kTimeToLive)
+        const auto found = cache.find(name);
+        if (found != cache.end() && Clock::now() - found->second.loadedAt < timeToLive)
             return found->second.value;
     }
-    std::optional<rest::TableInfo> loaded = loadTable(db, name);
+    T loaded = load();
     std::lock_guard lock(m_mutex);
-    if (loaded)
-        m_tables[name] = {*loaded, Clock::now()};
+    if (loaded == T())
+        cache.erase(name);
     else
-        m_tables.erase(name);
+        cache[name] = {loaded, Clock::now()};
     return loaded;
 }
 
-std::vector<rest::FunctionInfo> RestCatalog::functions(Db &db, const std::string &name, bool fresh)
+std::optional<rest::TableInfo> RestCatalog::table(Db &db, const std::string &name, Freshness freshness)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        const auto found = m_functions.find(name);
-        if (found != m_functions.end() && !fresh && Clock::now() - found->second.loadedAt < kTimeToLive)
-            return found->second.value;
-    }
-    std::vector<rest::FunctionInfo> loaded = loadFunctions(db, name);
-    std::lock_guard lock(m_mutex);
-    if (!loaded.empty())
-        m_functions[name] = {loaded, Clock::now()};
-    else
-        m_functions.erase(name);
-    return loaded;
+    return lookUp(m_tables, name, freshness, [&] { return loadTable(db, name); });
 }
 
-void RestCatalog::forget(const std::string &name)
+std::vector<rest::FunctionInfo> RestCatalog::functions(Db &db, const std::string &name, Freshness freshness)
 {
-    std::lock_guard lock(m_mutex);
-    m_tables.erase(name);
-    m_functions.erase(name);
+    return lookUp(m_functions, name, freshness, [&] { return loadFunctions(db, name); });
 }
 
-std::optional<rest::TableInfo> RestCatalog::loadTable(Db &db, const std::string &name)
+namespace {
+
+std::optional<rest::TableInfo> loadTable(Db &db, const std::string &name)
 {
     static const std::string sql = R"SQL(
 SELECT
@@ -85,9 +71,8 @@ FROM pg_class c
 JOIN pg_namespace n ON n.oid = c.relnamespace
 WHERE n.nspname = 'public' AND c.relname = $1 AND c.relkind IN ('r', 'p', 'v', 'm', 'f')
 )SQL";
-    const PgResult result = db.exec(sql, {name});
-    if (!result.ok())
-        throw SqlFailure{result};
+    Transaction transaction(db);
+    const PgResult result = transaction.run(Statement{sql, {name}});
     if (result.rows() == 0)
         return std::nullopt;
     rest::TableInfo table;
@@ -97,7 +82,7 @@ WHERE n.nspname = 'public' AND c.relname = $1 AND c.relkind IN ('r', 'p', 'v', '
     return table;
 }
 
-std::vector<rest::FunctionInfo> RestCatalog::loadFunctions(Db &db, const std::string &name)
+std::vector<rest::FunctionInfo> loadFunctions(Db &db, const std::string &name)
 {
     // One row per overload; its parameters as JSON (name, mode, type) in declaration order.
     static const std::string sql = R"SQL(
@@ -117,9 +102,8 @@ JOIN pg_type t ON t.oid = p.prorettype
 WHERE n.nspname = 'public' AND p.proname = $1 AND p.prokind = 'f'
 ORDER BY p.oid
 )SQL";
-    const PgResult result = db.exec(sql, {name});
-    if (!result.ok())
-        throw SqlFailure{result};
+    Transaction transaction(db);
+    const PgResult result = transaction.run(Statement{sql, {name}});
     std::vector<rest::FunctionInfo> functions;
     for (int row = 0; row < result.rows(); ++row) {
         rest::FunctionInfo function;
@@ -158,3 +142,5 @@ ORDER BY p.oid
     }
     return functions;
 }
+
+} // namespace

@@ -1,10 +1,11 @@
 #pragma once
 
-// Tables and functions of the public schema as the /rest/v1 routes see them. Lookups are kept for a
-// few seconds; a miss (unknown table, column or function) asks the database again, so objects created
-// while the gateway runs are found at once. Misses themselves are never kept.
+// Tables and functions of the public schema as the /rest/v1 routes see them. One refresh policy for
+// both: an entry is kept for a few seconds; whatever a request finds missing (an unknown table,
+// column or function) or refused for its shape (a class 42 error) is read again at once, so objects
+// created or changed while the gateway runs are found straight away. Misses themselves are never kept.
 
-#include "gateway.h"
+#include "database.h"
 #include "rest_query.h"
 
 #include <chrono>
@@ -17,14 +18,12 @@
 class RestCatalog
 {
 public:
-    static RestCatalog &instance();
+    enum class Freshness { Cached, Reread };
 
     // nullopt: no such table, view or materialized view. Throws SqlFailure when the catalog cannot be read.
-    std::optional<rest::TableInfo> table(Db &db, const std::string &name, bool fresh = false);
+    std::optional<rest::TableInfo> table(Db &db, const std::string &name, Freshness freshness = Freshness::Cached);
     // Every overload of public.<name>; empty when there is none. Throws SqlFailure like table().
-    std::vector<rest::FunctionInfo> functions(Db &db, const std::string &name, bool fresh = false);
-    // Drops what is kept under name, after the database refused a statement built from it.
-    void forget(const std::string &name);
+    std::vector<rest::FunctionInfo> functions(Db &db, const std::string &name, Freshness freshness = Freshness::Cached);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -33,11 +32,13 @@ private:
         T value;
         Clock::time_point loadedAt;
     };
+    template<typename T>
+    using Cache = std::map<std::string, Entry<T>>;
 
-    std::optional<rest::TableInfo> loadTable(Db &db, const std::string &name);
-    std::vector<rest::FunctionInfo> loadFunctions(Db &db, const std::string &name);
+    template<typename T, typename Load>
+    T lookUp(Cache<T> &cache, const std::string &name, Freshness freshness, const Load &load);
 
     std::mutex m_mutex;
-    std::map<std::string, Entry<rest::TableInfo>> m_tables;
-    std::map<std::string, Entry<std::vector<rest::FunctionInfo>>> m_functions;
+    Cache<std::optional<rest::TableInfo>> m_tables;
+    Cache<std::vector<rest::FunctionInfo>> m_functions;
 };

@@ -1,8 +1,8 @@
 // /rest/v1: tables and views of the public schema with the hosted query grammar, and /rest/v1/rpc for
-// its functions. Each request runs in one transaction as the caller's role, so row rules decide what
-// it sees; PostgreSQL renders every result as JSON.
+// its functions. Each request runs in one transaction as the caller's role, sent to the database in
+// one round trip, so row rules decide what it sees; PostgreSQL renders every result as JSON.
 
-#include "gateway.h"
+#include "gateway_internal.h"
 #include "rest_catalog.h"
 #include "rest_query.h"
 
@@ -12,17 +12,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <exception>
-#include <functional>
-#include <iostream>
 #include <set>
 
 using namespace rest;
 
 namespace {
 
-constexpr char kJsonType[] = "application/json; charset=utf-8";
-constexpr char kObjectType[] = "application/vnd.pgrst.object+json; charset=utf-8";
+constexpr char jsonType[] = "application/json; charset=utf-8";
+constexpr char objectType[] = "application/vnd.pgrst.object+json; charset=utf-8";
 
 enum class Method { Get, Post, Patch, Delete };
 
@@ -55,7 +52,7 @@ QueryError notSingle(long long rows)
 }
 
 // The apikey may travel as a query parameter; it selects the caller and is never a filter.
-QueryParams queryParams(const httplib::Request &request)
+QueryParams queryParams(const HttpRequest &request)
 {
     QueryParams params;
     for (const auto &[key, value] : request.params) {
@@ -65,24 +62,15 @@ QueryParams queryParams(const httplib::Request &request)
     return params;
 }
 
-std::vector<std::string> headerValues(const httplib::Request &request, const char *name)
-{
-    std::vector<std::string> values;
-    const std::size_t count = request.get_header_value_count(name);
-    for (std::size_t i = 0; i < count; ++i)
-        values.push_back(request.get_header_value(name, i));
-    return values;
-}
-
 SqlParams bound(const std::vector<std::string> &params)
 {
     return SqlParams(params.begin(), params.end());
 }
 
-// Bodies are JSON. A form body would otherwise be merged into the query parameters by the server.
-void checkContentType(const httplib::Request &request)
+// Bodies are JSON; anything else is refused rather than guessed at.
+void checkContentType(const HttpRequest &request)
 {
-    std::string type = request.get_header_value("Content-Type");
+    std::string type = request.header("Content-Type");
     type = type.substr(0, type.find(';'));
     type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c) != 0; }), type.end());
     std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -92,17 +80,17 @@ void checkContentType(const httplib::Request &request)
                            "only application/json bodies are accepted");
 }
 
-void checkSchemaHeaders(const httplib::Request &request)
+void checkSchemaHeaders(const HttpRequest &request)
 {
     for (const char *header : {"Accept-Profile", "Content-Profile"}) {
-        if (request.has_header(header) && request.get_header_value(header) != "public")
+        if (request.hasHeader(header) && request.header(header) != "public")
             throw requestError(406, "PGRST106", "The schema must be one of the following: public");
     }
 }
 
-Representation representationOf(const httplib::Request &request)
+Representation representationOf(const HttpRequest &request)
 {
-    const std::string accept = request.get_header_value("Accept");
+    const std::string accept = request.header("Accept");
     const std::optional<Representation> representation = parseAccept(accept);
     if (!representation)
         throw requestError(406, "PGRST107", "None of these media types are available: " + accept);
@@ -116,31 +104,28 @@ std::string contentRange(long long offset, long long rows)
     return std::to_string(offset) + "-" + std::to_string(offset + rows - 1) + "/*";
 }
 
-// Writes the JSON a statement rendered: (text, row count) in its one row.
-void sendRendered(httplib::Response &response, int status, const PgResult &result, Representation representation)
-{
-    if (representation == Representation::SingleObject) {
-        response.status = status;
-        response.set_content(result.value(0, 0), kObjectType);
-    } else {
-        response.status = status;
-        response.set_content(result.isNull(0, 0) ? std::string("[]") : result.value(0, 0), kJsonType);
-    }
-}
-
 long long rowCount(const PgResult &result)
 {
     return std::atoll(result.value(0, 1).c_str());
 }
 
-long long commandRows(const PgResult &result)
+// The JSON a statement rendered: (text, row count) in its one row.
+HttpResponse rendered(int status, const PgResult &result, Representation representation)
 {
-    const char *tuples = result.get() ? PQcmdTuples(result.get()) : "";
-    return std::atoll(tuples);
+    HttpResponse response;
+    response.status = status;
+    if (representation == Representation::SingleObject) {
+        response.body = result.value(0, 0);
+        response.contentType = objectType;
+    } else {
+        response.body = result.isNull(0, 0) ? std::string("[]") : result.value(0, 0);
+        response.contentType = jsonType;
+    }
+    return response;
 }
 
 // Parses the JSON body; refuses anything but objects (or, where allowed, an array of objects).
-QJsonDocument readBody(const httplib::Request &request, bool arrayAllowed)
+QJsonDocument readBody(const HttpRequest &request, bool arrayAllowed)
 {
     if (request.body.find('\0') != std::string::npos)
         throw invalidBody("the body contains a NUL character");
@@ -168,74 +153,65 @@ std::vector<std::string> keysOf(const QJsonObject &object)
     return keys;
 }
 
-// withCallerTransaction, noting the SQLSTATE when the database refused.
-bool inCallerTransaction(Db &db, const Caller &caller, httplib::Response &response, std::string &failedState,
-                         const std::function<void()> &body)
-{
-    return withCallerTransaction(db, caller, response, [&] {
-        try {
-            body();
-        } catch (const SqlFailure &failure) {
-            failedState = failure.result.sqlState();
-            throw;
-        }
-    });
-}
-
 // A class 42 refusal (undefined column, table or function, no such conflict target...) may mean the
 // object changed since the catalog was read; such a request is answered once more from its new shape.
-bool refusedForShape(const std::string &failedState)
+bool refusedForShape(const SqlFailure &failure)
 {
-    return failedState.rfind("42", 0) == 0;
-}
-
-// Builds once; a column the cached table lacks may be new, so the table is read again before refusing.
-template<typename Build>
-Sql buildChecked(Db &db, TableInfo &table, const Build &build)
-{
-    try {
-        return build(table);
-    } catch (const UnknownColumn &) {
-        const std::optional<TableInfo> fresh = RestCatalog::instance().table(db, table.name, true);
-        if (!fresh)
-            throw unknownTable(table.name);
-        table = *fresh;
-        return build(table);
-    }
+    return failure.result.sqlState().rfind("42", 0) == 0;
 }
 
 struct TableRequest {
-    const GatewayConfig &config;
-    const httplib::Request &request;
-    httplib::Response &response;
+    const GatewayContext &context;
+    const HttpRequest &request;
     const Caller &caller;
     Db &db;
     TableInfo table;
     Query query;
     Representation representation = Representation::Array;
-    std::string failedState;
 };
 
-void handleRead(TableRequest &r)
+// Builds once; a column the cached table lacks may be new, so the table is read again before refusing.
+template<typename Build>
+Sql buildChecked(TableRequest &r, const Build &build)
 {
-    // The Range header is not read: the HTTP server answers item ranges with 416 before any route runs.
+    try {
+        return build(r.table);
+    } catch (const UnknownColumn &) {
+        const std::optional<TableInfo> fresh = r.context.catalog.table(r.db, r.table.name, RestCatalog::Freshness::Reread);
+        if (!fresh)
+            throw unknownTable(r.table.name);
+        r.table = *fresh;
+        return build(r.table);
+    }
+}
+
+// The caller's transaction, in one round trip.
+PgResult runAsCaller(TableRequest &r, const Sql &sql, bool singleRowChecked = false)
+{
+    Transaction transaction(r.db, &r.caller);
+    std::vector<Statement> statements{Statement{sql.text, bound(sql.params)}};
+    if (singleRowChecked)
+        statements.push_back(Statement{singleRowCheck(), {}});
+    return transaction.run(statements).front();
+}
+
+HttpResponse handleRead(TableRequest &r)
+{
     const long long offset = r.query.offset.value_or(0);
     std::optional<long long> limit = r.query.limit;
-    if (r.config.maxRows > 0)
-        limit = limit ? std::min<long long>(*limit, r.config.maxRows) : r.config.maxRows;
+    if (r.context.config.maxRows > 0)
+        limit = limit ? std::min<long long>(*limit, r.context.config.maxRows) : r.context.config.maxRows;
 
-    const Sql sql = buildChecked(r.db, r.table, [&](const TableInfo &table) {
+    const Sql sql = buildChecked(r, [&](const TableInfo &table) {
         return buildSelect(table, r.query, limit, offset, r.representation);
     });
-    PgResult result;
-    if (!inCallerTransaction(r.db, r.caller, r.response, r.failedState,
-                             [&] { result = execChecked(r.db, sql.text, bound(sql.params)); }))
-        return;
+    const PgResult result = runAsCaller(r, sql);
     const long long rows = rowCount(result);
     if (r.representation == Representation::SingleObject && rows != 1)
         throw notSingle(rows);
-    r.response.set_header("Content-Range", contentRange(offset, rows));
-    sendRendered(r.response, 200, result, r.representation);
+    HttpResponse response = rendered(200, result, r.representation);
+    response.setHeader("Content-Range", contentRange(offset, rows));
+    return response;
 }
 
 WriteResult writeResultOf(const Prefer &prefer)
@@ -243,46 +219,43 @@ WriteResult writeResultOf(const Prefer &prefer)
     return prefer.returnMode == Prefer::Return::Representation ? WriteResult::Representation : WriteResult::None;
 }
 
-// Runs a write; a single-object request that did not touch exactly one row is rolled back.
-PgResult runWrite(TableRequest &r, const Sql &sql, WriteResult writeResult, bool &committed)
+// A single-object write that does not touch exactly one row is rolled back by the database.
+PgResult runWrite(TableRequest &r, const Sql &sql, WriteResult writeResult)
 {
-    PgResult result;
-    committed = inCallerTransaction(r.db, r.caller, r.response, r.failedState, [&] {
-        result = execChecked(r.db, sql.text, bound(sql.params));
-        if (writeResult == WriteResult::Representation && r.representation == Representation::SingleObject) {
-            const long long rows = rowCount(result);
-            if (rows != 1)
-                throw notSingle(rows);
-        }
-    });
-    return result;
+    return runAsCaller(r, sql,
+                       writeResult == WriteResult::Representation && r.representation == Representation::SingleObject);
 }
 
-void answerWrite(TableRequest &r, const PgResult &result, WriteResult writeResult, int representationStatus,
-                 int minimalStatus, bool rangeFromZero)
+HttpResponse answerWrite(TableRequest &r, const PgResult &result, WriteResult writeResult, int representationStatus,
+                         int minimalStatus, bool rangeFromZero)
 {
+    HttpResponse response;
+    long long rows = 0;
     if (writeResult == WriteResult::Representation) {
-        const long long rows = rowCount(result);
-        r.response.set_header("Content-Range", rangeFromZero ? contentRange(0, rows) : std::string("*/*"));
-        sendRendered(r.response, representationStatus, result, r.representation);
+        rows = rowCount(result);
+        response = rendered(representationStatus, result, r.representation);
     } else {
-        const long long rows = commandRows(result);
-        r.response.set_header("Content-Range", rangeFromZero ? contentRange(0, rows) : std::string("*/*"));
-        r.response.status = minimalStatus;
+        rows = result.affectedRows();
+        response.status = minimalStatus;
     }
+    response.setHeader("Content-Range", rangeFromZero ? contentRange(0, rows) : std::string("*/*"));
+    return response;
 }
 
 // A write that touches no row answers as one whose rows all vanished.
-void answerNoRowsAffected(TableRequest &r, WriteResult writeResult, int minimalStatus, int listStatus)
+HttpResponse answerNoRowsAffected(TableRequest &r, WriteResult writeResult, int minimalStatus, int listStatus)
 {
+    HttpResponse response;
     if (writeResult == WriteResult::None) {
-        r.response.status = minimalStatus;
-        return;
+        response.status = minimalStatus;
+        return response;
     }
     if (r.representation == Representation::SingleObject)
         throw notSingle(0);
-    r.response.status = listStatus;
-    r.response.set_content("[]", kJsonType);
+    response.status = listStatus;
+    response.body = "[]";
+    response.contentType = jsonType;
+    return response;
 }
 
 void requireColumns(const TableInfo &table, const std::vector<std::string> &columns)
@@ -293,12 +266,12 @@ void requireColumns(const TableInfo &table, const std::vector<std::string> &colu
     }
 }
 
-void handleInsert(TableRequest &r)
+HttpResponse handleInsert(TableRequest &r)
 {
     if (jsonBodyTooLarge(r.request))
         throw requestError(413, "PGRST413", "Payload Too Large");
     const QJsonDocument body = readBody(r.request, true);
-    const Prefer prefer = parsePrefer(headerValues(r.request, "Prefer"));
+    const Prefer prefer = parsePrefer(r.request.headerValues("Prefer"));
     const WriteResult writeResult = writeResultOf(prefer);
 
     std::vector<QJsonObject> rows;
@@ -335,20 +308,17 @@ void handleInsert(TableRequest &r)
 
     if (rows.empty()) {
         // Nothing to insert: the answer is the empty set of affected rows.
-        r.response.set_header("Content-Range", "*/*");
-        answerNoRowsAffected(r, writeResult, 201, 201);
-        return;
+        HttpResponse response = answerNoRowsAffected(r, writeResult, 201, 201);
+        response.setHeader("Content-Range", "*/*");
+        return response;
     }
 
     const std::string rowsJson = body.isArray() ? r.request.body : "[" + r.request.body + "]";
-    const Sql sql = buildChecked(r.db, r.table, [&](const TableInfo &table) {
+    const Sql sql = buildChecked(r, [&](const TableInfo &table) {
         requireColumns(table, columns);
         return buildInsert(table, r.query, columns, rowsJson, prefer, writeResult, r.representation);
     });
-    bool committed = false;
-    const PgResult result = runWrite(r, sql, writeResult, committed);
-    if (committed)
-        answerWrite(r, result, writeResult, 201, 201, false);
+    return answerWrite(r, runWrite(r, sql, writeResult), writeResult, 201, 201, false);
 }
 
 void requireFilters(const TableRequest &r, const char *command)
@@ -358,105 +328,92 @@ void requireFilters(const TableRequest &r, const char *command)
         throw requestError(400, "21000", std::string(command) + " requires a WHERE clause");
 }
 
-void handleUpdate(TableRequest &r)
+HttpResponse handleUpdate(TableRequest &r)
 {
     if (jsonBodyTooLarge(r.request))
         throw requestError(413, "PGRST413", "Payload Too Large");
     const QJsonDocument body = readBody(r.request, false);
-    const Prefer prefer = parsePrefer(headerValues(r.request, "Prefer"));
+    const Prefer prefer = parsePrefer(r.request.headerValues("Prefer"));
     const WriteResult writeResult = writeResultOf(prefer);
     requireFilters(r, "UPDATE");
 
     const std::vector<std::string> columns = r.query.columns ? *r.query.columns : keysOf(body.object());
     if (columns.empty()) {
         // Nothing to change: no row is affected.
-        answerNoRowsAffected(r, writeResult, 204, 200);
-        return;
+        return answerNoRowsAffected(r, writeResult, 204, 200);
     }
-    const Sql sql = buildChecked(r.db, r.table, [&](const TableInfo &table) {
+    const Sql sql = buildChecked(r, [&](const TableInfo &table) {
         requireColumns(table, columns);
         return buildUpdate(table, r.query, columns, r.request.body, writeResult, r.representation);
     });
-    bool committed = false;
-    const PgResult result = runWrite(r, sql, writeResult, committed);
-    if (committed)
-        answerWrite(r, result, writeResult, 200, 204, true);
+    return answerWrite(r, runWrite(r, sql, writeResult), writeResult, 200, 204, true);
 }
 
-void handleDelete(TableRequest &r)
+HttpResponse handleDelete(TableRequest &r)
 {
-    const Prefer prefer = parsePrefer(headerValues(r.request, "Prefer"));
+    const Prefer prefer = parsePrefer(r.request.headerValues("Prefer"));
     const WriteResult writeResult = writeResultOf(prefer);
     requireFilters(r, "DELETE");
-    const Sql sql = buildChecked(r.db, r.table, [&](const TableInfo &table) {
+    const Sql sql = buildChecked(r, [&](const TableInfo &table) {
         return buildDelete(table, r.query, writeResult, r.representation);
     });
-    bool committed = false;
-    const PgResult result = runWrite(r, sql, writeResult, committed);
-    if (committed)
-        answerWrite(r, result, writeResult, 200, 204, true);
+    return answerWrite(r, runWrite(r, sql, writeResult), writeResult, 200, 204, true);
 }
 
-// Every failure becomes a JSON answer; nothing escapes to the server.
-template<typename Body>
-void guarded(httplib::Response &response, const Caller *caller, const std::string &table, const Body &body)
+HttpError asHttpError(const QueryError &error)
 {
-    try {
-        body();
-    } catch (const QueryError &error) {
-        sendRestError(response, error.status, error.code, error.message, error.details, error.hint);
-    } catch (const UnknownColumn &unknown) {
-        if (unknown.payload)
-            sendRestError(response, 400, "PGRST204",
-                          "Could not find the '" + unknown.column + "' column of '" + table + "' in the schema cache");
-        else
-            sendRestError(response, 400, "42703", "column " + table + "." + unknown.column + " does not exist");
-    } catch (const SqlFailure &failure) {
-        if (caller)
-            sendPgError(response, *caller, failure.result);
-        else
-            sendRestError(response, 503, "PGRST001", "Could not read the database catalog", failure.result.message());
-    } catch (const std::exception &exception) {
-        std::cerr << "rest: " << exception.what() << std::endl;
-        sendRestError(response, 500, "PGRSTX00", "Internal error", exception.what());
-    } catch (...) {
-        sendRestError(response, 500, "PGRSTX00", "Internal error");
-    }
+    return restError(error.status, error.code, error.message, error.details, error.hint);
 }
 
-void handleTable(const GatewayConfig &config, const httplib::Request &request, httplib::Response &response,
-                 Method method)
+// The grammar's refusals become REST errors here; everything else is answered by the route table.
+template<typename Handler>
+RouteHandler restRoute(const GatewayContext &context, Method method, Handler handler)
 {
-    const std::optional<Caller> caller = authenticate(config, request, response);
-    if (!caller)
-        return;
-    const std::string name = request.matches[1];
-    guarded(response, &*caller, name, [&] {
-        checkContentType(request);
-        checkSchemaHeaders(request);
-        Db &db = Db::forThisThread(config);
-        const Query query = parseQuery(queryParams(request));
-        const Representation representation = representationOf(request);
-        std::optional<TableInfo> table = RestCatalog::instance().table(db, name);
-        for (int attempt = 0;; ++attempt) {
-            if (!table)
-                throw unknownTable(name);
-            TableRequest r{config, request, response, *caller, db, *table, query, representation, {}};
+    return [&context, method, handler](const HttpRequest &request) {
+        const std::string &name = request.matches.at(1);
+        try {
+            return handler(context, request, method);
+        } catch (const QueryError &error) {
+            throw asHttpError(error);
+        } catch (const UnknownColumn &unknown) {
+            if (unknown.payload)
+                throw restError(400, "PGRST204",
+                                "Could not find the '" + unknown.column + "' column of '" + name + "' in the schema cache");
+            throw restError(400, "42703", "column " + name + "." + unknown.column + " does not exist");
+        }
+    };
+}
+
+HttpResponse handleTable(const GatewayContext &context, const HttpRequest &request, Method method)
+{
+    const Caller caller = authenticate(context, request);
+    const std::string &name = request.matches.at(1);
+    checkContentType(request);
+    checkSchemaHeaders(request);
+    const Query query = parseQuery(queryParams(request));
+    const Representation representation = representationOf(request);
+    DbPool::Lease db = context.databases.acquire();
+    std::optional<TableInfo> table = context.catalog.table(*db, name);
+    for (int attempt = 0;; ++attempt) {
+        if (!table)
+            throw unknownTable(name);
+        TableRequest r{context, request, caller, *db, *table, query, representation};
+        try {
             switch (method) {
-            case Method::Get: handleRead(r); break;
-            case Method::Post: handleInsert(r); break;
-            case Method::Patch: handleUpdate(r); break;
-            case Method::Delete: handleDelete(r); break;
+            case Method::Get: return handleRead(r);
+            case Method::Post: return handleInsert(r);
+            case Method::Patch: return handleUpdate(r);
+            case Method::Delete: return handleDelete(r);
             }
-            if (attempt > 0 || !refusedForShape(r.failedState))
-                return;
-            std::optional<TableInfo> current = RestCatalog::instance().table(db, name, true);
+        } catch (const SqlFailure &failure) {
+            if (attempt > 0 || !refusedForShape(failure))
+                throw;
+            std::optional<TableInfo> current = context.catalog.table(*db, name, RestCatalog::Freshness::Reread);
             if (current && *current == r.table)
-                return;
-            response = httplib::Response();
+                throw;
             table = std::move(current);
         }
-    });
+    }
 }
 
 // ---- rpc ----
@@ -483,148 +440,116 @@ QueryError unknownFunction(const std::string &name, const std::vector<std::strin
                             + " or with a single unnamed json/jsonb parameter, but no matches were found in the schema cache.");
 }
 
-// Calls the chosen function as the caller and answers with its rendered result; false when the
-// database refused (the error has been answered).
-bool callFunction(const GatewayConfig &config, httplib::Response &response,
-                  const Caller &caller, Db &db, Method method, const FunctionInfo &function,
-                  const std::vector<std::string> &keys, const std::string &argsJson, Representation representation,
-                  std::string &failedState)
+// Calls the chosen function as the caller, in one round trip, and renders its result.
+HttpResponse callFunction(const GatewayContext &context, const Caller &caller, Db &db, Method method,
+                          const FunctionInfo &function, const std::vector<std::string> &keys, const std::string &argsJson,
+                          Representation representation)
 {
     std::optional<long long> limit;
-    if (function.returnsSet && config.maxRows > 0)
-        limit = config.maxRows;
+    if (function.returnsSet && context.config.maxRows > 0)
+        limit = context.config.maxRows;
     const Sql sql = buildRpc(function, keys, argsJson, limit, representation);
-    const bool set = function.returnsSet;
-    PgResult result;
-    const bool committed = inCallerTransaction(db, caller, response, failedState, [&] {
-        if (method == Method::Get)
-            execChecked(db, "SET TRANSACTION READ ONLY");
-        result = execChecked(db, sql.text, bound(sql.params));
-        if (set && representation == Representation::SingleObject && rowCount(result) != 1)
+    // A GET may not write: the transaction is read-only.
+    Transaction transaction(db, &caller, method == Method::Get);
+    const PgResult result = transaction.run(Statement{sql.text, bound(sql.params)});
+    if (function.returnsSet) {
+        if (representation == Representation::SingleObject && rowCount(result) != 1)
             throw notSingle(rowCount(result));
-    });
-    if (!committed)
-        return false;
-    if (set) {
-        response.set_header("Content-Range", contentRange(0, rowCount(result)));
-        sendRendered(response, 200, result, representation);
-    } else if (function.returns == FunctionInfo::Returns::Void || result.isNull(0, 0)) {
-        response.status = 200;
-        response.set_content("null", kJsonType);
-    } else {
-        response.status = 200;
-        response.set_content(result.value(0, 0), kJsonType);
+        HttpResponse response = rendered(200, result, representation);
+        response.setHeader("Content-Range", contentRange(0, rowCount(result)));
+        return response;
     }
-    return true;
+    if (function.returns == FunctionInfo::Returns::Void || result.isNull(0, 0))
+        return HttpResponse::json(200, "null");
+    return HttpResponse::json(200, result.value(0, 0));
 }
 
-void handleRpc(const GatewayConfig &config, const httplib::Request &request, httplib::Response &response, Method method)
+HttpResponse handleRpc(const GatewayContext &context, const HttpRequest &request, Method method)
 {
-    const std::optional<Caller> caller = authenticate(config, request, response);
-    if (!caller)
-        return;
-    const std::string name = request.matches[1];
-    guarded(response, &*caller, name, [&] {
-        checkContentType(request);
-        checkSchemaHeaders(request);
-        const Representation representation = representationOf(request);
-        std::vector<std::string> keys;
-        std::string argsJson;
-        if (method == Method::Get) {
-            QJsonObject args;
-            for (const auto &[key, value] : queryParams(request)) {
-                if (args.contains(QString::fromStdString(key)))
-                    throw requestError(400, "PGRST100", "failed to parse the arguments",
-                                       "the argument '" + key + "' is given more than once");
-                args.insert(QString::fromStdString(key), QString::fromStdString(value));
-                keys.push_back(key);
-            }
-            argsJson = QJsonDocument(args).toJson(QJsonDocument::Compact).toStdString();
+    const Caller caller = authenticate(context, request);
+    const std::string &name = request.matches.at(1);
+    checkContentType(request);
+    checkSchemaHeaders(request);
+    const Representation representation = representationOf(request);
+    std::vector<std::string> keys;
+    std::string argsJson;
+    if (method == Method::Get) {
+        QJsonObject args;
+        for (const auto &[key, value] : queryParams(request)) {
+            if (args.contains(QString::fromStdString(key)))
+                throw requestError(400, "PGRST100", "failed to parse the arguments",
+                                   "the argument '" + key + "' is given more than once");
+            args.insert(QString::fromStdString(key), QString::fromStdString(value));
+            keys.push_back(key);
+        }
+        argsJson = QJsonDocument(args).toJson(QJsonDocument::Compact).toStdString();
+    } else {
+        if (jsonBodyTooLarge(request))
+            throw requestError(413, "PGRST413", "Payload Too Large");
+        if (!queryParams(request).empty())
+            throw requestError(400, "PGRST100", "query parameters on rpc are not supported",
+                               "filters, select, order and limit apply to tables here; pass arguments in the body");
+        const bool empty = std::all_of(request.body.begin(), request.body.end(),
+                                       [](unsigned char c) { return std::isspace(c) != 0; });
+        if (empty) {
+            argsJson = "{}";
         } else {
-            if (jsonBodyTooLarge(request))
-                throw requestError(413, "PGRST413", "Payload Too Large");
-            if (!queryParams(request).empty())
-                throw requestError(400, "PGRST100", "query parameters on rpc are not supported",
-                                   "filters, select, order and limit apply to tables here; pass arguments in the body");
-            const bool empty = std::all_of(request.body.begin(), request.body.end(),
-                                           [](unsigned char c) { return std::isspace(c) != 0; });
-            if (empty) {
-                argsJson = "{}";
-            } else {
-                keys = keysOf(readBody(request, false).object());
-                argsJson = request.body;
-            }
+            keys = keysOf(readBody(request, false).object());
+            argsJson = request.body;
         }
+    }
 
-        Db &db = Db::forThisThread(config);
-        std::vector<FunctionInfo> overloads = RestCatalog::instance().functions(db, name);
-        const FunctionInfo *chosen = chooseFunction(overloads, keys);
-        bool fresh = false;
-        if (!chosen) {
-            overloads = RestCatalog::instance().functions(db, name, true);
-            chosen = chooseFunction(overloads, keys);
-            fresh = true;
-        }
-        while (true) {
-            if (!chosen)
-                throw unknownFunction(name, keys);
-            const FunctionInfo function = *chosen;
-            std::string failedState;
-            if (callFunction(config, response, *caller, db, method, function, keys, argsJson, representation, failedState)
-                || fresh || !refusedForShape(failedState))
-                return;
-            overloads = RestCatalog::instance().functions(db, name, true);
+    DbPool::Lease db = context.databases.acquire();
+    std::vector<FunctionInfo> overloads = context.catalog.functions(*db, name);
+    const FunctionInfo *chosen = chooseFunction(overloads, keys);
+    bool fresh = false;
+    if (!chosen) {
+        overloads = context.catalog.functions(*db, name, RestCatalog::Freshness::Reread);
+        chosen = chooseFunction(overloads, keys);
+        fresh = true;
+    }
+    while (true) {
+        if (!chosen)
+            throw unknownFunction(name, keys);
+        const FunctionInfo function = *chosen;
+        try {
+            return callFunction(context, caller, *db, method, function, keys, argsJson, representation);
+        } catch (const SqlFailure &failure) {
+            if (fresh || !refusedForShape(failure))
+                throw;
+            overloads = context.catalog.functions(*db, name, RestCatalog::Freshness::Reread);
             chosen = chooseFunction(overloads, keys);
             fresh = true;
             if (chosen && *chosen == function)
-                return;
-            response = httplib::Response();
+                throw;
         }
-    });
+    }
 }
 
-void refuseMethod(httplib::Response &response, const std::string &code, const std::string &message)
+HttpResponse refused(int status, const std::string &code, const std::string &message)
 {
-    sendRestError(response, 405, code, message);
+    throw restError(status, code, message);
 }
 
 } // namespace
 
-void registerRestRoutes(httplib::Server &server, const GatewayConfig &config)
+void registerRestRoutes(Router &router, const GatewayContext &context)
 {
+    const ErrorStyle style = restErrorStyle();
     const std::string rpc = R"(/rest/v1/rpc/([^/]+))";
-    server.Get(rpc, [&config](const httplib::Request &request, httplib::Response &response) {
-        handleRpc(config, request, response, Method::Get);
-    });
-    server.Post(rpc, [&config](const httplib::Request &request, httplib::Response &response) {
-        handleRpc(config, request, response, Method::Post);
-    });
+    router.add("GET", rpc, style, restRoute(context, Method::Get, handleRpc));
+    router.add("POST", rpc, style, restRoute(context, Method::Post, handleRpc));
     for (const char *verb : {"PATCH", "PUT", "DELETE"}) {
-        const auto refuse = [verb](const httplib::Request &, httplib::Response &response) {
-            refuseMethod(response, "PGRST101", std::string("Cannot use the ") + verb + " method on RPC");
-        };
-        if (std::string(verb) == "PATCH")
-            server.Patch(rpc, refuse);
-        else if (std::string(verb) == "PUT")
-            server.Put(rpc, refuse);
-        else
-            server.Delete(rpc, refuse);
+        const std::string message = std::string("Cannot use the ") + verb + " method on RPC";
+        router.add(verb, rpc, style, [message](const HttpRequest &) { return refused(405, "PGRST101", message); });
     }
 
     const std::string table = R"(/rest/v1/([^/]+))";
-    server.Get(table, [&config](const httplib::Request &request, httplib::Response &response) {
-        handleTable(config, request, response, Method::Get);
-    });
-    server.Post(table, [&config](const httplib::Request &request, httplib::Response &response) {
-        handleTable(config, request, response, Method::Post);
-    });
-    server.Patch(table, [&config](const httplib::Request &request, httplib::Response &response) {
-        handleTable(config, request, response, Method::Patch);
-    });
-    server.Delete(table, [&config](const httplib::Request &request, httplib::Response &response) {
-        handleTable(config, request, response, Method::Delete);
-    });
-    server.Put(table, [](const httplib::Request &, httplib::Response &response) {
-        refuseMethod(response, "PGRST117", "PUT is not supported here; use POST with Prefer: resolution=merge-duplicates");
+    router.add("GET", table, style, restRoute(context, Method::Get, handleTable));
+    router.add("POST", table, style, restRoute(context, Method::Post, handleTable));
+    router.add("PATCH", table, style, restRoute(context, Method::Patch, handleTable));
+    router.add("DELETE", table, style, restRoute(context, Method::Delete, handleTable));
+    router.add("PUT", table, style, [](const HttpRequest &) {
+        return refused(405, "PGRST117", "PUT is not supported here; use POST with Prefer: resolution=merge-duplicates");
     });
 }

@@ -5,45 +5,71 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <iostream>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::size_t kMaxObjectNameBytes = 1024;
+constexpr std::size_t maxObjectNameBytes = 1024;
+constexpr char bucketMissingState[] = "ZR404";
 
-void sendStorageError(httplib::Response &response, int status, const QString &error, const QString &message)
+HttpError storageError(int status, const QString &error, const QString &message)
 {
     const QJsonObject body{
         {u"statusCode"_s, QString::number(status)},
         {u"error"_s, error},
         {u"message"_s, message},
     };
-    sendJson(response, status, compactJson(body));
+    return HttpError{status, compactJson(body), {}};
 }
 
-void sendObjectNotFound(httplib::Response &response)
+HttpError objectNotFound()
 {
-    sendStorageError(response, 404, u"not_found"_s, u"Object not found"_s);
+    return storageError(404, u"not_found"_s, u"Object not found"_s);
 }
 
-std::optional<Caller> storageCaller(const GatewayConfig &config, const httplib::Request &request,
-                                    httplib::Response &response)
+// The storage service's answers to a refused database step.
+HttpError storageDatabaseError(const SqlFailure &failure)
 {
-    const CallerDecision decision = decideCaller(config, request);
+    const std::string state = failure.result.sqlState();
+    if (failure.unavailable())
+        return storageError(503, u"DatabaseError"_s, u"Could not connect to the database"_s);
+    if (state == bucketMissingState)
+        return storageError(404, u"Bucket not found"_s, u"Bucket not found"_s);
+    if (state == "23505")
+        return storageError(409, u"Duplicate"_s, u"The resource already exists"_s);
+    if (state == "42501")
+        return storageError(403, u"Unauthorized"_s, u"new row violates row-level security policy"_s);
+    std::cerr << "storage: " << state << " " << failure.result.message() << std::endl;
+    const int status = state.rfind("P0", 0) == 0 || state.rfind("22", 0) == 0 || state.rfind("23", 0) == 0 ? 400 : 500;
+    return storageError(status, u"DatabaseError"_s, QString::fromStdString(failure.result.message()));
+}
+
+ErrorStyle storageErrorStyle()
+{
+    return ErrorStyle{storageDatabaseError,
+                      [] { return storageError(500, u"InternalError"_s, u"Internal server error"_s); }};
+}
+
+Caller storageCaller(const GatewayContext &context, const HttpRequest &request)
+{
+    const CallerDecision decision = decideCaller(context, request);
     if (decision.caller)
-        return decision.caller;
-    if (!sendApiKeyFailure(decision, response))
-        sendStorageError(response, 403, u"Unauthorized"_s,
-                         decision.problem == TokenProblem::Expired ? u"jwt expired"_s : u"invalid signature"_s);
-    return std::nullopt;
+        return *decision.caller;
+    refuseApiKeyFailure(decision);
+    throw storageError(403, u"Unauthorized"_s,
+                       decision.problem == TokenProblem::Expired ? u"jwt expired"_s : u"invalid signature"_s);
 }
 
 // Object names are slash-separated paths; no empty, "." or ".." segments, no NUL or control bytes.
 bool validObjectName(const std::string &name)
 {
-    if (name.empty() || name.size() > kMaxObjectNameBytes)
+    if (name.empty() || name.size() > maxObjectNameBytes)
         return false;
     for (const char c : name) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
@@ -66,235 +92,307 @@ bool validBucketId(const std::string &bucket)
     return !bucket.empty() && bucket.size() <= 100 && validObjectName(bucket) && bucket.find('/') == std::string::npos;
 }
 
-void sendInvalidKey(httplib::Response &response, const std::string &name)
+HttpError invalidKey(const std::string &name)
 {
-    sendStorageError(response, 400, u"InvalidKey"_s, u"Invalid key: "_s + qs(name).left(200));
+    return storageError(400, u"InvalidKey"_s, u"Invalid key: "_s + QString::fromStdString(name).left(200));
 }
 
-// Maps a refused write to the storage service's answers.
-void sendStorageSqlFailure(httplib::Response &response, const SqlFailure &failure)
+struct FormFile {
+    std::string content;
+    std::string contentType;
+    std::optional<std::string> cacheControl;
+};
+
+std::string trimmed(std::string_view text)
 {
-    const std::string state = failure.result.sqlState();
-    if (state == "23505") {
-        sendStorageError(response, 409, u"Duplicate"_s, u"The resource already exists"_s);
-    } else if (state == "42501") {
-        sendStorageError(response, 403, u"Unauthorized"_s, u"new row violates row-level security policy"_s);
-    } else if (state.empty()) {
-        sendStorageError(response, 503, u"DatabaseError"_s, u"Could not connect to the database"_s);
-    } else {
-        std::cerr << "storage: " << state << " " << failure.result.message() << std::endl;
-        const int status = state.rfind("P0", 0) == 0 || state.rfind("22", 0) == 0 || state.rfind("23", 0) == 0 ? 400 : 500;
-        sendStorageError(response, status, u"DatabaseError"_s, qs(failure.result.message()));
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// name="…" (or filename="…") from a part's Content-Disposition; nullopt when absent.
+std::optional<std::string> dispositionValue(const std::string &disposition, const std::string &key)
+{
+    std::size_t at = 0;
+    while ((at = disposition.find(key + "=", at)) != std::string::npos) {
+        if (at > 0 && disposition[at - 1] != ' ' && disposition[at - 1] != ';') {
+            at += key.size();
+            continue;
+        }
+        std::size_t start = at + key.size() + 1;
+        if (start < disposition.size() && disposition[start] == '"') {
+            const std::size_t end = disposition.find('"', start + 1);
+            return end == std::string::npos ? std::nullopt : std::optional(disposition.substr(start + 1, end - start - 1));
+        }
+        const std::size_t end = disposition.find(';', start);
+        return trimmed(disposition.substr(start, end == std::string::npos ? std::string::npos : end - start));
     }
+    return std::nullopt;
 }
 
-enum class BucketState { Missing, Private, Public };
-
-BucketState lookUpBucket(Db &db, const std::string &bucket)
+// A multipart upload form: the file part and an optional cacheControl field.
+FormFile readUploadForm(const HttpRequest &request)
 {
-    BucketState state = BucketState::Missing;
-    runAsGateway(db, [&] {
-        const PgResult found = execChecked(db, "select public from storage.buckets where id = $1", {bucket});
-        if (found.rows() == 1)
-            state = found.value(0, 0) == "t" ? BucketState::Public : BucketState::Private;
-    });
-    return state;
-}
-
-void handleUpload(const GatewayConfig &config, const httplib::Request &request, httplib::Response &response,
-                  bool alwaysUpsert)
-{
-    const auto caller = storageCaller(config, request, response);
-    if (!caller)
-        return;
-    const std::string bucket = request.matches[1];
-    const std::string name = request.matches[2];
-    if (!validBucketId(bucket) || !validObjectName(name)) {
-        sendInvalidKey(response, name);
-        return;
+    const std::string type = request.header("Content-Type");
+    const std::optional<std::string> boundary = dispositionValue(type, "boundary");
+    if (!boundary || boundary->empty())
+        throw storageError(400, u"InvalidRequest"_s, u"The upload form has no boundary"_s);
+    const std::string delimiter = "--" + *boundary;
+    const std::string &body = request.body;
+    FormFile file;
+    bool haveFile = false;
+    std::size_t at = body.find(delimiter);
+    while (at != std::string::npos) {
+        std::size_t partStart = at + delimiter.size();
+        if (body.compare(partStart, 2, "--") == 0)
+            break;
+        partStart = body.find("\r\n", partStart);
+        if (partStart == std::string::npos)
+            break;
+        partStart += 2;
+        const std::size_t headersEnd = body.find("\r\n\r\n", partStart);
+        const std::size_t next = body.find("\r\n" + delimiter, partStart);
+        if (headersEnd == std::string::npos || next == std::string::npos || headersEnd > next)
+            break;
+        std::string disposition;
+        std::string partType;
+        std::size_t line = partStart;
+        while (line < headersEnd) {
+            const std::size_t end = std::min(body.find("\r\n", line), headersEnd);
+            const std::string header = body.substr(line, end - line);
+            const std::size_t colon = header.find(':');
+            if (colon != std::string::npos) {
+                std::string name = header.substr(0, colon);
+                std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+                if (name == "content-disposition")
+                    disposition = trimmed(header.substr(colon + 1));
+                else if (name == "content-type")
+                    partType = trimmed(header.substr(colon + 1));
+            }
+            line = end + 2;
+        }
+        const std::string content = body.substr(headersEnd + 4, next - headersEnd - 4);
+        const std::optional<std::string> field = dispositionValue(disposition, "name");
+        const std::optional<std::string> filename = dispositionValue(disposition, "filename");
+        if (field == "cacheControl" && !filename) {
+            file.cacheControl = "max-age=" + content;
+        } else if (!haveFile && (filename || !field || field->empty())) {
+            file.content = content;
+            file.contentType = partType;
+            haveFile = true;
+        }
+        at = next + 2;
     }
+    if (!haveFile)
+        throw storageError(400, u"InvalidRequest"_s, u"No file in the upload form"_s);
+    return file;
+}
+
+HttpResponse handleUpload(const GatewayContext &context, const HttpRequest &request, bool alwaysUpsert)
+{
+    const Caller caller = storageCaller(context, request);
+    const std::string &bucket = request.matches.at(1);
+    const std::string &name = request.matches.at(2);
+    if (!validBucketId(bucket) || !validObjectName(name))
+        throw invalidKey(name);
 
     // Raw bytes are the usual form; a multipart form carries the file part and an optional cacheControl field.
     std::string content = request.body;
-    std::string mimeType = request.get_header_value("Content-Type");
-    std::string cacheControl = request.get_header_value("Cache-Control");
-    if (request.is_multipart_form_data()) {
-        const httplib::MultipartFormData *file = nullptr;
-        for (const auto &[field, part] : request.files) {
-            if (field == "cacheControl" && part.filename.empty())
-                cacheControl = "max-age=" + part.content;
-            else if (!file && (!part.filename.empty() || field.empty()))
-                file = &part;
-        }
-        if (!file) {
-            sendStorageError(response, 400, u"InvalidRequest"_s, u"No file in the upload form"_s);
-            return;
-        }
-        content = file->content;
-        mimeType = file->content_type;
+    std::string mimeType = request.header("Content-Type");
+    std::string cacheControl = request.header("Cache-Control");
+    if (request.isMultipartForm()) {
+        FormFile file = readUploadForm(request);
+        content = std::move(file.content);
+        mimeType = file.contentType;
+        if (file.cacheControl)
+            cacheControl = *file.cacheControl;
     }
-    if (content.size() > kUploadBodyLimit) {
-        sendStorageError(response, 413, u"Payload too large"_s, u"The object exceeded the maximum allowed size"_s);
-        return;
-    }
+    if (content.size() > uploadBodyLimit)
+        throw storageError(413, u"Payload too large"_s, u"The object exceeded the maximum allowed size"_s);
     if (mimeType.empty())
         mimeType = "application/octet-stream";
     if (cacheControl.empty())
         cacheControl = "no-cache";
-    std::string upsertHeader = request.get_header_value("x-upsert");
-    for (auto &c : upsertHeader)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string upsertHeader = request.header("x-upsert");
+    std::transform(upsertHeader.begin(), upsertHeader.end(), upsertHeader.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     const bool upsert = alwaysUpsert || upsertHeader == "true";
 
-    Db &db = Db::forThisThread(config);
-    try {
-        if (lookUpBucket(db, bucket) == BucketState::Missing) {
-            sendStorageError(response, 404, u"Bucket not found"_s, u"Bucket not found"_s);
-            return;
-        }
-        const QJsonObject metadata{
-            {u"mimetype"_s, qs(mimeType)},
-            {u"size"_s, static_cast<qint64>(content.size())},
-            {u"contentLength"_s, static_cast<qint64>(content.size())},
-            {u"cacheControl"_s, qs(cacheControl)},
-        };
-        std::string sql = "insert into storage.objects (bucket_id, name, owner, metadata, content) "
-                          "values ($1, $2, nullif($3, '')::uuid, $4::jsonb, decode($5, 'hex'))";
-        if (upsert)
-            sql += " on conflict (bucket_id, name) do update set owner = excluded.owner, metadata = excluded.metadata, "
-                   "content = excluded.content, updated_at = now()";
-        sql += " returning id::text";
-        std::string objectId;
-        runAsCaller(db, *caller, [&] {
-            const PgResult stored = execChecked(
-                db, sql, {bucket, name, caller->userId, compactJson(metadata).toStdString(), hexEncode(content)});
-            objectId = stored.value(0, 0);
-        });
-        sendJson(response, 200,
-                 compactJson(QJsonObject{{u"Key"_s, qs(bucket + "/" + name)}, {u"Id"_s, qs(objectId)}}));
-    } catch (const SqlFailure &failure) {
-        sendStorageSqlFailure(response, failure);
-    }
+    const QJsonObject metadata{
+        {u"mimetype"_s, QString::fromStdString(mimeType)},
+        {u"size"_s, static_cast<qint64>(content.size())},
+        {u"contentLength"_s, static_cast<qint64>(content.size())},
+        {u"cacheControl"_s, QString::fromStdString(cacheControl)},
+    };
+    std::string insert = "insert into storage.objects (bucket_id, name, owner, metadata, content) "
+                         "values ($1, $2, nullif($3, '')::uuid, $4::jsonb, decode($5, 'hex'))";
+    if (upsert)
+        insert += " on conflict (bucket_id, name) do update set owner = excluded.owner, metadata = excluded.metadata, "
+                  "content = excluded.content, updated_at = now()";
+    insert += " returning id::text";
+
+    DbPool::Lease db = context.databases.acquire();
+    Transaction transaction(*db);
+    // The bucket is looked up as the gateway (clients may not read buckets), then the write runs as
+    // the caller under the object rules; all in one round trip.
+    const std::vector<PgResult> results = transaction.run({
+        Statement{"select set_config('zelvora.bucket_found', "
+                  "(exists (select 1 from storage.buckets where id = $1))::text, true)",
+                  {bucket}},
+        Statement{std::string("DO $check$ BEGIN IF current_setting('zelvora.bucket_found') <> 'true' THEN "
+                              "RAISE EXCEPTION 'Bucket not found' USING ERRCODE = '")
+                      + bucketMissingState + "'; END IF; END $check$",
+                  {}},
+        db->actAs(caller),
+        Statement{insert, {bucket, name, caller.userId, compactJson(metadata), hexEncode(content)}},
+    });
+    return HttpResponse::json(200, compactJson(QJsonObject{{u"Key"_s, QString::fromStdString(bucket + "/" + name)},
+                                                           {u"Id"_s, QString::fromStdString(results.back().value(0, 0))}}));
 }
 
-void handleRemove(const GatewayConfig &config, const httplib::Request &request, httplib::Response &response)
+HttpResponse handleRemove(const GatewayContext &context, const HttpRequest &request)
 {
-    const auto caller = storageCaller(config, request, response);
-    if (!caller)
-        return;
-    const std::string bucket = request.matches[1];
-    if (!validBucketId(bucket)) {
-        sendInvalidKey(response, bucket);
-        return;
-    }
-    if (jsonBodyTooLarge(request)) {
-        sendStorageError(response, 413, u"Payload too large"_s, u"Request body is too large"_s);
-        return;
-    }
+    const Caller caller = storageCaller(context, request);
+    const std::string &bucket = request.matches.at(1);
+    if (!validBucketId(bucket))
+        throw invalidKey(bucket);
+    if (jsonBodyTooLarge(request))
+        throw storageError(413, u"Payload too large"_s, u"Request body is too large"_s);
     const auto body = parseJsonObject(request.body);
-    if (!body || !body->value(u"prefixes"_s).isArray()) {
-        sendStorageError(response, 400, u"InvalidRequest"_s, u"body must have required property 'prefixes'"_s);
-        return;
-    }
+    if (!body || !body->value(u"prefixes"_s).isArray())
+        throw storageError(400, u"InvalidRequest"_s, u"body must have required property 'prefixes'"_s);
     const QJsonArray prefixes = body->value(u"prefixes"_s).toArray();
-    if (prefixes.isEmpty() || prefixes.size() > 1000) {
-        sendStorageError(response, 400, u"InvalidRequest"_s, u"prefixes must hold between 1 and 1000 paths"_s);
-        return;
-    }
+    if (prefixes.isEmpty() || prefixes.size() > 1000)
+        throw storageError(400, u"InvalidRequest"_s, u"prefixes must hold between 1 and 1000 paths"_s);
     for (const auto &prefix : prefixes) {
-        if (!prefix.isString()) {
-            sendStorageError(response, 400, u"InvalidRequest"_s, u"prefixes must be strings"_s);
-            return;
-        }
+        if (!prefix.isString())
+            throw storageError(400, u"InvalidRequest"_s, u"prefixes must be strings"_s);
     }
 
-    Db &db = Db::forThisThread(config);
-    try {
-        QJsonArray removed;
-        runAsCaller(db, *caller, [&] {
-            // Rows the caller's rules do not let it delete are left alone and not listed.
-            const PgResult deleted = execChecked(
-                db,
-                "delete from storage.objects where bucket_id = $1 "
-                "and name in (select jsonb_array_elements_text($2::jsonb)) "
-                "returning jsonb_build_object('id', id, 'bucket_id', bucket_id, 'name', name, 'owner', owner, "
-                "'metadata', metadata, 'created_at', created_at, 'updated_at', updated_at)::text",
-                {bucket, compactJson(prefixes).toStdString()});
-            for (int row = 0; row < deleted.rows(); ++row)
-                removed.append(parseJsonObjectOrEmpty(deleted.value(row, 0)));
-        });
-        sendJson(response, 200, compactJson(removed));
-    } catch (const SqlFailure &failure) {
-        sendStorageSqlFailure(response, failure);
-    }
+    DbPool::Lease db = context.databases.acquire();
+    Transaction transaction(*db, &caller);
+    // Rows the caller's rules do not let it delete are left alone and not listed.
+    const PgResult deleted = transaction.run(Statement{
+        "delete from storage.objects where bucket_id = $1 "
+        "and name in (select jsonb_array_elements_text($2::jsonb)) "
+        "returning jsonb_build_object('id', id, 'bucket_id', bucket_id, 'name', name, 'owner', owner, "
+        "'metadata', metadata, 'created_at', created_at, 'updated_at', updated_at)::text",
+        {bucket, compactJson(prefixes)}});
+    QJsonArray removed;
+    for (int row = 0; row < deleted.rows(); ++row)
+        removed.append(parseJsonObjectOrEmpty(deleted.value(row, 0)));
+    return HttpResponse::json(200, compactJson(removed));
 }
 
-void handlePublicRead(const GatewayConfig &config, const httplib::Request &request, httplib::Response &response)
+struct ByteRange {
+    std::size_t first = 0;
+    std::size_t last = 0;   // inclusive
+};
+
+// One "bytes=" range of an object of size bytes. nullopt: answer the whole object (no Range, several
+// ranges, or one we cannot read: a server may ignore those). Throws 416 when it lies past the end.
+std::optional<ByteRange> requestedRange(const HttpRequest &request, std::size_t size)
 {
-    const std::string bucket = request.matches[1];
-    const std::string name = request.matches[2];
-    if (!validBucketId(bucket) || !validObjectName(name)) {
-        sendObjectNotFound(response);
-        return;
+    if (!request.hasHeader("Range") || request.headerValues("Range").size() != 1)
+        return std::nullopt;
+    std::string rangeText = request.header("Range");
+    const auto blank = [](unsigned char c) { return c == ' ' || c == '\t'; };
+    rangeText.erase(std::remove_if(rangeText.begin(), rangeText.end(), blank), rangeText.end());
+    if (rangeText.rfind("bytes=", 0) != 0)
+        return std::nullopt;
+    rangeText = rangeText.substr(6);
+    const std::size_t dash = rangeText.find('-');
+    if (dash == std::string::npos || rangeText.find(',') != std::string::npos)
+        return std::nullopt;
+    const std::string from = rangeText.substr(0, dash);
+    const std::string to = rangeText.substr(dash + 1);
+    const auto number = [](const std::string &text) -> std::optional<std::size_t> {
+        if (text.empty() || text.size() > 15
+            || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+            return std::nullopt;
+        return static_cast<std::size_t>(std::stoull(text));
+    };
+    const auto unsatisfiable = [size] {
+        HttpError error = storageError(416, u"InvalidRange"_s, u"The requested range is not satisfiable"_s);
+        error.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
+        return error;
+    };
+    ByteRange range;
+    if (from.empty()) {
+        const std::optional<std::size_t> suffix = number(to);
+        if (!suffix)
+            return std::nullopt;
+        if (*suffix == 0 || size == 0)
+            throw unsatisfiable();
+        range.first = size - std::min(*suffix, size);
+        range.last = size - 1;
+        return range;
     }
-    Db &db = Db::forThisThread(config);
-    try {
-        std::string metadataText;
-        std::string hexContent;
-        bool found = false;
-        // Public buckets are readable by anyone, whatever the object rules say.
-        runAsCaller(db, serviceCaller(), [&] {
-            const PgResult object = execChecked(
-                db,
-                "select o.metadata::text, encode(o.content, 'hex') from storage.objects o "
-                "join storage.buckets b on b.id = o.bucket_id where b.id = $1 and b.public and o.name = $2",
-                {bucket, name});
-            if (object.rows() == 1) {
-                found = true;
-                metadataText = object.value(0, 0);
-                hexContent = object.value(0, 1);
-            }
-        });
-        if (!found) {
-            sendObjectNotFound(response);
-            return;
-        }
-        const auto bytes = hexDecode(hexContent);
-        if (!bytes) {
-            sendStorageError(response, 500, u"InternalError"_s, u"Stored object could not be read"_s);
-            return;
-        }
-        const QJsonObject metadata = parseJsonObjectOrEmpty(metadataText);
-        const QString cacheControl = metadata.value(u"cacheControl"_s).toString(u"no-cache"_s);
-        const QString mimeType = metadata.value(u"mimetype"_s).toString(u"application/octet-stream"_s);
+    const std::optional<std::size_t> first = number(from);
+    const std::optional<std::size_t> last = to.empty() ? std::optional<std::size_t>(SIZE_MAX) : number(to);
+    if (!first || !last || *last < *first)
+        return std::nullopt;
+    if (*first >= size)
+        throw unsatisfiable();
+    range.first = *first;
+    range.last = std::min(*last, size - 1);
+    return range;
+}
+
+HttpResponse handlePublicRead(const GatewayContext &context, const HttpRequest &request)
+{
+    const std::string &bucket = request.matches.at(1);
+    const std::string &name = request.matches.at(2);
+    if (!validBucketId(bucket) || !validObjectName(name))
+        throw objectNotFound();
+    DbPool::Lease db = context.databases.acquire();
+    Transaction transaction(*db);
+    // Public buckets are readable by anyone, whatever the object rules say.
+    const Caller service = serviceCaller();
+    const PgResult object = transaction.run({
+        db->actAs(service),
+        Statement{"select o.metadata::text, encode(o.content, 'hex') from storage.objects o "
+                  "join storage.buckets b on b.id = o.bucket_id where b.id = $1 and b.public and o.name = $2",
+                  {bucket, name}},
+    }).back();
+    if (object.rows() != 1)
+        throw objectNotFound();
+    std::optional<std::string> bytes = hexDecode(object.value(0, 1));
+    if (!bytes)
+        throw storageError(500, u"InternalError"_s, u"Stored object could not be read"_s);
+    const QJsonObject metadata = parseJsonObjectOrEmpty(object.value(0, 0));
+
+    HttpResponse response;
+    response.contentType = metadata.value(u"mimetype"_s).toString(u"application/octet-stream"_s).toStdString();
+    response.setHeader("Cache-Control", metadata.value(u"cacheControl"_s).toString(u"no-cache"_s).toStdString());
+    response.setHeader("Accept-Ranges", "bytes");
+    const std::size_t size = bytes->size();
+    if (const std::optional<ByteRange> range = requestedRange(request, size)) {
+        response.status = 206;
+        response.setHeader("Content-Range", "bytes " + std::to_string(range->first) + "-" + std::to_string(range->last)
+                                                + "/" + std::to_string(size));
+        response.body = bytes->substr(range->first, range->last - range->first + 1);
+    } else {
         response.status = 200;
-        response.set_header("Cache-Control", ss(cacheControl));
-        response.set_content(*bytes, ss(mimeType));
-    } catch (const SqlFailure &failure) {
-        sendStorageSqlFailure(response, failure);
+        response.body = std::move(*bytes);
     }
+    return response;
 }
 
 } // namespace
 
-void registerStorageRoutes(httplib::Server &server, const GatewayConfig &config)
+void registerStorageRoutes(Router &router, const GatewayContext &context)
 {
-    const GatewayConfig *settings = &config;
-    server.Get(R"(/storage/v1/object/public/([^/]+)/(.+))",
-               [settings](const httplib::Request &request, httplib::Response &response) {
-                   handlePublicRead(*settings, request, response);
-               });
-    server.Post(R"(/storage/v1/object/([^/]+)/(.+))",
-                [settings](const httplib::Request &request, httplib::Response &response) {
-                    handleUpload(*settings, request, response, false);
-                });
+    const ErrorStyle style = storageErrorStyle();
+    router.add("GET", R"(/storage/v1/object/public/([^/]+)/(.+))", style,
+               [&context](const HttpRequest &request) { return handlePublicRead(context, request); });
+    router.add("POST", R"(/storage/v1/object/([^/]+)/(.+))", style,
+               [&context](const HttpRequest &request) { return handleUpload(context, request, false); });
     // Replacing an object: an upload that may overwrite.
-    server.Put(R"(/storage/v1/object/([^/]+)/(.+))",
-               [settings](const httplib::Request &request, httplib::Response &response) {
-                   handleUpload(*settings, request, response, true);
-               });
-    server.Delete(R"(/storage/v1/object/([^/]+))",
-                  [settings](const httplib::Request &request, httplib::Response &response) {
-                      handleRemove(*settings, request, response);
-                  });
+    router.add("PUT", R"(/storage/v1/object/([^/]+)/(.+))", style,
+               [&context](const HttpRequest &request) { return handleUpload(context, request, true); });
+    router.add("DELETE", R"(/storage/v1/object/([^/]+))", style,
+               [&context](const HttpRequest &request) { return handleRemove(context, request); });
 }

@@ -1,6 +1,7 @@
 // An authenticated, filtered REST select over loopback, next to the same read straight through libpq:
-// once as a bare query, once wrapped the way the gateway runs it (transaction, role, claims), so the
-// cost of HTTP and of the role switch can each be read off.
+// once as a bare query, once wrapped in a transaction with the role and claims set, one round trip per
+// statement, so the cost of HTTP and of the role switch can each be read off. The figure is the
+// gateway's time over plain libpq's, one client thread.
 //
 // Needs ZELVORA_TEST_URL, ZELVORA_TEST_ANON_KEY, ZELVORA_TEST_SERVICE_KEY and ZELVORA_TEST_DB_URL
 // (a superuser connection), as the gateway tests do.
@@ -9,7 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <iostream>
+#include <map>
 
 namespace {
 
@@ -47,7 +50,7 @@ std::string setUp(BenchState &state)
              "category text not null, label text not null, amount integer not null)",
              "alter table public." + table + " enable row level security",
              "grant select on public." + table + " to authenticated",
-             "create policy own_rows on public." + table + " for select to authenticated using (owner = auth.uid())",
+             "create policy own_rows on public." + table + " for select to authenticated using (owner = (select auth.uid()))",
              "create index on public." + table + " (category)",
          }) {
         if (!sql.run(statement, &error))
@@ -143,11 +146,71 @@ void BM_LibpqSelectAsCaller(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// Keeps each run's real time per iteration, for the figure printed after the table.
+class FigureReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (!run.error_occurred)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Gateway time over plain libpq time at that many client threads; 0 when either did not run.
+    double ratio(int threads) const
+    {
+        const std::string suffix = "/real_time/threads:" + std::to_string(threads);
+        const auto gateway = times.find("BM_GatewayRestSelect" + suffix);
+        const auto libpq = times.find("BM_LibpqSelect" + suffix);
+        if (gateway == times.end() || libpq == times.end() || libpq->second <= 0)
+            return 0;
+        return gateway->second / libpq->second;
+    }
+
+    std::map<std::string, double> times;
+};
+
+// The same statements sent the way the gateway sends them: one pipeline, one round trip.
+void BM_LibpqSelectAsCallerPipelined(benchmark::State &state)
+{
+    PGconn *connection = threadConnection();
+    const std::string sql = std::string("select coalesce(json_agg(t), '[]') from public.") + kTable
+                            + " t where category = $1";
+    const char *setValues[] = {"authenticated", g_state->claimsJson.c_str()};
+    const char *values[] = {kCategory};
+    for (auto _ : state) {
+        bool ok = PQenterPipelineMode(connection) == 1
+                  && PQsendQueryParams(connection,
+                                       "select set_config('request.jwt.claims', $2, true), set_config('role', $1, true)",
+                                       2, nullptr, setValues, nullptr, nullptr, 0)
+                         == 1
+                  && PQsendQueryParams(connection, sql.c_str(), 1, nullptr, values, nullptr, nullptr, 0) == 1
+                  && PQpipelineSync(connection) == 1;
+        for (int i = 0; ok && i < 2; ++i) {
+            ok = execOk(PQgetResult(connection));
+            while (PGresult *rest = PQgetResult(connection))
+                PQclear(rest);
+        }
+        if (PGresult *sync = PQgetResult(connection))
+            PQclear(sync);
+        ok = PQexitPipelineMode(connection) == 1 && ok;
+        if (!ok) {
+            state.SkipWithError(PQerrorMessage(connection));
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK(BM_GatewayRestSelect)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_LibpqSelect)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_LibpqSelectAsCaller)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_LibpqSelectAsCallerPipelined)->Threads(1)->Threads(4)->UseRealTime();
 
 int main(int argc, char **argv)
 {
@@ -161,8 +224,11 @@ int main(int argc, char **argv)
         return 1;
     }
     g_state = &state;
-    benchmark::RunSpecifiedBenchmarks();
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     tearDown(state);
+    std::printf("gateway / libpq, 4 threads: %.2f\n", reporter.ratio(4));
+    std::printf("figure gateway: %.2f (goal 3)\n", reporter.ratio(1));
     return 0;
 }

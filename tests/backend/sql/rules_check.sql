@@ -554,5 +554,27 @@ SELECT pg_temp.expect(NOT EXISTS (SELECT 1 FROM pg_class c JOIN pg_namespace n O
                                           OR has_table_privilege('authenticated', c.oid, 'TRUNCATE'))),
                       'clients cannot truncate (it would bypass the row rules)');
 
+SELECT pg_temp.expect(NOT EXISTS (SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+                                   WHERE n.nspname = 'storage' AND c.relkind = 'r'
+                                     AND (has_table_privilege('anon', c.oid, 'TRUNCATE')
+                                          OR has_table_privilege('authenticated', c.oid, 'TRUNCATE'))),
+                      'clients cannot truncate the storage tables');
+SELECT pg_temp.expect((SELECT count(*) = 2 FROM pg_db_role_setting s CROSS JOIN unnest(s.setconfig) c
+                       WHERE s.setrole IN ('anon'::regrole, 'authenticated'::regrole)
+                         AND c IN ('statement_timeout=3s', 'statement_timeout=8s')),
+                      'client roles have a statement timeout');
+
+------------------------------------------------------------------------------------------------
+-- A client cannot date its own subject rows (the term-end reset goes by created_at).
+------------------------------------------------------------------------------------------------
+SELECT pg_temp.as_user('00000000-0000-0000-0000-0000000000a1');
+INSERT INTO public.user_subjects (user_id, subject_catalog_id, subject, created_at)
+VALUES ('00000000-0000-0000-0000-0000000000a1', '30000000-0000-0000-0000-000000000001', 'مستقبل', '2099-01-01');
+SELECT pg_temp.expect((SELECT created_at <= now() FROM public.user_subjects
+                       WHERE subject_catalog_id = '30000000-0000-0000-0000-000000000001'), 'insert: created_at is the database''s');
+UPDATE public.user_subjects SET created_at = '2099-01-01' WHERE subject_catalog_id = '30000000-0000-0000-0000-000000000001';
+SELECT pg_temp.expect((SELECT created_at <= now() FROM public.user_subjects
+                       WHERE subject_catalog_id = '30000000-0000-0000-0000-000000000001'), 'update: created_at kept');
+
 \echo 'rules_check: all checks passed'
 ROLLBACK;

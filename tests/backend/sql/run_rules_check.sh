@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs rules_check.sql against a database of its own in the test cluster, migrated from scratch the
+# way ./dev migrates: the check counts rows and empties tables, which would trip over (and hold locks
+# against) the tests sharing the main database. The database is dropped afterwards.
+#
+# Needs ZELVORA_TEST_DB_URL (a superuser conninfo), as every backend test run through ./dev test.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd -P)
+[[ -n ${ZELVORA_TEST_DB_URL-} ]] || { echo "ZELVORA_TEST_DB_URL is missing: run the tests through ./dev test" >&2; exit 1; }
+psql_bin=$(command -v psql || true)
+[[ -n $psql_bin ]] || psql_bin=/usr/lib/postgresql/15/bin/psql
+
+database="rules_check_$$_$RANDOM"
+sql() { # dbname psql-args...
+    local db=$1
+    shift
+    PGOPTIONS='--client-min-messages=warning' "$psql_bin" -X -q -v ON_ERROR_STOP=1 -d "$ZELVORA_TEST_DB_URL dbname=$db" "$@"
+}
+cleanup() { sql postgres -c "drop database if exists $database with (force)" >/dev/null 2>&1 || true; }
+trap cleanup EXIT
+
+sql postgres -c "create database $database"
+for file in "$root"/backend/local/*.sql "$root"/backend/migrations/*.sql; do
+    sql "$database" --single-transaction -f "$file" >/dev/null
+done
+sql "$database" -f "$root/tests/backend/sql/rules_check.sql"
