@@ -24,7 +24,10 @@ struct TestScope {
 
     static TestScope unique(const QString &subject = QStringLiteral("العلوم"))
     {
-        const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(8);
+        // Letters only: a digit in the tag would match the searches for unit numbers.
+        QString tag = QUuid::createUuid().toString(QUuid::Id128).left(8);
+        for (QChar &c : tag)
+            c = QChar(char16_t(u'a' + QStringLiteral("0123456789abcdef").indexOf(c)));
         return TestScope{QStringLiteral("الابتدائية ") + tag, QStringLiteral("الرابع"), QStringLiteral("الفصل الأول"),
                          subject};
     }
