@@ -86,17 +86,21 @@ SupabaseQuestionsRepository::SupabaseQuestionsRepository(BackendClient &backend)
 {
 }
 
+// Each operation binds the client to a local first: the client outlives every repository, and a repository may
+// be gone before an operation resumes.
+
 QCoro::Task<QList<Question>> SupabaseQuestionsRepository::getQuestions(QuestionQuery query)
 {
+    BackendClient &backend = m_backend;
     if (query.scope == QuestionScope::favorites) {
-        QList<Question> favorites = co_await getFavoriteQuestions(query);
+        QList<Question> favorites = co_await favoriteQuestions(backend, query);
         co_return searched(std::move(favorites), query.search);
     }
 
     RestQuery request(questionsTable);
     request.select();
     if (query.scope == QuestionScope::mine) {
-        const std::optional<QString> userId = signedInUserId(m_backend);
+        const std::optional<QString> userId = signedInUserId(backend);
         if (!userId)
             co_return QList<Question>{};
         request.eq(u"owner_id"_s, *userId);
@@ -112,13 +116,13 @@ QCoro::Task<QList<Question>> SupabaseQuestionsRepository::getQuestions(QuestionQ
     addCommonFilters(request, query);
     orderNewestFirst(request);
 
-    const QJsonArray rows = co_await selectAllRows(m_backend, std::move(request));
+    const QJsonArray rows = co_await selectAllRows(backend, std::move(request));
     co_return searched(readQuestions(rows), query.search);
 }
 
-QCoro::Task<QList<Question>> SupabaseQuestionsRepository::getFavoriteQuestions(QuestionQuery query)
+QCoro::Task<QList<Question>> SupabaseQuestionsRepository::favoriteQuestions(BackendClient &backend, QuestionQuery query)
 {
-    const QSet<QString> favoriteIds = co_await getFavoriteQuestionIds();
+    const QSet<QString> favoriteIds = co_await favoriteQuestionIds(backend);
     if (favoriteIds.isEmpty())
         co_return QList<Question>{};
 
@@ -134,7 +138,7 @@ QCoro::Task<QList<Question>> SupabaseQuestionsRepository::getFavoriteQuestions(Q
             .eq(u"moderation_status"_s, u"published"_s);
         addCommonFilters(request, query);
         orderNewestFirst(request);
-        const QJsonArray chunkRows = co_await selectAllRows(m_backend, std::move(request));
+        const QJsonArray chunkRows = co_await selectAllRows(backend, std::move(request));
         for (const QJsonValue &row : chunkRows)
             rows.append(row.toObject());
     }
@@ -224,14 +228,19 @@ QCoro::Task<> SupabaseQuestionsRepository::deleteQuestion(QString id)
 
 QCoro::Task<QSet<QString>> SupabaseQuestionsRepository::getFavoriteQuestionIds()
 {
-    const std::optional<QString> userId = signedInUserId(m_backend);
+    return favoriteQuestionIds(m_backend);
+}
+
+QCoro::Task<QSet<QString>> SupabaseQuestionsRepository::favoriteQuestionIds(BackendClient &backend)
+{
+    const std::optional<QString> userId = signedInUserId(backend);
     if (!userId)
         co_return QSet<QString>{};
 
     RestQuery request(favoritesTable);
     request.select(u"question_id"_s).eq(u"user_id"_s, *userId);
     orderNewestFirst(request);
-    const QJsonArray rows = co_await selectAllRows(m_backend, std::move(request));
+    const QJsonArray rows = co_await selectAllRows(backend, std::move(request));
     QSet<QString> ids;
     for (const QJsonValue &row : rows) {
         const QString id = LenientJson::text(row.toObject().value(u"question_id"));

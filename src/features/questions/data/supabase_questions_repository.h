@@ -45,7 +45,8 @@ public:
     QCoro::Task<> removeFavoriteQuestion(QString questionId);
 
 private:
-    QCoro::Task<QList<Question>> getFavoriteQuestions(QuestionQuery query);
+    static QCoro::Task<QList<Question>> favoriteQuestions(BackendClient &backend, QuestionQuery query);
+    static QCoro::Task<QSet<QString>> favoriteQuestionIds(BackendClient &backend);
 
     BackendClient &m_backend;
 };
