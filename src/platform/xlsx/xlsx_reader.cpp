@@ -1,6 +1,7 @@
 #include "platform/xlsx/xlsx_reader.h"
 
 #include "platform/xlsx/xlsx_error.h"
+#include "platform/xlsx/xlsx_xml_scanner.h"
 
 #include <QDir>
 #include <QFile>
@@ -205,8 +206,8 @@ private:
     qint64 m_total = 0;
 };
 
-// A reader that refuses document type declarations (and with them every entity expansion) and references to
-// entities it cannot resolve.
+// The small structural parts (the workbook and its relationships) go through QXmlStreamReader, refusing document
+// type declarations (and with them every entity expansion) and references to entities it cannot resolve.
 class SafeXml
 {
 public:
@@ -227,61 +228,6 @@ public:
 
     bool atEnd() const { return m_reader.atEnd(); }
     QXmlStreamReader &reader() { return m_reader; }
-
-    // The text of the current element, which holds text only.
-    QString elementText()
-    {
-        QString text;
-        while (true) {
-            const QXmlStreamReader::TokenType token = next();
-            if (token == QXmlStreamReader::Characters)
-                text += m_reader.text();
-            else if (token == QXmlStreamReader::EndElement)
-                return text;
-            else if (token == QXmlStreamReader::StartElement)
-                skipElement();
-            else if (token == QXmlStreamReader::EndDocument)
-                refuseUnreadable();
-        }
-    }
-
-    void skipElement()
-    {
-        int depth = 1;
-        while (depth > 0) {
-            const QXmlStreamReader::TokenType token = next();
-            if (token == QXmlStreamReader::StartElement)
-                ++depth;
-            else if (token == QXmlStreamReader::EndElement)
-                --depth;
-            else if (token == QXmlStreamReader::EndDocument)
-                refuseUnreadable();
-        }
-    }
-
-    // The concatenated <t> texts of a rich or plain string (<si>, <is>), phonetic runs left out.
-    QString stringItemText()
-    {
-        QString text;
-        int depth = 1;
-        while (depth > 0) {
-            const QXmlStreamReader::TokenType token = next();
-            if (token == QXmlStreamReader::StartElement) {
-                const QStringView name = m_reader.name();
-                if (name == u"t")
-                    text += elementText();
-                else if (name == u"rPh")
-                    skipElement();
-                else
-                    ++depth;
-            } else if (token == QXmlStreamReader::EndElement) {
-                --depth;
-            } else if (token == QXmlStreamReader::EndDocument) {
-                refuseUnreadable();
-            }
-        }
-        return text;
-    }
 
 private:
     QXmlStreamReader m_reader;
@@ -351,40 +297,84 @@ WorkbookParts workbookParts(const QByteArray &relationships, const QString &shee
     return parts;
 }
 
+// The concatenated <t> texts of a plain or rich string (<si>, <is>), phonetic runs left out. The scanner is on
+// the string's start element.
+QString stringItemText(XlsxXmlScanner &xml)
+{
+    QString text;
+    int depth = 1;
+    int skipping = 0;     // depth inside a phonetic run
+    bool inText = false;
+    while (depth > 0) {
+        switch (xml.next()) {
+        case XlsxXmlScanner::Token::startElement:
+            ++depth;
+            if (skipping > 0 || xml.name() == "rPh")
+                ++skipping;
+            else if (xml.name() == "t")
+                inText = true;
+            break;
+        case XlsxXmlScanner::Token::endElement:
+            --depth;
+            if (skipping > 0)
+                --skipping;
+            inText = false;
+            break;
+        case XlsxXmlScanner::Token::text:
+            if (inText && skipping == 0)
+                text += xml.text();
+            break;
+        case XlsxXmlScanner::Token::endOfDocument:
+            refuseUnreadable();
+        }
+    }
+    return text;
+}
+
 QList<QString> sharedStrings(const QByteArray &data)
 {
     QList<QString> strings;
-    SafeXml xml(data);
-    while (!xml.atEnd()) {
-        if (xml.next() == QXmlStreamReader::StartElement && xml.reader().name() == u"si")
-            strings.append(xml.stringItemText());
+    XlsxXmlScanner xml(data);
+    while (true) {
+        const XlsxXmlScanner::Token token = xml.next();
+        if (token == XlsxXmlScanner::Token::endOfDocument)
+            break;
+        if (token == XlsxXmlScanner::Token::startElement && xml.name() == "si")
+            strings.append(stringItemText(xml));
     }
     return strings;
 }
 
 // "B7" → column 1, row 7. Nothing for a reference outside the sheet's bounds or not a reference at all.
-std::optional<std::pair<int, int>> cellReference(QStringView reference)
+std::optional<int> rowNumber(QByteArrayView digits)
+{
+    if (digits.isEmpty() || digits.size() > 7)
+        return std::nullopt;
+    int row = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9')
+            return std::nullopt;
+        row = row * 10 + (digit - '0');
+    }
+    if (row < 1 || row > maxSheetRow)
+        return std::nullopt;
+    return row;
+}
+
+std::optional<std::pair<int, int>> cellReference(QByteArrayView reference)
 {
     qsizetype i = 0;
     int column = 0;
-    while (i < reference.size() && i < 3 && reference[i] >= u'A' && reference[i] <= u'Z') {
-        column = column * 26 + (reference[i].unicode() - u'A' + 1);
+    while (i < reference.size() && i < 3 && reference[i] >= 'A' && reference[i] <= 'Z') {
+        column = column * 26 + (reference[i] - 'A' + 1);
         ++i;
     }
     if (i == 0 || column > maxSheetColumn)
         return std::nullopt;
-    const QStringView digits = reference.mid(i);
-    if (digits.isEmpty() || digits.size() > 7)
+    const std::optional<int> row = rowNumber(reference.sliced(i));
+    if (!row)
         return std::nullopt;
-    int row = 0;
-    for (const QChar digit : digits) {
-        if (digit < u'0' || digit > u'9')
-            return std::nullopt;
-        row = row * 10 + (digit.unicode() - u'0');
-    }
-    if (row < 1 || row > maxSheetRow)
-        return std::nullopt;
-    return std::pair{column - 1, row};
+    return std::pair{column - 1, *row};
 }
 
 QString numberText(const QString &value)
@@ -410,17 +400,18 @@ public:
 
     XlsxSheet parse(const QString &name, const QByteArray &data)
     {
-        SafeXml xml(data);
+        XlsxXmlScanner xml(data);
         bool inSheetData = false;
-        while (!xml.atEnd()) {
-            const QXmlStreamReader::TokenType token = xml.next();
-            if (token == QXmlStreamReader::StartElement) {
-                const QStringView element = xml.reader().name();
-                if (element == u"sheetData")
+        while (true) {
+            const XlsxXmlScanner::Token token = xml.next();
+            if (token == XlsxXmlScanner::Token::endOfDocument)
+                break;
+            if (token == XlsxXmlScanner::Token::startElement) {
+                if (xml.name() == "sheetData")
                     inSheetData = true;
-                else if (inSheetData && element == u"row")
+                else if (inSheetData && xml.name() == "row")
                     readRow(xml);
-            } else if (token == QXmlStreamReader::EndElement && xml.reader().name() == u"sheetData") {
+            } else if (token == XlsxXmlScanner::Token::endElement && xml.name() == "sheetData") {
                 inSheetData = false;
             }
         }
@@ -430,15 +421,64 @@ public:
     }
 
 private:
-    void readRow(SafeXml &xml)
+    // References and cell types are plain ASCII; one that holds a character reference is not a reference at all.
+    static QByteArrayView plain(const XlsxXmlScanner &xml, QByteArrayView name)
     {
-        const QString reference = attribute(xml.reader(), "r"_L1);
-        int number = m_lastRow + 1;
-        if (!reference.isEmpty()) {
-            bool ok = false;
-            number = reference.toInt(&ok);
-            if (!ok || number < 1 || number > maxSheetRow)
+        const std::optional<QByteArrayView> value = xml.plainAttribute(name);
+        if (!value)
+            refuseUnreadable();
+        return *value;
+    }
+
+    // Skips the rest of an element whose start the scanner has just read.
+    static void skipElement(XlsxXmlScanner &xml)
+    {
+        int depth = 1;
+        while (depth > 0) {
+            switch (xml.next()) {
+            case XlsxXmlScanner::Token::startElement:
+                ++depth;
+                break;
+            case XlsxXmlScanner::Token::endElement:
+                --depth;
+                break;
+            case XlsxXmlScanner::Token::text:
+                break;
+            case XlsxXmlScanner::Token::endOfDocument:
                 refuseUnreadable();
+            }
+        }
+    }
+
+    // The text of an element that holds text only.
+    static QString elementText(XlsxXmlScanner &xml)
+    {
+        QString text;
+        while (true) {
+            switch (xml.next()) {
+            case XlsxXmlScanner::Token::text:
+                text += xml.text();
+                break;
+            case XlsxXmlScanner::Token::startElement:
+                skipElement(xml);
+                break;
+            case XlsxXmlScanner::Token::endElement:
+                return text;
+            case XlsxXmlScanner::Token::endOfDocument:
+                refuseUnreadable();
+            }
+        }
+    }
+
+    void readRow(XlsxXmlScanner &xml)
+    {
+        int number = m_lastRow + 1;
+        const QByteArrayView reference = plain(xml, "r");
+        if (!reference.isEmpty()) {
+            const std::optional<int> given = rowNumber(reference);
+            if (!given)
+                refuseUnreadable();
+            number = *given;
         }
         if (number > maxSheetRow)
             refuseUnreadable();
@@ -448,15 +488,15 @@ private:
         row.number = number;
         int lastColumn = -1;
         while (true) {
-            const QXmlStreamReader::TokenType token = xml.next();
-            if (token == QXmlStreamReader::EndElement)
+            const XlsxXmlScanner::Token token = xml.next();
+            if (token == XlsxXmlScanner::Token::endElement)
                 break;
-            if (token == QXmlStreamReader::EndDocument)
+            if (token == XlsxXmlScanner::Token::endOfDocument)
                 refuseUnreadable();
-            if (token != QXmlStreamReader::StartElement)
+            if (token != XlsxXmlScanner::Token::startElement)
                 continue;
-            if (xml.reader().name() != u"c") {
-                xml.skipElement();
+            if (xml.name() != "c") {
+                skipElement(xml);
                 continue;
             }
             std::optional<XlsxCell> cell = readCell(xml, lastColumn);
@@ -481,10 +521,10 @@ private:
         m_rows.append(std::move(row));
     }
 
-    std::optional<XlsxCell> readCell(SafeXml &xml, int &lastColumn)
+    std::optional<XlsxCell> readCell(XlsxXmlScanner &xml, int &lastColumn)
     {
-        const QString reference = attribute(xml.reader(), "r"_L1);
-        const QString type = attribute(xml.reader(), "t"_L1);
+        const QByteArrayView reference = plain(xml, "r");
+        const QByteArrayView type = plain(xml, "t");
         int column = lastColumn + 1;
         if (!reference.isEmpty()) {
             const std::optional<std::pair<int, int>> position = cellReference(reference);
@@ -499,38 +539,37 @@ private:
         std::optional<QString> value;
         std::optional<QString> inlineText;
         while (true) {
-            const QXmlStreamReader::TokenType token = xml.next();
-            if (token == QXmlStreamReader::EndElement)
+            const XlsxXmlScanner::Token token = xml.next();
+            if (token == XlsxXmlScanner::Token::endElement)
                 break;
-            if (token == QXmlStreamReader::EndDocument)
+            if (token == XlsxXmlScanner::Token::endOfDocument)
                 refuseUnreadable();
-            if (token != QXmlStreamReader::StartElement)
+            if (token != XlsxXmlScanner::Token::startElement)
                 continue;
-            const QStringView name = xml.reader().name();
-            if (name == u"v")
-                value = xml.elementText();
-            else if (name == u"is")
-                inlineText = xml.stringItemText();
+            if (xml.name() == "v")
+                value = elementText(xml);
+            else if (xml.name() == "is")
+                inlineText = stringItemText(xml);
             else
-                xml.skipElement();   // the formula itself is never looked at, only its cached value
+                skipElement(xml);   // the formula itself is never looked at, only its cached value
         }
 
         QString text;
-        if (type == u"inlineStr") {
+        if (type == "inlineStr") {
             if (!inlineText)
                 return std::nullopt;
             text = *inlineText;
         } else if (!value) {
             return std::nullopt;
-        } else if (type == u"s") {
+        } else if (type == "s") {
             bool ok = false;
             const int index = value->trimmed().toInt(&ok);
             if (!ok || index < 0 || index >= m_shared.size())
                 refuseUnreadable();
             text = m_shared.at(index);
-        } else if (type == u"b") {
+        } else if (type == "b") {
             text = value->trimmed() == u"1" ? u"TRUE"_s : u"FALSE"_s;
-        } else if (type == u"str" || type == u"e" || type == u"d") {
+        } else if (type == "str" || type == "e" || type == "d") {
             text = *value;
         } else {
             text = numberText(*value);

@@ -69,6 +69,13 @@ void XlsxReaderTest::readsEachKindOfCellAsText_data()
     QTest::newRow("error value") << QByteArray(R"(<c r="A1" t="e"><v>#N/A</v></c>)") << u"#N/A"_s;
     QTest::newRow("escaped characters") << QByteArray(R"(<c r="A1" t="inlineStr"><is><t>&lt;b&gt; &amp; &#1589;</t></is></c>)")
                                         << u"<b> & ص"_s;
+    QTest::newRow("markup/character data section")
+        << QByteArray(R"(<c r="A1" t="inlineStr"><is><t><![CDATA[<b>&amp;]]></t></is></c>)") << u"<b>&amp;"_s;
+    QTest::newRow("markup/comment and instruction inside")
+        << QByteArray(R"(<c r="A1"><!-- note <v>9</v> --><?pi x?><v>3</v></c>)") << u"3"_s;
+    QTest::newRow("markup/single quotes") << QByteArray(R"(<c r='A1' t='inlineStr'><is><t>س</t></is></c>)") << u"س"_s;
+    QTest::newRow("markup/prefixed names")
+        << QByteArray(R"(<x:c xmlns:x="urn:x" r="A1" t="inlineStr"><x:is><x:t>ص</x:t></x:is></x:c>)") << u"ص"_s;
     QTest::newRow("no value/empty") << QByteArray(R"(<c r="A1" s="3"/>)") << QString();
     QTest::newRow("formula without a cached value") << QByteArray(R"(<c r="A1"><f>SUM(B1:B3)</f></c>)") << QString();
 }
@@ -156,6 +163,26 @@ void XlsxReaderTest::refusesHostileOrBrokenWorkbooks_data()
                    R"(<Relationships><Relationship Id="rId1" Target="worksheets/none.xml"/></Relationships>)"}})
         << Kind::unreadable;
     QTest::newRow("xml/broken") << workbookOf(R"(<row r="1"><c r="A1"><v>1</c></row>)") << Kind::unreadable;
+    QTest::newRow("xml/mismatched end tag") << workbookOf(R"(<row r="1"><c r="A1"><v>1</v></x></row>)")
+                                            << Kind::unreadable;
+    QTest::newRow("xml/unterminated tag") << workbookOf(R"(<row r="1"><c r="A1)") << Kind::unreadable;
+    QTest::newRow("xml/unquoted attribute") << workbookOf(R"(<row r=1><c><v>1</v></c></row>)") << Kind::unreadable;
+    QTest::newRow("xml/null character reference")
+        << workbookOf(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#0;</t></is></c></row>)") << Kind::unreadable;
+    QTest::newRow("xml/surrogate character reference")
+        << workbookOf(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#xD800;</t></is></c></row>)") << Kind::unreadable;
+    QTest::newRow("xml/nested past the depth limit")
+        << workbookOf(QByteArray("<row r=\"1\">") + QByteArray("<x>").repeated(100) + QByteArray("</x>").repeated(100)
+                      + "</row>")
+        << Kind::unreadable;
+    QTest::newRow("markup/declaration inside the sheet")
+        << zipOf({{u"xl/workbook.xml"_s,
+                   R"(<workbook xmlns:r="urn:r"><sheets><sheet name="a" r:id="rId1"/></sheets></workbook>)"},
+                  {u"xl/_rels/workbook.xml.rels"_s,
+                   R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"},
+                  {u"xl/worksheets/sheet1.xml"_s,
+                   R"(<?xml version="1.0"?><!DOCTYPE w [<!ENTITY a "x">]><worksheet><sheetData/></worksheet>)"}})
+        << Kind::forbiddenMarkup;
     QTest::newRow("xml/undeclared entity")
         << workbookOf(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&lol;</t></is></c></row>)") << Kind::unreadable;
     QTest::newRow("reference/column past XFD") << workbookOf(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)")
