@@ -349,6 +349,11 @@ VALUES ('q_pub', '00000000-0000-0000-0000-0000000000a1', 'my', true, 's', 'g', '
        ('q_priv', '00000000-0000-0000-0000-0000000000a1', 'my', true, 's', 'g', 'p', 'رياضيات', '2', 'سؤال مبلغ',
         'true_false', '[]', 'صح', 'المستخدم', false, true, 'reported', '2025-03-09T10:04:05', '2025-03-09T10:04:05');
 INSERT INTO public.questions (owner_id, text) VALUES ('00000000-0000-0000-0000-0000000000a1', 'بلا معرّف');
+SELECT pg_temp.expect((SELECT moderation_status = 'published' FROM public.questions WHERE id = 'q_priv'),
+                      'a teacher''s insert is published whatever it asks for');
+SELECT pg_temp.as_superuser();
+UPDATE public.questions SET moderation_status = 'reported' WHERE id = 'q_priv';
+SELECT pg_temp.as_user('00000000-0000-0000-0000-0000000000a1');
 SELECT pg_temp.expect((SELECT count(*) = 3 FROM public.questions WHERE owner_id = '00000000-0000-0000-0000-0000000000a1'),
                       'owner reads own questions, an id is made when none is sent');
 SELECT pg_temp.expect((SELECT to_json(created_at)::text = '"2025-03-09T10:04:05.120347"' FROM public.questions WHERE id = 'q_pub'),

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "features/questions/data/question_query.h"
+#include "features/questions/domain/question.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+class BackendClient;
+
+// The teacher-side access to the questions and favourites tables and to the correction procedure. Keeps no cache;
+// every user creates its own over the process-wide client. Backend errors reach the caller unchanged.
+//
+// Lists are read whole (page after page) and ordered newest first. A row whose options are broken is left out of
+// a list rather than making the whole list unreadable.
+class SupabaseQuestionsRepository
+{
+public:
+    explicit SupabaseQuestionsRepository(BackendClient &backend);
+
+    // An unknown scope, and "mine" or "favorites" with nobody signed in, give an empty list without a request.
+    QCoro::Task<QList<Question>> getQuestions(QuestionQuery query);
+    // The published questions of a curated source; each non-empty scope text adds its filter.
+    QCoro::Task<QList<Question>> getQuestionsBySourceCode(QString sourceCode, QString stage = {}, QString grade = {},
+                                                         QString period = {}, QString subject = {});
+    // Nothing when no row has this id, or when row rules hide it from the signed-in user.
+    QCoro::Task<std::optional<Question>> getQuestionById(QString id);
+
+    // Throws AppError("لم يتم العثور على المستخدم الحالي") with nobody signed in.
+    QCoro::Task<> addQuestion(Question question);
+    // A published question is written at once; a held one is sent as a correction for review and the stored row
+    // stays as it was. Throws AppError when the row rules leave nothing updated.
+    QCoro::Task<> updateQuestion(Question question);
+    // Throws AppError when the row rules leave nothing deleted.
+    QCoro::Task<> deleteQuestion(QString id);
+
+    // Empty with nobody signed in.
+    QCoro::Task<QSet<QString>> getFavoriteQuestionIds();
+    // Both throw AppError("User is not logged in") with nobody signed in.
+    QCoro::Task<> addFavoriteQuestion(QString questionId);
+    QCoro::Task<> removeFavoriteQuestion(QString questionId);
+
+private:
+    static QCoro::Task<QList<Question>> favoriteQuestions(BackendClient &backend, QuestionQuery query);
+    static QCoro::Task<QSet<QString>> favoriteQuestionIds(BackendClient &backend);
+
+    BackendClient &m_backend;
+};

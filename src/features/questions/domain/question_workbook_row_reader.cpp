@@ -1,0 +1,160 @@
+#include "features/questions/domain/question_workbook_row_reader.h"
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Outcome = QuestionWorkbookRowReader::Outcome;
+
+constexpr int columnCount = 8;
+enum Column { unitColumn, typeColumn, textColumn, answerColumn, firstOptionColumn };
+
+Outcome failure(QString message)
+{
+    Outcome outcome;
+    outcome.kind = Outcome::Kind::error;
+    outcome.error = std::move(message);
+    return outcome;
+}
+
+// "أ"/"ا", "ب", "ج", "د" and a to d name the options by position.
+std::optional<int> optionLetterIndex(const QString &answer)
+{
+    static const QList<QStringList> letters{
+        {u"أ"_s, u"ا"_s, u"a"_s}, {u"ب"_s, u"b"_s}, {u"ج"_s, u"c"_s}, {u"د"_s, u"d"_s}};
+    for (int i = 0; i < letters.size(); ++i) {
+        if (letters.at(i).contains(answer))
+            return i;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QuestionType> parseWorkbookQuestionType(const QString &text)
+{
+    const QString type = text.trimmed().toLower();
+    if (type == u"اختيار من متعدد" || type == u"اختيار متعدد" || type == u"multiple choice" || type == u"mcq")
+        return QuestionType::multipleChoice;
+    if (type == u"صح / خطأ" || type == u"صح/خطأ" || type == u"true / false" || type == u"true/false")
+        return QuestionType::trueFalse;
+    if (type == u"أكمل الفراغ" || type == u"اكمل الفراغ" || type == u"fill in the blank" || type == u"fill blank")
+        return QuestionType::fillBlank;
+    return std::nullopt;
+}
+
+QuestionWorkbookRowReader::QuestionWorkbookRowReader(QuestionWorkbookScope scope, WorkbookLanguage language)
+    : m_scope(std::move(scope))
+    , m_language(language)
+{
+}
+
+Outcome QuestionWorkbookRowReader::read(const QStringList &rawCells, int rowIndex, const QDateTime &now,
+                                        qint64 epochMicroseconds)
+{
+    QStringList cells;
+    bool allEmpty = true;
+    for (int column = 0; column < columnCount; ++column) {
+        cells.append(column < rawCells.size() ? rawCells.at(column).trimmed() : QString());
+        allEmpty = allEmpty && cells.last().isEmpty();
+    }
+    if (allEmpty)
+        return Outcome{};
+
+    const std::optional<QuestionType> type = parseWorkbookQuestionType(cells.at(typeColumn));
+    if (!type)
+        return failure(u"نوع السؤال غير معروف"_s);
+
+    QString unit;
+    if (!cells.at(unitColumn).isEmpty()) {
+        bool ok = false;
+        const int number = cells.at(unitColumn).toInt(&ok);
+        if (!ok || number < 1 || number > 10)
+            return failure(u"الوحدة يجب أن تكون رقمًا من 1 إلى 10"_s);
+        unit = QString::number(number);
+    } else if (m_carriedUnit) {
+        unit = *m_carriedUnit;
+    } else {
+        return failure(u"الوحدة مطلوبة في أول صف من الأسئلة"_s);
+    }
+    m_carriedUnit = unit;   // carried even when the row fails below
+
+    const QString answer = cells.at(answerColumn);
+    QList<QuestionOption> options;
+    QString correct;
+    switch (*type) {
+    case QuestionType::multipleChoice: {
+        static const QStringList ids{u"A"_s, u"B"_s, u"C"_s, u"D"_s};
+        for (int column = firstOptionColumn; column < columnCount; ++column) {
+            if (!cells.at(column).isEmpty())
+                options.append(QuestionOption{ids.at(options.size()), cells.at(column), false});
+        }
+        if (options.size() < 2)
+            return failure(u"أسئلة الاختيار من متعدد تتطلب خيارين على الأقل"_s);
+
+        const QString named = answer.toLower();
+        std::optional<int> index = optionLetterIndex(named);
+        if (index && *index >= options.size())
+            return failure(u"تعذر تحديد الإجابة الصحيحة للاختيار المتعدد"_s);
+        if (!index) {
+            for (int i = 0; i < options.size(); ++i) {
+                if (options.at(i).text.trimmed().toLower() == named) {
+                    index = i;
+                    break;
+                }
+            }
+        }
+        if (!index) {
+            return failure(u"الإجابة الصحيحة في الاختيار من متعدد يجب أن تكون أ/ب/ج/د أو A/B/C/D أو نص خيار موجود"_s);
+        }
+        options[*index].isCorrect = true;
+        correct = options.at(*index).text;
+        break;
+    }
+    case QuestionType::fillBlank:
+        correct = answer;
+        break;
+    case QuestionType::trueFalse: {
+        const QString word = answer.toLower();
+        const bool english = m_language == WorkbookLanguage::english;
+        if (word == u"صح" || word == u"true")
+            correct = english ? u"True"_s : u"صح"_s;
+        else if (word == u"خطأ" || word == u"خطا" || word == u"false")
+            correct = english ? u"False"_s : u"خطأ"_s;
+        else
+            return failure(u"إجابة الصح والخطأ يجب أن تكون صح/خطأ أو True/False"_s);
+        break;
+    }
+    }
+
+    const QString text = cells.at(textColumn);
+    if (text.isEmpty())
+        return failure(u"نص السؤال مطلوب"_s);
+    if (correct.isEmpty())
+        return failure(u"الإجابة الصحيحة مطلوبة"_s);
+
+    Outcome outcome;
+    outcome.kind = Outcome::Kind::question;
+    Question &question = outcome.question;
+    question.id = u"q_%1_%2"_s.arg(epochMicroseconds).arg(rowIndex);
+    question.sourceType = u"my"_s;
+    question.isPublic = true;
+    question.stage = m_scope.stage;
+    question.grade = m_scope.grade;
+    question.period = m_scope.period;
+    question.subject = m_scope.subject;
+    question.unit = unit;
+    question.text = text;
+    question.type = *type;
+    question.options = options;
+    question.correct = correct;
+    question.author = m_language == WorkbookLanguage::english ? u"User"_s : u"المستخدم"_s;
+    question.isFavorite = false;
+    question.isActive = true;
+    question.moderationStatus = u"published"_s;
+    question.createdAt = now;
+    question.updatedAt = now;
+    return outcome;
+}

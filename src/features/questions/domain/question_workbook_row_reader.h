@@ -1,0 +1,45 @@
+#pragma once
+
+#include "features/questions/domain/question.h"
+#include "features/questions/domain/question_workbook_language.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Scope texts an imported question takes from the teacher's active subject.
+struct QuestionWorkbookScope {
+    QString stage;
+    QString grade;
+    QString period;
+    QString subject;
+};
+
+// Turns the rows of a teacher question workbook into questions, one row at a time and in sheet order: columns by
+// position (unit, type, text, correct answer, options A to D), headers never looked at. A row without a unit
+// takes the unit carried from the rows above it.
+class QuestionWorkbookRowReader
+{
+public:
+    struct Outcome {
+        enum class Kind { empty, question, error } kind = Kind::empty;
+        Question question;      // for a question
+        QString error;          // for an error
+    };
+
+    QuestionWorkbookRowReader(QuestionWorkbookScope scope, WorkbookLanguage language);
+
+    // cells: the texts of A to H (fewer count as empty). rowIndex counts from 0 at the header row, so the sheet row
+    // number is rowIndex + 1. now and epochMicroseconds stamp a new question's times and id.
+    Outcome read(const QStringList &cells, int rowIndex, const QDateTime &now, qint64 epochMicroseconds);
+
+private:
+    QuestionWorkbookScope m_scope;
+    WorkbookLanguage m_language;
+    std::optional<QString> m_carriedUnit;
+};
+
+// The kind named by a type cell in either language, trimmed and in any letter case; nothing for any other text.
+std::optional<QuestionType> parseWorkbookQuestionType(const QString &text);

@@ -1,0 +1,114 @@
+#include "features/questions/presentation/questions_controller.h"
+
+#include "features/questions/data/supabase_questions_repository.h"
+#include "platform/errors/app_error.h"
+
+#include <QPointer>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString errorText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+QuestionsController::QuestionsController(BackendClient &backend, SupabaseQuestionsRepository &repository,
+                                         QObject *parent)
+    : QObject(parent)
+    , m_repository(repository)
+    , m_profiles(backend)
+{
+}
+
+QuestionsController::~QuestionsController() = default;
+
+QCoro::Task<> QuestionsController::loadQuestions(QString search, QString scope, std::optional<QuestionType> type,
+                                                 std::optional<QString> unit)
+{
+    const QPointer<QuestionsController> self(this);
+    const quint64 generation = ++m_loadGeneration;
+    m_loading = true;
+    m_errorMessage.reset();
+    Q_EMIT changed();
+
+    std::optional<ActiveUserSubject> subject;
+    std::optional<QString> failure;
+    try {
+        subject = co_await m_profiles.getActiveSubject();
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    if (!self || generation != m_loadGeneration)
+        co_return;   // gone, or a newer load owns the state now
+
+    std::optional<QList<Question>> loaded;
+    if (!failure && subject && subject->isValid()) {
+        QuestionQuery query{subject->stage, subject->grade, subject->period, scope, subject->subject,
+                            unit,           type,           search};
+        try {
+            loaded = co_await m_repository.getQuestions(std::move(query));
+        } catch (const std::exception &error) {
+            failure = errorText(error);
+        }
+        if (!self || generation != m_loadGeneration)
+            co_return;
+    }
+
+    if (failure) {
+        m_errorMessage = u"Failed to load questions: "_s + *failure;      // the earlier list stays
+    } else if (loaded) {
+        m_questions = std::move(*loaded);
+    } else {
+        m_questions.clear();
+        m_errorMessage = u"يرجى اختيار مادة نشطة من الإعدادات أولًا."_s;
+    }
+    m_loading = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<QSet<QString>> QuestionsController::getFavoriteQuestionIds()
+{
+    SupabaseQuestionsRepository &repository = m_repository;
+    try {
+        QSet<QString> ids = co_await repository.getFavoriteQuestionIds();
+        co_return ids;
+    } catch (const std::exception &error) {
+        throw AppError(u"Failed to load favorite questions: "_s + errorText(error));
+    }
+}
+
+QCoro::Task<> QuestionsController::deleteQuestion(QString questionId)
+{
+    SupabaseQuestionsRepository &repository = m_repository;
+    try {
+        co_await repository.deleteQuestion(std::move(questionId));
+    } catch (const std::exception &error) {
+        throw AppError(u"Failed to delete question: "_s + errorText(error));
+    }
+}
+
+QCoro::Task<> QuestionsController::addFavoriteQuestion(QString questionId)
+{
+    SupabaseQuestionsRepository &repository = m_repository;
+    try {
+        co_await repository.addFavoriteQuestion(std::move(questionId));
+    } catch (const std::exception &error) {
+        throw AppError(u"Failed to add favorite question: "_s + errorText(error));
+    }
+}
+
+QCoro::Task<> QuestionsController::removeFavoriteQuestion(QString questionId)
+{
+    SupabaseQuestionsRepository &repository = m_repository;
+    try {
+        co_await repository.removeFavoriteQuestion(std::move(questionId));
+    } catch (const std::exception &error) {
+        throw AppError(u"Failed to remove favorite question: "_s + errorText(error));
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/user/app_user_profile_repository.h"
+#include "features/questions/domain/question.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+class BackendClient;
+class SupabaseQuestionsRepository;
+
+// The observable state behind the question list: the questions of one scope for the teacher's active subject,
+// whether a load is under way and the last load's error. changed() announces every change.
+//
+// Loads may overlap (a teacher switches tabs while a list is still loading); only the newest load ever applies
+// its result, so a slower earlier load never replaces the list of the tab now shown.
+class QuestionsController : public QObject
+{
+    Q_OBJECT
+
+public:
+    QuestionsController(BackendClient &backend, SupabaseQuestionsRepository &repository, QObject *parent = nullptr);
+    ~QuestionsController() override;
+
+    bool isLoading() const { return m_loading; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    const QList<Question> &questions() const { return m_questions; }
+
+    // Completes when the state has settled. Failures become errorMessage; nothing is thrown.
+    QCoro::Task<> loadQuestions(QString search, QString scope, std::optional<QuestionType> type = std::nullopt,
+                                std::optional<QString> unit = std::nullopt);
+
+    // These change no state; a failure is thrown again as an AppError with an English lead-in.
+    QCoro::Task<QSet<QString>> getFavoriteQuestionIds();
+    QCoro::Task<> deleteQuestion(QString questionId);
+    QCoro::Task<> addFavoriteQuestion(QString questionId);
+    QCoro::Task<> removeFavoriteQuestion(QString questionId);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    SupabaseQuestionsRepository &m_repository;     // owned by the page, which owns this controller too
+    AppUserProfileRepository m_profiles;
+    bool m_loading = false;
+    std::optional<QString> m_errorMessage;
+    QList<Question> m_questions;
+    quint64 m_loadGeneration = 0;
+};

@@ -1,0 +1,661 @@
+#include "platform/xlsx/xlsx_reader.h"
+
+#include "platform/xlsx/xlsx_error.h"
+#include "platform/xlsx/xlsx_xml_scanner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QXmlStreamReader>
+
+#include <unzip.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Kind = XlsxError::Kind;
+
+constexpr int maxSheetRow = 1048576;
+constexpr int maxSheetColumn = 16384;
+
+[[noreturn]] void refuseUnreadable()
+{
+    throw XlsxError(Kind::unreadable, u"تعذر قراءة ملف Excel: الملف تالف أو ليس ملف xlsx"_s);
+}
+
+[[noreturn]] void refuseContent()
+{
+    throw XlsxError(Kind::tooMuchContent, u"ملف Excel يحتوي على بيانات أكبر من الحد المسموح بعد فك ضغطه"_s);
+}
+
+[[noreturn]] void refuseSize(const XlsxReadLimits &limits)
+{
+    throw XlsxError(Kind::tooLarge, u"ملف Excel أكبر من الحد المسموح (%1 ميغابايت)"_s
+                                        .arg(limits.maxFileBytes / (1024 * 1024)));
+}
+
+// The archive is read straight from memory through minizip's file callbacks.
+struct MemoryStream {
+    const QByteArray *data = nullptr;
+    qint64 position = 0;
+};
+
+voidpf ZCALLBACK openMemory(voidpf opaque, const void *, int mode)
+{
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+        return nullptr;
+    return new MemoryStream{static_cast<const QByteArray *>(opaque), 0};
+}
+
+uLong ZCALLBACK readMemory(voidpf, voidpf stream, void *buffer, uLong size)
+{
+    auto *memory = static_cast<MemoryStream *>(stream);
+    const qint64 available = std::max<qint64>(0, memory->data->size() - memory->position);
+    const qint64 count = std::min<qint64>(available, qint64(size));
+    if (count > 0)
+        std::memcpy(buffer, memory->data->constData() + memory->position, size_t(count));
+    memory->position += count;
+    return uLong(count);
+}
+
+uLong ZCALLBACK writeMemory(voidpf, voidpf, const void *, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK tellMemory(voidpf, voidpf stream)
+{
+    return ZPOS64_T(static_cast<MemoryStream *>(stream)->position);
+}
+
+long ZCALLBACK seekMemory(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto *memory = static_cast<MemoryStream *>(stream);
+    qint64 base = 0;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET:
+        base = 0;
+        break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        base = memory->position;
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        base = memory->data->size();
+        break;
+    default:
+        return -1;
+    }
+    if (offset > ZPOS64_T(memory->data->size()))
+        return -1;
+    const qint64 target = base + qint64(offset);
+    if (target < 0 || target > memory->data->size())
+        return -1;
+    memory->position = target;
+    return 0;
+}
+
+int ZCALLBACK closeMemory(voidpf, voidpf stream)
+{
+    delete static_cast<MemoryStream *>(stream);
+    return 0;
+}
+
+int ZCALLBACK errorMemory(voidpf, voidpf)
+{
+    return 0;
+}
+
+class Archive
+{
+public:
+    explicit Archive(const QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+        zlib_filefunc64_def functions{};
+        functions.zopen64_file = openMemory;
+        functions.zread_file = readMemory;
+        functions.zwrite_file = writeMemory;
+        functions.ztell64_file = tellMemory;
+        functions.zseek64_file = seekMemory;
+        functions.zclose_file = closeMemory;
+        functions.zerror_file = errorMemory;
+        functions.opaque = const_cast<QByteArray *>(&m_bytes);
+        m_zip = unzOpen2_64("workbook.xlsx", &functions);
+        if (!m_zip)
+            refuseUnreadable();
+    }
+    ~Archive() { unzClose(m_zip); }
+    Archive(const Archive &) = delete;
+    Archive &operator=(const Archive &) = delete;
+
+    quint64 entryCount() const
+    {
+        unz_global_info64 info{};
+        if (unzGetGlobalInfo64(m_zip, &info) != UNZ_OK)
+            refuseUnreadable();
+        return info.number_entry;
+    }
+
+    unzFile handle() const { return m_zip; }
+
+private:
+    const QByteArray &m_bytes;
+    unzFile m_zip = nullptr;
+};
+
+// Parts are read whole into memory, each within its own limit and all together within another. minizip stops at
+// the size an entry declares and checks the checksum, so a part cannot unpack past what was checked here.
+class PartReader
+{
+public:
+    PartReader(const Archive &archive, const XlsxReadLimits &limits)
+        : m_zip(archive.handle())
+        , m_limits(limits)
+    {
+    }
+
+    // Nothing when the workbook has no part of that name.
+    std::optional<QByteArray> read(const QString &name)
+    {
+        if (unzLocateFile(m_zip, name.toUtf8().constData(), 1) != UNZ_OK)
+            return std::nullopt;
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            refuseUnreadable();
+        if (info.flag & 1u)   // encrypted
+            refuseUnreadable();
+        if (info.uncompressed_size > ZPOS64_T(m_limits.maxPartBytes)
+            || m_total + qint64(info.uncompressed_size) > m_limits.maxTotalBytes)
+            refuseContent();
+
+        if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+            refuseUnreadable();
+        QByteArray data;
+        data.reserve(qsizetype(info.uncompressed_size));
+        char chunk[64 * 1024];
+        while (true) {
+            const int count = unzReadCurrentFile(m_zip, chunk, sizeof chunk);
+            if (count < 0) {
+                unzCloseCurrentFile(m_zip);
+                refuseUnreadable();
+            }
+            if (count == 0)
+                break;
+            if (data.size() + count > m_limits.maxPartBytes || m_total + count > m_limits.maxTotalBytes) {
+                unzCloseCurrentFile(m_zip);
+                refuseContent();
+            }
+            data.append(chunk, count);
+            m_total += count;
+        }
+        if (unzCloseCurrentFile(m_zip) != UNZ_OK)   // a checksum that does not match, among others
+            refuseUnreadable();
+        return data;
+    }
+
+private:
+    unzFile m_zip;
+    const XlsxReadLimits &m_limits;
+    qint64 m_total = 0;
+};
+
+// The small structural parts (the workbook and its relationships) go through QXmlStreamReader, refusing document
+// type declarations (and with them every entity expansion) and references to entities it cannot resolve.
+class SafeXml
+{
+public:
+    explicit SafeXml(const QByteArray &data)
+        : m_reader(data)
+    {
+    }
+
+    QXmlStreamReader::TokenType next()
+    {
+        const QXmlStreamReader::TokenType token = m_reader.readNext();
+        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
+            throw XlsxError(Kind::forbiddenMarkup, u"ملف Excel يحتوي على تعريفات XML غير مسموح بها"_s);
+        if (token == QXmlStreamReader::Invalid)
+            refuseUnreadable();
+        return token;
+    }
+
+    bool atEnd() const { return m_reader.atEnd(); }
+    QXmlStreamReader &reader() { return m_reader; }
+
+private:
+    QXmlStreamReader m_reader;
+};
+
+QString attribute(const QXmlStreamReader &reader, QLatin1StringView name)
+{
+    return reader.attributes().value(name).toString();
+}
+
+// The r:id of a sheet: the id attribute in the relationships namespace, whatever its prefix.
+QString relationshipId(const QXmlStreamReader &reader)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    for (const QXmlStreamAttribute &candidate : attributes) {
+        if (candidate.name() == u"id" && !candidate.namespaceUri().isEmpty())
+            return candidate.value().toString();
+    }
+    return {};
+}
+
+struct SheetEntry {
+    QString name;
+    QString relationshipId;
+};
+
+std::optional<SheetEntry> firstSheetEntry(const QByteArray &workbook)
+{
+    SafeXml xml(workbook);
+    while (!xml.atEnd()) {
+        if (xml.next() == QXmlStreamReader::StartElement && xml.reader().name() == u"sheet")
+            return SheetEntry{attribute(xml.reader(), "name"_L1), relationshipId(xml.reader())};
+    }
+    return std::nullopt;
+}
+
+QString partPath(const QString &target)
+{
+    const QString path = QDir::cleanPath(target.startsWith(u'/') ? target.mid(1) : u"xl/"_s + target);
+    if (path.isEmpty() || path.startsWith(u"../"_s) || path == u".."_s)
+        refuseUnreadable();
+    return path;
+}
+
+struct WorkbookParts {
+    QString sheet;
+    QString sharedStrings;
+};
+
+WorkbookParts workbookParts(const QByteArray &relationships, const QString &sheetRelationshipId)
+{
+    WorkbookParts parts;
+    SafeXml xml(relationships);
+    while (!xml.atEnd()) {
+        if (xml.next() != QXmlStreamReader::StartElement || xml.reader().name() != u"Relationship")
+            continue;
+        if (attribute(xml.reader(), "TargetMode"_L1) == u"External")
+            continue;
+        const QString target = attribute(xml.reader(), "Target"_L1);
+        if (attribute(xml.reader(), "Id"_L1) == sheetRelationshipId)
+            parts.sheet = partPath(target);
+        else if (attribute(xml.reader(), "Type"_L1).endsWith(u"/sharedStrings"))
+            parts.sharedStrings = partPath(target);
+    }
+    if (parts.sheet.isEmpty())
+        refuseUnreadable();
+    return parts;
+}
+
+// The concatenated <t> texts of a plain or rich string (<si>, <is>), phonetic runs left out. The scanner is on
+// the string's start element.
+QString stringItemText(XlsxXmlScanner &xml)
+{
+    QString text;
+    int depth = 1;
+    int skipping = 0;     // depth inside a phonetic run
+    bool inText = false;
+    while (depth > 0) {
+        switch (xml.next()) {
+        case XlsxXmlScanner::Token::startElement:
+            ++depth;
+            if (skipping > 0 || xml.name() == "rPh")
+                ++skipping;
+            else if (xml.name() == "t")
+                inText = true;
+            break;
+        case XlsxXmlScanner::Token::endElement:
+            --depth;
+            if (skipping > 0)
+                --skipping;
+            inText = false;
+            break;
+        case XlsxXmlScanner::Token::text:
+            if (inText && skipping == 0)
+                text += xml.text();
+            break;
+        case XlsxXmlScanner::Token::endOfDocument:
+            refuseUnreadable();
+        }
+    }
+    return text;
+}
+
+QList<QString> sharedStrings(const QByteArray &data)
+{
+    QList<QString> strings;
+    XlsxXmlScanner xml(data);
+    while (true) {
+        const XlsxXmlScanner::Token token = xml.next();
+        if (token == XlsxXmlScanner::Token::endOfDocument)
+            break;
+        if (token == XlsxXmlScanner::Token::startElement && xml.name() == "si")
+            strings.append(stringItemText(xml));
+    }
+    return strings;
+}
+
+// "B7" → column 1, row 7. Nothing for a reference outside the sheet's bounds or not a reference at all.
+std::optional<int> rowNumber(QByteArrayView digits)
+{
+    if (digits.isEmpty() || digits.size() > 7)
+        return std::nullopt;
+    int row = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9')
+            return std::nullopt;
+        row = row * 10 + (digit - '0');
+    }
+    if (row < 1 || row > maxSheetRow)
+        return std::nullopt;
+    return row;
+}
+
+std::optional<std::pair<int, int>> cellReference(QByteArrayView reference)
+{
+    qsizetype i = 0;
+    int column = 0;
+    while (i < reference.size() && i < 3 && reference[i] >= 'A' && reference[i] <= 'Z') {
+        column = column * 26 + (reference[i] - 'A' + 1);
+        ++i;
+    }
+    if (i == 0 || column > maxSheetColumn)
+        return std::nullopt;
+    const std::optional<int> row = rowNumber(reference.sliced(i));
+    if (!row)
+        return std::nullopt;
+    return std::pair{column - 1, *row};
+}
+
+QString numberText(const QString &value)
+{
+    bool ok = false;
+    const double number = QLocale::c().toDouble(value.trimmed(), &ok);
+    if (!ok || !std::isfinite(number))
+        return value;
+    if (number == std::trunc(number) && std::fabs(number) < 1e15)
+        return QString::number(qint64(number));
+    // Fifteen significant digits, as the spreadsheet itself shows them: 0.1 + 0.2 reads 0.3.
+    return QString::number(number, 'g', 15);
+}
+
+class SheetParser
+{
+public:
+    SheetParser(const QList<QString> &shared, const XlsxReadLimits &limits)
+        : m_shared(shared)
+        , m_limits(limits)
+    {
+    }
+
+    XlsxSheet parse(const QString &name, const QByteArray &data)
+    {
+        XlsxXmlScanner xml(data);
+        bool inSheetData = false;
+        while (true) {
+            const XlsxXmlScanner::Token token = xml.next();
+            if (token == XlsxXmlScanner::Token::endOfDocument)
+                break;
+            if (token == XlsxXmlScanner::Token::startElement) {
+                if (xml.name() == "sheetData")
+                    inSheetData = true;
+                else if (inSheetData && xml.name() == "row")
+                    readRow(xml);
+            } else if (token == XlsxXmlScanner::Token::endElement && xml.name() == "sheetData") {
+                inSheetData = false;
+            }
+        }
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [](const XlsxRow &left, const XlsxRow &right) { return left.number < right.number; });
+        return XlsxSheet(name, std::move(m_rows), m_rowCount);
+    }
+
+private:
+    // References and cell types are plain ASCII; one that holds a character reference is not a reference at all.
+    static QByteArrayView plain(const XlsxXmlScanner &xml, QByteArrayView name)
+    {
+        const std::optional<QByteArrayView> value = xml.plainAttribute(name);
+        if (!value)
+            refuseUnreadable();
+        return *value;
+    }
+
+    // Skips the rest of an element whose start the scanner has just read.
+    static void skipElement(XlsxXmlScanner &xml)
+    {
+        int depth = 1;
+        while (depth > 0) {
+            switch (xml.next()) {
+            case XlsxXmlScanner::Token::startElement:
+                ++depth;
+                break;
+            case XlsxXmlScanner::Token::endElement:
+                --depth;
+                break;
+            case XlsxXmlScanner::Token::text:
+                break;
+            case XlsxXmlScanner::Token::endOfDocument:
+                refuseUnreadable();
+            }
+        }
+    }
+
+    // The text of an element that holds text only.
+    static QString elementText(XlsxXmlScanner &xml)
+    {
+        QString text;
+        while (true) {
+            switch (xml.next()) {
+            case XlsxXmlScanner::Token::text:
+                text += xml.text();
+                break;
+            case XlsxXmlScanner::Token::startElement:
+                skipElement(xml);
+                break;
+            case XlsxXmlScanner::Token::endElement:
+                return text;
+            case XlsxXmlScanner::Token::endOfDocument:
+                refuseUnreadable();
+            }
+        }
+    }
+
+    void readRow(XlsxXmlScanner &xml)
+    {
+        int number = m_lastRow + 1;
+        const QByteArrayView reference = plain(xml, "r");
+        if (!reference.isEmpty()) {
+            const std::optional<int> given = rowNumber(reference);
+            if (!given)
+                refuseUnreadable();
+            number = *given;
+        }
+        if (number > maxSheetRow)
+            refuseUnreadable();
+        m_lastRow = number;
+
+        XlsxRow row;
+        row.number = number;
+        int lastColumn = -1;
+        while (true) {
+            const XlsxXmlScanner::Token token = xml.next();
+            if (token == XlsxXmlScanner::Token::endElement)
+                break;
+            if (token == XlsxXmlScanner::Token::endOfDocument)
+                refuseUnreadable();
+            if (token != XlsxXmlScanner::Token::startElement)
+                continue;
+            if (xml.name() != "c") {
+                skipElement(xml);
+                continue;
+            }
+            std::optional<XlsxCell> cell = readCell(xml, lastColumn);
+            if (cell)
+                row.cells.append(std::move(*cell));
+        }
+
+        // Formatted but empty rows far down the sheet are common; only rows with values count against the limit.
+        if (row.cells.isEmpty()) {
+            if (number <= m_limits.maxRows)
+                m_rowCount = std::max(m_rowCount, number);
+            return;
+        }
+        if (number > m_limits.maxRows)
+            throw XlsxError(Kind::tooManyRows, u"ملف Excel يحتوي على أكثر من %1 صف"_s.arg(m_limits.maxRows));
+        m_cellCount += row.cells.size();
+        if (m_cellCount > m_limits.maxCells)
+            refuseContent();
+        m_rowCount = std::max(m_rowCount, number);
+        std::stable_sort(row.cells.begin(), row.cells.end(),
+                         [](const XlsxCell &left, const XlsxCell &right) { return left.column < right.column; });
+        m_rows.append(std::move(row));
+    }
+
+    std::optional<XlsxCell> readCell(XlsxXmlScanner &xml, int &lastColumn)
+    {
+        const QByteArrayView reference = plain(xml, "r");
+        const QByteArrayView type = plain(xml, "t");
+        int column = lastColumn + 1;
+        if (!reference.isEmpty()) {
+            const std::optional<std::pair<int, int>> position = cellReference(reference);
+            if (!position)
+                refuseUnreadable();
+            column = position->first;
+        }
+        if (column >= maxSheetColumn)
+            refuseUnreadable();
+        lastColumn = column;
+
+        std::optional<QString> value;
+        std::optional<QString> inlineText;
+        while (true) {
+            const XlsxXmlScanner::Token token = xml.next();
+            if (token == XlsxXmlScanner::Token::endElement)
+                break;
+            if (token == XlsxXmlScanner::Token::endOfDocument)
+                refuseUnreadable();
+            if (token != XlsxXmlScanner::Token::startElement)
+                continue;
+            if (xml.name() == "v")
+                value = elementText(xml);
+            else if (xml.name() == "is")
+                inlineText = stringItemText(xml);
+            else
+                skipElement(xml);   // the formula itself is never looked at, only its cached value
+        }
+
+        QString text;
+        if (type == "inlineStr") {
+            if (!inlineText)
+                return std::nullopt;
+            text = *inlineText;
+        } else if (!value) {
+            return std::nullopt;
+        } else if (type == "s") {
+            bool ok = false;
+            const int index = value->trimmed().toInt(&ok);
+            if (!ok || index < 0 || index >= m_shared.size())
+                refuseUnreadable();
+            text = m_shared.at(index);
+        } else if (type == "b") {
+            text = value->trimmed() == u"1" ? u"TRUE"_s : u"FALSE"_s;
+        } else if (type == "str" || type == "e" || type == "d") {
+            text = *value;
+        } else {
+            text = numberText(*value);
+        }
+        if (text.isEmpty())
+            return std::nullopt;
+        return XlsxCell{column, std::move(text)};
+    }
+
+    const QList<QString> &m_shared;
+    const XlsxReadLimits &m_limits;
+    QList<XlsxRow> m_rows;
+    int m_rowCount = 0;
+    int m_lastRow = 0;
+    qint64 m_cellCount = 0;
+};
+
+} // namespace
+
+XlsxSheet::XlsxSheet(QString name, QList<XlsxRow> rows, int rowCount)
+    : m_name(std::move(name))
+    , m_rows(std::move(rows))
+    , m_rowCount(rowCount)
+{
+}
+
+QString XlsxSheet::cellText(int rowNumber, int column) const
+{
+    const auto row = std::lower_bound(m_rows.begin(), m_rows.end(), rowNumber,
+                                      [](const XlsxRow &candidate, int number) { return candidate.number < number; });
+    if (row == m_rows.end() || row->number != rowNumber)
+        return {};
+    for (const XlsxCell &cell : row->cells) {
+        if (cell.column == column)
+            return cell.text;
+    }
+    return {};
+}
+
+namespace XlsxReader {
+
+std::optional<XlsxSheet> readFirstSheet(const QByteArray &bytes, const XlsxReadLimits &limits)
+{
+    if (bytes.size() > limits.maxFileBytes)
+        refuseSize(limits);
+
+    const Archive archive(bytes);
+    if (archive.entryCount() > quint64(limits.maxEntries))
+        refuseContent();
+
+    PartReader parts(archive, limits);
+    const std::optional<QByteArray> workbook = parts.read(u"xl/workbook.xml"_s);
+    if (!workbook)
+        refuseUnreadable();
+    const std::optional<SheetEntry> sheet = firstSheetEntry(*workbook);
+    if (!sheet)
+        return std::nullopt;
+
+    const std::optional<QByteArray> relationships = parts.read(u"xl/_rels/workbook.xml.rels"_s);
+    if (!relationships)
+        refuseUnreadable();
+    const WorkbookParts paths = workbookParts(*relationships, sheet->relationshipId);
+
+    QList<QString> shared;
+    if (!paths.sharedStrings.isEmpty()) {
+        const std::optional<QByteArray> strings = parts.read(paths.sharedStrings);
+        if (strings)
+            shared = sharedStrings(*strings);
+    }
+    const std::optional<QByteArray> sheetData = parts.read(paths.sheet);
+    if (!sheetData)
+        refuseUnreadable();
+    SheetParser parser(shared, limits);
+    return parser.parse(sheet->name, *sheetData);
+}
+
+std::optional<XlsxSheet> readFirstSheetOfFile(const QString &path, const XlsxReadLimits &limits)
+{
+    QFile file(path);
+    if (file.size() > limits.maxFileBytes)
+        refuseSize(limits);
+    if (!file.open(QIODevice::ReadOnly))
+        throw XlsxError(Kind::unreadable, u"تعذر فتح ملف Excel: "_s + file.errorString());
+    // Read no more than the limit allows, even if the file grew since its size was taken.
+    const QByteArray bytes = file.read(limits.maxFileBytes + 1);
+    return readFirstSheet(bytes, limits);
+}
+
+} // namespace XlsxReader
