@@ -1,0 +1,32 @@
+#include "features/games/domain/game_random.h"
+
+#include <chrono>
+
+namespace {
+
+// QRandomGenerator takes 32-bit seed words; both halves of the seed count.
+QRandomGenerator generatorFor(quint64 seed)
+{
+    const quint32 words[] = {quint32(seed), quint32(seed >> 32)};
+    return QRandomGenerator(words, 2);
+}
+
+} // namespace
+
+SeededGameRandom::SeededGameRandom(quint64 seed)
+    : m_generator(generatorFor(seed))
+{
+}
+
+quint64 SeededGameRandom::clockSeed()
+{
+    using namespace std::chrono;
+    return quint64(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+int SeededGameRandom::below(int bound)
+{
+    if (bound < 2)
+        return 0;
+    return int(m_generator.bounded(quint32(bound)));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <optional>
+#include <span>
+
+// The games' stored settings are JSON read with nlohmann on the raw text, because 90.0 must not read as 90 and
+// Qt's reader cannot tell them apart. Ordered, so that a record is written with its keys in their fixed order.
+using GameSettingsJson = nlohmann::ordered_json;
+
+// Lenient readers shared by the games' settings records: every value reads, none throws, and anything that does
+// not fit gives the caller's fallback.
+namespace GameSettingsReaders {
+
+// Stored JSON text that should hold a record; nothing when it is blank, undecodable or not a record. Values nested
+// deeper than any settings record goes are dropped while reading: copying and freeing a deeply nested value
+// recurses, and a crafted file must not exhaust the stack.
+std::optional<GameSettingsJson> parseStoredObject(QByteArrayView json);
+
+// A value's text form: a text as it is, a number as written (90, -3, 90.0), a flag "true" or "false". Null, a
+// missing value, a list and a record have none.
+std::optional<QString> valueText(const GameSettingsJson &value);
+
+// The text form as a whole number: an optional sign, decimal digits, blanks around; nothing else (60.0 and 60.5
+// do not qualify), and nothing beyond 64 bits.
+std::optional<qint64> wholeNumber(const GameSettingsJson &value);
+
+// A flag as it is; otherwise "true" or "1" (trimmed, any letter case) is true and "false" or "0" is false;
+// anything else, 1.0 and a missing value included, gives the fallback.
+bool boolFromValue(const GameSettingsJson &value, bool fallback);
+
+// The whole number when it is one of the allowed values, otherwise the fallback.
+int allowedInt(const GameSettingsJson &value, std::span<const int> allowed, int fallback);
+
+// A question source code: the text trimmed; empty gives the fallback; the older names "questionBank",
+// "myQuestions" and "myAndFavorites" (exact after trimming) give "bank", "my" and "my_fav"; any other code is kept.
+QString sourceCodeFromValue(const GameSettingsJson &value, const QString &fallback);
+
+// The text of each element of a list, trimmed, empty ones dropped, each text once at its first place. Anything
+// but a list gives an empty list.
+QStringList textList(const GameSettingsJson &value);
+
+} // namespace GameSettingsReaders
