@@ -210,8 +210,10 @@ QCoro::Task<std::optional<bool>> MultiWindowHost::invoke(WindowId window, QStrin
         },
         Qt::QueuedConnection);
 
+    // A named awaiter: GCC 12 releases a temporary's shared pointer twice across the suspension.
+    PendingWindowCall::Awaiter answer{call};
     // The host may be gone when this resumes: only the call is touched from here on.
-    const std::optional<bool> reply = co_await PendingWindowCall::Awaiter{call};
+    const std::optional<bool> reply = co_await answer;
     co_return reply;
 }
 

@@ -19,6 +19,15 @@
 
 using namespace Qt::StringLiterals;
 
+// Holds a handler until the test lets it answer.
+class Release : public QObject
+{
+    Q_OBJECT
+
+Q_SIGNALS:
+    void given();
+};
+
 namespace {
 
 const QString projectorArgument = uR"({"window_type":"honeycomb_projector","state":{}})"_s;
@@ -48,14 +57,14 @@ struct HandlerLog {
     QVariantMap argument;
 };
 
-QCoro::Task<std::optional<bool>> answerAfterRelease(std::shared_ptr<HandlerLog> log, QTimer *release,
+QCoro::Task<std::optional<bool>> answerAfterRelease(std::shared_ptr<HandlerLog> log, Release *release,
                                                     std::optional<bool> answer, QString method, QVariantMap argument)
 {
     ++log->calls;
     log->method = method;
     log->argument = argument;
     if (release)
-        co_await qCoro(release, &QTimer::timeout);
+        co_await qCoro(release, &Release::given);
     else
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
     log->finished = true;
@@ -262,8 +271,7 @@ void MultiWindowHostTest::callsThatCannotReachAHandlerFail()
     QFETCH(MultiWindowError::Reason, reason);
     const WindowId window = scenario == Unreachable::neverCreated ? 41 : createWindow();
     const auto log = std::make_shared<HandlerLog>();
-    QTimer release;
-    release.setSingleShot(true);
+    Release release;
     if (scenario != Unreachable::neverCreated && scenario != Unreachable::noHandler) {
         m_host->setMethodHandler(window, nullptr, [log, release = &release](QString method, QVariantMap argument) {
             return answerAfterRelease(log, release, true, std::move(method), std::move(argument));
@@ -295,7 +303,7 @@ void MultiWindowHostTest::callsThatCannotReachAHandlerFail()
         QCOMPARE(error.window(), window);
     }
     if (scenario == Unreachable::destroyedWhileItsHandlerRuns) {
-        release.start(0);
+        Q_EMIT release.given();
         QTRY_VERIFY(log->finished);             // its late answer is dropped without harm
     } else {
         QCOMPARE(log->calls, 0);
