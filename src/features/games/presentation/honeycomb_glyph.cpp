@@ -1,0 +1,161 @@
+#include "features/games/presentation/honeycomb_glyph.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+QPainterPath polyline(std::initializer_list<QPointF> points, bool closed = false)
+{
+    QPainterPath path;
+    bool first = true;
+    for (const QPointF &point : points) {
+        if (first)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+        first = false;
+    }
+    if (closed)
+        path.closeSubpath();
+    return path;
+}
+
+void paintDice(QPainter &painter, const QColor &color)
+{
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(3.5, 3.5, 17, 17), 4, 4);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    for (const QPointF &pip : {QPointF(8, 8), QPointF(16, 16), QPointF(12, 12), QPointF(16, 8), QPointF(8, 16)})
+        painter.drawEllipse(pip, 1.7, 1.7);
+}
+
+void paintShuffle(QPainter &painter)
+{
+    QPainterPath path;
+    path.moveTo(3, 7);
+    path.lineTo(7, 7);
+    path.cubicTo(12, 7, 12, 17, 17, 17);
+    path.lineTo(20, 17);
+    path.moveTo(3, 17);
+    path.lineTo(7, 17);
+    path.cubicTo(12, 17, 12, 7, 17, 7);
+    path.lineTo(20, 7);
+    path.addPath(polyline({{17.5, 4.5}, {20.5, 7}, {17.5, 9.5}}));
+    path.addPath(polyline({{17.5, 14.5}, {20.5, 17}, {17.5, 19.5}}));
+    painter.drawPath(path);
+}
+
+void paintSparkle(QPainter &painter, const QColor &color)
+{
+    const auto star = [](QPointF c, qreal r) {
+        QPainterPath path(QPointF(c.x(), c.y() - r));
+        path.quadTo(c, QPointF(c.x() + r, c.y()));
+        path.quadTo(c, QPointF(c.x(), c.y() + r));
+        path.quadTo(c, QPointF(c.x() - r, c.y()));
+        path.quadTo(c, QPointF(c.x(), c.y() - r));
+        return path;
+    };
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(star(QPointF(10, 13), 8));
+    painter.drawPath(star(QPointF(18.5, 5.5), 3.5));
+    painter.drawPath(star(QPointF(19, 18), 2.6));
+}
+
+} // namespace
+
+void paintHoneycombGlyph(QPainter &painter, const QRectF &rect, HoneycombGlyph glyph, const QColor &color)
+{
+    if (glyph == HoneycombGlyph::none || rect.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(rect.topLeft());
+    painter.scale(rect.width() / 24.0, rect.height() / 24.0);
+    painter.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+
+    switch (glyph) {
+    case HoneycombGlyph::none:
+        break;
+    case HoneycombGlyph::dice:
+        paintDice(painter, color);
+        break;
+    case HoneycombGlyph::shuffle:
+        paintShuffle(painter);
+        break;
+    case HoneycombGlyph::play:
+        painter.setBrush(color);
+        painter.drawPath(polyline({{8, 5}, {19, 12}, {8, 19}}, true));
+        break;
+    case HoneycombGlyph::sparkle:
+        paintSparkle(painter, color);
+        break;
+    case HoneycombGlyph::hexagon:
+        painter.drawPath(polyline({{3, 12}, {7.5, 4}, {16.5, 4}, {21, 12}, {16.5, 20}, {7.5, 20}}, true));
+        break;
+    case HoneycombGlyph::minusCircle:
+        painter.drawEllipse(QPointF(12, 12), 9, 9);
+        painter.drawLine(QPointF(7.5, 12), QPointF(16.5, 12));
+        break;
+    case HoneycombGlyph::shield: {
+        QPainterPath path(QPointF(12, 3));
+        path.lineTo(19.5, 6);
+        path.cubicTo(19.5, 13, 17, 18, 12, 21);
+        path.cubicTo(7, 18, 4.5, 13, 4.5, 6);
+        path.closeSubpath();
+        painter.drawPath(path);
+        break;
+    }
+    case HoneycombGlyph::chevronLeft:
+        painter.drawPath(polyline({{15, 5}, {8, 12}, {15, 19}}));
+        break;
+    case HoneycombGlyph::route: {
+        painter.drawEllipse(QPointF(6, 18), 2.5, 2.5);
+        painter.drawEllipse(QPointF(18, 6), 2.5, 2.5);
+        QPainterPath path(QPointF(8.5, 18));
+        path.lineTo(15, 18);
+        path.cubicTo(19, 18, 19, 12, 15, 12);
+        path.lineTo(9, 12);
+        path.cubicTo(5, 12, 5, 6, 9, 6);
+        path.lineTo(15.5, 6);
+        painter.drawPath(path);
+        break;
+    }
+    case HoneycombGlyph::arrowLeft:
+        painter.drawLine(QPointF(19, 12), QPointF(5, 12));
+        painter.drawPath(polyline({{11, 6}, {5, 12}, {11, 18}}));
+        break;
+    case HoneycombGlyph::arrowRight:
+        painter.drawLine(QPointF(5, 12), QPointF(19, 12));
+        painter.drawPath(polyline({{13, 6}, {19, 12}, {13, 18}}));
+        break;
+    case HoneycombGlyph::timerOff:
+        painter.drawArc(QRectF(4, 5, 16, 16), 60 * 16, 300 * 16);
+        painter.drawLine(QPointF(10, 2.5), QPointF(14, 2.5));
+        painter.drawLine(QPointF(12, 13), QPointF(12, 9));
+        painter.drawLine(QPointF(3, 3.5), QPointF(21, 21.5));
+        break;
+    case HoneycombGlyph::check:
+        painter.drawPath(polyline({{5, 12.5}, {10, 17.5}, {19, 7}}));
+        break;
+    case HoneycombGlyph::doubleCheck:
+        painter.drawPath(polyline({{2, 12.5}, {7, 17.5}, {16, 7}}));
+        painter.drawPath(polyline({{11.5, 16}, {13, 17.5}, {22, 7}}));
+        break;
+    case HoneycombGlyph::block:
+        painter.drawEllipse(QPointF(12, 12), 9, 9);
+        painter.drawLine(QPointF(5.6, 18.4), QPointF(18.4, 5.6));
+        break;
+    case HoneycombGlyph::flag:
+        painter.drawLine(QPointF(5, 21), QPointF(5, 3.5));
+        painter.setBrush(color);
+        painter.drawPath(polyline({{5, 4}, {19, 4}, {15.5, 8.5}, {19, 13}, {5, 13}}, true));
+        break;
+    }
+    painter.restore();
+}
