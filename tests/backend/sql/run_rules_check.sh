@@ -21,7 +21,7 @@ cleanup() { sql postgres -c "drop database if exists $database with (force)" >/d
 trap cleanup EXIT
 
 sql postgres -c "create database $database"
-for file in "$root"/backend/local/*.sql "$root"/backend/migrations/*.sql; do
+for file in "$root"/backend/local/hosted/*.sql "$root"/backend/local/gateway/*.sql "$root"/backend/migrations/*.sql; do
     sql "$database" --single-transaction -f "$file" >/dev/null
 done
 sql "$database" -f "$root/tests/backend/sql/rules_check.sql"

@@ -1,10 +1,10 @@
--- Authentication data, owned by postgres and reached only by the gateway's login role.
--- Helper functions read the verified token claims the gateway sets per request.
+-- The part of a hosted project's authentication schema that migrations may use: the users table
+-- and the helpers that read the verified token claims set per request.
 
 CREATE SCHEMA IF NOT EXISTS extensions;
 -- Kept out of public so that its functions are not callable as remote procedures.
 CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA extensions;
-GRANT USAGE ON SCHEMA extensions TO anon, authenticated, service_role, zelvora_gateway;
+GRANT USAGE ON SCHEMA extensions TO anon, authenticated, service_role;
 
 CREATE SCHEMA IF NOT EXISTS auth;
 
@@ -21,21 +21,6 @@ CREATE TABLE auth.users (
     updated_at timestamptz NOT NULL DEFAULT now(),
     last_sign_in_at timestamptz
 );
-
--- Only a SHA-256 of each refresh token is kept. A rotated token keeps its row (revoked) so that a
--- late duplicate refresh can be recognised; signing out deletes the session's rows.
-CREATE TABLE auth.refresh_tokens (
-    id bigserial PRIMARY KEY,
-    token_hash text NOT NULL UNIQUE,
-    user_id uuid NOT NULL REFERENCES auth.users (id) ON DELETE CASCADE,
-    session_id uuid NOT NULL,
-    parent text,
-    revoked boolean NOT NULL DEFAULT false,
-    created_at timestamptz NOT NULL DEFAULT now(),
-    updated_at timestamptz NOT NULL DEFAULT now()
-);
-CREATE INDEX refresh_tokens_session_idx ON auth.refresh_tokens (session_id);
-CREATE INDEX refresh_tokens_user_idx ON auth.refresh_tokens (user_id);
 
 -- Once request.jwt.claims has been set in a session it reads back as '' rather than NULL.
 CREATE OR REPLACE FUNCTION auth.jwt() RETURNS jsonb
@@ -65,11 +50,8 @@ AS $$
                     nullif(current_setting('request.jwt.claims', true), '')::jsonb ->> 'email')
 $$;
 
-GRANT USAGE ON SCHEMA auth TO anon, authenticated, service_role, zelvora_gateway;
+GRANT USAGE ON SCHEMA auth TO anon, authenticated, service_role;
 REVOKE ALL ON ALL FUNCTIONS IN SCHEMA auth FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION auth.jwt(), auth.uid(), auth.role(), auth.email()
-    TO anon, authenticated, service_role, zelvora_gateway;
+GRANT EXECUTE ON FUNCTION auth.jwt(), auth.uid(), auth.role(), auth.email() TO anon, authenticated, service_role;
 
-REVOKE ALL ON auth.users, auth.refresh_tokens FROM PUBLIC;
-GRANT SELECT, INSERT, UPDATE, DELETE ON auth.users, auth.refresh_tokens TO zelvora_gateway;
-GRANT USAGE, SELECT ON SEQUENCE auth.refresh_tokens_id_seq TO zelvora_gateway;
+REVOKE ALL ON auth.users FROM PUBLIC;

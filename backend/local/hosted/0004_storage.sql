@@ -1,5 +1,5 @@
--- File storage: buckets and objects (content kept in the database on this machine).
--- Writes run as the caller's role, so migrations write policies on storage.objects as on the hosted service.
+-- The part of a hosted project's storage schema that migrations may use: buckets, the objects
+-- table whose row rules decide who may write where, and the path helpers policies commonly use.
 CREATE SCHEMA IF NOT EXISTS storage;
 
 CREATE TABLE storage.buckets (
@@ -16,7 +16,6 @@ CREATE TABLE storage.objects (
     name text NOT NULL,
     owner uuid,
     metadata jsonb NOT NULL DEFAULT '{}'::jsonb,
-    content bytea NOT NULL DEFAULT ''::bytea,
     created_at timestamptz NOT NULL DEFAULT now(),
     updated_at timestamptz NOT NULL DEFAULT now(),
     UNIQUE (bucket_id, name)
@@ -25,7 +24,6 @@ CREATE TABLE storage.objects (
 ALTER TABLE storage.buckets ENABLE ROW LEVEL SECURITY;
 ALTER TABLE storage.objects ENABLE ROW LEVEL SECURITY;
 
--- Helpers that storage policies commonly use: path folders, file name, extension.
 CREATE OR REPLACE FUNCTION storage.foldername(name text) RETURNS text[]
     LANGUAGE sql IMMUTABLE
 AS $$
@@ -46,11 +44,10 @@ AS $$
                 ELSE '' END
 $$;
 
-GRANT USAGE ON SCHEMA storage TO anon, authenticated, service_role, zelvora_gateway;
+GRANT USAGE ON SCHEMA storage TO anon, authenticated, service_role;
 GRANT ALL ON storage.buckets, storage.objects TO anon, authenticated, service_role;
+-- TRUNCATE skips the row rules on storage.objects: clients never get it (nor REFERENCES or TRIGGER,
+-- which they have no use for), as on the hosted service, where the storage service owns these tables.
+REVOKE TRUNCATE, REFERENCES, TRIGGER ON storage.buckets, storage.objects FROM anon, authenticated;
 GRANT EXECUTE ON FUNCTION storage.foldername(text), storage.filename(text), storage.extension(text)
     TO anon, authenticated, service_role;
-
--- The gateway looks buckets up itself (existence, public flag) before acting as the caller.
-GRANT SELECT ON storage.buckets TO zelvora_gateway;
-CREATE POLICY gateway_reads_buckets ON storage.buckets FOR SELECT TO zelvora_gateway USING (true);
