@@ -1,5 +1,6 @@
 #include "features/games/data/honeycomb_question_usage_repository.h"
 #include "platform/backend/backend_client.h"
+#include "platform/errors/app_error.h"
 #include "platform/preferences/preferences_store.h"
 #include "support/second_gateway.h"
 #include "support/test_await.h"
@@ -7,6 +8,7 @@
 #include "support/test_database.h"
 #include "theme/data/keyed_task_queue.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void aResetWaitsForEveryQueuedWriteOfTheUserAndSource();
     void writesOutliveTheRepositoryThatRecordedThem();
     void logsOfTwoUsersOrTwoSourcesNeverMix();
+    void aFailingPreferencesStoreReachesTheCaller();
 
 private:
     QString key(const QString &sourceCode) const
@@ -401,6 +404,22 @@ void HoneycombQuestionUsageRepositoryTest::logsOfTwoUsersOrTwoSourcesNeverMix()
     QCOMPARE(mine.usedQuestionIds, QSet<QString>{u"t-my"_s});
     QCOMPARE(backendIds(m_teacher.id, u"bank"_s), QStringList{u"t-bank"_s});
     QCOMPARE(backendIds(colleague.id, u"bank"_s), QStringList());
+}
+
+void HoneycombQuestionUsageRepositoryTest::aFailingPreferencesStoreReachesTheCaller()
+{
+    // A folder that cannot exist, because a file holds its name.
+    QFile blocker(m_session->folder() + u"/blocker"_s);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    PreferencesStore unwritable(m_session->folder() + u"/blocker/preferences.ini"_s);
+    seedBackendLog(m_teacher.id, u"bank"_s, {u"q1"_s});
+    HoneycombQuestionUsageRepository repository(m_session->client(), unwritable, *m_writes);
+
+    QVERIFY_THROWS_EXCEPTION(AppError, awaitTask(repository.markUsed(u"q2"_s, u"bank"_s)));
+    QVERIFY_THROWS_EXCEPTION(AppError, awaitTask(repository.load(u"bank"_s)));
+    QVERIFY(m_writes->isIdle(key(u"bank"_s)));   // a use that was not kept locally is not sent either
+    QCOMPARE(backendIds(m_teacher.id, u"bank"_s), QStringList{u"q1"_s});
 }
 
 QTEST_GUILESS_MAIN(HoneycombQuestionUsageRepositoryTest)
