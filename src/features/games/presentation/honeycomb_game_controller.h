@@ -77,7 +77,7 @@ public:
     bool showSkipButton() const { return !showTimerControls(); }
 
     // The projector sync hands its window to the next round: it sends the board with the question hidden and
-    // answers whether the window took it. Without one, the next round opens no projector.
+    // answers whether the window took it. Without one, the next round has no projector window to re-attach.
     using ProjectorHandOver = std::function<QCoro::Task<bool>()>;
     void setProjectorHandOver(ProjectorHandOver handOver);
 
