@@ -99,7 +99,7 @@ QSet<int> cellsOf(std::initializer_list<int> cells)
 }
 
 // A projector that takes the next round's window after a short wait.
-QCoro::Task<bool> acceptAfter(Clock &clock, std::chrono::milliseconds delay, int *calls)
+QCoro::Task<bool> acceptAfter(TimerClock &clock, std::chrono::milliseconds delay, int *calls)
 {
     ++*calls;
     co_await clock.sleep(delay);

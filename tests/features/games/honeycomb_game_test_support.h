@@ -4,7 +4,7 @@
 #include "features/games/domain/game_random.h"
 #include "features/games/domain/honeycomb_question_usage_log.h"
 #include "features/games/presentation/honeycomb_game_controller.h"
-#include "platform/async/manual_clock.h"
+#include "platform/async/manual_timer_clock.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/errors/app_error.h"
 #include "platform/preferences/preferences_store.h"
@@ -22,7 +22,7 @@
 class FakeUsageLog final : public HoneycombQuestionUsageLog
 {
 public:
-    explicit FakeUsageLog(Clock &clock)
+    explicit FakeUsageLog(TimerClock &clock)
         : m_clock(clock)
     {
     }
@@ -66,7 +66,7 @@ private:
         co_return true;
     }
 
-    Clock &m_clock;
+    TimerClock &m_clock;
 };
 
 // One round of a game with everything it needs from outside: a hand-stepped clock, a seeded generator, the fake
@@ -143,7 +143,7 @@ public:
     }
 
     // Declared first, destroyed last: waits still pending end after the controller has gone.
-    ManualClock clock;
+    ManualTimerClock clock;
     SeededGameRandom random;
     FakeUsageLog log{clock};
     QTemporaryDir folder;

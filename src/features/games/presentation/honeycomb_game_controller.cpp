@@ -4,7 +4,7 @@
 #include "features/games/domain/honeycomb_board_factory.h"
 #include "features/games/domain/honeycomb_board_rules.h"
 #include "features/games/domain/honeycomb_question_usage_log.h"
-#include "platform/async/clock.h"
+#include "platform/async/timer_clock.h"
 
 #include <QPointer>
 

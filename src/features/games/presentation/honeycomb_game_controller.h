@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-class Clock;
+class TimerClock;
 class ClockTimer;
 class GameRandom;
 class HoneycombQuestionUsageLog;
@@ -31,7 +31,7 @@ struct HoneycombRoundNavigation {
 
 // What a round needs from outside; the references outlive the controller.
 struct HoneycombGameDependencies {
-    Clock &clock;                     // also the countdown and every animation wait
+    TimerClock &clock;                     // also the countdown and every animation wait
     GameRandom &random;               // the board, the question picks and the re-letterings
     HoneycombQuestionUsageLog &usageLog;
     const UserSoundSettingsController &soundSettings;
@@ -149,7 +149,7 @@ private:
     void closeScreen();
 
     const HoneycombRoundInputs m_inputs;
-    Clock &m_clock;
+    TimerClock &m_clock;
     GameRandom &m_random;
     HoneycombQuestionUsageLog &m_usageLog;
     const HoneycombRoundNavigation m_navigation;

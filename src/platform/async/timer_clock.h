@@ -15,11 +15,11 @@ public:
 };
 
 // The passing of time as game flows see it: repeating timers and awaited pauses. The program runs on
-// SystemClock; tests step a ManualClock, so a four-second animation takes no time at all.
-class Clock
+// SystemTimerClock; tests step a ManualTimerClock, so a four-second animation takes no time at all.
+class TimerClock
 {
 public:
-    virtual ~Clock();
+    virtual ~TimerClock();
 
     // Calls onTimeout every interval, on this thread, until the returned timer is destroyed.
     [[nodiscard]] virtual std::unique_ptr<ClockTimer> startRepeating(std::chrono::milliseconds interval,
@@ -32,13 +32,13 @@ public:
 };
 
 // Qt's timers. Lives as long as the program (AppServices): waits started on it must be able to end.
-class SystemClock final : public QObject, public Clock
+class SystemTimerClock final : public QObject, public TimerClock
 {
     Q_OBJECT
 
 public:
-    explicit SystemClock(QObject *parent = nullptr);
-    ~SystemClock() override;
+    explicit SystemTimerClock(QObject *parent = nullptr);
+    ~SystemTimerClock() override;
 
     std::unique_ptr<ClockTimer> startRepeating(std::chrono::milliseconds interval,
                                                std::function<void()> onTimeout) override;

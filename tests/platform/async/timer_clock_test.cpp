@@ -1,5 +1,5 @@
-#include "platform/async/clock.h"
-#include "platform/async/manual_clock.h"
+#include "platform/async/timer_clock.h"
+#include "platform/async/manual_timer_clock.h"
 #include "support/test_await.h"
 
 #include <QSignalSpy>
@@ -15,13 +15,13 @@ using std::chrono::milliseconds;
 namespace {
 
 // Notes the clock's time when its wait ends.
-QCoro::Task<> noteAfter(Clock &clock, milliseconds delay, QStringList &log, QString name, ManualClock *manual)
+QCoro::Task<> noteAfter(TimerClock &clock, milliseconds delay, QStringList &log, QString name, ManualTimerClock *manual)
 {
     co_await clock.sleep(delay);
     log.append(name + u'@' + QString::number(manual ? manual->now().count() : -1));
 }
 
-QCoro::Task<> waitTwice(Clock &clock, QStringList &log)
+QCoro::Task<> waitTwice(TimerClock &clock, QStringList &log)
 {
     co_await clock.sleep(10ms);
     log.append(QStringLiteral("first"));
@@ -31,7 +31,7 @@ QCoro::Task<> waitTwice(Clock &clock, QStringList &log)
 
 } // namespace
 
-class ClockTest : public QObject
+class TimerClockTest : public QObject
 {
     Q_OBJECT
 
@@ -43,9 +43,9 @@ private Q_SLOTS:
     void theSystemClockWaitsAndRepeatsOnQtTimers();
 };
 
-void ClockTest::waitsAndTicksRunInTimeOrderAsTheClockAdvances()
+void TimerClockTest::waitsAndTicksRunInTimeOrderAsTheClockAdvances()
 {
-    ManualClock clock;
+    ManualTimerClock clock;
     QStringList log;
     noteAfter(clock, 250ms, log, QStringLiteral("late"), &clock);
     noteAfter(clock, 100ms, log, QStringLiteral("early"), &clock);
@@ -64,9 +64,9 @@ void ClockTest::waitsAndTicksRunInTimeOrderAsTheClockAdvances()
     QCOMPARE(clock.pendingCount(), 1);
 }
 
-void ClockTest::aTimerStoppedInsideItsOwnTickTicksNoMore()
+void TimerClockTest::aTimerStoppedInsideItsOwnTickTicksNoMore()
 {
-    ManualClock clock;
+    ManualTimerClock clock;
     int ticks = 0;
     std::unique_ptr<ClockTimer> timer;
     timer = clock.startRepeating(1s, [&] {
@@ -78,9 +78,9 @@ void ClockTest::aTimerStoppedInsideItsOwnTickTicksNoMore()
     QCOMPARE(clock.pendingCount(), 0);
 }
 
-void ClockTest::aWaitStartedByAResumedWaitRunsInTheSameAdvance()
+void TimerClockTest::aWaitStartedByAResumedWaitRunsInTheSameAdvance()
 {
-    ManualClock clock;
+    ManualTimerClock clock;
     QStringList log;
     waitTwice(clock, log);
     clock.advance(15ms);
@@ -89,20 +89,20 @@ void ClockTest::aWaitStartedByAResumedWaitRunsInTheSameAdvance()
     QCOMPARE(log, (QStringList{u"first"_s, u"second"_s}));
 }
 
-void ClockTest::waitsStillPendingEndWhenTheClockGoes()
+void TimerClockTest::waitsStillPendingEndWhenTheClockGoes()
 {
     QStringList log;
     {
-        ManualClock clock;
+        ManualTimerClock clock;
         waitTwice(clock, log);
         noteAfter(clock, 1h, log, QStringLiteral("hour"), nullptr);
     }
     QCOMPARE(log, (QStringList{u"first"_s, u"second"_s, u"hour@-1"_s}));
 }
 
-void ClockTest::theSystemClockWaitsAndRepeatsOnQtTimers()
+void TimerClockTest::theSystemClockWaitsAndRepeatsOnQtTimers()
 {
-    SystemClock clock;
+    SystemTimerClock clock;
     QStringList log;
     awaitTask(waitTwice(clock, log), 10s);
     QCOMPARE(log, (QStringList{u"first"_s, u"second"_s}));
@@ -121,5 +121,5 @@ void ClockTest::theSystemClockWaitsAndRepeatsOnQtTimers()
     QCOMPARE(ticks, 3);
 }
 
-QTEST_GUILESS_MAIN(ClockTest)
-#include "clock_test.moc"
+QTEST_GUILESS_MAIN(TimerClockTest)
+#include "timer_clock_test.moc"

@@ -1,21 +1,21 @@
 #pragma once
 
-#include "platform/async/clock.h"
+#include "platform/async/timer_clock.h"
 
 #include <chrono>
 #include <memory>
 
 // A clock for tests that moves only when told: advance() runs every timer tick and every wait that falls due, in
 // time order (ties in the order they were scheduled), and resumes the waiting coroutines right there.
-class ManualClock final : public Clock
+class ManualTimerClock final : public TimerClock
 {
 public:
-    ManualClock();
+    ManualTimerClock();
     // Waits still pending end here, so no coroutine is left suspended (and leaked) when a test finishes early.
-    ~ManualClock() override;
+    ~ManualTimerClock() override;
 
-    ManualClock(const ManualClock &) = delete;
-    ManualClock &operator=(const ManualClock &) = delete;
+    ManualTimerClock(const ManualTimerClock &) = delete;
+    ManualTimerClock &operator=(const ManualTimerClock &) = delete;
 
     std::unique_ptr<ClockTimer> startRepeating(std::chrono::milliseconds interval,
                                                std::function<void()> onTimeout) override;

@@ -1,4 +1,4 @@
-#include "platform/async/manual_clock.h"
+#include "platform/async/manual_timer_clock.h"
 
 #include <algorithm>
 #include <coroutine>
@@ -9,7 +9,7 @@
 
 using std::chrono::milliseconds;
 
-struct ManualClock::State {
+struct ManualTimerClock::State {
     struct Wait {
         milliseconds due;
         quint64 order;
@@ -34,7 +34,7 @@ namespace {
 class ManualClockTimer final : public ClockTimer
 {
 public:
-    ManualClockTimer(std::weak_ptr<ManualClock::State> state, quint64 id)
+    ManualClockTimer(std::weak_ptr<ManualTimerClock::State> state, quint64 id)
         : m_state(std::move(state))
         , m_id(id)
     {
@@ -47,12 +47,12 @@ public:
     }
 
 private:
-    std::weak_ptr<ManualClock::State> m_state;
+    std::weak_ptr<ManualTimerClock::State> m_state;
     quint64 m_id;
 };
 
 struct WaitAwaiter {
-    std::shared_ptr<ManualClock::State> state;
+    std::shared_ptr<ManualTimerClock::State> state;
     milliseconds delay;
 
     bool await_ready() const noexcept { return false; }
@@ -71,7 +71,7 @@ struct Next {
     std::optional<quint64> timer;
 };
 
-std::optional<Next> nextDue(const ManualClock::State &state, milliseconds limit)
+std::optional<Next> nextDue(const ManualTimerClock::State &state, milliseconds limit)
 {
     std::optional<Next> best;
     const auto better = [&](milliseconds due, quint64 order) {
@@ -91,12 +91,12 @@ std::optional<Next> nextDue(const ManualClock::State &state, milliseconds limit)
 
 } // namespace
 
-ManualClock::ManualClock()
+ManualTimerClock::ManualTimerClock()
     : m_state(std::make_shared<State>())
 {
 }
 
-ManualClock::~ManualClock()
+ManualTimerClock::~ManualTimerClock()
 {
     m_state->timers.clear();
     // A resumed coroutine may wait again; those waits end here too.
@@ -105,7 +105,7 @@ ManualClock::~ManualClock()
     } while (!m_state->waits.empty());
 }
 
-std::unique_ptr<ClockTimer> ManualClock::startRepeating(milliseconds interval, std::function<void()> onTimeout)
+std::unique_ptr<ClockTimer> ManualTimerClock::startRepeating(milliseconds interval, std::function<void()> onTimeout)
 {
     // A zero interval would fire for ever within one advance().
     interval = std::max(interval, milliseconds(1));
@@ -115,18 +115,18 @@ std::unique_ptr<ClockTimer> ManualClock::startRepeating(milliseconds interval, s
     return std::make_unique<ManualClockTimer>(m_state, id);
 }
 
-QCoro::Task<> ManualClock::sleep(milliseconds delay)
+QCoro::Task<> ManualTimerClock::sleep(milliseconds delay)
 {
     WaitAwaiter wait{m_state, std::max(delay, milliseconds(0))};
     co_await wait;
 }
 
-milliseconds ManualClock::now() const
+milliseconds ManualTimerClock::now() const
 {
     return m_state->now;
 }
 
-void ManualClock::advance(milliseconds by)
+void ManualTimerClock::advance(milliseconds by)
 {
     // Held here: a callback may destroy this clock's owner, but the state lives until we are done.
     const std::shared_ptr<State> state = m_state;
@@ -149,7 +149,7 @@ void ManualClock::advance(milliseconds by)
     state->now = limit;
 }
 
-int ManualClock::pendingCount() const
+int ManualTimerClock::pendingCount() const
 {
     return int(m_state->waits.size() + m_state->timers.size());
 }

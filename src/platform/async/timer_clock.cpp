@@ -1,4 +1,4 @@
-#include "platform/async/clock.h"
+#include "platform/async/timer_clock.h"
 
 #include <QCoroTimer>
 #include <QTimer>
@@ -33,22 +33,22 @@ private:
 
 ClockTimer::~ClockTimer() = default;
 
-Clock::~Clock() = default;
+TimerClock::~TimerClock() = default;
 
-SystemClock::SystemClock(QObject *parent)
+SystemTimerClock::SystemTimerClock(QObject *parent)
     : QObject(parent)
 {
 }
 
-SystemClock::~SystemClock() = default;
+SystemTimerClock::~SystemTimerClock() = default;
 
-std::unique_ptr<ClockTimer> SystemClock::startRepeating(std::chrono::milliseconds interval,
+std::unique_ptr<ClockTimer> SystemTimerClock::startRepeating(std::chrono::milliseconds interval,
                                                         std::function<void()> onTimeout)
 {
     return std::make_unique<QtClockTimer>(interval, std::move(onTimeout));
 }
 
-QCoro::Task<> SystemClock::sleep(std::chrono::milliseconds delay)
+QCoro::Task<> SystemTimerClock::sleep(std::chrono::milliseconds delay)
 {
     co_await QCoro::sleepFor(delay);
 }
