@@ -8,6 +8,8 @@
 #include "platform/preferences/preferences_store.h"
 #include "platform/secure_store/keychain_secure_store.h"
 #include "platform/secure_store/secure_store.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/file_picker.h"
 #include "theme/app_theme_controller.h"
 
 #include <QDir>
@@ -38,6 +40,8 @@ AppServices::AppServices(const QString &preferencesFile, const QString &cacheFol
                                                                             *m_themeController, cacheFolder))
     , m_authDiagnostics(std::make_unique<AuthDiagnosticsStore>(*m_preferences))
     , m_soundSettings(std::make_unique<UserSoundSettingsController>(*m_preferences))
+    , m_dialogs(std::make_unique<AppDialogPresenter>())
+    , m_filePicker(std::make_unique<AppFilePicker>())
 {
 }
 

@@ -9,6 +9,8 @@ class AdminVisualSettingsRepository;
 class AppThemeController;
 class AuthDiagnosticsStore;
 class BackendClient;
+class DialogPresenter;
+class FilePicker;
 class PreferencesStore;
 class SecureStore;
 class UserSoundSettingsController;
@@ -35,6 +37,9 @@ public:
     AdminVisualSettingsRepository &adminVisualSettings() { return *m_adminVisualSettings; }
     AuthDiagnosticsStore &authDiagnostics() { return *m_authDiagnostics; }
     UserSoundSettingsController &soundSettings() { return *m_soundSettings; }
+    // The dialogs and file choosers screens open; tests hand screens fakes instead.
+    DialogPresenter &dialogs() { return *m_dialogs; }
+    FilePicker &filePicker() { return *m_filePicker; }
 
 private:
     AppServices(const QString &preferencesFile, const QString &cacheFolder, std::unique_ptr<SecureStore> secureStore,
@@ -48,4 +53,6 @@ private:
     std::unique_ptr<AdminVisualSettingsRepository> m_adminVisualSettings;
     std::unique_ptr<AuthDiagnosticsStore> m_authDiagnostics;
     std::unique_ptr<UserSoundSettingsController> m_soundSettings;
+    std::unique_ptr<DialogPresenter> m_dialogs;
+    std::unique_ptr<FilePicker> m_filePicker;
 };
