@@ -108,8 +108,6 @@ QCoro::Task<bool> acceptAfter(TimerClock &clock, std::chrono::milliseconds delay
 
 } // namespace
 
-Q_DECLARE_METATYPE(HoneycombCellOwner)
-
 class HoneycombGameControllerTest : public QObject
 {
     Q_OBJECT

@@ -37,9 +37,6 @@ QStringList idsOf(const QList<HoneycombPreparedQuestion> &prepared)
 
 } // namespace
 
-Q_DECLARE_METATYPE(HoneycombBoardType)
-Q_DECLARE_METATYPE(Initial)
-
 class HoneycombQuestionToolsTest : public QObject
 {
     Q_OBJECT
