@@ -1,9 +1,17 @@
 #include "features/games/data/honeycomb_game_settings_store.h"
 
 #include "platform/async/settings_store_turn.h"
+#include "platform/preferences/preference_key.h"
 #include "platform/preferences/preferences_store.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Kept whole as one JSON text per user, so the reader can tell 60 from 60.0.
+const UserPreferenceKey<StoredJson> settingsKey{"honeycomb_game_settings_user_"_L1, {}, StoredJson()};
+
+} // namespace
 
 HoneycombGameSettingsStore::HoneycombGameSettingsStore(PreferencesStore &preferences)
     : m_preferences(preferences)
@@ -12,7 +20,7 @@ HoneycombGameSettingsStore::HoneycombGameSettingsStore(PreferencesStore &prefere
 
 QString HoneycombGameSettingsStore::key(const QString &userId)
 {
-    return u"honeycomb_game_settings_user_"_s + userId;
+    return settingsKey.forUser(userId).name;
 }
 
 QCoro::Task<HoneycombGameSettings> HoneycombGameSettingsStore::load(QString userId)
@@ -20,8 +28,8 @@ QCoro::Task<HoneycombGameSettings> HoneycombGameSettingsStore::load(QString user
     co_await settingsStoreTurn();
     if (userId.trimmed().isEmpty())
         co_return HoneycombGameSettings{};
-    const QString text = storedText(key(userId));
-    co_return HoneycombGameSettings::fromJson(text.toUtf8());
+    const StoredJson stored = m_preferences.value(settingsKey.forUser(userId));
+    co_return HoneycombGameSettings::fromJson(stored.text().toUtf8());
 }
 
 QCoro::Task<> HoneycombGameSettingsStore::save(QString userId, HoneycombGameSettings settings)
@@ -29,17 +37,5 @@ QCoro::Task<> HoneycombGameSettingsStore::save(QString userId, HoneycombGameSett
     co_await settingsStoreTurn();
     if (userId.trimmed().isEmpty())
         co_return;
-    storeText(key(userId), QString::fromUtf8(settings.toJson()));
-}
-
-// The only two places that know how the JSON text sits in the preferences.
-
-QString HoneycombGameSettingsStore::storedText(const QString &key) const
-{
-    return m_preferences.value(key, QString());
-}
-
-void HoneycombGameSettingsStore::storeText(const QString &key, const QString &text)
-{
-    m_preferences.setValue(key, text);
+    m_preferences.setValue(settingsKey.forUser(userId), StoredJson(QString::fromUtf8(settings.toJson())));
 }

@@ -23,8 +23,5 @@ public:
     static QString key(const QString &userId);
 
 private:
-    QString storedText(const QString &key) const;
-    void storeText(const QString &key, const QString &text);
-
     PreferencesStore &m_preferences;      // owned by AppServices, outlives every store
 };
