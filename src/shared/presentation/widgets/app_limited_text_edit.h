@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+// A multi-line plain-text field that holds at most maxLength() characters (UTF-16 units, as QLineEdit counts),
+// however the text arrives: typed, pasted, dropped or composed. Pasted text that does not fit is cut to the room
+// left.
+class AppLimitedTextEdit : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit AppLimitedTextEdit(int maxLength, QWidget *parent = nullptr);
+
+    int maxLength() const { return m_maxLength; }
+    void setMaxLength(int maxLength);
+    int length() const;
+
+Q_SIGNALS:
+    void lengthChanged(int length);
+
+protected:
+    void insertFromMimeData(const QMimeData *source) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+
+private:
+    // What may still be inserted in place of the selection.
+    int room() const;
+    void enforceLimit();
+
+    int m_maxLength;
+    int m_lastLength = 0;
+};
