@@ -74,21 +74,21 @@ QCoro::Task<> NotificationsController::load()
     m_errorText.reset();
     Q_EMIT changed();
 
-    // Members used after a suspension are reached through self only once it is checked.
-    UserNotificationsRepository &users = m_userRepository;
-    AdminNotificationsRepository &admins = m_adminRepository;
-    AdminAccessRepository &access = m_accessRepository;
     bool failed = false;
     QList<UserNotificationItem> personal;
     QList<AdminNotificationItem> adminItems;
     bool admin = false;
     try {
-        personal = co_await users.getNotifications();
-        const AdminAccessSnapshot rights = co_await access.getCurrentAccess();
+        personal = co_await m_userRepository.getNotifications();
+        if (!self)
+            co_return;
+        const AdminAccessSnapshot rights = co_await m_accessRepository.getCurrentAccess();
+        if (!self)
+            co_return;
         admin = rights.isAdmin;
         // Anybody else never calls the administrators' procedures from here.
         if (admin)
-            adminItems = co_await admins.getNotifications();
+            adminItems = co_await m_adminRepository.getNotifications();
     } catch (const std::exception &) {
         failed = true;
     }
@@ -115,10 +115,9 @@ QCoro::Task<> NotificationsController::markPersonalRead(QString notificationId)
         co_return;
     const QPointer<NotificationsController> self(this);
     setBusy(true);
-    UserNotificationsRepository &users = m_userRepository;
     bool marked = false;
     try {
-        co_await users.markRead(notificationId);
+        co_await m_userRepository.markRead(notificationId);
         marked = true;
     } catch (const std::exception &) {
     }
@@ -141,10 +140,9 @@ QCoro::Task<bool> NotificationsController::markAdminRead(QString notificationId)
         co_return true;
     const QPointer<NotificationsController> self(this);
     setBusy(true);
-    AdminNotificationsRepository &admins = m_adminRepository;
     bool marked = false;
     try {
-        co_await admins.markRead(notificationId);
+        co_await m_adminRepository.markRead(notificationId);
         marked = true;
     } catch (const std::exception &) {
     }
@@ -166,14 +164,12 @@ QCoro::Task<> NotificationsController::markAllRead()
     const QPointer<NotificationsController> self(this);
     setBusy(true);
     const Section section = m_section;
-    UserNotificationsRepository &users = m_userRepository;
-    AdminNotificationsRepository &admins = m_adminRepository;
     bool marked = false;
     try {
         if (section == Section::admin)
-            co_await admins.markAllRead();
+            co_await m_adminRepository.markAllRead();
         else
-            co_await users.markAllRead();
+            co_await m_userRepository.markAllRead();
         marked = true;
     } catch (const std::exception &) {
     }

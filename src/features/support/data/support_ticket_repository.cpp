@@ -47,21 +47,23 @@ QCoro::Task<QString> SupportTicketRepository::createZelvoraTicket(QString subjec
     parameters.insert(u"p_message"_s, message.trimmed());
     parameters.insert(u"p_app_version"_s, QString::fromUtf8(BuildSettings::supportVersionText));
     parameters.insert(u"p_platform_info"_s, QString::fromUtf8(BuildSettings::supportPlatformText));
-    const QJsonValue result = co_await m_backend.rpc(u"create_my_support_ticket"_s, std::move(parameters));
+    // The process-wide client outlives this repository, which may be gone when the answer arrives.
+    BackendClient &backend = m_backend;
+    const QJsonValue result = co_await backend.rpc(u"create_my_support_ticket"_s, std::move(parameters));
 
     // The ticket exists from here on: nothing below may turn the outcome into a failure.
     const QString ticketNumber = SupportTicketRows::ticketNumberFromCreation(result);
     if (!ticketNumber.isEmpty())
-        co_await tellStaff(ticketNumber);
+        co_await tellStaff(backend, ticketNumber);
     co_return ticketNumber;
 }
 
-QCoro::Task<> SupportTicketRepository::tellStaff(QString ticketNumber)
+QCoro::Task<> SupportTicketRepository::tellStaff(BackendClient &backend, QString ticketNumber)
 {
     QJsonObject body;
     body.insert(u"ticket_number"_s, ticketNumber);
     try {
-        co_await m_backend.invokeFunction(u"support-ticket-created"_s, std::move(body));
+        co_await backend.invokeFunction(u"support-ticket-created"_s, std::move(body));
     } catch (const std::exception &) {
         // The staff also see the ticket in their notifications and desk; the user must not send it twice.
     }

@@ -24,7 +24,7 @@ public:
     QCoro::Task<QString> createZelvoraTicket(QString subject, QString category, QString message);
 
 private:
-    QCoro::Task<> tellStaff(QString ticketNumber);
+    static QCoro::Task<> tellStaff(BackendClient &backend, QString ticketNumber);
 
     BackendClient &m_backend;
 };

@@ -1,5 +1,6 @@
 #include "shared/presentation/widgets/app_limited_text_edit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -14,6 +15,8 @@ AppLimitedTextEdit::AppLimitedTextEdit(int maxLength, QWidget *parent)
     setTabChangesFocus(true);
     // The catch-all for what the overrides below do not see (setPlainText, drag and drop, undo).
     connect(this, &QPlainTextEdit::textChanged, this, &AppLimitedTextEdit::enforceLimit);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &AppLimitedTextEdit::fitHeight);
 }
 
 void AppLimitedTextEdit::setMaxLength(int maxLength)
@@ -25,6 +28,40 @@ void AppLimitedTextEdit::setMaxLength(int maxLength)
 int AppLimitedTextEdit::length() const
 {
     return int(toPlainText().size());
+}
+
+void AppLimitedTextEdit::setLineRange(int minLines, int maxLines)
+{
+    m_minLines = std::max(1, minLines);
+    m_maxLines = std::max(m_minLines, maxLines);
+    fitHeight();
+}
+
+void AppLimitedTextEdit::fitHeight()
+{
+    if (m_minLines <= 0)
+        return;
+    // A plain text layout measures the document in lines, wrapped lines included.
+    const int lines = int(document()->documentLayout()->documentSize().height());
+    const int shown = std::clamp(lines, m_minLines, m_maxLines);
+    const QMargins frame = contentsMargins();
+    const int height = shown * fontMetrics().lineSpacing() + int(2 * document()->documentMargin()) + frame.top()
+                       + frame.bottom();
+    if (height != this->height() || minimumHeight() != height)
+        setFixedHeight(height);
+}
+
+void AppLimitedTextEdit::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitHeight();
+}
+
+void AppLimitedTextEdit::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    fitHeight();     // a new width wraps the lines anew
 }
 
 int AppLimitedTextEdit::room() const

@@ -16,10 +16,15 @@ public:
     void setMaxLength(int maxLength);
     int length() const;
 
+    // The field grows with its text from minLines to maxLines high, then scrolls.
+    void setLineRange(int minLines, int maxLines);
+
 Q_SIGNALS:
     void lengthChanged(int length);
 
 protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
@@ -28,7 +33,10 @@ private:
     // What may still be inserted in place of the selection.
     int room() const;
     void enforceLimit();
+    void fitHeight();
 
     int m_maxLength;
     int m_lastLength = 0;
+    int m_minLines = 0;
+    int m_maxLines = 0;
 };
