@@ -1,7 +1,8 @@
 // /functions/v1 against the real test backend: each call is recorded with its caller and body, and
 // support-ticket-created mails the support address about the requester's own new ticket, once.
 
-#include "backend/gateway_test_env.h"
+#include "support/gateway_test_env.h"
+#include "support/test_database.h"
 
 #include <QtTest>
 
@@ -13,10 +14,10 @@ class FunctionRoutesTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void callIsRecorded_data();
-    void callIsRecorded();
-    void refusals_data();
-    void refusals();
+    void callsAreRecordedWithTheCallerAndBody_data();
+    void callsAreRecordedWithTheCallerAndBody();
+    void callsWithoutAKeyOrWithABadBodyAreRefusedUnrecorded_data();
+    void callsWithoutAKeyOrWithABadBodyAreRefusedUnrecorded();
     void supportTicketCreatedMailsOnlyTheRequestersNewTicketOnce_data();
     void supportTicketCreatedMailsOnlyTheRequestersNewTicketOnce();
     void supportTicketCreatedMailsTheProgramSettingsAddress();
@@ -35,7 +36,7 @@ void FunctionRoutesTest::initTestCase()
     QVERIFY2(m_env.ready(), qPrintable(m_env.missing()));
 }
 
-void FunctionRoutesTest::callIsRecorded_data()
+void FunctionRoutesTest::callsAreRecordedWithTheCallerAndBody_data()
 {
     QTest::addColumn<QString>("caller");
     QTest::addColumn<QString>("body");
@@ -47,7 +48,7 @@ void FunctionRoutesTest::callIsRecorded_data()
     QTest::newRow("service/array") << u"service"_s << u"[1,2]"_s << u"[1, 2]"_s;
 }
 
-void FunctionRoutesTest::callIsRecorded()
+void FunctionRoutesTest::callsAreRecordedWithTheCallerAndBody()
 {
     QFETCH(QString, caller);
     QFETCH(QString, body);
@@ -66,20 +67,21 @@ void FunctionRoutesTest::callIsRecorded()
     QVERIFY2(result && result->status == 200, qPrintable(GatewayTestEnv::describe(result)));
     QCOMPARE(GatewayTestEnv::jsonObject(result).value(u"ok"_s).toBool(), true);
 
-    TestSql sql(m_env.dbUrl());
-    const auto rows = sql.query("select caller_role, caller_id::text, body::text from zelvora_local.function_calls "
-                                "where name = $1",
-                                {name});
-    QVERIFY(rows);
-    QCOMPARE(rows->size(), std::size_t(1));
-    const auto &row = rows->at(0);
-    const std::string expectedRole = caller == u"user"_s ? "authenticated" : caller == u"anon"_s ? "anon" : "service_role";
-    QCOMPARE(row.at(0).value_or(""), expectedRole);
-    QCOMPARE(row.at(1).value_or(""), caller == u"user"_s ? user->id : std::string());
-    QCOMPARE(QString::fromStdString(row.at(2).value_or("")), storedBody);
+    TestDatabase sql(m_env.databaseUrl());
+    const auto rows = sql.query(u"select caller_role, caller_id::text, body::text from zelvora_local.function_calls "
+                                "where name = $1"_s,
+                                {QString::fromStdString(name)});
+    QCOMPARE(rows.size(), 1);
+    const auto &row = rows.at(0);
+    const QString expectedRole = caller == u"user"_s ? u"authenticated"_s
+                                 : caller == u"anon"_s ? u"anon"_s
+                                                       : u"service_role"_s;
+    QCOMPARE(row.at(0).value_or(QString()), expectedRole);
+    QCOMPARE(row.at(1).value_or(QString()), caller == u"user"_s ? user->id : QString());
+    QCOMPARE(row.at(2).value_or(QString()), storedBody);
 }
 
-void FunctionRoutesTest::refusals_data()
+void FunctionRoutesTest::callsWithoutAKeyOrWithABadBodyAreRefusedUnrecorded_data()
 {
     QTest::addColumn<QString>("headers");
     QTest::addColumn<QString>("body");
@@ -90,7 +92,7 @@ void FunctionRoutesTest::refusals_data()
     QTest::newRow("garbage-body") << u"anon"_s << u"{not json"_s << 400;
 }
 
-void FunctionRoutesTest::refusals()
+void FunctionRoutesTest::callsWithoutAKeyOrWithABadBodyAreRefusedUnrecorded()
 {
     QFETCH(QString, headers);
     QFETCH(QString, body);
@@ -106,10 +108,10 @@ void FunctionRoutesTest::refusals()
     QVERIFY2(result, qPrintable(GatewayTestEnv::describe(result)));
     QCOMPARE(result->status, status);
 
-    TestSql sql(m_env.dbUrl());
-    const auto rows = sql.query("select count(*) from zelvora_local.function_calls where name = $1", {name});
-    QVERIFY(rows);
-    QCOMPARE(rows->at(0).at(0).value_or(""), std::string("0"));
+    TestDatabase sql(m_env.databaseUrl());
+    const auto rows = sql.query(u"select count(*) from zelvora_local.function_calls where name = $1"_s,
+                                {QString::fromStdString(name)});
+    QCOMPARE(rows.at(0).at(0).value_or(QString()), u"0"_s);
 }
 
 QString FunctionRoutesTest::createTicket(const TestUser &user, QString *error)
@@ -138,11 +140,11 @@ httplib::Result FunctionRoutesTest::callSupportTicketCreated(const httplib::Head
 
 int FunctionRoutesTest::mailsAbout(const QString &ticketNumber)
 {
-    TestSql sql(m_env.dbUrl());
-    const auto rows = sql.query("select count(*) from zelvora_local.mail_outbox "
-                                "where kind = 'support_ticket_created' and position($1 in body) > 0",
-                                {ticketNumber.toStdString()});
-    return rows ? std::stoi(rows->at(0).at(0).value_or("-1")) : -1;
+    TestDatabase sql(m_env.databaseUrl());
+    const auto rows = sql.query(u"select count(*) from zelvora_local.mail_outbox "
+                                "where kind = 'support_ticket_created' and position($1 in body) > 0"_s,
+                                {ticketNumber});
+    return rows.at(0).at(0).value_or(u"-1"_s).toInt();
 }
 
 void FunctionRoutesTest::supportTicketCreatedMailsOnlyTheRequestersNewTicketOnce_data()
@@ -191,10 +193,10 @@ void FunctionRoutesTest::supportTicketCreatedMailsOnlyTheRequestersNewTicketOnce
         const auto first = callSupportTicketCreated(m_env.userHeaders(requester->accessToken), sent);
         QVERIFY2(first && first->status == 200, qPrintable(GatewayTestEnv::describe(first)));
     } else if (before == u"created 11 minutes ago") {
-        TestSql sql(m_env.dbUrl());
-        QVERIFY(sql.query("update public.support_tickets set created_at = now() - interval '11 minutes' "
-                          "where ticket_number = $1",
-                          {number.toStdString()}, &error));
+        TestDatabase sql(m_env.databaseUrl());
+        sql.query(u"update public.support_tickets set created_at = now() - interval '11 minutes' "
+                  "where ticket_number = $1"_s,
+                  {number});
     }
 
     const httplib::Headers headers = caller == u"requester"_s ? m_env.userHeaders(requester->accessToken)
@@ -207,12 +209,11 @@ void FunctionRoutesTest::supportTicketCreatedMailsOnlyTheRequestersNewTicketOnce
     QCOMPARE(mailsAbout(number), mails);
 
     // Refused or not, the call stays in the log.
-    TestSql sql(m_env.dbUrl());
-    const auto calls = sql.query("select count(*) from zelvora_local.function_calls "
-                                 "where name = 'support-ticket-created' and body::text = ($1::jsonb)::text",
-                                 {sent});
-    QVERIFY(calls);
-    QVERIFY(std::stoi(calls->at(0).at(0).value_or("0")) >= 1);
+    TestDatabase sql(m_env.databaseUrl());
+    const auto calls = sql.query(u"select count(*) from zelvora_local.function_calls "
+                                 "where name = 'support-ticket-created' and body::text = ($1::jsonb)::text"_s,
+                                 {QString::fromStdString(sent)});
+    QVERIFY(calls.at(0).at(0).value_or(u"0"_s).toInt() >= 1);
 }
 
 void FunctionRoutesTest::supportTicketCreatedMailsTheProgramSettingsAddress()
@@ -220,42 +221,40 @@ void FunctionRoutesTest::supportTicketCreatedMailsTheProgramSettingsAddress()
     QString error;
     const auto requester = m_env.createUser(u"ticket-address"_s, &error);
     QVERIFY2(requester, qPrintable(error));
-    TestSql sql(m_env.dbUrl());
-    const std::string configured = GatewayTestEnv::uniqueEmail(u"desk"_s).toStdString();
+    TestDatabase sql(m_env.databaseUrl());
+    const QString configured = GatewayTestEnv::uniqueEmail(u"desk"_s);
 
     struct Case {
-        std::optional<std::string> setting;
-        std::string expected;
+        QString settingSql;   // the stored value, as an SQL expression over $1
+        QString expected;
     };
     const Case cases[] = {
-        {"  " + configured + " ", configured},
-        {std::string(), "support@zelvora.local"},
-        {std::nullopt, "support@zelvora.local"},
+        {u"'  ' || $1 || ' '"_s, configured},
+        {u"left($1, 0)"_s, u"support@zelvora.local"_s},
+        {u"nullif($1, $1)"_s, u"support@zelvora.local"_s},
     };
     for (const Case &c : cases) {
-        QVERIFY2(sql.query("insert into public.app_program_settings (id, support_email) values ('global', $1) "
-                           "on conflict (id) do update set support_email = excluded.support_email",
-                           {c.setting}, &error),
-                 qPrintable(error));
+        sql.query(u"insert into public.app_program_settings (id, support_email) values ('global', %1) "
+                  "on conflict (id) do update set support_email = excluded.support_email"_s.arg(c.settingSql),
+                  {configured});
         const QString number = createTicket(*requester, &error);
         QVERIFY2(!number.isEmpty(), qPrintable(error));
         const auto result = callSupportTicketCreated(m_env.userHeaders(requester->accessToken),
                                                      uR"({"ticket_number":"%1"})"_s.arg(number).toStdString());
         QVERIFY2(result && result->status == 200, qPrintable(GatewayTestEnv::describe(result)));
 
-        const auto mail = sql.query("select to_email, subject, body from zelvora_local.mail_outbox "
-                                    "where kind = 'support_ticket_created' and position($1 in body) > 0",
-                                    {number.toStdString()});
-        QVERIFY(mail);
-        QCOMPARE(mail->size(), std::size_t(1));
-        QCOMPARE(mail->at(0).at(0).value_or(""), c.expected);
-        QVERIFY(QString::fromStdString(mail->at(0).at(1).value_or("")).contains(number));
-        const QString text = QString::fromStdString(mail->at(0).at(2).value_or(""));
+        const auto mail = sql.query(u"select to_email, subject, body from zelvora_local.mail_outbox "
+                                    "where kind = 'support_ticket_created' and position($1 in body) > 0"_s,
+                                    {number});
+        QCOMPARE(mail.size(), 1);
+        QCOMPARE(mail.at(0).at(0).value_or(QString()), c.expected);
+        QVERIFY(mail.at(0).at(1).value_or(QString()).contains(number));
+        const QString text = mail.at(0).at(2).value_or(QString());
         QVERIFY2(text.contains(u"تعذر فتح بنك الأسئلة"_s), qPrintable(text));
         QVERIFY2(text.contains(u"مشكلة تقنية"_s), qPrintable(text));
-        QVERIFY2(text.contains(QString::fromStdString(requester->email)), qPrintable(text));
+        QVERIFY2(text.contains(requester->email), qPrintable(text));
     }
-    QVERIFY(sql.run("delete from public.app_program_settings where id = 'global'", &error));
+    sql.execute(u"delete from public.app_program_settings where id = 'global'"_s);
 }
 
 QTEST_GUILESS_MAIN(FunctionRoutesTest)

@@ -1,11 +1,9 @@
 #include "features/games/projector/honeycomb_projector_display.h"
 
+#include "features/games/presentation/honeycomb_question_display.h"
 #include "features/games/projector/honeycomb_projector_state.h"
 #include "theme/app_theme_id.h"
 #include "theme/theme_color.h"
-
-#include <algorithm>
-#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -13,13 +11,12 @@ namespace HoneycombProjectorDisplay {
 
 QString formattedTime(int remainingSeconds)
 {
-    const int seconds = std::max(remainingSeconds, 0);
-    return u"%1:%2"_s.arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return HoneycombQuestionDisplay::formattedTime(remainingSeconds);
 }
 
 bool timeIsUrgent(const HoneycombProjectorState &state)
 {
-    return state.timerRunning && state.remainingSeconds <= 10;
+    return HoneycombQuestionDisplay::isUrgent(state.remainingSeconds, state.timerRunning);
 }
 
 bool showsQuestion(const HoneycombProjectorState &state)
@@ -50,10 +47,7 @@ QString chipText(const HoneycombProjectorState &state)
 
 QString optionMarker(int position)
 {
-    static const std::array<QString, 6> markers{u"أ"_s, u"ب"_s, u"ج"_s, u"د"_s, u"هـ"_s, u"و"_s};
-    if (position >= 0 && position < int(markers.size()))
-        return markers[std::size_t(position)];
-    return QString::number(position + 1);
+    return HoneycombQuestionDisplay::optionMarker(position);
 }
 
 int optionColumns(int contentWidth, int optionCount)

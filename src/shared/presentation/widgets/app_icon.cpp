@@ -286,6 +286,19 @@ void drawGlyph(GlyphPainter &glyph, AppIcon icon)
     case AppIcon::check:
         glyph.stroke(polyline({{5, 12.5}, {10, 17.5}, {19.5, 7}}), 2.4);
         return;
+    case AppIcon::error:
+        glyph.body(circle(QPointF(12, 12), 9));
+        glyph.detail(polyline({{12, 7}, {12, 13}}), 2);
+        glyph.mark(circle(QPointF(12, 16.6), 1.2));
+        return;
+    case AppIcon::refresh: {
+        QPainterPath arc;
+        arc.arcMoveTo(QRectF(4.5, 4.5, 15, 15), 60);
+        arc.arcTo(QRectF(4.5, 4.5, 15, 15), 60, 280);
+        glyph.stroke(arc, 2);
+        glyph.stroke(polyline({{16.2, 2.8}, {15.75, 5.5}, {18.6, 6.6}}), 2);
+        return;
+    }
     }
 }
 

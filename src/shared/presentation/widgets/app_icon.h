@@ -27,6 +27,8 @@ enum class AppIcon {
     doubleArrowRight,
     logout,
     check,
+    error,
+    refresh,
 };
 
 // filled: the solid variant (a current sidebar entry); mirrored: flipped for right-to-left where the

@@ -67,8 +67,6 @@ QColor colourInCell(HoneycombBoardView *board, int index)
 
 } // namespace
 
-Q_DECLARE_METATYPE(HoneycombProjectorState)
-
 class HoneycombProjectorAppTest : public QObject
 {
     Q_OBJECT

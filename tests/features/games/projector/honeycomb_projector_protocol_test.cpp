@@ -110,9 +110,6 @@ HoneycombProjectorState withoutQuestion(HoneycombProjectorState state)
 
 } // namespace
 
-Q_DECLARE_METATYPE(HoneycombProjectorState)
-Q_DECLARE_METATYPE(HoneycombBoardDefinition)
-
 class HoneycombProjectorProtocolTest : public QObject
 {
     Q_OBJECT
