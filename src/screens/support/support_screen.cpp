@@ -200,6 +200,7 @@ QWidget *SupportScreen::buildNewTicketTab()
 
     m_category = new QComboBox(form);
     m_category->setObjectName(u"categoryField"_s);
+    m_category->setMinimumHeight(38);
     for (const SupportTicketLabels::Category &category : SupportTicketLabels::categories())
         m_category->addItem(category.label, category.key);
 
@@ -368,7 +369,8 @@ QWidget *SupportScreen::buildTicketCard(const SupportTicket &ticket)
     subject->setText(ticket.subject);
     auto *numberLine = createPlainLabel(chromeFont(this, 13), tokens.textSecondary, body);
     numberLine->setObjectName(u"numberLine"_s);
-    numberLine->setText(ticket.ticketNumber + u" • "_s + ticket.productNameAr);
+    // The number is Latin: a right-to-left mark keeps the line in Arabic order, number first.
+    numberLine->setText(QChar(0x200F) + ticket.ticketNumber + u" • "_s + ticket.productNameAr);
     auto *statusLine = createPlainLabel(chromeFont(this, 13), tokens.textSecondary, body);
     statusLine->setObjectName(u"statusLine"_s);
     statusLine->setText(SupportTicketLabels::categoryLabel(ticket.category) + u" • "_s

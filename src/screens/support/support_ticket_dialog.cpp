@@ -216,11 +216,12 @@ void SupportTicketDialog::renderMessages()
         auto *row = new QHBoxLayout;
         auto *bubble = new MessageBubble(message, m_messagesLayout->parentWidget());
         // Right to left: the first item stands at the right edge, where the user's own messages go.
+        // A wrapped label asks for little width: the bubble takes most of the row, up to its own maximum.
         if (message.isFromSupport()) {
             row->addStretch(1);
-            row->addWidget(bubble);
+            row->addWidget(bubble, 3);
         } else {
-            row->addWidget(bubble);
+            row->addWidget(bubble, 3);
             row->addStretch(1);
         }
         auto *holder = new QWidget;

@@ -297,7 +297,7 @@ void SupportScreenTest::aTicketOpensItsConversationAndTheListReloadsAfter()
     screen.findChild<QTabWidget *>(u"tabs"_s)->setCurrentIndex(1);
     AppTappableCard *card = ticketCard(&screen, ticket.subject);
     QVERIFY(card);
-    QCOMPARE(card->findChild<QLabel *>(u"numberLine"_s)->text(), ticket.ticketNumber + u" • زيلفورا"_s);
+    QVERIFY(card->findChild<QLabel *>(u"numberLine"_s)->text().endsWith(ticket.ticketNumber + u" • زيلفورا"_s));
     QVERIFY(card->findChild<QLabel *>(u"statusLine"_s)->text().startsWith(u"الحساب • مفتوحة • "_s));
     grabIfAsked(screen, u"support-tickets-1366"_s);
 

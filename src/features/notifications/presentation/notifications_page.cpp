@@ -233,11 +233,12 @@ NotificationsPage::NotificationsPage(AppServices &services, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     m_list = new QWidget;
-    m_list->setAutoFillBackground(false);
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(4, 4, 4, 4);
     m_listLayout->setSpacing(10);
     scroll->setWidget(m_list);
+    // The cards stand on the page's own background; setWidget() turned the fill on.
+    m_list->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     m_body->addWidget(scroll);
     m_loadState = new AppLoadStateCard(m_body, content);
