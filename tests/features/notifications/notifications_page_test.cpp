@@ -32,6 +32,7 @@ private Q_SLOTS:
     void markingOneNotificationUpdatesItWithoutAReload();
     void markAllMarksOnlyTheSelectedSection();
     void anAdminNotificationOpensThePanelAtItsSectionAndReloadsAfter();
+    void anAdminNotificationThatCannotBeMarkedOpensNothing();
 
 private:
     // Ids of the rows written, in order; notification i is i minutes old.
@@ -278,6 +279,35 @@ void NotificationsPageTest::anAdminNotificationOpensThePanelAtItsSectionAndReloa
     QTRY_VERIFY(std::any_of(page->controller().personalItems().cbegin(), page->controller().personalItems().cend(),
                             [&](const UserNotificationItem &item) { return item.id == arrivedMeanwhile; }));
     QCOMPARE(openedKeys.size(), 1);
+}
+
+void NotificationsPageTest::anAdminNotificationThatCannotBeMarkedOpensNothing()
+{
+    const TestUser admin = awaitTask(m_backend->createAdmin());
+    const QString notice = addAdminNotification(u"new_support_ticket"_s, u"support_ticket"_s);
+    RouteRefusingProxy proxy(m_backend->url(), {u"/rest/v1/rpc/mark_admin_notification_read"_s});
+    TestAppServices app;
+    int opened = 0;
+    app.services().featureScreens().adminPanel = [&opened](QString) {
+        ++opened;
+        return new QWidget;
+    };
+    awaitTask(app.signIn(proxy.url(), m_backend->anonKey(), admin));
+
+    QStackedWidget stack;
+    Navigator navigator(&stack);
+    auto *page = new NotificationsPage(app.services());
+    detach(&navigator, navigator.push(page));
+    showAt(stack, 1366, 768);
+    QTRY_VERIFY(!page->controller().isLoading());
+    page->controller().selectSection(NotificationsController::Section::admin);
+
+    QTest::mouseClick(cardOf(page, notice), Qt::LeftButton);
+    QTRY_COMPARE(proxy.refusedCount(), 1);
+    QTRY_VERIFY(!page->controller().isBusy());
+    QCOMPARE(opened, 0);
+    QCOMPARE(navigator.depth(), 1);
+    QVERIFY(showsUnreadDot(page, notice));
 }
 
 QTEST_MAIN(NotificationsPageTest)

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void aCreatedTicketClearsTheFormAndIsListedWhateverFollows_data();
     void aCreatedTicketClearsTheFormAndIsListedWhateverFollows();
     void aFailedCreationKeepsTheFormAndSaysSo();
+    void closingTheScreenWhileSendingIsHarmless();
     void theEmailCopyWaitsForTheFirstLoadAndCopiesTheDefaultForAnEmptyAddress();
     void aTicketOpensItsConversationAndTheListReloadsAfter();
     void aConversationShowsBothSidesAndTakesAReply_data();
@@ -251,6 +252,26 @@ void SupportScreenTest::aFailedCreationKeepsTheFormAndSaysSo()
     QVERIFY(!screen.isSubmitting());
     QCOMPARE(screen.findChild<QLineEdit *>(u"subjectField"_s)->text(), u"عنوان"_s);
     QCOMPARE(screen.findChild<AppLimitedTextEdit *>(u"descriptionField"_s)->toPlainText(), u"وصف المشكلة"_s);
+    QCOMPARE(app.dialogs().openedDialogs(), 0);
+}
+
+void SupportScreenTest::closingTheScreenWhileSendingIsHarmless()
+{
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    TestAppServices app;
+    awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), teacher));
+    auto *screen = new SupportScreen(app.services());
+    screen->show();
+    QTRY_VERIFY(!screen->controller().isLoading());
+    setForm(*screen, u"عنوان واضح"_s, u"وصف المشكلة"_s);
+
+    QCoro::Task<> sending = screen->submitTicket();
+    QVERIFY(screen->isSubmitting());
+    delete screen;
+    awaitTask(std::move(sending));
+
+    // The ticket was made all the same; nothing was shown for it.
+    QCOMPARE(ticketsOf(teacher.id), 1);
     QCOMPARE(app.dialogs().openedDialogs(), 0);
 }
 
