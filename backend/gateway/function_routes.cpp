@@ -1,11 +1,18 @@
-// /functions/v1/<name>: edge functions. On this machine a call is recorded with its caller and body
-// and answered with a plain success until a function gets its own behaviour.
+// /functions/v1/<name>: edge functions. On this machine every call is recorded with its caller and body;
+// support-ticket-created also does its work here (a mail to the local outbox), every other function is
+// answered with a plain success.
 
 #include "gateway_internal.h"
 
+#include <QJsonValue>
+
 #include <iostream>
+#include <map>
 
 namespace {
+
+// Where the new-ticket mail goes while the program settings hold no support address.
+constexpr const char *fallbackSupportAddress = "support@zelvora.local";
 
 HttpError functionError(int status, const std::string &message)
 {
@@ -21,6 +28,63 @@ HttpError functionDatabaseError(const SqlFailure &failure)
         return functionError(400, "Request body is not valid JSON");
     std::cerr << "functions: " << state << " " << failure.result.message() << std::endl;
     return functionError(500, "Function call could not be recorded");
+}
+
+std::string categoryLabel(const std::string &category)
+{
+    static const std::map<std::string, std::string> labels{
+        {"technical", "مشكلة تقنية"}, {"account", "الحساب"}, {"content", "المحتوى والأسئلة"},
+        {"suggestion", "اقتراح"},      {"other", "أخرى"},
+    };
+    const auto found = labels.find(category);
+    return found == labels.end() ? category : found->second + " (" + category + ")";
+}
+
+// The support staff hear of a new ticket once, and only from the user who has just created it: the
+// application sends nothing but the number, which anybody could otherwise send for any ticket.
+HttpResponse supportTicketCreated(Db &db, const Caller &caller, const std::optional<std::string> &body)
+{
+    if (caller.role != "authenticated" || caller.userId.empty())
+        throw functionError(401, "A signed-in user is required");
+    const std::optional<QJsonObject> request = body ? parseJsonObject(*body) : std::nullopt;
+    const QJsonValue number = request ? request->value(QStringLiteral("ticket_number")) : QJsonValue();
+    if (!number.isString() || number.toString().trimmed().isEmpty() || containsNul(number.toString()))
+        throw functionError(400, "ticket_number must be a non-empty text");
+
+    const Caller service = serviceCaller();
+    Transaction transaction(db, &service);
+    const PgResult claim = transaction.run(
+        Statement{"select outcome, ticket_number, product_name_ar, subject, category, requester_email, "
+                  "requester_name, support_email from public.claim_support_ticket_created_mail($1, $2::uuid)",
+                  {number.toString().trimmed().toStdString(), caller.userId}},
+        Transaction::End::KeepOpen);
+    const std::string outcome = claim.rows() == 1 ? claim.value(0, 0) : std::string();
+    if (outcome == "not_found")
+        throw functionError(404, "No ticket of yours carries this number");
+    if (outcome == "already_notified")
+        throw functionError(409, "The support staff were already told about this ticket");
+    if (outcome == "expired")
+        throw functionError(410, "The ticket is no longer new");
+    if (outcome != "claimed")
+        throw functionError(500, "Unexpected answer from the database");
+
+    const std::string ticketNumber = claim.value(0, 1);
+    const std::string to = claim.isNull(0, 7) ? std::string(fallbackSupportAddress) : claim.value(0, 7);
+    const std::string requesterName = claim.value(0, 6);
+    const std::string requesterEmail = claim.value(0, 5);
+    const std::string requester = requesterName.empty() ? requesterEmail : requesterName + " <" + requesterEmail + ">";
+    const std::string text = "تذكرة دعم جديدة\n"
+                             "رقم التذكرة: " + ticketNumber + "\n"
+                             "المنتج: " + claim.value(0, 2) + "\n"
+                             "العنوان: " + claim.value(0, 3) + "\n"
+                             "نوع الطلب: " + categoryLabel(claim.value(0, 4)) + "\n"
+                             "مقدم الطلب: " + requester + "\n";
+    // The outbox is the gateway's own table, out of the client roles' reach.
+    transaction.run({Statement{"reset role", {}},
+                     Statement{"insert into zelvora_local.mail_outbox (to_email, kind, subject, body) "
+                               "values ($1, 'support_ticket_created', $2, $3)",
+                               {to, "تذكرة دعم جديدة " + ticketNumber, text}}});
+    return HttpResponse::json(200, R"({"ok":true})");
 }
 
 HttpResponse handleFunctionCall(const GatewayContext &context, const HttpRequest &request)
@@ -41,10 +105,15 @@ HttpResponse handleFunctionCall(const GatewayContext &context, const HttpRequest
         throw functionError(400, "Request body is not valid JSON");
 
     DbPool::Lease db = context.databases.acquire();
-    Transaction transaction(*db);
-    transaction.run(Statement{"insert into zelvora_local.function_calls (name, caller_role, caller_id, body) "
-                              "values ($1, $2, nullif($3, '')::uuid, $4::jsonb)",
-                              {name, caller.role, caller.userId, body}});
+    {
+        // Committed on its own: a call the function then refuses stays in the log.
+        Transaction log(*db);
+        log.run(Statement{"insert into zelvora_local.function_calls (name, caller_role, caller_id, body) "
+                          "values ($1, $2, nullif($3, '')::uuid, $4::jsonb)",
+                          {name, caller.role, caller.userId, body}});
+    }
+    if (name == "support-ticket-created")
+        return supportTicketCreated(*db, caller, body);
     return HttpResponse::json(200, R"({"ok":true})");
 }
 

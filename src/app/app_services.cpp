@@ -49,3 +49,8 @@ AppServices::AppServices(const QString &preferencesFile, const QString &cacheFol
 }
 
 AppServices::~AppServices() = default;
+
+void AppServices::setDialogs(std::unique_ptr<DialogPresenter> dialogs)
+{
+    m_dialogs = std::move(dialogs);
+}

@@ -26,6 +26,12 @@ struct SessionScreens {
     std::function<QWidget *()> home;
 };
 
+// Pages of other areas that a screen opens without including them. Start-up fills them; tests put stand-ins in.
+struct FeatureScreens {
+    // The admin panel at a section ("support", "reviewQueue", "overview").
+    std::function<QWidget *(QString initialSectionKey)> adminPanel;
+};
+
 // Owns the process-wide objects; main creates one, tests create their own with a temporary preferences file and an
 // in-memory secure store. Nothing else holds global state.
 class AppServices : public QObject
@@ -56,6 +62,9 @@ public:
     DialogPresenter &dialogs() { return *m_dialogs; }
     FilePicker &filePicker() { return *m_filePicker; }
     SessionScreens &sessionScreens() { return m_sessionScreens; }
+    FeatureScreens &featureScreens() { return m_featureScreens; }
+    // Tests answer the screens' dialogs with a fake.
+    void setDialogs(std::unique_ptr<DialogPresenter> dialogs);
 
 private:
     AppServices(const QString &preferencesFile, const QString &cacheFolder, std::unique_ptr<SecureStore> secureStore,
@@ -73,4 +82,5 @@ private:
     std::unique_ptr<DialogPresenter> m_dialogs;
     std::unique_ptr<FilePicker> m_filePicker;
     SessionScreens m_sessionScreens;
+    FeatureScreens m_featureScreens;
 };

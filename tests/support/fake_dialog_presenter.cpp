@@ -1,6 +1,7 @@
 #include "support/fake_dialog_presenter.h"
 
 #include <QDialog>
+#include <QLabel>
 
 QCoro::Task<bool> FakeDialogPresenter::confirm(QWidget *, QString title, QString message, QString yesText,
                                                QString noText)
@@ -10,9 +11,13 @@ QCoro::Task<bool> FakeDialogPresenter::confirm(QWidget *, QString title, QString
     co_return answer;
 }
 
-QCoro::Task<int> FakeDialogPresenter::open(QDialog *)
+QCoro::Task<int> FakeDialogPresenter::open(QDialog *dialog)
 {
     ++m_openedDialogs;
+    OpenedDialog opened{dialog->windowTitle(), {}};
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        opened.texts.append(label->text());
+    m_opened.append(opened);
     const int result = m_dialogResults.isEmpty() ? int(QDialog::Rejected) : m_dialogResults.takeFirst();
     co_return result;
 }

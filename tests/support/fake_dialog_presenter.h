@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Answers the dialogs a screen opens without showing a window: each question gets the next queued answer (no, when
 // none is queued), and every question is kept for the test to read.
@@ -17,10 +18,17 @@ public:
         QString noText;
     };
 
+    // What an opened dialog showed: its title and the texts of its labels, in the order they were made.
+    struct OpenedDialog {
+        QString title;
+        QStringList texts;
+    };
+
     void queueConfirmAnswer(bool answer) { m_confirmAnswers.append(answer); }
     void queueDialogResult(int result) { m_dialogResults.append(result); }
     const QList<Question> &questions() const { return m_questions; }
     int openedDialogs() const { return m_openedDialogs; }
+    const QList<OpenedDialog> &opened() const { return m_opened; }
 
     QCoro::Task<bool> confirm(QWidget *parent, QString title, QString message, QString yesText,
                               QString noText) override;
@@ -32,4 +40,5 @@ private:
     QList<int> m_dialogResults;
     QList<Question> m_questions;
     int m_openedDialogs = 0;
+    QList<OpenedDialog> m_opened;
 };

@@ -1,0 +1,433 @@
+#include "features/notifications/presentation/notifications_page.h"
+
+#include "app/app_services.h"
+#include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_page_shell.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_tappable_card.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/navigator.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString adminSubtitle = u"إشعارات الحساب الشخصية والتنبيهات الإدارية مفصولة لتسهيل المتابعة."_s;
+const QString userSubtitle = u"تجمع هذه الصفحة تنبيهات البلاغات ومراجعتها والرسائل المتعلقة بحسابك."_s;
+const QString loadFailure = u"تعذر تحميل الإشعارات. أعد المحاولة بعد التأكد من الاتصال."_s;
+
+enum BodyPage { emptyPage = 0, listPage = 1 };
+
+// The 42-pixel rounded tile that carries a card's icon.
+class IconTile : public QWidget
+{
+public:
+    IconTile(AppIcon icon, QColor fill, QColor ink, QWidget *parent)
+        : QWidget(parent)
+        , m_icon(icon)
+        , m_fill(std::move(fill))
+        , m_ink(std::move(ink))
+    {
+        setFixedSize(42, 42);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill);
+        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+        paintAppIcon(painter, QRectF(rect()).adjusted(10, 10, -10, -10), m_icon, m_ink);
+    }
+
+private:
+    AppIcon m_icon;
+    QColor m_fill;
+    QColor m_ink;
+};
+
+// The unread mark beside a card's title.
+class UnreadDot : public QWidget
+{
+public:
+    UnreadDot(QColor color, QWidget *parent)
+        : QWidget(parent)
+        , m_color(std::move(color))
+    {
+        setObjectName(u"unreadDot"_s);
+        setFixedSize(8, 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_color);
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    QColor m_color;
+};
+
+// The program's glyph set has no separate warning, seal or chat glyphs: each kind maps to the nearest one it has.
+AppIcon personalIconFor(const QString &type)
+{
+    if (type.contains(u"reported"))
+        return AppIcon::error;
+    if (type.contains(u"approved") || type.contains(u"resolved"))
+        return AppIcon::check;
+    if (type.contains(u"changes") || type.contains(u"dismissed"))
+        return AppIcon::checklist;
+    if (type.contains(u"message"))
+        return AppIcon::help;
+    return AppIcon::bell;
+}
+
+AppIcon adminIconFor(const QString &type)
+{
+    if (type.contains(u"support"))
+        return AppIcon::help;
+    if (type.contains(u"question_report"))
+        return AppIcon::checklist;
+    return AppIcon::adminShield;
+}
+
+QString dateText(const std::optional<QDateTime> &time)
+{
+    return time ? time->toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s) : QString();
+}
+
+struct CardContent {
+    QString id;
+    QString title;
+    QString message;
+    bool isRead = false;
+    std::optional<QDateTime> createdAt;
+    AppIcon icon = AppIcon::bell;
+    bool adminLink = false;
+};
+
+AppTappableCard *buildNotificationCard(const CardContent &content, QWidget *parent)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
+    auto *body = new QWidget;
+    auto *card = new AppTappableCard(body, QMargins(16, 14, 16, 14),
+                                     content.isRead ? tokens.surface : tokens.primarySubtle, parent);
+    card->setObjectName(u"notificationCard"_s);
+    card->setProperty("notificationId", content.id);
+
+    auto *tile = new IconTile(content.icon, content.isRead ? tokens.surfaceAlt : tokens.primarySoft,
+                              content.isRead ? tokens.textMuted : tokens.primary, body);
+
+    auto *title = createPlainLabel(chromeFont(body, 15, QFont::Bold), tokens.textPrimary, body);
+    title->setObjectName(u"title"_s);
+    title->setText(content.title);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(title, 1);
+    if (!content.isRead)
+        titleRow->addWidget(new UnreadDot(tokens.primary, body), 0, Qt::AlignVCenter);
+
+    auto *message = createPlainLabel(chromeFont(body, 14), tokens.textSecondary, body);
+    message->setObjectName(u"message"_s);
+    message->setText(content.message);
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(6);
+    column->addLayout(titleRow);
+    column->addWidget(message);
+    if (content.adminLink) {
+        auto *link = createPlainLabel(chromeFont(body, 12, QFont::Bold), tokens.primary, body);
+        link->setObjectName(u"adminLink"_s);
+        link->setText(u"↗ فتح القسم الإداري المرتبط"_s);
+        column->addWidget(link);
+    }
+    if (content.createdAt) {
+        auto *date = createPlainLabel(chromeFont(body, 12), tokens.textMuted, body);
+        date->setObjectName(u"date"_s);
+        date->setText(dateText(content.createdAt));
+        column->addWidget(date);
+    }
+
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    row->addWidget(tile, 0, Qt::AlignTop);
+    row->addLayout(column, 1);
+    return card;
+}
+
+} // namespace
+
+NotificationsPage::NotificationsPage(AppServices &services, QWidget *parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_controller(services.backend())
+{
+    setLayoutDirection(Qt::RightToLeft);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+
+    auto *content = new QWidget;
+    m_shell = new AppPageShell(u"الإشعارات"_s, userSubtitle, content, AppIcon::bell, 980, true, this);
+    auto *pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(m_shell);
+
+    // The selected section's button is filled and the other outlined: each section has one of each, one shown.
+    auto *selectorBody = new QWidget;
+    m_sectionSelector = new AppSectionCard(selectorBody, QMargins(10, 10, 10, 10), tokens.surfaceAlt, content);
+    m_sectionSelector->setObjectName(u"sectionSelector"_s);
+    m_personalSelected = new AppPrimaryButton(QString(), AppIcon::bell, selectorBody);
+    m_personalSelected->setObjectName(u"personalSectionSelected"_s);
+    m_personalUnselected = new AppSecondaryButton(QString(), AppIcon::bell, selectorBody);
+    m_personalUnselected->setObjectName(u"personalSection"_s);
+    m_adminSelected = new AppPrimaryButton(QString(), AppIcon::adminShield, selectorBody);
+    m_adminSelected->setObjectName(u"adminSectionSelected"_s);
+    m_adminUnselected = new AppSecondaryButton(QString(), AppIcon::adminShield, selectorBody);
+    m_adminUnselected->setObjectName(u"adminSection"_s);
+    auto *selectorLayout = new QHBoxLayout(selectorBody);
+    selectorLayout->setContentsMargins(0, 0, 0, 0);
+    selectorLayout->setSpacing(10);
+    for (QWidget *button : {static_cast<QWidget *>(m_personalSelected), static_cast<QWidget *>(m_personalUnselected)})
+        selectorLayout->addWidget(button, 1);
+    for (QWidget *button : {static_cast<QWidget *>(m_adminSelected), static_cast<QWidget *>(m_adminUnselected)})
+        selectorLayout->addWidget(button, 1);
+
+    m_markAllButton = new AppPrimaryButton(QString(), AppIcon::check, content);
+    m_markAllButton->setObjectName(u"markAllButton"_s);
+    m_refreshButton = new AppSecondaryButton(u"تحديث"_s, AppIcon::refresh, content);
+    m_refreshButton->setObjectName(u"refreshButton"_s);
+    m_unreadLabel = createPlainLabel(chromeFont(this, 14, QFont::Bold), tokens.textSecondary, content);
+    m_unreadLabel->setObjectName(u"unreadLabel"_s);
+    m_unreadLabel->setWordWrap(false);
+    auto *actionRow = new QHBoxLayout;
+    actionRow->setSpacing(10);
+    actionRow->addWidget(m_markAllButton);
+    actionRow->addWidget(m_refreshButton);
+    actionRow->addStretch(1);
+    actionRow->addWidget(m_unreadLabel);
+
+    m_body = new QStackedWidget;
+    m_body->setObjectName(u"notificationsBody"_s);
+    m_body->addWidget(new QWidget);   // the empty state, rebuilt per section
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(u"notificationsList"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_list = new QWidget;
+    m_listLayout = new QVBoxLayout(m_list);
+    m_listLayout->setContentsMargins(4, 4, 4, 4);
+    m_listLayout->setSpacing(10);
+    scroll->setWidget(m_list);
+    // The cards stand on the page's own background; setWidget() turned the fill on.
+    m_list->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_body->addWidget(scroll);
+    m_loadState = new AppLoadStateCard(m_body, content);
+
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(m_sectionSelector);
+    column->addLayout(actionRow);
+    column->addWidget(m_loadState, 1);
+
+    connect(&m_controller, &NotificationsController::changed, this, &NotificationsPage::render);
+    connect(m_personalUnselected, &QAbstractButton::clicked, this,
+            [this] { m_controller.selectSection(NotificationsController::Section::personal); });
+    connect(m_adminUnselected, &QAbstractButton::clicked, this,
+            [this] { m_controller.selectSection(NotificationsController::Section::admin); });
+    connect(m_markAllButton, &QAbstractButton::clicked, this, [this] { detach(this, markAllRead()); });
+    connect(m_refreshButton, &QAbstractButton::clicked, this, [this] { detach(this, reload()); });
+    connect(m_loadState, &AppLoadStateCard::retryRequested, this, [this] { detach(this, reload()); });
+
+    render();
+    detach(this, reload());
+}
+
+NotificationsPage::~NotificationsPage() = default;
+
+void NotificationsPage::render()
+{
+    m_shell->setSubtitle(m_controller.isAdmin() ? adminSubtitle : userSubtitle);
+    renderSectionSelector();
+    renderActionRow();
+    renderBody();
+}
+
+void NotificationsPage::renderSectionSelector()
+{
+    m_sectionSelector->setVisible(m_controller.isAdmin());
+    const auto label = [](const QString &name, int unread) {
+        return unread > 0 ? name + u" ("_s + QString::number(unread) + u')' : name;
+    };
+    const QString personal = label(u"إشعاراتي"_s, m_controller.personalUnread());
+    const QString admin = label(u"إشعارات الإدارة"_s, m_controller.adminUnread());
+    m_personalSelected->setText(personal);
+    m_personalUnselected->setText(personal);
+    m_adminSelected->setText(admin);
+    m_adminUnselected->setText(admin);
+    const bool adminShown = m_controller.section() == NotificationsController::Section::admin;
+    m_personalSelected->setVisible(!adminShown);
+    m_personalUnselected->setVisible(adminShown);
+    m_adminSelected->setVisible(adminShown);
+    m_adminUnselected->setVisible(!adminShown);
+}
+
+void NotificationsPage::renderActionRow()
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    m_markAllButton->setText(m_controller.isAdmin() ? u"تحديد هذا القسم كمقروء"_s : u"تحديد الكل كمقروء"_s);
+    m_markAllButton->setEnabled(!m_controller.isBusy() && m_controller.currentUnread() > 0);
+    m_refreshButton->setEnabled(!m_controller.isLoading());
+    const int unread = m_controller.currentUnread();
+    if (unread > 0) {
+        m_unreadLabel->setText(QString::number(unread) + u" غير مقروء"_s);
+        setLabelColor(m_unreadLabel, tokens.primary);
+    } else {
+        m_unreadLabel->setText(u"لا توجد إشعارات جديدة"_s);
+        setLabelColor(m_unreadLabel, tokens.textSecondary);
+    }
+}
+
+void NotificationsPage::renderBody()
+{
+    if (m_controller.isLoading()) {
+        m_loadState->showLoading();
+        return;
+    }
+    if (m_controller.errorText()) {
+        m_loadState->showFailure(*m_controller.errorText());
+        return;
+    }
+    m_loadState->showContent();
+
+    // A card may be the sender of the tap that led here: cards leave later, never from under their own event.
+    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
+        if (QWidget *card = item->widget()) {
+            card->setObjectName(QString());
+            card->hide();
+            card->deleteLater();
+        }
+        delete item;
+    }
+    const bool admin = m_controller.section() == NotificationsController::Section::admin;
+    const bool empty = admin ? m_controller.adminItems().isEmpty() : m_controller.personalItems().isEmpty();
+    if (empty) {
+        QWidget *state = admin ? buildEmptyState(AppIcon::adminShield, u"لا توجد إشعارات إدارية حتى الآن"_s)
+                               : buildEmptyState(AppIcon::bell, u"لا توجد إشعارات شخصية حتى الآن"_s);
+        QWidget *previous = m_body->widget(emptyPage);
+        m_body->insertWidget(emptyPage, state);
+        m_body->removeWidget(previous);
+        previous->deleteLater();
+        m_body->setCurrentIndex(emptyPage);
+        return;
+    }
+    if (admin) {
+        for (const AdminNotificationItem &item : m_controller.adminItems())
+            m_listLayout->addWidget(buildAdminCard(item));
+    } else {
+        for (const UserNotificationItem &item : m_controller.personalItems())
+            m_listLayout->addWidget(buildPersonalCard(item));
+    }
+    m_listLayout->addStretch(1);
+    m_body->setCurrentIndex(listPage);
+}
+
+QWidget *NotificationsPage::buildEmptyState(AppIcon icon, const QString &text)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *holder = new QWidget;
+    holder->setObjectName(u"emptyState"_s);
+    auto *body = new QWidget;
+    auto *card = new AppSectionCard(body, QMargins(36, 28, 36, 28), std::nullopt, holder);
+    auto *iconLabel = new QLabel(body);
+    iconLabel->setPixmap(makeAppIcon(icon, tokens.textMuted).pixmap(50, 50));
+    iconLabel->setAlignment(Qt::AlignCenter);
+    auto *label = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, body);
+    label->setObjectName(u"emptyText"_s);
+    label->setAlignment(Qt::AlignCenter);
+    label->setText(text);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(iconLabel);
+    layout->addWidget(label);
+    auto *centre = new QVBoxLayout(holder);
+    centre->addStretch(1);
+    centre->addWidget(card, 0, Qt::AlignHCenter);
+    centre->addStretch(1);
+    return holder;
+}
+
+QWidget *NotificationsPage::buildPersonalCard(const UserNotificationItem &item)
+{
+    AppTappableCard *card = buildNotificationCard(
+        {item.id, item.title, item.message, item.isRead, item.createdAt, personalIconFor(item.notificationType), false},
+        m_list);
+    connect(card, &AppTappableCard::tapped, this, [this, id = item.id] { detach(this, markPersonalRead(id)); });
+    return card;
+}
+
+QWidget *NotificationsPage::buildAdminCard(const AdminNotificationItem &item)
+{
+    AppTappableCard *card = buildNotificationCard(
+        {item.id, item.title, item.message, item.isRead, item.createdAt, adminIconFor(item.notificationType), true},
+        m_list);
+    connect(card, &AppTappableCard::tapped, this, [this, id = item.id] { detach(this, openAdminNotification(id)); });
+    return card;
+}
+
+QCoro::Task<> NotificationsPage::reload()
+{
+    co_await m_controller.load();
+}
+
+QCoro::Task<> NotificationsPage::markPersonalRead(QString notificationId)
+{
+    co_await m_controller.markPersonalRead(std::move(notificationId));
+}
+
+QCoro::Task<> NotificationsPage::markAllRead()
+{
+    co_await m_controller.markAllRead();
+}
+
+QCoro::Task<> NotificationsPage::openAdminNotification(QString notificationId)
+{
+    const QPointer<NotificationsPage> self(this);
+    QString sectionKey;
+    for (const AdminNotificationItem &item : m_controller.adminItems()) {
+        if (item.id == notificationId)
+            sectionKey = item.targetAdminSectionKey();
+    }
+    const bool mayOpen = co_await m_controller.markAdminRead(notificationId);
+    if (!self || !mayOpen)
+        co_return;
+    const auto &openAdminPanel = m_services.featureScreens().adminPanel;
+    Navigator *navigator = Navigator::of(this);
+    if (!openAdminPanel || !navigator)
+        co_return;
+    co_await navigator->push(openAdminPanel(sectionKey));
+    if (!self)
+        co_return;
+    co_await m_controller.load();
+}

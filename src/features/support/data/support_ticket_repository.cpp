@@ -1,0 +1,70 @@
+#include "features/support/data/support_ticket_repository.h"
+
+#include "features/support/data/support_ticket_rows.h"
+#include "platform/backend/backend_client.h"
+
+#include <build_settings.h>
+
+#include <QJsonObject>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+SupportTicketRepository::SupportTicketRepository(BackendClient &backend)
+    : m_backend(backend)
+{
+}
+
+QCoro::Task<QList<SupportTicket>> SupportTicketRepository::listMyTickets()
+{
+    const QJsonValue result = co_await m_backend.rpc(u"list_my_support_tickets"_s);
+    co_return SupportTicketRows::ticketsFromResult(result);
+}
+
+QCoro::Task<QList<SupportTicketMessage>> SupportTicketRepository::listMessages(QString ticketId)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_ticket_id"_s, ticketId);
+    const QJsonValue result = co_await m_backend.rpc(u"get_my_support_ticket_messages"_s, std::move(parameters));
+    co_return SupportTicketRows::messagesFromResult(result);
+}
+
+QCoro::Task<> SupportTicketRepository::addMessage(QString ticketId, QString message)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_ticket_id"_s, ticketId);
+    parameters.insert(u"p_message"_s, message.trimmed());
+    co_await m_backend.rpc(u"add_my_support_message"_s, std::move(parameters));
+}
+
+QCoro::Task<QString> SupportTicketRepository::createZelvoraTicket(QString subject, QString category, QString message)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_product_key"_s, QString::fromUtf8(BuildSettings::supportProductKey));
+    parameters.insert(u"p_subject"_s, subject.trimmed());
+    parameters.insert(u"p_category"_s, category.trimmed());
+    parameters.insert(u"p_message"_s, message.trimmed());
+    parameters.insert(u"p_app_version"_s, QString::fromUtf8(BuildSettings::supportVersionText));
+    parameters.insert(u"p_platform_info"_s, QString::fromUtf8(BuildSettings::supportPlatformText));
+    // The process-wide client outlives this repository, which may be gone when the answer arrives.
+    BackendClient &backend = m_backend;
+    const QJsonValue result = co_await backend.rpc(u"create_my_support_ticket"_s, std::move(parameters));
+
+    // The ticket exists from here on: nothing below may turn the outcome into a failure.
+    const QString ticketNumber = SupportTicketRows::ticketNumberFromCreation(result);
+    if (!ticketNumber.isEmpty())
+        co_await tellStaff(backend, ticketNumber);
+    co_return ticketNumber;
+}
+
+QCoro::Task<> SupportTicketRepository::tellStaff(BackendClient &backend, QString ticketNumber)
+{
+    QJsonObject body;
+    body.insert(u"ticket_number"_s, ticketNumber);
+    try {
+        co_await backend.invokeFunction(u"support-ticket-created"_s, std::move(body));
+    } catch (const std::exception &) {
+        // The staff also see the ticket in their notifications and desk; the user must not send it twice.
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// One of the signed-in user's support tickets. Categories: "technical", "account", "content", "suggestion",
+// "other"; statuses: "open", "in_progress", "waiting_user", "resolved", "closed" (others read as open).
+struct SupportTicket {
+    QString id;
+    QString ticketNumber;
+    QString productNameAr;
+    QString subject;
+    QString category;
+    QString status;
+    std::optional<QDateTime> lastMessageAt;     // as the backend sent it; shown in local time
+    friend bool operator==(const SupportTicket &, const SupportTicket &) = default;
+
+    bool isClosed() const { return status == u"closed"; }
+};

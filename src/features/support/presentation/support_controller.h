@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/commerce/app_contact_settings.h"
+#include "core/commerce/app_contact_settings_repository.h"
+#include "features/support/data/support_ticket_repository.h"
+#include "features/support/domain/support_ticket.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class BackendClient;
+
+// The observable state of the support screen: the contact settings and the user's tickets. Loading fails silently:
+// what was shown stays (the build's default address until a first load succeeds). changed() announces every change.
+class SupportController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SupportController(BackendClient &backend, QObject *parent = nullptr);
+    ~SupportController() override;
+
+    // Only until the first load has finished: later loads keep the list on screen.
+    bool isLoading() const { return m_loading; }
+    const AppContactSettings &contactSettings() const { return m_contactSettings; }
+    const QList<SupportTicket> &tickets() const { return m_tickets; }
+
+    // The repository the conversations use; it lives as long as this controller.
+    SupportTicketRepository &ticketRepository() { return m_ticketRepository; }
+
+    // Reads the contact settings and the tickets together; nothing is thrown.
+    QCoro::Task<> load();
+    // The new ticket's number (empty when the backend named none), or nothing when the ticket was not created.
+    QCoro::Task<std::optional<QString>> createTicket(QString subject, QString category, QString description);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    AppContactSettingsRepository m_contactRepository;
+    SupportTicketRepository m_ticketRepository;
+    bool m_loading = true;
+    AppContactSettings m_contactSettings = AppContactSettings::defaults();
+    QList<SupportTicket> m_tickets;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "features/support/domain/support_ticket.h"
+#include "features/support/domain/support_ticket_message.h"
+
+#include <QCoroTask>
+#include <QDialog>
+#include <QList>
+
+class AppLimitedTextEdit;
+class AppLoadStateCard;
+class AppPrimaryButton;
+class QVBoxLayout;
+class SupportTicketRepository;
+
+// One ticket's conversation with the support staff, and a reply field unless the ticket is closed. Loading and
+// sending fail silently: the messages stay as they were and a reply that was not sent stays in its field.
+class SupportTicketDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    SupportTicketDialog(SupportTicketRepository &repository, SupportTicket ticket, QWidget *parent = nullptr);
+    ~SupportTicketDialog() override;
+
+    const QList<SupportTicketMessage> &messages() const { return m_messages; }
+    bool isLoading() const { return m_loading; }
+    bool isSending() const { return m_sending; }
+
+    QCoro::Task<> loadMessages();
+    QCoro::Task<> sendReply();
+
+Q_SIGNALS:
+    void messagesChanged();
+
+private:
+    void renderMessages();
+    void setSending(bool sending);
+
+    SupportTicketRepository &m_repository;
+    const SupportTicket m_ticket;
+    QList<SupportTicketMessage> m_messages;
+    bool m_loading = true;
+    bool m_sending = false;
+    AppLoadStateCard *m_loadState;
+    QVBoxLayout *m_messagesLayout;
+    AppLimitedTextEdit *m_replyField = nullptr;
+    AppPrimaryButton *m_sendButton = nullptr;
+};

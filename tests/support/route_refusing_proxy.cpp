@@ -1,0 +1,94 @@
+#include "support/route_refusing_proxy.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+struct RouteRefusingProxy::Server {
+    httplib::Server http;
+    std::thread thread;
+    int port = 0;
+    std::string targetHost;
+    int targetPort = 0;
+    std::vector<std::string> refused;
+    std::atomic<int> refusedCount{0};
+
+    void handle(const httplib::Request &request, httplib::Response &response)
+    {
+        for (const std::string &path : refused) {
+            if (request.path == path) {
+                ++refusedCount;
+                response.status = 503;
+                response.set_content(R"({"message":"refused by the test proxy"})", "application/json");
+                return;
+            }
+        }
+        httplib::Client client(targetHost, targetPort);
+        client.set_read_timeout(60, 0);
+        httplib::Request forwarded;
+        forwarded.method = request.method;
+        forwarded.path = request.target;
+        forwarded.body = request.body;
+        for (const auto &[name, value] : request.headers) {
+            if (name != "Host" && name != "Content-Length" && name != "REMOTE_ADDR" && name != "REMOTE_PORT"
+                && name != "LOCAL_ADDR" && name != "LOCAL_PORT")
+                forwarded.headers.emplace(name, value);
+        }
+        const httplib::Result result = client.send(forwarded);
+        if (!result) {
+            response.status = 502;
+            return;
+        }
+        response.status = result->status;
+        response.body = result->body;
+        for (const auto &[name, value] : result->headers) {
+            if (name != "Content-Length" && name != "Transfer-Encoding" && name != "Connection")
+                response.headers.emplace(name, value);
+        }
+    }
+};
+
+RouteRefusingProxy::RouteRefusingProxy(const QUrl &target, QStringList refusedPaths)
+    : m_server(std::make_unique<Server>())
+{
+    m_server->targetHost = target.host().toStdString();
+    m_server->targetPort = target.port(80);
+    for (const QString &path : refusedPaths)
+        m_server->refused.push_back(path.toStdString());
+    const auto handler = [server = m_server.get()](const httplib::Request &request, httplib::Response &response) {
+        server->handle(request, response);
+    };
+    const std::string any = R"(/.*)";
+    m_server->http.Get(any, handler);
+    m_server->http.Post(any, handler);
+    m_server->http.Patch(any, handler);
+    m_server->http.Put(any, handler);
+    m_server->http.Delete(any, handler);
+    m_server->port = m_server->http.bind_to_any_port("127.0.0.1");
+    if (m_server->port <= 0)
+        throw std::runtime_error("the test proxy could not listen");
+    m_server->thread = std::thread([server = m_server.get()] { server->http.listen_after_bind(); });
+}
+
+RouteRefusingProxy::~RouteRefusingProxy()
+{
+    m_server->http.stop();
+    if (m_server->thread.joinable())
+        m_server->thread.join();
+}
+
+QUrl RouteRefusingProxy::url() const
+{
+    return QUrl(u"http://127.0.0.1:%1"_s.arg(m_server->port));
+}
+
+int RouteRefusingProxy::refusedCount() const
+{
+    return m_server->refusedCount.load();
+}

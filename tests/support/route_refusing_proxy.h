@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+// A local HTTP proxy in front of the test backend that passes every request through, except those to the listed
+// paths (e.g. "/rest/v1/rpc/list_my_admin_notifications"), which it answers with 503: one route of the real backend
+// failing while the rest keep working.
+class RouteRefusingProxy
+{
+public:
+    // Throws std::runtime_error when it cannot listen.
+    RouteRefusingProxy(const QUrl &target, QStringList refusedPaths);
+    ~RouteRefusingProxy();
+
+    QUrl url() const;
+    // How many requests it has refused so far.
+    int refusedCount() const;
+
+private:
+    struct Server;
+    std::unique_ptr<Server> m_server;
+};
