@@ -196,6 +196,11 @@ void GatewayRequestRulesTest::aClientCannotDateItsSubjectPastTheTermEnd()
     const auto teacher = m_env.createUser(u"dated-subject"_s, &error);
     QVERIFY2(teacher, qPrintable(error));
     const std::string catalogId = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    TestSql sql(m_env.dbUrl());
+    QVERIFY2(sql.query("insert into public.subjects_catalog (id, stage, grade, period, subject) "
+                       "values ($1::uuid, 'الابتدائية', 'الرابع', 'الفصل الأول', 'رياضيات')",
+                       {catalogId}, &error),
+             qPrintable(error));
     auto http = m_env.client();
     const auto inserted = http.Post(
         "/rest/v1/user_subjects", m_env.userHeaders(teacher->accessToken),
@@ -203,7 +208,6 @@ void GatewayRequestRulesTest::aClientCannotDateItsSubjectPastTheTermEnd()
         json);
     QVERIFY2(inserted && inserted->status == 201, qPrintable(GatewayTestEnv::describe(inserted)));
 
-    TestSql sql(m_env.dbUrl());
     const auto stored = [&] {
         const auto rows = sql.query("select created_at <= now() from public.user_subjects where subject_catalog_id = $1::uuid",
                                     {catalogId});
