@@ -9,6 +9,7 @@
 #include "platform/secure_store/keychain_secure_store.h"
 #include "platform/secure_store/secure_store.h"
 #include "theme/app_theme_controller.h"
+#include "theme/data/keyed_task_queue.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,6 +39,7 @@ AppServices::AppServices(const QString &preferencesFile, const QString &cacheFol
                                                                             *m_themeController, cacheFolder))
     , m_authDiagnostics(std::make_unique<AuthDiagnosticsStore>(*m_preferences))
     , m_soundSettings(std::make_unique<UserSoundSettingsController>(*m_preferences))
+    , m_questionUsageWrites(std::make_unique<KeyedTaskQueue>())
 {
 }
 

@@ -9,6 +9,7 @@ class AdminVisualSettingsRepository;
 class AppThemeController;
 class AuthDiagnosticsStore;
 class BackendClient;
+class KeyedTaskQueue;
 class PreferencesStore;
 class SecureStore;
 class UserSoundSettingsController;
@@ -35,6 +36,9 @@ public:
     AdminVisualSettingsRepository &adminVisualSettings() { return *m_adminVisualSettings; }
     AuthDiagnosticsStore &authDiagnostics() { return *m_authDiagnostics; }
     UserSoundSettingsController &soundSettings() { return *m_soundSettings; }
+    // The honeycomb no-repeat log's backend writes, one lane per user and source, shared by every log repository so
+    // that a reset waits for all of them.
+    KeyedTaskQueue &questionUsageWrites() { return *m_questionUsageWrites; }
 
 private:
     AppServices(const QString &preferencesFile, const QString &cacheFolder, std::unique_ptr<SecureStore> secureStore,
@@ -48,4 +52,5 @@ private:
     std::unique_ptr<AdminVisualSettingsRepository> m_adminVisualSettings;
     std::unique_ptr<AuthDiagnosticsStore> m_authDiagnostics;
     std::unique_ptr<UserSoundSettingsController> m_soundSettings;
+    std::unique_ptr<KeyedTaskQueue> m_questionUsageWrites;
 };
