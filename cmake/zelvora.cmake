@@ -1,16 +1,151 @@
+# The project's CMake functions: libraries, features and tests, and the precompiled headers they share.
+
+# Precompiled headers: the Qt Core and standard headers that nearly every unit includes, compiled once and reused by
+# every library. GCC takes a precompiled header only where the definitions it was made with (QT_CORE_LIB, …) are
+# defined alike, so it holds Qt Core alone: a Widgets or Network library defines more, which GCC allows, while a Core
+# library could not take one made with QT_WIDGETS_LIB. The test program has its own (tests/CMakeLists.txt).
+set(ZELVORA_PRECOMPILED_HEADERS
+    <QByteArray> <QDateTime> <QHash> <QJsonArray> <QJsonDocument> <QJsonObject> <QJsonValue> <QList> <QObject>
+    <QPointer> <QString> <QStringList> <QVariant>
+    <algorithm> <chrono> <exception> <functional> <memory> <optional> <utility>
+)
+
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/zelvora_precompiled.cpp
+     CONTENT "// Compiles the precompiled header that every library reuses.\n")
+add_library(zelvora_precompiled OBJECT ${PROJECT_BINARY_DIR}/zelvora_precompiled.cpp)
+target_link_libraries(zelvora_precompiled PRIVATE Qt6::Core)
+target_precompile_headers(zelvora_precompiled PRIVATE ${ZELVORA_PRECOMPILED_HEADERS})
+
+# AUTOMOC's collected moc output is mostly empty or small: loading the precompiled header would cost more than it saves.
+function(zelvora_skip_precompiled_headers_for_moc target)
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+function(zelvora_use_precompiled_headers target)
+    target_precompile_headers(${target} REUSE_FROM zelvora_precompiled)
+    zelvora_skip_precompiled_headers_for_moc(${target})
+endfunction()
+
 # One static library per area; includes read from src/ everywhere.
 function(zelvora_add_library name)
     add_library(${name} STATIC ${ARGN})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    zelvora_use_precompiled_headers(${name})
 endfunction()
 
-# One executable per test file, run by CTest on the offscreen platform.
-# The test backend's address and keys reach the tests through the environment that ./dev test sets.
+# The libraries of one feature folder (features/<name>), named after it:
+#
+#   zelvora_add_feature(questions
+#       DOMAIN domain/question.h domain/duplicate_question_policy.cpp domain/duplicate_question_policy.h
+#       SOURCES data/question_row.cpp data/question_row.h presentation/questions_page.cpp presentation/questions_page.h
+#       LIBRARIES PUBLIC zelvora_backend zelvora_shared_widgets Qt6::Widgets QCoro::Core PRIVATE zelvora_json)
+#
+# zelvora_<name>_domain holds domain/: records and pure rules with Qt Core alone (plus DOMAIN_LIBRARIES, other
+# domain libraries), so that a widget or network include there fails to compile. zelvora_<name> holds data/ and
+# presentation/ and links the domain library publicly; LIBRARIES are its own links, with PUBLIC and PRIVATE.
+function(zelvora_add_feature name)
+    cmake_parse_arguments(ARG "" "" "DOMAIN;DOMAIN_LIBRARIES;SOURCES;LIBRARIES" ${ARGN})
+    set(target zelvora_${name})
+    if(ARG_DOMAIN)
+        add_library(${target}_domain STATIC ${ARG_DOMAIN})
+        target_include_directories(${target}_domain PUBLIC ${PROJECT_SOURCE_DIR}/src)
+        target_link_libraries(${target}_domain PUBLIC Qt6::Core ${ARG_DOMAIN_LIBRARIES})
+        zelvora_use_precompiled_headers(${target}_domain)
+    endif()
+    if(ARG_SOURCES)
+        zelvora_add_library(${target} ${ARG_SOURCES})
+        if(ARG_DOMAIN)
+            target_link_libraries(${target} PUBLIC ${target}_domain)
+        endif()
+        if(ARG_LIBRARIES)
+            target_link_libraries(${target} ${ARG_LIBRARIES})
+        endif()
+    endif()
+endfunction()
+
+# Every test file becomes part of one test program, zelvora_tests (tests/CMakeLists.txt), which CTest runs once per
+# test: `zelvora_tests <name> [Qt Test arguments]`. The test backend's address and keys reach the tests through the
+# environment that ./dev test sets.
+#
+# Compiling is where tests cost most, and most of a test file's cost is the Qt Test and Qt headers that every file
+# includes. So the test files of one area (tests/<area>/…) are compiled together, up to ten to a unit
+# (zelvora_finish_tests): each file inside a namespace of its own, after all their #include lines. A test file may
+# therefore not declare what belongs at global scope (Q_DECLARE_METATYPE, a QTest::toString specialisation, a
+# std::hash); one that must is added STANDALONE and compiled on its own. Includes belong at the top of the file.
 function(zelvora_add_test name)
-    cmake_parse_arguments(ARG "" "" "LIBRARIES;SOURCES" ${ARGN})
-    add_executable(${name} ${name}.cpp ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} Qt6::Test)
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-    add_test(NAME ${name} COMMAND ${name})
+    cmake_parse_arguments(ARG "STANDALONE" "" "LIBRARIES;SOURCES" ${ARGN})
+    get_property(known GLOBAL PROPERTY ZELVORA_TEST_NAMES)
+    if(name IN_LIST known)
+        message(FATAL_ERROR "zelvora_add_test: there is a test named ${name} already")
+    endif()
+    set(file ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+    if(NOT EXISTS ${file})
+        message(FATAL_ERROR "zelvora_add_test: there is no ${file}")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY ZELVORA_TEST_NAMES ${name})
+    set_property(GLOBAL APPEND PROPERTY ZELVORA_TEST_FILES ${file})
+    if(ARG_STANDALONE)
+        set_property(GLOBAL APPEND PROPERTY ZELVORA_STANDALONE_TEST_FILES ${file})
+    endif()
+
+    if(ARG_SOURCES)
+        list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+        target_sources(zelvora_tests PRIVATE ${ARG_SOURCES})
+    endif()
+    if(ARG_LIBRARIES)
+        target_link_libraries(zelvora_tests PRIVATE ${ARG_LIBRARIES})
+    endif()
+    add_test(NAME ${name} COMMAND zelvora_tests ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()
+
+# After every zelvora_add_test: runs moc on each test file and puts the files into the test program's units.
+function(zelvora_finish_tests)
+    set(generated ${CMAKE_CURRENT_BINARY_DIR}/zelvora_tests_generated)
+    target_include_directories(zelvora_tests PRIVATE ${generated})
+    get_property(files GLOBAL PROPERTY ZELVORA_TEST_FILES)
+    get_property(standalone GLOBAL PROPERTY ZELVORA_STANDALONE_TEST_FILES)
+
+    set(batch "")
+    set(batchFolder "")
+    set(batchNumber 0)
+    foreach(file IN LISTS files ITEMS "")
+        if(file)
+            get_filename_component(name ${file} NAME_WE)
+            # Units follow the first folder under tests/ (platform, theme, core, …).
+            file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${file})
+            string(REGEX REPLACE "/.*" "" folder ${relative})
+            # A file compiled on its own is an ordinary source: AUTOMOC serves its #include "….moc".
+            if(file IN_LIST standalone)
+                target_sources(zelvora_tests PRIVATE ${file})
+                continue()
+            endif()
+            # The class of a test file is declared in the file itself, so moc needs none of its includes.
+            add_custom_command(OUTPUT ${generated}/${name}.moc
+                COMMAND Qt6::moc ${file} -o ${generated}/${name}.moc
+                DEPENDS ${file} Qt6::moc
+                COMMENT "Running moc on ${name}.cpp" VERBATIM)
+            target_sources(zelvora_tests PRIVATE ${generated}/${name}.moc)
+        endif()
+        list(LENGTH batch size)
+        if(size GREATER 0 AND (NOT file OR NOT folder STREQUAL batchFolder OR size EQUAL 10))
+            math(EXPR batchNumber "${batchNumber} + 1")
+            set(unit ${generated}/zelvora_tests_unit_${batchNumber}.cpp)
+            set(mocs ${batch})
+            list(TRANSFORM mocs REPLACE ".*/([^/]+)\\.cpp$" "${generated}/\\1.moc")
+            add_custom_command(OUTPUT ${unit}
+                COMMAND ${CMAKE_COMMAND} -DOUTPUT=${unit} "-DFILES=${batch}"
+                        -P ${PROJECT_SOURCE_DIR}/cmake/zelvora_test_batch.cmake
+                DEPENDS ${batch} ${PROJECT_SOURCE_DIR}/cmake/zelvora_test_batch.cmake
+                COMMENT "Writing test unit ${batchNumber}" VERBATIM)
+            target_sources(zelvora_tests PRIVATE ${unit})
+            set_source_files_properties(${unit} PROPERTIES OBJECT_DEPENDS "${mocs}")
+            set(batch "")
+        endif()
+        if(file)
+            list(APPEND batch ${file})
+            set(batchFolder ${folder})
+        endif()
+    endforeach()
 endfunction()

@@ -6,11 +6,14 @@
 // Needs ZELVORA_TEST_URL, ZELVORA_TEST_ANON_KEY, ZELVORA_TEST_SERVICE_KEY and ZELVORA_TEST_DB_URL
 // (a superuser connection), as the gateway tests do.
 
-#include "backend/gateway_test_env.h"
+#include "support/gateway_test_env.h"
+#include "support/test_database.h"
 
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <map>
 
@@ -24,6 +27,7 @@ constexpr char kCategory[] = "c3";
 struct BenchState {
     GatewayTestEnv env;
     TestUser user;
+    std::string userId;
     std::string claimsJson;
 };
 
@@ -33,45 +37,50 @@ std::string setUp(BenchState &state)
 {
     if (!state.env.ready())
         return state.env.missing().toStdString();
-    TestSql sql(state.env.dbUrl());
-    if (!sql.connected())
-        return "cannot connect to ZELVORA_TEST_DB_URL";
     QString error;
     const auto user = state.env.createUser(QStringLiteral("bench"), &error);
     if (!user)
         return error.toStdString();
     state.user = *user;
+    state.userId = user->id.toStdString();
     state.claimsJson = QJsonDocument(GatewayTestEnv::claimsOf(user->accessToken)).toJson(QJsonDocument::Compact).toStdString();
 
-    const std::string table = kTable;
-    for (const std::string &statement : {
-             "drop table if exists public." + table,
-             "create table public." + table + " (id bigint generated always as identity primary key, owner uuid not null, "
-             "category text not null, label text not null, amount integer not null)",
-             "alter table public." + table + " enable row level security",
-             "grant select on public." + table + " to authenticated",
-             "create policy own_rows on public." + table + " for select to authenticated using (owner = (select auth.uid()))",
-             "create index on public." + table + " (category)",
-         }) {
-        if (!sql.run(statement, &error))
-            return error.toStdString();
+    const QString table = QString::fromLatin1(kTable);
+    try {
+        TestDatabase sql(state.env.databaseUrl());
+        for (const QString &statement : {
+                 QStringLiteral("drop table if exists public.") + table,
+                 QStringLiteral("create table public.") + table
+                     + QStringLiteral(" (id bigint generated always as identity primary key, owner uuid not null, "
+                                      "category text not null, label text not null, amount integer not null)"),
+                 QStringLiteral("alter table public.") + table + QStringLiteral(" enable row level security"),
+                 QStringLiteral("grant select on public.") + table + QStringLiteral(" to authenticated"),
+                 QStringLiteral("create policy own_rows on public.") + table
+                     + QStringLiteral(" for select to authenticated using (owner = (select auth.uid()))"),
+                 QStringLiteral("create index on public.") + table + QStringLiteral(" (category)"),
+             }) {
+            sql.execute(statement);
+        }
+        // The user's rows plus as many of nobody's, so the row rule has something to exclude.
+        sql.query(QStringLiteral("insert into public.") + table
+                      + QStringLiteral(" (owner, category, label, amount) "
+                                       "select case when i % 2 = 0 then $1::uuid else gen_random_uuid() end, "
+                                       "'c' || (i % $2::int), 'عنصر ' || i, i from generate_series(1, $3::int) i"),
+                  {user->id, QString::number(kCategories), QString::number(2 * kCategories * kRowsPerCategory)});
+    } catch (const std::exception &failure) {
+        return failure.what();
     }
-    // The user's rows plus as many of nobody's, so the row rule has something to exclude.
-    const auto inserted = sql.query("insert into public." + table + " (owner, category, label, amount) "
-                                    "select case when i % 2 = 0 then $1::uuid else gen_random_uuid() end, "
-                                    "'c' || (i % $2::int), 'عنصر ' || i, i from generate_series(1, $3::int) i",
-                                    {user->id, std::to_string(kCategories),
-                                     std::to_string(2 * kCategories * kRowsPerCategory)},
-                                    &error);
-    if (!inserted)
-        return error.toStdString();
     return {};
 }
 
 void tearDown(BenchState &state)
 {
-    TestSql sql(state.env.dbUrl());
-    sql.run("drop table if exists public." + std::string(kTable));
+    try {
+        TestDatabase sql(state.env.databaseUrl());
+        sql.execute(QStringLiteral("drop table if exists public.") + QString::fromLatin1(kTable));
+    } catch (const std::exception &) {
+        // Nothing is left to report it to; the next run drops the table first.
+    }
 }
 
 void BM_GatewayRestSelect(benchmark::State &state)
@@ -95,7 +104,7 @@ void BM_GatewayRestSelect(benchmark::State &state)
 PGconn *threadConnection()
 {
     thread_local std::unique_ptr<PGconn, decltype(&PQfinish)> connection(
-        PQconnectdb(g_state->env.dbUrl().c_str()), PQfinish);
+        PQconnectdb(g_state->env.databaseUrl().toUtf8().constData()), PQfinish);
     return connection.get();
 }
 
@@ -112,7 +121,7 @@ void BM_LibpqSelect(benchmark::State &state)
     PGconn *connection = threadConnection();
     const std::string sql = std::string("select coalesce(json_agg(t), '[]') from public.") + kTable
                             + " t where category = $1 and owner = $2::uuid";
-    const char *values[] = {kCategory, g_state->user.id.c_str()};
+    const char *values[] = {kCategory, g_state->userId.c_str()};
     for (auto _ : state) {
         if (!execOk(PQexecParams(connection, sql.c_str(), 2, nullptr, values, nullptr, nullptr, 0))) {
             state.SkipWithError(PQerrorMessage(connection));

@@ -3,16 +3,28 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class AdminVisualSettingsRepository;
 class AppThemeController;
 class AuthDiagnosticsStore;
 class BackendClient;
+class DialogPresenter;
+class FilePicker;
 class KeyedTaskQueue;
 class PreferencesStore;
+class QWidget;
 class SecureStore;
 class UserSoundSettingsController;
+
+// The screens that hand over to one another on sign-in and sign-out. Start-up fills them, so the sign-in, access
+// check and home screens need not include one another, and tests put stand-ins in.
+struct SessionScreens {
+    std::function<QWidget *()> login;
+    std::function<QWidget *()> accessCheck;
+    std::function<QWidget *()> home;
+};
 
 // Owns the process-wide objects; main creates one, tests create their own with a temporary preferences file and an
 // in-memory secure store. Nothing else holds global state.
@@ -40,6 +52,11 @@ public:
     // that a reset waits for all of them.
     KeyedTaskQueue &questionUsageWrites() { return *m_questionUsageWrites; }
 
+    // The dialogs and file choosers screens open; tests hand screens fakes instead.
+    DialogPresenter &dialogs() { return *m_dialogs; }
+    FilePicker &filePicker() { return *m_filePicker; }
+    SessionScreens &sessionScreens() { return m_sessionScreens; }
+
 private:
     AppServices(const QString &preferencesFile, const QString &cacheFolder, std::unique_ptr<SecureStore> secureStore,
                 QObject *parent);
@@ -53,4 +70,7 @@ private:
     std::unique_ptr<AuthDiagnosticsStore> m_authDiagnostics;
     std::unique_ptr<UserSoundSettingsController> m_soundSettings;
     std::unique_ptr<KeyedTaskQueue> m_questionUsageWrites;
+    std::unique_ptr<DialogPresenter> m_dialogs;
+    std::unique_ptr<FilePicker> m_filePicker;
+    SessionScreens m_sessionScreens;
 };

@@ -1,7 +1,10 @@
 #include "theme/app_theme_controller.h"
 
+#include "platform/async/detach.h"
 #include "platform/errors/app_error.h"
 #include "platform/preferences/preferences_store.h"
+
+#include <QPointer>
 
 #include <exception>
 #include <functional>
@@ -10,24 +13,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString lastThemeKey = u"app_theme_last_theme_id"_s;
-const QString lastUserThemeKey = u"app_theme_last_user_theme_id"_s;
-const QString lastUserMarkerKey = u"app_theme_last_user_occasion_marker"_s;
-
-QString userThemeKey(const QString &userId)
-{
-    return u"app_theme_user_"_s + userId;
-}
-
-QString userMarkerKey(const QString &userId)
-{
-    return u"app_theme_user_occasion_marker_"_s + userId;
-}
-
-QString userDirtyKey(const QString &userId)
-{
-    return u"app_theme_user_dirty_"_s + userId;
-}
+// The theme in force at the last run, and the last signed-in user's choice: the sign-in screen's look.
+const PreferenceKey<QString> lastThemeKey{u"app_theme_last_theme_id"_s, {}};
+const PreferenceKey<QString> lastUserThemeKey{u"app_theme_last_user_theme_id"_s, {}};
+const PreferenceKey<QString> lastUserMarkerKey{u"app_theme_last_user_occasion_marker"_s, {}};
+// Each user's own choice on this machine; dirty while the backend has not got it yet.
+const UserPreferenceKey<QString> userThemeKey{"app_theme_user_"_L1, {}, {}};
+const UserPreferenceKey<QString> userMarkerKey{"app_theme_user_occasion_marker_"_L1, {}, {}};
+const UserPreferenceKey<bool> userDirtyKey{"app_theme_user_dirty_"_L1, {}, false};
 
 std::optional<QString> trimmedOrNothing(const std::optional<QString> &text)
 {
@@ -54,9 +47,9 @@ AppThemeController::~AppThemeController() = default;
 void AppThemeController::initialize()
 {
     m_catalog = themeCatalogTable(m_repository.loadCached());
-    const std::optional<QString> lastUserKey = lastKnownUserThemeKey(storedText(lastThemeKey),
-                                                                     storedText(lastUserThemeKey));
-    m_lastKnownChoice.occasionMarker = normalizedThemeMarker(storedText(lastUserMarkerKey));
+    const std::optional<QString> lastUserKey = lastKnownUserThemeKey(m_preferences.optionalValue(lastThemeKey),
+                                                                     m_preferences.optionalValue(lastUserThemeKey));
+    m_lastKnownChoice.occasionMarker = normalizedThemeMarker(m_preferences.optionalValue(lastUserMarkerKey));
     if (lastUserKey)
         m_lastKnownChoice.themeKey = lastUserKey;
     if (const std::optional<AppThemeCatalogItem> theme = activeCatalogTheme(m_catalog, lastUserKey))
@@ -65,7 +58,10 @@ void AppThemeController::initialize()
 
 QCoro::Task<> AppThemeController::refreshThemeCatalog(bool notify)
 {
+    const QPointer<AppThemeController> self(this);
     const QList<AppThemeCatalogItem> items = co_await m_repository.getThemes(true);
+    if (!self)
+        co_return;
     m_catalog = themeCatalogTable(items);
     const EffectiveTheme before = m_effective;
     recomputeTheme();
@@ -78,21 +74,28 @@ QCoro::Task<> AppThemeController::loadForUser(QString userId)
     const QString user = userId.trimmed();
     if (user.isEmpty())
         co_return;
+    const QPointer<AppThemeController> self(this);
     co_await refreshThemeCatalog(false);
+    if (!self)
+        co_return;
     m_currentUserId = user;
 
-    const std::optional<AppThemeCatalogItem> localTheme = activeCatalogTheme(m_catalog, storedText(userThemeKey(user)));
-    const std::optional<QString> localMarker = normalizedThemeMarker(storedText(userMarkerKey(user)));
-    const bool dirty = m_preferences.value(userDirtyKey(user), false);
+    const std::optional<AppThemeCatalogItem> localTheme =
+        activeCatalogTheme(m_catalog, m_preferences.optionalValue(userThemeKey.forUser(user)));
+    const std::optional<QString> localMarker =
+        normalizedThemeMarker(m_preferences.optionalValue(userMarkerKey.forUser(user)));
+    const bool dirty = m_preferences.value(userDirtyKey.forUser(user));
     ThemeChoice choice{localTheme ? std::optional<QString>(localTheme->themeKey) : std::nullopt, localMarker};
 
     if (!dirty || !localTheme) {
         const RemotePreferenceLoad remote = co_await loadRemotePreference(user);
+        if (!self)
+            co_return;
         if (remote.preference) {
             choice = *remote.preference;
             cacheUserPreference(false, choice.occasionMarker, choice.themeKey.value_or(QString()), user);
         } else if (remote.succeeded && localTheme) {
-            m_preferences.setValue(userDirtyKey(user), true);
+            m_preferences.setValue(userDirtyKey.forUser(user), true);
             startSyncPreference(user);
         }
     }
@@ -113,7 +116,10 @@ QCoro::Task<> AppThemeController::setUserThemeKey(QString themeKey, std::optiona
 {
     std::optional<AppThemeCatalogItem> theme = activeCatalogTheme(m_catalog, themeKey);
     if (!theme) {
+        const QPointer<AppThemeController> self(this);
         co_await refreshThemeCatalog(false);
+        if (!self)
+            co_return;
         theme = activeCatalogTheme(m_catalog, themeKey);
     }
     if (!theme)
@@ -193,12 +199,15 @@ std::optional<QString> AppThemeController::loginBackgroundFilePath() const
 
 QCoro::Task<AppThemeController::RemotePreferenceLoad> AppThemeController::loadRemotePreference(QString userId)
 {
+    const QPointer<AppThemeController> self(this);
     std::optional<ThemeChoice> stored;
     try {
         stored = co_await m_preferenceRepository.read(userId);
     } catch (const std::exception &) {
         co_return RemotePreferenceLoad{false, std::nullopt};
     }
+    if (!self)
+        co_return RemotePreferenceLoad{false, std::nullopt};
     if (!stored)
         co_return RemotePreferenceLoad{true, std::nullopt};
     const std::optional<QString> key = themeKeyFromStorage(stored->themeKey);
@@ -217,26 +226,31 @@ QCoro::Task<bool> AppThemeController::syncPreferenceInTurn(QString userId)
 
 void AppThemeController::startSyncPreference(const QString &userId)
 {
-    syncPreferenceInTurn(userId);
+    detach(this, syncPreferenceInTurn(userId));
 }
 
 QCoro::Task<bool> AppThemeController::syncPreference(QString userId)
 {
-    const std::optional<QString> storedKey = storedText(userThemeKey(userId));
-    const std::optional<QString> storedMarker = storedText(userMarkerKey(userId));
+    const PreferenceKey<QString> themeKey = userThemeKey.forUser(userId);
+    const PreferenceKey<QString> markerKey = userMarkerKey.forUser(userId);
+    const std::optional<QString> storedKey = m_preferences.optionalValue(themeKey);
+    const std::optional<QString> storedMarker = m_preferences.optionalValue(markerKey);
     const std::optional<QString> key = trimmedOrNothing(storedKey);
     if (!key)
         co_return false;
+    const QPointer<AppThemeController> self(this);
     try {
         co_await m_preferenceRepository.write(userId, *key, normalizedThemeMarker(storedMarker));
     } catch (const std::exception &) {
         co_return false;
     }
+    if (!self)
+        co_return false;
     // A choice made while this one was on its way keeps the flag: its own upload is queued behind this one.
-    if (storedText(userThemeKey(userId)) != storedKey || storedText(userMarkerKey(userId)) != storedMarker)
+    if (m_preferences.optionalValue(themeKey) != storedKey || m_preferences.optionalValue(markerKey) != storedMarker)
         co_return true;
     try {
-        m_preferences.setValue(userDirtyKey(userId), false);
+        m_preferences.setValue(userDirtyKey.forUser(userId), false);
     } catch (const std::exception &) {
         co_return false;
     }
@@ -247,12 +261,12 @@ void AppThemeController::cacheUserPreference(bool dirty, const std::optional<QSt
                                              const QString &userId)
 {
     const std::optional<QString> normalizedMarker = normalizedThemeMarker(marker);
-    m_preferences.setValue(userThemeKey(userId), themeKey);
-    setOrRemove(userMarkerKey(userId), normalizedMarker);
-    m_preferences.setValue(userDirtyKey(userId), dirty);
+    m_preferences.setValue(userThemeKey.forUser(userId), themeKey);
+    m_preferences.setOrRemove(userMarkerKey.forUser(userId), normalizedMarker);
+    m_preferences.setValue(userDirtyKey.forUser(userId), dirty);
     m_preferences.setValue(lastThemeKey, themeKey);
     m_preferences.setValue(lastUserThemeKey, themeKey);
-    setOrRemove(lastUserMarkerKey, normalizedMarker);
+    m_preferences.setOrRemove(lastUserMarkerKey, normalizedMarker);
 }
 
 void AppThemeController::persistLastKnownUserPreference(const ThemeChoice &choice)
@@ -263,7 +277,7 @@ void AppThemeController::persistLastKnownUserPreference(const ThemeChoice &choic
         return;
     }
     m_preferences.setValue(lastUserThemeKey, *choice.themeKey);
-    setOrRemove(lastUserMarkerKey, normalizedThemeMarker(choice.occasionMarker));
+    m_preferences.setOrRemove(lastUserMarkerKey, normalizedThemeMarker(choice.occasionMarker));
 }
 
 void AppThemeController::persistLastTheme()
@@ -292,19 +306,4 @@ void AppThemeController::setEffectiveTheme(const EffectiveTheme &theme)
 ThemeChoice AppThemeController::candidate() const
 {
     return themeCandidate(m_currentUserId.has_value(), m_userChoice, m_lastKnownChoice);
-}
-
-std::optional<QString> AppThemeController::storedText(const QString &key) const
-{
-    if (!m_preferences.contains(key))
-        return std::nullopt;
-    return m_preferences.value(key, QString());
-}
-
-void AppThemeController::setOrRemove(const QString &key, const std::optional<QString> &value)
-{
-    if (value)
-        m_preferences.setValue(key, *value);
-    else
-        m_preferences.remove(key);
 }

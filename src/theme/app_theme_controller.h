@@ -4,7 +4,7 @@
 #include "theme/app_theme_id.h"
 #include "theme/app_theme_tokens.h"
 #include "theme/data/app_theme_catalog_repository.h"
-#include "theme/data/keyed_task_queue.h"
+#include "platform/async/keyed_task_queue.h"
 #include "theme/data/user_theme_preference_repository.h"
 #include "theme/theme_catalog_rules.h"
 #include "theme/theme_resolution.h"
@@ -80,7 +80,7 @@ private:
     // Brings the backend up to the user's local choice as it is when this upload's turn comes.
     QCoro::Task<bool> syncPreference(QString userId);
     QCoro::Task<bool> syncPreferenceInTurn(QString userId);
-    // Not awaited: a failure leaves the user's dirty flag set for the next loadForUser.
+    // Not awaited (detached): a failure leaves the user's dirty flag set for the next loadForUser.
     void startSyncPreference(const QString &userId);
 
     void cacheUserPreference(bool dirty, const std::optional<QString> &marker, const QString &themeKey,
@@ -90,8 +90,6 @@ private:
     void recomputeTheme();
     void setEffectiveTheme(const EffectiveTheme &theme);
     ThemeChoice candidate() const;
-    std::optional<QString> storedText(const QString &key) const;
-    void setOrRemove(const QString &key, const std::optional<QString> &value);
 
     AppThemeCatalogRepository m_repository;
     UserThemePreferenceRepository m_preferenceRepository;

@@ -1,10 +1,11 @@
 // The gateway's /auth/v1 against the real test backend: sessions, refresh rotation, refusals in the
 // hosted service's words, and short-lived tokens through a second gateway.
 
-#include "backend/gateway_test_env.h"
+#include "support/gateway_test_env.h"
+#include "support/second_gateway.h"
+#include "support/test_database.h"
 
 #include <QDateTime>
-#include <QProcess>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -28,10 +29,10 @@ class AuthRoutesTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void signUpReturnsASessionWithTheMetadata();
-    void signUpRefusals_data();
-    void signUpRefusals();
-    void passwordSignIn_data();
-    void passwordSignIn();
+    void signUpRefusesInvalidInputInTheServicesWords_data();
+    void signUpRefusesInvalidInputInTheServicesWords();
+    void passwordSignInNeedsTheRightAddressAndPassword_data();
+    void passwordSignInNeedsTheRightAddressAndPassword();
     void unconfirmedAccountCannotSignIn();
     void refreshRotatesAndToleratesAJustRotatedDuplicate();
     void rotatedTokenReusedLateEndsTheSession();
@@ -74,7 +75,7 @@ void AuthRoutesTest::signUpReturnsASessionWithTheMetadata()
     QCOMPARE(user.value(u"app_metadata"_s).toObject().value(u"provider"_s).toString(), u"email"_s);
     QVERIFY(!user.value(u"created_at"_s).toString().isEmpty());
 
-    const QJsonObject claims = GatewayTestEnv::claimsOf(session.value(u"access_token"_s).toString().toStdString());
+    const QJsonObject claims = GatewayTestEnv::claimsOf(session.value(u"access_token"_s).toString());
     QCOMPARE(claims.value(u"sub"_s).toString(), user.value(u"id"_s).toString());
     QCOMPARE(claims.value(u"role"_s).toString(), u"authenticated"_s);
     QCOMPARE(claims.value(u"email"_s).toString(), email.toLower());
@@ -83,16 +84,15 @@ void AuthRoutesTest::signUpReturnsASessionWithTheMetadata()
     QCOMPARE(claims.value(u"exp"_s).toInteger(), session.value(u"expires_at"_s).toInteger());
 
     // Stored lower-case, with a bcrypt hash and never the password itself.
-    TestSql sql(m_env.dbUrl());
-    QVERIFY(sql.connected());
-    const auto rows = sql.query("select email, encrypted_password from auth.users where id = $1::uuid",
-                                {user.value(u"id"_s).toString().toStdString()});
-    QVERIFY(rows && rows->size() == 1);
-    QCOMPARE(QString::fromStdString(*rows->at(0).at(0)), email.toLower());
-    QVERIFY(rows->at(0).at(1)->rfind("$2a$", 0) == 0);
+    TestDatabase sql(m_env.databaseUrl());
+    const auto rows = sql.query(u"select email, encrypted_password from auth.users where id = $1::uuid"_s,
+                                {user.value(u"id"_s).toString()});
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).at(0).value_or(QString()), email.toLower());
+    QVERIFY(rows.at(0).at(1).value_or(QString()).startsWith(u"$2a$"_s));
 }
 
-void AuthRoutesTest::signUpRefusals_data()
+void AuthRoutesTest::signUpRefusesInvalidInputInTheServicesWords_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<int>("status");
@@ -125,7 +125,7 @@ void AuthRoutesTest::signUpRefusals_data()
     QTest::newRow("body/array") << u"[]"_s << 400 << u"bad_json"_s << u"Could not parse request body as JSON"_s;
 }
 
-void AuthRoutesTest::signUpRefusals()
+void AuthRoutesTest::signUpRefusesInvalidInputInTheServicesWords()
 {
     QFETCH(QString, body);
     QFETCH(int, status);
@@ -143,7 +143,7 @@ void AuthRoutesTest::signUpRefusals()
     QCOMPARE(error.value(u"msg"_s).toString(), message);
 }
 
-void AuthRoutesTest::passwordSignIn_data()
+void AuthRoutesTest::passwordSignInNeedsTheRightAddressAndPassword_data()
 {
     QTest::addColumn<QString>("emailForm");   // how the typed address differs from the stored one
     QTest::addColumn<bool>("rightPassword");
@@ -155,7 +155,7 @@ void AuthRoutesTest::passwordSignIn_data()
     QTest::newRow("wrong/unknown-address") << u"unknown"_s << true << false;
 }
 
-void AuthRoutesTest::passwordSignIn()
+void AuthRoutesTest::passwordSignInNeedsTheRightAddressAndPassword()
 {
     QFETCH(QString, emailForm);
     QFETCH(bool, rightPassword);
@@ -164,13 +164,13 @@ void AuthRoutesTest::passwordSignIn()
     QString error;
     const auto user = m_env.createUser(u"signin"_s, &error);
     QVERIFY2(user, qPrintable(error));
-    QString email = QString::fromStdString(user->email);
+    QString email = user->email;
     if (emailForm == u"capitals"_s)
         email = u" "_s + email.toUpper() + u"  "_s;
     else if (emailForm == u"unknown"_s)
         email = GatewayTestEnv::uniqueEmail(u"nobody"_s);
     const QJsonObject body{{u"email"_s, email},
-                           {u"password"_s, rightPassword ? QString::fromStdString(user->password) : u"wrong-pass"_s}};
+                           {u"password"_s, rightPassword ? user->password : u"wrong-pass"_s}};
     auto http = m_env.client();
     const auto result = http.Post("/auth/v1/token?grant_type=password", m_env.apiKeyOnly(),
                                   GatewayTestEnv::toBody(body), "application/json");
@@ -178,7 +178,7 @@ void AuthRoutesTest::passwordSignIn()
     const QJsonObject reply = GatewayTestEnv::jsonObject(result);
     if (signedIn) {
         QCOMPARE(result->status, 200);
-        QCOMPARE(reply.value(u"user"_s).toObject().value(u"id"_s).toString(), QString::fromStdString(user->id));
+        QCOMPARE(reply.value(u"user"_s).toObject().value(u"id"_s).toString(), user->id);
         QVERIFY(!reply.value(u"user"_s).toObject().value(u"last_sign_in_at"_s).toString().isEmpty());
         return;
     }
@@ -211,16 +211,15 @@ void AuthRoutesTest::unconfirmedAccountCannotSignIn()
 
 namespace {
 
-httplib::Result refresh(httplib::Client &http, const GatewayTestEnv &env, const std::string &token)
+httplib::Result refresh(httplib::Client &http, const GatewayTestEnv &env, const QString &token)
 {
     return http.Post("/auth/v1/token?grant_type=refresh_token", env.apiKeyOnly(),
-                     GatewayTestEnv::toBody(QJsonObject{{u"refresh_token"_s, QString::fromStdString(token)}}),
-                     "application/json");
+                     GatewayTestEnv::toBody(QJsonObject{{u"refresh_token"_s, token}}), "application/json");
 }
 
-std::string refreshTokenOf(const httplib::Result &result)
+QString refreshTokenOf(const httplib::Result &result)
 {
-    return GatewayTestEnv::jsonObject(result).value(u"refresh_token"_s).toString().toStdString();
+    return GatewayTestEnv::jsonObject(result).value(u"refresh_token"_s).toString();
 }
 
 void verifyRefreshRefused(const httplib::Result &result, const QString &errorCode, const QString &message)
@@ -243,11 +242,11 @@ void AuthRoutesTest::refreshRotatesAndToleratesAJustRotatedDuplicate()
 
     const auto first = refresh(http, m_env, user->refreshToken);
     QVERIFY2(first && first->status == 200, qPrintable(GatewayTestEnv::describe(first)));
-    const std::string rotated = refreshTokenOf(first);
-    QVERIFY(!rotated.empty());
+    const QString rotated = refreshTokenOf(first);
+    QVERIFY(!rotated.isEmpty());
     QVERIFY(rotated != user->refreshToken);
-    const QJsonObject firstClaims = GatewayTestEnv::claimsOf(
-        GatewayTestEnv::jsonObject(first).value(u"access_token"_s).toString().toStdString());
+    const QJsonObject firstClaims =
+        GatewayTestEnv::claimsOf(GatewayTestEnv::jsonObject(first).value(u"access_token"_s).toString());
     QCOMPARE(firstClaims.value(u"session_id"_s), GatewayTestEnv::claimsOf(user->accessToken).value(u"session_id"_s));
 
     // Two refreshes racing: the loser presents the old token again and gets the same new one.
@@ -260,13 +259,12 @@ void AuthRoutesTest::refreshRotatesAndToleratesAJustRotatedDuplicate()
     QVERIFY(refreshTokenOf(second) != rotated);
 
     // Only hashes are stored.
-    TestSql sql(m_env.dbUrl());
-    const auto rows = sql.query("select count(*) from auth.refresh_tokens where token_hash = $1 or token_hash = $2",
+    TestDatabase sql(m_env.databaseUrl());
+    const auto rows = sql.query(u"select count(*) from auth.refresh_tokens where token_hash = $1 or token_hash = $2"_s,
                                 {user->refreshToken, rotated});
-    QVERIFY(rows);
-    QCOMPARE(rows->at(0).at(0).value_or(""), std::string("0"));
+    QCOMPARE(rows.at(0).at(0).value_or(QString()), u"0"_s);
 
-    verifyRefreshRefused(refresh(http, m_env, "not-a-token"), u"refresh_token_not_found"_s,
+    verifyRefreshRefused(refresh(http, m_env, u"not-a-token"_s), u"refresh_token_not_found"_s,
                          u"Invalid Refresh Token: Refresh Token Not Found"_s);
 }
 
@@ -280,10 +278,10 @@ void AuthRoutesTest::rotatedTokenReusedLateEndsTheSession()
     QVERIFY2(first && first->status == 200, qPrintable(GatewayTestEnv::describe(first)));
 
     // Age the rotation past the reuse window instead of waiting for it.
-    TestSql sql(m_env.dbUrl());
-    QVERIFY(sql.query("update auth.refresh_tokens set updated_at = now() - interval '1 hour' "
-                      "where token_hash = encode(extensions.digest($1, 'sha256'), 'hex')",
-                      {user->refreshToken}));
+    TestDatabase sql(m_env.databaseUrl());
+    sql.query(u"update auth.refresh_tokens set updated_at = now() - interval '1 hour' "
+              "where token_hash = encode(extensions.digest($1, 'sha256'), 'hex')"_s,
+              {user->refreshToken});
 
     verifyRefreshRefused(refresh(http, m_env, user->refreshToken), u"refresh_token_already_used"_s,
                          u"Invalid Refresh Token: Already Used"_s);
@@ -331,7 +329,7 @@ void AuthRoutesTest::logoutLocalKeepsOtherSessions()
     QCOMPARE(logout->status, 204);
     verifyRefreshRefused(refresh(http, m_env, user->refreshToken), u"refresh_token_not_found"_s,
                          u"Invalid Refresh Token: Refresh Token Not Found"_s);
-    const auto kept = refresh(http, m_env, other->value(u"refresh_token"_s).toString().toStdString());
+    const auto kept = refresh(http, m_env, other->value(u"refresh_token"_s).toString());
     QVERIFY2(kept && kept->status == 200, qPrintable(GatewayTestEnv::describe(kept)));
 }
 
@@ -360,21 +358,21 @@ void AuthRoutesTest::userNeedsAValidBearer()
     QVERIFY2(user, qPrintable(error));
     std::string token = bearer.toStdString();
     if (bearer == u"USER"_s) {
-        token = user->accessToken;
+        token = user->accessToken.toStdString();
     } else if (bearer == u"ANON"_s) {
         token = m_env.anonKey();
     } else if (bearer == u"TAMPERED"_s) {
         // The same signature over claims naming another role.
         QJsonObject claims = GatewayTestEnv::claimsOf(user->accessToken);
         claims.insert(u"role"_s, u"service_role"_s);
-        const auto parts = QByteArray::fromStdString(user->accessToken).split('.');
+        const auto parts = user->accessToken.toUtf8().split('.');
         token = (parts[0] + '.'
                  + QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(
                      QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
                  + '.' + parts[2])
                     .toStdString();
     } else if (bearer == u"NONE"_s) {
-        const auto parts = QByteArray::fromStdString(user->accessToken).split('.');
+        const auto parts = user->accessToken.toUtf8().split('.');
         token = (QByteArray(R"({"alg":"none","typ":"JWT"})")
                      .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
                  + '.' + parts[1] + '.')
@@ -389,7 +387,7 @@ void AuthRoutesTest::userNeedsAValidBearer()
     QCOMPARE(result->status, status);
     const QJsonObject reply = GatewayTestEnv::jsonObject(result);
     if (status == 200)
-        QCOMPARE(reply.value(u"email"_s).toString(), QString::fromStdString(user->email));
+        QCOMPARE(reply.value(u"email"_s).toString(), user->email);
     else
         QCOMPARE(reply.value(u"error_code"_s).toString(), errorCode);
 }
@@ -449,9 +447,9 @@ void AuthRoutesTest::adminCreatesUsersOnlyWithTheServiceKey()
     QCOMPARE(GatewayTestEnv::jsonObject(again).value(u"error_code"_s).toString(), u"email_exists"_s);
 
     // The administrator's role travels in the token's app_metadata, where clients cannot write.
-    const auto session = m_env.signIn(email.toLower().toStdString(), "secret-1", &error);
+    const auto session = m_env.signIn(email.toLower(), u"secret-1"_s, &error);
     QVERIFY2(session, qPrintable(error));
-    const QJsonObject claims = GatewayTestEnv::claimsOf(session->value(u"access_token"_s).toString().toStdString());
+    const QJsonObject claims = GatewayTestEnv::claimsOf(session->value(u"access_token"_s).toString());
     QCOMPARE(claims.value(u"app_metadata"_s).toObject().value(u"role"_s).toString(), u"admin"_s);
 }
 
@@ -462,41 +460,25 @@ void AuthRoutesTest::recoverAnswersAlikeAndMailsOnlyRealAccounts()
     QVERIFY2(user, qPrintable(error));
     const QString stranger = GatewayTestEnv::uniqueEmail(u"stranger"_s);
     auto http = m_env.client();
-    for (const QString &email : {QString::fromStdString(user->email).toUpper(), stranger}) {
+    for (const QString &email : {user->email.toUpper(), stranger}) {
         const auto result = http.Post("/auth/v1/recover", m_env.apiKeyOnly(),
                                       GatewayTestEnv::toBody(QJsonObject{{u"email"_s, email}}), "application/json");
         QVERIFY2(result, qPrintable(GatewayTestEnv::describe(result)));
         QCOMPARE(result->status, 200);
         QCOMPARE(GatewayTestEnv::jsonObject(result), QJsonObject());
     }
-    TestSql sql(m_env.dbUrl());
-    const auto rows = sql.query("select to_email, kind from zelvora_local.mail_outbox where to_email in ($1, $2)",
-                                {user->email, stranger.toStdString()});
-    QVERIFY(rows);
-    QCOMPARE(rows->size(), std::size_t(1));
-    QCOMPARE(rows->at(0).at(0).value_or(""), user->email);
-    QCOMPARE(rows->at(0).at(1).value_or(""), std::string("recovery"));
+    TestDatabase sql(m_env.databaseUrl());
+    const auto rows = sql.query(u"select to_email, kind from zelvora_local.mail_outbox where to_email in ($1, $2)"_s,
+                                {user->email, stranger});
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).at(0).value_or(QString()), user->email);
+    QCOMPARE(rows.at(0).at(1).value_or(QString()), u"recovery"_s);
 }
 
 void AuthRoutesTest::expiredAccessTokenIsRefused()
 {
-    QVERIFY2(!m_env.gatewayBinary().isEmpty() && !m_env.envFile().isEmpty(),
-             "ZELVORA_TEST_GATEWAY and ZELVORA_TEST_ENV_FILE are needed: run the tests through ./dev test");
-    QProcess gateway;
-    gateway.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    gateway.start(m_env.gatewayBinary(),
-                  {u"--env"_s, m_env.envFile(), u"--port"_s, u"0"_s, u"--jwt-expiry"_s, u"2"_s, u"--workers"_s, u"2"_s});
-    QVERIFY2(gateway.waitForStarted(), qPrintable(gateway.errorString()));
-    auto stop = qScopeGuard([&gateway] {
-        gateway.terminate();
-        if (!gateway.waitForFinished(5000))
-            gateway.kill();
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(gateway.canReadLine() || gateway.state() == QProcess::NotRunning, 10000);
-    const QString firstLine = QString::fromUtf8(gateway.readLine()).trimmed();
-    QVERIFY2(firstLine.startsWith(u"listening on 127.0.0.1:"_s), qPrintable(firstLine));
-    const int port = firstLine.section(u':', -1).toInt();
-    QVERIFY(port > 0);
+    const SecondGateway gateway(m_env.environment(), {u"--jwt-expiry"_s, u"2"_s, u"--workers"_s, u"2"_s});
+    const int port = gateway.port();
 
     QString error;
     const auto user = m_env.createUser(u"short-lived"_s, &error);
@@ -504,8 +486,7 @@ void AuthRoutesTest::expiredAccessTokenIsRefused()
     auto shortLived = GatewayTestEnv::client("127.0.0.1", port);
     const auto signedIn = shortLived.Post(
         "/auth/v1/token?grant_type=password", m_env.apiKeyOnly(),
-        GatewayTestEnv::toBody(QJsonObject{{u"email"_s, QString::fromStdString(user->email)},
-                                           {u"password"_s, QString::fromStdString(user->password)}}),
+        GatewayTestEnv::toBody(QJsonObject{{u"email"_s, user->email}, {u"password"_s, user->password}}),
         "application/json");
     QVERIFY2(signedIn && signedIn->status == 200, qPrintable(GatewayTestEnv::describe(signedIn)));
     const QJsonObject session = GatewayTestEnv::jsonObject(signedIn);
@@ -528,7 +509,7 @@ void AuthRoutesTest::expiredAccessTokenIsRefused()
     QCOMPARE(function->status, 401);
 
     // The refresh token outlives the access token.
-    const auto refreshed = refresh(shortLived, m_env, session.value(u"refresh_token"_s).toString().toStdString());
+    const auto refreshed = refresh(shortLived, m_env, session.value(u"refresh_token"_s).toString());
     QVERIFY2(refreshed && refreshed->status == 200, qPrintable(GatewayTestEnv::describe(refreshed)));
 }
 

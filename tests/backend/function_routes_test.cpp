@@ -1,6 +1,7 @@
 // /functions/v1 against the real test backend: each call is recorded with its caller and body.
 
-#include "backend/gateway_test_env.h"
+#include "support/gateway_test_env.h"
+#include "support/test_database.h"
 
 #include <QtTest>
 
@@ -12,10 +13,10 @@ class FunctionRoutesTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void callIsRecorded_data();
-    void callIsRecorded();
-    void refusals_data();
-    void refusals();
+    void callsAreRecordedWithTheCallerAndBody_data();
+    void callsAreRecordedWithTheCallerAndBody();
+    void callsWithoutAKeyOrWithABadBodyAreRefusedUnrecorded_data();
+    void callsWithoutAKeyOrWithABadBodyAreRefusedUnrecorded();
 
 private:
     GatewayTestEnv m_env;
@@ -26,7 +27,7 @@ void FunctionRoutesTest::initTestCase()
     QVERIFY2(m_env.ready(), qPrintable(m_env.missing()));
 }
 
-void FunctionRoutesTest::callIsRecorded_data()
+void FunctionRoutesTest::callsAreRecordedWithTheCallerAndBody_data()
 {
     QTest::addColumn<QString>("caller");
     QTest::addColumn<QString>("body");
@@ -38,7 +39,7 @@ void FunctionRoutesTest::callIsRecorded_data()
     QTest::newRow("service/array") << u"service"_s << u"[1,2]"_s << u"[1, 2]"_s;
 }
 
-void FunctionRoutesTest::callIsRecorded()
+void FunctionRoutesTest::callsAreRecordedWithTheCallerAndBody()
 {
     QFETCH(QString, caller);
     QFETCH(QString, body);
@@ -57,20 +58,21 @@ void FunctionRoutesTest::callIsRecorded()
     QVERIFY2(result && result->status == 200, qPrintable(GatewayTestEnv::describe(result)));
     QCOMPARE(GatewayTestEnv::jsonObject(result).value(u"ok"_s).toBool(), true);
 
-    TestSql sql(m_env.dbUrl());
-    const auto rows = sql.query("select caller_role, caller_id::text, body::text from zelvora_local.function_calls "
-                                "where name = $1",
-                                {name});
-    QVERIFY(rows);
-    QCOMPARE(rows->size(), std::size_t(1));
-    const auto &row = rows->at(0);
-    const std::string expectedRole = caller == u"user"_s ? "authenticated" : caller == u"anon"_s ? "anon" : "service_role";
-    QCOMPARE(row.at(0).value_or(""), expectedRole);
-    QCOMPARE(row.at(1).value_or(""), caller == u"user"_s ? user->id : std::string());
-    QCOMPARE(QString::fromStdString(row.at(2).value_or("")), storedBody);
+    TestDatabase sql(m_env.databaseUrl());
+    const auto rows = sql.query(u"select caller_role, caller_id::text, body::text from zelvora_local.function_calls "
+                                "where name = $1"_s,
+                                {QString::fromStdString(name)});
+    QCOMPARE(rows.size(), 1);
+    const auto &row = rows.at(0);
+    const QString expectedRole = caller == u"user"_s ? u"authenticated"_s
+                                 : caller == u"anon"_s ? u"anon"_s
+                                                       : u"service_role"_s;
+    QCOMPARE(row.at(0).value_or(QString()), expectedRole);
+    QCOMPARE(row.at(1).value_or(QString()), caller == u"user"_s ? user->id : QString());
+    QCOMPARE(row.at(2).value_or(QString()), storedBody);
 }
 
-void FunctionRoutesTest::refusals_data()
+void FunctionRoutesTest::callsWithoutAKeyOrWithABadBodyAreRefusedUnrecorded_data()
 {
     QTest::addColumn<QString>("headers");
     QTest::addColumn<QString>("body");
@@ -81,7 +83,7 @@ void FunctionRoutesTest::refusals_data()
     QTest::newRow("garbage-body") << u"anon"_s << u"{not json"_s << 400;
 }
 
-void FunctionRoutesTest::refusals()
+void FunctionRoutesTest::callsWithoutAKeyOrWithABadBodyAreRefusedUnrecorded()
 {
     QFETCH(QString, headers);
     QFETCH(QString, body);
@@ -97,10 +99,10 @@ void FunctionRoutesTest::refusals()
     QVERIFY2(result, qPrintable(GatewayTestEnv::describe(result)));
     QCOMPARE(result->status, status);
 
-    TestSql sql(m_env.dbUrl());
-    const auto rows = sql.query("select count(*) from zelvora_local.function_calls where name = $1", {name});
-    QVERIFY(rows);
-    QCOMPARE(rows->at(0).at(0).value_or(""), std::string("0"));
+    TestDatabase sql(m_env.databaseUrl());
+    const auto rows = sql.query(u"select count(*) from zelvora_local.function_calls where name = $1"_s,
+                                {QString::fromStdString(name)});
+    QCOMPARE(rows.at(0).at(0).value_or(QString()), u"0"_s);
 }
 
 QTEST_GUILESS_MAIN(FunctionRoutesTest)

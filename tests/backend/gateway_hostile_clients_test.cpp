@@ -2,8 +2,9 @@
 // requests, header floods, slow and idle connections, Range headers where they do not belong, and a
 // database that is not there. After each it must keep serving everyone else.
 
-#include "backend/gateway_test_env.h"
-#include "backend/spare_gateway.h"
+#include "support/gateway_test_env.h"
+#include "support/second_gateway.h"
+#include "support/test_database.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -64,15 +65,12 @@ void GatewayHostileClientsTest::initTestCase()
     m_object.resize(objectBytes);
     for (int i = 0; i < objectBytes; ++i)
         m_object[i] = static_cast<char>(i % 251);
-    TestSql sql(m_env.dbUrl());
-    QVERIFY(sql.connected());
-    QString error;
-    QVERIFY2(sql.query("insert into storage.buckets (id, name, public) values ($1, $1, true)", {m_bucket}, &error),
-             qPrintable(error));
-    QVERIFY2(sql.query("insert into storage.objects (bucket_id, name, metadata, content) "
-                       "values ($1, $2, '{\"mimetype\":\"application/octet-stream\"}', decode($3, 'hex'))",
-                       {m_bucket, m_objectPath, QByteArray::fromStdString(m_object).toHex().toStdString()}, &error),
-             qPrintable(error));
+    TestDatabase sql(m_env.databaseUrl());
+    const QString bucket = QString::fromStdString(m_bucket);
+    sql.query(u"insert into storage.buckets (id, name, public) values ($1, $1, true)"_s, {bucket});
+    sql.query(u"insert into storage.objects (bucket_id, name, metadata, content) "
+              "values ($1, $2, '{\"mimetype\":\"application/octet-stream\"}', decode($3, 'hex'))"_s,
+              {bucket, QString::fromStdString(m_objectPath), QString::fromLatin1(QByteArray::fromStdString(m_object).toHex())});
 }
 
 std::unique_ptr<QTcpSocket> GatewayHostileClientsTest::connectedSocket() const
@@ -304,13 +302,9 @@ void GatewayHostileClientsTest::everyRouteGroupAnswers503WithoutTheDatabase()
     QVERIFY(probe.listen(QHostAddress::LocalHost));
     const QString deadPort = QString::number(probe.serverPort());
     probe.close();
-    SpareGateway gateway;
-    QString error;
-    QVERIFY2(gateway.start(m_env,
-                           {u"--db-url"_s, u"host=127.0.0.1 port="_s + deadPort + u" dbname=postgres connect_timeout=2"_s},
-                           &error),
-             qPrintable(error));
-    auto http = gateway.client();
+    SecondGateway gateway(m_env.environment(),
+                          {u"--db-url"_s, u"host=127.0.0.1 port="_s + deadPort + u" dbname=postgres connect_timeout=2"_s});
+    auto http = GatewayTestEnv::client("127.0.0.1", gateway.port());
     const httplib::Headers headers = m_env.anonHeaders();
     const auto result = method == u"GET"_s
         ? http.Get(path.toStdString(), headers)

@@ -1,7 +1,7 @@
 // The gateway under bad input: body size limits per route, unknown routes, and malformed HTTP,
 // after each of which it must still answer.
 
-#include "backend/gateway_test_env.h"
+#include "support/gateway_test_env.h"
 
 #include <QTcpSocket>
 #include <QtTest>
@@ -14,8 +14,8 @@ class GatewayLimitsTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void jsonBodyLimit_data();
-    void jsonBodyLimit();
+    void jsonBodiesOverTheRoutesLimitAreRefused_data();
+    void jsonBodiesOverTheRoutesLimitAreRefused();
     void unknownRouteAnswersJson();
     void malformedRequestsDoNotStopTheGateway_data();
     void malformedRequestsDoNotStopTheGateway();
@@ -30,7 +30,7 @@ void GatewayLimitsTest::initTestCase()
     QVERIFY2(m_env.ready(), qPrintable(m_env.missing()));
 }
 
-void GatewayLimitsTest::jsonBodyLimit_data()
+void GatewayLimitsTest::jsonBodiesOverTheRoutesLimitAreRefused_data()
 {
     QTest::addColumn<QString>("route");
     QTest::addColumn<int>("bodyBytes");
@@ -43,7 +43,7 @@ void GatewayLimitsTest::jsonBodyLimit_data()
     QTest::newRow("signup/over-the-server-cap") << u"/auth/v1/signup"_s << 13 * 1024 * 1024 << 413;
 }
 
-void GatewayLimitsTest::jsonBodyLimit()
+void GatewayLimitsTest::jsonBodiesOverTheRoutesLimitAreRefused()
 {
     QFETCH(QString, route);
     QFETCH(int, bodyBytes);

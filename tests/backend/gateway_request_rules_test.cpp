@@ -2,7 +2,8 @@
 // metadata, only the canonical spelling of a token's signature, e-mail addresses folded as the hosted
 // service folds them, a statement timeout for client roles, and subject rows dated by the database.
 
-#include "backend/gateway_test_env.h"
+#include "support/gateway_test_env.h"
+#include "support/test_database.h"
 
 #include <QtTest>
 
@@ -83,14 +84,13 @@ void GatewayRequestRulesTest::nulInPasswordsAndMetadataIsRefused()
     QCOMPARE(result->status, 400);
     QCOMPARE(GatewayTestEnv::jsonObject(result).value(u"error_code"_s).toString(), u"validation_failed"_s);
 
-    TestSql sql(m_env.dbUrl());
-    const auto rows = sql.query("select count(*) from auth.users where email = $1", {email.toLower().toStdString()});
-    QVERIFY(rows);
-    QCOMPARE(rows->at(0).at(0).value_or(""), std::string("0"));
+    TestDatabase sql(m_env.databaseUrl());
+    const auto rows = sql.query(u"select count(*) from auth.users where email = $1"_s, {email.toLower()});
+    QCOMPARE(rows.at(0).at(0).value_or(QString()), u"0"_s);
 
     // Nor does a password beginning with NUL sign anybody in.
     const auto signIn = http.Post("/auth/v1/token?grant_type=password", m_env.apiKeyOnly(),
-                                  GatewayTestEnv::toBody(QJsonObject{{u"email"_s, QString::fromStdString(m_user->email)},
+                                  GatewayTestEnv::toBody(QJsonObject{{u"email"_s, m_user->email},
                                                                      {u"password"_s, nul + u"x"_s}}),
                                   json);
     QVERIFY(signIn);
@@ -114,7 +114,7 @@ void GatewayRequestRulesTest::onlyTheCanonicalSignatureIsAccepted()
     QFETCH(int, lowBits);
     QFETCH(QString, route);
     static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string token = m_user->accessToken;
+    std::string token = m_user->accessToken.toStdString();
     if (lowBits < 0) {
         token += "=";
     } else {
@@ -170,12 +170,9 @@ void GatewayRequestRulesTest::lookAlikeLettersAreNotFoldedIntoAddresses()
 
 void GatewayRequestRulesTest::aClientStatementRunsIntoTheRoleTimeout()
 {
-    TestSql sql(m_env.dbUrl());
-    QString error;
-    QVERIFY2(sql.run("create or replace function public.request_rules_slow() returns integer language sql "
-                     "as $$ select pg_sleep(4); select 1 $$",
-                     &error),
-             qPrintable(error));
+    TestDatabase sql(m_env.databaseUrl());
+    sql.execute(u"create or replace function public.request_rules_slow() returns integer language sql "
+                "as $$ select pg_sleep(4); select 1 $$"_s);
     auto http = m_env.client();
     // anon's statements may run 3 s.
     const auto result = http.Post("/rest/v1/rpc/request_rules_slow", m_env.anonHeaders(), "{}", json);
@@ -196,11 +193,11 @@ void GatewayRequestRulesTest::aClientCannotDateItsSubjectPastTheTermEnd()
     const auto teacher = m_env.createUser(u"dated-subject"_s, &error);
     QVERIFY2(teacher, qPrintable(error));
     const std::string catalogId = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-    TestSql sql(m_env.dbUrl());
-    QVERIFY2(sql.query("insert into public.subjects_catalog (id, stage, grade, period, subject) "
-                       "values ($1::uuid, 'الابتدائية', 'الرابع', 'الفصل الأول', 'رياضيات')",
-                       {catalogId}, &error),
-             qPrintable(error));
+    const QString catalog = QString::fromStdString(catalogId);
+    TestDatabase sql(m_env.databaseUrl());
+    sql.query(u"insert into public.subjects_catalog (id, stage, grade, period, subject) "
+              "values ($1::uuid, 'الابتدائية', 'الرابع', 'الفصل الأول', 'رياضيات')"_s,
+              {catalog});
     auto http = m_env.client();
     const auto inserted = http.Post(
         "/rest/v1/user_subjects", m_env.userHeaders(teacher->accessToken),
@@ -209,32 +206,30 @@ void GatewayRequestRulesTest::aClientCannotDateItsSubjectPastTheTermEnd()
     QVERIFY2(inserted && inserted->status == 201, qPrintable(GatewayTestEnv::describe(inserted)));
 
     const auto stored = [&] {
-        const auto rows = sql.query("select created_at <= now() from public.user_subjects where subject_catalog_id = $1::uuid",
-                                    {catalogId});
-        return rows && rows->size() == 1 ? rows->at(0).at(0).value_or("") : std::string("missing");
+        const auto rows = sql.query(
+            u"select created_at <= now() from public.user_subjects where subject_catalog_id = $1::uuid"_s, {catalog});
+        return rows.size() == 1 ? rows.at(0).at(0).value_or(QString()) : u"missing"_s;
     };
-    QCOMPARE(stored(), std::string("t"));
+    QCOMPARE(stored(), u"t"_s);
 
     // Time passes: the row was chosen during a term that has since ended. A later attempt to move
     // its date past the end changes nothing.
-    QVERIFY2(sql.query("update public.user_subjects set created_at = created_at - interval '30 days' "
-                       "where subject_catalog_id = $1::uuid",
-                       {catalogId}, &error),
-             qPrintable(error));
+    sql.query(u"update public.user_subjects set created_at = created_at - interval '30 days' "
+              "where subject_catalog_id = $1::uuid"_s,
+              {catalog});
     const auto moved = http.Patch("/rest/v1/user_subjects?subject_catalog_id=eq." + catalogId,
                                   m_env.userHeaders(teacher->accessToken), R"({"created_at":"2099-01-01T00:00:00Z"})", json);
     QVERIFY2(moved && moved->status == 204, qPrintable(GatewayTestEnv::describe(moved)));
-    QCOMPARE(stored(), std::string("t"));
+    QCOMPARE(stored(), u"t"_s);
 
-    const std::string termId = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-    QVERIFY2(sql.query("insert into public.academic_terms (id, academic_year_label, term_name, starts_on, ends_on) "
-                       "values ($1::uuid, '1447', 'فصل منته', current_date - 60, current_date - 2)",
-                       {termId}, &error),
-             qPrintable(error));
+    const QString termId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    sql.query(u"insert into public.academic_terms (id, academic_year_label, term_name, starts_on, ends_on) "
+              "values ($1::uuid, '1447', 'فصل منته', current_date - 60, current_date - 2)"_s,
+              {termId});
     const auto synced = http.Post("/rest/v1/rpc/sync_my_academic_term", m_env.userHeaders(teacher->accessToken), "{}", json);
-    sql.query("update public.academic_terms set is_enabled = false where id = $1::uuid", {termId});
+    sql.query(u"update public.academic_terms set is_enabled = false where id = $1::uuid"_s, {termId});
     QVERIFY2(synced && synced->status == 200, qPrintable(GatewayTestEnv::describe(synced)));
-    QCOMPARE(stored(), std::string("missing"));
+    QCOMPARE(stored(), u"missing"_s);
 }
 
 QTEST_GUILESS_MAIN(GatewayRequestRulesTest)

@@ -81,17 +81,17 @@ class RestGrammarTest : public QObject
 private Q_SLOTS:
     void readsBecomeBoundSql_data();
     void readsBecomeBoundSql();
-    void refusals_data();
-    void refusals();
+    void unknownNamesAndBadSyntaxAreRefused_data();
+    void unknownNamesAndBadSyntaxAreRefused();
     void deepLogicTreesAreRefusedNotOverflowed();
     void identifiersAreQuoted();
-    void writes_data();
-    void writes();
-    void choosingAnOverload_data();
-    void choosingAnOverload();
-    void rpcStatements_data();
-    void rpcStatements();
-    void preferAndAccept();
+    void writesBecomeBoundSqlOrAreRefused_data();
+    void writesBecomeBoundSqlOrAreRefused();
+    void anRpcCallPicksTheOverloadItsArgumentNamesFit_data();
+    void anRpcCallPicksTheOverloadItsArgumentNamesFit();
+    void rpcCallsBecomeOneBoundStatement_data();
+    void rpcCallsBecomeOneBoundStatement();
+    void preferAndAcceptHeadersChooseTheAnswersShape();
 };
 
 void RestGrammarTest::readsBecomeBoundSql_data()
@@ -176,7 +176,7 @@ void RestGrammarTest::readsBecomeBoundSql()
     }
 }
 
-void RestGrammarTest::refusals_data()
+void RestGrammarTest::unknownNamesAndBadSyntaxAreRefused_data()
 {
     QTest::addColumn<QStringList>("query");
     QTest::addColumn<QString>("refusal");
@@ -221,7 +221,7 @@ void RestGrammarTest::refusals_data()
     QTest::newRow("nul in a value") << QStringList{u"title=eq.a"_s + QChar(0) + u"b"_s} << u"QueryError PGRST100"_s;
 }
 
-void RestGrammarTest::refusals()
+void RestGrammarTest::unknownNamesAndBadSyntaxAreRefused()
 {
     QFETCH(QStringList, query);
     QFETCH(QString, refusal);
@@ -254,7 +254,7 @@ void RestGrammarTest::identifiersAreQuoted()
     QVERIFY(QString::fromStdString(escaped.sql.text).contains(u"_t.\"we\"\"ird\""_s));
 }
 
-void RestGrammarTest::writes_data()
+void RestGrammarTest::writesBecomeBoundSqlOrAreRefused_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("query");
@@ -298,7 +298,7 @@ void RestGrammarTest::writes_data()
                                         << QStringList{} << u"QueryError PGRST100"_s;
 }
 
-void RestGrammarTest::writes()
+void RestGrammarTest::writesBecomeBoundSqlOrAreRefused()
 {
     QFETCH(QString, kind);
     QFETCH(QStringList, query);
@@ -332,7 +332,7 @@ void RestGrammarTest::writes()
         QCOMPARE(outcome.sql.params.front(), body);
 }
 
-void RestGrammarTest::choosingAnOverload_data()
+void RestGrammarTest::anRpcCallPicksTheOverloadItsArgumentNamesFit_data()
 {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<int>("chosen");  // index into the overloads, -1 for none, -2 for ambiguous
@@ -347,7 +347,7 @@ void RestGrammarTest::choosingAnOverload_data()
     QTest::newRow("two overloads fit") << QStringList{u"p_x"_s} << -2;
 }
 
-void RestGrammarTest::choosingAnOverload()
+void RestGrammarTest::anRpcCallPicksTheOverloadItsArgumentNamesFit()
 {
     QFETCH(QStringList, keys);
     QFETCH(int, chosen);
@@ -377,7 +377,7 @@ void RestGrammarTest::choosingAnOverload()
     }
 }
 
-void RestGrammarTest::rpcStatements_data()
+void RestGrammarTest::rpcCallsBecomeOneBoundStatement_data()
 {
     QTest::addColumn<int>("returns");
     QTest::addColumn<bool>("set");
@@ -399,7 +399,7 @@ void RestGrammarTest::rpcStatements_data()
                                            + u", LATERAL "_s + call + u" AS _f(v) LIMIT 50) AS _r"_s;
 }
 
-void RestGrammarTest::rpcStatements()
+void RestGrammarTest::rpcCallsBecomeOneBoundStatement()
 {
     QFETCH(int, returns);
     QFETCH(bool, set);
@@ -417,7 +417,7 @@ void RestGrammarTest::rpcStatements()
     QCOMPARE(sql.params, std::vector<std::string>{argsJson});
 }
 
-void RestGrammarTest::preferAndAccept()
+void RestGrammarTest::preferAndAcceptHeadersChooseTheAnswersShape()
 {
     const Prefer prefer = parsePrefer({"return=representation, resolution=merge-duplicates", "missing=default"});
     QVERIFY(prefer.returnMode == Prefer::Return::Representation);

@@ -2,10 +2,10 @@
 // grammar with hostile values, upserts both ways, single-object answers, writes, row caps and rpc.
 // Each slot works with its own users, so the row rules themselves keep the slots apart.
 
-#include "backend/gateway_test_env.h"
+#include "support/gateway_test_env.h"
+#include "support/second_gateway.h"
+#include "support/test_database.h"
 
-#include <QProcess>
-#include <QScopeGuard>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -15,7 +15,7 @@ namespace {
 constexpr char kJson[] = "application/json";
 constexpr char kObject[] = "application/vnd.pgrst.object+json";
 
-// One statement each: the fixture runs through a prepared-statement call.
+// One statement each, each run on its own.
 const char *const kFixture[] = {
     R"SQL(SET client_min_messages = warning)SQL",
     R"SQL(DROP TABLE IF EXISTS public.rest_test_notes CASCADE)SQL",
@@ -122,33 +122,33 @@ class RestRoutesTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void rowRulesKeepUsersApart();
-    void filters_data();
-    void filters();
-    void refusals_data();
-    void refusals();
+    void rowFiltersSelectExactlyTheMatchingRows_data();
+    void rowFiltersSelectExactlyTheMatchingRows();
+    void badQueriesAreRefusedWithTheServicesCodes_data();
+    void badQueriesAreRefusedWithTheServicesCodes();
     void hostileInputLeavesTheTableAlone();
     void tablesCreatedWhileRunningAreFound();
-    void singleObjectReads_data();
-    void singleObjectReads();
+    void singleObjectReadsNeedExactlyOneRow_data();
+    void singleObjectReadsNeedExactlyOneRow();
     void singleObjectWriteRollsBack();
-    void upserts();
-    void bulkInserts();
-    void patchAndDelete();
+    void upsertsMergeOrKeepRowsByTheirConflictColumns();
+    void bulkInsertsWriteEveryRowOrNone();
+    void patchAndDeleteTouchOnlyTheMatchingOwnRows();
     void maxRowsCapsEveryRead();
-    void rpcResults_data();
-    void rpcResults();
+    void rpcAnswersKeepTheFunctionsExactJson_data();
+    void rpcAnswersKeepTheFunctionsExactJson();
     void rpcRunsAsTheCaller();
     void rpcWithGetIsReadOnly();
 
 private:
     std::optional<TestUser> newUser(const QString &tag);
     // Superuser rows of the notes table for one owner, as "title|rank|body".
-    QStringList storedNotes(const std::string &owner);
+    QStringList storedNotes(const QString &owner);
     // Inserts rows as the service role (which may write any owner); returns their ids by title.
-    QMap<QString, std::string> seed(const std::string &owner, const QJsonArray &rows);
+    QMap<QString, std::string> seed(const QString &owner, const QJsonArray &rows);
 
     GatewayTestEnv m_env;
-    std::unique_ptr<TestSql> m_sql;
+    std::unique_ptr<TestDatabase> m_sql;
     std::optional<TestUser> m_grammarUser;
 };
 
@@ -161,27 +161,25 @@ std::optional<TestUser> RestRoutesTest::newUser(const QString &tag)
     return user;
 }
 
-QStringList RestRoutesTest::storedNotes(const std::string &owner)
+QStringList RestRoutesTest::storedNotes(const QString &owner)
 {
     QStringList notes;
-    const auto rows = m_sql->query("SELECT title, coalesce(rank::text, '-'), coalesce(body, '-') FROM public.rest_test_notes "
-                                   "WHERE owner = $1 ORDER BY title",
+    const auto rows = m_sql->query(u"SELECT title, coalesce(rank::text, '-'), coalesce(body, '-') "
+                                   "FROM public.rest_test_notes WHERE owner = $1 ORDER BY title"_s,
                                    {owner});
-    if (!rows)
-        return {u"<query failed>"_s};
-    for (const auto &row : *rows)
-        notes << QString::fromStdString(*row[0] + "|" + *row[1] + "|" + *row[2]);
+    for (const auto &row : rows)
+        notes << row[0].value_or(QString()) + u'|' + row[1].value_or(QString()) + u'|' + row[2].value_or(QString());
     return notes;
 }
 
-QMap<QString, std::string> RestRoutesTest::seed(const std::string &owner, const QJsonArray &rows)
+QMap<QString, std::string> RestRoutesTest::seed(const QString &owner, const QJsonArray &rows)
 {
     // One row per request: the rows differ in their keys, and a bulk insert takes one set of keys.
     QMap<QString, std::string> ids;
     auto http = m_env.client();
     for (const QJsonValue &row : rows) {
         QJsonObject object = row.toObject();
-        object.insert(u"owner"_s, QString::fromStdString(owner));
+        object.insert(u"owner"_s, owner);
         const auto result = http.Post(restPath(u"rest_test_notes"_s, {u"select=id,title"_s}),
                                       with(m_env.serviceHeaders(), {{"Prefer", "return=representation"}}),
                                       GatewayTestEnv::toBody(object), kJson);
@@ -198,11 +196,9 @@ QMap<QString, std::string> RestRoutesTest::seed(const std::string &owner, const 
 void RestRoutesTest::initTestCase()
 {
     QVERIFY2(m_env.ready(), qPrintable(m_env.missing()));
-    m_sql = std::make_unique<TestSql>(m_env.dbUrl());
-    QVERIFY(m_sql->connected());
-    QString error;
+    m_sql = std::make_unique<TestDatabase>(m_env.databaseUrl());
     for (const char *statement : kFixture)
-        QVERIFY2(m_sql->run(statement, &error), qPrintable(error + u"\n"_s + QString::fromUtf8(statement)));
+        m_sql->execute(QString::fromUtf8(statement));
 
     m_grammarUser = newUser(u"rest-grammar"_s);
     QVERIFY(m_grammarUser);
@@ -231,7 +227,7 @@ void RestRoutesTest::rowRulesKeepUsersApart()
                                 R"({"title":"alice-private"})", kJson);
     QVERIFY2(mine && mine->status == 201, qPrintable(GatewayTestEnv::describe(mine)));
     const QJsonObject created = GatewayTestEnv::jsonArray(mine).at(0).toObject();
-    QCOMPARE(created.value(u"owner"_s).toString().toStdString(), alice->id);
+    QCOMPARE(created.value(u"owner"_s).toString(), alice->id);
     const std::string aliceNote = created.value(u"id"_s).toString().toStdString();
     const auto bobs = http.Post(restPath(u"rest_test_notes"_s), m_env.userHeaders(bob->accessToken),
                                 R"({"title":"bob-private"})", kJson);
@@ -269,7 +265,7 @@ void RestRoutesTest::rowRulesKeepUsersApart()
 
     // Writing a row for someone else is refused by the row rules.
     const auto forged = http.Post(restPath(u"rest_test_notes"_s), m_env.userHeaders(bob->accessToken),
-                                  GatewayTestEnv::toBody(QJsonObject{{u"owner"_s, QString::fromStdString(alice->id)},
+                                  GatewayTestEnv::toBody(QJsonObject{{u"owner"_s, alice->id},
                                                                      {u"title"_s, u"forged"_s}}),
                                   kJson);
     QVERIFY(forged);
@@ -283,7 +279,7 @@ void RestRoutesTest::rowRulesKeepUsersApart()
     QCOMPARE(storedNotes(bob->id), QStringList{u"bob-private|-|-"_s});
 }
 
-void RestRoutesTest::filters_data()
+void RestRoutesTest::rowFiltersSelectExactlyTheMatchingRows_data()
 {
     QTest::addColumn<QStringList>("query");
     QTest::addColumn<QStringList>("titles");
@@ -329,7 +325,7 @@ void RestRoutesTest::filters_data()
     QTest::newRow("limit zero") << QStringList{u"limit=0"_s} << QStringList{};
 }
 
-void RestRoutesTest::filters()
+void RestRoutesTest::rowFiltersSelectExactlyTheMatchingRows()
 {
     QFETCH(QStringList, query);
     QFETCH(QStringList, titles);
@@ -351,7 +347,7 @@ void RestRoutesTest::filters()
         QCOMPARE(GatewayTestEnv::jsonArray(result).at(0).toObject().keys(), QStringList{u"title"_s});
 }
 
-void RestRoutesTest::refusals_data()
+void RestRoutesTest::badQueriesAreRefusedWithTheServicesCodes_data()
 {
     QTest::addColumn<std::string>("path");  // already encoded
     QTest::addColumn<int>("status");
@@ -378,7 +374,7 @@ void RestRoutesTest::refusals_data()
     QTest::newRow("invalid utf-8") << std::string("/rest/v1/rest_test_notes?title=eq.%FF%FE") << 400 << u"22021"_s;
 }
 
-void RestRoutesTest::refusals()
+void RestRoutesTest::badQueriesAreRefusedWithTheServicesCodes()
 {
     QFETCH(std::string, path);
     QFETCH(int, status);
@@ -422,50 +418,50 @@ void RestRoutesTest::hostileInputLeavesTheTableAlone()
 
     // Every earlier refusal and hostile value left the table and its rows as they were.
     QCOMPARE(storedNotes(m_grammarUser->id).size(), 5);
-    QVERIFY(m_sql->run("SELECT 1 FROM public.rest_test_notes LIMIT 1"));
+    m_sql->execute(u"SELECT 1 FROM public.rest_test_notes LIMIT 1"_s);
 }
 
 void RestRoutesTest::tablesCreatedWhileRunningAreFound()
 {
     auto http = m_env.client();
     const std::string path = restPath(u"rest_test_late"_s, {u"select=label"_s});
-    QVERIFY(m_sql->run("DROP TABLE IF EXISTS public.rest_test_late"));
+    m_sql->execute(u"DROP TABLE IF EXISTS public.rest_test_late"_s);
     const auto before = http.Get(path, m_env.serviceHeaders());
     QVERIFY(before);
     QCOMPARE(before->status, 404);
-    QVERIFY(m_sql->run("CREATE TABLE public.rest_test_late (id int PRIMARY KEY)"));
-    QVERIFY(m_sql->run("GRANT ALL ON public.rest_test_late TO service_role"));
-    QVERIFY(m_sql->run("INSERT INTO public.rest_test_late VALUES (1)"));
+    m_sql->execute(u"CREATE TABLE public.rest_test_late (id int PRIMARY KEY)"_s);
+    m_sql->execute(u"GRANT ALL ON public.rest_test_late TO service_role"_s);
+    m_sql->execute(u"INSERT INTO public.rest_test_late VALUES (1)"_s);
     const auto missingColumn = http.Get(path, m_env.serviceHeaders());
     QVERIFY(missingColumn);
     QCOMPARE(missingColumn->status, 400);
     // A column added afterwards is found although the table was just read.
-    QVERIFY(m_sql->run("ALTER TABLE public.rest_test_late ADD COLUMN label text DEFAULT 'جديد'"));
+    m_sql->execute(u"ALTER TABLE public.rest_test_late ADD COLUMN label text DEFAULT 'جديد'"_s);
     const auto after = http.Get(path, m_env.serviceHeaders());
     QVERIFY2(after && after->status == 200, qPrintable(GatewayTestEnv::describe(after)));
     QCOMPARE(GatewayTestEnv::jsonArray(after).at(0).toObject().value(u"label"_s).toString(), u"جديد"_s);
-    QVERIFY(m_sql->run("DROP TABLE public.rest_test_late"));
+    m_sql->execute(u"DROP TABLE public.rest_test_late"_s);
 
     // Recreated with another primary key just after being read: the upsert follows the new key.
-    QVERIFY(m_sql->run("CREATE TABLE public.rest_test_late (a int PRIMARY KEY, b int)"));
-    QVERIFY(m_sql->run("GRANT ALL ON public.rest_test_late TO service_role"));
+    m_sql->execute(u"CREATE TABLE public.rest_test_late (a int PRIMARY KEY, b int)"_s);
+    m_sql->execute(u"GRANT ALL ON public.rest_test_late TO service_role"_s);
     const auto read = http.Get(restPath(u"rest_test_late"_s, {u"select=a,b"_s}), m_env.serviceHeaders());
     QVERIFY(read && read->status == 200);
-    QVERIFY(m_sql->run("DROP TABLE public.rest_test_late"));
-    QVERIFY(m_sql->run("CREATE TABLE public.rest_test_late (a int, b int PRIMARY KEY)"));
-    QVERIFY(m_sql->run("GRANT ALL ON public.rest_test_late TO service_role"));
-    QVERIFY(m_sql->run("INSERT INTO public.rest_test_late VALUES (1, 1)"));
+    m_sql->execute(u"DROP TABLE public.rest_test_late"_s);
+    m_sql->execute(u"CREATE TABLE public.rest_test_late (a int, b int PRIMARY KEY)"_s);
+    m_sql->execute(u"GRANT ALL ON public.rest_test_late TO service_role"_s);
+    m_sql->execute(u"INSERT INTO public.rest_test_late VALUES (1, 1)"_s);
     const auto merged = http.Post(restPath(u"rest_test_late"_s),
                                   with(m_env.serviceHeaders(), {{"Prefer", "resolution=merge-duplicates"}}),
                                   R"({"a":2,"b":1})", kJson);
     QVERIFY2(merged && merged->status == 201, qPrintable(GatewayTestEnv::describe(merged)));
-    const auto rows = m_sql->query("SELECT a::text || ',' || b::text FROM public.rest_test_late");
-    QVERIFY(rows && rows->size() == 1);
-    QCOMPARE(*rows->at(0).at(0), std::string("2,1"));
-    QVERIFY(m_sql->run("DROP TABLE public.rest_test_late"));
+    const auto rows = m_sql->query(u"SELECT a::text || ',' || b::text FROM public.rest_test_late"_s);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).at(0).value_or(QString()), u"2,1"_s);
+    m_sql->execute(u"DROP TABLE public.rest_test_late"_s);
 }
 
-void RestRoutesTest::singleObjectReads_data()
+void RestRoutesTest::singleObjectReadsNeedExactlyOneRow_data()
 {
     QTest::addColumn<QStringList>("query");
     QTest::addColumn<int>("status");
@@ -476,7 +472,7 @@ void RestRoutesTest::singleObjectReads_data()
     QTest::newRow("two rows") << QStringList{u"rank=lte.2"_s} << 406 << u"PGRST116"_s;
 }
 
-void RestRoutesTest::singleObjectReads()
+void RestRoutesTest::singleObjectReadsNeedExactlyOneRow()
 {
     QFETCH(QStringList, query);
     QFETCH(int, status);
@@ -523,7 +519,7 @@ void RestRoutesTest::singleObjectWriteRollsBack()
     QCOMPARE(storedNotes(user->id), (QStringList{u"s1|1|changed"_s, u"s2|1|-"_s}));
 }
 
-void RestRoutesTest::upserts()
+void RestRoutesTest::upsertsMergeOrKeepRowsByTheirConflictColumns()
 {
     const auto user = newUser(u"rest-upsert"_s);
     QVERIFY(user);
@@ -553,9 +549,9 @@ void RestRoutesTest::upserts()
     QCOMPARE(storedNotes(user->id), QStringList{u"u|2|-"_s});
 
     // No conflict columns named: the primary key decides.
-    const auto rows = m_sql->query("SELECT id FROM public.rest_test_notes WHERE owner = $1", {user->id});
-    QVERIFY(rows && rows->size() == 1);
-    const QString id = QString::fromStdString(*rows->at(0).at(0));
+    const auto rows = m_sql->query(u"SELECT id FROM public.rest_test_notes WHERE owner = $1"_s, {user->id});
+    QCOMPARE(rows.size(), 1);
+    const QString id = rows.at(0).at(0).value_or(QString());
     const auto byKey = post({}, "resolution=merge-duplicates",
                             GatewayTestEnv::toBody(QJsonObject{{u"id"_s, id}, {u"title"_s, u"u2"_s}, {u"rank"_s, 5}}));
     QVERIFY2(byKey && byKey->status == 201, qPrintable(GatewayTestEnv::describe(byKey)));
@@ -584,7 +580,7 @@ void RestRoutesTest::upserts()
     QVERIFY2(named && named->status == 201, qPrintable(GatewayTestEnv::describe(named)));
 }
 
-void RestRoutesTest::bulkInserts()
+void RestRoutesTest::bulkInsertsWriteEveryRowOrNone()
 {
     const auto user = newUser(u"rest-bulk"_s);
     QVERIFY(user);
@@ -619,7 +615,7 @@ void RestRoutesTest::bulkInserts()
              (QStringList{u"b1|1|-"_s, u"b2|2|-"_s, u"c1|7|-"_s, u"c2|-|-"_s}));
 }
 
-void RestRoutesTest::patchAndDelete()
+void RestRoutesTest::patchAndDeleteTouchOnlyTheMatchingOwnRows()
 {
     const auto user = newUser(u"rest-writer"_s);
     QVERIFY(user);
@@ -661,23 +657,9 @@ void RestRoutesTest::patchAndDelete()
 
 void RestRoutesTest::maxRowsCapsEveryRead()
 {
-    QVERIFY2(!m_env.gatewayBinary().isEmpty() && !m_env.envFile().isEmpty(),
-             "ZELVORA_TEST_GATEWAY and ZELVORA_TEST_ENV_FILE are needed: run the tests through ./dev test");
     QVERIFY(m_grammarUser);
-    QProcess gateway;
-    gateway.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    gateway.start(m_env.gatewayBinary(),
-                  {u"--env"_s, m_env.envFile(), u"--port"_s, u"0"_s, u"--max-rows"_s, u"2"_s, u"--workers"_s, u"2"_s});
-    QVERIFY2(gateway.waitForStarted(), qPrintable(gateway.errorString()));
-    auto stop = qScopeGuard([&gateway] {
-        gateway.terminate();
-        if (!gateway.waitForFinished(5000))
-            gateway.kill();
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(gateway.canReadLine() || gateway.state() == QProcess::NotRunning, 10000);
-    const QString firstLine = QString::fromUtf8(gateway.readLine()).trimmed();
-    QVERIFY2(firstLine.startsWith(u"listening on 127.0.0.1:"_s), qPrintable(firstLine));
-    auto capped = GatewayTestEnv::client("127.0.0.1", firstLine.section(u':', -1).toInt());
+    const SecondGateway gateway(m_env.environment(), {u"--max-rows"_s, u"2"_s, u"--workers"_s, u"2"_s});
+    auto capped = GatewayTestEnv::client("127.0.0.1", gateway.port());
     const auto headers = m_env.userHeaders(m_grammarUser->accessToken);
 
     const auto all = capped.Get(restPath(u"rest_test_notes"_s, {u"order=rank"_s}), headers);
@@ -693,7 +675,7 @@ void RestRoutesTest::maxRowsCapsEveryRead()
     QCOMPARE(series->body, std::string("[1, 2]"));
 }
 
-void RestRoutesTest::rpcResults_data()
+void RestRoutesTest::rpcAnswersKeepTheFunctionsExactJson_data()
 {
     QTest::addColumn<QString>("function");
     QTest::addColumn<std::string>("body");
@@ -746,7 +728,7 @@ void RestRoutesTest::rpcResults_data()
     QTest::newRow("not an object") << u"rest_test_add"_s << std::string("[1,2]") << 400 << std::string("PGRST102");
 }
 
-void RestRoutesTest::rpcResults()
+void RestRoutesTest::rpcAnswersKeepTheFunctionsExactJson()
 {
     QFETCH(QString, function);
     QFETCH(std::string, body);
@@ -778,7 +760,7 @@ void RestRoutesTest::rpcRunsAsTheCaller()
         const auto result = http.Post("/rest/v1/rpc/rest_test_whoami", headers, "{}", kJson);
         return result ? QString::fromStdString(result->body) : u"no answer"_s;
     };
-    QCOMPARE(whoami(m_env.userHeaders(user->accessToken)), u"\"%1:authenticated\""_s.arg(QString::fromStdString(user->id)));
+    QCOMPARE(whoami(m_env.userHeaders(user->accessToken)), u"\"%1:authenticated\""_s.arg(user->id));
     QCOMPARE(whoami(m_env.anonHeaders()), u"\"nobody:anon\""_s);
     QCOMPARE(whoami(m_env.serviceHeaders()), u"\"nobody:service_role\""_s);
 
@@ -812,10 +794,9 @@ void RestRoutesTest::rpcWithGetIsReadOnly()
     QCOMPARE(codeOf(touched), u"25006"_s);
     const auto posted = http.Post("/rest/v1/rpc/rest_test_touch", m_env.serviceHeaders(), R"({"p_line":"post"})", kJson);
     QVERIFY2(posted && posted->status == 200, qPrintable(GatewayTestEnv::describe(posted)));
-    const auto lines = m_sql->query("SELECT line FROM public.rest_test_log WHERE line IN ('get', 'post') ORDER BY line");
-    QVERIFY(lines);
-    QCOMPARE(lines->size(), std::size_t(1));
-    QCOMPARE(*lines->at(0).at(0), std::string("post"));
+    const auto lines = m_sql->query(u"SELECT line FROM public.rest_test_log WHERE line IN ('get', 'post') ORDER BY line"_s);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.at(0).at(0).value_or(QString()), u"post"_s);
 
     const auto filtered = http.Post("/rest/v1/rpc/rest_test_series?limit=1", m_env.anonHeaders(), R"({"p_n":3})", kJson);
     QVERIFY(filtered);

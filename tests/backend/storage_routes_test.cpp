@@ -1,7 +1,8 @@
 // /storage/v1 against the real test backend: uploads under the object rules, overwrite only when
 // asked, public reads with the stored type and cache header, removal, and refused paths.
 
-#include "backend/gateway_test_env.h"
+#include "support/gateway_test_env.h"
+#include "support/test_database.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -19,15 +20,18 @@ private Q_SLOTS:
     void putReplacesAnObject();
     void objectRulesDecideWhoWrites_data();
     void objectRulesDecideWhoWrites();
-    void largeBackgroundUploads();
+    void backgroundsUpToTheirLargestSizeUpload();
     void privateBucketIsNotPublic();
     void removeListsOnlyWhatWasRemoved();
     void badObjectPathsAreRefused_data();
     void badObjectPathsAreRefused();
-    void unknownBucket();
+    void uploadsToAnUnknownBucketAreRefused();
 
 private:
-    std::string objectPath(const TestUser &user, const std::string &file) const { return user.id + "/" + file; }
+    std::string objectPath(const TestUser &user, const std::string &file) const
+    {
+        return user.id.toStdString() + "/" + file;
+    }
     httplib::Result upload(const std::string &bucket, const std::string &path, const std::string &bytes,
                            const httplib::Headers &headers, const std::string &contentType = "image/png",
                            bool put = false);
@@ -60,21 +64,19 @@ void StorageRoutesTest::initTestCase()
     m_privateBucket = "test-private-" + suffix;
 
     // Signed-in users write only inside a folder named after themselves, in these two buckets.
-    TestSql sql(m_env.dbUrl());
-    QVERIFY(sql.connected());
-    QString error;
+    TestDatabase sql(m_env.databaseUrl());
     const std::string buckets = "'" + m_publicBucket + "', '" + m_privateBucket + "'";
-    QVERIFY2(sql.run("insert into storage.buckets (id, name, public) values ('" + m_publicBucket + "', '"
-                         + m_publicBucket + "', true), ('" + m_privateBucket + "', '" + m_privateBucket + "', false)",
-                     &error),
-             qPrintable(error));
+    sql.execute(QString::fromStdString("insert into storage.buckets (id, name, public) values ('" + m_publicBucket
+                                       + "', '" + m_publicBucket + "', true), ('" + m_privateBucket + "', '"
+                                       + m_privateBucket + "', false)"));
     for (const std::string command : {"select", "insert", "update", "delete"}) {
         const std::string check = "bucket_id in (" + buckets + ") and (storage.foldername(name))[1] = auth.uid()::text";
         std::string policy = "create policy \"own folder " + command + " " + suffix + "\" on storage.objects for "
                              + command + " to authenticated ";
         policy += command == "insert" ? "with check (" + check + ")" : "using (" + check + ")";
-        QVERIFY2(sql.run(policy, &error), qPrintable(error));
+        sql.execute(QString::fromStdString(policy));
     }
+    QString error;
     m_owner = m_env.createUser(u"storage-owner"_s, &error);
     QVERIFY2(m_owner, qPrintable(error));
     m_other = m_env.createUser(u"storage-other"_s, &error);
@@ -108,14 +110,14 @@ void StorageRoutesTest::uploadThenReadPublicly()
     QCOMPARE(read->get_header_value("Content-Type"), std::string("image/png"));
     QCOMPARE(read->get_header_value("Cache-Control"), std::string("max-age=3600"));
 
-    TestSql sql(m_env.dbUrl());
-    const auto rows = sql.query("select owner::text, metadata->>'mimetype', (metadata->>'size')::int from storage.objects "
-                                "where bucket_id = $1 and name = $2",
-                                {m_publicBucket, path});
-    QVERIFY(rows && rows->size() == 1);
-    QCOMPARE(rows->at(0).at(0).value_or(""), m_owner->id);
-    QCOMPARE(rows->at(0).at(1).value_or(""), std::string("image/png"));
-    QCOMPARE(rows->at(0).at(2).value_or(""), std::to_string(bytes.size()));
+    TestDatabase sql(m_env.databaseUrl());
+    const auto rows = sql.query(u"select owner::text, metadata->>'mimetype', (metadata->>'size')::int "
+                                "from storage.objects where bucket_id = $1 and name = $2"_s,
+                                {QString::fromStdString(m_publicBucket), QString::fromStdString(path)});
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).at(0).value_or(QString()), m_owner->id);
+    QCOMPARE(rows.at(0).at(1).value_or(QString()), u"image/png"_s);
+    QCOMPARE(rows.at(0).at(2).value_or(QString()), QString::number(bytes.size()));
 }
 
 void StorageRoutesTest::secondUploadNeedsUpsert()
@@ -186,14 +188,13 @@ void StorageRoutesTest::objectRulesDecideWhoWrites()
     QVERIFY2(result, qPrintable(GatewayTestEnv::describe(result)));
     QCOMPARE(result->status, status);
 
-    TestSql sql(m_env.dbUrl());
-    const auto rows = sql.query("select count(*) from storage.objects where bucket_id = $1 and name = $2",
-                                {m_publicBucket, path});
-    QVERIFY(rows);
-    QCOMPARE(rows->at(0).at(0).value_or(""), std::string(status == 200 ? "1" : "0"));
+    TestDatabase sql(m_env.databaseUrl());
+    const auto rows = sql.query(u"select count(*) from storage.objects where bucket_id = $1 and name = $2"_s,
+                                {QString::fromStdString(m_publicBucket), QString::fromStdString(path)});
+    QCOMPARE(rows.at(0).at(0).value_or(QString()), status == 200 ? u"1"_s : u"0"_s);
 }
 
-void StorageRoutesTest::largeBackgroundUploads()
+void StorageRoutesTest::backgroundsUpToTheirLargestSizeUpload()
 {
     // Login backgrounds reach 8 MiB; 10 MiB must pass, beyond the cap must not.
     const std::string path = objectPath(*m_owner, "large.jpg");
@@ -266,23 +267,22 @@ void StorageRoutesTest::badObjectPathsAreRefused_data()
 void StorageRoutesTest::badObjectPathsAreRefused()
 {
     QFETCH(QString, path);
-    const std::string full = m_owner->id + "/" + path.toStdString();
+    const std::string full = m_owner->id.toStdString() + "/" + path.toStdString();
     const auto result = upload(m_publicBucket, full, "x", m_env.userHeaders(m_owner->accessToken));
     QVERIFY2(result, qPrintable(GatewayTestEnv::describe(result)));
     QVERIFY2(result->status == 400 || result->status == 404, qPrintable(GatewayTestEnv::describe(result)));
 
-    TestSql sql(m_env.dbUrl());
-    const auto dotted = sql.query("select count(*) from storage.objects where bucket_id = $1 and "
+    TestDatabase sql(m_env.databaseUrl());
+    const auto dotted = sql.query(u"select count(*) from storage.objects where bucket_id = $1 and "
                                   "(name like '%..%' or name like '%/./%' or name like '%//%' or name like '%/' "
-                                  "or name ~ '[[:cntrl:]]')",
-                                  {m_publicBucket});
-    QVERIFY(dotted);
-    QCOMPARE(dotted->at(0).at(0).value_or(""), std::string("0"));
+                                  "or name ~ '[[:cntrl:]]')"_s,
+                                  {QString::fromStdString(m_publicBucket)});
+    QCOMPARE(dotted.at(0).at(0).value_or(QString()), u"0"_s);
 }
 
-void StorageRoutesTest::unknownBucket()
+void StorageRoutesTest::uploadsToAnUnknownBucketAreRefused()
 {
-    const auto result = upload("no-such-bucket-" + m_owner->id, objectPath(*m_owner, "x.png"), "x",
+    const auto result = upload("no-such-bucket-" + m_owner->id.toStdString(), objectPath(*m_owner, "x.png"), "x",
                                m_env.userHeaders(m_owner->accessToken));
     QVERIFY(result);
     QCOMPARE(result->status, 404);

@@ -1,4 +1,5 @@
 #include "shared/presentation/widgets/app_dialogs.h"
+#include "support/test_await.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -44,7 +45,7 @@ private Q_SLOTS:
         QVERIFY(pressed);
         QTest::mouseClick(pressed, Qt::LeftButton);
 
-        QCOMPARE(QCoro::waitFor(confirmed), answer);
+        QCOMPARE(awaitTask(std::move(confirmed)), answer);
     }
 
     void closingTheDialogAnswersNo()
@@ -54,7 +55,7 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog->isVisible());
         QTest::keyClick(dialog, Qt::Key_Escape);
 
-        QVERIFY(!QCoro::waitFor(confirmed));
+        QVERIFY(!awaitTask(std::move(confirmed)));
     }
 
     void theParentGoingAwayAnswersNo()
@@ -64,7 +65,7 @@ private Q_SLOTS:
         delete m_parent;
         m_parent = nullptr;
 
-        QVERIFY(!QCoro::waitFor(confirmed));
+        QVERIFY(!awaitTask(std::move(confirmed)));
     }
 
     void showsItsTextsAsPlainTextRightToLeft()
@@ -81,7 +82,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->findChild<QAbstractButton *>(u"yesButton"_s)->text(), u"نعم"_s);
         QCOMPARE(dialog->findChild<QAbstractButton *>(u"noButton"_s)->text(), u"لا"_s);
         dialog->reject();
-        QVERIFY(!QCoro::waitFor(confirmed));
+        QVERIFY(!awaitTask(std::move(confirmed)));
     }
 
     void showDialogGivesTheResultCode()
@@ -90,7 +91,7 @@ private Q_SLOTS:
         QCoro::Task<int> shown = showDialog(dialog);
         QTRY_VERIFY(dialog->isVisible());
         dialog->done(7);
-        QCOMPARE(QCoro::waitFor(shown), 7);
+        QCOMPARE(awaitTask(std::move(shown)), 7);
         QVERIFY(!dialog->isVisible());
     }
 

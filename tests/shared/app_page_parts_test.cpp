@@ -6,7 +6,10 @@
 #include "theme/app_theme_tokens.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -89,19 +92,21 @@ private Q_SLOTS:
         QCOMPARE(card.findChild<QLabel *>(u"subtitle"_s)->isVisible(), shown);
     }
 
-    void selectionCardReportsTapsOnlyToAnAction()
+    void selectionCardEmitsClickedFromAnywhereOnItWhileEnabled()
     {
         AppSelectionCard card(u"رقمية"_s);
         card.resize(300, 80);
         card.show();
         QVERIFY(QTest::qWaitForWindowExposed(&card));
-        QTest::mouseClick(&card, Qt::LeftButton); // no action: nothing happens
+        QSignalSpy clicked(&card, &QAbstractButton::clicked);
 
-        int taps = 0;
-        card.setOnTap([&taps] { ++taps; });
         QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(20, 20));
         QTest::mouseClick(card.findChild<QLabel *>(u"title"_s), Qt::LeftButton);
-        QCOMPARE(taps, 2);
+        QCOMPARE(clicked.count(), 2);
+
+        card.setEnabled(false);
+        QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(clicked.count(), 2);
     }
 
     void selectionCardTintsItselfInTheAccentWhenSelected()
@@ -145,53 +150,77 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(200, 50), AppThemeTokens::fromPalette(page.palette()).border);
     }
 
-    void aPrimaryButtonWithoutAnActionIsDisabled()
+    void buttonsEmitClickedOnlyWhileEnabled_data()
     {
-        AppPrimaryButton button(u"حفظ"_s, AppIcon::check);
-        QVERIFY(!button.isEnabled());
-        button.setOnPressed([] {});
-        QVERIFY(button.isEnabled());
-        button.setOnPressed(nullptr);
-        QVERIFY(!button.isEnabled());
+        QTest::addColumn<bool>("primary");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("primary/enabled") << true << true << 1;
+        QTest::newRow("primary/disabled") << true << false << 0;
+        QTest::newRow("secondary/enabled") << false << true << 1;
+        QTest::newRow("secondary/disabled") << false << false << 0;
     }
 
-    void aLoadingPrimaryButtonIgnoresPresses()
+    void buttonsEmitClickedOnlyWhileEnabled()
+    {
+        QFETCH(bool, primary);
+        QFETCH(bool, enabled);
+        QFETCH(int, clicks);
+        std::unique_ptr<AppButtonBase> button;
+        if (primary)
+            button = std::make_unique<AppPrimaryButton>(u"حفظ"_s, AppIcon::check);
+        else
+            button = std::make_unique<AppSecondaryButton>(u"إلغاء"_s);
+        button->resize(button->sizeHint());
+        button->show();
+        QVERIFY(QTest::qWaitForWindowExposed(button.get()));
+        QSignalSpy clicked(button.get(), &QAbstractButton::clicked);
+
+        button->setEnabled(enabled);
+        QTest::mouseClick(button.get(), Qt::LeftButton);
+        QTest::keyClick(button.get(), Qt::Key_Space);
+        QCOMPARE(clicked.count(), 2 * clicks);
+    }
+
+    void aLoadingPrimaryButtonIgnoresPressesAndKeepsItsEnabledState()
     {
         AppPrimaryButton button(u"حفظ"_s, AppIcon::check);
-        int presses = 0;
-        button.setOnPressed([&presses] { ++presses; });
+        QSignalSpy clicked(&button, &QAbstractButton::clicked);
         button.resize(button.sizeHint());
         button.show();
         QVERIFY(QTest::qWaitForWindowExposed(&button));
 
         button.setLoading(true);
         QTest::mouseClick(&button, Qt::LeftButton);
-        QVERIFY(!button.isEnabled());
-        QCOMPARE(presses, 0);
+        QTest::keyClick(&button, Qt::Key_Space);
+        QVERIFY(button.isEnabled());
+        QCOMPARE(clicked.count(), 0);
 
         button.setLoading(false);
         QTest::mouseClick(&button, Qt::LeftButton);
-        QCOMPARE(presses, 1);
+        QCOMPARE(clicked.count(), 1);
     }
 
-    void aDisabledPrimaryButtonTakesTheMutedFill()
+    void aDisabledOrLoadingPrimaryButtonTakesTheMutedFill()
     {
         AppPrimaryButton button(u"حفظ"_s);
         button.resize(160, AppButtonBase::buttonHeight);
         const AppThemeTokens tokens = AppThemeTokens::fromPalette(button.palette());
+        QCOMPARE(button.grab().toImage().pixelColor(10, 6), tokens.primary);
 
         // The grab lays the button over its window colour.
         const QColor window = button.palette().color(QPalette::Window);
         const auto over = [&](float muted, float base) { return qRound(255 * (0.35f * muted + 0.65f * base)); };
-        QImage image = button.grab().toImage();
-        const QColor disabled = image.pixelColor(10, 6);
-        QVERIFY(qAbs(disabled.red() - over(tokens.textMuted.redF(), window.redF())) <= 1);
-        QVERIFY(qAbs(disabled.green() - over(tokens.textMuted.greenF(), window.greenF())) <= 1);
-        QVERIFY(qAbs(disabled.blue() - over(tokens.textMuted.blueF(), window.blueF())) <= 1);
-
-        button.setOnPressed([] {});
-        image = button.grab().toImage();
-        QCOMPARE(image.pixelColor(10, 6), tokens.primary);
+        const auto isMuted = [&](const QColor &painted) {
+            return qAbs(painted.red() - over(tokens.textMuted.redF(), window.redF())) <= 1
+                && qAbs(painted.green() - over(tokens.textMuted.greenF(), window.greenF())) <= 1
+                && qAbs(painted.blue() - over(tokens.textMuted.blueF(), window.blueF())) <= 1;
+        };
+        button.setEnabled(false);
+        QVERIFY(isMuted(button.grab().toImage().pixelColor(10, 6)));
+        button.setEnabled(true);
+        button.setLoading(true);
+        QVERIFY(isMuted(button.grab().toImage().pixelColor(10, 6)));
     }
 
     void buttonsTakeExactlyTheGivenWidth()

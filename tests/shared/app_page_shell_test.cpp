@@ -2,6 +2,7 @@
 #include "shared/presentation/widgets/navigator.h"
 
 #include "theme/app_theme_tokens.h"
+#include "support/test_await.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -214,7 +215,7 @@ private Q_SLOTS:
         mayLeave = true;
         QTest::mouseClick(page->findChild<QAbstractButton *>(button), Qt::LeftButton);
         QTRY_COMPARE(navigator->currentPage(), first);
-        QVERIFY(!QCoro::waitFor(pageClosed).isValid());
+        QVERIFY(!awaitTask(std::move(pageClosed)).isValid());
 
         // On the first page nothing happens.
         QTest::mouseClick(first->findChild<QAbstractButton *>(button), Qt::LeftButton);

@@ -1,5 +1,6 @@
 #include "shared/presentation/widgets/navigator.h"
-#include "shared/presentation/widgets/pending_result.h"
+#include "platform/async/pending_result.h"
+#include "support/test_await.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -54,14 +55,14 @@ private Q_SLOTS:
 
         m_navigator->pop(u"saved"_s);
 
-        QCOMPARE(QCoro::waitFor(closed).toString(), u"saved"_s);
+        QCOMPARE(awaitTask(std::move(closed)).toString(), u"saved"_s);
         QCOMPARE(m_navigator->depth(), 1);
         QCOMPARE(m_stack->currentWidget()->objectName(), u"root"_s);
     }
 
     void theFirstPageNeverLeaves()
     {
-        QVERIFY(!QCoro::waitFor(m_navigator->maybePop()));
+        QVERIFY(!awaitTask(m_navigator->maybePop()));
         m_navigator->pop();
         QCOMPARE(m_navigator->depth(), 1);
         QVERIFY(!m_rootTask->isReady());
@@ -73,7 +74,7 @@ private Q_SLOTS:
         QCoro::Task<QVariant> closed = m_navigator->push(page);
 
         Navigator::setLeaveHandler(page, []() -> QCoro::Task<bool> { co_return false; });
-        QVERIFY(!QCoro::waitFor(m_navigator->maybePop(u"ignored"_s)));
+        QVERIFY(!awaitTask(m_navigator->maybePop(u"ignored"_s)));
         QCOMPARE(m_navigator->currentPage(), page);
         QCoreApplication::processEvents();
         QVERIFY(!closed.isReady());
@@ -86,8 +87,8 @@ private Q_SLOTS:
         QCOMPARE(m_navigator->currentPage(), page);
         answer.complete(true);
 
-        QVERIFY(QCoro::waitFor(leaving));
-        QCOMPARE(QCoro::waitFor(closed).toString(), u"left"_s);
+        QVERIFY(awaitTask(std::move(leaving)));
+        QCOMPARE(awaitTask(std::move(closed)).toString(), u"left"_s);
         QCOMPARE(m_navigator->depth(), 1);
     }
 
@@ -104,7 +105,7 @@ private Q_SLOTS:
         answer.complete(true);
 
         // The answer was for a page that is no longer on top: the new top must not be popped.
-        QVERIFY(!QCoro::waitFor(leaving));
+        QVERIFY(!awaitTask(std::move(leaving)));
         QCOMPARE(m_navigator->currentPage(), next);
         QCOMPARE(m_navigator->depth(), 3);
     }
@@ -116,7 +117,7 @@ private Q_SLOTS:
 
         delete page;
 
-        QVERIFY(!QCoro::waitFor(closed).isValid());
+        QVERIFY(!awaitTask(std::move(closed)).isValid());
         QCOMPARE(m_navigator->depth(), 1);
         QTRY_COMPARE(m_stack->currentWidget()->objectName(), u"root"_s);
     }
@@ -127,7 +128,7 @@ private Q_SLOTS:
         QWidget *game = namedPage(u"game"_s);
         QCoro::Task<QVariant> gameClosed = m_navigator->pushReplacement(game, u"replaced"_s);
 
-        QCOMPARE(QCoro::waitFor(portal).toString(), u"replaced"_s);
+        QCOMPARE(awaitTask(std::move(portal)).toString(), u"replaced"_s);
         QCOMPARE(m_navigator->depth(), 2);
         QCOMPARE(m_stack->currentWidget(), game);
         QVERIFY(!gameClosed.isReady());
@@ -140,8 +141,8 @@ private Q_SLOTS:
 
         m_navigator->popToFirst();
 
-        QVERIFY(!QCoro::waitFor(first).isValid());
-        QVERIFY(!QCoro::waitFor(second).isValid());
+        QVERIFY(!awaitTask(std::move(first)).isValid());
+        QVERIFY(!awaitTask(std::move(second)).isValid());
         QCOMPARE(m_navigator->depth(), 1);
         QCOMPARE(m_stack->currentWidget()->objectName(), u"root"_s);
     }
@@ -152,11 +153,11 @@ private Q_SLOTS:
         QWidget *login = namedPage(u"login"_s);
         QCoro::Task<QVariant> loginClosed = m_navigator->replaceAll(login);
 
-        QVERIFY(!QCoro::waitFor(*m_rootTask).isValid());
-        QVERIFY(!QCoro::waitFor(home).isValid());
+        QVERIFY(!awaitTask(std::move(*m_rootTask)).isValid());
+        QVERIFY(!awaitTask(std::move(home)).isValid());
         QCOMPARE(m_navigator->depth(), 1);
         QCOMPARE(m_stack->currentWidget(), login);
-        QVERIFY(!QCoro::waitFor(m_navigator->maybePop()));
+        QVERIFY(!awaitTask(m_navigator->maybePop()));
     }
 
     void poppedPagesAreDeleted()
@@ -174,8 +175,8 @@ private Q_SLOTS:
         delete m_stack;
         m_stack = nullptr;
 
-        QVERIFY(!QCoro::waitFor(page).isValid());
-        QVERIFY(!QCoro::waitFor(*m_rootTask).isValid());
+        QVERIFY(!awaitTask(std::move(page)).isValid());
+        QVERIFY(!awaitTask(std::move(*m_rootTask)).isValid());
     }
 
     void ofFindsTheNavigatorAboveANestedWidget()

@@ -1,6 +1,7 @@
 #include "support/second_gateway.h"
 
 #include "support/test_backend.h"
+#include "support/test_environment.h"
 
 #include <QRegularExpression>
 
@@ -9,13 +10,19 @@
 using namespace Qt::StringLiterals;
 
 SecondGateway::SecondGateway(const TestBackend &backend, const QStringList &extraArguments)
+    : SecondGateway(backend.environment(), extraArguments)
 {
-    if (backend.gatewayProgram().isEmpty() || backend.environmentFile().isEmpty())
+}
+
+SecondGateway::SecondGateway(const TestEnvironment &environment, const QStringList &extraArguments)
+{
+    if (environment.gatewayProgram.isEmpty() || environment.environmentFile.isEmpty())
         throw std::runtime_error("ZELVORA_TEST_GATEWAY and ZELVORA_TEST_ENV_FILE are not set: run through ./dev test");
 
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.setProgram(backend.gatewayProgram());
-    m_process.setArguments(QStringList{u"--env"_s, backend.environmentFile(), u"--port"_s, u"0"_s} + extraArguments);
+    m_process.setProgram(environment.gatewayProgram);
+    m_process.setArguments(QStringList{u"--env"_s, environment.environmentFile, u"--port"_s, u"0"_s}
+                           + extraArguments);
     m_process.start();
     if (!m_process.waitForStarted(15'000))
         throw std::runtime_error("the second gateway did not start: " + m_process.errorString().toStdString());

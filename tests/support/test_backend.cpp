@@ -1,5 +1,6 @@
 #include "support/test_backend.h"
 
+#include "platform/async/delete_later.h"
 #include "support/test_await.h"
 
 #include <QCoroNetworkReply>
@@ -8,7 +9,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QHostAddress>
-#include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QUuid>
 
@@ -17,10 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct DeleteLater {
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
 
 QString shortId()
 {
@@ -52,23 +48,15 @@ QNetworkRequest adminRequest(const QUrl &backend, const QString &serviceKey)
 
 std::unique_ptr<TestBackend> TestBackend::fromEnvironment()
 {
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString url = environment.value(u"ZELVORA_TEST_URL"_s);
-    const QString anonKey = environment.value(u"ZELVORA_TEST_ANON_KEY"_s);
-    const QString serviceKey = environment.value(u"ZELVORA_TEST_SERVICE_KEY"_s);
-    if (url.isEmpty() || anonKey.isEmpty() || serviceKey.isEmpty())
+    const TestEnvironment environment = TestEnvironment::fromProcess();
+    if (environment.url.isEmpty() || environment.anonKey.isEmpty() || environment.serviceKey.isEmpty())
         return nullptr;
 
     std::unique_ptr<TestBackend> backend(new TestBackend);
-    backend->m_url = QUrl(url);
-    backend->m_anonKey = anonKey;
-    backend->m_serviceKey = serviceKey;
-    backend->m_databaseUrl = environment.value(u"ZELVORA_TEST_DB_URL"_s);
-    backend->m_gatewayProgram = environment.value(u"ZELVORA_TEST_GATEWAY"_s);
-    backend->m_environmentFile = environment.value(u"ZELVORA_TEST_ENV_FILE"_s);
+    backend->m_environment = environment;
     backend->m_network = std::make_unique<QNetworkAccessManager>();
     backend->m_service = std::make_unique<TestClient>();
-    awaitTask(backend->m_service->client().open(backend->m_url, serviceKey));
+    awaitTask(backend->m_service->client().open(environment.url, environment.serviceKey));
     return backend;
 }
 
@@ -85,8 +73,8 @@ QCoro::Task<TestUser> TestBackend::createUser(QJsonObject appMetadata, QJsonObje
     user.email = uniqueEmail();
     user.password = u"Pw-%1"_s.arg(shortId());
     const QByteArray body = newUserBody(user, appMetadata, userMetadata);
-    const QNetworkRequest request = adminRequest(m_url, m_serviceKey);
-    const std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->post(request, body));
+    const QNetworkRequest request = adminRequest(m_environment.url, m_environment.serviceKey);
+    const DeleteLaterPointer<QNetworkReply> reply(m_network->post(request, body));
     co_await reply.get();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -131,7 +119,7 @@ QCoro::Task<QString> TestBackend::createCatalogEntry(QString stage, QString grad
 QCoro::Task<std::unique_ptr<TestClient>> TestBackend::openClient(QUrl url)
 {
     auto client = std::make_unique<TestClient>();
-    co_await client->client().open(url.isEmpty() ? m_url : url, m_anonKey);
+    co_await client->client().open(url.isEmpty() ? m_environment.url : url, m_environment.anonKey);
     co_return client;
 }
 

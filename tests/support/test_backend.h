@@ -1,6 +1,8 @@
 #pragma once
 
 #include "support/test_client.h"
+#include "support/test_environment.h"
+#include "support/test_user.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -10,13 +12,6 @@
 
 #include <memory>
 
-// A user made for one test through the service's admin endpoint, with a unique e-mail address.
-struct TestUser {
-    QString id;
-    QString email;
-    QString password;
-};
-
 // The throwaway backend that `./dev test` started, read from the ZELVORA_TEST_* environment. Each test makes its own
 // users, so tests never share state.
 //
@@ -24,18 +19,19 @@ struct TestUser {
 class TestBackend
 {
 public:
-    static constexpr const char *notStarted = "no test backend in the environment: run through ./dev test";
+    static constexpr const char *notStarted = TestEnvironment::notStarted;
 
     // Nothing when the environment does not name a backend.
     static std::unique_ptr<TestBackend> fromEnvironment();
     ~TestBackend();
 
-    const QUrl &url() const { return m_url; }
-    const QString &anonKey() const { return m_anonKey; }
-    const QString &serviceKey() const { return m_serviceKey; }
-    const QString &databaseUrl() const { return m_databaseUrl; }
-    const QString &gatewayProgram() const { return m_gatewayProgram; }
-    const QString &environmentFile() const { return m_environmentFile; }
+    const TestEnvironment &environment() const { return m_environment; }
+    const QUrl &url() const { return m_environment.url; }
+    const QString &anonKey() const { return m_environment.anonKey; }
+    const QString &serviceKey() const { return m_environment.serviceKey; }
+    const QString &databaseUrl() const { return m_environment.databaseUrl; }
+    const QString &gatewayProgram() const { return m_environment.gatewayProgram; }
+    const QString &environmentFile() const { return m_environment.environmentFile; }
 
     // A confirmed user; app metadata is what the service alone may set (e.g. {"role":"admin"}).
     QCoro::Task<TestUser> createUser(QJsonObject appMetadata = {}, QJsonObject userMetadata = {});
@@ -54,12 +50,7 @@ public:
 private:
     TestBackend() = default;
 
-    QUrl m_url;
-    QString m_anonKey;
-    QString m_serviceKey;
-    QString m_databaseUrl;
-    QString m_gatewayProgram;
-    QString m_environmentFile;
+    TestEnvironment m_environment;
     std::unique_ptr<TestClient> m_service;
     std::unique_ptr<QNetworkAccessManager> m_network;
 };

@@ -1,5 +1,6 @@
 #include "theme/app_theme_controller.h"
 
+#include "platform/async/abandoned_error.h"
 #include "platform/errors/app_error.h"
 #include "support/silent_server.h"
 #include "support/test_await.h"
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void aBackendChoiceOfAnUnknownThemeGivesWayToTheLocalOne();
     void aNewerChoiceIsNeverOverwrittenByAnOlderUpload();
     void aSlowBackendKeepsTheLocalChoice();
+    void closingTheControllerMidLoadAndMidUploadIsHarmless();
 
 private:
     std::unique_ptr<TestClient> offlineClient();
@@ -441,6 +443,35 @@ void AppThemeControllerTest::aSlowBackendKeepsTheLocalChoice()
     QVERIFY(silent.connectionCount() >= 2);
     QVERIFY(controller.uploads().isIdle(u"teacher-4"_s));
     QCOMPARE(client->preferences().value(userDirtyKey(u"teacher-4"_s), false), false);
+}
+
+void AppThemeControllerTest::closingTheControllerMidLoadAndMidUploadIsHarmless()
+{
+    const TestUser user = awaitTask(m_backend->createUser());
+    const std::unique_ptr<TestClient> client = awaitTask(m_backend->signIn(user));
+    PreferencesStore &preferences = client->preferences();
+    preferences.setValue(userKey(user.id), u"orange"_s);
+    preferences.setValue(userDirtyKey(user.id), true);
+
+    // Closed while the catalog is on its way.
+    auto controller = std::make_unique<AppThemeController>(client->client(), preferences);
+    controller->initialize();
+    QCoro::Task<> loading = controller->loadForUser(user.id);
+    controller.reset();
+    awaitTask(std::move(loading));   // ends without touching the controller (the address sanitizer watches here)
+
+    // Closed while orange uploads and green waits behind it: green never starts, orange lands on its own.
+    controller = std::make_unique<AppThemeController>(client->client(), preferences);
+    controller->initialize();
+    awaitTask(controller->loadForUser(user.id));
+    QCoro::Task<> choosing = controller->setUserThemeKey(u"green"_s);
+    QCOMPARE(controller->uploads().pendingCount(user.id), 2);
+    controller.reset();
+    QVERIFY_THROWS_EXCEPTION(AbandonedError, awaitTask(std::move(choosing)));
+
+    UserThemePreferenceRepository remote(client->client());
+    const std::optional<ThemeChoice> orange = ThemeChoice{u"orange"_s, std::nullopt};
+    QTRY_COMPARE(awaitTask(remote.read(user.id)), orange);
 }
 
 QTEST_GUILESS_MAIN(AppThemeControllerTest)

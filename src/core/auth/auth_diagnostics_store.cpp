@@ -12,22 +12,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr auto lastOperationKey = "auth_diag_last_operation"_L1;
-constexpr auto lastCodeKey = "auth_diag_last_code"_L1;
-constexpr auto lastMessageKey = "auth_diag_last_message"_L1;
-constexpr auto lastAtKey = "auth_diag_last_at"_L1;
-constexpr auto lastSuccessAtKey = "auth_diag_last_success_at"_L1;
+const PreferenceKey<QString> lastOperationKey{u"auth_diag_last_operation"_s, {}};
+const PreferenceKey<QString> lastCodeKey{u"auth_diag_last_code"_s, {}};
+const PreferenceKey<QString> lastMessageKey{u"auth_diag_last_message"_s, {}};
+const PreferenceKey<QString> lastAtKey{u"auth_diag_last_at"_s, {}};
+const PreferenceKey<QString> lastSuccessAtKey{u"auth_diag_last_success_at"_s, {}};
 
 QString localNowText()
 {
     return QDateTime::currentDateTime().toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
-}
-
-std::optional<QString> storedText(const PreferencesStore &preferences, QLatin1StringView key)
-{
-    if (!preferences.contains(key))
-        return std::nullopt;
-    return preferences.value(key, QString());
 }
 
 } // namespace
@@ -71,11 +64,11 @@ QCoro::Task<AuthDiagnosticSnapshot> AuthDiagnosticsStore::load()
 {
     try {
         AuthDiagnosticSnapshot snapshot;
-        snapshot.lastOperation = storedText(m_preferences, lastOperationKey);
-        snapshot.lastCode = storedText(m_preferences, lastCodeKey);
-        snapshot.lastMessage = storedText(m_preferences, lastMessageKey);
-        snapshot.lastAt = storedText(m_preferences, lastAtKey);
-        snapshot.lastSuccessAt = storedText(m_preferences, lastSuccessAtKey);
+        snapshot.lastOperation = m_preferences.optionalValue(lastOperationKey);
+        snapshot.lastCode = m_preferences.optionalValue(lastCodeKey);
+        snapshot.lastMessage = m_preferences.optionalValue(lastMessageKey);
+        snapshot.lastAt = m_preferences.optionalValue(lastAtKey);
+        snapshot.lastSuccessAt = m_preferences.optionalValue(lastSuccessAtKey);
         co_return snapshot;
     } catch (const std::exception &) {
         co_return AuthDiagnosticSnapshot();

@@ -1,7 +1,6 @@
 #include "core/user_settings/user_backup_settings_store.h"
 
-#include "core/user_settings/settings_store_turn.h"
-#include "core/user_settings/user_settings_key.h"
+#include "platform/async/settings_store_turn.h"
 #include "platform/json/iso_date_time.h"
 #include "platform/preferences/preferences_store.h"
 
@@ -9,12 +8,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const UserBackupSettings defaults;
 constexpr auto prefix = "backup_settings_user_"_L1;
-constexpr auto autoBeforeImportName = "auto_before_import"_L1;
-constexpr auto includeQuestionCardsName = "include_question_cards"_L1;
-constexpr auto backupDirectoryName = "backup_directory"_L1;
-constexpr auto lastBackupPathName = "last_backup_path"_L1;
-constexpr auto lastBackupAtName = "last_backup_at"_L1;
+const UserPreferenceKey<bool> autoBeforeImportKey{prefix, "auto_before_import"_L1, defaults.autoBackupBeforeImport};
+const UserPreferenceKey<bool> includeQuestionCardsKey{prefix, "include_question_cards"_L1,
+                                                      defaults.includeQuestionCards};
+const UserPreferenceKey<QString> backupDirectoryKey{prefix, "backup_directory"_L1, defaults.backupDirectory};
+const UserPreferenceKey<QString> lastBackupPathKey{prefix, "last_backup_path"_L1, defaults.lastBackupPath};
+// ISO 8601 text; missing while no backup has been made.
+const UserPreferenceKey<QString> lastBackupAtKey{prefix, "last_backup_at"_L1, {}};
 
 } // namespace
 
@@ -25,36 +27,38 @@ UserBackupSettingsStore::UserBackupSettingsStore(PreferencesStore &preferences)
 
 QCoro::Task<UserBackupSettings> UserBackupSettingsStore::loadForUser(QString userId)
 {
+    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     UserBackupSettings settings;
-    settings.autoBackupBeforeImport = m_preferences.value(userSettingsKey(prefix, userId, autoBeforeImportName), true);
-    settings.includeQuestionCards = m_preferences.value(userSettingsKey(prefix, userId, includeQuestionCardsName),
-                                                        true);
-    settings.backupDirectory = m_preferences.value(userSettingsKey(prefix, userId, backupDirectoryName), QString());
-    settings.lastBackupPath = m_preferences.value(userSettingsKey(prefix, userId, lastBackupPathName), QString());
-    settings.lastBackupAt = IsoDateTime::parse(
-        m_preferences.value(userSettingsKey(prefix, userId, lastBackupAtName), QString()));
+    settings.autoBackupBeforeImport = preferences.value(autoBeforeImportKey.forUser(userId));
+    settings.includeQuestionCards = preferences.value(includeQuestionCardsKey.forUser(userId));
+    settings.backupDirectory = preferences.value(backupDirectoryKey.forUser(userId));
+    settings.lastBackupPath = preferences.value(lastBackupPathKey.forUser(userId));
+    settings.lastBackupAt = IsoDateTime::parse(preferences.value(lastBackupAtKey.forUser(userId)));
     co_return settings;
 }
 
 QCoro::Task<> UserBackupSettingsStore::saveForUser(QString userId, UserBackupSettings settings)
 {
+    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
-    m_preferences.setValue(userSettingsKey(prefix, userId, autoBeforeImportName), settings.autoBackupBeforeImport);
-    m_preferences.setValue(userSettingsKey(prefix, userId, includeQuestionCardsName), settings.includeQuestionCards);
-    m_preferences.setValue(userSettingsKey(prefix, userId, backupDirectoryName), settings.backupDirectory.trimmed());
-    m_preferences.setValue(userSettingsKey(prefix, userId, lastBackupPathName), settings.lastBackupPath.trimmed());
-    const QString lastBackupAtKey = userSettingsKey(prefix, userId, lastBackupAtName);
+    preferences.setValue(autoBeforeImportKey.forUser(userId), settings.autoBackupBeforeImport);
+    preferences.setValue(includeQuestionCardsKey.forUser(userId), settings.includeQuestionCards);
+    preferences.setValue(backupDirectoryKey.forUser(userId), settings.backupDirectory.trimmed());
+    preferences.setValue(lastBackupPathKey.forUser(userId), settings.lastBackupPath.trimmed());
+    std::optional<QString> lastBackupAt;
     if (settings.lastBackupAt)
-        m_preferences.setValue(lastBackupAtKey, settings.lastBackupAt->toString(Qt::ISODateWithMs));
-    else
-        m_preferences.remove(lastBackupAtKey);
+        lastBackupAt = settings.lastBackupAt->toString(Qt::ISODateWithMs);
+    preferences.setOrRemove(lastBackupAtKey.forUser(userId), lastBackupAt);
 }
 
 QCoro::Task<> UserBackupSettingsStore::restoreDefaultsForUser(QString userId)
 {
+    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
-    for (const QLatin1StringView name :
-         {autoBeforeImportName, includeQuestionCardsName, backupDirectoryName, lastBackupPathName, lastBackupAtName})
-        m_preferences.remove(userSettingsKey(prefix, userId, name));
+    preferences.remove(autoBeforeImportKey.forUser(userId));
+    preferences.remove(includeQuestionCardsKey.forUser(userId));
+    preferences.remove(backupDirectoryKey.forUser(userId));
+    preferences.remove(lastBackupPathKey.forUser(userId));
+    preferences.remove(lastBackupAtKey.forUser(userId));
 }

@@ -1,17 +1,17 @@
 #include "core/user_settings/user_general_settings_store.h"
 
-#include "core/user_settings/settings_store_turn.h"
-#include "core/user_settings/user_settings_key.h"
+#include "platform/async/settings_store_turn.h"
 #include "platform/preferences/preferences_store.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+const UserGeneralSettings defaults;
 constexpr auto prefix = "general_settings_user_"_L1;
-constexpr auto showHijriDateName = "show_hijri_date"_L1;
-constexpr auto showGregorianDateName = "show_gregorian_date"_L1;
-constexpr auto showClockName = "show_clock"_L1;
+const UserPreferenceKey<bool> showHijriDateKey{prefix, "show_hijri_date"_L1, defaults.showHijriDate};
+const UserPreferenceKey<bool> showGregorianDateKey{prefix, "show_gregorian_date"_L1, defaults.showGregorianDate};
+const UserPreferenceKey<bool> showClockKey{prefix, "show_clock"_L1, defaults.showClock};
 
 } // namespace
 
@@ -22,28 +22,29 @@ UserGeneralSettingsStore::UserGeneralSettingsStore(PreferencesStore &preferences
 
 QCoro::Task<UserGeneralSettings> UserGeneralSettingsStore::loadForUser(QString userId)
 {
+    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
-    const UserGeneralSettings defaults;
     UserGeneralSettings settings;
-    settings.showHijriDate = m_preferences.value(userSettingsKey(prefix, userId, showHijriDateName),
-                                                 defaults.showHijriDate);
-    settings.showGregorianDate = m_preferences.value(userSettingsKey(prefix, userId, showGregorianDateName),
-                                                     defaults.showGregorianDate);
-    settings.showClock = m_preferences.value(userSettingsKey(prefix, userId, showClockName), defaults.showClock);
+    settings.showHijriDate = preferences.value(showHijriDateKey.forUser(userId));
+    settings.showGregorianDate = preferences.value(showGregorianDateKey.forUser(userId));
+    settings.showClock = preferences.value(showClockKey.forUser(userId));
     co_return settings;
 }
 
 QCoro::Task<> UserGeneralSettingsStore::saveForUser(QString userId, UserGeneralSettings settings)
 {
+    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
-    m_preferences.setValue(userSettingsKey(prefix, userId, showHijriDateName), settings.showHijriDate);
-    m_preferences.setValue(userSettingsKey(prefix, userId, showGregorianDateName), settings.showGregorianDate);
-    m_preferences.setValue(userSettingsKey(prefix, userId, showClockName), settings.showClock);
+    preferences.setValue(showHijriDateKey.forUser(userId), settings.showHijriDate);
+    preferences.setValue(showGregorianDateKey.forUser(userId), settings.showGregorianDate);
+    preferences.setValue(showClockKey.forUser(userId), settings.showClock);
 }
 
 QCoro::Task<> UserGeneralSettingsStore::restoreDefaultsForUser(QString userId)
 {
+    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
-    for (const QLatin1StringView name : {showHijriDateName, showGregorianDateName, showClockName})
-        m_preferences.remove(userSettingsKey(prefix, userId, name));
+    preferences.remove(showHijriDateKey.forUser(userId));
+    preferences.remove(showGregorianDateKey.forUser(userId));
+    preferences.remove(showClockKey.forUser(userId));
 }

@@ -1,16 +1,17 @@
 #include "core/user_settings/user_question_io_settings_store.h"
 
-#include "core/user_settings/settings_store_turn.h"
-#include "core/user_settings/user_settings_key.h"
+#include "platform/async/settings_store_turn.h"
 #include "platform/preferences/preferences_store.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+const UserQuestionIoSettings defaults;
 constexpr auto prefix = "question_io_settings_user_"_L1;
-constexpr auto duplicatePolicyName = "duplicate_policy"_L1;
-constexpr auto exportDirectoryName = "export_directory"_L1;
+const UserPreferenceKey<QString> duplicatePolicyKey{prefix, "duplicate_policy"_L1,
+                                                    duplicateQuestionPolicyName(defaults.duplicatePolicy)};
+const UserPreferenceKey<QString> exportDirectoryKey{prefix, "export_directory"_L1, defaults.exportDirectory};
 
 } // namespace
 
@@ -21,25 +22,26 @@ UserQuestionIoSettingsStore::UserQuestionIoSettingsStore(PreferencesStore &prefe
 
 QCoro::Task<UserQuestionIoSettings> UserQuestionIoSettingsStore::loadForUser(QString userId)
 {
+    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     UserQuestionIoSettings settings;
-    settings.duplicatePolicy = duplicateQuestionPolicyFromName(
-        m_preferences.value(userSettingsKey(prefix, userId, duplicatePolicyName), QString()));
-    settings.exportDirectory = m_preferences.value(userSettingsKey(prefix, userId, exportDirectoryName), QString());
+    settings.duplicatePolicy = duplicateQuestionPolicyFromName(preferences.value(duplicatePolicyKey.forUser(userId)));
+    settings.exportDirectory = preferences.value(exportDirectoryKey.forUser(userId));
     co_return settings;
 }
 
 QCoro::Task<> UserQuestionIoSettingsStore::saveForUser(QString userId, UserQuestionIoSettings settings)
 {
+    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
-    m_preferences.setValue(userSettingsKey(prefix, userId, duplicatePolicyName),
-                           duplicateQuestionPolicyName(settings.duplicatePolicy));
-    m_preferences.setValue(userSettingsKey(prefix, userId, exportDirectoryName), settings.exportDirectory.trimmed());
+    preferences.setValue(duplicatePolicyKey.forUser(userId), duplicateQuestionPolicyName(settings.duplicatePolicy));
+    preferences.setValue(exportDirectoryKey.forUser(userId), settings.exportDirectory.trimmed());
 }
 
 QCoro::Task<> UserQuestionIoSettingsStore::restoreDefaultsForUser(QString userId)
 {
+    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
-    for (const QLatin1StringView name : {duplicatePolicyName, exportDirectoryName})
-        m_preferences.remove(userSettingsKey(prefix, userId, name));
+    preferences.remove(duplicatePolicyKey.forUser(userId));
+    preferences.remove(exportDirectoryKey.forUser(userId));
 }

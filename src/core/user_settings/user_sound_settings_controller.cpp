@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include <exception>
 #include <utility>
 
 UserSoundSettingsController::UserSoundSettingsController(PreferencesStore &preferences, QObject *parent)
@@ -24,10 +25,25 @@ QCoro::Task<> UserSoundSettingsController::setUser(std::optional<QString> userId
         Q_EMIT changed();
 
         const QPointer<UserSoundSettingsController> self(this);
-        const UserSoundSettings loaded = co_await m_store.loadForUser(*userId);
-        if (!self || m_userId != userId)
+        std::optional<UserSoundSettings> loaded;
+        std::exception_ptr failure;
+        try {
+            loaded = co_await m_store.loadForUser(*userId);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self || m_userId != userId) {
+            if (failure)
+                std::rethrow_exception(failure);
             co_return;                    // gone, or a newer call has switched the user and owns the state
-        m_settings = loaded;
+        }
+        if (failure) {
+            // The defaults stay; the next call for this user loads again.
+            m_loading = false;
+            Q_EMIT changed();
+            std::rethrow_exception(failure);
+        }
+        m_settings = *loaded;
     }
     m_loading = false;
     Q_EMIT changed();

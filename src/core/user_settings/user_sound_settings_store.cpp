@@ -1,25 +1,22 @@
 #include "core/user_settings/user_sound_settings_store.h"
 
-#include "core/user_settings/settings_store_turn.h"
-#include "core/user_settings/user_settings_key.h"
+#include "platform/async/settings_store_turn.h"
 #include "platform/preferences/preferences_store.h"
-
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+const UserSoundSettings defaults;
 constexpr auto prefix = "sound_settings_user_"_L1;
-constexpr auto enabledName = "enabled"_L1;
-constexpr auto effectsVolumeName = "effects_volume"_L1;
-constexpr auto timerVolumeName = "timer_volume"_L1;
+const UserPreferenceKey<bool> enabledKey{prefix, "enabled"_L1, defaults.enabled};
+const UserPreferenceKey<double> effectsVolumeKey{prefix, "effects_volume"_L1, defaults.effectsVolume};
+const UserPreferenceKey<double> timerVolumeKey{prefix, "timer_volume"_L1, defaults.timerVolume};
 
-// A stored volume goes through the volume rule, so "missing" must stay distinguishable from any real value.
-double storedVolume(const PreferencesStore &preferences, const QString &key, double fallback)
+// A stored volume goes through the volume rule; a missing or unreadable one gives the default.
+double storedVolume(const PreferencesStore &preferences, const PreferenceKey<double> &key)
 {
-    const double stored = preferences.value(key, std::numeric_limits<double>::quiet_NaN());
-    return normalizedSoundVolume(stored, fallback);
+    return normalizedSoundVolume(preferences.optionalValue(key), key.fallback);
 }
 
 } // namespace
@@ -31,29 +28,31 @@ UserSoundSettingsStore::UserSoundSettingsStore(PreferencesStore &preferences)
 
 QCoro::Task<UserSoundSettings> UserSoundSettingsStore::loadForUser(QString userId)
 {
+    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     UserSoundSettings settings;
-    settings.enabled = m_preferences.value(userSettingsKey(prefix, userId, enabledName), true);
-    settings.effectsVolume = storedVolume(m_preferences, userSettingsKey(prefix, userId, effectsVolumeName),
-                                          UserSoundSettings::defaultEffectsVolume);
-    settings.timerVolume = storedVolume(m_preferences, userSettingsKey(prefix, userId, timerVolumeName),
-                                        UserSoundSettings::defaultTimerVolume);
+    settings.enabled = preferences.value(enabledKey.forUser(userId));
+    settings.effectsVolume = storedVolume(preferences, effectsVolumeKey.forUser(userId));
+    settings.timerVolume = storedVolume(preferences, timerVolumeKey.forUser(userId));
     co_return settings;
 }
 
 QCoro::Task<> UserSoundSettingsStore::saveForUser(QString userId, UserSoundSettings settings)
 {
+    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
-    m_preferences.setValue(userSettingsKey(prefix, userId, enabledName), settings.enabled);
-    m_preferences.setValue(userSettingsKey(prefix, userId, effectsVolumeName),
-                           normalizedSoundVolume(settings.effectsVolume, UserSoundSettings::defaultEffectsVolume));
-    m_preferences.setValue(userSettingsKey(prefix, userId, timerVolumeName),
-                           normalizedSoundVolume(settings.timerVolume, UserSoundSettings::defaultTimerVolume));
+    preferences.setValue(enabledKey.forUser(userId), settings.enabled);
+    preferences.setValue(effectsVolumeKey.forUser(userId),
+                         normalizedSoundVolume(settings.effectsVolume, effectsVolumeKey.fallback));
+    preferences.setValue(timerVolumeKey.forUser(userId),
+                         normalizedSoundVolume(settings.timerVolume, timerVolumeKey.fallback));
 }
 
 QCoro::Task<> UserSoundSettingsStore::restoreDefaultsForUser(QString userId)
 {
+    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
-    for (const QLatin1StringView name : {enabledName, effectsVolumeName, timerVolumeName})
-        m_preferences.remove(userSettingsKey(prefix, userId, name));
+    preferences.remove(enabledKey.forUser(userId));
+    preferences.remove(effectsVolumeKey.forUser(userId));
+    preferences.remove(timerVolumeKey.forUser(userId));
 }

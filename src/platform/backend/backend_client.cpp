@@ -1,12 +1,13 @@
 #include "platform/backend/backend_client.h"
 
 #include "platform/backend/backend_errors.h"
-#include "platform/backend/pending_operation.h"
+#include "platform/async/delete_later.h"
+#include "platform/async/detach.h"
+#include "platform/async/pending_operation.h"
 #include "platform/errors/app_error.h"
 #include "platform/secure_store/secure_store.h"
 
 #include <QCoroNetworkReply>
-#include <QCoroSignal>
 #include <QDateTime>
 #include <QIODevice>
 #include <QJsonDocument>
@@ -28,13 +29,10 @@ const QString sessionStoreKey = u"backend_session"_s;
 // Revoking the session on the server must not keep a teacher waiting at sign-out.
 constexpr milliseconds signOutLimit{std::chrono::seconds(5)};
 constexpr qint64 maxRefreshMarginMs = 60'000;
+// Rows asked for per page of selectAll(): the hosted service's default cap.
+constexpr int selectAllPageSize = 1000;
 
-// QCoro resumes the awaiting coroutine from inside QNetworkReply::finished(), where deleting the reply directly is
-// not allowed.
-struct DeleteLater {
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-using ReplyHandle = std::unique_ptr<QNetworkReply, DeleteLater>;
+using ReplyHandle = DeleteLaterPointer<QNetworkReply>;
 
 // What the signal handlers of one reply learn; shared with them because they may outlive the awaiting frame.
 struct ReplyWatch {
@@ -172,10 +170,17 @@ BackendClient::BackendClient(SecureStore &secureStore, QObject *parent)
     , m_network(this)
 {
     m_refreshTimer.setSingleShot(true);
-    connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refreshInBackground(); });
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] { detach(this, refreshInBackground()); });
 }
 
-BackendClient::~BackendClient() = default;
+BackendClient::~BackendClient()
+{
+    // Callers waiting for a refresh or a session write must not wait for a client that is gone.
+    if (m_refresh)
+        m_refresh->abandon();
+    if (m_storeWrite)
+        m_storeWrite->abandon();
+}
 
 QCoro::Task<> BackendClient::open(QUrl url, QString publishableKey)
 {
@@ -202,7 +207,7 @@ QCoro::Task<> BackendClient::open(QUrl url, QString publishableKey)
     ++m_sessionGeneration;
     announce(AuthChangeEvent::initialSession);
     if (m_session)
-        refreshInBackground();
+        detach(this, refreshInBackground());
 }
 
 std::optional<AuthUser> BackendClient::currentUser() const
@@ -275,26 +280,24 @@ QCoro::Task<> BackendClient::signOut()
 QCoro::Task<> BackendClient::refreshSession()
 {
     if (m_refresh) {
-        const std::shared_ptr<PendingOperation> running = m_refresh;
-        co_await qCoro(running.get(), &PendingOperation::finished);
-        if (running->error)
-            std::rethrow_exception(running->error);
+        co_await PendingOperation::wait(m_refresh);
         co_return;
     }
 
     const auto refresh = std::make_shared<PendingOperation>();
     m_refresh = refresh;
     const QPointer<BackendClient> self(this);
+    std::exception_ptr failure;
     try {
         co_await performRefresh();
     } catch (...) {
-        refresh->error = std::current_exception();
+        failure = std::current_exception();
     }
     if (self)
         m_refresh.reset();
-    Q_EMIT refresh->finished();
-    if (refresh->error)
-        std::rethrow_exception(refresh->error);
+    refresh->finish(failure);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<> BackendClient::performRefresh()
@@ -371,8 +374,7 @@ QCoro::Task<> BackendClient::storeSession()
 {
     m_storeDirty = true;
     if (m_storeWrite) {
-        const std::shared_ptr<PendingOperation> running = m_storeWrite;
-        co_await qCoro(running.get(), &PendingOperation::finished);
+        co_await PendingOperation::wait(m_storeWrite);
         co_return;
     }
 
@@ -393,14 +395,14 @@ QCoro::Task<> BackendClient::storeSession()
             failure = QString::fromUtf8(error.what());
         }
         if (!self) {
-            Q_EMIT write->finished();
+            write->finish();
             co_return;
         }
         if (!failure.isEmpty())
             Q_EMIT sessionStoreFailed(failure);
     }
     m_storeWrite.reset();
-    Q_EMIT write->finished();
+    write->finish();
 }
 
 void BackendClient::announce(AuthChangeEvent event)
@@ -447,6 +449,23 @@ QCoro::Task<QString> BackendClient::bearerToken()
 QCoro::Task<QJsonArray> BackendClient::select(RestQuery query)
 {
     const QJsonArray rows = co_await sendTable("GET", std::move(query), {}, {});
+    co_return rows;
+}
+
+QCoro::Task<QJsonArray> BackendClient::selectAll(RestQuery query)
+{
+    if (!query.hasOrder())
+        query.order(u"created_at"_s, true).order(u"id"_s, true);
+    QJsonArray rows;
+    while (true) {
+        RestQuery page = query;
+        page.range(int(rows.size()), int(rows.size()) + selectAllPageSize - 1);
+        const QJsonArray pageRows = co_await sendTable("GET", std::move(page), {}, {});
+        if (pageRows.isEmpty())
+            break;
+        for (const QJsonValue &row : pageRows)
+            rows.append(row);
+    }
     co_return rows;
 }
 

@@ -94,7 +94,13 @@ public:
     QMetaObject::Connection subscribeAuthState(QObject *context, std::function<void(const AuthStateEvent &)> listener);
 
     // Tables. Writes send the written rows back only when the query names columns with select().
+    // At most one answer's worth of rows: the service caps every answer (1000 rows on the hosted service).
     QCoro::Task<QJsonArray> select(RestQuery query);
+    // Every row, for any list that may pass the row cap: read page by page until a page comes back empty (a short page
+    // proves nothing, since the service may cap an answer below the size asked for). The query's own limit and offset
+    // give way to the paging. Pages only join up in one stable order: the query's own order when it has one, which
+    // must then end with a unique column; otherwise created_at, then id, both ascending, which the table must have.
+    QCoro::Task<QJsonArray> selectAll(RestQuery query);
     // Nothing for no row; more than one row is an error.
     QCoro::Task<std::optional<QJsonObject>> maybeSingle(RestQuery query);
     // Exactly one row, else an error.

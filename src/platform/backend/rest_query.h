@@ -42,6 +42,7 @@ public:
 
     const QString &table() const { return m_table; }
     bool hasSelect() const { return m_select.has_value(); }
+    bool hasOrder() const { return !m_order.isEmpty(); }
     std::optional<std::chrono::milliseconds> limitOfTime() const { return m_timeLimit; }
 
     // The URL-encoded query string ("select=...&stage=eq.%D8%A7...").

@@ -52,14 +52,14 @@ void PreferencesStore::sync()
 
 // The INI file keeps every scalar as text, so each reader accepts the text form of its type.
 
-QString PreferencesStore::toText(const QVariant &stored, const QString &fallback)
+std::optional<QString> PreferencesStore::toText(const QVariant &stored)
 {
     if (stored.typeId() == QMetaType::QString)
         return stored.toString();
-    return fallback;
+    return std::nullopt;
 }
 
-bool PreferencesStore::toFlag(const QVariant &stored, bool fallback)
+std::optional<bool> PreferencesStore::toFlag(const QVariant &stored)
 {
     if (stored.typeId() == QMetaType::Bool)
         return stored.toBool();
@@ -68,47 +68,51 @@ bool PreferencesStore::toFlag(const QVariant &stored, bool fallback)
         return true;
     if (text.compare(u"false", Qt::CaseInsensitive) == 0)
         return false;
-    return fallback;
+    return std::nullopt;
 }
 
-double PreferencesStore::toReal(const QVariant &stored, double fallback)
+std::optional<double> PreferencesStore::toReal(const QVariant &stored)
 {
     if (stored.typeId() == QMetaType::Double)
         return stored.toDouble();
     bool ok = false;
     const double result = QLocale::c().toDouble(stored.toString().trimmed(), &ok);
-    return ok && std::isfinite(result) ? result : fallback;
+    if (!ok || !std::isfinite(result))
+        return std::nullopt;
+    return result;
 }
 
-int PreferencesStore::toWhole(const QVariant &stored, int fallback)
+std::optional<int> PreferencesStore::toWhole(const QVariant &stored)
 {
     if (stored.typeId() == QMetaType::Int)
         return stored.toInt();
     bool ok = false;
     const int result = stored.toString().trimmed().toInt(&ok);
-    return ok ? result : fallback;
+    if (!ok)
+        return std::nullopt;
+    return result;
 }
 
-QStringList PreferencesStore::toTextList(const QVariant &stored, const QStringList &fallback)
+std::optional<QStringList> PreferencesStore::toTextList(const QVariant &stored)
 {
     switch (stored.typeId()) {
     case QMetaType::QStringList:
         return stored.toStringList();
     case QMetaType::QString:
-        return {stored.toString()};   // a one-entry list reads back as its only text
+        return QStringList{stored.toString()};   // a one-entry list reads back as its only text
     case QMetaType::QVariantList: {
         QStringList texts;
         const QVariantList items = stored.toList();
         for (const QVariant &item : items) {
             if (item.typeId() != QMetaType::QString)
-                return fallback;
+                return std::nullopt;
             texts.append(item.toString());
         }
         return texts;
     }
     case QMetaType::UnknownType:
-        return {};                    // an empty list is written as an invalid value
+        return QStringList();         // an empty list is written as an invalid value
     default:
-        return fallback;
+        return std::nullopt;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/preferences/preference_key.h"
+#include "platform/preferences/stored_json.h"
 
 #include <QAnyStringView>
 #include <QString>
@@ -9,15 +10,17 @@
 
 #include <concepts>
 #include <memory>
+#include <optional>
 
 class QSettings;
 
 template <typename T>
 concept PreferenceValue = std::same_as<T, QString> || std::same_as<T, bool> || std::same_as<T, double>
-    || std::same_as<T, int> || std::same_as<T, QStringList>;
+    || std::same_as<T, int> || std::same_as<T, QStringList> || std::same_as<T, StoredJson>;
 
 // The local key-value preferences of this machine's user: one INI file. A missing entry, or one that does not read
-// as the asked type, gives the fallback. Writes reach the file at once; a failed write throws AppError.
+// as the asked type, gives the fallback (or nothing, read as an optional value). Writes reach the file at once; a
+// failed write throws AppError.
 class PreferencesStore
 {
 public:
@@ -30,51 +33,97 @@ public:
     const QString &filePath() const { return m_filePath; }
 
     template <PreferenceValue T>
-    T value(QAnyStringView key, const T &fallback) const;
+    T value(QAnyStringView key, const T &fallback) const
+    {
+        return optionalValue<T>(key).value_or(fallback);
+    }
     template <PreferenceValue T>
     T value(const PreferenceKey<T> &key) const
     {
         return value<T>(key.name, key.fallback);
     }
 
+    // Nothing when the entry is missing or does not read as T.
+    template <PreferenceValue T>
+    std::optional<T> optionalValue(QAnyStringView key) const;
+    template <PreferenceValue T>
+    std::optional<T> optionalValue(const PreferenceKey<T> &key) const
+    {
+        return optionalValue<T>(key.name);
+    }
+
     template <PreferenceValue T>
     void setValue(QAnyStringView key, const T &value)
     {
-        write(key, QVariant::fromValue(value));
+        if constexpr (std::same_as<T, StoredJson>)
+            write(key, QVariant(value.text()));
+        else
+            write(key, QVariant::fromValue(value));
+    }
+    template <PreferenceValue T>
+    void setValue(const PreferenceKey<T> &key, const T &value)
+    {
+        setValue<T>(key.name, value);
+    }
+
+    // Nothing removes the entry, so that the next read gives the fallback.
+    template <PreferenceValue T>
+    void setOrRemove(QAnyStringView key, const std::optional<T> &value)
+    {
+        if (value)
+            setValue<T>(key, *value);
+        else
+            remove(key);
+    }
+    template <PreferenceValue T>
+    void setOrRemove(const PreferenceKey<T> &key, const std::optional<T> &value)
+    {
+        setOrRemove<T>(key.name, value);
     }
 
     bool contains(QAnyStringView key) const;
     void remove(QAnyStringView key);
+    template <PreferenceValue T>
+    void remove(const PreferenceKey<T> &key)
+    {
+        remove(key.name);
+    }
 
 private:
     QVariant read(QAnyStringView key) const;
     void write(QAnyStringView key, const QVariant &value);
     void sync();
 
-    static QString toText(const QVariant &stored, const QString &fallback);
-    static bool toFlag(const QVariant &stored, bool fallback);
-    static double toReal(const QVariant &stored, double fallback);
-    static int toWhole(const QVariant &stored, int fallback);
-    static QStringList toTextList(const QVariant &stored, const QStringList &fallback);
+    static std::optional<QString> toText(const QVariant &stored);
+    static std::optional<bool> toFlag(const QVariant &stored);
+    static std::optional<double> toReal(const QVariant &stored);
+    static std::optional<int> toWhole(const QVariant &stored);
+    static std::optional<QStringList> toTextList(const QVariant &stored);
 
     QString m_filePath;
     std::unique_ptr<QSettings> m_settings;
 };
 
 template <PreferenceValue T>
-T PreferencesStore::value(QAnyStringView key, const T &fallback) const
+std::optional<T> PreferencesStore::optionalValue(QAnyStringView key) const
 {
     if (!contains(key))
-        return fallback;
+        return std::nullopt;
     const QVariant stored = read(key);
-    if constexpr (std::same_as<T, QString>)
-        return toText(stored, fallback);
-    else if constexpr (std::same_as<T, bool>)
-        return toFlag(stored, fallback);
-    else if constexpr (std::same_as<T, double>)
-        return toReal(stored, fallback);
-    else if constexpr (std::same_as<T, int>)
-        return toWhole(stored, fallback);
-    else
-        return toTextList(stored, fallback);
+    if constexpr (std::same_as<T, QString>) {
+        return toText(stored);
+    } else if constexpr (std::same_as<T, bool>) {
+        return toFlag(stored);
+    } else if constexpr (std::same_as<T, double>) {
+        return toReal(stored);
+    } else if constexpr (std::same_as<T, int>) {
+        return toWhole(stored);
+    } else if constexpr (std::same_as<T, QStringList>) {
+        return toTextList(stored);
+    } else {
+        const std::optional<QString> text = toText(stored);
+        if (!text)
+            return std::nullopt;
+        return StoredJson(*text);
+    }
 }

@@ -1,5 +1,6 @@
 #include "platform/secure_store/keychain_secure_store.h"
 
+#include "platform/async/delete_later.h"
 #include "platform/secure_store/secure_store_error.h"
 
 #include <QCoroSignal>
@@ -13,14 +14,10 @@
 namespace {
 
 // Jobs are released from the event loop: we resume inside their finished() signal.
-struct DeleteLater {
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-
 template <typename Job>
-std::unique_ptr<Job, DeleteLater> makeJob(const QString &service, const QString &key)
+DeleteLaterPointer<Job> makeJob(const QString &service, const QString &key)
 {
-    std::unique_ptr<Job, DeleteLater> job(new Job(service));
+    DeleteLaterPointer<Job> job(new Job(service));
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
     job->setKey(key);

@@ -6,6 +6,7 @@
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "features/backup/data/user_backup_service.h"
 #include "platform/backend/backend_client.h"
+#include "platform/errors/failure_text.h"
 #include "screens/settings/subject_section_controller.h"
 #include "theme/app_theme_controller.h"
 #include "theme/data/app_theme_catalog_repository.h"
@@ -18,15 +19,6 @@ using namespace Qt::StringLiterals;
 
 const QString SettingsScreenState::soundPreviewEffects = u"sounds/correct.mp3"_s;
 const QString SettingsScreenState::soundPreviewTimer = u"sounds/timer_tick.mp3"_s;
-
-namespace {
-
-QString failureText(const QString &sentence, const std::exception &error)
-{
-    return sentence + u": "_s + QString::fromUtf8(error.what());
-}
-
-} // namespace
 
 SettingsScreenState::SettingsScreenState(SettingsScreenServices services, QObject *parent)
     : QObject(parent)

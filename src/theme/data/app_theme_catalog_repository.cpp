@@ -16,7 +16,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString cacheKey = u"app_theme_catalog_cache_v1"_s;
+// The last catalog read, as JSON text: the floor when the backend cannot be reached.
+const PreferenceKey<QString> cacheKey{u"app_theme_catalog_cache_v1"_s, {}};
+
+void writeCache(PreferencesStore &preferences, const QList<AppThemeCatalogItem> &items)
+{
+    preferences.setValue(cacheKey, AppThemeCatalogRow::toCacheText(items));
+}
 
 QList<AppThemeCatalogItem> withoutInactiveUnless(bool includeInactive, const QList<AppThemeCatalogItem> &items)
 {
@@ -46,40 +52,49 @@ AppThemeCatalogRepository::AppThemeCatalogRepository(BackendClient &backend, Pre
 
 QCoro::Task<QList<AppThemeCatalogItem>> AppThemeCatalogRepository::getThemes(bool includeInactive)
 {
+    // The repository may go before the reply arrives; the preferences store it writes to does not.
+    PreferencesStore &preferences = m_preferences;
     std::optional<QList<AppThemeCatalogItem>> completed;
     try {
-        QList<AppThemeCatalogItem> items = co_await readCatalogTable();
+        QList<AppThemeCatalogItem> items = co_await readCatalogTable(m_backend);
         items = withBuiltInFallbacks(namedThemesOnly(items));
-        writeCache(items);
+        writeCache(preferences, items);
         completed = std::move(items);
     } catch (const std::exception &) {
         completed.reset();
     }
     if (!completed)
-        co_return withoutInactiveUnless(includeInactive, loadCached());
+        co_return withoutInactiveUnless(includeInactive, loadCached(preferences));
     co_return withoutInactiveUnless(includeInactive, *completed);
 }
 
 QList<AppThemeCatalogItem> AppThemeCatalogRepository::loadCached() const
 {
-    const QString text = m_preferences.value(cacheKey, QString());
-    return AppThemeCatalogRow::fromCacheText(text);
+    return loadCached(m_preferences);
+}
+
+QList<AppThemeCatalogItem> AppThemeCatalogRepository::loadCached(const PreferencesStore &preferences)
+{
+    return AppThemeCatalogRow::fromCacheText(preferences.value(cacheKey));
 }
 
 QCoro::Task<QList<AppThemeCatalogItem>> AppThemeCatalogRepository::getAdminThemes()
 {
+    PreferencesStore &preferences = m_preferences;
     const QJsonValue result = co_await m_backend.rpc(u"admin_list_theme_catalog"_s);
     const QString failure = u"تعذر قراءة قائمة الثيمات: رد الخادم ليس قائمة سجلات"_s;
     if (!result.isArray())
         throw AppError(failure);
     const QList<AppThemeCatalogItem> items = withBuiltInFallbacks(itemsOfRecords(result.toArray(), failure));
-    writeCache(items);
+    writeCache(preferences, items);
     co_return items;
 }
 
 QCoro::Task<QString> AppThemeCatalogRepository::saveAdminTheme(std::optional<QString> themeKey, QString labelAr,
                                                                QString colorHex, bool isActive, int sortOrder)
 {
+    // A copy of this repository: the second call must not need this object, which may be gone by then.
+    AppThemeCatalogRepository repository(m_backend, m_preferences);
     const QJsonObject parameters{
         {u"p_theme_key"_s, themeKey ? QJsonValue(*themeKey) : QJsonValue(QJsonValue::Null)},
         {u"p_label_ar"_s, labelAr.trimmed()},
@@ -87,23 +102,20 @@ QCoro::Task<QString> AppThemeCatalogRepository::saveAdminTheme(std::optional<QSt
         {u"p_is_active"_s, isActive},
         {u"p_sort_order"_s, sortOrder},
     };
-    const QJsonValue result = co_await m_backend.rpc(u"admin_save_theme_catalog"_s, parameters);
-    co_await getAdminThemes();
+    const QJsonValue result = co_await repository.m_backend.rpc(u"admin_save_theme_catalog"_s, parameters);
+    co_await repository.getAdminThemes();
     co_return LenientJson::text(result);
 }
 
-QCoro::Task<QList<AppThemeCatalogItem>> AppThemeCatalogRepository::readCatalogTable()
+QCoro::Task<QList<AppThemeCatalogItem>> AppThemeCatalogRepository::readCatalogTable(BackendClient &backend)
 {
     RestQuery query(u"app_theme_catalog"_s);
+    // theme_key last: pages join up only in an order without ties.
     query.select(u"theme_key,label_ar,color_hex,is_active,is_system,sort_order,updated_at"_s)
         .order(u"sort_order"_s)
         .order(u"label_ar"_s)
+        .order(u"theme_key"_s, true)
         .timeLimit(readLimit);
-    const QJsonArray rows = co_await m_backend.select(std::move(query));
+    const QJsonArray rows = co_await backend.selectAll(std::move(query));
     co_return itemsOfRecords(rows, u"تعذر قراءة قائمة الثيمات: صف غير صالح"_s);
-}
-
-void AppThemeCatalogRepository::writeCache(const QList<AppThemeCatalogItem> &items)
-{
-    m_preferences.setValue(cacheKey, AppThemeCatalogRow::toCacheText(items));
 }

@@ -35,8 +35,9 @@ public:
                                         bool isActive, int sortOrder);
 
 private:
-    QCoro::Task<QList<AppThemeCatalogItem>> readCatalogTable();
-    void writeCache(const QList<AppThemeCatalogItem> &items);
+    // Static: these run on after a suspension, when the repository that started them may be gone.
+    static QCoro::Task<QList<AppThemeCatalogItem>> readCatalogTable(BackendClient &backend);
+    static QList<AppThemeCatalogItem> loadCached(const PreferencesStore &preferences);
 
     BackendClient &m_backend;
     PreferencesStore &m_preferences;

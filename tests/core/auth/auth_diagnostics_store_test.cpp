@@ -1,6 +1,7 @@
 #include "core/auth/auth_diagnostics_store.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/preferences/preferences_store.h"
+#include "support/test_await.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -53,18 +54,18 @@ void AuthDiagnosticsStoreTest::cleanup()
 void AuthDiagnosticsStoreTest::nothingStoredLoadsTheEmptySnapshot()
 {
     AuthDiagnosticsStore store(*m_preferences);
-    QCOMPARE(QCoro::waitFor(store.load()), AuthDiagnosticSnapshot());
+    QCOMPARE(awaitTask(store.load()), AuthDiagnosticSnapshot());
 }
 
 void AuthDiagnosticsStoreTest::recordsTheLastFailureSanitised()
 {
     AuthDiagnosticsStore store(*m_preferences);
-    QCoro::waitFor(store.recordError(u"AUTH-LOGIN-OTHER"_s, u"first failure"_s, u"login"_s));
-    QCoro::waitFor(store.recordError(u"AUTH-RESET-NETWORK"_s,
+    awaitTask(store.recordError(u"AUTH-LOGIN-OTHER"_s, u"first failure"_s, u"login"_s));
+    awaitTask(store.recordError(u"AUTH-RESET-NETWORK"_s,
                                      u"POST failed for teacher@school.example\nAuthorization: Bearer abc.def"_s,
                                      u"reset-password"_s));
 
-    const AuthDiagnosticSnapshot snapshot = QCoro::waitFor(store.load());
+    const AuthDiagnosticSnapshot snapshot = awaitTask(store.load());
     QCOMPARE(snapshot.lastOperation, std::optional<QString>(u"reset-password"_s));
     QCOMPARE(snapshot.lastCode, std::optional<QString>(u"AUTH-RESET-NETWORK"_s));
     QCOMPARE(snapshot.lastMessage, std::optional<QString>(u"POST failed for <email> Authorization=<redacted> <redacted>"_s));
@@ -80,10 +81,10 @@ void AuthDiagnosticsStoreTest::recordsTheLastFailureSanitised()
 void AuthDiagnosticsStoreTest::aSuccessfulSignInKeepsTheLastFailure()
 {
     AuthDiagnosticsStore store(*m_preferences);
-    QCoro::waitFor(store.recordError(u"AUTH-LOGIN-CREDENTIALS"_s, u"Invalid login credentials"_s, u"login"_s));
-    QCoro::waitFor(store.recordSuccessfulLogin());
+    awaitTask(store.recordError(u"AUTH-LOGIN-CREDENTIALS"_s, u"Invalid login credentials"_s, u"login"_s));
+    awaitTask(store.recordSuccessfulLogin());
 
-    const AuthDiagnosticSnapshot snapshot = QCoro::waitFor(store.load());
+    const AuthDiagnosticSnapshot snapshot = awaitTask(store.load());
     QCOMPARE(snapshot.lastCode, std::optional<QString>(u"AUTH-LOGIN-CREDENTIALS"_s));
     QCOMPARE(snapshot.lastMessage, std::optional<QString>(u"Invalid login credentials"_s));
     QVERIFY(snapshot.lastSuccessAt);

@@ -14,8 +14,6 @@ enum class ModeratorRow { none, enabled, disabled };
 
 } // namespace
 
-Q_DECLARE_METATYPE(ModeratorRow)
-
 class ModerationAccessRepositoryTest : public QObject
 {
     Q_OBJECT

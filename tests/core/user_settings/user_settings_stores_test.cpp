@@ -3,6 +3,7 @@
 #include "core/user_settings/user_question_io_settings_store.h"
 #include "core/user_settings/user_sound_settings_store.h"
 #include "platform/preferences/preferences_store.h"
+#include "support/test_await.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
@@ -22,11 +23,6 @@ const QString otherUserId = u"3f7c2a10-0000-4000-8000-000000000002"_s;
 using StoredValues = QVariantMap;
 
 } // namespace
-
-Q_DECLARE_METATYPE(UserGeneralSettings)
-Q_DECLARE_METATYPE(UserSoundSettings)
-Q_DECLARE_METATYPE(UserQuestionIoSettings)
-Q_DECLARE_METATYPE(UserBackupSettings)
 
 class UserSettingsStoresTest : public QObject
 {
@@ -114,7 +110,7 @@ void UserSettingsStoresTest::loadsGeneralSettings()
 
     store(stored);
     UserGeneralSettingsStore settingsStore(*m_preferences);
-    QCOMPARE(QCoro::waitFor(settingsStore.loadForUser(userId)), loaded);
+    QCOMPARE(awaitTask(settingsStore.loadForUser(userId)), loaded);
 }
 
 void UserSettingsStoresTest::loadsSoundSettings_data()
@@ -149,7 +145,7 @@ void UserSettingsStoresTest::loadsSoundSettings()
 
     store(stored);
     UserSoundSettingsStore settingsStore(*m_preferences);
-    const UserSoundSettings settings = QCoro::waitFor(settingsStore.loadForUser(userId));
+    const UserSoundSettings settings = awaitTask(settingsStore.loadForUser(userId));
     QCOMPARE(settings.enabled, loaded.enabled);
     QCOMPARE(settings.effectsVolume, loaded.effectsVolume);
     QCOMPARE(settings.timerVolume, loaded.timerVolume);
@@ -187,7 +183,7 @@ void UserSettingsStoresTest::loadsQuestionIoSettings()
 
     store(stored);
     UserQuestionIoSettingsStore settingsStore(*m_preferences);
-    const UserQuestionIoSettings settings = QCoro::waitFor(settingsStore.loadForUser(userId));
+    const UserQuestionIoSettings settings = awaitTask(settingsStore.loadForUser(userId));
     QCOMPARE(duplicateQuestionPolicyName(settings.duplicatePolicy), duplicateQuestionPolicyName(loaded.duplicatePolicy));
     QCOMPARE(settings.exportDirectory, loaded.exportDirectory);
 }
@@ -223,7 +219,7 @@ void UserSettingsStoresTest::loadsBackupSettings()
 
     store(stored);
     UserBackupSettingsStore settingsStore(*m_preferences);
-    const UserBackupSettings settings = QCoro::waitFor(settingsStore.loadForUser(userId));
+    const UserBackupSettings settings = awaitTask(settingsStore.loadForUser(userId));
     QCOMPARE(settings.autoBackupBeforeImport, loaded.autoBackupBeforeImport);
     QCOMPARE(settings.includeQuestionCards, loaded.includeQuestionCards);
     QCOMPARE(settings.backupDirectory, loaded.backupDirectory);
@@ -245,10 +241,10 @@ void UserSettingsStoresTest::savesEveryFieldAndReadsItBack()
     UserSoundSettingsStore soundStore(*m_preferences);
     UserQuestionIoSettingsStore questionIoStore(*m_preferences);
     UserBackupSettingsStore backupStore(*m_preferences);
-    QCoro::waitFor(generalStore.saveForUser(userId, general));
-    QCoro::waitFor(soundStore.saveForUser(userId, sound));
-    QCoro::waitFor(questionIoStore.saveForUser(userId, questionIo));
-    QCoro::waitFor(backupStore.saveForUser(userId, backup));
+    awaitTask(generalStore.saveForUser(userId, general));
+    awaitTask(soundStore.saveForUser(userId, sound));
+    awaitTask(questionIoStore.saveForUser(userId, questionIo));
+    awaitTask(backupStore.saveForUser(userId, backup));
 
     // A second store on the same file proves the values reached it.
     PreferencesStore reopened(m_preferences->filePath());
@@ -256,10 +252,10 @@ void UserSettingsStoresTest::savesEveryFieldAndReadsItBack()
     QCOMPARE(reopened.value(key(u"backup_settings_user_"_s, u"last_backup_at"_s), QString()),
              u"2025-03-05T14:07:09.250"_s);
 
-    QCOMPARE(QCoro::waitFor(UserGeneralSettingsStore(reopened).loadForUser(userId)), general);
-    QCOMPARE(QCoro::waitFor(UserSoundSettingsStore(reopened).loadForUser(userId)), sound);
-    QCOMPARE(QCoro::waitFor(UserQuestionIoSettingsStore(reopened).loadForUser(userId)), questionIo);
-    QCOMPARE(QCoro::waitFor(UserBackupSettingsStore(reopened).loadForUser(userId)), backup);
+    QCOMPARE(awaitTask(UserGeneralSettingsStore(reopened).loadForUser(userId)), general);
+    QCOMPARE(awaitTask(UserSoundSettingsStore(reopened).loadForUser(userId)), sound);
+    QCOMPARE(awaitTask(UserQuestionIoSettingsStore(reopened).loadForUser(userId)), questionIo);
+    QCOMPARE(awaitTask(UserBackupSettingsStore(reopened).loadForUser(userId)), backup);
 }
 
 void UserSettingsStoresTest::savesFoldersTrimmedAndVolumesWithinRange()
@@ -267,9 +263,9 @@ void UserSettingsStoresTest::savesFoldersTrimmedAndVolumesWithinRange()
     UserQuestionIoSettingsStore questionIoStore(*m_preferences);
     UserBackupSettingsStore backupStore(*m_preferences);
     UserSoundSettingsStore soundStore(*m_preferences);
-    QCoro::waitFor(questionIoStore.saveForUser(userId, {DuplicateQuestionPolicy::ask, u"  /tmp/تصدير \t"_s}));
-    QCoro::waitFor(backupStore.saveForUser(userId, {true, true, u" /tmp/نسخ "_s, u" /tmp/نسخ/a.json "_s, {}}));
-    QCoro::waitFor(soundStore.saveForUser(userId, {true, 1.7, std::numeric_limits<double>::quiet_NaN()}));
+    awaitTask(questionIoStore.saveForUser(userId, {DuplicateQuestionPolicy::ask, u"  /tmp/تصدير \t"_s}));
+    awaitTask(backupStore.saveForUser(userId, {true, true, u" /tmp/نسخ "_s, u" /tmp/نسخ/a.json "_s, {}}));
+    awaitTask(soundStore.saveForUser(userId, {true, 1.7, std::numeric_limits<double>::quiet_NaN()}));
 
     QCOMPARE(m_preferences->value(key(u"question_io_settings_user_"_s, u"export_directory"_s), QString()),
              u"/tmp/تصدير"_s);
@@ -286,7 +282,7 @@ void UserSettingsStoresTest::savingBackupSettingsWithoutATimeRemovesTheStoredTim
     m_preferences->setValue(lastAt, u"2025-03-05T14:07:09.250"_s);
 
     UserBackupSettingsStore backupStore(*m_preferences);
-    QCoro::waitFor(backupStore.saveForUser(userId, UserBackupSettings()));
+    awaitTask(backupStore.saveForUser(userId, UserBackupSettings()));
 
     QVERIFY(!m_preferences->contains(lastAt));
     QVERIFY(m_preferences->contains(key(u"backup_settings_user_"_s, u"auto_before_import"_s)));
@@ -296,18 +292,18 @@ void UserSettingsStoresTest::restoringDefaultsRemovesOnlyThatUsersGroup()
 {
     const QStringList groups{u"general_settings_user_"_s, u"sound_settings_user_"_s, u"question_io_settings_user_"_s,
                              u"backup_settings_user_"_s};
-    QCoro::waitFor(UserGeneralSettingsStore(*m_preferences).saveForUser(userId, {false, false, false}));
-    QCoro::waitFor(UserGeneralSettingsStore(*m_preferences).saveForUser(otherUserId, {false, false, false}));
-    QCoro::waitFor(UserSoundSettingsStore(*m_preferences).saveForUser(userId, {false, 0.5, 0.5}));
-    QCoro::waitFor(UserQuestionIoSettingsStore(*m_preferences).saveForUser(userId, {DuplicateQuestionPolicy::ask, {}}));
-    QCoro::waitFor(UserBackupSettingsStore(*m_preferences)
+    awaitTask(UserGeneralSettingsStore(*m_preferences).saveForUser(userId, {false, false, false}));
+    awaitTask(UserGeneralSettingsStore(*m_preferences).saveForUser(otherUserId, {false, false, false}));
+    awaitTask(UserSoundSettingsStore(*m_preferences).saveForUser(userId, {false, 0.5, 0.5}));
+    awaitTask(UserQuestionIoSettingsStore(*m_preferences).saveForUser(userId, {DuplicateQuestionPolicy::ask, {}}));
+    awaitTask(UserBackupSettingsStore(*m_preferences)
                        .saveForUser(userId, {false, false, u"/a"_s, u"/a/b.json"_s, QDateTime::currentDateTime()}));
     m_preferences->setValue(u"general_settings_user_"_s + userId + u"_unrelated"_s, u"kept"_s);
 
-    QCoro::waitFor(UserGeneralSettingsStore(*m_preferences).restoreDefaultsForUser(userId));
-    QCoro::waitFor(UserSoundSettingsStore(*m_preferences).restoreDefaultsForUser(userId));
-    QCoro::waitFor(UserQuestionIoSettingsStore(*m_preferences).restoreDefaultsForUser(userId));
-    QCoro::waitFor(UserBackupSettingsStore(*m_preferences).restoreDefaultsForUser(userId));
+    awaitTask(UserGeneralSettingsStore(*m_preferences).restoreDefaultsForUser(userId));
+    awaitTask(UserSoundSettingsStore(*m_preferences).restoreDefaultsForUser(userId));
+    awaitTask(UserQuestionIoSettingsStore(*m_preferences).restoreDefaultsForUser(userId));
+    awaitTask(UserBackupSettingsStore(*m_preferences).restoreDefaultsForUser(userId));
 
     for (const QString &name : {u"show_hijri_date"_s, u"show_gregorian_date"_s, u"show_clock"_s})
         QVERIFY(!m_preferences->contains(key(groups[0], name)));
@@ -321,8 +317,8 @@ void UserSettingsStoresTest::restoringDefaultsRemovesOnlyThatUsersGroup()
 
     QVERIFY(m_preferences->contains(u"general_settings_user_"_s + otherUserId + u"_show_clock"_s));
     QCOMPARE(m_preferences->value(u"general_settings_user_"_s + userId + u"_unrelated"_s, QString()), u"kept"_s);
-    QCOMPARE(QCoro::waitFor(UserGeneralSettingsStore(*m_preferences).loadForUser(userId)), UserGeneralSettings());
-    QCOMPARE(QCoro::waitFor(UserGeneralSettingsStore(*m_preferences).loadForUser(otherUserId)),
+    QCOMPARE(awaitTask(UserGeneralSettingsStore(*m_preferences).loadForUser(userId)), UserGeneralSettings());
+    QCOMPARE(awaitTask(UserGeneralSettingsStore(*m_preferences).loadForUser(otherUserId)),
              (UserGeneralSettings{false, false, false}));
 }
 

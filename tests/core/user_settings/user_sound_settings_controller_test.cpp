@@ -1,5 +1,6 @@
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "platform/preferences/preferences_store.h"
+#include "support/test_await.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -52,8 +53,8 @@ void UserSoundSettingsControllerTest::init()
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
     m_preferences = std::make_unique<PreferencesStore>(m_folder->filePath(u"preferences.ini"_s));
-    QCoro::waitFor(UserSoundSettingsStore(*m_preferences).saveForUser(teacherA, settingsOfA));
-    QCoro::waitFor(UserSoundSettingsStore(*m_preferences).saveForUser(teacherB, settingsOfB));
+    awaitTask(UserSoundSettingsStore(*m_preferences).saveForUser(teacherA, settingsOfA));
+    awaitTask(UserSoundSettingsStore(*m_preferences).saveForUser(teacherB, settingsOfB));
     m_controller = std::make_unique<UserSoundSettingsController>(*m_preferences);
 }
 
@@ -73,7 +74,7 @@ void UserSoundSettingsControllerTest::loadsTheSignedInUsersSettingsAndTellsTwice
     QVERIFY(m_controller->isLoading());
     QCOMPARE(m_controller->settings(), UserSoundSettings());
 
-    QCoro::waitFor(std::move(loading));
+    awaitTask(std::move(loading));
     QCOMPARE(changed.count(), 2);
     QVERIFY(!m_controller->isLoading());
     QCOMPARE(m_controller->settings(), settingsOfA);
@@ -90,8 +91,8 @@ void UserSoundSettingsControllerTest::aSwitchWhileALoadIsPendingEndsWithTheNewer
     QCoro::Task<> loadingB = m_controller->setUser(teacherB);   // A's load has not completed yet
     QVERIFY(m_controller->isLoading());
 
-    QCoro::waitFor(std::move(loadingA));
-    QCoro::waitFor(std::move(loadingB));
+    awaitTask(std::move(loadingA));
+    awaitTask(std::move(loadingB));
     QCOMPARE(m_controller->settings(), settingsOfB);
     QCOMPARE(m_controller->userId(), std::optional<QString>(teacherB));
     QVERIFY(!m_controller->isLoading());
@@ -100,12 +101,12 @@ void UserSoundSettingsControllerTest::aSwitchWhileALoadIsPendingEndsWithTheNewer
 
 void UserSoundSettingsControllerTest::theSameUserTwiceLoadsOnce()
 {
-    QCoro::waitFor(m_controller->setUser(teacherA));
+    awaitTask(m_controller->setUser(teacherA));
     QSignalSpy changed(m_controller.get(), &UserSoundSettingsController::changed);
 
     // Stored values changed behind the controller's back would show if it loaded again.
-    QCoro::waitFor(UserSoundSettingsStore(*m_preferences).saveForUser(teacherA, settingsOfB));
-    QCoro::waitFor(m_controller->setUser(teacherA));
+    awaitTask(UserSoundSettingsStore(*m_preferences).saveForUser(teacherA, settingsOfB));
+    awaitTask(m_controller->setUser(teacherA));
 
     QCOMPARE(changed.count(), 0);
     QCOMPARE(m_controller->settings(), settingsOfA);
@@ -113,24 +114,24 @@ void UserSoundSettingsControllerTest::theSameUserTwiceLoadsOnce()
 
 void UserSoundSettingsControllerTest::signingOutTwiceTellsOnce()
 {
-    QCoro::waitFor(m_controller->setUser(teacherA));
+    awaitTask(m_controller->setUser(teacherA));
     QSignalSpy changed(m_controller.get(), &UserSoundSettingsController::changed);
 
-    QCoro::waitFor(m_controller->setUser(std::nullopt));
+    awaitTask(m_controller->setUser(std::nullopt));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(m_controller->settings(), UserSoundSettings());
     QVERIFY(!m_controller->userId());
 
-    QCoro::waitFor(m_controller->setUser(std::nullopt));
+    awaitTask(m_controller->setUser(std::nullopt));
     QCOMPARE(changed.count(), 1);
 }
 
 void UserSoundSettingsControllerTest::anEmptyUserIdHoldsTheDefaultsWithoutLoading()
 {
-    QCoro::waitFor(m_controller->setUser(teacherA));
+    awaitTask(m_controller->setUser(teacherA));
     QSignalSpy changed(m_controller.get(), &UserSoundSettingsController::changed);
 
-    QCoro::waitFor(m_controller->setUser(QString()));
+    awaitTask(m_controller->setUser(QString()));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(m_controller->settings(), UserSoundSettings());
     QVERIFY(!m_controller->isLoading());
@@ -138,14 +139,14 @@ void UserSoundSettingsControllerTest::anEmptyUserIdHoldsTheDefaultsWithoutLoadin
 
 void UserSoundSettingsControllerTest::updateHoldsTheRecordAsGivenAndStoresItWithinRange()
 {
-    QCoro::waitFor(m_controller->setUser(teacherA));
+    awaitTask(m_controller->setUser(teacherA));
     QSignalSpy changed(m_controller.get(), &UserSoundSettingsController::changed);
 
     const UserSoundSettings loud{true, 1.5, -0.5};
     QCoro::Task<> saving = m_controller->update(loud);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(m_controller->settings(), loud);                   // held before the save completes
-    QCoro::waitFor(std::move(saving));
+    awaitTask(std::move(saving));
 
     QCOMPARE(m_controller->settings(), loud);
     QCOMPARE(m_preferences->value(soundKey(teacherA, u"enabled"_s), false), true);
@@ -156,10 +157,10 @@ void UserSoundSettingsControllerTest::updateHoldsTheRecordAsGivenAndStoresItWith
 
 void UserSoundSettingsControllerTest::restoringDefaultsRemovesTheUsersEntries()
 {
-    QCoro::waitFor(m_controller->setUser(teacherA));
+    awaitTask(m_controller->setUser(teacherA));
     QSignalSpy changed(m_controller.get(), &UserSoundSettingsController::changed);
 
-    QCoro::waitFor(m_controller->restoreDefaults());
+    awaitTask(m_controller->restoreDefaults());
 
     QCOMPARE(changed.count(), 1);
     QCOMPARE(m_controller->settings(), UserSoundSettings());
@@ -176,9 +177,9 @@ void UserSoundSettingsControllerTest::changesWhileSignedOutStoreNothing()
     QVERIFY(before.open(QIODevice::ReadOnly));
     const QByteArray stored = before.readAll();
 
-    QCoro::waitFor(m_controller->update({false, 0.2, 0.2}));
+    awaitTask(m_controller->update({false, 0.2, 0.2}));
     QCOMPARE(m_controller->settings(), (UserSoundSettings{false, 0.2, 0.2}));
-    QCoro::waitFor(m_controller->restoreDefaults());
+    awaitTask(m_controller->restoreDefaults());
 
     QFile after(file);
     QVERIFY(after.open(QIODevice::ReadOnly));

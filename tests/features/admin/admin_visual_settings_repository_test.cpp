@@ -121,6 +121,7 @@ private Q_SLOTS:
     void savingIsRefusedToAnyoneButAdministrators_data();
     void savingIsRefusedToAnyoneButAdministrators();
     void uploadsNamesAndTypesImagesAndRemovesThem();
+    void closingTheSettingsWhileTheirRefreshRunsIsHarmless();
 
 private:
     std::unique_ptr<Program> offlineProgram();
@@ -508,6 +509,25 @@ void AdminVisualSettingsRepositoryTest::uploadsNamesAndTypesImagesAndRemovesThem
     awaitTask(admin->repository.deleteBackground(u" "_s + webp + u" "_s));
     QCOMPARE(metadata(webp).size(), 0);
     QCOMPARE(metadata(gif).size(), 1);
+}
+
+void AdminVisualSettingsRepositoryTest::closingTheSettingsWhileTheirRefreshRunsIsHarmless()
+{
+    const std::unique_ptr<TestClient> client = awaitTask(m_backend->openClient());
+    auto controller = std::make_unique<AppThemeController>(client->client(), client->preferences());
+    auto repository = std::make_unique<AdminVisualSettingsRepository>(client->client(), client->preferences(),
+                                                                      *controller, client->folder() + u"/cache"_s);
+    awaitTask(repository->loadAndApply());
+    QVERIFY(repository->isRefreshing());
+
+    repository.reset();
+    controller.reset();
+
+    // The backend's answer arrives to nobody while the client lives on and serves the same read again (the address
+    // sanitizer watches here).
+    RestQuery query(u"app_visual_settings"_s);
+    query.select(u"id"_s).eq(u"id"_s, u"global"_s);
+    QCOMPARE(awaitTask(client->client().select(std::move(query))).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(AdminVisualSettingsRepositoryTest)

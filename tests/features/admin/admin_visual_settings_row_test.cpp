@@ -7,8 +7,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(AdminVisualSettings)
-
 namespace {
 
 const QDateTime nationalDayStart(QDate(2025, 9, 23), QTime(0, 0), QTimeZone::utc());

@@ -58,9 +58,6 @@ QStringList codesOf(const QList<GameQuestionSource> &sources)
 
 } // namespace
 
-Q_DECLARE_METATYPE(GameQuestionSource)
-Q_DECLARE_METATYPE(std::optional<ActiveUserSubject>)
-
 class GameQuestionSourcesTest : public QObject
 {
     Q_OBJECT

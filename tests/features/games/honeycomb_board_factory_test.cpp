@@ -120,11 +120,6 @@ bool holdsInvariants(const HoneycombBoardDefinition &board, int size, QString *f
 
 } // namespace
 
-Q_DECLARE_METATYPE(HoneycombBoardType)
-Q_DECLARE_METATYPE(HoneycombPlayMode)
-Q_DECLARE_METATYPE(Letters)
-Q_DECLARE_METATYPE(HoneycombGameSettings)
-
 class HoneycombBoardFactoryTest : public QObject
 {
     Q_OBJECT

@@ -59,9 +59,6 @@ bool sidesConnected(HoneycombConnectionAxis axis, const std::vector<bool> &owned
 
 } // namespace
 
-Q_DECLARE_METATYPE(HoneycombConnectionAxis)
-Q_DECLARE_METATYPE(HoneycombOwnerMap)
-
 class HoneycombBoardRulesTest : public QObject
 {
     Q_OBJECT

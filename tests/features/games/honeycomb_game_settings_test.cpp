@@ -44,9 +44,6 @@ QByteArray nested(int depth)
 
 } // namespace
 
-Q_DECLARE_METATYPE(HoneycombGameSettings)
-Q_DECLARE_METATYPE(HoneycombBoardType)
-
 class HoneycombGameSettingsTest : public QObject
 {
     Q_OBJECT

@@ -8,7 +8,7 @@
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
-#include "theme/data/keyed_task_queue.h"
+#include "platform/async/keyed_task_queue.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -34,8 +34,6 @@ Question withUnit(const QString &unit)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(GameQuestionSource)
 
 class HoneycombQuestionSourceServiceTest : public QObject
 {

@@ -6,7 +6,7 @@
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
-#include "theme/data/keyed_task_queue.h"
+#include "platform/async/keyed_task_queue.h"
 
 #include <QFile>
 #include <QJsonArray>

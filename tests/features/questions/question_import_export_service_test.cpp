@@ -21,8 +21,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(DuplicateQuestionPolicy)
-
 namespace {
 
 const QDateTime fixedNow(QDate(2025, 3, 9), QTime(10, 4, 5));

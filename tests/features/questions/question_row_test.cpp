@@ -8,10 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(QuestionOption)
-Q_DECLARE_METATYPE(QuestionType)
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
 QJsonObject parsed(const char *json)

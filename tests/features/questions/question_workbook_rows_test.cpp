@@ -6,9 +6,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(QuestionType)
-Q_DECLARE_METATYPE(WorkbookLanguage)
-
 namespace {
 
 const QuestionWorkbookScope scope{u"الابتدائية"_s, u"الرابع"_s, u"الفصل الأول"_s, u"العلوم"_s};

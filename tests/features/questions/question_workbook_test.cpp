@@ -10,8 +10,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(WorkbookLanguage)
-
 namespace {
 
 Question question(const QString &unit, QuestionType type, const QString &text, std::optional<QString> correct,

@@ -11,8 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(std::optional<QuestionType>)
-
 namespace {
 
 QStringList idsOf(const QList<Question> &questions)

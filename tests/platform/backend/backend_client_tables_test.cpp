@@ -1,6 +1,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 
+#include "support/second_gateway.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void filtersHostileValuesByListAndEitherOr();
     void ordersByDirectionAndEmptyValues();
     void pagesWithLimitOffsetAndRange();
+    void selectAllReadsPastTheRowCapInOneStableOrder_data();
+    void selectAllReadsPastTheRowCapInOneStableOrder();
     void readsZeroOrOneRowAndExactlyOneRow();
     void insertsWithAndWithoutReadingBack();
     void updatesAndDeletesTheFilteredRows();
@@ -78,7 +81,9 @@ private:
     std::unique_ptr<TestBackend> m_backend;
     std::unique_ptr<TestDatabase> m_database;
     std::unique_ptr<TestClient> m_teacher;
+    TestUser m_teacherUser;
     QString m_table;
+    QString m_pagedTable;
     QString m_group;
 };
 
@@ -97,8 +102,17 @@ void BackendClientTablesTest::initTestCase()
         "grant all on public.%1 to authenticated, service_role; "
         "grant usage on sequence public.%1_id_seq to authenticated, service_role;"_s.arg(m_table));
 
-    const TestUser teacher = awaitTask(m_backend->createUser());
-    m_teacher = awaitTask(m_backend->signIn(teacher));
+    // Rows written in one statement share created_at: only id keeps them apart.
+    m_pagedTable = TestDatabase::uniqueName(u"client_paged"_s);
+    m_database->execute(
+        u"create table public.%1 (id bigserial primary key, grp text not null, label text not null, "
+        "created_at timestamptz not null default now()); "
+        "alter table public.%1 enable row level security; "
+        "create policy %1_signed_in on public.%1 for select to authenticated using (true); "
+        "grant select on public.%1 to authenticated;"_s.arg(m_pagedTable));
+
+    m_teacherUser = awaitTask(m_backend->createUser());
+    m_teacher = awaitTask(m_backend->signIn(m_teacherUser));
 }
 
 void BackendClientTablesTest::init()
@@ -226,6 +240,33 @@ void BackendClientTablesTest::pagesWithLimitOffsetAndRange()
     RestQuery range = groupQuery();
     range.order(u"rank"_s, true).range(5, 9);
     QCOMPARE(labelsOf(awaitTask(client.select(std::move(range)))), (QStringList{u"r6"_s, u"r7"_s}));
+}
+
+void BackendClientTablesTest::selectAllReadsPastTheRowCapInOneStableOrder_data()
+{
+    QTest::addColumn<bool>("ownOrder");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("order/created, then id") << false << QStringList{u"e1"_s, u"e2"_s, u"e3"_s, u"e4"_s, u"e5"_s};
+    QTest::newRow("order/the query's own") << true << QStringList{u"e5"_s, u"e4"_s, u"e3"_s, u"e2"_s, u"e1"_s};
+}
+
+void BackendClientTablesTest::selectAllReadsPastTheRowCapInOneStableOrder()
+{
+    QFETCH(bool, ownOrder);
+    QFETCH(QStringList, labels);
+    m_database->execute(u"insert into public.%1 (grp, label) values ('%2', 'e1'), ('%2', 'e2'), ('%2', 'e3'), "
+                        "('%2', 'e4'), ('%2', 'e5')"_s.arg(m_pagedTable, m_group));
+    // A gateway that answers at most two rows, as the hosted service caps every answer.
+    const SecondGateway capped(*m_backend, {u"--max-rows"_s, u"2"_s});
+    std::unique_ptr<TestClient> teacher = awaitTask(m_backend->signIn(m_teacherUser, capped.url()));
+    BackendClient &client = teacher->client();
+    RestQuery query(m_pagedTable);
+    query.select(u"label"_s).eq(u"grp"_s, m_group);
+    if (ownOrder)
+        query.order(u"label"_s, false).order(u"id"_s, true);
+
+    QCOMPARE(awaitTask(client.select(query)).size(), 2);
+    QCOMPARE(labelsOf(awaitTask(client.selectAll(query))), labels);
 }
 
 void BackendClientTablesTest::readsZeroOrOneRowAndExactlyOneRow()

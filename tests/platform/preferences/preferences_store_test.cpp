@@ -8,8 +8,39 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
 const PreferenceKey<bool> rememberMe{QLatin1StringView("remember_me"), false};
 const PreferenceKey<double> timerVolume{QLatin1StringView("timer_volume"), 0.16};
+
+// One key per kind of value, each with its default stated here and nowhere else.
+const PreferenceKey<bool> flagKey{u"flag"_s, true};
+const PreferenceKey<double> volumeKey{u"volume"_s, 0.16};
+const PreferenceKey<int> buildKey{u"build"_s, 61};
+const PreferenceKey<QString> themeKey{u"theme"_s, u"purple"_s};
+const PreferenceKey<QStringList> shortcutsKey{u"shortcuts"_s, {u"questions"_s}};
+const UserPreferenceKey<StoredJson> honeycombKey{"honeycomb_game_settings_user_"_L1, {}, StoredJson()};
+
+// What the typed key of that kind reads, as a variant the table can hold.
+QVariant readTyped(const PreferencesStore &store, const QString &kind)
+{
+    if (kind == u"flag")
+        return store.value(flagKey);
+    if (kind == u"volume")
+        return store.value(volumeKey);
+    if (kind == u"build")
+        return store.value(buildKey);
+    if (kind == u"theme")
+        return store.value(themeKey);
+    if (kind == u"shortcuts")
+        return store.value(shortcutsKey);
+    return store.value(honeycombKey.forUser(u"u1")).text();
+}
+
+QString keyOf(const QString &kind)
+{
+    return kind == u"json" ? honeycombKey.forUser(u"u1").name : kind;
+}
+
 } // namespace
 
 class PreferencesStoreTest : public QObject
@@ -25,6 +56,11 @@ private Q_SLOTS:
     void keepsFlagsAndNumbers();
     void givesTheFallbackForMissingOrUnreadableEntries();
     void removesEntries();
+    void typedKeysReadTheStoredValueOrTheirDefault_data();
+    void typedKeysReadTheStoredValueOrTheirDefault();
+    void userKeysJoinThePrefixTheUserAndTheName();
+    void optionalValuesAndSetOrRemove();
+    void aJsonValuedKeyKeepsItsRawTextAcrossARestart();
     void reportsAFileThatCannotBeWritten();
 
 private:
@@ -134,6 +170,84 @@ void PreferencesStoreTest::removesEntries()
     QVERIFY(!reopened.contains(u"sound_settings_user_u1_enabled"));
     QCOMPARE(reopened.value(u"sound_settings_user_u1_enabled", true), true);
     QCOMPARE(reopened.value(u"sound_settings_user_u2_enabled", true), false);
+}
+
+void PreferencesStoreTest::typedKeysReadTheStoredValueOrTheirDefault_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<std::optional<QString>>("stored");   // the text in the file; nothing for no entry
+    QTest::addColumn<QVariant>("read");
+
+    const std::optional<QString> missing;
+    QTest::newRow("flag/true") << u"flag"_s << std::optional(u"true"_s) << QVariant(true);
+    QTest::newRow("flag/FALSE") << u"flag"_s << std::optional(u"FALSE"_s) << QVariant(false);
+    QTest::newRow("flag/yes gives the default") << u"flag"_s << std::optional(u"yes"_s) << QVariant(true);
+    QTest::newRow("flag/missing gives the default") << u"flag"_s << missing << QVariant(true);
+    QTest::newRow("volume/0.35") << u"volume"_s << std::optional(u" 0.35 "_s) << QVariant(0.35);
+    QTest::newRow("volume/comma decimal gives the default") << u"volume"_s << std::optional(u"0,35"_s)
+                                                          << QVariant(0.16);
+    QTest::newRow("volume/inf gives the default") << u"volume"_s << std::optional(u"inf"_s) << QVariant(0.16);
+    QTest::newRow("volume/missing gives the default") << u"volume"_s << missing << QVariant(0.16);
+    QTest::newRow("build/62") << u"build"_s << std::optional(u"62"_s) << QVariant(62);
+    QTest::newRow("build/12.5 gives the default") << u"build"_s << std::optional(u"12.5"_s) << QVariant(61);
+    QTest::newRow("theme/arabic") << u"theme"_s << std::optional(u"أزرق"_s) << QVariant(u"أزرق"_s);
+    QTest::newRow("theme/empty stays empty") << u"theme"_s << std::optional(QString()) << QVariant(QString());
+    QTest::newRow("theme/missing gives the default") << u"theme"_s << missing << QVariant(u"purple"_s);
+    QTest::newRow("shortcuts/one") << u"shortcuts"_s << std::optional(u"games"_s) << QVariant(QStringList{u"games"_s});
+    QTest::newRow("shortcuts/missing gives the default") << u"shortcuts"_s << missing
+                                                         << QVariant(QStringList{u"questions"_s});
+    QTest::newRow("json/60 and 60.0 kept apart") << u"json"_s << std::optional(u"{\"a\":60,\"b\":60.0}"_s)
+                                                 << QVariant(u"{\"a\":60,\"b\":60.0}"_s);
+    QTest::newRow("json/missing gives the empty text") << u"json"_s << missing << QVariant(QString());
+}
+
+void PreferencesStoreTest::typedKeysReadTheStoredValueOrTheirDefault()
+{
+    QFETCH(QString, kind);
+    QFETCH(std::optional<QString>, stored);
+    QFETCH(QVariant, read);
+
+    if (stored) {
+        PreferencesStore writer(file());
+        writer.setValue(keyOf(kind), *stored);   // the file keeps every value as text
+    }
+    PreferencesStore reopened(file());
+    QCOMPARE(readTyped(reopened, kind), read);
+}
+
+void PreferencesStoreTest::userKeysJoinThePrefixTheUserAndTheName()
+{
+    const UserPreferenceKey<bool> enabled{"sound_settings_user_"_L1, "enabled"_L1, true};
+    QCOMPARE(enabled.forUser(u"u1").name, u"sound_settings_user_u1_enabled"_s);
+    QCOMPARE(enabled.forUser(u"u1").fallback, true);
+    QCOMPARE(honeycombKey.forUser(u"u1").name, u"honeycomb_game_settings_user_u1"_s);
+}
+
+void PreferencesStoreTest::optionalValuesAndSetOrRemove()
+{
+    PreferencesStore store(file());
+    QCOMPARE(store.optionalValue(themeKey), std::nullopt);
+    store.setOrRemove(themeKey, std::optional(u"teal"_s));
+    QCOMPARE(store.optionalValue(themeKey), std::optional(u"teal"_s));
+    store.setValue(u"volume"_s, u"loud"_s);
+    QCOMPARE(store.optionalValue(volumeKey), std::nullopt);   // unreadable reads as absent
+    store.setOrRemove(themeKey, std::optional<QString>());
+    QVERIFY(!store.contains(themeKey.name));
+}
+
+void PreferencesStoreTest::aJsonValuedKeyKeepsItsRawTextAcrossARestart()
+{
+    const QString text = uR"({"round_seconds":60,"bonus":60.0,"name":"خلية, \"نحل\""})"_s;
+    {
+        PreferencesStore store(file());
+        store.setValue(honeycombKey.forUser(u"u1"), StoredJson(text));
+    }
+    PreferencesStore reopened(file());
+    const std::optional<StoredJson> stored = reopened.optionalValue(honeycombKey.forUser(u"u1"));
+    QVERIFY(stored);
+    QCOMPARE(stored->text(), text);
+    QCOMPARE(stored->object()->value(u"name"_s).toString(), u"خلية, \"نحل\""_s);
+    QVERIFY(!StoredJson(u"[60]"_s).object());
 }
 
 void PreferencesStoreTest::reportsAFileThatCannotBeWritten()

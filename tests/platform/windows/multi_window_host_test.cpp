@@ -105,10 +105,6 @@ public:
 
 } // namespace
 
-Q_DECLARE_METATYPE(Answer)
-Q_DECLARE_METATYPE(HandlerKind)
-Q_DECLARE_METATYPE(MultiWindowError::Reason)
-
 class MultiWindowHostTest : public QObject
 {
     Q_OBJECT
@@ -246,8 +242,6 @@ enum class Unreachable {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Unreachable)
-
 void MultiWindowHostTest::callsThatCannotReachAHandlerFail_data()
 {
     QTest::addColumn<Unreachable>("scenario");
@@ -346,8 +340,6 @@ namespace {
 enum class Decision { none, givesNothing, buildsARoot };
 
 } // namespace
-
-Q_DECLARE_METATYPE(Decision)
 
 void MultiWindowHostTest::theRoleDecisionBuildsEachCreatedWindow_data()
 {

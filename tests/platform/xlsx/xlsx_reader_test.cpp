@@ -8,8 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(XlsxError::Kind)
-
 namespace {
 
 // Shared strings: a plain one, a rich one in runs with a phonetic run left out, and one with spaces kept.

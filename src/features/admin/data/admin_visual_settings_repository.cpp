@@ -2,6 +2,7 @@
 
 #include "features/admin/data/admin_visual_settings_row.h"
 #include "features/admin/domain/login_background_files.h"
+#include "platform/async/detach.h"
 #include "platform/errors/app_error.h"
 #include "platform/preferences/preferences_store.h"
 #include "theme/app_theme_controller.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -21,9 +23,11 @@ using std::chrono::milliseconds;
 
 namespace {
 
-const QString settingsCacheKey = u"admin_visual_settings_cache_v1"_s;
-const QString cachedStoragePathKey = u"admin_visual_settings_cached_storage_path_v1"_s;
-const QString cachedImagePathKey = u"admin_visual_settings_cached_image_path_v1"_s;
+// The last settings read or saved, as JSON text, applied at the next start before the backend answers.
+const PreferenceKey<QString> settingsCacheKey{u"admin_visual_settings_cache_v1"_s, {}};
+// The login image on this machine, and the storage object it was downloaded from.
+const PreferenceKey<QString> cachedStoragePathKey{u"admin_visual_settings_cached_storage_path_v1"_s, {}};
+const PreferenceKey<QString> cachedImagePathKey{u"admin_visual_settings_cached_image_path_v1"_s, {}};
 const QString bucket = u"app-visuals"_s;
 const QString settingsColumns = u"id,default_theme_id,default_theme_color,occasion_enabled,occasion_theme_id,"
                                 "occasion_theme_color,login_background_enabled,occasion_name,login_background_path,"
@@ -57,7 +61,7 @@ AdminVisualSettingsRepository::AdminVisualSettingsRepository(BackendClient &back
     , m_preferences(preferences)
     , m_controller(controller)
     , m_imageCacheFolder(std::move(imageCacheFolder))
-    , m_clock([] { return QDateTime::currentDateTime(); })
+    , m_clock(systemClock())
     , m_loginImageLimits(loginImageLimits())
 {
     m_boundaryTimer.setSingleShot(true);
@@ -69,7 +73,7 @@ AdminVisualSettingsRepository::~AdminVisualSettingsRepository() = default;
 QCoro::Task<> AdminVisualSettingsRepository::loadAndApply()
 {
     apply(loadCachedSettings(), true);
-    refreshRemoteAndApply();
+    detach(this, refreshRemoteAndApply());
     co_return;
 }
 
@@ -77,9 +81,11 @@ QCoro::Task<AdminVisualSettings> AdminVisualSettingsRepository::getRemoteSetting
 {
     RestQuery query(u"app_visual_settings"_s);
     query.select(settingsColumns).eq(u"id"_s, u"global"_s);
+    const QPointer<AdminVisualSettingsRepository> self(this);
     const std::optional<QJsonObject> row = co_await m_backend.maybeSingle(std::move(query));
     const AdminVisualSettings settings = row ? AdminVisualSettingsRow::fromMap(*row) : AdminVisualSettings();
-    cacheSettings(settings);
+    if (self)
+        cacheSettings(settings);
     co_return settings;
 }
 
@@ -87,7 +93,10 @@ QCoro::Task<> AdminVisualSettingsRepository::saveSettings(AdminVisualSettings se
 {
     if (!m_backend.currentSession())
         throw AppError(u"Authentication required"_s);
+    const QPointer<AdminVisualSettingsRepository> self(this);
     co_await m_backend.rpc(u"admin_save_visual_settings"_s, AdminVisualSettingsRow::toSaveParameters(settings));
+    if (!self)
+        co_return;                        // saved; nobody is left to cache or apply it
     cacheSettings(settings);
     apply(settings, true);
 }
@@ -104,7 +113,7 @@ void AdminVisualSettingsRepository::apply(const AdminVisualSettings &settings, b
         url = publicUrlFor(*settings.loginBackgroundPath);
         file = existingCachedImage(*settings.loginBackgroundPath);
         if (refreshImageCache && !file)
-            cacheAndReapply(QUrl(*url), settings, *settings.loginBackgroundPath);
+            detach(this, cacheAndReapply(QUrl(*url), settings, *settings.loginBackgroundPath));
     }
     if (!settings.isBackgroundActiveAt(now)) {
         url.reset();
@@ -185,9 +194,10 @@ void AdminVisualSettingsRepository::wakeBoundaryTimer()
 
 AdminVisualSettings AdminVisualSettingsRepository::loadCachedSettings() const
 {
-    if (!m_preferences.contains(settingsCacheKey))
+    const std::optional<QString> cached = m_preferences.optionalValue(settingsCacheKey);
+    if (!cached)
         return AdminVisualSettings();
-    return AdminVisualSettingsRow::fromCacheText(m_preferences.value(settingsCacheKey, QString()));
+    return AdminVisualSettingsRow::fromCacheText(*cached);
 }
 
 void AdminVisualSettingsRepository::cacheSettings(const AdminVisualSettings &settings)
@@ -199,6 +209,7 @@ QCoro::Task<> AdminVisualSettingsRepository::refreshRemoteAndApply()
 {
     QElapsedTimer elapsed;
     elapsed.start();
+    const QPointer<AdminVisualSettingsRepository> self(this);
     ++m_refreshesRunning;
     std::optional<AdminVisualSettings> settings;
     try {
@@ -206,6 +217,8 @@ QCoro::Task<> AdminVisualSettingsRepository::refreshRemoteAndApply()
     } catch (const std::exception &) {
         settings.reset();
     }
+    if (!self)
+        co_return;
     --m_refreshesRunning;
     // A late answer is in the cache for the next start, but the settings applied from the cache stay for now.
     if (settings && milliseconds(elapsed.elapsed()) <= remoteReadLimit)
@@ -250,12 +263,15 @@ QCoro::Task<> AdminVisualSettingsRepository::cacheAndReapply(QUrl url, AdminVisu
     if (m_cacheInFlight.contains(storagePath))
         co_return;
     m_cacheInFlight.insert(storagePath);
+    const QPointer<AdminVisualSettingsRepository> self(this);
     std::optional<QString> file;
     try {
         file = co_await ensureCachedImage(std::move(url), storagePath);
     } catch (const std::exception &) {
         file.reset();
     }
+    if (!self)
+        co_return;
     m_cacheInFlight.remove(storagePath);
     if (file)
         apply(settings, false);
@@ -266,12 +282,15 @@ QCoro::Task<std::optional<QString>> AdminVisualSettingsRepository::ensureCachedI
     if (const std::optional<QString> existing = existingCachedImage(storagePath))
         co_return existing;
 
+    const QPointer<AdminVisualSettingsRepository> self(this);
     DownloadResult download;
     try {
         download = co_await m_backend.boundedDownload(std::move(url), m_loginImageLimits);
     } catch (const std::exception &) {
         co_return std::nullopt;
     }
+    if (!self)
+        co_return std::nullopt;
     if (download.status < 200 || download.status > 299 || download.body.isEmpty())
         co_return std::nullopt;
     co_return writeCachedImage(storagePath, download.body);
@@ -279,9 +298,9 @@ QCoro::Task<std::optional<QString>> AdminVisualSettingsRepository::ensureCachedI
 
 std::optional<QString> AdminVisualSettingsRepository::existingCachedImage(const QString &storagePath) const
 {
-    if (m_preferences.value(cachedStoragePathKey, QString()) != storagePath)
+    if (m_preferences.value(cachedStoragePathKey) != storagePath)
         return std::nullopt;
-    const QString file = m_preferences.value(cachedImagePathKey, QString());
+    const QString file = m_preferences.value(cachedImagePathKey);
     if (file.isEmpty() || !QFileInfo::exists(file))
         return std::nullopt;
     return file;

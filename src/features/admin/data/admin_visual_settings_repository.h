@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/admin/domain/admin_visual_settings.h"
+#include "platform/async/clock.h"
 #include "platform/backend/backend_client.h"
 
 #include <QByteArray>
@@ -13,7 +14,6 @@
 #include <QUrl>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 
 class AppThemeController;
@@ -27,8 +27,6 @@ class AdminVisualSettingsRepository : public QObject
     Q_OBJECT
 
 public:
-    using Clock = std::function<QDateTime()>;
-
     static constexpr std::chrono::milliseconds remoteReadLimit{std::chrono::seconds(4)};
     static constexpr std::chrono::milliseconds boundaryDelay{std::chrono::seconds(1)};
     // A QTimer holds about 24.8 days at most; longer waits are taken in steps of this length.

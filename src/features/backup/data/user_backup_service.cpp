@@ -24,7 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int pageSize = 1000;
 // Card ids per request: keeps the in.(…) list, and so the address, short.
 constexpr qsizetype cardIdsPerRequest = 100;
 
@@ -107,23 +106,6 @@ void ensureFolder(const QString &folder)
         throw AppError(u"تعذر إنشاء مجلد النسخ الاحتياطية: "_s + folder);
 }
 
-// Every row of the query, page by page in the query's order: the service caps the rows of one answer.
-QCoro::Task<QJsonArray> selectAll(BackendClient &backend, RestQuery query)
-{
-    QJsonArray rows;
-    // A short page does not mean the end: the service may cap an answer below the page size asked for.
-    while (true) {
-        RestQuery page = query;
-        page.range(int(rows.size()), int(rows.size()) + pageSize - 1);
-        const QJsonArray pageRows = co_await backend.select(std::move(page));
-        if (pageRows.isEmpty())
-            break;
-        for (const QJsonValue &row : pageRows)
-            rows.append(row);
-    }
-    co_return rows;
-}
-
 QCoro::Task<QJsonArray> selectCardEntries(BackendClient &backend, QStringList cardIds)
 {
     // Chunks in id order, each ordered by card and slot, concatenate to one list in that same order.
@@ -142,7 +124,7 @@ QCoro::Task<QJsonArray> selectCardEntries(BackendClient &backend, QStringList ca
             .order(u"card_id"_s, true)
             .order(u"sort_order"_s, true)
             .order(u"id"_s, true);
-        const QJsonArray rows = co_await selectAll(backend, std::move(query));
+        const QJsonArray rows = co_await backend.selectAll(std::move(query));
         for (const QJsonValue &row : rows)
             entries.append(row);
     }
@@ -170,7 +152,7 @@ QString backupFolder(const AppFolders &folders, const QString &configuredFolder)
 UserBackupService::UserBackupService(BackendClient &backend, AppFolders folders, Clock clock)
     : m_backend(backend)
     , m_folders(std::move(folders))
-    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+    , m_clock(clock ? std::move(clock) : systemClock())
 {
 }
 
@@ -188,14 +170,14 @@ QCoro::Task<UserBackupResult> UserBackupService::createBackup(UserBackupSettings
 
     RestQuery questionsQuery(u"questions"_s);
     questionsQuery.select().eq(u"owner_id"_s, userId).order(u"created_at"_s, true).order(u"id"_s, true);
-    const QJsonArray questions = co_await selectAll(backend, std::move(questionsQuery));
+    const QJsonArray questions = co_await backend.selectAll(std::move(questionsQuery));
 
     QJsonArray cards;
     QJsonArray entries;
     if (settings.includeQuestionCards) {
         RestQuery cardsQuery(u"question_cards"_s);
         cardsQuery.select().eq(u"owner_id"_s, userId).order(u"created_at"_s, true).order(u"id"_s, true);
-        cards = co_await selectAll(backend, std::move(cardsQuery));
+        cards = co_await backend.selectAll(std::move(cardsQuery));
 
         QStringList cardIds;
         for (const QJsonValue &card : std::as_const(cards)) {

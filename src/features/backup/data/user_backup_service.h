@@ -2,13 +2,11 @@
 
 #include "core/user_settings/user_backup_settings.h"
 #include "features/backup/domain/user_backup_result.h"
+#include "platform/async/clock.h"
 #include "platform/files/app_folders.h"
 
 #include <QCoroTask>
-#include <QDateTime>
 #include <QString>
-
-#include <functional>
 
 class BackendClient;
 
@@ -17,8 +15,6 @@ class BackendClient;
 class UserBackupService
 {
 public:
-    using Clock = std::function<QDateTime()>;    // local time now
-
     explicit UserBackupService(BackendClient &backend, AppFolders folders = AppFolders::forThisSystem(),
                                Clock clock = {});
 

@@ -1,7 +1,6 @@
 #include "features/games/data/game_question_sources_repository.h"
 
 #include "features/games/data/game_question_source_row.h"
-#include "features/questions/data/select_all_rows.h"
 #include "platform/backend/backend_client.h"
 
 #include <QJsonArray>
@@ -24,7 +23,7 @@ QCoro::Task<QList<GameQuestionSource>> GameQuestionSourcesRepository::getEnabled
         .order(u"sort_order"_s)
         .order(u"name_ar"_s)
         .order(u"code"_s);   // unique: keeps the pages of a capped answer in one order
-    const QJsonArray rows = co_await selectAllRows(m_backend, std::move(query));
+    const QJsonArray rows = co_await m_backend.selectAll(std::move(query));
 
     QList<GameQuestionSource> sources;
     for (const QJsonValue &row : rows) {

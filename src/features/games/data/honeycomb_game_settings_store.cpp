@@ -1,6 +1,6 @@
 #include "features/games/data/honeycomb_game_settings_store.h"
 
-#include "core/user_settings/settings_store_turn.h"
+#include "platform/async/settings_store_turn.h"
 #include "platform/preferences/preferences_store.h"
 
 using namespace Qt::StringLiterals;

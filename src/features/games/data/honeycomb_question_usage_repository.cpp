@@ -1,10 +1,9 @@
 #include "features/games/data/honeycomb_question_usage_repository.h"
 
-#include "features/questions/data/select_all_rows.h"
+#include "platform/async/keyed_task_queue.h"
 #include "platform/backend/backend_client.h"
 #include "platform/json/lenient_json.h"
 #include "platform/preferences/preferences_store.h"
-#include "theme/data/keyed_task_queue.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -85,7 +84,7 @@ QCoro::Task<std::optional<QStringList>> readRemote(BackendClient &backend, QStri
     QJsonArray rows;
     bool failed = false;
     try {
-        rows = co_await selectAllRows(backend, std::move(query));
+        rows = co_await backend.selectAll(std::move(query));
     } catch (const std::exception &) {
         failed = true;
     }

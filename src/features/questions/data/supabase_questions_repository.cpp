@@ -1,7 +1,7 @@
 #include "features/questions/data/supabase_questions_repository.h"
 
 #include "features/questions/data/question_row.h"
-#include "features/questions/data/select_all_rows.h"
+#include "features/questions/data/in_filter_chunks.h"
 #include "platform/backend/backend_client.h"
 #include "platform/errors/app_error.h"
 #include "platform/json/lenient_json.h"
@@ -116,7 +116,7 @@ QCoro::Task<QList<Question>> SupabaseQuestionsRepository::getQuestions(QuestionQ
     addCommonFilters(request, query);
     orderNewestFirst(request);
 
-    const QJsonArray rows = co_await selectAllRows(backend, std::move(request));
+    const QJsonArray rows = co_await backend.selectAll(std::move(request));
     co_return searched(readQuestions(rows), query.search);
 }
 
@@ -138,7 +138,7 @@ QCoro::Task<QList<Question>> SupabaseQuestionsRepository::favoriteQuestions(Back
             .eq(u"moderation_status"_s, u"published"_s);
         addCommonFilters(request, query);
         orderNewestFirst(request);
-        const QJsonArray chunkRows = co_await selectAllRows(backend, std::move(request));
+        const QJsonArray chunkRows = co_await backend.selectAll(std::move(request));
         for (const QJsonValue &row : chunkRows)
             rows.append(row.toObject());
     }
@@ -174,7 +174,7 @@ QCoro::Task<QList<Question>> SupabaseQuestionsRepository::getQuestionsBySourceCo
     addCommonFilters(request, scope);
     orderNewestFirst(request);
 
-    const QJsonArray rows = co_await selectAllRows(m_backend, std::move(request));
+    const QJsonArray rows = co_await m_backend.selectAll(std::move(request));
     co_return readQuestions(rows);
 }
 
@@ -240,7 +240,7 @@ QCoro::Task<QSet<QString>> SupabaseQuestionsRepository::favoriteQuestionIds(Back
     RestQuery request(favoritesTable);
     request.select(u"question_id"_s).eq(u"user_id"_s, *userId);
     orderNewestFirst(request);
-    const QJsonArray rows = co_await selectAllRows(backend, std::move(request));
+    const QJsonArray rows = co_await backend.selectAll(std::move(request));
     QSet<QString> ids;
     for (const QJsonValue &row : rows) {
         const QString id = LenientJson::text(row.toObject().value(u"question_id"));

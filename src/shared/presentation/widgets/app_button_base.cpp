@@ -5,6 +5,7 @@
 
 #include <QEnterEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -30,11 +31,6 @@ AppButtonBase::AppButtonBase(QString label, AppIcon icon, QWidget *parent)
     setFont(chromeFont(this, labelPixelSize, QFont::Bold));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_onPressed && !isBusy())
-            m_onPressed();
-    });
-    refreshEnabled();
 }
 
 AppButtonBase::~AppButtonBase() = default;
@@ -48,14 +44,10 @@ void AppButtonBase::setAppIcon(AppIcon icon)
     update();
 }
 
-void AppButtonBase::setOnPressed(std::function<void()> action)
-{
-    m_onPressed = std::move(action);
-    refreshEnabled();
-}
-
 void AppButtonBase::setColor(std::optional<QColor> color)
 {
+    if (m_color == color)
+        return;
     m_color = color;
     update();
 }
@@ -91,10 +83,18 @@ QColor AppButtonBase::accentColor(const AppThemeTokens &tokens) const
     return m_color.value_or(tokens.primary);
 }
 
-void AppButtonBase::refreshEnabled()
+bool AppButtonBase::hitButton(const QPoint &position) const
 {
-    setEnabled(m_onPressed && !isBusy());
-    update();
+    return !isBusy() && QAbstractButton::hitButton(position);
+}
+
+void AppButtonBase::keyPressEvent(QKeyEvent *event)
+{
+    if (isBusy()) {
+        event->ignore();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void AppButtonBase::paintContent(QPainter &painter, const QColor &content, std::optional<qreal> spinnerAngle) const

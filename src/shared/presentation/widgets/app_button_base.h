@@ -4,14 +4,13 @@
 
 #include <QAbstractButton>
 
-#include <functional>
 #include <optional>
 
 class QPainter;
 struct AppThemeTokens;
 
-// What the two action buttons share: an icon before a bold label, an action that enables the button, an
-// optional colour (the theme's primary when none) and an optional exact width.
+// What the two action buttons share: an icon before a bold label, an optional colour (the theme's primary when none)
+// and an optional exact width. They are Qt buttons: screens connect to clicked() and turn them off with setEnabled().
 class AppButtonBase : public QAbstractButton
 {
     Q_OBJECT
@@ -23,10 +22,6 @@ public:
 
     AppIcon appIcon() const { return m_icon; }
     void setAppIcon(AppIcon icon);
-
-    // A button without an action is shown disabled.
-    void setOnPressed(std::function<void()> action);
-    bool hasAction() const { return bool(m_onPressed); }
 
     std::optional<QColor> color() const { return m_color; }
     void setColor(std::optional<QColor> color);
@@ -42,13 +37,16 @@ protected:
     AppButtonBase(QString label, AppIcon icon, QWidget *parent);
 
     QColor accentColor(const AppThemeTokens &tokens) const;
-    // Disabled whatever the action while this is true.
+    // While busy the button takes no presses and is drawn as disabled, whatever setEnabled() said.
     virtual bool isBusy() const { return false; }
-    void refreshEnabled();
+    // Enabled and not busy: drawn in its colours and pressable.
+    bool isActive() const { return isEnabled() && !isBusy(); }
 
     // Draws the icon (or the white busy spinner at the given angle) before the label, centred together.
     void paintContent(QPainter &painter, const QColor &content, std::optional<qreal> spinnerAngle) const;
 
+    bool hitButton(const QPoint &position) const override;
+    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -57,7 +55,6 @@ protected:
 
 private:
     AppIcon m_icon;
-    std::function<void()> m_onPressed;
     std::optional<QColor> m_color;
     std::optional<int> m_width;
 };

@@ -3,7 +3,8 @@
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
-#include "shared/presentation/widgets/pending_result.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "platform/async/pending_result.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QCoreApplication>
@@ -19,14 +20,8 @@ namespace {
 
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    QLabel *label = createPlainLabel(font, color, parent);
     label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
     label->setText(text);
     return label;
 }
@@ -54,10 +49,10 @@ QDialog *buildConfirmDialog(QWidget *parent, const QString &title, const QString
 
     auto *yesButton = new AppPrimaryButton(yesText, AppIcon::none, dialog);
     yesButton->setObjectName(u"yesButton"_s);
-    yesButton->setOnPressed([dialog] { dialog->accept(); });
+    QObject::connect(yesButton, &QAbstractButton::clicked, dialog, &QDialog::accept);
     auto *noButton = new AppSecondaryButton(noText, AppIcon::none, dialog);
     noButton->setObjectName(u"noButton"_s);
-    noButton->setOnPressed([dialog] { dialog->reject(); });
+    QObject::connect(noButton, &QAbstractButton::clicked, dialog, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
@@ -82,11 +77,10 @@ QDialog *buildConfirmDialog(QWidget *parent, const QString &title, const QString
 QCoro::Task<int> showDialog(QDialog *dialog)
 {
     const PendingResult<int> finished;
-    // The application object is the context: it outlives the dialog, and the sender going away ends both links.
+    // The application object is the context: it outlives the dialog, and the sender going away ends the link.
     QObject::connect(dialog, &QDialog::finished, QCoreApplication::instance(),
                      [finished](int result) { finished.complete(result); });
-    QObject::connect(dialog, &QObject::destroyed, QCoreApplication::instance(),
-                     [finished] { finished.complete(QDialog::Rejected); });
+    finished.completeWhenDestroyed(dialog, QDialog::Rejected);
     dialog->open();
     const int result = co_await finished;
     co_return result;

@@ -406,9 +406,9 @@ void drawGlyph(GlyphPainter &glyph, AppIcon icon)
     case AppIcon::refresh: {
         QPainterPath arc;
         arc.arcMoveTo(QRectF(4.5, 4.5, 15, 15), 60);
-        arc.arcTo(QRectF(4.5, 4.5, 15, 15), 60, 300);
+        arc.arcTo(QRectF(4.5, 4.5, 15, 15), 60, 280);
         glyph.stroke(arc, 2);
-        glyph.stroke(polyline({{15.8, 2.6}, {15.8, 6.7}, {11.8, 6.7}}), 2);
+        glyph.stroke(polyline({{16.2, 2.8}, {15.75, 5.5}, {18.6, 6.6}}), 2);
         return;
     }
     case AppIcon::sync: {
@@ -432,8 +432,8 @@ void drawGlyph(GlyphPainter &glyph, AppIcon icon)
         return;
     case AppIcon::error:
         glyph.body(circle(QPointF(12, 12), 9));
-        glyph.detail(polyline({{12, 7.2}, {12, 13}}), 2.2);
-        glyph.mark(circle(QPointF(12, 16.4), 1.2));
+        glyph.detail(polyline({{12, 7}, {12, 13}}), 2);
+        glyph.mark(circle(QPointF(12, 16.6), 1.2));
         return;
     case AppIcon::info:
         glyph.body(circle(QPointF(12, 12), 9));

@@ -3,6 +3,7 @@
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_sidebar_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QHBoxLayout>
@@ -55,13 +56,8 @@ const SidebarItemData &itemFor(AppMainSection section)
 
 QLabel *whiteLabel(QWidget *parent, const QFont &font, qreal opacity)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, withAlpha(Qt::white, opacity));
-    label->setPalette(palette);
+    QLabel *label = createPlainLabel(font, withAlpha(Qt::white, opacity), parent);
+    label->setWordWrap(false);
     return label;
 }
 
@@ -269,6 +265,8 @@ AppSidebarButton *AppMainSidebar::addEntry(AppMainSection section, QWidget *pare
 
 void AppMainSidebar::setSelectedSection(AppMainSection section)
 {
+    if (m_selectedSection == section)
+        return;
     m_selectedSection = section;
     refresh();
 }
@@ -292,24 +290,32 @@ void AppMainSidebar::setCollapsed(bool collapsed)
 
 void AppMainSidebar::setShowCollapseButton(bool show)
 {
+    if (m_showCollapseButton == show)
+        return;
     m_showCollapseButton = show;
     refresh();
 }
 
 void AppMainSidebar::setIsAdmin(bool isAdmin)
 {
+    if (m_isAdmin == isAdmin)
+        return;
     m_isAdmin = isAdmin;
     refresh();
 }
 
 void AppMainSidebar::setCanReviewQuestions(bool canReview)
 {
+    if (m_canReviewQuestions == canReview)
+        return;
     m_canReviewQuestions = canReview;
     refresh();
 }
 
 void AppMainSidebar::setUnreadCount(int count)
 {
+    if (m_unreadCount == count)
+        return;
     m_unreadCount = count;
     refresh();
 }

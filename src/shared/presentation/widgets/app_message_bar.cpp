@@ -1,6 +1,7 @@
 #include "shared/presentation/widgets/app_message_bar.h"
 
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/plain_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -25,19 +26,11 @@ const QColor shadowColor(0x0F, 0x17, 0x2A, 0x30);
 
 AppMessageBar::AppMessageBar(QWidget *host)
     : QWidget(host)
-    , m_label(new QLabel(this))
+    , m_label(createPlainLabel(chromeFont(this, 14, QFont::Medium), Qt::white, this))
 {
     setObjectName(u"appMessageBar"_s);
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_TranslucentBackground);
-
-    m_label->setTextFormat(Qt::PlainText);
-    m_label->setWordWrap(true);
-    m_label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    m_label->setFont(chromeFont(this, 14, QFont::Medium));
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    m_label->setPalette(palette);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(20, 14, 20, 22);

@@ -1,8 +1,10 @@
 #include "shared/presentation/widgets/app_page_shell.h"
 
+#include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
+#include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QAbstractButton>
@@ -26,19 +28,6 @@ constexpr qreal railRadius = 24;
 
 const QString productName = u"زيلفورا"_s;
 const QString productTagline = u"تعلّم ممتع، وتنظيم أسهل"_s;
-
-QLabel *plainLabel(QWidget *parent, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 // The arrow that points back, against the reading direction.
 AppIcon backArrowFor(const QWidget *widget)
@@ -165,15 +154,15 @@ AppPageShell::AppPageShell(QString title, QString subtitle, QWidget *child, AppI
 
     // The rail: name and tagline, the current page, and a back button at the bottom.
     m_rail->setObjectName(u"featureRail"_s);
-    auto *railName = plainLabel(m_rail, chromeFont(this, 24, QFont::Bold), Qt::white);
+    auto *railName = createPlainLabel(chromeFont(this, 24, QFont::Bold), Qt::white, m_rail);
     railName->setText(productName);
-    auto *railTagline = plainLabel(m_rail, chromeFont(this, 13), withAlpha(Qt::white, 0.85));
+    auto *railTagline = createPlainLabel(chromeFont(this, 13), withAlpha(Qt::white, 0.85), m_rail);
     railTagline->setText(productTagline);
     auto *pageBox = new TranslucentBox(m_rail);
     pageBox->setObjectName(u"railPageBox"_s);
     auto *pageBoxTile = new GlyphTile(GlyphTile::Look::onGradient, 38, icon, pageBox);
     pageBoxTile->setObjectName(u"railPageIcon"_s);
-    m_railPageTitle = plainLabel(pageBox, chromeFont(this, 15, QFont::Bold), Qt::white);
+    m_railPageTitle = createPlainLabel(chromeFont(this, 15, QFont::Bold), Qt::white, pageBox);
     m_railPageTitle->setObjectName(u"railPageTitle"_s);
     auto *pageBoxLayout = new QHBoxLayout(pageBox);
     pageBoxLayout->setContentsMargins(12, 12, 12, 12);
@@ -182,7 +171,7 @@ AppPageShell::AppPageShell(QString title, QString subtitle, QWidget *child, AppI
     pageBoxLayout->addWidget(m_railPageTitle, 1);
     m_railBackButton = new AppSecondaryButton(u"العودة"_s, backArrowFor(this), m_rail);
     m_railBackButton->setObjectName(u"railBackButton"_s);
-    m_railBackButton->setOnPressed([this] { leavePage(); });
+    connect(m_railBackButton, &QAbstractButton::clicked, this, &AppPageShell::leavePage);
     auto *railLayout = new QVBoxLayout(m_rail);
     railLayout->setContentsMargins(20, 24, 20, 20);
     railLayout->setSpacing(4);
@@ -199,9 +188,9 @@ AppPageShell::AppPageShell(QString title, QString subtitle, QWidget *child, AppI
     titleBar->setObjectName(u"titleBar"_s);
     auto *titleTile = new GlyphTile(GlyphTile::Look::tinted, titleTileSize, icon, titleBar);
     titleTile->setObjectName(u"titleIcon"_s);
-    m_titleLabel = plainLabel(titleBar, chromeFont(this, 22, QFont::Bold), tokens.textPrimary);
+    m_titleLabel = createPlainLabel(chromeFont(this, 22, QFont::Bold), tokens.textPrimary, titleBar);
     m_titleLabel->setObjectName(u"title"_s);
-    m_subtitleLabel = plainLabel(titleBar, chromeFont(this, 14), tokens.textSecondary);
+    m_subtitleLabel = createPlainLabel(chromeFont(this, 14), tokens.textSecondary, titleBar);
     m_subtitleLabel->setObjectName(u"subtitle"_s);
     m_backButton = new RoundBackButton(titleBar);
     m_backButton->setObjectName(u"backButton"_s);
@@ -291,9 +280,9 @@ bool AppPageShell::isFeatureRailShown() const
 
 void AppPageShell::leavePage()
 {
-    // Fire and forget: the navigator outlives the page and finishes the leave on its own.
+    // Not awaited: the navigator outlives the page and finishes the leave on its own.
     if (Navigator *navigator = Navigator::of(this))
-        navigator->maybePop();
+        detach(navigator, navigator->maybePop());
 }
 
 void AppPageShell::paintEvent(QPaintEvent *)

@@ -32,8 +32,9 @@ void AppPrimaryButton::setLoading(bool loading)
         m_spin.start();
     else
         m_spin.stop();
+    setDown(false);
     updateGeometry();
-    refreshEnabled();
+    update();
 }
 
 void AppPrimaryButton::paintEvent(QPaintEvent *)
@@ -43,14 +44,14 @@ void AppPrimaryButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor fill = isEnabled() ? accentColor(tokens) : withAlpha(tokens.textMuted, disabledFillOpacity);
-    if (isEnabled() && (isDown() || m_hovered))
+    QColor fill = isActive() ? accentColor(tokens) : withAlpha(tokens.textMuted, disabledFillOpacity);
+    if (isActive() && (isDown() || m_hovered))
         fill = blendOver(Qt::white, isDown() ? 0.16 : 0.08, fill);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(box, radius, radius);
 
-    const QColor content = isEnabled() ? QColor(Qt::white) : withAlpha(tokens.textPrimary, disabledContentOpacity);
+    const QColor content = isActive() ? QColor(Qt::white) : withAlpha(tokens.textPrimary, disabledContentOpacity);
     std::optional<qreal> spinner;
     if (m_loading)
         spinner = m_spin.currentValue().toReal();

@@ -5,7 +5,7 @@
 #include <QVariantAnimation>
 
 // The filled action button: white content on the accent colour. While loading, a small white spinner
-// replaces the icon and the button takes no presses.
+// replaces the icon and the button takes no presses (it keeps the enabled state its screen gave it).
 class AppPrimaryButton : public AppButtonBase
 {
     Q_OBJECT

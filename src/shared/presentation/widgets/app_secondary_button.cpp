@@ -24,11 +24,11 @@ void AppSecondaryButton::paintEvent(QPaintEvent *)
 
     const QColor accent = accentColor(tokens);
     QColor fill = tokens.surface;
-    if (isEnabled() && (isDown() || m_hovered))
+    if (isActive() && (isDown() || m_hovered))
         fill = blendOver(accent, isDown() ? 0.10 : 0.05, fill);
     painter.setPen(QPen(tokens.border, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 
-    paintContent(painter, isEnabled() ? accent : tokens.textMuted, std::nullopt);
+    paintContent(painter, isActive() ? accent : tokens.textMuted, std::nullopt);
 }

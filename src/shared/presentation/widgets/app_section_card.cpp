@@ -39,6 +39,8 @@ void AppSectionCard::setChild(QWidget *child)
 
 void AppSectionCard::setPadding(std::optional<QMargins> padding)
 {
+    if (m_padding == padding)
+        return;
     m_padding = padding;
     m_layout->setContentsMargins(padding.value_or(QMargins()));
 }
@@ -50,6 +52,8 @@ QColor AppSectionCard::effectiveColor() const
 
 void AppSectionCard::setColor(std::optional<QColor> color)
 {
+    if (m_color == color)
+        return;
     m_color = color;
     update();
 }

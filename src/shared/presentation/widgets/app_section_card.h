@@ -14,7 +14,7 @@ class AppSectionCard : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr qreal radius = 18;
+    static constexpr qreal radius = 20;
 
     explicit AppSectionCard(QWidget *child = nullptr, std::optional<QMargins> padding = std::nullopt,
                             std::optional<QColor> color = std::nullopt, QWidget *parent = nullptr);

@@ -1,12 +1,12 @@
 #include "shared/presentation/widgets/app_selection_card.h"
 
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -18,13 +18,6 @@ constexpr qreal radius = 16;
 constexpr qreal tileRadius = 12;
 constexpr qreal selectedTint = 0.08;
 constexpr qreal tileTint = 0.12;
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 } // namespace
 
@@ -67,24 +60,19 @@ private:
 };
 
 AppSelectionCard::AppSelectionCard(QString title, QString subtitle, AppIcon icon, QWidget *parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
     , m_tile(new SelectionTile(this))
-    , m_titleLabel(new QLabel(this))
-    , m_subtitleLabel(new QLabel(this))
+    , m_titleLabel(createPlainLabel(chromeFont(this, 15, QFont::Bold), palette().color(QPalette::WindowText), this))
+    , m_subtitleLabel(createPlainLabel(chromeFont(this, 13), palette().color(QPalette::WindowText), this))
     , m_icon(icon)
 {
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
     m_titleLabel->setObjectName(u"title"_s);
     m_subtitleLabel->setObjectName(u"subtitle"_s);
-    for (QLabel *label : {m_titleLabel, m_subtitleLabel}) {
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    }
-    m_titleLabel->setFont(chromeFont(this, 15, QFont::Bold));
-    m_subtitleLabel->setFont(chromeFont(this, 13));
     m_titleLabel->setText(title);
 
     auto *texts = new QVBoxLayout;
@@ -131,6 +119,8 @@ void AppSelectionCard::setSubtitle(QString subtitle)
 
 void AppSelectionCard::setAppIcon(AppIcon icon)
 {
+    if (m_icon == icon)
+        return;
     m_icon = icon;
     m_tile->update();
 }
@@ -146,14 +136,10 @@ void AppSelectionCard::setSelected(bool selected)
     m_animation.start();
 }
 
-void AppSelectionCard::setOnTap(std::function<void()> action)
-{
-    m_onTap = std::move(action);
-    setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
-
 void AppSelectionCard::setAccentColor(std::optional<QColor> color)
 {
+    if (m_accent == color)
+        return;
     m_accent = color;
     refreshTexts();
     update();
@@ -168,22 +154,17 @@ QColor AppSelectionCard::accent(const AppThemeTokens &tokens) const
 void AppSelectionCard::refreshTexts()
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    setTextColor(m_titleLabel, mixColors(tokens.textPrimary, accent(tokens), m_selection));
-    setTextColor(m_subtitleLabel, tokens.textSecondary);
+    setLabelColor(m_titleLabel, mixColors(tokens.textPrimary, accent(tokens), m_selection));
+    setLabelColor(m_subtitleLabel, tokens.textSecondary);
 }
 
 void AppSelectionCard::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange)
         refreshTexts();
-    QWidget::changeEvent(event);
-}
-
-void AppSelectionCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
-    QWidget::mouseReleaseEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QAbstractButton::changeEvent(event);
 }
 
 void AppSelectionCard::paintEvent(QPaintEvent *)
@@ -195,8 +176,8 @@ void AppSelectionCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
 
     QColor fill = mixColors(tokens.surface, blendOver(accentColor, selectedTint, Qt::white), t);
-    if (m_onTap && underMouse())
-        fill = blendOver(accentColor, 0.03, fill);
+    if (isEnabled() && (isDown() || underMouse()))
+        fill = blendOver(accentColor, isDown() ? 0.06 : 0.03, fill);
     const qreal outline = 1 + 0.6 * t;
     painter.setPen(QPen(mixColors(tokens.border, accentColor, t), outline));
     painter.setBrush(fill);

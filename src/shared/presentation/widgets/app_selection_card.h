@@ -2,18 +2,18 @@
 
 #include "shared/presentation/widgets/app_icon.h"
 
+#include <QAbstractButton>
 #include <QVariantAnimation>
-#include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
 struct AppThemeTokens;
 
 // A selectable option: a tile and a title over an optional subtitle. Selected, the card is tinted and
-// outlined in the accent and the tile shows a check mark; the change is animated.
-class AppSelectionCard : public QWidget
+// outlined in the accent and the tile shows a check mark; the change is animated. It is a Qt button: a tap anywhere
+// on the card emits clicked() while it is enabled, and the screen decides what selecting means.
+class AppSelectionCard : public QAbstractButton
 {
     Q_OBJECT
 
@@ -26,6 +26,7 @@ public:
 
     QString title() const;
     void setTitle(QString title);
+
     QString subtitle() const { return m_subtitle; }
     // A subtitle that is blank after trimming is not shown.
     void setSubtitle(QString subtitle);
@@ -35,15 +36,11 @@ public:
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
 
-    // Without an action a tap does nothing.
-    void setOnTap(std::function<void()> action);
-
     std::optional<QColor> accentColor() const { return m_accent; }
     void setAccentColor(std::optional<QColor> color);
 
 protected:
     void changeEvent(QEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -56,7 +53,6 @@ private:
     QString m_subtitle;
     AppIcon m_icon;
     bool m_selected = false;
-    std::function<void()> m_onTap;
     std::optional<QColor> m_accent;
     qreal m_selection = 0; // 0 not selected, 1 selected; moves while animating
     QVariantAnimation m_animation;

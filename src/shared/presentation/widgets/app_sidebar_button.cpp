@@ -51,18 +51,24 @@ QString AppSidebarButton::badgeTextFor(int count)
 
 void AppSidebarButton::setLabel(QString label)
 {
+    if (m_label == label)
+        return;
     m_label = std::move(label);
     refreshTexts();
 }
 
 void AppSidebarButton::setAppIcon(AppIcon icon)
 {
+    if (m_icon == icon)
+        return;
     m_icon = icon;
     update();
 }
 
 void AppSidebarButton::setMirrorIconInRightToLeft(bool mirror)
 {
+    if (m_mirrorIcon == mirror)
+        return;
     m_mirrorIcon = mirror;
     update();
 }
@@ -87,6 +93,8 @@ void AppSidebarButton::setCollapsed(bool collapsed)
 
 void AppSidebarButton::setBadgeCount(int count)
 {
+    if (m_badgeCount == count)
+        return;
     m_badgeCount = count;
     update();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/presentation/widgets/pending_result.h"
+#include "platform/async/pending_result.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -26,9 +26,6 @@ enum class BrokenAudio { playersThrow, factoryThrows, factoryGivesNothing };
 
 } // namespace
 
-Q_DECLARE_METATYPE(HoneycombSoundEvent)
-Q_DECLARE_METATYPE(BrokenAudio)
-
 class HoneycombSoundServiceTest : public QObject
 {
     Q_OBJECT

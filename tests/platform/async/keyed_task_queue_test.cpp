@@ -1,4 +1,4 @@
-#include "theme/data/keyed_task_queue.h"
+#include "platform/async/keyed_task_queue.h"
 
 #include "platform/errors/app_error.h"
 #include "support/test_await.h"
@@ -8,7 +8,11 @@
 #include <QStringList>
 #include <QTest>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
+
+namespace {
 
 // Holds a job back until the test lets it go.
 class Latch : public QObject
@@ -29,8 +33,6 @@ Q_SIGNALS:
 private:
     bool m_released = false;
 };
-
-namespace {
 
 struct Journal {
     QStringList started;
@@ -64,6 +66,7 @@ private Q_SLOTS:
     void jobsOfDifferentKeysDoNotWaitForEachOther();
     void aFailedJobPassesItsErrorOnAndLetsTheNextOneRun();
     void announcesIdleOnceTheLastJobOfAKeyFinished();
+    void destroyingTheQueueMidJobLetsTheRunningJobFinishAndEndsTheWaitingOnes();
 };
 
 void KeyedTaskQueueTest::aLaterJobOfTheSameKeyStartsOnlyAfterTheEarlierOneFinished()
@@ -136,6 +139,26 @@ void KeyedTaskQueueTest::announcesIdleOnceTheLastJobOfAKeyFinished()
     awaitTask(std::move(second));
     QCOMPARE(idle.count(), 1);
     QCOMPARE(idle.first().first().toString(), u"user-1"_s);
+}
+
+void KeyedTaskQueueTest::destroyingTheQueueMidJobLetsTheRunningJobFinishAndEndsTheWaitingOnes()
+{
+    auto queue = std::make_unique<KeyedTaskQueue>();
+    Latch latch;
+    Journal journal;
+    QCoro::Task<QString> running = queue->run<QString>(u"user-1"_s, job(&latch, &journal, u"running"_s));
+    QCoro::Task<QString> waiting = queue->run<QString>(u"user-1"_s, job(nullptr, &journal, u"waiting"_s));
+    QCoro::Task<QString> last = queue->run<QString>(u"user-1"_s, job(nullptr, &journal, u"last"_s));
+
+    queue.reset();   // the owner leaves while a write is in flight
+
+    // The jobs behind it never start: the owner they would work for is gone.
+    QVERIFY_THROWS_EXCEPTION(AbandonedError, awaitTask(std::move(waiting)));
+    QVERIFY_THROWS_EXCEPTION(AbandonedError, awaitTask(std::move(last)));
+    // The running one ends on its own, without the queue (the address sanitizer watches here).
+    latch.release();
+    QCOMPARE(awaitTask(std::move(running)), u"running"_s);
+    QCOMPARE(journal.started, QStringList{u"running"_s});
 }
 
 QTEST_GUILESS_MAIN(KeyedTaskQueueTest)

@@ -1,4 +1,4 @@
-#include "core/user_settings/settings_store_turn.h"
+#include "platform/async/settings_store_turn.h"
 
 #include <QCoroTimer>
 

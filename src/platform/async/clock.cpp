@@ -1,0 +1,6 @@
+#include "platform/async/clock.h"
+
+Clock systemClock()
+{
+    return [] { return QDateTime::currentDateTime(); };
+}

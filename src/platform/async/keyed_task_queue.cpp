@@ -1,0 +1,80 @@
+#include "platform/async/keyed_task_queue.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <utility>
+
+void KeyedTaskTurn::open()
+{
+    if (m_state != State::waiting)
+        return;
+    m_state = State::open;
+    if (const std::coroutine_handle<> waiter = std::exchange(m_waiter, nullptr))
+        waiter.resume();
+}
+
+void KeyedTaskTurn::close()
+{
+    if (m_state != State::waiting)
+        return;
+    m_state = State::closed;
+    const std::coroutine_handle<> waiter = std::exchange(m_waiter, nullptr);
+    if (!waiter || !QCoreApplication::instance())
+        return;
+    // The application object outlives every queue.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+}
+
+KeyedTaskQueue::KeyedTaskQueue(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KeyedTaskQueue::~KeyedTaskQueue()
+{
+    for (const Lane &lane : std::as_const(m_lanes)) {
+        for (const std::shared_ptr<KeyedTaskTurn> &turn : lane)
+            turn->close();
+    }
+}
+
+bool KeyedTaskQueue::isIdle(const QString &key) const
+{
+    return pendingCount(key) == 0;
+}
+
+int KeyedTaskQueue::pendingCount(const QString &key) const
+{
+    const auto lane = m_lanes.constFind(key);
+    return lane == m_lanes.cend() ? 0 : int(lane->size());
+}
+
+std::shared_ptr<KeyedTaskTurn> KeyedTaskQueue::lastTurn(const QString &key) const
+{
+    const auto lane = m_lanes.constFind(key);
+    return lane == m_lanes.cend() || lane->isEmpty() ? nullptr : lane->last();
+}
+
+std::shared_ptr<KeyedTaskTurn> KeyedTaskQueue::enqueue(const QString &key)
+{
+    auto turn = std::make_shared<KeyedTaskTurn>();
+    m_lanes[key].append(turn);
+    return turn;
+}
+
+void KeyedTaskQueue::finish(const QString &key, const std::shared_ptr<KeyedTaskTurn> &turn)
+{
+    const auto lane = m_lanes.find(key);
+    if (lane != m_lanes.end()) {
+        lane->removeOne(turn);
+        if (lane->isEmpty())
+            m_lanes.erase(lane);
+    }
+    const bool last = !m_lanes.contains(key);
+    const QPointer<KeyedTaskQueue> self(this);
+    // Opening resumes the next job of this key at once, inside this call; it may even destroy the queue.
+    turn->open();
+    if (last && self)
+        Q_EMIT idle(key);
+}

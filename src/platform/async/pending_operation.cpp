@@ -1,0 +1,49 @@
+#include "platform/async/pending_operation.h"
+
+#include "platform/async/abandoned_error.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <utility>
+
+PendingOperation::PendingOperation() = default;
+
+PendingOperation::~PendingOperation() = default;
+
+void PendingOperation::finish(std::exception_ptr failure)
+{
+    if (isDone())
+        return;
+    m_state = State::finished;
+    m_failure = std::move(failure);
+    const QList<std::coroutine_handle<>> waiters = std::exchange(m_waiters, {});
+    for (const std::coroutine_handle<> waiter : waiters)
+        waiter.resume();
+}
+
+void PendingOperation::abandon()
+{
+    if (isDone())
+        return;
+    m_state = State::abandoned;
+    m_failure = std::make_exception_ptr(AbandonedError());
+    const QList<std::coroutine_handle<>> waiters = std::exchange(m_waiters, {});
+    if (waiters.isEmpty() || !QCoreApplication::instance())
+        return;
+    // Abandoning happens in the owner's destructor, where the waiting flows must not run yet.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [waiters] {
+            for (const std::coroutine_handle<> waiter : waiters)
+                waiter.resume();
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<> PendingOperation::wait(std::shared_ptr<PendingOperation> operation)
+{
+    co_await Awaiter{operation.get()};
+    if (operation->m_failure)
+        std::rethrow_exception(operation->m_failure);
+}

@@ -1,5 +1,0 @@
-#include "platform/backend/pending_operation.h"
-
-PendingOperation::PendingOperation() = default;
-
-PendingOperation::~PendingOperation() = default;

@@ -1,0 +1,62 @@
+#include "shared/presentation/widgets/file_picker.h"
+
+#include "shared/presentation/widgets/app_dialogs.h"
+
+#include <QFileDialog>
+#include <QPointer>
+
+namespace {
+
+QFileDialog *fileDialog(QWidget *parent, const QString &title, const QString &path, QFileDialog::FileMode mode,
+                        QFileDialog::AcceptMode accept)
+{
+    auto *dialog = new QFileDialog(parent, title, path);
+    dialog->setLayoutDirection(Qt::RightToLeft);
+    dialog->setFileMode(mode);
+    dialog->setAcceptMode(accept);
+    return dialog;
+}
+
+// The first chosen path once the dialog is accepted; the dialog is released either way.
+QCoro::Task<std::optional<QString>> choose(QFileDialog *created)
+{
+    const QPointer<QFileDialog> dialog(created);
+    const int result = co_await showDialog(dialog);
+    if (!dialog)
+        co_return std::nullopt;                    // gone with its parent
+    const QStringList chosen = dialog->selectedFiles();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || chosen.isEmpty())
+        co_return std::nullopt;
+    co_return chosen.first();
+}
+
+} // namespace
+
+FilePicker::~FilePicker() = default;
+
+QCoro::Task<std::optional<QString>> AppFilePicker::openFile(QWidget *parent, QString title, QString folder,
+                                                            QString filter)
+{
+    QFileDialog *dialog = fileDialog(parent, title, folder, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
+    dialog->setNameFilter(filter);
+    const std::optional<QString> path = co_await choose(dialog);
+    co_return path;
+}
+
+QCoro::Task<std::optional<QString>> AppFilePicker::saveFile(QWidget *parent, QString title, QString suggestedPath,
+                                                            QString filter)
+{
+    QFileDialog *dialog = fileDialog(parent, title, suggestedPath, QFileDialog::AnyFile, QFileDialog::AcceptSave);
+    dialog->setNameFilter(filter);
+    const std::optional<QString> path = co_await choose(dialog);
+    co_return path;
+}
+
+QCoro::Task<std::optional<QString>> AppFilePicker::chooseFolder(QWidget *parent, QString title, QString folder)
+{
+    QFileDialog *dialog = fileDialog(parent, title, folder, QFileDialog::Directory, QFileDialog::AcceptOpen);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    const std::optional<QString> path = co_await choose(dialog);
+    co_return path;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QLabel;
+class QWidget;
+
+// A label for any text a screen shows: plain text always, so that a teacher's "<b>" stays two characters, in the given
+// font and colour, wrapped and aligned to the reading start. Callers change wrapping or alignment where they differ.
+QLabel *createPlainLabel(const QFont &font, const QColor &color, QWidget *parent);
+
+// The label's text colour.
+void setLabelColor(QLabel *label, const QColor &color);

@@ -1,0 +1,18 @@
+#include "support/fake_dialog_presenter.h"
+
+#include <QDialog>
+
+QCoro::Task<bool> FakeDialogPresenter::confirm(QWidget *, QString title, QString message, QString yesText,
+                                               QString noText)
+{
+    m_questions.append(Question{title, message, yesText, noText});
+    const bool answer = m_confirmAnswers.isEmpty() ? false : m_confirmAnswers.takeFirst();
+    co_return answer;
+}
+
+QCoro::Task<int> FakeDialogPresenter::open(QDialog *)
+{
+    ++m_openedDialogs;
+    const int result = m_dialogResults.isEmpty() ? int(QDialog::Rejected) : m_dialogResults.takeFirst();
+    co_return result;
+}

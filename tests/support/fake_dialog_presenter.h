@@ -1,0 +1,35 @@
+#pragma once
+
+#include "shared/presentation/widgets/dialog_presenter.h"
+
+#include <QList>
+#include <QString>
+
+// Answers the dialogs a screen opens without showing a window: each question gets the next queued answer (no, when
+// none is queued), and every question is kept for the test to read.
+class FakeDialogPresenter : public DialogPresenter
+{
+public:
+    struct Question {
+        QString title;
+        QString message;
+        QString yesText;
+        QString noText;
+    };
+
+    void queueConfirmAnswer(bool answer) { m_confirmAnswers.append(answer); }
+    void queueDialogResult(int result) { m_dialogResults.append(result); }
+    const QList<Question> &questions() const { return m_questions; }
+    int openedDialogs() const { return m_openedDialogs; }
+
+    QCoro::Task<bool> confirm(QWidget *parent, QString title, QString message, QString yesText,
+                              QString noText) override;
+    // The dialog is not shown; it gets the queued result (QDialog::Rejected when none is queued).
+    QCoro::Task<int> open(QDialog *dialog) override;
+
+private:
+    QList<bool> m_confirmAnswers;
+    QList<int> m_dialogResults;
+    QList<Question> m_questions;
+    int m_openedDialogs = 0;
+};
