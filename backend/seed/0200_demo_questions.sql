@@ -3,7 +3,8 @@
 -- The e-mails arrive as psql variables from ./dev. Rerunnable: nothing is added twice.
 --
 -- The subject's texts (stage "الابتدائية", grade "الخامس", period "الفصل الأول", subject "العلوم")
--- and its catalog id are the ones a subject catalog seed must use for the same subject.
+-- and its catalog id are those of the entry that 0150_subjects_catalog.sql seeds before this file: a
+-- chosen subject must name an active catalog entry.
 
 SET LOCAL search_path = public, extensions, pg_catalog;
 

@@ -193,6 +193,11 @@ void GatewayRequestRulesTest::aClientCannotDateItsSubjectPastTheTermEnd()
     const auto teacher = m_env.createUser(u"dated-subject"_s, &error);
     QVERIFY2(teacher, qPrintable(error));
     const std::string catalogId = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    const QString catalog = QString::fromStdString(catalogId);
+    TestDatabase sql(m_env.databaseUrl());
+    sql.query(u"insert into public.subjects_catalog (id, stage, grade, period, subject) "
+              "values ($1::uuid, 'الابتدائية', 'الرابع', 'الفصل الأول', 'رياضيات')"_s,
+              {catalog});
     auto http = m_env.client();
     const auto inserted = http.Post(
         "/rest/v1/user_subjects", m_env.userHeaders(teacher->accessToken),
@@ -200,8 +205,6 @@ void GatewayRequestRulesTest::aClientCannotDateItsSubjectPastTheTermEnd()
         json);
     QVERIFY2(inserted && inserted->status == 201, qPrintable(GatewayTestEnv::describe(inserted)));
 
-    TestDatabase sql(m_env.databaseUrl());
-    const QString catalog = QString::fromStdString(catalogId);
     const auto stored = [&] {
         const auto rows = sql.query(
             u"select created_at <= now() from public.user_subjects where subject_catalog_id = $1::uuid"_s, {catalog});

@@ -4,6 +4,7 @@
 #include "support/test_await.h"
 
 #include <QCoroNetworkReply>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -95,6 +96,24 @@ QCoro::Task<TestUser> TestBackend::createAdmin()
     appMetadata.insert(u"role"_s, u"admin"_s);
     const TestUser admin = co_await createUser(appMetadata);
     co_return admin;
+}
+
+QCoro::Task<QString> TestBackend::createCatalogEntry(QString stage, QString grade, QString period, QString subject,
+                                                    bool active)
+{
+    QJsonObject row;
+    row.insert(u"stage"_s, stage);
+    row.insert(u"grade"_s, grade);
+    row.insert(u"period"_s, period);
+    row.insert(u"subject"_s, subject);
+    row.insert(u"is_active"_s, active);
+    RestQuery target(u"subjects_catalog"_s);
+    target.select(u"id"_s);
+    const QJsonArray written = co_await service().insert(std::move(target), row);
+    const QString id = written.first().toObject().value(u"id"_s).toString();
+    if (id.isEmpty())
+        throw std::runtime_error("creating a catalog entry returned no id");
+    co_return id;
 }
 
 QCoro::Task<std::unique_ptr<TestClient>> TestBackend::openClient(QUrl url)

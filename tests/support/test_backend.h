@@ -36,6 +36,9 @@ public:
     // A confirmed user; app metadata is what the service alone may set (e.g. {"role":"admin"}).
     QCoro::Task<TestUser> createUser(QJsonObject appMetadata = {}, QJsonObject userMetadata = {});
     QCoro::Task<TestUser> createAdmin();
+    // A subject catalog entry (clients cannot write the catalog); its id. A teacher's subject row must name one.
+    QCoro::Task<QString> createCatalogEntry(QString stage, QString grade, QString period, QString subject,
+                                            bool active = true);
     // A client opened on the backend (or on another gateway of it), nobody signed in.
     QCoro::Task<std::unique_ptr<TestClient>> openClient(QUrl url = {});
     QCoro::Task<std::unique_ptr<TestClient>> signIn(TestUser user, QUrl url = {});

@@ -153,18 +153,57 @@ SELECT pg_temp.expect_error($$INSERT INTO public.app_admins (user_id) VALUES ('0
                             '42501', 'teacher cannot make self admin');
 
 ------------------------------------------------------------------------------------------------
+-- Subject catalog
+------------------------------------------------------------------------------------------------
+SELECT pg_temp.as_superuser();
+INSERT INTO public.subjects_catalog (id, stage, grade, period, subject, is_active) VALUES
+    ('30000000-0000-0000-0000-000000000001', 'المرحلة الابتدائية', 'الصف الرابع', 'الفصل الأول', 'رياضيات', true),
+    ('30000000-0000-0000-0000-000000000002', 'المرحلة الابتدائية', 'الصف الرابع', 'الفصل الأول', 'علوم', true),
+    ('30000000-0000-0000-0000-000000000003', 'المرحلة الابتدائية', 'الصف الرابع', 'الفصل الأول', 'لغتي', true),
+    ('30000000-0000-0000-0000-000000000009', 'المرحلة الابتدائية', 'الصف الرابع', 'الفصل الأول', 'موقوفة', false);
+
+SELECT pg_temp.as_user('00000000-0000-0000-0000-0000000000a1');
+SELECT pg_temp.expect((SELECT count(*) = 3 AND bool_and(is_active) FROM public.subjects_catalog
+                       WHERE id::text LIKE '30000000-%'), 'teacher reads the active catalog entries only');
+SELECT pg_temp.expect_error($$INSERT INTO public.subjects_catalog (stage, grade, period, subject) VALUES ('a', 'b', 'c', 'd')$$,
+                            '42501', 'teacher cannot add a catalog entry');
+SELECT pg_temp.expect_error($$UPDATE public.subjects_catalog SET is_active = true$$, '42501', 'teacher cannot switch entries');
+SELECT pg_temp.expect_error($$DELETE FROM public.subjects_catalog$$, '42501', 'teacher cannot delete entries');
+SELECT pg_temp.as_user('00000000-0000-0000-0000-0000000000ad');
+SELECT pg_temp.expect((SELECT count(*) = 4 FROM public.subjects_catalog WHERE id::text LIKE '30000000-%'),
+                      'admin reads every catalog entry');
+SELECT pg_temp.expect_error($$UPDATE public.subjects_catalog SET is_active = true$$, '42501', 'admin writes only by procedures');
+SELECT pg_temp.as_anon();
+SELECT pg_temp.expect_error($$SELECT count(*) FROM public.subjects_catalog$$, '42501', 'anon cannot read the catalog');
+
+------------------------------------------------------------------------------------------------
 -- user_subjects
 ------------------------------------------------------------------------------------------------
 SELECT pg_temp.as_user('00000000-0000-0000-0000-0000000000a1');
+-- The texts a client sends are replaced by the catalog's.
 INSERT INTO public.user_subjects (user_id, subject_catalog_id, stage, grade, period, subject, is_active) VALUES
-    ('00000000-0000-0000-0000-0000000000a1', gen_random_uuid(), 'المرحلة الابتدائية', 'الصف الرابع', 'الفصل الأول', 'رياضيات', true),
-    ('00000000-0000-0000-0000-0000000000a1', gen_random_uuid(), 'المرحلة الابتدائية', 'الصف الرابع', 'الفصل الأول', 'علوم', false);
-SELECT pg_temp.expect_error($$INSERT INTO public.user_subjects (subject_catalog_id, is_active) VALUES (gen_random_uuid(), true)$$,
+    ('00000000-0000-0000-0000-0000000000a1', '30000000-0000-0000-0000-000000000001', 'مرحلة مزورة', '', '', 'مادة مزورة', true),
+    ('00000000-0000-0000-0000-0000000000a1', '30000000-0000-0000-0000-000000000002', '', '', '', '', false);
+SELECT pg_temp.expect((SELECT stage = 'المرحلة الابتدائية' AND grade = 'الصف الرابع' AND period = 'الفصل الأول'
+                              AND subject = 'رياضيات'
+                       FROM public.user_subjects WHERE subject_catalog_id = '30000000-0000-0000-0000-000000000001'),
+                      'texts are copied from the catalog entry');
+UPDATE public.user_subjects SET subject = 'مادة مزورة' WHERE subject_catalog_id = '30000000-0000-0000-0000-000000000001';
+SELECT pg_temp.expect((SELECT subject = 'رياضيات' FROM public.user_subjects
+                       WHERE subject_catalog_id = '30000000-0000-0000-0000-000000000001'), 'an update keeps the catalog texts');
+SELECT pg_temp.expect_error($$INSERT INTO public.user_subjects (subject_catalog_id) VALUES (gen_random_uuid())$$,
+                            '23503', 'unknown catalog entry refused');
+SELECT pg_temp.expect_error($$INSERT INTO public.user_subjects (subject_catalog_id) VALUES ('30000000-0000-0000-0000-000000000009')$$,
+                            '23514', 'inactive catalog entry refused');
+SELECT pg_temp.expect_error($$UPDATE public.user_subjects SET subject_catalog_id = '30000000-0000-0000-0000-000000000009'
+                              WHERE subject_catalog_id = '30000000-0000-0000-0000-000000000002'$$,
+                            '23514', 'moving a row to an inactive entry refused');
+SELECT pg_temp.expect_error($$INSERT INTO public.user_subjects (subject_catalog_id, is_active) VALUES ('30000000-0000-0000-0000-000000000003', true)$$,
                             '23505', 'second active subject refused');
 SELECT pg_temp.expect_error($$INSERT INTO public.user_subjects (user_id, subject_catalog_id)
-                              VALUES ('00000000-0000-0000-0000-0000000000a2', gen_random_uuid())$$,
+                              VALUES ('00000000-0000-0000-0000-0000000000a2', '30000000-0000-0000-0000-000000000003')$$,
                             '42501', 'subject for another user refused');
--- Activation as the settings screen does it: clear all, then set one.
+-- Activation by two table writes still works for a client that writes the table itself.
 UPDATE public.user_subjects SET is_active = false WHERE user_id = '00000000-0000-0000-0000-0000000000a1';
 UPDATE public.user_subjects SET is_active = true WHERE subject = 'علوم';
 SELECT pg_temp.expect((SELECT subject = 'علوم' FROM public.user_subjects WHERE is_active), 'activation by two updates');
@@ -173,8 +212,74 @@ SELECT pg_temp.expect((SELECT count(*) = 0 FROM public.user_subjects), 'other te
 SELECT pg_temp.expect(pg_temp.affected($$UPDATE public.user_subjects SET is_active = false$$) = 0, 'other teacher updates none');
 SELECT pg_temp.expect(pg_temp.affected($$DELETE FROM public.user_subjects$$) = 0, 'other teacher deletes none');
 SELECT pg_temp.as_user('00000000-0000-0000-0000-0000000000f9');
-SELECT pg_temp.expect_error($$INSERT INTO public.user_subjects (subject_catalog_id) VALUES (gen_random_uuid())$$,
+SELECT pg_temp.expect_error($$INSERT INTO public.user_subjects (subject_catalog_id) VALUES ('30000000-0000-0000-0000-000000000003')$$,
                             '42501', 'suspended user cannot choose subjects');
+SELECT pg_temp.as_superuser();
+SELECT pg_temp.expect_error($$DELETE FROM public.subjects_catalog WHERE id = '30000000-0000-0000-0000-000000000002'$$,
+                            '23503', 'a chosen catalog entry cannot be deleted');
+
+-- replace_my_subjects and set_my_active_subject: one step each, own rows only.
+SELECT pg_temp.as_user('00000000-0000-0000-0000-0000000000a1');
+SELECT public.replace_my_subjects(ARRAY['30000000-0000-0000-0000-000000000003',
+                                        '30000000-0000-0000-0000-000000000001']::uuid[],
+                                  '30000000-0000-0000-0000-000000000001');
+SELECT pg_temp.expect((SELECT count(*) = 2
+                              AND count(*) FILTER (WHERE is_active) = 1
+                              AND bool_or(is_active AND subject = 'رياضيات')
+                              AND bool_or(NOT is_active AND subject = 'لغتي')
+                       FROM public.user_subjects), 'replace: exactly the given subjects, the named one active');
+CREATE TEMP TABLE t1_rows AS SELECT id, subject_catalog_id, is_active FROM public.user_subjects;
+GRANT SELECT ON t1_rows TO PUBLIC;
+SELECT pg_temp.expect_error($$SELECT public.replace_my_subjects(ARRAY['30000000-0000-0000-0000-000000000002',
+                                   gen_random_uuid()], '30000000-0000-0000-0000-000000000002')$$,
+                            '23503', 'replace naming an unknown entry refused');
+SELECT pg_temp.expect_error($$SELECT public.replace_my_subjects(ARRAY['30000000-0000-0000-0000-000000000002',
+                                   '30000000-0000-0000-0000-000000000009']::uuid[], '30000000-0000-0000-0000-000000000002')$$,
+                            '23503', 'replace naming an inactive entry refused');
+SELECT pg_temp.expect_error($$SELECT public.replace_my_subjects(ARRAY['30000000-0000-0000-0000-000000000002']::uuid[],
+                                   '30000000-0000-0000-0000-000000000001')$$,
+                            '22023', 'replace with an active subject outside the list refused');
+SELECT pg_temp.expect_error($$SELECT public.replace_my_subjects(ARRAY['30000000-0000-0000-0000-000000000002',
+                                   '30000000-0000-0000-0000-000000000002']::uuid[], '30000000-0000-0000-0000-000000000002')$$,
+                            '22023', 'replace naming a subject twice refused');
+SELECT pg_temp.expect_error($$SELECT public.replace_my_subjects(ARRAY[]::uuid[], NULL)$$, '22023', 'replace with nothing refused');
+SELECT pg_temp.expect((SELECT count(*) = 2 FROM public.user_subjects s JOIN t1_rows r USING (id, subject_catalog_id, is_active))
+                      AND (SELECT count(*) = 2 FROM public.user_subjects), 'refused replacements leave the rows as they were');
+
+SELECT public.set_my_active_subject((SELECT id FROM t1_rows WHERE subject_catalog_id = '30000000-0000-0000-0000-000000000003'));
+SELECT pg_temp.expect((SELECT subject = 'لغتي' FROM public.user_subjects WHERE is_active)
+                      AND (SELECT count(*) = 1 FROM public.user_subjects WHERE is_active), 'activation moves the one mark');
+SELECT public.set_my_active_subject((SELECT id FROM t1_rows WHERE subject_catalog_id = '30000000-0000-0000-0000-000000000003'));
+SELECT pg_temp.expect((SELECT subject = 'لغتي' FROM public.user_subjects WHERE is_active), 'activating the active row again changes nothing');
+SELECT pg_temp.expect_error($$SELECT public.set_my_active_subject(gen_random_uuid())$$, 'P0002', 'activating an unknown row refused');
+
+SELECT pg_temp.as_user('00000000-0000-0000-0000-0000000000a2');
+SELECT pg_temp.expect_error($$SELECT public.set_my_active_subject((SELECT id FROM t1_rows WHERE NOT is_active LIMIT 1))$$,
+                            'P0002', 'activating another teacher''s row refused');
+SELECT public.replace_my_subjects(ARRAY['30000000-0000-0000-0000-000000000002']::uuid[], '30000000-0000-0000-0000-000000000002');
+SELECT pg_temp.expect((SELECT count(*) = 1 FROM public.user_subjects), 'the second teacher replaces only their own rows');
+SELECT pg_temp.as_user('00000000-0000-0000-0000-0000000000a1');
+SELECT pg_temp.expect((SELECT count(*) = 2 FROM public.user_subjects)
+                      AND (SELECT subject = 'لغتي' FROM public.user_subjects WHERE is_active),
+                      'the first teacher''s rows are untouched by the second');
+
+-- A deactivated entry: its row stays and may lose its mark, but cannot be made active again.
+SELECT pg_temp.as_superuser();
+UPDATE public.subjects_catalog SET is_active = false WHERE id = '30000000-0000-0000-0000-000000000001';
+SELECT pg_temp.as_user('00000000-0000-0000-0000-0000000000a1');
+SELECT pg_temp.expect_error($$SELECT public.set_my_active_subject((SELECT id FROM t1_rows
+                                   WHERE subject_catalog_id = '30000000-0000-0000-0000-000000000001'))$$,
+                            '23514', 'activating a row of a switched-off entry refused');
+SELECT pg_temp.expect((SELECT subject = 'لغتي' FROM public.user_subjects WHERE is_active), 'the refused activation changed nothing');
+
+SELECT pg_temp.as_anon();
+SELECT pg_temp.expect_error($$SELECT public.replace_my_subjects(ARRAY['30000000-0000-0000-0000-000000000002']::uuid[],
+                                   '30000000-0000-0000-0000-000000000002')$$, '42501', 'anon cannot replace subjects');
+SELECT pg_temp.as_user('00000000-0000-0000-0000-0000000000f9');
+SELECT pg_temp.expect_error($$SELECT public.replace_my_subjects(ARRAY['30000000-0000-0000-0000-000000000002']::uuid[],
+                                   '30000000-0000-0000-0000-000000000002')$$, '42501', 'suspended user cannot replace subjects');
+SELECT pg_temp.as_superuser();
+UPDATE public.subjects_catalog SET is_active = true WHERE id = '30000000-0000-0000-0000-000000000001';
 
 ------------------------------------------------------------------------------------------------
 -- Moderators
@@ -241,9 +346,9 @@ SELECT pg_temp.as_superuser();
 DELETE FROM public.user_subjects;
 -- t1 and mo chose their subjects during the term that has ended; t2 chose after it ended.
 INSERT INTO public.user_subjects (user_id, subject_catalog_id, subject, is_active, created_at) VALUES
-    ('00000000-0000-0000-0000-0000000000a1', gen_random_uuid(), 'رياضيات', true, now() - interval '30 days'),
-    ('00000000-0000-0000-0000-0000000000f1', gen_random_uuid(), 'علوم', true, now() - interval '30 days'),
-    ('00000000-0000-0000-0000-0000000000a2', gen_random_uuid(), 'لغتي', true, now());
+    ('00000000-0000-0000-0000-0000000000a1', '30000000-0000-0000-0000-000000000001', 'رياضيات', true, now() - interval '30 days'),
+    ('00000000-0000-0000-0000-0000000000f1', '30000000-0000-0000-0000-000000000002', 'علوم', true, now() - interval '30 days'),
+    ('00000000-0000-0000-0000-0000000000a2', '30000000-0000-0000-0000-000000000003', 'لغتي', true, now());
 INSERT INTO public.academic_terms (id, academic_year_label, term_name, starts_on, ends_on, is_enabled) VALUES
     ('20000000-0000-0000-0000-000000000001', '1447', 'الفصل الدراسي الأول', current_date - 100, current_date - 2, true),
     ('20000000-0000-0000-0000-000000000009', '1446', 'فصل موقوف', current_date - 300, current_date - 3, false);

@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
-#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -63,7 +62,8 @@ void AcademicTermServiceTest::addSubject(const QString &userId, int createdDaysA
 {
     QJsonObject row;
     row.insert(u"user_id"_s, userId);
-    row.insert(u"subject_catalog_id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    row.insert(u"subject_catalog_id"_s, awaitTask(m_backend->createCatalogEntry(
+                                            u"الابتدائية"_s, u"الخامس"_s, u"الفصل الأول"_s, u"لغتي"_s)));
     row.insert(u"stage"_s, u"الابتدائية"_s);
     row.insert(u"grade"_s, u"الخامس"_s);
     row.insert(u"period"_s, u"الفصل الأول"_s);

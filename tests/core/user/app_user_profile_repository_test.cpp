@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
-#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +14,6 @@ QJsonObject subjectRow(const QString &stage, const QString &grade, const QString
                        bool active)
 {
     QJsonObject row;
-    row.insert(u"subject_catalog_id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces));
     row.insert(u"stage"_s, stage);
     row.insert(u"grade"_s, grade);
     row.insert(u"period"_s, period);
@@ -41,8 +39,20 @@ private Q_SLOTS:
     void aTeacherCannotReadAnotherTeachersProfileOrSubjects();
 
 private:
+    // The row pointed at a new catalog entry holding its texts: a subject row must name one.
+    QJsonObject catalogued(QJsonObject row);
+
     std::unique_ptr<TestBackend> m_backend;
 };
+
+QJsonObject AppUserProfileRepositoryTest::catalogued(QJsonObject row)
+{
+    const QString id = awaitTask(m_backend->createCatalogEntry(
+        row.value(u"stage"_s).toString(), row.value(u"grade"_s).toString(), row.value(u"period"_s).toString(),
+        row.value(u"subject"_s).toString()));
+    row.insert(u"subject_catalog_id"_s, id);
+    return row;
+}
 
 void AppUserProfileRepositoryTest::initTestCase()
 {
@@ -80,6 +90,7 @@ void AppUserProfileRepositoryTest::readsTheActiveSubjectAsStored()
 {
     QFETCH(QJsonObject, row);
     QFETCH(bool, valid);
+    row = catalogued(row);
 
     const TestUser teacher = awaitTask(m_backend->createUser());
     const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(teacher));
@@ -89,7 +100,7 @@ void AppUserProfileRepositoryTest::readsTheActiveSubjectAsStored()
     const QJsonArray inserted = awaitTask(client.insert(std::move(target), row));
     QCOMPARE(inserted.size(), 1);
     RestQuery inactive(u"user_subjects"_s);
-    awaitTask(client.insert(std::move(inactive), subjectRow(u"a"_s, u"b"_s, u"c"_s, u"d"_s, false)));
+    awaitTask(client.insert(std::move(inactive), catalogued(subjectRow(u"a"_s, u"b"_s, u"c"_s, u"d"_s, false))));
 
     AppUserProfileRepository repository(client);
     const std::optional<ActiveUserSubject> subject = awaitTask(repository.getActiveSubject());
@@ -110,7 +121,7 @@ void AppUserProfileRepositoryTest::noActiveRowGivesNothing()
     const TestUser teacher = awaitTask(m_backend->createUser());
     const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(teacher));
     RestQuery target(u"user_subjects"_s);
-    awaitTask(session->client().insert(std::move(target), subjectRow(u"a"_s, u"b"_s, u"c"_s, u"d"_s, false)));
+    awaitTask(session->client().insert(std::move(target), catalogued(subjectRow(u"a"_s, u"b"_s, u"c"_s, u"d"_s, false))));
 
     AppUserProfileRepository repository(session->client());
     QVERIFY(!awaitTask(repository.getActiveSubject()));
@@ -132,7 +143,7 @@ void AppUserProfileRepositoryTest::aTeacherCannotReadAnotherTeachersProfileOrSub
     const std::unique_ptr<TestClient> firstSession = awaitTask(m_backend->signIn(first));
     const std::unique_ptr<TestClient> secondSession = awaitTask(m_backend->signIn(second));
     RestQuery target(u"user_subjects"_s);
-    awaitTask(firstSession->client().insert(std::move(target), subjectRow(u"a"_s, u"b"_s, u"c"_s, u"d"_s, true)));
+    awaitTask(firstSession->client().insert(std::move(target), catalogued(subjectRow(u"a"_s, u"b"_s, u"c"_s, u"d"_s, true))));
 
     RestQuery profiles(u"profiles"_s);
     profiles.select().eq(u"id"_s, first.id);

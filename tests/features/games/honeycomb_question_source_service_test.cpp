@@ -13,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
-#include <QUuid>
 
 #include <exception>
 #include <memory>
@@ -66,6 +65,7 @@ private:
     {
         return HoneycombQuestionUsageRepository::localKey(m_teacher.id, sourceCode);
     }
+    QString catalogEntry();
     void chooseActiveSubject();
     void seedKinds();
     void waitForWrites(const QString &sourceCode);
@@ -94,7 +94,7 @@ void HoneycombQuestionSourceServiceTest::init()
 {
     m_writes = std::make_unique<KeyedTaskQueue>();
     m_scope = TestScope::unique();
-    m_catalogId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_catalogId = catalogEntry();
     m_prefix = uniqueQuestionId(u"s"_s) + u'_';
     m_teacher = awaitTask(m_backend->createUser());
     m_colleague = awaitTask(m_backend->createUser());
@@ -130,6 +130,12 @@ QStringList HoneycombQuestionSourceServiceTest::namesOf(const QList<Question> &q
     for (const Question &question : questions)
         names.append(question.id.startsWith(m_prefix) ? question.id.mid(m_prefix.size()) : question.id);
     return names;
+}
+
+// A subject row must name a catalog entry; the entry carries the scope's texts.
+QString HoneycombQuestionSourceServiceTest::catalogEntry()
+{
+    return awaitTask(m_backend->createCatalogEntry(m_scope.stage, m_scope.grade, m_scope.period, m_scope.subject));
 }
 
 void HoneycombQuestionSourceServiceTest::chooseActiveSubject()
@@ -293,7 +299,7 @@ void HoneycombQuestionSourceServiceTest::sourcesOutOfContextLoadEmptyWithoutRead
     seedKinds();
     if (withSubject) {
         const QString ownCatalog = m_catalogId;
-        m_catalogId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_catalogId = catalogEntry();   // another entry of the same texts
         chooseActiveSubject();
         m_catalogId = ownCatalog;
     }

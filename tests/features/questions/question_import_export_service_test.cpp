@@ -155,7 +155,8 @@ TestUser QuestionImportExportServiceTest::teacherWithSubject(const TestScope &sc
     const TestUser teacher = awaitTask(m_backend->createUser());
     QJsonObject row;
     row.insert(u"user_id"_s, teacher.id);
-    row.insert(u"subject_catalog_id"_s, u"00000000-0000-4000-8000-000000000002"_s);
+    row.insert(u"subject_catalog_id"_s,
+               awaitTask(m_backend->createCatalogEntry(scope.stage, scope.grade, scope.period, scope.subject)));
     row.insert(u"stage"_s, scope.stage);
     row.insert(u"grade"_s, scope.grade);
     row.insert(u"period"_s, scope.period);

@@ -79,7 +79,8 @@ void QuestionsControllerTest::chooseActiveSubject()
 {
     QJsonObject row;
     row.insert(u"user_id"_s, m_teacher.id);
-    row.insert(u"subject_catalog_id"_s, u"00000000-0000-4000-8000-000000000001"_s);
+    row.insert(u"subject_catalog_id"_s,
+               awaitTask(m_backend->createCatalogEntry(m_scope.stage, m_scope.grade, m_scope.period, m_scope.subject)));
     row.insert(u"stage"_s, m_scope.stage);
     row.insert(u"grade"_s, m_scope.grade);
     row.insert(u"period"_s, m_scope.period);

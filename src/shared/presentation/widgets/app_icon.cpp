@@ -286,10 +286,122 @@ void drawGlyph(GlyphPainter &glyph, AppIcon icon)
     case AppIcon::check:
         glyph.stroke(polyline({{5, 12.5}, {10, 17.5}, {19.5, 7}}), 2.4);
         return;
-    case AppIcon::error:
+    case AppIcon::person: {
+        glyph.body(circle(QPointF(12, 8), 3.8));
+        QPainterPath shoulders;
+        shoulders.moveTo(4.5, 20.5);
+        shoulders.cubicTo(4.5, 16, 8, 13.6, 12, 13.6);
+        shoulders.cubicTo(16, 13.6, 19.5, 16, 19.5, 20.5);
+        shoulders.closeSubpath();
+        glyph.body(shoulders);
+        return;
+    }
+    case AppIcon::school: {
+        glyph.body(polyline({{1.8, 9.5}, {12, 4.5}, {22.2, 9.5}, {12, 14.5}, {1.8, 9.5}}));
+        QPainterPath gown;
+        gown.moveTo(6, 11.6);
+        gown.lineTo(6, 16);
+        gown.cubicTo(8, 18.3, 16, 18.3, 18, 16);
+        gown.lineTo(18, 11.6);
+        glyph.stroke(gown);
+        glyph.stroke(polyline({{22.2, 9.5}, {22.2, 15}}));
+        return;
+    }
+    case AppIcon::storage:
+        for (const qreal y : {3.5, 9.5, 15.5})
+            glyph.body(roundedRect(3.5, y, 17, 5, 1.5));
+        glyph.mark(circle(QPointF(7, 6), 0.9));
+        glyph.mark(circle(QPointF(7, 12), 0.9));
+        glyph.mark(circle(QPointF(7, 18), 0.9));
+        return;
+    case AppIcon::tune:
+        glyph.stroke(polyline({{3.5, 6}, {20.5, 6}}));
+        glyph.stroke(polyline({{3.5, 12}, {20.5, 12}}));
+        glyph.stroke(polyline({{3.5, 18}, {20.5, 18}}));
+        for (const QPointF knob : {QPointF(15, 6), QPointF(8.5, 12), QPointF(13, 18)}) {
+            glyph.cut(circle(knob, 2.6));
+            glyph.body(circle(knob, 2.1));
+        }
+        return;
+    case AppIcon::palette: {
+        QPainterPath board;
+        board.moveTo(12, 3);
+        board.cubicTo(6.5, 3, 3, 7, 3, 12);
+        board.cubicTo(3, 17, 7, 21, 11.5, 21);
+        board.cubicTo(13.3, 21, 13.6, 19.4, 12.8, 18.3);
+        board.cubicTo(12, 17.2, 12.6, 15.6, 14.2, 15.6);
+        board.lineTo(16.5, 15.6);
+        board.cubicTo(19.3, 15.6, 21, 13.6, 21, 11);
+        board.cubicTo(21, 6.5, 17, 3, 12, 3);
+        board.closeSubpath();
+        glyph.body(board);
+        for (const QPointF dot : {QPointF(7.6, 11.6), QPointF(9.6, 7.4), QPointF(14.4, 7.4), QPointF(17, 11)})
+            glyph.mark(circle(dot, 1.25));
+        return;
+    }
+    case AppIcon::speaker: {
+        glyph.body(polyline({{3.5, 9.5}, {7.5, 9.5}, {12.5, 5}, {12.5, 19}, {7.5, 14.5}, {3.5, 14.5}, {3.5, 9.5}}));
+        QPainterPath near;
+        near.arcMoveTo(QRectF(11, 8.5, 7, 7), 60);
+        near.arcTo(QRectF(11, 8.5, 7, 7), 60, -120);
+        glyph.stroke(near);
+        QPainterPath far;
+        far.arcMoveTo(QRectF(9.5, 5, 12, 14), 60);
+        far.arcTo(QRectF(9.5, 5, 12, 14), 60, -120);
+        glyph.stroke(far);
+        return;
+    }
+    case AppIcon::book: {
+        QPainterPath left;
+        left.moveTo(12, 6.5);
+        left.cubicTo(9.5, 4.8, 6, 4.6, 2.8, 5.5);
+        left.lineTo(2.8, 18.8);
+        left.cubicTo(6, 17.9, 9.5, 18.1, 12, 19.8);
+        left.closeSubpath();
+        QPainterPath right;
+        right.moveTo(12, 6.5);
+        right.cubicTo(14.5, 4.8, 18, 4.6, 21.2, 5.5);
+        right.lineTo(21.2, 18.8);
+        right.cubicTo(18, 17.9, 14.5, 18.1, 12, 19.8);
+        right.closeSubpath();
+        glyph.body(left);
+        glyph.body(right);
+        return;
+    }
+    case AppIcon::importExport:
+        glyph.stroke(polyline({{8, 19}, {8, 5}}), 2);
+        glyph.stroke(polyline({{4, 9}, {8, 5}, {12, 9}}), 2);
+        glyph.stroke(polyline({{16, 5}, {16, 19}}), 2);
+        glyph.stroke(polyline({{12, 15}, {16, 19}, {20, 15}}), 2);
+        return;
+    case AppIcon::backup: {
+        QPainterPath cloud;
+        cloud.moveTo(7, 19);
+        cloud.cubicTo(4, 19, 2.5, 17, 2.5, 14.8);
+        cloud.cubicTo(2.5, 12.5, 4.3, 10.9, 6.4, 10.8);
+        cloud.cubicTo(7.2, 7.4, 9.6, 5.5, 12.5, 5.5);
+        cloud.cubicTo(15.9, 5.5, 18.3, 8, 18.6, 11);
+        cloud.cubicTo(20.4, 11.3, 21.6, 12.9, 21.6, 14.9);
+        cloud.cubicTo(21.6, 17.2, 19.9, 19, 17.5, 19);
+        cloud.closeSubpath();
+        glyph.body(cloud);
+        glyph.detail(polyline({{12, 16.5}, {12, 10.5}}));
+        glyph.detail(polyline({{9.5, 13}, {12, 10.5}, {14.5, 13}}));
+        return;
+    }
+    case AppIcon::systemUpdate:
+        glyph.body(roundedRect(6, 2.5, 12, 19, 2.2));
+        glyph.detail(polyline({{12, 7}, {12, 15}}));
+        glyph.detail(polyline({{9, 12}, {12, 15}, {15, 12}}));
+        return;
+    case AppIcon::save:
+        glyph.body(polyline({{4, 4}, {16.5, 4}, {20, 7.5}, {20, 20}, {4, 20}, {4, 4}}));
+        glyph.detail(polyline({{8, 4}, {8, 8.5}, {15, 8.5}, {15, 4}}));
+        glyph.detail(roundedRect(7.5, 13, 9, 7, 1));
+        return;
+    case AppIcon::checkCircle:
         glyph.body(circle(QPointF(12, 12), 9));
-        glyph.detail(polyline({{12, 7}, {12, 13}}), 2);
-        glyph.mark(circle(QPointF(12, 16.6), 1.2));
+        glyph.detail(polyline({{7.8, 12.2}, {10.7, 15.1}, {16.3, 9.2}}), 2);
         return;
     case AppIcon::refresh: {
         QPainterPath arc;
@@ -299,6 +411,70 @@ void drawGlyph(GlyphPainter &glyph, AppIcon icon)
         glyph.stroke(polyline({{16.2, 2.8}, {15.75, 5.5}, {18.6, 6.6}}), 2);
         return;
     }
+    case AppIcon::sync: {
+        QPainterPath upper;
+        upper.arcMoveTo(QRectF(4.5, 4.5, 15, 15), 20);
+        upper.arcTo(QRectF(4.5, 4.5, 15, 15), 20, 150);
+        glyph.stroke(upper, 2);
+        glyph.stroke(polyline({{2.8, 8.6}, {5, 12.3}, {8.4, 10}}), 2);
+        QPainterPath lower;
+        lower.arcMoveTo(QRectF(4.5, 4.5, 15, 15), 200);
+        lower.arcTo(QRectF(4.5, 4.5, 15, 15), 200, 150);
+        glyph.stroke(lower, 2);
+        glyph.stroke(polyline({{21.2, 15.4}, {19, 11.7}, {15.6, 14}}), 2);
+        return;
+    }
+    case AppIcon::editNote:
+        glyph.stroke(polyline({{13, 20}, {4, 20}, {4, 4}, {16, 4}, {16, 9}}));
+        glyph.stroke(polyline({{7.5, 8.5}, {12.5, 8.5}}));
+        glyph.stroke(polyline({{7.5, 12.5}, {11, 12.5}}));
+        glyph.body(polyline({{14.5, 19.8}, {14.8, 17}, {19.3, 12.5}, {21.8, 15}, {17.3, 19.5}, {14.5, 19.8}}));
+        return;
+    case AppIcon::error:
+        glyph.body(circle(QPointF(12, 12), 9));
+        glyph.detail(polyline({{12, 7}, {12, 13}}), 2);
+        glyph.mark(circle(QPointF(12, 16.6), 1.2));
+        return;
+    case AppIcon::info:
+        glyph.body(circle(QPointF(12, 12), 9));
+        glyph.detail(polyline({{12, 11}, {12, 16.8}}), 2.2);
+        glyph.mark(circle(QPointF(12, 7.6), 1.2));
+        return;
+    case AppIcon::folder:
+        glyph.body(polyline({{3, 6.5}, {3, 18.5}, {21, 18.5}, {21, 8.5}, {11.5, 8.5}, {9.5, 5.5}, {3, 5.5},
+                             {3, 6.5}}));
+        return;
+    case AppIcon::download:
+        glyph.stroke(polyline({{12, 3.5}, {12, 15}}), 2);
+        glyph.stroke(polyline({{7, 10.5}, {12, 15.5}, {17, 10.5}}), 2);
+        glyph.stroke(polyline({{4, 17}, {4, 20.5}, {20, 20.5}, {20, 17}}), 2);
+        return;
+    case AppIcon::history: {
+        QPainterPath arc;
+        arc.arcMoveTo(QRectF(4, 3.5, 17, 17), 200);
+        arc.arcTo(QRectF(4, 3.5, 17, 17), 200, -310);
+        glyph.stroke(arc);
+        glyph.stroke(polyline({{2.2, 9}, {4.6, 12.9}, {8, 10.4}}));
+        glyph.stroke(polyline({{12.5, 7.5}, {12.5, 12}, {15.5, 14}}));
+        return;
+    }
+    case AppIcon::play:
+        glyph.body(polyline({{7.5, 4.5}, {19.5, 12}, {7.5, 19.5}, {7.5, 4.5}}));
+        return;
+    case AppIcon::timer:
+        glyph.body(circle(QPointF(12, 13.5), 8));
+        glyph.stroke(polyline({{9.5, 2.5}, {14.5, 2.5}}), 2);
+        glyph.detail(polyline({{12, 9}, {12, 13.8}}), 2);
+        glyph.stroke(polyline({{18.2, 6.2}, {19.6, 4.8}}), 2);
+        return;
+    case AppIcon::equalizer:
+        glyph.body(roundedRect(4, 11, 3, 9, 1));
+        glyph.body(roundedRect(10.5, 4, 3, 16, 1));
+        glyph.body(roundedRect(17, 8, 3, 12, 1));
+        return;
+    case AppIcon::radioEmpty:
+        glyph.stroke(circle(QPointF(12, 12), 8.5), 2);
+        return;
     }
 }
 

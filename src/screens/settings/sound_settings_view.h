@@ -1,0 +1,69 @@
+#pragma once
+
+#include "shared/presentation/widgets/app_icon.h"
+
+#include <QWidget>
+
+class AppSecondaryButton;
+class QLabel;
+class QSlider;
+class SettingsSaveButtons;
+class SettingsSaveStatus;
+class SettingsScreenState;
+class SettingsSwitchTile;
+
+// One volume of the sounds section: its percentage, a slider in 5 % steps and a preview button.
+class SoundVolumeCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int steps = 20;
+
+    SoundVolumeCard(AppIcon icon, const QString &title, const QString &description, QWidget *parent = nullptr);
+
+    QSlider *slider() const { return m_slider; }
+    AppSecondaryButton *previewButton() const { return m_preview; }
+    QString percentText() const;
+    // Shows the volume without announcing it; a slider being dragged is left alone.
+    void setVolume(double volume);
+
+Q_SIGNALS:
+    void volumeMoved(double volume);
+    void previewRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_percent;
+    QSlider *m_slider;
+    AppSecondaryButton *m_preview;
+};
+
+// The sounds section: the program-wide switch and the two volumes, each with a preview at the edited volume.
+class SoundSettingsView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SoundSettingsView(SettingsScreenState &state, QWidget *parent = nullptr);
+
+    SettingsSwitchTile *enabledTile() const { return m_enabled; }
+    SoundVolumeCard *effectsCard() const { return m_effects; }
+    SoundVolumeCard *timerCard() const { return m_timer; }
+    SettingsSaveStatus *saveStatus() const { return m_status; }
+    SettingsSaveButtons *saveButtons() const { return m_buttons; }
+
+private:
+    void refresh();
+
+    SettingsScreenState &m_state; // the screen's; outlives its views
+    QWidget *m_progress;
+    QWidget *m_controls;
+    SettingsSwitchTile *m_enabled;
+    SoundVolumeCard *m_effects;
+    SoundVolumeCard *m_timer;
+    SettingsSaveStatus *m_status;
+    SettingsSaveButtons *m_buttons;
+};

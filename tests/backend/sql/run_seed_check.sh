@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Loads backend/seed twice, as ./dev run does at every start, into a database of its own migrated from
+# scratch, and checks that the demo teacher's active subject names an active entry of the seeded
+# catalog with the same texts. The database is dropped afterwards.
+#
+# Needs ZELVORA_TEST_DB_URL (a superuser conninfo), as every backend test run through ./dev test.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd -P)
+[[ -n ${ZELVORA_TEST_DB_URL-} ]] || { echo "ZELVORA_TEST_DB_URL is missing: run the tests through ./dev test" >&2; exit 1; }
+psql_bin=$(command -v psql || true)
+[[ -n $psql_bin ]] || psql_bin=/usr/lib/postgresql/15/bin/psql
+
+database="seed_check_$$_$RANDOM"
+sql() { # dbname psql-args...
+    local db=$1
+    shift
+    PGOPTIONS='--client-min-messages=warning' "$psql_bin" -X -q -v ON_ERROR_STOP=1 -d "$ZELVORA_TEST_DB_URL dbname=$db" "$@"
+}
+cleanup() { sql postgres -c "drop database if exists $database with (force)" >/dev/null 2>&1 || true; }
+trap cleanup EXIT
+
+sql postgres -c "create database $database"
+for file in "$root"/backend/local/hosted/*.sql "$root"/backend/local/gateway/*.sql "$root"/backend/migrations/*.sql; do
+    sql "$database" --single-transaction -f "$file" >/dev/null
+done
+
+variables=$(mktemp)
+trap 'rm -f "$variables"; cleanup' EXIT
+printf '\\set teacher_email %s\n\\set teacher_password %s\n\\set admin_email %s\n\\set admin_password %s\n' \
+    teacher@seed-check.example.com "pw-$RANDOM$RANDOM" admin@seed-check.example.com "pw-$RANDOM$RANDOM" >"$variables"
+for run in 1 2; do
+    for file in "$root"/backend/seed/*.sql; do
+        sql "$database" --single-transaction -f "$variables" -f "$file" >/dev/null ||
+            { echo "FAILED: seed run $run: $(basename "$file")" >&2; exit 1; }
+    done
+done
+
+check() { # condition description
+    local answer
+    answer=$(sql "$database" -At -c "select ($1)")
+    [[ $answer == t ]] || { echo "FAILED: $2" >&2; exit 1; }
+}
+check "(select count(*) = 1 from public.user_subjects s join auth.users u on u.id = s.user_id
+        join public.subjects_catalog c on c.id = s.subject_catalog_id
+        where u.email = 'teacher@seed-check.example.com' and s.is_active and c.is_active
+          and s.subject_catalog_id = '6f1c2a10-5e1d-4c2b-9a51-0d3e7c000001'
+          and (s.stage, s.grade, s.period, s.subject) = (c.stage, c.grade, c.period, c.subject)
+          and (c.stage, c.grade, c.period, c.subject) = ('الابتدائية', 'الخامس', 'الفصل الأول', 'العلوم'))" \
+    "the demo teacher's active subject is the seeded catalog entry"
+check "(select count(distinct stage) >= 2 and count(distinct period) = 2 and count(*) filter (where not is_active) = 1
+        from public.subjects_catalog)" "the catalog has several stages, both periods and one switched-off entry"
+check "(select count(*) = count(distinct (stage, grade, period, subject)) from public.subjects_catalog)" \
+    "a second load adds no entry twice"
+check "(select count(*) = 1 from public.user_subjects)" "a second load adds no subject twice"
+echo "seed_check: all checks passed"
