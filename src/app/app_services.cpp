@@ -3,12 +3,14 @@
 #include "core/auth/auth_diagnostics_store.h"
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "features/admin/data/admin_visual_settings_repository.h"
+#include "features/updates/presentation/update_auto_check_coordinator.h"
 #include "platform/async/keyed_task_queue.h"
 #include "platform/backend/backend_client.h"
 #include "platform/files/app_folders.h"
 #include "platform/preferences/preferences_store.h"
 #include "platform/secure_store/keychain_secure_store.h"
 #include "platform/secure_store/secure_store.h"
+#include "platform/windows/multi_window_host.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/file_picker.h"
 #include "theme/app_theme_controller.h"
@@ -42,9 +44,10 @@ AppServices::AppServices(const QString &preferencesFile, const QString &cacheFol
     , m_authDiagnostics(std::make_unique<AuthDiagnosticsStore>(*m_preferences))
     , m_soundSettings(std::make_unique<UserSoundSettingsController>(*m_preferences))
     , m_questionUsageWrites(std::make_unique<KeyedTaskQueue>())
-
     , m_dialogs(std::make_unique<AppDialogPresenter>())
     , m_filePicker(std::make_unique<AppFilePicker>())
+    , m_updateAutoCheck(std::make_unique<UpdateAutoCheckCoordinator>())
+    , m_windowHost(std::make_unique<MultiWindowHost>())
 {
 }
 

@@ -13,9 +13,11 @@ class BackendClient;
 class DialogPresenter;
 class FilePicker;
 class KeyedTaskQueue;
+class MultiWindowHost;
 class PreferencesStore;
 class QWidget;
 class SecureStore;
+class UpdateAutoCheckCoordinator;
 class UserSoundSettingsController;
 
 // The screens that hand over to one another on sign-in and sign-out. Start-up fills them, so the sign-in, access
@@ -57,6 +59,9 @@ public:
     // The honeycomb no-repeat log's backend writes, one lane per user and source, shared by every log repository so
     // that a reset waits for all of them.
     KeyedTaskQueue &questionUsageWrites() { return *m_questionUsageWrites; }
+    UpdateAutoCheckCoordinator &updateAutoCheck() { return *m_updateAutoCheck; }
+    // The program's top-level windows: the main one and the projector windows created from a launch argument.
+    MultiWindowHost &windowHost() { return *m_windowHost; }
 
     // The dialogs and file choosers screens open; tests hand screens fakes instead.
     DialogPresenter &dialogs() { return *m_dialogs; }
@@ -81,6 +86,10 @@ private:
     std::unique_ptr<KeyedTaskQueue> m_questionUsageWrites;
     std::unique_ptr<DialogPresenter> m_dialogs;
     std::unique_ptr<FilePicker> m_filePicker;
+    std::unique_ptr<UpdateAutoCheckCoordinator> m_updateAutoCheck;
     SessionScreens m_sessionScreens;
     FeatureScreens m_featureScreens;
+
+    // Last, so its windows (which may use everything above) go first.
+    std::unique_ptr<MultiWindowHost> m_windowHost;
 };

@@ -1,11 +1,48 @@
 #include "app/app_services.h"
-#include "theme/app_theme_transition.h"
+#include "app/app_startup.h"
+#include "app/session_screens.h"
+#include "build_settings.h"
+#include "features/games/projector/honeycomb_projector_role.h"
+#include "platform/async/timer_clock.h"
+#include "platform/windows/multi_window_host.h"
 
 #include <QApplication>
 #include <QLocale>
-#include <QMainWindow>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QCoro::Task<> launch(AppStartup &startup, MultiWindowHost &host)
+{
+    QWidget *root = nullptr;
+    QString failure;
+    AppStartup::WindowQuery currentWindow = [&host] { return host.currentWindow(); };
+    try {
+        QCoro::Task<QWidget *> starting = startup.run(std::move(currentWindow),
+                                                      QUrl(QString::fromUtf8(BuildSettings::backendUrl)),
+                                                      QString::fromUtf8(BuildSettings::publishableKey));
+        root = co_await std::move(starting);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!root) {
+        QMessageBox box(QMessageBox::Critical, u"زيلفورا"_s, u"تعذر تشغيل البرنامج: "_s + failure);
+        box.setTextFormat(Qt::PlainText);
+        box.setLayoutDirection(Qt::RightToLeft);
+        box.exec();
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    host.setMainWindow(root);
+    root->resize(1280, 800);
+    root->show();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -15,12 +52,14 @@ int main(int argc, char *argv[])
     QApplication::setLayoutDirection(Qt::RightToLeft);
 
     AppServices services;
-    // Installs the application's style and font, and keeps the palette on the theme in force.
-    AppThemeTransition theme(services.themeController());
-    QMainWindow window;
-    window.setLayoutDirection(Qt::RightToLeft);
-    window.setWindowTitle(u"زيلفورا"_s);
-    window.resize(1280, 800);
-    window.show();
+    SystemTimerClock timerClock;
+    MultiWindowHost &host = services.windowHost();
+    AppStartup startup(services, timerClock,
+                       [&host](const WindowDefinition &window) { return createHoneycombProjectorRoot(window, host); });
+    installSessionScreens(services);
+    host.setRoleDecision(startup.roleDecision());
+
+    // Inside the event loop, so that a failed start can end it.
+    QTimer::singleShot(0, &application, [&startup, &host] { launch(startup, host); });
     return application.exec();
 }

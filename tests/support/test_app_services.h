@@ -9,10 +9,12 @@
 
 #include <memory>
 
+class SecureStore;
 struct TestUser;
 
 // The AppServices a screen is built from, for one test: a preferences file in a temporary folder, an in-memory secure
-// store, dialogs answered by a FakeDialogPresenter, and a backend client to be opened on the test backend.
+// store (or the one given), dialogs answered by a FakeDialogPresenter, and a backend client to be opened on the test
+// backend (or a proxy of it).
 //
 //   TestAppServices app;
 //   awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), teacher));
@@ -20,17 +22,25 @@ struct TestUser;
 class TestAppServices
 {
 public:
-    TestAppServices();
+    explicit TestAppServices(std::unique_ptr<SecureStore> secureStore = {});
     ~TestAppServices();
 
     AppServices &services() { return *m_services; }
     FakeDialogPresenter &dialogs() { return *m_dialogs; }
+    QString folder() const { return m_folder->path(); }
 
-    // Opens the backend client on the address (the test backend's, or a proxy of it) and signs the user in.
+    QCoro::Task<> open(QUrl url, QString publishableKey);
+    // Opens the backend client and signs the user in.
     QCoro::Task<> signIn(QUrl url, QString publishableKey, TestUser user);
 
+    // The same stores for the next start of the program: a second set of services on the same preferences file and
+    // secure store (which stays owned here).
+    std::unique_ptr<TestAppServices> nextStart();
+
 private:
-    QTemporaryDir m_folder;
+    TestAppServices(std::shared_ptr<QTemporaryDir> folder, std::unique_ptr<SecureStore> secureStore);
+
+    std::shared_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<AppServices> m_services;
-    FakeDialogPresenter *m_dialogs;
+    FakeDialogPresenter *m_dialogs = nullptr;
 };

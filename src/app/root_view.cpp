@@ -1,0 +1,84 @@
+#include "app/root_view.h"
+
+#include "app/app_services.h"
+#include "app/auth_gate.h"
+#include "core/user_settings/user_sound_settings_controller.h"
+#include "features/updates/presentation/update_auto_check_coordinator.h"
+#include "platform/async/detach.h"
+#include "platform/async/timer_clock.h"
+#include "platform/backend/backend_client.h"
+#include "shared/presentation/widgets/navigator.h"
+#include "theme/app_theme_controller.h"
+#include "theme/app_theme_transition.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+RootView::RootView(AppServices &services, TimerClock &timerClock, bool runsUpdateCheck, QWidget *parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_timerClock(timerClock)
+    , m_runsUpdateCheck(runsUpdateCheck)
+    , m_themeTransition(new AppThemeTransition(services.themeController(), this))
+    , m_navigator(nullptr)
+{
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowTitle(u"زيلفورا"_s);
+    setObjectName(u"rootView"_s);
+
+    auto *stack = new QStackedWidget(this);
+    m_navigator = new Navigator(stack);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(stack);
+
+    UpdateAutoCheckCoordinator &coordinator = services.updateAutoCheck();
+    m_updateCheck = [&coordinator](QWidget *context) { return coordinator.run(context); };
+
+    services.backend().subscribeAuthState(this, [this](const AuthStateEvent &event) { followAuthState(event); });
+    detach(m_navigator, m_navigator->push(AuthGate::chooseFirstScreen(services)));
+}
+
+RootView::~RootView() = default;
+
+void RootView::followAuthState(const AuthStateEvent &event)
+{
+    if (!event.session)
+        m_services.themeController().prepareForSignedOut();
+    std::optional<QString> userId;
+    if (event.session)
+        userId = event.session->user.id;
+    // Not awaited: the controller keeps only the latest user's settings when changes overlap.
+    detach(this, m_services.soundSettings().setUser(userId));
+}
+
+bool RootView::event(QEvent *event)
+{
+    const bool updateRequest = event->type() == QEvent::UpdateRequest;
+    const bool handled = QWidget::event(event);
+    // The window's repaint happens inside its update request: once that has run, the first frame is on screen.
+    if (updateRequest && !m_firstFramePainted) {
+        m_firstFramePainted = true;
+        Q_EMIT firstFramePainted();
+        if (m_runsUpdateCheck)
+            detach(this, runUpdateCheckLater());
+    }
+    return handled;
+}
+
+QCoro::Task<> RootView::runUpdateCheckLater()
+{
+    const QPointer<RootView> self(this);
+    co_await m_timerClock.sleep(updateCheckDelay);
+    if (!self || !isVisible())
+        co_return;
+    QWidget *context = m_navigator->currentPage();
+    if (!context)
+        co_return;
+    const UpdateCheck check = m_updateCheck;
+    co_await check(context);
+}

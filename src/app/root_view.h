@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+
+class AppServices;
+class AppThemeTransition;
+class Navigator;
+class TimerClock;
+struct AuthStateEvent;
+
+// The application window's root: it holds the root navigator and the theme transition, shows the first screen that
+// AuthGate chooses, keeps the theme and the sound settings on the signed-in user (an authentication change never
+// navigates: the screens do that), and starts the automatic update check once, shortly after the first frame.
+class RootView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds updateCheckDelay{std::chrono::seconds(4)};
+    using UpdateCheck = std::function<QCoro::Task<>(QWidget *context)>;
+
+    // runsUpdateCheck: only the program's main window starts it.
+    RootView(AppServices &services, TimerClock &timerClock, bool runsUpdateCheck, QWidget *parent = nullptr);
+    ~RootView() override;
+
+    Navigator *navigator() const { return m_navigator; }
+    bool hasPaintedFirstFrame() const { return m_firstFramePainted; }
+    // Replaces the update coordinator's run, for tests.
+    void setUpdateCheck(UpdateCheck check) { m_updateCheck = std::move(check); }
+
+Q_SIGNALS:
+    void firstFramePainted();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void followAuthState(const AuthStateEvent &event);
+    QCoro::Task<> runUpdateCheckLater();
+
+    AppServices &m_services;
+    TimerClock &m_timerClock;
+    bool m_runsUpdateCheck;
+    AppThemeTransition *m_themeTransition;
+    Navigator *m_navigator;
+    UpdateCheck m_updateCheck;
+    bool m_firstFramePainted = false;
+};

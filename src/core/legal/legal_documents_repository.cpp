@@ -1,0 +1,86 @@
+#include "core/legal/legal_documents_repository.h"
+
+#include "platform/backend/backend_client.h"
+#include "platform/errors/app_error.h"
+#include "platform/json/iso_date_time.h"
+#include "platform/json/lenient_json.h"
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::optional<QDate> readEffectiveDate(const QJsonValue &value)
+{
+    const QString text = LenientJson::text(value).trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (date.isValid())
+        return date;
+    const std::optional<QDateTime> time = IsoDateTime::parse(text);
+    if (time && time->isValid())
+        return time->date();
+    return std::nullopt;
+}
+
+// Later effective date first, then later creation: the newer of two versions.
+bool isNewer(const LegalDocument &candidate, const LegalDocument &held)
+{
+    if (candidate.effectiveOn != held.effectiveOn)
+        return candidate.effectiveOn > held.effectiveOn;
+    if (candidate.createdAt.isValid() && held.createdAt.isValid())
+        return candidate.createdAt >= held.createdAt;
+    return true;    // no way to tell: the row returned last wins
+}
+
+} // namespace
+
+LegalDocumentsRepository::LegalDocumentsRepository(BackendClient &backend)
+    : m_backend(backend)
+{
+}
+
+LegalDocument LegalDocumentsRepository::documentFromRow(const QJsonObject &row)
+{
+    using namespace LenientJson;
+    LegalDocument document;
+    document.documentType = text(row.value(u"document_type"));
+    document.version = text(row.value(u"version"));
+    document.titleAr = text(row.value(u"title_ar"));
+    document.contentAr = text(row.value(u"content_ar"));
+    const std::optional<QDate> effectiveOn = readEffectiveDate(row.value(u"effective_on"));
+    if (!effectiveOn)
+        throw AppError(u"Invalid legal document effective date."_s);
+    document.effectiveOn = *effectiveOn;
+    document.createdAt = dateTime(row.value(u"created_at")).value_or(QDateTime());
+    return document;
+}
+
+CurrentLegalDocuments LegalDocumentsRepository::currentFrom(const QJsonArray &rows)
+{
+    std::optional<LegalDocument> privacyPolicy;
+    std::optional<LegalDocument> termsConditions;
+    for (const QJsonValue &value : rows) {
+        LegalDocument document = documentFromRow(value.toObject());
+        std::optional<LegalDocument> *slot = nullptr;
+        if (document.documentType == privacyPolicyType)
+            slot = &privacyPolicy;
+        else if (document.documentType == termsConditionsType)
+            slot = &termsConditions;
+        if (slot && (!*slot || isNewer(document, **slot)))
+            *slot = std::move(document);
+    }
+    if (!privacyPolicy || !termsConditions)
+        throw AppError(u"Current legal documents are incomplete."_s);
+    return {*privacyPolicy, *termsConditions};
+}
+
+QCoro::Task<CurrentLegalDocuments> LegalDocumentsRepository::loadCurrent()
+{
+    RestQuery query(u"legal_documents"_s);
+    query.select(u"id,document_type,version,title_ar,content_ar,effective_on,created_at"_s).eq(u"is_active"_s, true);
+    const QJsonArray rows = co_await m_backend.select(std::move(query));
+    co_return currentFrom(rows);
+}

@@ -1,0 +1,306 @@
+#include "app/app_services.h"
+#include "app/app_startup.h"
+#include "app/root_view.h"
+#include "core/user_settings/user_sound_settings_controller.h"
+#include "features/games/projector/honeycomb_projector_app.h"
+#include "features/games/projector/honeycomb_projector_role.h"
+#include "platform/async/manual_timer_clock.h"
+#include "platform/backend/backend_client.h"
+#include "platform/windows/multi_window_host.h"
+#include "shared/presentation/widgets/navigator.h"
+#include "support/test_app_services.h"
+#include "support/test_await.h"
+#include "support/test_backend.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString loginName = u"loginStandIn"_s;
+const QString accessCheckName = u"accessCheckStandIn"_s;
+const QString projectorWithState = uR"({"window_type":"honeycomb_projector","state":{}})"_s;
+const QString projectorWithoutState = uR"({"window_type":"honeycomb_projector"})"_s;
+
+QWidget *namedPage(const QString &name)
+{
+    auto *page = new QLabel(name);
+    page->setObjectName(name);
+    return page;
+}
+
+QCoro::Task<> nothingToDo()
+{
+    co_return;
+}
+
+} // namespace
+
+class AppStartupTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void aProjectorWindowNeverStartsTheApplication();
+    void anyOtherWindowStartsTheFullApplication_data();
+    void anyOtherWindowStartsTheFullApplication();
+    void createdWindowsRunTheSameDecision_data();
+    void createdWindowsRunTheSameDecision();
+    void theFirstScreenFollowsTheStoredSession_data();
+    void theFirstScreenFollowsTheStoredSession();
+    void authenticationChangesNeverNavigate();
+    void theUpdateCheckRunsOnceFourSecondsAfterTheFirstFrame();
+    void noUpdateCheckOnceTheRootIsGoneOrHidden_data();
+    void noUpdateCheckOnceTheRootIsGoneOrHidden();
+
+private:
+    void useStandIns(AppServices &services);
+    RootView *startApplication(TestAppServices &app);
+
+    std::unique_ptr<TestBackend> m_backend;
+    std::unique_ptr<TestAppServices> m_app;
+    std::unique_ptr<ManualTimerClock> m_clock;
+};
+
+void AppStartupTest::initTestCase()
+{
+    m_backend = TestBackend::fromEnvironment();
+    if (!m_backend)
+        QFAIL(TestBackend::notStarted);
+}
+
+void AppStartupTest::init()
+{
+    m_clock = std::make_unique<ManualTimerClock>();
+    m_app = std::make_unique<TestAppServices>();
+    useStandIns(m_app->services());
+}
+
+void AppStartupTest::cleanup()
+{
+    m_app.reset();
+    m_clock.reset();
+}
+
+void AppStartupTest::useStandIns(AppServices &services)
+{
+    services.sessionScreens().login = [] { return namedPage(loginName); };
+    services.sessionScreens().accessCheck = [] { return namedPage(accessCheckName); };
+}
+
+RootView *AppStartupTest::startApplication(TestAppServices &app)
+{
+    AppStartup startup(app.services(), *m_clock, {});
+    AppStartup::WindowQuery mainWindow = [] { return WindowDefinition{}; };
+    QWidget *root = awaitTask(startup.run(std::move(mainWindow), m_backend->url(), m_backend->anonKey()));
+    return qobject_cast<RootView *>(root);
+}
+
+void AppStartupTest::aProjectorWindowNeverStartsTheApplication()
+{
+    AppServices &services = m_app->services();
+    MultiWindowHost &host = services.windowHost();
+    AppStartup startup(services, *m_clock,
+                       [&host](const WindowDefinition &window) { return createHoneycombProjectorRoot(window, host); });
+    AppStartup::WindowQuery projectorWindow = [] { return WindowDefinition{0, projectorWithState}; };
+
+    std::unique_ptr<QWidget> root(awaitTask(startup.run(std::move(projectorWindow), m_backend->url(),
+                                                        m_backend->anonKey())));
+
+    QVERIFY(qobject_cast<HoneycombProjectorApp *>(root.get()));
+    QVERIFY(!startup.isApplicationStarted());
+    QVERIFY(services.backend().url().isEmpty());
+    QVERIFY(!services.backend().latestAuthEvent());
+}
+
+void AppStartupTest::anyOtherWindowStartsTheFullApplication_data()
+{
+    QTest::addColumn<QString>("launchArgument");
+    QTest::addColumn<bool>("hookThrows");
+    QTest::addColumn<bool>("queryThrows");
+
+    QTest::newRow("the main window") << QString() << false << false;
+    QTest::newRow("projector without a state") << projectorWithoutState << false << false;
+    QTest::newRow("not JSON") << u"{honeycomb"_s << false << false;
+    QTest::newRow("the projector fails to start") << projectorWithState << true << false;
+    QTest::newRow("no window definition") << QString() << false << true;
+}
+
+void AppStartupTest::anyOtherWindowStartsTheFullApplication()
+{
+    QFETCH(QString, launchArgument);
+    QFETCH(bool, hookThrows);
+    QFETCH(bool, queryThrows);
+
+    AppServices &services = m_app->services();
+    MultiWindowHost &host = services.windowHost();
+    AppStartup::ProjectorHook hook = [&host](const WindowDefinition &window) {
+        return createHoneycombProjectorRoot(window, host);
+    };
+    if (hookThrows)
+        hook = [](const WindowDefinition &) -> QWidget * { throw std::runtime_error("no projector today"); };
+    AppStartup startup(services, *m_clock, hook);
+    AppStartup::WindowQuery query = [launchArgument, queryThrows] {
+        if (queryThrows)
+            throw std::runtime_error("the host cannot say");
+        return WindowDefinition{0, launchArgument};
+    };
+
+    std::unique_ptr<QWidget> root(awaitTask(startup.run(std::move(query), m_backend->url(), m_backend->anonKey())));
+
+    auto *view = qobject_cast<RootView *>(root.get());
+    QVERIFY(view);
+    QVERIFY(startup.isApplicationStarted());
+    QCOMPARE(services.backend().url(), m_backend->url());
+    QCOMPARE(view->windowTitle(), u"زيلفورا"_s);
+    QCOMPARE(view->navigator()->currentPage()->objectName(), loginName);
+    QVERIFY(!services.soundSettings().userId());
+}
+
+void AppStartupTest::createdWindowsRunTheSameDecision_data()
+{
+    QTest::addColumn<QString>("launchArgument");
+    QTest::addColumn<bool>("projector");
+    QTest::newRow("projector with a state") << projectorWithState << true;
+    QTest::newRow("projector without a state") << projectorWithoutState << false;
+}
+
+void AppStartupTest::createdWindowsRunTheSameDecision()
+{
+    QFETCH(QString, launchArgument);
+    QFETCH(bool, projector);
+
+    AppServices &services = m_app->services();
+    awaitTask(m_app->open(m_backend->url(), m_backend->anonKey()));
+    MultiWindowHost &host = services.windowHost();
+    AppStartup startup(services, *m_clock,
+                       [&host](const WindowDefinition &window) { return createHoneycombProjectorRoot(window, host); });
+    host.setRoleDecision(startup.roleDecision());
+
+    const WindowDefinition window = awaitTask(host.createWindow(launchArgument));
+
+    QWidget *root = host.widget(window.id);
+    QCOMPARE(qobject_cast<HoneycombProjectorApp *>(root) != nullptr, projector);
+    QCOMPARE(qobject_cast<RootView *>(root) != nullptr, !projector);
+    QVERIFY(!root->isVisible());
+}
+
+void AppStartupTest::theFirstScreenFollowsTheStoredSession_data()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::newRow("nobody remembered") << false;
+    QTest::newRow("a session kept by the last run") << true;
+}
+
+void AppStartupTest::theFirstScreenFollowsTheStoredSession()
+{
+    QFETCH(bool, signedIn);
+
+    TestUser user;
+    if (signedIn) {
+        user = awaitTask(m_backend->createUser());
+        awaitTask(m_app->open(m_backend->url(), m_backend->anonKey()));
+        awaitTask(m_app->services().backend().signInWithPassword(user.email, user.password));
+    }
+    std::unique_ptr<TestAppServices> next = m_app->nextStart();
+    useStandIns(next->services());
+
+    std::unique_ptr<RootView> root(startApplication(*next));
+
+    QVERIFY(root);
+    QCOMPARE(root->navigator()->currentPage()->objectName(), signedIn ? accessCheckName : loginName);
+    QCOMPARE(root->navigator()->depth(), 1);
+    // The remembered user's sound settings are in place before the first screen.
+    QCOMPARE(next->services().soundSettings().userId(), signedIn ? std::optional<QString>(user.id) : std::nullopt);
+    QVERIFY(!next->services().soundSettings().isLoading());
+    root.reset();
+}
+
+void AppStartupTest::authenticationChangesNeverNavigate()
+{
+    const TestUser user = awaitTask(m_backend->createUser());
+    AppServices &services = m_app->services();
+    std::unique_ptr<RootView> root(startApplication(*m_app));
+    QWidget *first = root->navigator()->currentPage();
+
+    awaitTask(services.backend().signInWithPassword(user.email, user.password));
+    QTRY_COMPARE(services.soundSettings().userId(), std::optional<QString>(user.id));
+    QCOMPARE(root->navigator()->currentPage(), first);
+
+    awaitTask(services.backend().signOut());
+    QTRY_VERIFY(!services.soundSettings().userId());
+    QCOMPARE(services.soundSettings().settings(), UserSoundSettings{});
+    QCOMPARE(root->navigator()->currentPage(), first);
+    QCOMPARE(root->navigator()->depth(), 1);
+}
+
+void AppStartupTest::theUpdateCheckRunsOnceFourSecondsAfterTheFirstFrame()
+{
+    std::unique_ptr<RootView> root(startApplication(*m_app));
+    int runs = 0;
+    QWidget *context = nullptr;
+    root->setUpdateCheck([&runs, &context](QWidget *page) {
+        ++runs;
+        context = page;
+        return nothingToDo();
+    });
+    QSignalSpy painted(root.get(), &RootView::firstFramePainted);
+    root->resize(1366, 768);
+    root->show();
+    QTRY_VERIFY(root->hasPaintedFirstFrame());
+
+    m_clock->advance(RootView::updateCheckDelay - std::chrono::milliseconds(1));
+    QCOMPARE(runs, 0);
+    m_clock->advance(std::chrono::milliseconds(1));
+    QTRY_COMPARE(runs, 1);
+    QCOMPARE(context, root->navigator()->currentPage());
+
+    root->update();
+    QVERIFY(QTest::qWaitForWindowExposed(root.get()));
+    m_clock->advance(std::chrono::minutes(1));
+    QCOMPARE(runs, 1);
+    QCOMPARE(painted.count(), 1);
+}
+
+void AppStartupTest::noUpdateCheckOnceTheRootIsGoneOrHidden_data()
+{
+    QTest::addColumn<bool>("destroyed");
+    QTest::newRow("destroyed") << true;
+    QTest::newRow("hidden") << false;
+}
+
+void AppStartupTest::noUpdateCheckOnceTheRootIsGoneOrHidden()
+{
+    QFETCH(bool, destroyed);
+
+    std::unique_ptr<RootView> root(startApplication(*m_app));
+    int runs = 0;
+    root->setUpdateCheck([&runs](QWidget *) {
+        ++runs;
+        return nothingToDo();
+    });
+    QSignalSpy painted(root.get(), &RootView::firstFramePainted);
+    root->show();
+    QTRY_VERIFY(root->hasPaintedFirstFrame());
+
+    if (destroyed)
+        root.reset();
+    else
+        root->hide();
+    m_clock->advance(RootView::updateCheckDelay * 2);
+    QCOMPARE(runs, 0);
+}
+
+QTEST_MAIN(AppStartupTest)
+#include "app_startup_test.moc"
