@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AdminVisualSettingsRepository;
 class AppThemeController;
@@ -23,7 +24,8 @@ class UserSoundSettingsController;
 struct SessionScreens {
     std::function<QWidget *()> login;
     std::function<QWidget *()> accessCheck;
-    std::function<QWidget *()> home;
+    // Given the notice of the academic-term sync, when it emptied the teacher's subjects.
+    std::function<QWidget *(std::optional<QString> resetNotice)> home;
 };
 
 // Owns the process-wide objects; main creates one, tests create their own with a temporary preferences file and an

@@ -299,6 +299,46 @@ void drawGlyph(GlyphPainter &glyph, AppIcon icon)
         glyph.stroke(polyline({{16.2, 2.8}, {15.75, 5.5}, {18.6, 6.6}}), 2);
         return;
     }
+    case AppIcon::menu:
+        for (const qreal y : {6.5, 12.0, 17.5})
+            glyph.stroke(polyline({{4, y}, {20, y}}), 2);
+        return;
+    case AppIcon::book: {
+        QPainterPath cover;
+        cover.moveTo(5, 4.5);
+        cover.lineTo(17.5, 4.5);
+        cover.lineTo(17.5, 17.5);
+        cover.lineTo(7, 17.5);
+        cover.cubicTo(5.9, 17.5, 5, 18.3, 5, 19.3);
+        cover.closeSubpath();
+        glyph.body(cover);
+        glyph.stroke(polyline({{5, 19.3}, {5, 19.6}, {19, 19.6}, {19, 17.5}}), 1.6);
+        glyph.detail(polyline({{9, 8.5}, {14.5, 8.5}}), 1.5);
+        return;
+    }
+    case AppIcon::warning: {
+        QPainterPath triangle;
+        triangle.moveTo(12, 3.5);
+        triangle.lineTo(21.5, 20);
+        triangle.lineTo(2.5, 20);
+        triangle.closeSubpath();
+        glyph.body(triangle);
+        glyph.detail(polyline({{12, 9.5}, {12, 14}}), 2);
+        glyph.mark(circle(QPointF(12, 17), 1.15));
+        return;
+    }
+    case AppIcon::swap:
+        glyph.stroke(polyline({{4.5, 8}, {19, 8}}), 2);
+        glyph.stroke(polyline({{15, 4}, {19, 8}, {15, 12}}), 2);
+        glyph.stroke(polyline({{19.5, 16}, {5, 16}}), 2);
+        glyph.stroke(polyline({{9, 12}, {5, 16}, {9, 20}}), 2);
+        return;
+    case AppIcon::tune:
+        glyph.stroke(polyline({{4, 7}, {20, 7}}), 1.8);
+        glyph.stroke(polyline({{4, 17}, {20, 17}}), 1.8);
+        glyph.fill(circle(QPointF(9, 7), 2.4));
+        glyph.fill(circle(QPointF(15, 17), 2.4));
+        return;
     }
 }
 

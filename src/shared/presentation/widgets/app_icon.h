@@ -29,6 +29,11 @@ enum class AppIcon {
     check,
     error,
     refresh,
+    menu,
+    book,
+    warning,
+    swap,
+    tune,
 };
 
 // filled: the solid variant (a current sidebar entry); mirrored: flipped for right-to-left where the
