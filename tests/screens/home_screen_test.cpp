@@ -51,6 +51,7 @@ private Q_SLOTS:
     void routesEachSectionThroughItsGate_data();
     void routesEachSectionThroughItsGate();
     void aSecondTapWhileTheGateReadsOpensNothingMore();
+    void theGateShowsTheTermNoticeBeforeItOpens();
     void reloadsTheRecordOnlyAfterPagesThatChangeIt_data();
     void reloadsTheRecordOnlyAfterPagesThatChangeIt();
     void placesTheSidebarByWindowWidth_data();
@@ -324,6 +325,25 @@ void HomeScreenTest::aSecondTapWhileTheGateReadsOpensNothingMore()
     QCoreApplication::processEvents();
     QCOMPARE(m_opened, Sections{AppMainSection::questions});
     QCOMPARE(host.navigator().depth(), 2);
+}
+
+void HomeScreenTest::theGateShowsTheTermNoticeBeforeItOpens()
+{
+    const TestUser user = newTeacher();
+    ScreenTestHost host(*m_backend);
+    host.signIn(user);
+    HomeScreen *screen = openHome(host);
+    waitLoaded(screen);
+    // As the term-end reset leaves an account it emptied, without touching the calendar others share.
+    m_database->query(u"INSERT INTO public.user_academic_term_sync (user_id, pending_reset_at) VALUES ($1, now()) "
+                      u"ON CONFLICT (user_id) DO UPDATE SET pending_reset_at = now() RETURNING user_id"_s,
+                      {user.id});
+
+    QCoro::Task<> routing = screen->openSection(AppMainSection::games);
+    QTRY_COMPARE_WITH_TIMEOUT(host.currentPageName(), u"games"_s, 20000);
+    QVERIFY2(message(screen).contains(u"وتم تفريغ المواد السابقة."_s), qPrintable(message(screen)));
+    host.navigator().pop();
+    awaitTask(std::move(routing));
 }
 
 void HomeScreenTest::reloadsTheRecordOnlyAfterPagesThatChangeIt_data()
