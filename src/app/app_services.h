@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AdminVisualSettingsRepository;
 class AppThemeController;
@@ -25,7 +26,8 @@ class UserSoundSettingsController;
 struct SessionScreens {
     std::function<QWidget *()> login;
     std::function<QWidget *()> accessCheck;
-    std::function<QWidget *()> home;
+    // Given the notice of the academic-term sync, when it emptied the teacher's subjects.
+    std::function<QWidget *(std::optional<QString> resetNotice)> home;
 };
 
 // Pages of other areas that a screen opens without including them. Start-up fills them; tests put stand-ins in.

@@ -1,15 +1,20 @@
 #include "app/session_screens.h"
 
 #include "app/app_services.h"
-#include "app/stand_in_page.h"
+#include "screens/access_check/access_check_screen.h"
+#include "screens/home/home_screen.h"
+#include "screens/home/stand_ins/admin_panel_page.h"
 #include "screens/login_screen.h"
-
-using namespace Qt::StringLiterals;
 
 void installSessionScreens(AppServices &services)
 {
     SessionScreens &screens = services.sessionScreens();
     screens.login = [&services] { return new LoginScreen(services); };
-    screens.accessCheck = [&services] { return new StandInPage(services, u"التحقق من الحساب"_s); };
-    screens.home = [&services] { return new StandInPage(services, u"الصفحة الرئيسية"_s); };
+    screens.accessCheck = [&services] { return new AccessCheckScreen(services); };
+    screens.home = [&services](std::optional<QString> resetNotice) {
+        return new HomeScreen(services, std::move(resetNotice));
+    };
+    services.featureScreens().adminPanel = [&services](QString initialSectionKey) {
+        return new AdminPanelPage(services, std::move(initialSectionKey));
+    };
 }

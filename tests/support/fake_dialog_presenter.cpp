@@ -18,6 +18,9 @@ QCoro::Task<int> FakeDialogPresenter::open(QDialog *dialog)
     for (const QLabel *label : dialog->findChildren<QLabel *>())
         opened.texts.append(label->text());
     m_opened.append(opened);
+
+    if (m_onOpen)
+        m_onOpen(dialog);
     const int result = m_dialogResults.isEmpty() ? int(QDialog::Rejected) : m_dialogResults.takeFirst();
     co_return result;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Answers the dialogs a screen opens without showing a window: each question gets the next queued answer (no, when
 // none is queued), and every question is kept for the test to read.
 class FakeDialogPresenter : public DialogPresenter
@@ -26,6 +28,8 @@ public:
 
     void queueConfirmAnswer(bool answer) { m_confirmAnswers.append(answer); }
     void queueDialogResult(int result) { m_dialogResults.append(result); }
+    // Runs on each opened dialog before it gets its result, as a teacher's clicks would.
+    void setOnOpen(std::function<void(QDialog *)> onOpen) { m_onOpen = std::move(onOpen); }
     const QList<Question> &questions() const { return m_questions; }
     int openedDialogs() const { return m_openedDialogs; }
     const QList<OpenedDialog> &opened() const { return m_opened; }
@@ -41,4 +45,6 @@ private:
     QList<Question> m_questions;
     int m_openedDialogs = 0;
     QList<OpenedDialog> m_opened;
+
+    std::function<void(QDialog *)> m_onOpen;
 };

@@ -475,6 +475,27 @@ void drawGlyph(GlyphPainter &glyph, AppIcon icon)
     case AppIcon::radioEmpty:
         glyph.stroke(circle(QPointF(12, 12), 8.5), 2);
         return;
+    case AppIcon::menu:
+        for (const qreal y : {6.5, 12.0, 17.5})
+            glyph.stroke(polyline({{4, y}, {20, y}}), 2);
+        return;
+    case AppIcon::warning: {
+        QPainterPath triangle;
+        triangle.moveTo(12, 3.5);
+        triangle.lineTo(21.5, 20);
+        triangle.lineTo(2.5, 20);
+        triangle.closeSubpath();
+        glyph.body(triangle);
+        glyph.detail(polyline({{12, 9.5}, {12, 14}}), 2);
+        glyph.mark(circle(QPointF(12, 17), 1.15));
+        return;
+    }
+    case AppIcon::swap:
+        glyph.stroke(polyline({{4.5, 8}, {19, 8}}), 2);
+        glyph.stroke(polyline({{15, 4}, {19, 8}, {15, 12}}), 2);
+        glyph.stroke(polyline({{19.5, 16}, {5, 16}}), 2);
+        glyph.stroke(polyline({{9, 12}, {5, 16}, {9, 20}}), 2);
+        return;
     }
 }
 

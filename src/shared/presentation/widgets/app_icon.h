@@ -51,6 +51,9 @@ enum class AppIcon {
     timer,
     equalizer,
     radioEmpty,
+    menu,
+    warning,
+    swap,
 };
 
 // filled: the solid variant (a current sidebar entry); mirrored: flipped for right-to-left where the

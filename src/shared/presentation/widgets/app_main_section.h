@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 
 #include <optional>
@@ -17,6 +18,12 @@ enum class AppMainSection {
     admin,
     settings,
 };
+
+// So that sections can key sets and hashes.
+inline size_t qHash(AppMainSection section, size_t seed = 0)
+{
+    return qHash(int(section), seed);
+}
 
 // Stored and compared by name ("questionCards").
 QString appMainSectionName(AppMainSection section);

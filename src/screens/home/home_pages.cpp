@@ -1,0 +1,28 @@
+#include "screens/home/home_pages.h"
+
+#include "features/notifications/presentation/notifications_page.h"
+#include "screens/home/stand_ins/admin_panel_page.h"
+#include "screens/home/stand_ins/games_page.h"
+#include "screens/home/stand_ins/question_cards_page.h"
+#include "screens/home/stand_ins/question_review_page.h"
+#include "screens/home/stand_ins/questions_page.h"
+#include "screens/settings/settings_screen.h"
+#include "screens/support/support_screen.h"
+
+#include <QString>
+
+HomePages defaultHomePages(AppServices &services)
+{
+    AppServices *s = &services;
+    return {
+        {AppMainSection::questions, [s] { return new QuestionsPage(*s); }},
+        {AppMainSection::questionCards, [s] { return new QuestionCardsPage(*s); }},
+        {AppMainSection::games, [s] { return new GamesPage(*s); }},
+        {AppMainSection::notifications, [s] { return new NotificationsPage(*s); }},
+        {AppMainSection::support, [s] { return new SupportScreen(*s); }},
+        {AppMainSection::moderationReview, [s] { return new QuestionReviewPage(*s); }},
+        // The panel opens on its overview.
+        {AppMainSection::admin, [s] { return new AdminPanelPage(*s, QString()); }},
+        {AppMainSection::settings, [s] { return new SettingsScreen(*s); }},
+    };
+}

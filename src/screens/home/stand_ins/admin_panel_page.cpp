@@ -1,0 +1,8 @@
+#include "screens/home/stand_ins/admin_panel_page.h"
+
+using namespace Qt::StringLiterals;
+
+AdminPanelPage::AdminPanelPage(AppServices &, QString, QWidget *parent)
+    : PreparingPage(u"لوحة المدير"_s, AppIcon::adminShield, parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "screens/home/stand_ins/question_cards_page.h"
+
+using namespace Qt::StringLiterals;
+
+QuestionCardsPage::QuestionCardsPage(AppServices &, QWidget *parent)
+    : PreparingPage(u"بطاقات الأسئلة"_s, AppIcon::stackedCards, parent)
+{
+}

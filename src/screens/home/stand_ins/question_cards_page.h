@@ -1,0 +1,14 @@
+#pragma once
+
+#include "screens/home/stand_ins/preparing_page.h"
+
+class AppServices;
+
+// Stands in until the real page lands.
+class QuestionCardsPage : public PreparingPage
+{
+    Q_OBJECT
+
+public:
+    explicit QuestionCardsPage(AppServices &services, QWidget *parent = nullptr);
+};

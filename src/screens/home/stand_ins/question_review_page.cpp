@@ -1,0 +1,8 @@
+#include "screens/home/stand_ins/question_review_page.h"
+
+using namespace Qt::StringLiterals;
+
+QuestionReviewPage::QuestionReviewPage(AppServices &, QWidget *parent)
+    : PreparingPage(u"مراجعة الأسئلة"_s, AppIcon::checklist, parent)
+{
+}

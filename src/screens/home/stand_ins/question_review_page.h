@@ -1,0 +1,14 @@
+#pragma once
+
+#include "screens/home/stand_ins/preparing_page.h"
+
+class AppServices;
+
+// Stands in until the real page lands.
+class QuestionReviewPage : public PreparingPage
+{
+    Q_OBJECT
+
+public:
+    explicit QuestionReviewPage(AppServices &services, QWidget *parent = nullptr);
+};
