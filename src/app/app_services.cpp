@@ -4,11 +4,14 @@
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "features/admin/data/admin_visual_settings_repository.h"
 #include "platform/async/keyed_task_queue.h"
+#include "platform/async/timer_clock.h"
+#include "platform/audio/multimedia_audio_player.h"
 #include "platform/backend/backend_client.h"
 #include "platform/files/app_folders.h"
 #include "platform/preferences/preferences_store.h"
 #include "platform/secure_store/keychain_secure_store.h"
 #include "platform/secure_store/secure_store.h"
+#include "platform/windows/multi_window_host.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/file_picker.h"
 #include "theme/app_theme_controller.h"
@@ -45,6 +48,10 @@ AppServices::AppServices(const QString &preferencesFile, const QString &cacheFol
 
     , m_dialogs(std::make_unique<AppDialogPresenter>())
     , m_filePicker(std::make_unique<AppFilePicker>())
+    , m_windowHost(std::make_unique<MultiWindowHost>())
+    , m_systemClock(std::make_unique<SystemTimerClock>())
+    , m_timerClock(m_systemClock.get())
+    , m_audioPlayers(MultimediaAudioPlayer::factory())
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/audio/audio_player.h"
+
 #include <QObject>
 #include <QString>
 
@@ -13,9 +15,11 @@ class BackendClient;
 class DialogPresenter;
 class FilePicker;
 class KeyedTaskQueue;
+class MultiWindowHost;
 class PreferencesStore;
 class QWidget;
 class SecureStore;
+class TimerClock;
 class UserSoundSettingsController;
 
 // The screens that hand over to one another on sign-in and sign-out. Start-up fills them, so the sign-in, access
@@ -57,6 +61,15 @@ public:
     FilePicker &filePicker() { return *m_filePicker; }
     SessionScreens &sessionScreens() { return m_sessionScreens; }
 
+    // The program's top-level windows: the main one and the projector window a game opens.
+    MultiWindowHost &windowHost() { return *m_windowHost; }
+    // Timers and pauses of the game flows; Qt's timers unless a test puts its own clock in before any screen starts.
+    TimerClock &timerClock() { return *m_timerClock; }
+    void setTimerClock(TimerClock &clock) { m_timerClock = &clock; }
+    // The players the games' sounds play on; Qt Multimedia unless a test puts recording players in.
+    const AudioPlayerFactory &audioPlayers() const { return m_audioPlayers; }
+    void setAudioPlayers(AudioPlayerFactory players) { m_audioPlayers = std::move(players); }
+
 private:
     AppServices(const QString &preferencesFile, const QString &cacheFolder, std::unique_ptr<SecureStore> secureStore,
                 QObject *parent);
@@ -73,4 +86,8 @@ private:
     std::unique_ptr<DialogPresenter> m_dialogs;
     std::unique_ptr<FilePicker> m_filePicker;
     SessionScreens m_sessionScreens;
+    std::unique_ptr<MultiWindowHost> m_windowHost;
+    std::unique_ptr<TimerClock> m_systemClock;
+    TimerClock *m_timerClock;
+    AudioPlayerFactory m_audioPlayers;
 };
