@@ -368,6 +368,8 @@ public:
     {
         m_effect->setEnabled(false);
         target->setGraphicsEffect(m_effect);
+        // Covered until the screen says otherwise.
+        target->setVisible(false);
         m_animation->setObjectName(name);
         m_animation->setDuration(HoneycombQuestionPanel::fadeMilliseconds);
         connect(m_animation, &QVariantAnimation::valueChanged, this,
@@ -473,7 +475,7 @@ HoneycombQuestionPanel::HoneycombQuestionPanel(HoneycombQuestionPanelActions act
         toggles->addWidget(toggle, 1);
     }
 
-    m_optionsLayout->setContentsMargins(0, 0, 0, 0);
+    m_optionsLayout->setContentsMargins(6, 2, 6, 2);
     m_optionsLayout->setSpacing(8);
 
     auto *answerLayout = new QHBoxLayout(m_answerBox);
@@ -489,7 +491,8 @@ HoneycombQuestionPanel::HoneycombQuestionPanel(HoneycombQuestionPanelActions act
     auto *clockLayout = new QHBoxLayout(m_clockRow);
     clockLayout->setContentsMargins(12, 8, 12, 8);
     clockLayout->setSpacing(8);
-    clockLayout->addWidget(new IconMark(HoneycombGlyph::timer, 20, m_clockRow));
+    m_clockIcon = new IconMark(HoneycombGlyph::timer, 20, m_clockRow);
+    clockLayout->addWidget(m_clockIcon);
     clockLayout->addWidget(m_clockCaption, 1);
     m_timeText->setWordWrap(false);
     m_timeText->setLayoutDirection(Qt::LeftToRight);
@@ -662,8 +665,9 @@ void HoneycombQuestionPanel::applyColors()
     const QColor clockInk = clockTint();
     m_card->setColors(Qt::white, tokens.primarySoft, 1.2);
     m_clockRow->setColors(withAlpha(clockInk, 0.08), withAlpha(clockInk, 0.22));
-    for (IconMark *mark : m_clockRow->findChildren<IconMark *>())
-        mark->setColor(clockInk);
+    // IconMark has no meta-object of its own, so findChildren could not tell it from the labels beside it.
+    if (m_clockIcon)
+        static_cast<IconMark *>(m_clockIcon)->setColor(clockInk);
     m_startPause->setColor(clockInk);
     m_reset->setColor(clockInk);
     setLabelColor(m_timeText, clockInk);

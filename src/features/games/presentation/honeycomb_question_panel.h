@@ -124,6 +124,7 @@ private:
     TintedBox *m_answerBox;
     QLabel *m_answerText;
     TintedBox *m_clockRow;
+    QWidget *m_clockIcon = nullptr;
     QLabel *m_clockCaption;
     QLabel *m_timeText;
     TonalIconButton *m_startPause;
