@@ -149,8 +149,9 @@ void HoneycombGameScreenTest::cleanup()
 HoneycombGameScreen *HoneycombGameScreenTest::enter(HoneycombRoundInputs inputs)
 {
     HoneycombGameScreen *screen = m_harness->enterRound(std::move(inputs));
-    if (screen)
-        QTest::qWaitForWindowExposed(m_harness->stack.get());
+    // Taps land on the board only once it has its size on screen.
+    if (!QTest::qWaitForWindowExposed(m_harness->stack.get()))
+        return nullptr;
     return screen;
 }
 
