@@ -5,6 +5,8 @@
 #include "features/admin/data/admin_visual_settings_repository.h"
 #include "features/updates/presentation/update_auto_check_coordinator.h"
 #include "platform/async/keyed_task_queue.h"
+#include "platform/async/timer_clock.h"
+#include "platform/audio/multimedia_audio_player.h"
 #include "platform/backend/backend_client.h"
 #include "platform/files/app_folders.h"
 #include "platform/preferences/preferences_store.h"
@@ -47,6 +49,9 @@ AppServices::AppServices(const QString &preferencesFile, const QString &cacheFol
     , m_dialogs(std::make_unique<AppDialogPresenter>())
     , m_filePicker(std::make_unique<AppFilePicker>())
     , m_updateAutoCheck(std::make_unique<UpdateAutoCheckCoordinator>())
+    , m_systemClock(std::make_unique<SystemTimerClock>())
+    , m_timerClock(m_systemClock.get())
+    , m_audioPlayers(MultimediaAudioPlayer::factory())
     , m_windowHost(std::make_unique<MultiWindowHost>())
 {
 }

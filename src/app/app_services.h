@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/audio/audio_player.h"
+
 #include <QObject>
 #include <QString>
 
@@ -18,6 +20,7 @@ class MultiWindowHost;
 class PreferencesStore;
 class QWidget;
 class SecureStore;
+class TimerClock;
 class UpdateAutoCheckCoordinator;
 class UserSoundSettingsController;
 
@@ -62,8 +65,6 @@ public:
     // that a reset waits for all of them.
     KeyedTaskQueue &questionUsageWrites() { return *m_questionUsageWrites; }
     UpdateAutoCheckCoordinator &updateAutoCheck() { return *m_updateAutoCheck; }
-    // The program's top-level windows: the main one and the projector windows created from a launch argument.
-    MultiWindowHost &windowHost() { return *m_windowHost; }
 
     // The dialogs and file choosers screens open; tests hand screens fakes instead.
     DialogPresenter &dialogs() { return *m_dialogs; }
@@ -72,6 +73,16 @@ public:
     FeatureScreens &featureScreens() { return m_featureScreens; }
     // Tests answer the screens' dialogs with a fake.
     void setDialogs(std::unique_ptr<DialogPresenter> dialogs);
+
+    // The program's top-level windows: the main one and the projector windows a game opens (also started from a
+    // launch argument).
+    MultiWindowHost &windowHost() { return *m_windowHost; }
+    // Timers and pauses of the game flows; Qt's timers unless a test puts its own clock in before any screen starts.
+    TimerClock &timerClock() { return *m_timerClock; }
+    void setTimerClock(TimerClock &clock) { m_timerClock = &clock; }
+    // The players the games' sounds play on; Qt Multimedia unless a test puts recording players in.
+    const AudioPlayerFactory &audioPlayers() const { return m_audioPlayers; }
+    void setAudioPlayers(AudioPlayerFactory players) { m_audioPlayers = std::move(players); }
 
 private:
     AppServices(const QString &preferencesFile, const QString &cacheFolder, std::unique_ptr<SecureStore> secureStore,
@@ -91,6 +102,9 @@ private:
     std::unique_ptr<UpdateAutoCheckCoordinator> m_updateAutoCheck;
     SessionScreens m_sessionScreens;
     FeatureScreens m_featureScreens;
+    std::unique_ptr<TimerClock> m_systemClock;
+    TimerClock *m_timerClock;
+    AudioPlayerFactory m_audioPlayers;
 
     // Last, so its windows (which may use everything above) go first.
     std::unique_ptr<MultiWindowHost> m_windowHost;

@@ -3,7 +3,9 @@
 #include "core/auth/auth_diagnostics_store.h"
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "features/admin/data/admin_visual_settings_repository.h"
+#include "platform/async/timer_clock.h"
 #include "platform/preferences/preferences_store.h"
+#include "platform/windows/multi_window_host.h"
 #include "platform/secure_store/in_memory_secure_store.h"
 #include "support/test_await.h"
 #include "theme/app_theme_controller.h"
@@ -57,6 +59,10 @@ void AppServicesTest::buildsTheProcessObjectsOverOnePreferencesFileAndOneThemeCo
     QVERIFY(!services->soundSettings().userId());
     QCOMPARE(services->soundSettings().settings(), UserSoundSettings{});
     QVERIFY(!services->adminVisualSettings().boundaryDueAt());
+    // The games run on Qt's timers and play through Qt Multimedia unless a test puts its own in.
+    QVERIFY(dynamic_cast<SystemTimerClock *>(&services->timerClock()));
+    QVERIFY(services->audioPlayers());
+    QCOMPARE(services->windowHost().currentWindow().id, MultiWindowHost::mainWindowId);
 
     // The visual settings steer the services' own theme controller.
     QSignalSpy themeChanged(&services->themeController(), &AppThemeController::changed);

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -155,6 +156,123 @@ void paintHoneycombGlyph(QPainter &painter, const QRectF &rect, HoneycombGlyph g
         painter.drawLine(QPointF(5, 21), QPointF(5, 3.5));
         painter.setBrush(color);
         painter.drawPath(polyline({{5, 4}, {19, 4}, {15.5, 8.5}, {19, 13}, {5, 13}}, true));
+        break;
+    case HoneycombGlyph::quiz:
+        painter.drawRoundedRect(QRectF(3.5, 3.5, 17, 17), 3, 3);
+        painter.drawArc(QRectF(9, 6.5, 6, 6), -90 * 16, 270 * 16);
+        painter.drawLine(QPointF(12, 12.5), QPointF(12, 14));
+        painter.drawPoint(QPointF(12, 17.2));
+        break;
+    case HoneycombGlyph::list:
+        for (const qreal y : {6.0, 12.0, 18.0}) {
+            painter.drawPoint(QPointF(4.5, y));
+            painter.drawLine(QPointF(8.5, y), QPointF(20, y));
+        }
+        break;
+    case HoneycombGlyph::eye:
+    case HoneycombGlyph::eyeOff: {
+        QPainterPath lid(QPointF(2.5, 12));
+        lid.quadTo(12, 2, 21.5, 12);
+        lid.quadTo(12, 22, 2.5, 12);
+        painter.drawPath(lid);
+        painter.drawEllipse(QPointF(12, 12), 3, 3);
+        if (glyph == HoneycombGlyph::eyeOff)
+            painter.drawLine(QPointF(4, 4), QPointF(20, 20));
+        break;
+    }
+    case HoneycombGlyph::checkCircle:
+        painter.drawEllipse(QPointF(12, 12), 9, 9);
+        painter.drawPath(polyline({{8, 12.5}, {11, 15.5}, {16.5, 9}}));
+        break;
+    case HoneycombGlyph::cancel:
+        painter.drawEllipse(QPointF(12, 12), 9, 9);
+        painter.drawLine(QPointF(9, 9), QPointF(15, 15));
+        painter.drawLine(QPointF(15, 9), QPointF(9, 15));
+        break;
+    case HoneycombGlyph::renew:
+    case HoneycombGlyph::replay:
+        painter.drawArc(QRectF(4.5, 4.5, 15, 15), 100 * 16, 290 * 16);
+        painter.drawPath(polyline({{9, 2.5}, {11.5, 4.8}, {9, 7.3}}));
+        if (glyph == HoneycombGlyph::replay) {
+            painter.setBrush(color);
+            painter.setPen(Qt::NoPen);
+            painter.drawPath(polyline({{10.5, 9.5}, {15, 12}, {10.5, 14.5}}, true));
+        }
+        break;
+    case HoneycombGlyph::skipNext:
+        painter.setBrush(color);
+        painter.drawPath(polyline({{6, 6}, {14, 12}, {6, 18}}, true));
+        painter.drawLine(QPointF(18, 6), QPointF(18, 18));
+        break;
+    case HoneycombGlyph::timer:
+        painter.drawEllipse(QPointF(12, 13.5), 8, 8);
+        painter.drawLine(QPointF(10, 2.5), QPointF(14, 2.5));
+        painter.drawLine(QPointF(12, 13.5), QPointF(12, 9));
+        break;
+    case HoneycombGlyph::pause:
+        painter.setBrush(color);
+        painter.drawRoundedRect(QRectF(6.5, 5, 3.5, 14), 1, 1);
+        painter.drawRoundedRect(QRectF(14, 5, 3.5, 14), 1, 1);
+        break;
+    case HoneycombGlyph::cast:
+        painter.drawPath(polyline({{3, 8}, {3, 5}, {21, 5}, {21, 19}, {14, 19}}));
+        painter.drawArc(QRectF(-5, 11, 16, 16), 0, 90 * 16);
+        painter.drawArc(QRectF(-1, 15, 8, 8), 0, 90 * 16);
+        painter.drawPoint(QPointF(3.5, 19));
+        break;
+    case HoneycombGlyph::grid:
+        for (const qreal x : {4.0, 13.0}) {
+            for (const qreal y : {4.0, 13.0})
+                painter.drawRoundedRect(QRectF(x, y, 7, 7), 1.5, 1.5);
+        }
+        break;
+    case HoneycombGlyph::bolt:
+        painter.setBrush(color);
+        painter.drawPath(polyline({{13.5, 2.5}, {5, 13.5}, {11.5, 13.5}, {10.5, 21.5}, {19, 10.5}, {12.5, 10.5}},
+                                  true));
+        break;
+    case HoneycombGlyph::group:
+        painter.drawEllipse(QPointF(9, 8), 3.2, 3.2);
+        painter.drawEllipse(QPointF(17, 9), 2.6, 2.6);
+        painter.drawArc(QRectF(3, 13.5, 12, 12), 0, 180 * 16);
+        painter.drawArc(QRectF(13, 14.5, 9, 9), 0, 180 * 16);
+        break;
+    case HoneycombGlyph::person:
+        painter.drawEllipse(QPointF(12, 8), 4, 4);
+        painter.drawArc(QRectF(4.5, 14, 15, 14), 0, 180 * 16);
+        break;
+    case HoneycombGlyph::touch: {
+        QPainterPath finger(QPointF(10, 20.5));
+        finger.lineTo(6.5, 15);
+        finger.lineTo(9.5, 13.5);
+        finger.lineTo(9.5, 7);
+        finger.quadTo(11, 5.5, 12.5, 7);
+        finger.lineTo(12.5, 11.5);
+        finger.lineTo(18, 12.5);
+        finger.lineTo(17, 20.5);
+        painter.drawPath(finger);
+        painter.drawArc(QRectF(7, 2, 8, 8), 20 * 16, 140 * 16);
+        break;
+    }
+    case HoneycombGlyph::tune:
+        for (const auto &[y, knob] : {std::pair{6.0, 15.0}, std::pair{12.0, 8.0}, std::pair{18.0, 13.0}}) {
+            painter.drawLine(QPointF(3.5, y), QPointF(20.5, y));
+            painter.setBrush(color);
+            painter.drawEllipse(QPointF(knob, y), 2, 2);
+            painter.setBrush(Qt::NoBrush);
+        }
+        break;
+    case HoneycombGlyph::expand:
+        painter.drawPath(polyline({{4, 9}, {4, 4}, {9, 4}}));
+        painter.drawPath(polyline({{15, 4}, {20, 4}, {20, 9}}));
+        painter.drawPath(polyline({{20, 15}, {20, 20}, {15, 20}}));
+        painter.drawPath(polyline({{9, 20}, {4, 20}, {4, 15}}));
+        break;
+    case HoneycombGlyph::collapse:
+        painter.drawPath(polyline({{4, 9}, {9, 9}, {9, 4}}));
+        painter.drawPath(polyline({{15, 4}, {15, 9}, {20, 9}}));
+        painter.drawPath(polyline({{20, 15}, {15, 15}, {15, 20}}));
+        painter.drawPath(polyline({{9, 20}, {9, 15}, {4, 15}}));
         break;
     }
     painter.restore();

@@ -24,6 +24,27 @@ enum class HoneycombGlyph {
     doubleCheck,
     block,
     flag,
+    // the question panel and the game screen's header and side panel
+    quiz,
+    list,
+    eye,
+    eyeOff,
+    checkCircle,
+    cancel,
+    renew,
+    skipNext,
+    timer,
+    pause,
+    replay,
+    cast,
+    grid,
+    bolt,
+    group,
+    person,
+    touch,
+    tune,
+    expand,
+    collapse,
 };
 
 void paintHoneycombGlyph(QPainter &painter, const QRectF &rect, HoneycombGlyph glyph, const QColor &color);

@@ -1,0 +1,372 @@
+#include "features/games/presentation/honeycomb_game_screen.h"
+
+#include "app/app_services.h"
+#include "features/games/data/honeycomb_question_usage_repository.h"
+#include "features/games/domain/game_random.h"
+#include "features/games/presentation/honeycomb_board_view.h"
+#include "features/games/presentation/honeycomb_game_controller.h"
+#include "features/games/presentation/honeycomb_game_hud.h"
+#include "features/games/presentation/honeycomb_golden_reward_overlay.h"
+#include "features/games/presentation/honeycomb_individual_result_overlay.h"
+#include "features/games/presentation/honeycomb_round_panel.h"
+#include "features/games/presentation/honeycomb_round_portal.h"
+#include "features/games/presentation/honeycomb_turn_lottery_overlay.h"
+#include "features/games/presentation/honeycomb_victory_overlay.h"
+#include "features/games/projector/honeycomb_projector_sync.h"
+#include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_page_shell.h"
+#include "shared/presentation/widgets/navigator.h"
+#include "theme/app_theme_controller.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The white card that holds the header and the board.
+class BoardCard : public QWidget
+{
+public:
+    explicit BoardCard(QWidget *parent)
+        : QWidget(parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(tokens.border, 1));
+        painter.setBrush(tokens.surface);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
+    }
+};
+
+QScrollArea *plainScrollArea(QWidget *parent)
+{
+    auto *area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    area->setAutoFillBackground(false);
+    return area;
+}
+
+QString subtitleOf(const HoneycombGameController &game)
+{
+    return game.roundLabel() + u" • "_s + honeycombBoardTypeLabel(game.settings().boardType);
+}
+
+} // namespace
+
+HoneycombGameScreen::HoneycombGameScreen(AppServices &services, HoneycombRoundInputs inputs, QWidget *parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_usageLog(std::make_unique<HoneycombQuestionUsageRepository>(services.backend(), services.preferences(),
+                                                                     services.questionUsageWrites()))
+    , m_random(std::make_unique<SeededGameRandom>(SeededGameRandom::clockSeed()))
+{
+    setLayoutDirection(Qt::RightToLeft);
+
+    HoneycombRoundNavigation navigation;
+    navigation.openNextRound = [this](HoneycombRoundInputs next) { openNextRound(std::move(next)); };
+    navigation.closeScreen = [this] { closeScreen(); };
+    m_game = std::make_unique<HoneycombGameController>(
+        std::move(inputs),
+        HoneycombGameDependencies{services.timerClock(), *m_random, *m_usageLog, services.soundSettings(),
+                                  services.audioPlayers(), std::move(navigation)});
+    m_sync = std::make_unique<HoneycombProjectorSync>(*m_game, services.windowHost(), services.timerClock());
+
+    m_body = new QWidget;
+    m_boardCard = new BoardCard(m_body);
+    m_hud = new HoneycombGameHud(m_boardCard);
+    m_board = new HoneycombBoardView(m_boardCard);
+    auto *cardLayout = new QVBoxLayout(m_boardCard);
+    cardLayout->setContentsMargins(16, 16, 16, 16);
+    cardLayout->setSpacing(12);
+    cardLayout->addWidget(m_hud);
+    cardLayout->addWidget(m_board, 1);
+
+    m_panel = new HoneycombRoundPanel(*m_game);
+    m_panelScroll = plainScrollArea(m_body);
+    m_panelScroll->setFixedWidth(HoneycombRoundPanel::panelWidth);
+    m_columnScroll = plainScrollArea(m_body);
+    m_column = new QWidget;
+    auto *columnLayout = new QVBoxLayout(m_column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(16);
+    m_columnScroll->setWidget(m_column);
+
+    auto *bodyLayout = new QHBoxLayout(m_body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(16);
+
+    m_shell = new AppPageShell(u"خلية التحدي"_s, subtitleOf(*m_game), m_body, AppIcon::gameController, 1600, false,
+                               this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_shell);
+
+    m_body->installEventFilter(this);
+    followTheme();
+    arrange();
+    refresh();
+
+    connect(m_game.get(), &HoneycombGameController::changed, this, &HoneycombGameScreen::refresh);
+    connect(m_game.get(), &HoneycombGameController::messageRequested, this, &HoneycombGameScreen::showMessage);
+    connect(m_sync.get(), &HoneycombProjectorSync::messageRequested, this, &HoneycombGameScreen::showMessage);
+    connect(m_sync.get(), &HoneycombProjectorSync::openingChanged, this, &HoneycombGameScreen::refresh);
+    connect(&services.themeController(), &AppThemeController::changed, this, &HoneycombGameScreen::followTheme);
+    m_board->setOnCellTap([this](const HoneycombBoardCell &cell) { detach(this, m_game->handleCellTap(cell.index)); });
+    connect(m_hud, &HoneycombGameHud::projectorRequested, this,
+            [this] { detach(this, m_sync->openProjectorWindow()); });
+    connect(m_hud, &HoneycombGameHud::showQuestionOnProjectorRequested, this,
+            [this](bool show) { m_game->setShowQuestionOnProjector(show); });
+    connect(m_hud, &HoneycombGameHud::expandToggled, this, [this] { m_game->toggleBoardExpanded(); });
+    connect(m_panel, &HoneycombRoundPanel::backRequested, this, &HoneycombGameScreen::leave);
+}
+
+HoneycombGameScreen::~HoneycombGameScreen()
+{
+    // The sync hides a window it did not hand over; it reads the controller, so it goes first.
+    m_sync.reset();
+    m_game.reset();
+}
+
+HoneycombTurnLotteryOverlay *HoneycombGameScreen::lotteryOverlay() const
+{
+    return m_lottery;
+}
+
+HoneycombGoldenRewardOverlay *HoneycombGameScreen::goldenRewardOverlay() const
+{
+    return m_golden;
+}
+
+HoneycombIndividualResultOverlay *HoneycombGameScreen::individualResultOverlay() const
+{
+    return m_individualResult;
+}
+
+HoneycombVictoryOverlay *HoneycombGameScreen::victoryOverlay() const
+{
+    return m_victory;
+}
+
+void HoneycombGameScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // A window kept for this round is taken back once the first frame is on screen.
+    if (m_game->inputs().reattachProjector) {
+        QTimer::singleShot(0, this, [this] { detach(this, m_sync->attachExistingProjectorWindow()); });
+    }
+}
+
+bool HoneycombGameScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_body && event->type() == QEvent::Resize)
+        arrange();
+    return QWidget::eventFilter(watched, event);
+}
+
+void HoneycombGameScreen::refresh()
+{
+    const HoneycombGameState &state = m_game->state();
+    HoneycombGameHudInputs hud;
+    hud.settings = m_game->settings();
+    hud.roundLabel = m_game->roundLabel();
+    hud.activeTeam = state.activeTeam;
+    hud.fastestStage = state.fastestStage;
+    hud.remainingSeconds = state.remainingSeconds;
+    hud.timerRunning = state.timerRunning;
+    hud.boardExpanded = state.boardExpanded;
+    hud.openingProjector = m_sync->isOpening();
+    hud.showQuestionOnProjector = state.showQuestionOnProjector;
+    m_hud->setInputs(std::move(hud));
+
+    HoneycombBoardInputs board;
+    board.board = state.board;
+    board.selectedCellIndex = state.selectedCellIndex;
+    board.owners = state.cellOwners;
+    board.highlightedPath = state.highlightedPath;
+    board.revealedGoldenCellIndexes = state.revealedGoldenCellIndexes;
+    board.revealedNumberCellIndexes = state.revealedNumberCellIndexes;
+    board.disabledCellIndexes = state.disabledCellIndexes;
+    board.shieldedCellIndexes = state.shieldedCellIndexes;
+    board.goldenTargetCellIndexes = m_game->goldenTargetCellIndexes();
+    board.shieldPulseCellIndex = state.shieldPulseCellIndex;
+    board.shieldBreakCellIndex = state.shieldBreakCellIndex;
+    board.goldenTransitCellIndex = state.goldenTransitCellIndex;
+    m_board->setInputs(std::move(board));
+
+    m_panel->refresh();
+    arrange();
+    refreshOverlays();
+}
+
+void HoneycombGameScreen::refreshOverlays()
+{
+    const HoneycombGameState &state = m_game->state();
+    const HoneycombPlayMode mode = m_game->settings().playMode;
+    const int rounds = m_game->settings().rounds;
+    const int roundNumber = m_game->inputs().roundNumber;
+
+    const bool lottery = mode == HoneycombPlayMode::turns && !state.activeTeam && !state.winner;
+    if (lottery && !m_lottery) {
+        m_lottery = new HoneycombTurnLotteryOverlay(
+            [this](HoneycombCellOwner team) { m_game->handleLotteryResult(team); }, this);
+        m_lottery->show();
+    } else if (!lottery && m_lottery) {
+        m_lottery->hide();
+        m_lottery->deleteLater();
+    }
+
+    const bool golden = state.showGoldenRewardOverlay && state.activeTeam;
+    if (golden && !m_golden) {
+        m_golden = new HoneycombGoldenRewardOverlay(
+            *state.activeTeam, m_game->canRemoveOpponent(), m_game->canShieldOwnCell(),
+            mode == HoneycombPlayMode::fastest,
+            [this](HoneycombGoldenReward reward) { m_game->handleGoldenRewardSelected(reward); }, this);
+        m_golden->show();
+    } else if (!golden && m_golden) {
+        m_golden->hide();
+        m_golden->deleteLater();
+    }
+
+    const bool timedOut = mode == HoneycombPlayMode::individual && state.roundTimedOut && !state.winner;
+    if (timedOut && !m_individualResult) {
+        int correctCells = 0;
+        for (const HoneycombCellOwner owner : state.cellOwners) {
+            if (owner == HoneycombCellOwner::individual)
+                ++correctCells;
+        }
+        m_individualResult = new HoneycombIndividualResultOverlay(
+            roundNumber, rounds, correctCells, int(state.disabledCellIndexes.size()),
+            [this] { detach(this, m_game->continueAfterIndividualTimeout()); }, this);
+        m_individualResult->show();
+    } else if (!timedOut && m_individualResult) {
+        m_individualResult->hide();
+        m_individualResult->deleteLater();
+    }
+
+    const bool victory = state.winner && state.winningPath && state.showRoundResult;
+    if (victory && !m_victory) {
+        m_victory = new HoneycombVictoryOverlay(*state.winner, *state.winningPath, roundNumber, rounds,
+                                                state.teamOneRoundWins, state.teamTwoRoundWins,
+                                                [this] { detach(this, m_game->continueAfterVictory()); }, this);
+        m_victory->show();
+    } else if (!victory && m_victory) {
+        m_victory->hide();
+        m_victory->deleteLater();
+    }
+
+    // The later card lies on top.
+    for (QWidget *overlay : {static_cast<QWidget *>(m_lottery), static_cast<QWidget *>(m_golden),
+                             static_cast<QWidget *>(m_individualResult), static_cast<QWidget *>(m_victory)}) {
+        if (overlay && overlay->isVisible())
+            overlay->raise();
+    }
+}
+
+void HoneycombGameScreen::arrange()
+{
+    Arrangement next = Arrangement::boardOnly;
+    if (!m_game->state().boardExpanded)
+        next = m_body->width() >= sidePanelMinimumWidth ? Arrangement::beside : Arrangement::stacked;
+    if (m_arranged && next == m_arrangement)
+        return;
+    m_arranged = true;
+    m_arrangement = next;
+
+    auto *bodyLayout = static_cast<QHBoxLayout *>(m_body->layout());
+    auto *columnLayout = static_cast<QVBoxLayout *>(m_column->layout());
+    while (bodyLayout->count() > 0)
+        delete bodyLayout->takeAt(0);
+    while (columnLayout->count() > 0)
+        delete columnLayout->takeAt(0);
+    m_panelScroll->takeWidget();
+    m_panel->setParent(nullptr);
+
+    switch (next) {
+    case Arrangement::beside:
+        m_boardCard->setParent(m_body);
+        m_boardCard->setMinimumHeight(0);
+        m_boardCard->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_panelScroll->setWidget(m_panel);
+        // First in a right-to-left row: the panel stands at the right.
+        bodyLayout->addWidget(m_panelScroll);
+        bodyLayout->addWidget(m_boardCard, 1);
+        m_panelScroll->show();
+        m_columnScroll->hide();
+        break;
+    case Arrangement::stacked:
+        m_boardCard->setParent(m_column);
+        m_boardCard->setFixedHeight(stackedBoardHeight);
+        m_panel->setParent(m_column);
+        columnLayout->addWidget(m_boardCard);
+        columnLayout->addWidget(m_panel);
+        bodyLayout->addWidget(m_columnScroll, 1);
+        m_panelScroll->hide();
+        m_columnScroll->show();
+        break;
+    case Arrangement::boardOnly:
+        m_boardCard->setParent(m_body);
+        m_boardCard->setMinimumHeight(0);
+        m_boardCard->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_panel->setParent(m_body);
+        m_panel->hide();
+        bodyLayout->addWidget(m_boardCard, 1);
+        m_panelScroll->hide();
+        m_columnScroll->hide();
+        break;
+    }
+    m_boardCard->show();
+    if (next != Arrangement::boardOnly)
+        m_panel->show();
+}
+
+void HoneycombGameScreen::openNextRound(HoneycombRoundInputs next)
+{
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    auto *portal = new HoneycombRoundPortal(m_services, std::move(next));
+    detach(navigator, navigator->pushReplacement(portal));
+}
+
+void HoneycombGameScreen::closeScreen()
+{
+    if (Navigator *navigator = Navigator::of(this); navigator && navigator->currentPage() == this)
+        navigator->pop();
+}
+
+void HoneycombGameScreen::leave()
+{
+    if (Navigator *navigator = Navigator::of(this); navigator && navigator->currentPage() == this)
+        detach(navigator, navigator->maybePop());
+}
+
+void HoneycombGameScreen::showMessage(const QString &text)
+{
+    AppMessageBar::of(this)->showInfo(text);
+}
+
+void HoneycombGameScreen::followTheme()
+{
+    const AppThemeController &theme = m_services.themeController();
+    m_sync->setTheme(theme.effectiveThemeKey(), theme.effectiveColor());
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "features/games/domain/honeycomb_enums.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class AppSecondaryButton;
+class HoneycombGameController;
+class HoneycombQuestionPanel;
+class QLabel;
+
+// The game screen's side panel: the mode and round, whose turn it is, the race's pickers, the open question's panel
+// or a hint, and the way back to the game settings. It shows the controller's state and calls its handlers.
+class HoneycombRoundPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int panelWidth = 382;
+
+    HoneycombRoundPanel(HoneycombGameController &game, QWidget *parent = nullptr);
+    ~HoneycombRoundPanel() override;
+
+    // Reads the controller again; the game screen calls it at every change.
+    void refresh();
+
+    HoneycombQuestionPanel *questionPanel() const { return m_question; }
+    AppSecondaryButton *backButton() const { return m_back; }
+    // The widgets of the panel, for the screen's tests.
+    QWidget *activeTeamCard() const;
+    QString activeTeamText() const;
+    QWidget *fastestPicker() const;
+    QWidget *goldenTeamPicker() const;
+    QWidget *transferCard() const;
+    QWidget *hintBox() const;
+    QString hintText() const;
+    QString transferText() const;
+    QString headerText() const;
+
+Q_SIGNALS:
+    void backRequested();
+
+private:
+    class ModeMark;
+    class TeamCard;
+    class TeamPicker;
+    class Box;
+
+    HoneycombGameController &m_game;
+    QLabel *m_modeLabel;
+    QLabel *m_roundLabel;
+    TeamCard *m_teamCard;
+    TeamPicker *m_goldenPicker;
+    TeamPicker *m_buzzPicker;
+    Box *m_transfer;
+    QLabel *m_transferTitle;
+    QLabel *m_transferLine;
+    HoneycombQuestionPanel *m_question;
+    Box *m_hint;
+    QLabel *m_hintText;
+    AppSecondaryButton *m_back;
+    ModeMark *m_modeMark;
+};
