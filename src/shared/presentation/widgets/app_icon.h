@@ -29,6 +29,23 @@ enum class AppIcon {
     check,
     error,
     refresh,
+    hexagonGrid,
+    signIn,
+    groups,
+    sparkles,
+    swapArrows,
+    eye,
+    timer,
+    institution,
+    person,
+    heartOutline,
+    globe,
+    source,
+    school,
+    play,
+    save,
+    speaker,
+    speakerOff,
 };
 
 // filled: the solid variant (a current sidebar entry); mirrored: flipped for right-to-left where the
