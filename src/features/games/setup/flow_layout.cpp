@@ -46,12 +46,14 @@ QSize FlowLayout::sizeHint() const
     return QSize(width, heightForWidth(std::max(width, 1)));
 }
 
+// The height at any width comes from heightForWidth(); a minimum taken at the narrowest width would make the page
+// around it as tall as a one-item-per-line column.
 QSize FlowLayout::minimumSize() const
 {
-    int width = 0;
+    QSize size;
     for (const QLayoutItem *item : m_items)
-        width = std::max(width, item->minimumSize().width());
-    return QSize(width, heightForWidth(std::max(width, 1)));
+        size = size.expandedTo(item->minimumSize());
+    return size;
 }
 
 int FlowLayout::heightForWidth(int width) const
@@ -68,25 +70,40 @@ void FlowLayout::setGeometry(const QRect &rect)
 int FlowLayout::arrange(const QRect &rect, bool apply) const
 {
     const bool rightToLeft = parentWidget() ? parentWidget()->layoutDirection() == Qt::RightToLeft : true;
+    struct Placed {
+        QLayoutItem *item;
+        int offset;
+        int width;
+    };
+    QList<Placed> line;
     int offset = 0;
     int y = rect.top();
     int lineHeight = 0;
+    // Items of a line share its tallest height, so cards side by side line up.
+    const auto finishLine = [&] {
+        if (apply) {
+            for (const Placed &placed : std::as_const(line)) {
+                const int x = rightToLeft ? rect.right() + 1 - placed.offset - placed.width : rect.left() + placed.offset;
+                placed.item->setGeometry(QRect(x, y, placed.width, lineHeight));
+            }
+        }
+        line.clear();
+    };
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
         const int width = std::min(item->sizeHint().width(), rect.width());
         const int height = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
         if (offset > 0 && offset + width > rect.width()) {
+            finishLine();
             y += lineHeight + m_verticalSpacing;
             offset = 0;
             lineHeight = 0;
         }
-        if (apply) {
-            const int x = rightToLeft ? rect.right() + 1 - offset - width : rect.left() + offset;
-            item->setGeometry(QRect(x, y, width, height));
-        }
+        line.append(Placed{item, offset, width});
         offset += width + m_horizontalSpacing;
         lineHeight = std::max(lineHeight, height);
     }
+    finishLine();
     return y + lineHeight - rect.top();
 }

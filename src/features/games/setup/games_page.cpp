@@ -46,8 +46,8 @@ GamesPage::GamesPage(AppServices &services, HoneycombRoundPortalFactory portalFa
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);   // the page's own background shows through
     setChild(scroll);
 }
 

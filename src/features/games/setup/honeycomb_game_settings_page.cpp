@@ -285,6 +285,7 @@ void HoneycombGameSettingsPage::refresh()
     const int scrolled = m_scroll->verticalScrollBar()->value();
     QWidget *previous = m_scroll->takeWidget();
     m_scroll->setWidget(buildContent());
+    m_scroll->widget()->setAutoFillBackground(false);   // the page's own background shows through
     if (previous) {
         previous->hide();
         previous->deleteLater();   // a button of the old content may still be delivering its click

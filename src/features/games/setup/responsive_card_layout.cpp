@@ -60,15 +60,21 @@ QLayoutItem *ResponsiveCardLayout::takeAt(int index)
 
 QSize ResponsiveCardLayout::sizeHint() const
 {
-    return minimumSize();
-}
-
-QSize ResponsiveCardLayout::minimumSize() const
-{
     int width = 0;
     for (const QLayoutItem *item : m_items)
-        width = std::max(width, item->minimumSize().width());
-    return QSize(width, heightForWidth(std::max(width, 1)));
+        width = std::max(width, item->sizeHint().width());
+    width = width * m_columns + (m_columns - 1) * m_gap;
+    return QSize(width, heightForWidth(width));
+}
+
+// The height at any width comes from heightForWidth(); a minimum taken at the narrowest width would make the page
+// around it as tall as a one-card-per-line column.
+QSize ResponsiveCardLayout::minimumSize() const
+{
+    QSize size;
+    for (const QLayoutItem *item : m_items)
+        size = size.expandedTo(item->minimumSize());
+    return size;
 }
 
 int ResponsiveCardLayout::heightForWidth(int width) const
