@@ -27,6 +27,12 @@ GamesPage::GamesPage(AppServices &services, HoneycombRoundPortalFactory portalFa
     , m_cardLayout(new ResponsiveCardLayout(sideBySideWidth, 2, cardSpacing))
 {
     setLayoutDirection(Qt::RightToLeft);
+    if (!m_portalFactory) {
+        // Until start-up hands over the round portal, a match opens on a page saying it is being prepared.
+        m_portalFactory = [](HoneycombRoundInputs) -> QWidget * {
+            return new GamePreparingPage(u"خلية التحدي"_s, AppIcon::hexagonGrid);
+        };
+    }
 
     auto *cards = new QWidget;
     cards->setObjectName(u"gameCards"_s);
