@@ -65,6 +65,8 @@ private Q_SLOTS:
     void startingWithoutASignedInUserStillOpensTheMatch();
     void unreadableSourcesShowTheErrorCardAndRefuseTheStart();
     void soundsShowAsTheyWereWhenThePageOpened();
+    void savingHoldsBothButtonsAndConfirms();
+    void closingThePageWhileItLoadsIsHarmless();
 
 private:
     void openServices(const QUrl &url);
@@ -526,6 +528,46 @@ void HoneycombGameSettingsPageTest::soundsShowAsTheyWereWhenThePageOpened()
     awaitTask(m_services->soundSettings().update(UserSoundSettings{false, 0.5, 0.25}));
     click(u"rounds:3"_s);   // redraws the page
     QCOMPARE(shown(), u"أصوات البرنامج مفعلة\nالمؤثرات: 50٪  •  دقات المؤقت: 25٪"_s);
+}
+
+void HoneycombGameSettingsPageTest::savingHoldsBothButtonsAndConfirms()
+{
+    chooseActiveSubject();
+    seedQuestions(u"bank"_s, 2);
+    openPage();
+    click(u"boardSize:6"_s);
+    click(u"playMode:individual"_s);
+
+    click(u"saveSettings"_s);
+    QVERIFY(m_page->isSaving());
+    QVERIFY(!m_page->findChild<QWidget *>(u"startGame"_s)->isEnabled());
+    QVERIFY(!m_page->findChild<QWidget *>(u"saveSettings"_s)->isEnabled());
+    QTRY_VERIFY(!m_page->isSaving());
+    QVERIFY(m_page->findChild<QWidget *>(u"startGame"_s)->isEnabled());
+    QCOMPARE(message(), u"تم حفظ إعدادات خلية التحدي لهذا الحساب."_s);
+
+    HoneycombGameSettingsStore store(m_services->preferences());
+    const HoneycombGameSettings stored = awaitTask(store.load(m_teacher.id));
+    QCOMPARE(stored, m_page->settings());
+    QCOMPARE(stored.boardSize, 6);
+    QCOMPARE(stored.playMode, HoneycombPlayMode::individual);
+    QCOMPARE(stored.goldenCellCount, 0);
+    QVERIFY(stored.soundsEnabled);
+}
+
+void HoneycombGameSettingsPageTest::closingThePageWhileItLoadsIsHarmless()
+{
+    chooseActiveSubject();
+    seedQuestions(u"bank"_s, 2);
+    auto *closing = new HoneycombGameSettingsPage(*m_services, {});
+    m_pageTasks.push_back(m_navigator->push(closing));
+    QVERIFY(closing->isLoading());
+    m_navigator->pop();
+    QCoreApplication::processEvents();
+
+    // A second page loads in full; the first one's reads, answered meanwhile, must have found it gone.
+    openPage();
+    QCOMPARE(text(u"countLine"_s), countLine(2, 2));
 }
 
 QTEST_MAIN(HoneycombGameSettingsPageTest)
