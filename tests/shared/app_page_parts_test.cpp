@@ -125,6 +125,15 @@ private Q_SLOTS:
                      AppThemeTokens::fromPalette(card.palette()).textPrimary);
     }
 
+    void selectionCardBuiltSelectedIsSelectedAtOnce()
+    {
+        // A screen that rebuilds its cards must not fade every selected one in again.
+        AppSelectionCard card(u"أحمر"_s, {}, AppIcon::quiz);
+        card.setAccentColor(QColor(0xE6, 0x2B, 0x2B));
+        card.setSelected(true);
+        QCOMPARE(card.findChild<QLabel *>(u"title"_s)->palette().color(QPalette::WindowText), QColor(0xE6, 0x2B, 0x2B));
+    }
+
     void sectionCardIsWhiteUnlessGivenAColour_data()
     {
         QTest::addColumn<std::optional<QColor>>("color");

@@ -1,8 +1,9 @@
 #include "screens/home/home_pages.h"
 
+#include "features/games/presentation/honeycomb_round_portal_page.h"
+#include "features/games/setup/games_page.h"
 #include "features/notifications/presentation/notifications_page.h"
 #include "screens/home/stand_ins/admin_panel_page.h"
-#include "screens/home/stand_ins/games_page.h"
 #include "screens/home/stand_ins/question_cards_page.h"
 #include "screens/home/stand_ins/question_review_page.h"
 #include "screens/home/stand_ins/questions_page.h"
@@ -17,7 +18,12 @@ HomePages defaultHomePages(AppServices &services)
     return {
         {AppMainSection::questions, [s] { return new QuestionsPage(*s); }},
         {AppMainSection::questionCards, [s] { return new QuestionCardsPage(*s); }},
-        {AppMainSection::games, [s] { return new GamesPage(*s); }},
+        {AppMainSection::games,
+         [s] {
+             return new GamesPage(*s, [s](HoneycombRoundInputs inputs) {
+                 return new HoneycombRoundPortalPage(*s, std::move(inputs));
+             });
+         }},
         {AppMainSection::notifications, [s] { return new NotificationsPage(*s); }},
         {AppMainSection::support, [s] { return new SupportScreen(*s); }},
         {AppMainSection::moderationReview, [s] { return new QuestionReviewPage(*s); }},

@@ -2,8 +2,8 @@
 
 #include "app/app_services.h"
 #include "features/games/domain/honeycomb_round_inputs.h"
-#include "features/games/presentation/honeycomb_game_screen.h"
-#include "features/games/presentation/honeycomb_round_portal.h"
+#include "features/games/presentation/honeycomb_board_page.h"
+#include "features/games/presentation/honeycomb_round_portal_page.h"
 #include "platform/async/manual_timer_clock.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/backend/backend_client.h"
@@ -59,38 +59,38 @@ public:
         userId = user.id;
     }
 
-    HoneycombRoundPortal *pushPortal(HoneycombRoundInputs inputs)
+    HoneycombRoundPortalPage *pushPortal(HoneycombRoundInputs inputs)
     {
-        auto *portal = new HoneycombRoundPortal(services, std::move(inputs));
+        auto *portal = new HoneycombRoundPortalPage(services, std::move(inputs));
         portalClosed.emplace(navigator->push(portal));
         settle();
         return portal;
     }
 
     // Round 1 entered straight away: the portal's press, as a teacher would.
-    HoneycombGameScreen *enterRound(HoneycombRoundInputs inputs)
+    HoneycombBoardPage *enterRound(HoneycombRoundInputs inputs)
     {
-        HoneycombRoundPortal *portal = pushPortal(std::move(inputs));
+        HoneycombRoundPortalPage *portal = pushPortal(std::move(inputs));
         portal->enterGame();
         settle();
         return currentScreen();
     }
 
-    HoneycombGameScreen *currentScreen() const
+    HoneycombBoardPage *currentScreen() const
     {
-        return qobject_cast<HoneycombGameScreen *>(navigator->currentPage());
+        return qobject_cast<HoneycombBoardPage *>(navigator->currentPage());
     }
 
-    HoneycombRoundPortal *currentPortal() const
+    HoneycombRoundPortalPage *currentPortal() const
     {
-        return qobject_cast<HoneycombRoundPortal *>(navigator->currentPage());
+        return qobject_cast<HoneycombRoundPortalPage *>(navigator->currentPage());
     }
 
     // The pages alive, not merely not yet deleted.
     int liveScreens() const
     {
         settle();
-        return int(stack->findChildren<HoneycombGameScreen *>().size());
+        return int(stack->findChildren<HoneycombBoardPage *>().size());
     }
 
     // Runs what the event loop has queued: the window host's calls, deferred deletes, posted layouts.

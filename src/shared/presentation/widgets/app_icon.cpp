@@ -121,6 +121,36 @@ QPainterPath roundedRect(qreal x, qreal y, qreal width, qreal height, qreal radi
     return path;
 }
 
+// A pointy-topped hexagon around a centre.
+QPainterPath hexagon(QPointF centre, qreal radius)
+{
+    QPainterPath path;
+    for (int corner = 0; corner < 6; ++corner) {
+        const qreal angle = (60.0 * corner - 90.0) * M_PI / 180.0;
+        const QPointF point(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
+        if (corner == 0)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+// A four-pointed star with curved sides.
+QPainterPath sparkle(QPointF centre, qreal radius)
+{
+    const qreal x = centre.x();
+    const qreal y = centre.y();
+    QPainterPath path;
+    path.moveTo(x, y - radius);
+    path.quadTo(x, y, x + radius, y);
+    path.quadTo(x, y, x, y + radius);
+    path.quadTo(x, y, x - radius, y);
+    path.quadTo(x, y, x, y - radius);
+    return path;
+}
+
 void questionMark(GlyphPainter &glyph, QPointF centre, qreal scale)
 {
     const qreal radius = 2.4 * scale;
@@ -495,6 +525,81 @@ void drawGlyph(GlyphPainter &glyph, AppIcon icon)
         glyph.stroke(polyline({{15, 4}, {19, 8}, {15, 12}}), 2);
         glyph.stroke(polyline({{19.5, 16}, {5, 16}}), 2);
         glyph.stroke(polyline({{9, 12}, {5, 16}, {9, 20}}), 2);
+        return;
+    case AppIcon::hexagonGrid:
+        for (const QPointF centre : {QPointF(8, 7.5), QPointF(16, 7.5), QPointF(12, 14.5), QPointF(4, 14.5),
+                                     QPointF(20, 14.5)}) {
+            if (centre.x() < 5 || centre.x() > 19) {
+                glyph.stroke(hexagon(centre, 3.2), 1.4);
+                continue;
+            }
+            glyph.body(hexagon(centre, 3.6), 1.5);
+        }
+        return;
+    case AppIcon::signIn:
+        glyph.stroke(polyline({{14, 4}, {19, 4}, {19, 20}, {14, 20}}), 2);
+        glyph.stroke(polyline({{4, 12}, {14, 12}}), 2);
+        glyph.stroke(polyline({{10, 8}, {14, 12}, {10, 16}}), 2);
+        return;
+    case AppIcon::groups:
+        glyph.body(circle(QPointF(9, 8), 3));
+        glyph.body(circle(QPointF(16.5, 9), 2.4), 1.5);
+        glyph.stroke(polyline({{3.5, 19.5}, {3.8, 16.5}, {6, 14.2}, {9, 13.8}, {12, 14.2}, {14.2, 16.5}, {14.5, 19.5}}));
+        glyph.stroke(polyline({{15.5, 14}, {18.5, 14.5}, {20.5, 17}, {20.7, 19.5}}), 1.5);
+        return;
+    case AppIcon::sparkles:
+        glyph.body(sparkle(QPointF(10, 13), 7));
+        glyph.body(sparkle(QPointF(18, 6), 3.5), 1.4);
+        return;
+    case AppIcon::swapArrows:
+        glyph.stroke(polyline({{4, 8}, {19, 8}}), 2);
+        glyph.stroke(polyline({{15, 4}, {19, 8}, {15, 12}}), 2);
+        glyph.stroke(polyline({{20, 16}, {5, 16}}), 2);
+        glyph.stroke(polyline({{9, 12}, {5, 16}, {9, 20}}), 2);
+        return;
+    case AppIcon::eye: {
+        QPainterPath lids;
+        lids.moveTo(2.5, 12);
+        lids.quadTo(12, 2.5, 21.5, 12);
+        lids.quadTo(12, 21.5, 2.5, 12);
+        glyph.body(lids);
+        glyph.detail(circle(QPointF(12, 12), 3));
+        return;
+    }
+    case AppIcon::institution:
+        glyph.body(polyline({{3, 9}, {12, 3.5}, {21, 9}, {3, 9}}));
+        for (const qreal x : {6.0, 10.0, 14.0, 18.0})
+            glyph.stroke(polyline({{x, 11}, {x, 17}}));
+        glyph.stroke(polyline({{3, 20}, {21, 20}}), 2);
+        return;
+    case AppIcon::heartOutline: {
+        QPainterPath heart;
+        heart.moveTo(12, 20);
+        heart.cubicTo(4, 14.5, 2.5, 11, 3.5, 7.8);
+        heart.cubicTo(4.8, 4, 9.8, 3.5, 12, 7.3);
+        heart.cubicTo(14.2, 3.5, 19.2, 4, 20.5, 7.8);
+        heart.cubicTo(21.5, 11, 20, 14.5, 12, 20);
+        glyph.stroke(heart);
+        return;
+    }
+    case AppIcon::globe: {
+        glyph.body(circle(QPointF(12, 12), 9));
+        glyph.detail(polyline({{3, 12}, {21, 12}}), 1.5);
+        QPainterPath meridian;
+        meridian.addEllipse(QRectF(8, 3, 8, 18));
+        glyph.detail(meridian, 1.5);
+        return;
+    }
+    case AppIcon::source:
+        glyph.body(roundedRect(5, 3, 14, 18, 2));
+        glyph.detail(polyline({{8.5, 8}, {15.5, 8}}), 1.6);
+        glyph.detail(polyline({{8.5, 12}, {15.5, 12}}), 1.6);
+        glyph.detail(polyline({{8.5, 16}, {12.5, 16}}), 1.6);
+        return;
+    case AppIcon::speakerOff:
+        glyph.body(polyline({{3.5, 9}, {7.5, 9}, {12.5, 4.5}, {12.5, 19.5}, {7.5, 15}, {3.5, 15}, {3.5, 9}}));
+        glyph.stroke(polyline({{15.5, 9}, {21, 15}}), 2);
+        glyph.stroke(polyline({{21, 9}, {15.5, 15}}), 2);
         return;
     }
 }

@@ -54,6 +54,17 @@ enum class AppIcon {
     menu,
     warning,
     swap,
+    hexagonGrid,
+    signIn,
+    groups,
+    sparkles,
+    swapArrows,
+    eye,
+    institution,
+    heartOutline,
+    globe,
+    source,
+    speakerOff,
 };
 
 // filled: the solid variant (a current sidebar entry); mirrored: flipped for right-to-left where the

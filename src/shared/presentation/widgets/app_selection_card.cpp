@@ -131,6 +131,14 @@ void AppSelectionCard::setSelected(bool selected)
         return;
     m_selected = selected;
     m_animation.stop();
+    if (!isVisible()) {
+        // Nothing was on screen to change from: a card built selected appears selected at once.
+        m_selection = selected ? 1.0 : 0.0;
+        refreshTexts();
+        update();
+        m_tile->update();
+        return;
+    }
     m_animation.setStartValue(m_selection);
     m_animation.setEndValue(selected ? 1.0 : 0.0);
     m_animation.start();

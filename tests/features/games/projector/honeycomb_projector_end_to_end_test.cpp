@@ -67,8 +67,8 @@ private Q_SLOTS:
     void theWindowFollowsTheMatchToItsNextRoundAndHidesWhenTheMatchEnds();
 
 private:
-    HoneycombProjectorApp *openProjector(HoneycombGameScreen *screen);
-    void claim(HoneycombGameScreen *screen, int row, int column);
+    HoneycombProjectorApp *openProjector(HoneycombBoardPage *screen);
+    void claim(HoneycombBoardPage *screen, int row, int column);
 
     std::unique_ptr<TestBackend> m_backend;
     std::unique_ptr<GameScreenHarness> m_harness;
@@ -94,7 +94,7 @@ void HoneycombProjectorEndToEndTest::cleanup()
     m_harness.reset();
 }
 
-HoneycombProjectorApp *HoneycombProjectorEndToEndTest::openProjector(HoneycombGameScreen *screen)
+HoneycombProjectorApp *HoneycombProjectorEndToEndTest::openProjector(HoneycombBoardPage *screen)
 {
     QTest::mouseClick(screen->hud()->projectorButton(), Qt::LeftButton);
     for (int step = 0; step < 2000 && screen->projectorSync().isOpening(); ++step)
@@ -105,7 +105,7 @@ HoneycombProjectorApp *HoneycombProjectorEndToEndTest::openProjector(HoneycombGa
     return qobject_cast<HoneycombProjectorApp *>(m_harness->services.windowHost().widget(*window));
 }
 
-void HoneycombProjectorEndToEndTest::claim(HoneycombGameScreen *screen, int row, int column)
+void HoneycombProjectorEndToEndTest::claim(HoneycombBoardPage *screen, int row, int column)
 {
     HoneycombBoardView *board = screen->boardView();
     QTest::mouseClick(board, Qt::LeftButton, {},
@@ -118,7 +118,7 @@ void HoneycombProjectorEndToEndTest::claim(HoneycombGameScreen *screen, int row,
 
 void HoneycombProjectorEndToEndTest::aClaimOnTheMainBoardShowsOnTheProjectorWithinTheDebounceAndTheAnswerNeverDoes()
 {
-    HoneycombGameScreen *screen = m_harness->enterRound(turnsMatch(1));
+    HoneycombBoardPage *screen = m_harness->enterRound(turnsMatch(1));
     QVERIFY(screen);
     QVERIFY(QTest::qWaitForWindowExposed(m_harness->stack.get()));
     screen->game().handleLotteryResult(HoneycombCellOwner::teamOne);
@@ -164,7 +164,7 @@ void HoneycombProjectorEndToEndTest::aClaimOnTheMainBoardShowsOnTheProjectorWith
 
 void HoneycombProjectorEndToEndTest::theWindowFollowsTheMatchToItsNextRoundAndHidesWhenTheMatchEnds()
 {
-    HoneycombGameScreen *screen = m_harness->enterRound(turnsMatch(3));
+    HoneycombBoardPage *screen = m_harness->enterRound(turnsMatch(3));
     QVERIFY(screen);
     QVERIFY(QTest::qWaitForWindowExposed(m_harness->stack.get()));
     screen->game().handleLotteryResult(HoneycombCellOwner::teamOne);
@@ -196,7 +196,7 @@ void HoneycombProjectorEndToEndTest::theWindowFollowsTheMatchToItsNextRoundAndHi
 
     // Round 2 takes the kept window back after its first frame; no second window is made.
     m_harness->passTime(2100ms);
-    HoneycombGameScreen *next = m_harness->currentScreen();
+    HoneycombBoardPage *next = m_harness->currentScreen();
     QVERIFY(next);
     QTRY_COMPARE(next->projectorSync().projectorWindow(), std::optional<WindowId>(window));
     for (int step = 0; step < 2000 && next->projectorSync().isOpening(); ++step)

@@ -1,9 +1,9 @@
-#include "features/games/presentation/honeycomb_round_portal.h"
+#include "features/games/presentation/honeycomb_round_portal_page.h"
 
 #include "app/app_services.h"
 #include "features/games/audio/honeycomb_sound_service.h"
 #include "features/games/presentation/honeycomb_flat_hexagon.h"
-#include "features/games/presentation/honeycomb_game_screen.h"
+#include "features/games/presentation/honeycomb_board_page.h"
 #include "features/games/presentation/honeycomb_game_texts.h"
 #include "features/games/presentation/honeycomb_glyph.h"
 #include "platform/async/detach.h"
@@ -75,7 +75,7 @@ QIcon playIcon(const QColor &color)
 
 // Fades the card in and grows it from 82 % about its centre, on the picture Qt renders of it: the card's layout
 // never changes size while it grows.
-class HoneycombRoundPortal::EntryEffect : public QGraphicsEffect
+class HoneycombRoundPortalPage::EntryEffect : public QGraphicsEffect
 {
 public:
     explicit EntryEffect(QObject *parent)
@@ -115,7 +115,7 @@ private:
 };
 
 // A wide hexagon in the primary colour with a white honeycomb in its middle.
-class HoneycombRoundPortal::Emblem : public QWidget
+class HoneycombRoundPortalPage::Emblem : public QWidget
 {
 public:
     explicit Emblem(QWidget *parent)
@@ -161,7 +161,7 @@ private:
     QColor m_color;
 };
 
-HoneycombRoundPortal::HoneycombRoundPortal(AppServices &services, HoneycombRoundInputs inputs, QWidget *parent)
+HoneycombRoundPortalPage::HoneycombRoundPortalPage(AppServices &services, HoneycombRoundInputs inputs, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
     , m_inputs(std::move(inputs))
@@ -221,27 +221,27 @@ HoneycombRoundPortal::HoneycombRoundPortal(AppServices &services, HoneycombRound
         const qreal scale = 0.82 + 0.18 * QEasingCurve(QEasingCurve::OutBack).valueForProgress(t);
         m_entryEffect->setProgress(opacity, scale);
     });
-    connect(m_enter, &QAbstractButton::clicked, this, &HoneycombRoundPortal::enterGame);
+    connect(m_enter, &QAbstractButton::clicked, this, &HoneycombRoundPortalPage::enterGame);
 }
 
-HoneycombRoundPortal::~HoneycombRoundPortal()
+HoneycombRoundPortalPage::~HoneycombRoundPortalPage()
 {
     m_autoEnter.reset();
     if (m_sound)
         m_sound->dispose();
 }
 
-QString HoneycombRoundPortal::roundLabel() const
+QString HoneycombRoundPortalPage::roundLabel() const
 {
     return honeycombRoundLabel(m_inputs.roundNumber, m_inputs.settings.rounds);
 }
 
-QString HoneycombRoundPortal::modeLine() const
+QString HoneycombRoundPortalPage::modeLine() const
 {
     return HoneycombGameTexts::portalModeLine(m_inputs.settings);
 }
 
-void HoneycombRoundPortal::showEvent(QShowEvent *event)
+void HoneycombRoundPortalPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     placeCard();
@@ -254,7 +254,7 @@ void HoneycombRoundPortal::showEvent(QShowEvent *event)
     m_autoEnter = m_services.timerClock().startRepeating(autoEnterDelay, [this] { enterGame(); });
 }
 
-void HoneycombRoundPortal::enterGame()
+void HoneycombRoundPortalPage::enterGame()
 {
     if (m_entering || !isCurrentPage())
         return;
@@ -264,17 +264,17 @@ void HoneycombRoundPortal::enterGame()
     if (m_sound)
         m_sound->stop();
     Navigator *navigator = Navigator::of(this);
-    auto *screen = new HoneycombGameScreen(m_services, m_inputs);
+    auto *screen = new HoneycombBoardPage(m_services, m_inputs);
     detach(navigator, navigator->pushReplacement(screen));
 }
 
-bool HoneycombRoundPortal::isCurrentPage() const
+bool HoneycombRoundPortalPage::isCurrentPage() const
 {
     const Navigator *navigator = Navigator::of(this);
     return navigator && navigator->currentPage() == this && isVisible();
 }
 
-void HoneycombRoundPortal::paintEvent(QPaintEvent *)
+void HoneycombRoundPortalPage::paintEvent(QPaintEvent *)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const qreal ratio = devicePixelRatioF();
@@ -306,13 +306,13 @@ void HoneycombRoundPortal::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, m_background);
 }
 
-void HoneycombRoundPortal::resizeEvent(QResizeEvent *event)
+void HoneycombRoundPortalPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeCard();
 }
 
-void HoneycombRoundPortal::placeCard()
+void HoneycombRoundPortalPage::placeCard()
 {
     const int width = std::min(maxCardWidth, std::max(0, this->width() - 48));
     const int height = m_card->layout()->hasHeightForWidth() ? m_card->layout()->totalHeightForWidth(width)

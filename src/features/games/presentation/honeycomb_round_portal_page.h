@@ -19,7 +19,7 @@ class QVariantAnimation;
 // The short full-window intro before every round of a match: it names the round and the game, plays its sound, and
 // after a moment (or at once on the teacher's press) replaces itself with the round's game screen, handing it its
 // inputs unchanged. It enters once, and a portal closed before then opens nothing.
-class HoneycombRoundPortal : public QWidget
+class HoneycombRoundPortalPage : public QWidget
 {
     Q_OBJECT
 
@@ -28,8 +28,8 @@ public:
     static constexpr int entryMilliseconds = 1250;
     static constexpr int maxCardWidth = 620;
 
-    HoneycombRoundPortal(AppServices &services, HoneycombRoundInputs inputs, QWidget *parent = nullptr);
-    ~HoneycombRoundPortal() override;
+    HoneycombRoundPortalPage(AppServices &services, HoneycombRoundInputs inputs, QWidget *parent = nullptr);
+    ~HoneycombRoundPortalPage() override;
 
     const HoneycombRoundInputs &inputs() const { return m_inputs; }
     QString roundLabel() const;

@@ -1,4 +1,4 @@
-#include "features/games/presentation/honeycomb_game_screen.h"
+#include "features/games/presentation/honeycomb_board_page.h"
 
 #include "app/app_services.h"
 #include "features/games/data/honeycomb_question_usage_repository.h"
@@ -9,7 +9,7 @@
 #include "features/games/presentation/honeycomb_golden_reward_overlay.h"
 #include "features/games/presentation/honeycomb_individual_result_overlay.h"
 #include "features/games/presentation/honeycomb_round_panel.h"
-#include "features/games/presentation/honeycomb_round_portal.h"
+#include "features/games/presentation/honeycomb_round_portal_page.h"
 #include "features/games/presentation/honeycomb_turn_lottery_overlay.h"
 #include "features/games/presentation/honeycomb_victory_overlay.h"
 #include "features/games/projector/honeycomb_projector_sync.h"
@@ -70,7 +70,7 @@ QString subtitleOf(const HoneycombGameController &game)
 
 } // namespace
 
-HoneycombGameScreen::HoneycombGameScreen(AppServices &services, HoneycombRoundInputs inputs, QWidget *parent)
+HoneycombBoardPage::HoneycombBoardPage(AppServices &services, HoneycombRoundInputs inputs, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
     , m_usageLog(std::make_unique<HoneycombQuestionUsageRepository>(services.backend(), services.preferences(),
@@ -123,48 +123,48 @@ HoneycombGameScreen::HoneycombGameScreen(AppServices &services, HoneycombRoundIn
     arrange();
     refresh();
 
-    connect(m_game.get(), &HoneycombGameController::changed, this, &HoneycombGameScreen::refresh);
-    connect(m_game.get(), &HoneycombGameController::messageRequested, this, &HoneycombGameScreen::showMessage);
-    connect(m_sync.get(), &HoneycombProjectorSync::messageRequested, this, &HoneycombGameScreen::showMessage);
-    connect(m_sync.get(), &HoneycombProjectorSync::openingChanged, this, &HoneycombGameScreen::refresh);
-    connect(&services.themeController(), &AppThemeController::changed, this, &HoneycombGameScreen::followTheme);
+    connect(m_game.get(), &HoneycombGameController::changed, this, &HoneycombBoardPage::refresh);
+    connect(m_game.get(), &HoneycombGameController::messageRequested, this, &HoneycombBoardPage::showMessage);
+    connect(m_sync.get(), &HoneycombProjectorSync::messageRequested, this, &HoneycombBoardPage::showMessage);
+    connect(m_sync.get(), &HoneycombProjectorSync::openingChanged, this, &HoneycombBoardPage::refresh);
+    connect(&services.themeController(), &AppThemeController::changed, this, &HoneycombBoardPage::followTheme);
     m_board->setOnCellTap([this](const HoneycombBoardCell &cell) { detach(this, m_game->handleCellTap(cell.index)); });
     connect(m_hud, &HoneycombGameHud::projectorRequested, this,
             [this] { detach(this, m_sync->openProjectorWindow()); });
     connect(m_hud, &HoneycombGameHud::showQuestionOnProjectorRequested, this,
             [this](bool show) { m_game->setShowQuestionOnProjector(show); });
     connect(m_hud, &HoneycombGameHud::expandToggled, this, [this] { m_game->toggleBoardExpanded(); });
-    connect(m_panel, &HoneycombRoundPanel::backRequested, this, &HoneycombGameScreen::leave);
+    connect(m_panel, &HoneycombRoundPanel::backRequested, this, &HoneycombBoardPage::leave);
 }
 
-HoneycombGameScreen::~HoneycombGameScreen()
+HoneycombBoardPage::~HoneycombBoardPage()
 {
     // The sync hides a window it did not hand over; it reads the controller, so it goes first.
     m_sync.reset();
     m_game.reset();
 }
 
-HoneycombTurnLotteryOverlay *HoneycombGameScreen::lotteryOverlay() const
+HoneycombTurnLotteryOverlay *HoneycombBoardPage::lotteryOverlay() const
 {
     return m_lottery;
 }
 
-HoneycombGoldenRewardOverlay *HoneycombGameScreen::goldenRewardOverlay() const
+HoneycombGoldenRewardOverlay *HoneycombBoardPage::goldenRewardOverlay() const
 {
     return m_golden;
 }
 
-HoneycombIndividualResultOverlay *HoneycombGameScreen::individualResultOverlay() const
+HoneycombIndividualResultOverlay *HoneycombBoardPage::individualResultOverlay() const
 {
     return m_individualResult;
 }
 
-HoneycombVictoryOverlay *HoneycombGameScreen::victoryOverlay() const
+HoneycombVictoryOverlay *HoneycombBoardPage::victoryOverlay() const
 {
     return m_victory;
 }
 
-void HoneycombGameScreen::showEvent(QShowEvent *event)
+void HoneycombBoardPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (m_shownOnce)
@@ -176,14 +176,14 @@ void HoneycombGameScreen::showEvent(QShowEvent *event)
     }
 }
 
-bool HoneycombGameScreen::eventFilter(QObject *watched, QEvent *event)
+bool HoneycombBoardPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_body && event->type() == QEvent::Resize)
         arrange();
     return QWidget::eventFilter(watched, event);
 }
 
-void HoneycombGameScreen::refresh()
+void HoneycombBoardPage::refresh()
 {
     const HoneycombGameState &state = m_game->state();
     HoneycombGameHudInputs hud;
@@ -218,7 +218,7 @@ void HoneycombGameScreen::refresh()
     refreshOverlays();
 }
 
-void HoneycombGameScreen::refreshOverlays()
+void HoneycombBoardPage::refreshOverlays()
 {
     const HoneycombGameState &state = m_game->state();
     const HoneycombPlayMode mode = m_game->settings().playMode;
@@ -282,7 +282,7 @@ void HoneycombGameScreen::refreshOverlays()
     }
 }
 
-void HoneycombGameScreen::arrange()
+void HoneycombBoardPage::arrange()
 {
     Arrangement next = Arrangement::boardOnly;
     if (!m_game->state().boardExpanded)
@@ -339,33 +339,33 @@ void HoneycombGameScreen::arrange()
         m_panel->show();
 }
 
-void HoneycombGameScreen::openNextRound(HoneycombRoundInputs next)
+void HoneycombBoardPage::openNextRound(HoneycombRoundInputs next)
 {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         return;
-    auto *portal = new HoneycombRoundPortal(m_services, std::move(next));
+    auto *portal = new HoneycombRoundPortalPage(m_services, std::move(next));
     detach(navigator, navigator->pushReplacement(portal));
 }
 
-void HoneycombGameScreen::closeScreen()
+void HoneycombBoardPage::closeScreen()
 {
     if (Navigator *navigator = Navigator::of(this); navigator && navigator->currentPage() == this)
         navigator->pop();
 }
 
-void HoneycombGameScreen::leave()
+void HoneycombBoardPage::leave()
 {
     if (Navigator *navigator = Navigator::of(this); navigator && navigator->currentPage() == this)
         detach(navigator, navigator->maybePop());
 }
 
-void HoneycombGameScreen::showMessage(const QString &text)
+void HoneycombBoardPage::showMessage(const QString &text)
 {
     AppMessageBar::of(this)->showInfo(text);
 }
 
-void HoneycombGameScreen::followTheme()
+void HoneycombBoardPage::followTheme()
 {
     const AppThemeController &theme = m_services.themeController();
     m_sync->setTheme(theme.effectiveThemeKey(), theme.effectiveColor());

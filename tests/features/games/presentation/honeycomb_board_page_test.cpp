@@ -1,4 +1,4 @@
-#include "features/games/presentation/honeycomb_game_screen.h"
+#include "features/games/presentation/honeycomb_board_page.h"
 
 #include "features/games/data/honeycomb_question_usage_repository.h"
 #include "features/games/honeycomb_screen_test_support.h"
@@ -86,7 +86,7 @@ HoneycombFilledButton *filledButton(const QWidget *parent, const QString &text)
 
 } // namespace
 
-class HoneycombGameScreenTest : public QObject
+class HoneycombBoardPageTest : public QObject
 {
     Q_OBJECT
 
@@ -116,7 +116,7 @@ private Q_SLOTS:
     void theProjectorButtonIgnoresPressesWhileOpening();
 
 private:
-    HoneycombGameScreen *enter(HoneycombRoundInputs inputs);
+    HoneycombBoardPage *enter(HoneycombRoundInputs inputs);
     void startTurnsWith(HoneycombCellOwner team);
     void tapCell(int row, int column);
     void press(QAbstractButton *button);
@@ -128,36 +128,36 @@ private:
     std::unique_ptr<GameScreenHarness> m_harness;
 };
 
-void HoneycombGameScreenTest::initTestCase()
+void HoneycombBoardPageTest::initTestCase()
 {
     m_backend = TestBackend::fromEnvironment();
     if (!m_backend)
         QFAIL(TestBackend::notStarted);
 }
 
-void HoneycombGameScreenTest::init()
+void HoneycombBoardPageTest::init()
 {
     m_harness = std::make_unique<GameScreenHarness>();
     m_harness->signInNewTeacher(*m_backend);
 }
 
-void HoneycombGameScreenTest::cleanup()
+void HoneycombBoardPageTest::cleanup()
 {
     m_harness.reset();
 }
 
-HoneycombGameScreen *HoneycombGameScreenTest::enter(HoneycombRoundInputs inputs)
+HoneycombBoardPage *HoneycombBoardPageTest::enter(HoneycombRoundInputs inputs)
 {
-    HoneycombGameScreen *screen = m_harness->enterRound(std::move(inputs));
+    HoneycombBoardPage *screen = m_harness->enterRound(std::move(inputs));
     // Taps land on the board only once it has its size on screen.
     if (!QTest::qWaitForWindowExposed(m_harness->stack.get()))
         return nullptr;
     return screen;
 }
 
-void HoneycombGameScreenTest::startTurnsWith(HoneycombCellOwner team)
+void HoneycombBoardPageTest::startTurnsWith(HoneycombCellOwner team)
 {
-    HoneycombGameScreen *screen = m_harness->currentScreen();
+    HoneycombBoardPage *screen = m_harness->currentScreen();
     QVERIFY(screen->lotteryOverlay() && screen->lotteryOverlay()->isVisible());
     // The draw itself is the lottery's own business; the screen takes whichever team it hands over.
     screen->game().handleLotteryResult(team);
@@ -165,14 +165,14 @@ void HoneycombGameScreenTest::startTurnsWith(HoneycombCellOwner team)
     QVERIFY(!screen->lotteryOverlay());
 }
 
-void HoneycombGameScreenTest::tapCell(int row, int column)
+void HoneycombBoardPageTest::tapCell(int row, int column)
 {
     HoneycombBoardView *board = m_harness->currentScreen()->boardView();
     const QPoint point = board->boardFit().toBox(HoneycombGeometry(5).cellCenter(row, column)).toPoint();
     QTest::mouseClick(board, Qt::LeftButton, {}, point);
 }
 
-void HoneycombGameScreenTest::press(QAbstractButton *button)
+void HoneycombBoardPageTest::press(QAbstractButton *button)
 {
     QVERIFY(button);
     QVERIFY(button->isVisible());
@@ -180,15 +180,15 @@ void HoneycombGameScreenTest::press(QAbstractButton *button)
     GameScreenHarness::settle();
 }
 
-HoneycombQuestionPanel *HoneycombGameScreenTest::questionPanel() const
+HoneycombQuestionPanel *HoneycombBoardPageTest::questionPanel() const
 {
     return m_harness->currentScreen()->sidePanel()->questionPanel();
 }
 
 // The body's width follows the window's less the page's margins: the window is sized until the body is as asked.
-void HoneycombGameScreenTest::setBodyWidth(int width)
+void HoneycombBoardPageTest::setBodyWidth(int width)
 {
-    HoneycombGameScreen *screen = m_harness->currentScreen();
+    HoneycombBoardPage *screen = m_harness->currentScreen();
     QWidget *body = screen->pageShell()->child();
     for (int attempt = 0; attempt < 4 && body->width() != width; ++attempt) {
         m_harness->stack->resize(m_harness->stack->width() + width - body->width(), 900);
@@ -196,7 +196,7 @@ void HoneycombGameScreenTest::setBodyWidth(int width)
     }
 }
 
-QSet<QString> HoneycombGameScreenTest::backendUsedIds()
+QSet<QString> HoneycombBoardPageTest::backendUsedIds()
 {
     RestQuery query(u"user_question_usage"_s);
     query.eq(u"source_code"_s, u"bank"_s);
@@ -207,7 +207,7 @@ QSet<QString> HoneycombGameScreenTest::backendUsedIds()
     return ids;
 }
 
-void HoneycombGameScreenTest::thePortalNamesTheRoundAndEntersAfterItsDelay_data()
+void HoneycombBoardPageTest::thePortalNamesTheRoundAndEntersAfterItsDelay_data()
 {
     QTest::addColumn<int>("rounds");
     QTest::addColumn<int>("roundNumber");
@@ -219,7 +219,7 @@ void HoneycombGameScreenTest::thePortalNamesTheRoundAndEntersAfterItsDelay_data(
     QTest::newRow("sounds switched off") << 3 << 1 << false << u"الجولة 1 من 3"_s;
 }
 
-void HoneycombGameScreenTest::thePortalNamesTheRoundAndEntersAfterItsDelay()
+void HoneycombBoardPageTest::thePortalNamesTheRoundAndEntersAfterItsDelay()
 {
     QFETCH(int, rounds);
     QFETCH(int, roundNumber);
@@ -233,7 +233,7 @@ void HoneycombGameScreenTest::thePortalNamesTheRoundAndEntersAfterItsDelay()
     HoneycombRoundInputs inputs = matchOf(HoneycombPlayMode::turns, rounds, roundNumber);
     inputs.usedQuestionIds = {u"q3"_s};
 
-    HoneycombRoundPortal *portal = m_harness->pushPortal(inputs);
+    HoneycombRoundPortalPage *portal = m_harness->pushPortal(inputs);
 
     QCOMPARE(portal->roundLabel(), label);
     QCOMPARE(portal->modeLine(), u"نظام الأدوار  •  أرقام  •  5×5"_s);
@@ -249,7 +249,7 @@ void HoneycombGameScreenTest::thePortalNamesTheRoundAndEntersAfterItsDelay()
     QCOMPARE(m_harness->currentPortal(), portal);
     m_harness->passTime(1ms);
 
-    HoneycombGameScreen *screen = m_harness->currentScreen();
+    HoneycombBoardPage *screen = m_harness->currentScreen();
     QVERIFY(screen);
     QCOMPARE(screen->game().inputs(), inputs);
     QCOMPARE(m_harness->navigator->depth(), 2);
@@ -257,7 +257,7 @@ void HoneycombGameScreenTest::thePortalNamesTheRoundAndEntersAfterItsDelay()
     QCOMPARE(screen->pageShell()->subtitle(), label + u" • أرقام"_s);
 }
 
-void HoneycombGameScreenTest::thePortalEntersOnceWhateverThePresses_data()
+void HoneycombBoardPageTest::thePortalEntersOnceWhateverThePresses_data()
 {
     QTest::addColumn<int>("pressAtMs");
     QTest::addColumn<int>("presses");
@@ -267,11 +267,11 @@ void HoneycombGameScreenTest::thePortalEntersOnceWhateverThePresses_data()
     QTest::newRow("a press as the timer fires") << 2100 << 1;
 }
 
-void HoneycombGameScreenTest::thePortalEntersOnceWhateverThePresses()
+void HoneycombBoardPageTest::thePortalEntersOnceWhateverThePresses()
 {
     QFETCH(int, pressAtMs);
     QFETCH(int, presses);
-    HoneycombRoundPortal *portal = m_harness->pushPortal(matchOf(HoneycombPlayMode::turns));
+    HoneycombRoundPortalPage *portal = m_harness->pushPortal(matchOf(HoneycombPlayMode::turns));
     QAbstractButton *enterButton = portal->enterButton();
 
     // The timer and the press fall in the same turn of the event loop: the clock first, then the press.
@@ -289,7 +289,7 @@ void HoneycombGameScreenTest::thePortalEntersOnceWhateverThePresses()
     QCOMPARE(m_harness->liveScreens(), 1);
 }
 
-void HoneycombGameScreenTest::aPortalClosedEarlyOpensNothing()
+void HoneycombBoardPageTest::aPortalClosedEarlyOpensNothing()
 {
     m_harness->pushPortal(matchOf(HoneycombPlayMode::turns));
     m_harness->passTime(1000ms);
@@ -301,9 +301,9 @@ void HoneycombGameScreenTest::aPortalClosedEarlyOpensNothing()
     QCOMPARE(m_harness->liveScreens(), 0);
 }
 
-void HoneycombGameScreenTest::aTurnsRoundIsPlayedToVictoryAndBackToTheSettings()
+void HoneycombBoardPageTest::aTurnsRoundIsPlayedToVictoryAndBackToTheSettings()
 {
-    HoneycombGameScreen *screen = enter(matchOf(HoneycombPlayMode::turns));
+    HoneycombBoardPage *screen = enter(matchOf(HoneycombPlayMode::turns));
     QVERIFY(screen);
     startTurnsWith(red);
     HoneycombRoundPanel *panel = screen->sidePanel();
@@ -352,9 +352,9 @@ void HoneycombGameScreenTest::aTurnsRoundIsPlayedToVictoryAndBackToTheSettings()
     QCOMPARE(m_harness->liveScreens(), 0);
 }
 
-void HoneycombGameScreenTest::theFastestRaceShowsItsPickersAndHandsTheRightOver()
+void HoneycombBoardPageTest::theFastestRaceShowsItsPickersAndHandsTheRightOver()
 {
-    HoneycombGameScreen *screen = enter(matchOf(HoneycombPlayMode::fastest));
+    HoneycombBoardPage *screen = enter(matchOf(HoneycombPlayMode::fastest));
     QVERIFY(screen);
     HoneycombRoundPanel *panel = screen->sidePanel();
     QVERIFY(!screen->lotteryOverlay());
@@ -402,9 +402,9 @@ void HoneycombGameScreenTest::theFastestRaceShowsItsPickersAndHandsTheRightOver(
     QCOMPARE(screen->game().state().winner, std::optional(green));
 }
 
-void HoneycombGameScreenTest::anIndividualRoundRunsOnItsRoundClockToItsResult()
+void HoneycombBoardPageTest::anIndividualRoundRunsOnItsRoundClockToItsResult()
 {
-    HoneycombGameScreen *screen = enter(matchOf(HoneycombPlayMode::individual));
+    HoneycombBoardPage *screen = enter(matchOf(HoneycombPlayMode::individual));
     QVERIFY(screen);
     HoneycombRoundPanel *panel = screen->sidePanel();
     QCOMPARE(screen->hud()->timerCaption(), u"وقت الجولة"_s);
@@ -433,9 +433,9 @@ void HoneycombGameScreenTest::anIndividualRoundRunsOnItsRoundClockToItsResult()
     QVERIFY(screen->hud()->timerColor() != QColor(0xC6, 0x28, 0x28));
 }
 
-void HoneycombGameScreenTest::theNextRoundGoesThroughThePortalWithTheUsedQuestions()
+void HoneycombBoardPageTest::theNextRoundGoesThroughThePortalWithTheUsedQuestions()
 {
-    HoneycombGameScreen *screen = enter(matchOf(HoneycombPlayMode::individual, 3));
+    HoneycombBoardPage *screen = enter(matchOf(HoneycombPlayMode::individual, 3));
     QVERIFY(screen);
     tapCell(2, 2);
     QTRY_VERIFY(questionPanel()->isVisible());
@@ -446,7 +446,7 @@ void HoneycombGameScreenTest::theNextRoundGoesThroughThePortalWithTheUsedQuestio
 
     press(filledButton(screen->individualResultOverlay(), screen->individualResultOverlay()->texts().continueLabel));
     QTRY_VERIFY(m_harness->currentPortal());
-    HoneycombRoundPortal *portal = m_harness->currentPortal();
+    HoneycombRoundPortalPage *portal = m_harness->currentPortal();
     QCOMPARE(portal->roundLabel(), u"الجولة 2 من 3"_s);
     QCOMPARE(portal->inputs().roundNumber, 2);
     QCOMPARE(portal->inputs().usedQuestionIds, (QSet<QString>{drawn}));
@@ -466,9 +466,9 @@ void HoneycombGameScreenTest::theNextRoundGoesThroughThePortalWithTheUsedQuestio
     QCOMPARE(m_harness->liveScreens(), 1);
 }
 
-void HoneycombGameScreenTest::theBackButtonLeavesTheRoundForTheSettings()
+void HoneycombBoardPageTest::theBackButtonLeavesTheRoundForTheSettings()
 {
-    HoneycombGameScreen *screen = enter(matchOf(HoneycombPlayMode::fastest));
+    HoneycombBoardPage *screen = enter(matchOf(HoneycombPlayMode::fastest));
     QVERIFY(screen);
     QCOMPARE(screen->sidePanel()->backButton()->text(), u"العودة إلى إعدادات اللعبة"_s);
 
@@ -479,13 +479,13 @@ void HoneycombGameScreenTest::theBackButtonLeavesTheRoundForTheSettings()
     QCOMPARE(m_harness->liveScreens(), 0);
 }
 
-void HoneycombGameScreenTest::theSidePanelStandsBesideTheBoardFrom1100Pixels_data()
+void HoneycombBoardPageTest::theSidePanelStandsBesideTheBoardFrom1100Pixels_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("expanded");
-    QTest::addColumn<HoneycombGameScreen::Arrangement>("arrangement");
+    QTest::addColumn<HoneycombBoardPage::Arrangement>("arrangement");
 
-    using Arrangement = HoneycombGameScreen::Arrangement;
+    using Arrangement = HoneycombBoardPage::Arrangement;
     QTest::newRow("1100 px") << 1100 << false << Arrangement::beside;
     QTest::newRow("1099 px") << 1099 << false << Arrangement::stacked;
     QTest::newRow("700 px") << 700 << false << Arrangement::stacked;
@@ -493,12 +493,12 @@ void HoneycombGameScreenTest::theSidePanelStandsBesideTheBoardFrom1100Pixels_dat
     QTest::newRow("expanded, narrow") << 800 << true << Arrangement::boardOnly;
 }
 
-void HoneycombGameScreenTest::theSidePanelStandsBesideTheBoardFrom1100Pixels()
+void HoneycombBoardPageTest::theSidePanelStandsBesideTheBoardFrom1100Pixels()
 {
     QFETCH(int, width);
     QFETCH(bool, expanded);
-    QFETCH(HoneycombGameScreen::Arrangement, arrangement);
-    HoneycombGameScreen *screen = enter(matchOf(HoneycombPlayMode::fastest));
+    QFETCH(HoneycombBoardPage::Arrangement, arrangement);
+    HoneycombBoardPage *screen = enter(matchOf(HoneycombPlayMode::fastest));
     QVERIFY(screen);
     if (expanded)
         press(screen->hud()->expandToggle());
@@ -507,23 +507,23 @@ void HoneycombGameScreenTest::theSidePanelStandsBesideTheBoardFrom1100Pixels()
 
     QCOMPARE(screen->pageShell()->child()->width(), width);
     QCOMPARE(screen->arrangement(), arrangement);
-    QCOMPARE(screen->sidePanel()->isVisible(), arrangement != HoneycombGameScreen::Arrangement::boardOnly);
+    QCOMPARE(screen->sidePanel()->isVisible(), arrangement != HoneycombBoardPage::Arrangement::boardOnly);
     QCOMPARE(screen->hud()->expandToggle()->toolTip(), expanded ? u"إعادة لوحة الجولة"_s : u"توسيع اللوحة"_s);
-    if (arrangement == HoneycombGameScreen::Arrangement::beside) {
+    if (arrangement == HoneycombBoardPage::Arrangement::beside) {
         // Right to left: the panel at the right, the board card to its left.
         QCOMPARE(screen->sidePanel()->width(), HoneycombRoundPanel::panelWidth);
         const QPoint panelAt = screen->sidePanel()->mapTo(screen, QPoint(0, 0));
         const QPoint boardAt = screen->boardView()->mapTo(screen, QPoint(0, 0));
         QVERIFY(panelAt.x() > boardAt.x());
     }
-    if (arrangement == HoneycombGameScreen::Arrangement::stacked) {
+    if (arrangement == HoneycombBoardPage::Arrangement::stacked) {
         const QPoint panelAt = screen->sidePanel()->mapTo(screen, QPoint(0, 0));
         const QPoint boardAt = screen->boardView()->mapTo(screen, QPoint(0, 0));
         QVERIFY(panelAt.y() > boardAt.y());
     }
 }
 
-void HoneycombGameScreenTest::theHeaderChipsFollowTheMode_data()
+void HoneycombBoardPageTest::theHeaderChipsFollowTheMode_data()
 {
     QTest::addColumn<HoneycombPlayMode>("mode");
     QTest::addColumn<int>("golden");
@@ -551,7 +551,7 @@ void HoneycombGameScreenTest::theHeaderChipsFollowTheMode_data()
         << HoneycombFastestStage::waitingForCell << QStringList{projector, hidden, u"5×5 • أرقام"_s, u"الوضع الفردي"_s};
 }
 
-void HoneycombGameScreenTest::theHeaderChipsFollowTheMode()
+void HoneycombBoardPageTest::theHeaderChipsFollowTheMode()
 {
     QFETCH(HoneycombPlayMode, mode);
     QFETCH(int, golden);
@@ -571,7 +571,7 @@ void HoneycombGameScreenTest::theHeaderChipsFollowTheMode()
     QCOMPARE(hud.chipTexts(), chips);
 }
 
-void HoneycombGameScreenTest::theHeaderTakesOneRowFrom760Pixels()
+void HoneycombBoardPageTest::theHeaderTakesOneRowFrom760Pixels()
 {
     HoneycombGameHud hud;
     HoneycombGameHudInputs inputs;
@@ -592,7 +592,7 @@ void HoneycombGameScreenTest::theHeaderTakesOneRowFrom760Pixels()
     QVERIFY(hud.projectorButton()->mapTo(&hud, QPoint(0, 0)).y() >= 76);
 }
 
-void HoneycombGameScreenTest::theProjectorButtonIgnoresPressesWhileOpening()
+void HoneycombBoardPageTest::theProjectorButtonIgnoresPressesWhileOpening()
 {
     HoneycombGameHud hud;
     QSignalSpy requests(&hud, &HoneycombGameHud::projectorRequested);
@@ -615,5 +615,5 @@ void HoneycombGameScreenTest::theProjectorButtonIgnoresPressesWhileOpening()
     QCOMPARE(requests.count(), 1);
 }
 
-QTEST_MAIN(HoneycombGameScreenTest)
-#include "honeycomb_game_screen_test.moc"
+QTEST_MAIN(HoneycombBoardPageTest)
+#include "honeycomb_board_page_test.moc"

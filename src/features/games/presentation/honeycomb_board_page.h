@@ -26,7 +26,7 @@ class QScrollArea;
 // them, and the projector window kept in step. The round's rules live in its controller; this shows its state and
 // hands it the teacher's presses. It sits on a navigator: the round's end replaces it with the next round's portal or
 // closes it, back to the game settings.
-class HoneycombGameScreen : public QWidget
+class HoneycombBoardPage : public QWidget
 {
     Q_OBJECT
 
@@ -34,8 +34,8 @@ public:
     static constexpr int sidePanelMinimumWidth = 1100;
     static constexpr int stackedBoardHeight = 650;
 
-    HoneycombGameScreen(AppServices &services, HoneycombRoundInputs inputs, QWidget *parent = nullptr);
-    ~HoneycombGameScreen() override;
+    HoneycombBoardPage(AppServices &services, HoneycombRoundInputs inputs, QWidget *parent = nullptr);
+    ~HoneycombBoardPage() override;
 
     HoneycombGameController &game() const { return *m_game; }
     HoneycombProjectorSync &projectorSync() const { return *m_sync; }

@@ -1,0 +1,191 @@
+#include "features/games/domain/honeycomb_setup_rules.h"
+
+#include "features/games/domain/honeycomb_question_tools.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace HoneycombSetupRules {
+
+std::optional<HoneycombBoardType> forcedBoardType(const std::optional<GameQuestionSource> &source)
+{
+    if (!source)
+        return std::nullopt;
+    const QString &name = source->forcedBoardType;
+    if (name == u"numbers")
+        return HoneycombBoardType::numbers;
+    if (name == u"arabic_letters")
+        return HoneycombBoardType::arabicLetters;
+    if (name == u"english_letters")
+        return HoneycombBoardType::englishLetters;
+    if (name == u"mixed_letters")
+        return HoneycombBoardType::mixedLetters;
+    return std::nullopt;
+}
+
+HoneycombGameSettings normalizedForSource(HoneycombGameSettings settings, const GameQuestionSource &source)
+{
+    settings.questionSource = source.code;
+    if (source.lockUnits)
+        settings.selectedUnits.clear();
+    if (const std::optional<HoneycombBoardType> forced = forcedBoardType(source))
+        settings.boardType = *forced;
+    return settings;
+}
+
+GameQuestionSource resolveSavedSource(const QList<GameQuestionSource> &sources, const QString &savedCode)
+{
+    for (const QString &code : {savedCode, u"bank"_s}) {
+        const auto found = std::find_if(sources.cbegin(), sources.cend(),
+                                        [&code](const GameQuestionSource &source) { return source.code == code; });
+        if (found != sources.cend())
+            return *found;
+    }
+    return sources.first();
+}
+
+std::optional<GameQuestionSource> selectedSource(const QList<GameQuestionSource> &sources,
+                                                 const HoneycombGameSettings &settings,
+                                                 const std::optional<HoneycombQuestionSourceSnapshot> &snapshot)
+{
+    for (const GameQuestionSource &source : sources) {
+        if (source.code == settings.questionSource)
+            return source;
+    }
+    if (snapshot)
+        return snapshot->source;
+    return std::nullopt;
+}
+
+QStringList keptUnits(const QStringList &selectedUnits, const QStringList &loadedUnits, bool lockUnits)
+{
+    if (lockUnits)
+        return {};
+    QStringList kept;
+    for (const QString &unit : selectedUnits) {
+        if (loadedUnits.contains(unit))
+            kept.append(unit);
+    }
+    return kept;
+}
+
+QList<Question> filteredQuestions(const std::optional<HoneycombQuestionSourceSnapshot> &snapshot,
+                                  const QStringList &selectedUnits)
+{
+    if (!snapshot)
+        return {};
+    if (selectedUnits.isEmpty())
+        return snapshot->questions;
+    QList<Question> filtered;
+    for (const Question &question : snapshot->questions) {
+        if (selectedUnits.contains(question.unit))
+            filtered.append(question);
+    }
+    return filtered;
+}
+
+QuestionCounts countQuestions(const QList<Question> &filtered, const QSet<QString> &usedIds)
+{
+    QuestionCounts counts;
+    counts.total = int(filtered.size());
+    for (const Question &question : filtered) {
+        if (usedIds.contains(question.id))
+            ++counts.used;
+    }
+    return counts;
+}
+
+QStringList toggledUnit(QStringList selectedUnits, const QString &unit)
+{
+    if (selectedUnits.contains(unit))
+        selectedUnits.removeAll(unit);
+    else
+        selectedUnits.append(unit);
+    // Plain code-unit order, as the units themselves are listed.
+    std::sort(selectedUnits.begin(), selectedUnits.end());
+    return selectedUnits;
+}
+
+HoneycombGameSettings withPlayMode(HoneycombGameSettings settings, HoneycombPlayMode mode)
+{
+    settings.playMode = mode;
+    if (mode == HoneycombPlayMode::individual)
+        settings.goldenCellCount = 0;
+    else if (settings.goldenCellCount == 0)
+        settings.goldenCellCount = 2;
+    return settings;
+}
+
+std::optional<QString> startRefusal(const std::optional<HoneycombQuestionSourceSnapshot> &snapshot,
+                                    const HoneycombGameSettings &settings)
+{
+    if (!snapshot)
+        return u"اختر مصدر أسئلة متاحًا قبل بدء اللعبة."_s;
+    if (snapshot->source.requiresActiveSubject() && !snapshot->activeSubject)
+        return u"اختر مادة نشطة من الإعدادات قبل استخدام هذا المصدر."_s;
+    const QList<Question> filtered = filteredQuestions(snapshot, settings.selectedUnits);
+    if (filtered.isEmpty())
+        return u"لا توجد أسئلة متاحة وفق المصدر والوحدات المختارة."_s;
+    QList<Question> unused;
+    for (const Question &question : filtered) {
+        if (!snapshot->usedQuestionIds.contains(question.id))
+            unused.append(question);
+    }
+    if (unused.isEmpty())
+        return u"كل الأسئلة المطابقة للوحدات المختارة مستخدمة في الدورة الحالية. اختر وحدات أخرى أو أكمل بقية المصدر حتى تبدأ الدورة التالية."_s;
+    if (settings.boardType != HoneycombBoardType::numbers
+        && HoneycombQuestionTools::prepare(unused, settings.boardType).isEmpty())
+        return u"الأسئلة المتبقية في الدورة الحالية لا تحتوي إجابات مناسبة لنوع لوحة الحروف المختار."_s;
+    return std::nullopt;
+}
+
+HoneycombRoundInputs firstRoundInputs(const HoneycombGameSettings &settings,
+                                      const HoneycombQuestionSourceSnapshot &snapshot)
+{
+    HoneycombRoundInputs inputs;
+    inputs.settings = settings;
+    inputs.questions = filteredQuestions(snapshot, settings.selectedUnits);
+    inputs.roundNumber = 1;
+    inputs.sourceCode = snapshot.source.code;
+    for (const Question &question : snapshot.questions)
+        inputs.sourceQuestionIds.insert(question.id);
+    inputs.usedQuestionIds = snapshot.usedQuestionIds;
+    return inputs;
+}
+
+QString timeLabel(int seconds)
+{
+    if (seconds < 60 || seconds % 60 != 0)
+        return QString::number(seconds) + u" ثانية"_s;
+    return QString::number(seconds / 60) + u" دقيقة"_s;
+}
+
+QString boardSizeLabel(int size)
+{
+    return QString::number(size) + u'×' + QString::number(size) + u"  ("_s + QString::number(size * size)
+        + u" خلية)"_s;
+}
+
+QString letterDistributionText(const HoneycombGameSettings &settings)
+{
+    if (settings.boardType == HoneycombBoardType::numbers)
+        return {};
+    const int visible = settings.visibleLetterCount();
+    if (settings.letterDistributionAdjusted()) {
+        return u"لمنع تكرار الحروف الظاهرة مع إبقاء حرف احتياطي للتبديل بعد الإجابة الخاطئة: "_s
+            + QString::number(visible) + u" حرفًا ظاهرًا + "_s
+            + QString::number(settings.boardSize * settings.boardSize - visible)
+            + u" أرقام + حرف احتياطي واحد خارج اللوحة. الحروف المخفية خلف الأرقام يمكن أن تتكرر."_s;
+    }
+    return u"التوزيع لهذا الحجم: "_s + QString::number(visible) + u" حرفًا ظاهرًا غير مكرر + "_s
+        + QString::number(settings.numberCellCount()) + u" أرقام، مع حرف احتياطي خارج اللوحة لتبديل الحرف بعد الخطأ."_s;
+}
+
+QString countLine(const QuestionCounts &counts)
+{
+    return u"إجمالي المصدر وفق الاختيار: "_s + QString::number(counts.total)
+        + u" سؤال • المتبقي قبل إعادة الدورة: "_s + QString::number(counts.remaining());
+}
+
+} // namespace HoneycombSetupRules
