@@ -105,9 +105,11 @@ TestUser HomeScreenTest::newTeacher(const QString &status, bool withSubject, con
     m_database->query(u"UPDATE public.profiles SET status = $1, full_name = $2 WHERE id = $3 RETURNING id"_s,
                       {status, fullName, user.id});
     if (withSubject) {
-        m_database->query(u"INSERT INTO public.user_subjects (user_id, subject_catalog_id, stage, grade, period, "
-                          u"subject, is_active) VALUES ($1, gen_random_uuid(), ' الابتدائية', 'الخامس', "
-                          u"'الفصل الأول', 'العلوم ', true) RETURNING id"_s,
+        // The texts come from the catalog entry, spaces and all.
+        m_database->query(u"WITH entry AS (INSERT INTO public.subjects_catalog (stage, grade, period, subject) "
+                          u"VALUES (' الابتدائية', 'الخامس', 'الفصل الأول', 'العلوم ') RETURNING id) "
+                          u"INSERT INTO public.user_subjects (user_id, subject_catalog_id, is_active) "
+                          u"SELECT $1, entry.id, true FROM entry RETURNING id"_s,
                           {user.id});
     }
     return user;
@@ -369,7 +371,10 @@ void HomeScreenTest::reloadsTheRecordOnlyAfterPagesThatChangeIt()
     QCoro::Task<> routing = screen->openSection(section);
     QTRY_COMPARE_WITH_TIMEOUT(host.currentPageName(), appMainSectionName(section), 20000);
     // While the page is open the teacher changes the active subject.
-    m_database->query(u"UPDATE public.user_subjects SET subject = 'الرياضيات' WHERE user_id = $1 RETURNING id"_s,
+    m_database->query(u"WITH entry AS (INSERT INTO public.subjects_catalog (stage, grade, period, subject) "
+                      u"VALUES ('الابتدائية', 'الخامس', 'الفصل الأول', 'الرياضيات') RETURNING id) "
+                      u"UPDATE public.user_subjects SET subject_catalog_id = entry.id FROM entry "
+                      u"WHERE user_id = $1 RETURNING user_subjects.id"_s,
                       {user.id});
     host.navigator().pop();
     awaitTask(std::move(routing));

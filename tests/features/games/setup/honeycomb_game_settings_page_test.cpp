@@ -22,7 +22,6 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 #include <vector>
 
@@ -109,7 +108,8 @@ void HoneycombGameSettingsPageTest::initTestCase()
 void HoneycombGameSettingsPageTest::init()
 {
     m_scope = TestScope::unique();
-    m_catalogId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // A subject row must name a catalog entry; the entry carries the scope's texts.
+    m_catalogId = awaitTask(m_backend->createCatalogEntry(m_scope.stage, m_scope.grade, m_scope.period, m_scope.subject));
     m_prefix = uniqueQuestionId(u"gs"_s) + u'_';
     m_teacher = awaitTask(m_backend->createUser());
     m_portalInputs.clear();
