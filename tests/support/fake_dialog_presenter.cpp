@@ -10,9 +10,11 @@ QCoro::Task<bool> FakeDialogPresenter::confirm(QWidget *, QString title, QString
     co_return answer;
 }
 
-QCoro::Task<int> FakeDialogPresenter::open(QDialog *)
+QCoro::Task<int> FakeDialogPresenter::open(QDialog *dialog)
 {
     ++m_openedDialogs;
+    if (m_dialogHandler)
+        co_return m_dialogHandler(dialog);
     const int result = m_dialogResults.isEmpty() ? int(QDialog::Rejected) : m_dialogResults.takeFirst();
     co_return result;
 }

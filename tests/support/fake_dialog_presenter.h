@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // Answers the dialogs a screen opens without showing a window: each question gets the next queued answer (no, when
 // none is queued), and every question is kept for the test to read.
 class FakeDialogPresenter : public DialogPresenter
@@ -19,6 +21,8 @@ public:
 
     void queueConfirmAnswer(bool answer) { m_confirmAnswers.append(answer); }
     void queueDialogResult(int result) { m_dialogResults.append(result); }
+    // Answers every dialog from now on, in place of the queue: the test may read and fill the dialog first.
+    void setDialogHandler(std::function<int(QDialog *)> handler) { m_dialogHandler = std::move(handler); }
     const QList<Question> &questions() const { return m_questions; }
     int openedDialogs() const { return m_openedDialogs; }
 
@@ -30,6 +34,7 @@ public:
 private:
     QList<bool> m_confirmAnswers;
     QList<int> m_dialogResults;
+    std::function<int(QDialog *)> m_dialogHandler;
     QList<Question> m_questions;
     int m_openedDialogs = 0;
 };

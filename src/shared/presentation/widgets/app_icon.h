@@ -29,6 +29,14 @@ enum class AppIcon {
     check,
     error,
     refresh,
+    add,
+    person,
+    flag,
+    heart,
+    heartFilled,
+    edit,
+    search,
+    info,
 };
 
 // filled: the solid variant (a current sidebar entry); mirrored: flipped for right-to-left where the
