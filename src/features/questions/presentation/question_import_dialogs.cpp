@@ -109,7 +109,7 @@ QuestionImportReportDialog::QuestionImportReportDialog(const QuestionImportResul
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(content);
-    scroll->setMinimumHeight(qMin(content->sizeHint().height(), 200));
+    scroll->setMinimumHeight(qMin(content->sizeHint().height(), 460));
     scroll->setMaximumHeight(460);
 
     auto *close = new AppPrimaryButton(u"إغلاق"_s, AppIcon::none, this);
@@ -127,6 +127,7 @@ QuestionImportReportDialog::QuestionImportReportDialog(const QuestionImportResul
     layout->addLayout(buttons);
 
     connect(close, &QAbstractButton::clicked, this, &QDialog::accept);
+    adjustSize();
 }
 
 QString QuestionImportReportDialog::errorLine(const QuestionImportError &error)

@@ -25,7 +25,6 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -310,8 +309,7 @@ QWidget *QuestionsPage::buildManagementSection()
     auto *layout = new QVBoxLayout(m_management);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    auto *divider = new QFrame(m_management);
-    divider->setFrameShape(QFrame::HLine);
+    auto *divider = new QWidget(m_management);
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
     QPalette dividerPalette = divider->palette();
