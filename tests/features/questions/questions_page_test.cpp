@@ -1,5 +1,6 @@
 #include "features/moderation/data/question_moderation_repository.h"
 #include "features/questions/presentation/question_card.h"
+#include "features/questions/presentation/question_card_list.h"
 #include "features/questions/presentation/question_report_dialog.h"
 #include "features/questions/presentation/questions_controller.h"
 #include "features/questions/presentation/questions_page.h"
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void cardFootersFollowTheTabAndTheQuestion_data();
     void cardFootersFollowTheTabAndTheQuestion();
     void teachersTextsAreShownAsPlainText();
+    void aLongListBuildsItsCardsAsTheTeacherScrolls();
     void everyTabShowsItsCountAndEmptyMessage();
     void withoutAnActiveSubjectTheListShowsTheControllersMessage();
     void clearingFiltersKeepsTheTabAndReloads();
@@ -214,6 +217,37 @@ void QuestionsPageTest::teachersTextsAreShownAsPlainText()
     QCOMPARE(options->textFormat(), Qt::PlainText);
     QCOMPARE(options->text(), u"• <a href='x'>رابط</a>"_s);
     QCOMPARE(labelText(card, u"answerText"_s), u"الإجابة: صح"_s);
+}
+
+void QuestionsPageTest::aLongListBuildsItsCardsAsTheTeacherScrolls()
+{
+    QList<Question> questions;
+    for (int i = 0; i < 35; ++i) {
+        Question question;
+        question.id = u"q_"_s + QString::number(i);
+        question.text = u"سؤال رقم "_s + QString::number(i);
+        question.correct = u"صح"_s;
+        questions.append(question);
+    }
+    QuestionCardList list;
+    list.resize(980, 560);
+    list.setQuestions(questions, QuestionsTab::bank, u"me"_s, {u"q_30"_s});
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(list.cards().size() < questions.size());
+
+    // Each scroll to the end builds the next batch once the layout has grown.
+    const auto scrolledToTheEnd = [&list] {
+        list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+        return list.cards().size();
+    };
+    QTRY_COMPARE(scrolledToTheEnd(), questions.size());
+    QCOMPARE(list.cards().last()->question().id, u"q_34"_s);
+    QCOMPARE(buttonState(list.cards().at(30), u"favoriteButton"_s), u"off:مضاف للمفضلة"_s);
+
+    // A new list starts again from its first batch.
+    list.setQuestions(questions.mid(0, 3), QuestionsTab::bank, u"me"_s, {});
+    QCOMPARE(list.cards().size(), 3);
 }
 
 void QuestionsPageTest::everyTabShowsItsCountAndEmptyMessage()
