@@ -21,6 +21,9 @@ QCoro::Task<int> FakeDialogPresenter::open(QDialog *dialog)
 
     if (m_onOpen)
         m_onOpen(dialog);
+
+    if (m_dialogHandler)
+        co_return m_dialogHandler(dialog);
     const int result = m_dialogResults.isEmpty() ? int(QDialog::Rejected) : m_dialogResults.takeFirst();
     co_return result;
 }

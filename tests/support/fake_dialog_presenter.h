@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include <functional>
+
 // Answers the dialogs a screen opens without showing a window: each question gets the next queued answer (no, when
 // none is queued), and every question is kept for the test to read.
 class FakeDialogPresenter : public DialogPresenter
@@ -30,6 +32,9 @@ public:
     void queueDialogResult(int result) { m_dialogResults.append(result); }
     // Runs on each opened dialog before it gets its result, as a teacher's clicks would.
     void setOnOpen(std::function<void(QDialog *)> onOpen) { m_onOpen = std::move(onOpen); }
+
+    // Answers every dialog from now on, in place of the queue: the test may read and fill the dialog first.
+    void setDialogHandler(std::function<int(QDialog *)> handler) { m_dialogHandler = std::move(handler); }
     const QList<Question> &questions() const { return m_questions; }
     int openedDialogs() const { return m_openedDialogs; }
     const QList<OpenedDialog> &opened() const { return m_opened; }
@@ -42,6 +47,7 @@ public:
 private:
     QList<bool> m_confirmAnswers;
     QList<int> m_dialogResults;
+    std::function<int(QDialog *)> m_dialogHandler;
     QList<Question> m_questions;
     int m_openedDialogs = 0;
     QList<OpenedDialog> m_opened;

@@ -5,6 +5,7 @@
 #include "features/questions/data/supabase_questions_repository.h"
 #include "features/questions/domain/question_identity.h"
 #include "features/questions/domain/question_workbook_row_reader.h"
+#include "platform/async/abandoned_error.h"
 #include "platform/errors/app_error.h"
 #include "platform/xlsx/xlsx_reader.h"
 
@@ -113,8 +114,12 @@ QCoro::Task<QString> QuestionImportExportService::exportUserQuestionsTemplate(QS
 }
 
 QCoro::Task<QuestionImportResult> QuestionImportExportService::importUserQuestionsFromExcel(
-    QString path, DuplicateQuestionPolicy policy, DuplicateCallback onDuplicate)
+    QString path, DuplicateQuestionPolicy policy, DuplicateCallback onDuplicate, KeepGoing keepGoing)
 {
+    const auto stopIfAbandoned = [&keepGoing] {
+        if (keepGoing && !keepGoing())
+            throw AbandonedError();
+    };
     const Clock clock = m_clock;
     AppUserProfileRepository profiles(m_backend);
     SupabaseQuestionsRepository repository(m_backend);
@@ -159,6 +164,7 @@ QCoro::Task<QuestionImportResult> QuestionImportExportService::importUserQuestio
             continue;
         }
 
+        stopIfAbandoned();
         const Question &incoming = outcome.question;
         const QString key = questionIdentity(incoming);
         std::optional<QString> failure;
@@ -178,6 +184,7 @@ QCoro::Task<QuestionImportResult> QuestionImportExportService::importUserQuestio
                         decision = co_await std::move(asking);
                     }
                 }
+                stopIfAbandoned();
                 if (decision == DuplicateQuestionPolicy::replace) {
                     // The existing question's status and image stay, so a held question goes to review as a
                     // correction instead of being republished.
@@ -198,6 +205,8 @@ QCoro::Task<QuestionImportResult> QuestionImportExportService::importUserQuestio
                     ++result.skippedCount;
                 }
             }
+        } catch (const AbandonedError &) {
+            throw;
         } catch (const std::exception &error) {
             failure = rowErrorText(error);
         }

@@ -23,6 +23,8 @@ public:
     // Asked about each duplicate in turn: the teacher's existing question and the incoming one; answers replace or
     // skip.
     using DuplicateCallback = std::function<QCoro::Task<DuplicateQuestionPolicy>(Question existing, Question incoming)>;
+    // Asked before each row is stored; false ends the import there with AbandonedError (its caller has gone).
+    using KeepGoing = std::function<bool()>;
 
     explicit QuestionImportExportService(BackendClient &backend, AppFolders folders = AppFolders::forThisSystem(),
                                          Clock clock = {});
@@ -36,7 +38,8 @@ public:
     // A bad row is reported with its row number and the import goes on; a problem of the whole file throws and
     // stores nothing.
     QCoro::Task<QuestionImportResult> importUserQuestionsFromExcel(QString path, DuplicateQuestionPolicy policy,
-                                                                   DuplicateCallback onDuplicate = {});
+                                                                   DuplicateCallback onDuplicate = {},
+                                                                   KeepGoing keepGoing = {});
 
 private:
     QString outputFolder(const QString &exportDirectorySetting) const;

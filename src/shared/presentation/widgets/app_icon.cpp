@@ -601,6 +601,39 @@ void drawGlyph(GlyphPainter &glyph, AppIcon icon)
         glyph.stroke(polyline({{15.5, 9}, {21, 15}}), 2);
         glyph.stroke(polyline({{21, 9}, {15.5, 15}}), 2);
         return;
+    case AppIcon::add:
+        glyph.stroke(polyline({{12, 4.5}, {12, 19.5}}), 2.2);
+        glyph.stroke(polyline({{4.5, 12}, {19.5, 12}}), 2.2);
+        return;
+    case AppIcon::flag:
+        glyph.stroke(polyline({{5.5, 21}, {5.5, 3.5}}), 2);
+        glyph.body(polyline({{5.5, 4}, {18.5, 4}, {15.5, 8.5}, {18.5, 13}, {5.5, 13}, {5.5, 4}}));
+        return;
+    case AppIcon::heart:
+    case AppIcon::heartFilled: {
+        QPainterPath heart;
+        heart.moveTo(12, 20);
+        heart.cubicTo(6.5, 16.2, 3, 12.8, 3, 8.8);
+        heart.cubicTo(3, 6, 5.1, 4, 7.7, 4);
+        heart.cubicTo(9.5, 4, 11, 5, 12, 6.6);
+        heart.cubicTo(13, 5, 14.5, 4, 16.3, 4);
+        heart.cubicTo(18.9, 4, 21, 6, 21, 8.8);
+        heart.cubicTo(21, 12.8, 17.5, 16.2, 12, 20);
+        heart.closeSubpath();
+        if (icon == AppIcon::heartFilled)
+            glyph.fill(heart);
+        else
+            glyph.body(heart);
+        return;
+    }
+    case AppIcon::edit:
+        glyph.body(polyline({{4, 20}, {4.8, 15.6}, {15.6, 4.8}, {19.2, 8.4}, {8.4, 19.2}, {4, 20}}));
+        glyph.detail(polyline({{13.2, 7.2}, {16.8, 10.8}}));
+        return;
+    case AppIcon::search:
+        glyph.stroke(circle(QPointF(10.5, 10.5), 6), 2);
+        glyph.stroke(polyline({{15, 15}, {20, 20}}), 2.4);
+        return;
     }
 }
 

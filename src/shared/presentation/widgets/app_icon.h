@@ -65,6 +65,12 @@ enum class AppIcon {
     globe,
     source,
     speakerOff,
+    add,
+    flag,
+    heart,
+    heartFilled,
+    edit,
+    search,
 };
 
 // filled: the solid variant (a current sidebar entry); mirrored: flipped for right-to-left where the

@@ -1,0 +1,454 @@
+#include "features/questions/presentation/add_question_page.h"
+
+#include "platform/errors/failure_text.h"
+#include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_page_shell.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/navigator.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr std::chrono::milliseconds messageDuration{2000};
+const QString trueAnswer = u"صح"_s;
+const QString falseAnswer = u"خطأ"_s;
+
+QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent)
+{
+    QLabel *label = createPlainLabel(chromeFont(parent, 13, QFont::DemiBold),
+                                     AppThemeTokens::fromPalette(parent->palette()).textPrimary, parent);
+    label->setText(text);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QLabel *heading(const QString &text, QWidget *parent)
+{
+    QLabel *label = createPlainLabel(chromeFont(parent, 15, QFont::Bold),
+                                     AppThemeTokens::fromPalette(parent->palette()).textPrimary, parent);
+    label->setText(text);
+    return label;
+}
+
+qint64 epochMicroseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+AddQuestionPage::AddQuestionPage(QuestionPagesServices services, std::optional<Question> question, QWidget *parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+    , m_question(std::move(question))
+    , m_repository(m_services.backend)
+    , m_profiles(m_services.backend)
+{
+    setObjectName(u"addQuestionPage"_s);
+    setLayoutDirection(Qt::RightToLeft);
+
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *holder = new QWidget;
+    auto *holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(4, 4, 4, 12);
+    holderLayout->addWidget(new AppSectionCard(buildForm(), QMargins(22, 20, 22, 20)));
+    holderLayout->addStretch(1);
+    scroll->setWidget(holder);
+
+    auto *shell = new AppPageShell(isEditing() ? u"تعديل سؤال"_s : u"إضافة سؤال"_s,
+                                   isEditing() ? u"عدّل بيانات السؤال ثم احفظ التغييرات."_s
+                                               : u"أدخل بيانات السؤال وسيتم ربطه بالمادة النشطة تلقائيًا."_s,
+                                   scroll, isEditing() ? AppIcon::edit : AppIcon::add, 760, true, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shell);
+
+    if (m_question)
+        loadQuestion(*m_question);
+}
+
+AddQuestionPage::~AddQuestionPage() = default;
+
+QWidget *AddQuestionPage::buildForm()
+{
+    auto *form = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+
+    layout->addWidget(heading(isEditing() ? u"تعديل بيانات السؤال"_s : u"بيانات السؤال"_s, form));
+    QLabel *intro = createPlainLabel(chromeFont(this, 14), tokens.textSecondary, form);
+    intro->setText(isEditing() ? u"عدّل بيانات السؤال ثم احفظ التغييرات."_s
+                               : u"أدخل بيانات السؤال الأساسية، وسيتم ربطه بالمادة النشطة تلقائيًا."_s);
+    layout->addWidget(intro);
+    layout->addSpacing(6);
+
+    m_unit = new QComboBox(form);
+    m_unit->setObjectName(u"unit"_s);
+    m_unit->setPlaceholderText(u"اختر الوحدة"_s);
+    for (int unit = 1; unit <= 10; ++unit)
+        m_unit->addItem(u"الوحدة "_s + QString::number(unit), QString::number(unit));
+    m_unit->setCurrentIndex(-1);
+    m_unit->setMinimumHeight(40);
+    layout->addWidget(caption(u"الوحدة"_s, m_unit, form));
+    layout->addWidget(m_unit);
+
+    m_text = new QPlainTextEdit(form);
+    m_text->setObjectName(u"questionText"_s);
+    m_text->setPlaceholderText(u"اكتب نص السؤال هنا"_s);
+    m_text->setFixedHeight(m_text->fontMetrics().lineSpacing() * 4 + 16);
+    layout->addWidget(caption(u"نص السؤال"_s, m_text, form));
+    layout->addWidget(m_text);
+
+    m_type = new QComboBox(form);
+    m_type->setObjectName(u"type"_s);
+    for (const QuestionType type : {QuestionType::multipleChoice, QuestionType::trueFalse, QuestionType::fillBlank})
+        m_type->addItem(questionTypeLabel(type), int(type));
+    m_type->setMinimumHeight(40);
+    layout->addWidget(caption(u"نوع السؤال"_s, m_type, form));
+    layout->addWidget(m_type);
+
+    m_answerFields = new QStackedWidget(form);
+    m_answerFields->addWidget(buildMultipleChoiceFields());
+    m_answerFields->addWidget(buildTrueFalseFields());
+    m_answerFields->addWidget(buildFillBlankFields());
+    layout->addSpacing(4);
+    layout->addWidget(m_answerFields);
+    connect(m_type, &QComboBox::currentIndexChanged, m_answerFields, &QStackedWidget::setCurrentIndex);
+
+    m_saveButton = new AppPrimaryButton(isEditing() ? u"حفظ التعديل"_s : u"حفظ السؤال"_s, AppIcon::none, form);
+    m_saveButton->setObjectName(u"saveButton"_s);
+    auto *cancel = new AppSecondaryButton(u"إلغاء"_s, AppIcon::none, form);
+    cancel->setObjectName(u"cancelButton"_s);
+    m_saveButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    cancel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addWidget(m_saveButton, 1);
+    buttons->addWidget(cancel, 1);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+
+    connect(m_saveButton, &QAbstractButton::clicked, this, &AddQuestionPage::saveQuestion);
+    connect(cancel, &QAbstractButton::clicked, this, [this] { closePage(QString()); });
+    return form;
+}
+
+QWidget *AddQuestionPage::buildMultipleChoiceFields()
+{
+    auto *fields = new QWidget;
+    auto *layout = new QVBoxLayout(fields);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(heading(u"الخيارات"_s, fields));
+    m_correctOption = new QButtonGroup(fields);
+    for (int i = 0; i < optionCount; ++i) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(10);
+        auto *toggle = new QRadioButton(fields);
+        toggle->setObjectName(u"correctOption"_s + QString::number(i + 1));
+        toggle->setToolTip(u"تحديد الخيار الصحيح"_s);
+        m_correctOption->addButton(toggle, i);
+        auto *text = new QLineEdit(fields);
+        text->setObjectName(u"option"_s + QString::number(i + 1));
+        text->setPlaceholderText(u"اكتب نص الخيار"_s);
+        text->setMinimumHeight(38);
+        m_options.append(text);
+        auto *column = new QVBoxLayout;
+        column->setSpacing(2);
+        column->addWidget(caption(u"الخيار "_s + QString::number(i + 1), text, fields));
+        column->addWidget(text);
+        row->addWidget(toggle, 0, Qt::AlignBottom);
+        row->addLayout(column, 1);
+        layout->addLayout(row);
+    }
+    m_correctOption->button(0)->setChecked(true);
+    QLabel *note = createPlainLabel(chromeFont(this, 13), AppThemeTokens::fromPalette(palette()).textSecondary, fields);
+    note->setText(u"اختر الدائرة بجانب الخيار الصحيح."_s);
+    layout->addWidget(note);
+    return fields;
+}
+
+QWidget *AddQuestionPage::buildTrueFalseFields()
+{
+    auto *fields = new QWidget;
+    auto *layout = new QVBoxLayout(fields);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(heading(u"الإجابة الصحيحة"_s, fields));
+    auto *choices = new QHBoxLayout;
+    choices->setSpacing(12);
+    auto *group = new QButtonGroup(fields);
+    m_true = new QRadioButton(trueAnswer, fields);
+    m_true->setObjectName(u"trueChoice"_s);
+    m_false = new QRadioButton(falseAnswer, fields);
+    m_false->setObjectName(u"falseChoice"_s);
+    for (QRadioButton *choice : {m_true, m_false}) {
+        choice->setMinimumHeight(40);
+        group->addButton(choice);
+        choices->addWidget(choice, 1);
+        connect(choice, &QAbstractButton::toggled, choice, [choice](bool on) {
+            QFont font = choice->font();
+            font.setBold(on);
+            choice->setFont(font);
+        });
+    }
+    m_true->setChecked(true);
+    layout->addLayout(choices);
+    return fields;
+}
+
+QWidget *AddQuestionPage::buildFillBlankFields()
+{
+    auto *fields = new QWidget;
+    auto *layout = new QVBoxLayout(fields);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    m_fillAnswer = new QLineEdit(fields);
+    m_fillAnswer->setObjectName(u"fillAnswer"_s);
+    m_fillAnswer->setPlaceholderText(u"مثال: الرياض أو 8 أو 3.5"_s);
+    m_fillAnswer->setMinimumHeight(38);
+    layout->addWidget(caption(u"الإجابة الصحيحة نصًا أو رقمًا"_s, m_fillAnswer, fields));
+    layout->addWidget(m_fillAnswer);
+    layout->addStretch(1);
+    return fields;
+}
+
+void AddQuestionPage::loadQuestion(const Question &question)
+{
+    m_unit->setCurrentIndex(m_unit->findData(question.unit));
+    m_text->setPlainText(question.text);
+    m_type->setCurrentIndex(int(question.type));
+    switch (question.type) {
+    case QuestionType::multipleChoice: {
+        int correct = 0;
+        for (int i = 0; i < optionCount && i < question.options.size(); ++i) {
+            m_options.at(i)->setText(question.options.at(i).text);
+            if (question.options.at(i).isCorrect)
+                correct = i; // the last flagged one wins
+        }
+        m_correctOption->button(correct)->setChecked(true);
+        break;
+    }
+    case QuestionType::trueFalse: {
+        const QString stored = question.correct.value_or(QString());
+        (stored == trueAnswer || stored == u"True" ? m_true : m_false)->setChecked(true);
+        break;
+    }
+    case QuestionType::fillBlank:
+        m_fillAnswer->setText(question.correct.value_or(QString()));
+        break;
+    }
+}
+
+QuestionType AddQuestionPage::chosenType() const
+{
+    return QuestionType(m_type->currentData().toInt());
+}
+
+std::optional<QString> AddQuestionPage::chosenUnit() const
+{
+    if (m_unit->currentIndex() < 0)
+        return std::nullopt;
+    return m_unit->currentData().toString();
+}
+
+bool AddQuestionPage::validateQuestionForm()
+{
+    if (!chosenUnit()) {
+        showValidationMessage(u"يرجى اختيار الوحدة"_s);
+        return false;
+    }
+    if (m_text->toPlainText().trimmed().isEmpty()) {
+        showValidationMessage(u"يرجى إدخال نص السؤال"_s);
+        return false;
+    }
+    if (chosenType() == QuestionType::multipleChoice) {
+        for (int i = 0; i < optionCount; ++i) {
+            if (m_options.at(i)->text().trimmed().isEmpty()) {
+                showValidationMessage(u"يرجى إدخال الخيار "_s + QString::number(i + 1));
+                return false;
+            }
+        }
+    }
+    if (chosenType() == QuestionType::fillBlank && m_fillAnswer->text().trimmed().isEmpty()) {
+        showValidationMessage(u"يرجى إدخال الإجابة الصحيحة"_s);
+        return false;
+    }
+    return true;
+}
+
+void AddQuestionPage::showValidationMessage(const QString &text)
+{
+    AppMessageBar::of(this)->showError(text, messageDuration);
+}
+
+QList<QuestionOption> AddQuestionPage::buildOptions() const
+{
+    if (chosenType() != QuestionType::multipleChoice)
+        return {};
+    QList<QuestionOption> options;
+    const int correct = m_correctOption->checkedId();
+    for (int i = 0; i < optionCount; ++i)
+        options.append(QuestionOption{QString::number(i + 1), m_options.at(i)->text().trimmed(), i == correct});
+    return options;
+}
+
+QString AddQuestionPage::correctAnswerText() const
+{
+    switch (chosenType()) {
+    case QuestionType::multipleChoice: {
+        const int correct = qMax(0, m_correctOption->checkedId());
+        return m_options.at(correct)->text().trimmed();
+    }
+    case QuestionType::trueFalse:
+        return m_true->isChecked() ? trueAnswer : falseAnswer;
+    case QuestionType::fillBlank:
+        return m_fillAnswer->text().trimmed();
+    }
+    return {};
+}
+
+bool AddQuestionPage::sameOptions(const QList<QuestionOption> &left, const QList<QuestionOption> &right)
+{
+    if (left.size() != right.size())
+        return false;
+    for (qsizetype i = 0; i < left.size(); ++i) {
+        if (left.at(i).text.trimmed() != right.at(i).text.trimmed() || left.at(i).isCorrect != right.at(i).isCorrect)
+            return false;
+    }
+    return true;
+}
+
+void AddQuestionPage::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_saveButton->setEnabled(!saving);
+    m_saveButton->setText(saving ? u"جاري الحفظ..."_s : isEditing() ? u"حفظ التعديل"_s : u"حفظ السؤال"_s);
+}
+
+QCoro::Task<> AddQuestionPage::saveQuestion()
+{
+    if (m_saving || !validateQuestionForm())
+        co_return;
+    const QPointer<AddQuestionPage> self(this);
+    setSaving(true);
+    const QDateTime now = m_services.clock();
+    // Read the form before the first suspension.
+    const QString unit = chosenUnit().value_or(QString());
+    const QString text = m_text->toPlainText().trimmed();
+    const QuestionType type = chosenType();
+    const QList<QuestionOption> options = buildOptions();
+    const QString correct = correctAnswerText();
+
+    std::optional<QString> failure;
+    QString done;
+    try {
+        if (!m_question) {
+            const std::optional<ActiveUserSubject> subject = co_await m_profiles.getActiveSubject();
+            if (!self)
+                co_return;
+            if (!subject) {
+                showValidationMessage(u"يرجى اختيار المادة النشطة من الإعدادات أولًا"_s);
+                setSaving(false);
+                co_return;
+            }
+            Question question;
+            question.id = u"q_"_s + QString::number(epochMicroseconds());
+            question.ownerId = QString();
+            question.sourceType = u"my"_s;
+            question.isPublic = true;
+            question.stage = subject->stage;
+            question.grade = subject->grade;
+            question.period = subject->period;
+            question.subject = subject->subject;
+            question.sourceCategory = QString();
+            question.unit = unit;
+            question.text = text;
+            question.type = type;
+            question.options = options;
+            question.correct = correct;
+            question.author = u"المستخدم"_s;
+            question.imagePath = std::nullopt;
+            question.isFavorite = false;
+            question.isActive = true;
+            question.moderationStatus = u"published"_s;
+            question.createdAt = now;
+            question.updatedAt = now;
+            co_await m_repository.addQuestion(question);
+            if (!self)
+                co_return;
+            done = u"تم حفظ السؤال بنجاح"_s;
+        } else {
+            const Question stored = *m_question;
+            const bool changed = unit != stored.unit || text != stored.text || type != stored.type
+                || !sameOptions(stored.options, options) || correct != stored.correct.value_or(QString());
+            if (!stored.isPublished() && !changed) {
+                showValidationMessage(
+                    u"لم يتم إجراء أي تعديل على السؤال. صحح المحتوى أولًا ثم احفظه لإرساله للمراجعة."_s);
+                setSaving(false);
+                co_return;
+            }
+            QuestionUpdate update;
+            update.unit = unit;
+            update.text = text;
+            update.type = type;
+            update.options = options;
+            update.correct = correct;
+            co_await m_repository.updateQuestion(stored.copyWith(update, now));
+            if (!self)
+                co_return;
+            done = stored.isPublished() ? u"تم حفظ التعديل بنجاح"_s
+                                        : u"تم حفظ التصحيح وإرساله للمراجعة قبل إعادة النشر"_s;
+        }
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        AppMessageBar::of(this)->showError(failureText(u"تعذر حفظ السؤال"_s, *failure), messageDuration);
+        setSaving(false);
+        co_return;
+    }
+    closePage(done);
+}
+
+void AddQuestionPage::closePage(const QString &message)
+{
+    Navigator *navigator = Navigator::of(this);
+    // The message outlives the page on the stack that shows the page below it.
+    QWidget *host = navigator && parentWidget() ? parentWidget() : this;
+    if (!message.isEmpty())
+        AppMessageBar::of(host)->showSuccess(message, messageDuration);
+    Q_EMIT finished();
+    if (navigator && navigator->currentPage() == this)
+        navigator->pop();
+}

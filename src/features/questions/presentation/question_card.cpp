@@ -1,0 +1,199 @@
+#include "features/questions/presentation/question_card.h"
+
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qreal cardRadius = 14;
+
+QLabel *boxLabel(const QString &text, const QFont &font, const QColor &textColor, const QColor &fill, QWidget *parent)
+{
+    QLabel *label = createPlainLabel(font, textColor, parent);
+    label->setText(text);
+    label->setMargin(10);
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, fill);
+    label->setPalette(palette);
+    return label;
+}
+
+AppSecondaryButton *footerButton(const QString &text, const QString &name, const QColor &color, AppIcon icon,
+                                 QWidget *parent)
+{
+    auto *button = new AppSecondaryButton(text, icon, parent);
+    button->setObjectName(name);
+    button->setColor(color);
+    return button;
+}
+
+// A tinted box with an icon before a text: the own-question chip and the moderation note. The label carries the
+// object name so that its text can be read back.
+QWidget *iconBox(AppIcon icon, const QColor &iconColor, const QString &text, const QString &name,
+                 const QColor &textColor, const QColor &fill, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setAutoFillBackground(true);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, fill);
+    box->setPalette(palette);
+    box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(10, 6, 10, 6);
+    layout->setSpacing(6);
+    auto *glyph = new QLabel(box);
+    glyph->setPixmap(makeAppIcon(icon, iconColor).pixmap(18, 18));
+    glyph->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QLabel *label = createPlainLabel(chromeFont(parent, 13, QFont::DemiBold), textColor, box);
+    label->setObjectName(name);
+    label->setText(text);
+    layout->addWidget(glyph);
+    layout->addWidget(label, 1);
+    return box;
+}
+
+} // namespace
+
+QuestionCard::QuestionCard(Question question, QuestionsTab tab, bool own, bool favorite, QWidget *parent)
+    : QWidget(parent)
+    , m_question(std::move(question))
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 16, 18, 14);
+    layout->setSpacing(8);
+
+    QLabel *text = createPlainLabel(chromeFont(this, 16, QFont::Bold), tokens.textPrimary, this);
+    text->setObjectName(u"questionText"_s);
+    text->setText(m_question.text);
+    layout->addWidget(text);
+
+    if (!m_question.options.isEmpty()) {
+        QLabel *heading = createPlainLabel(chromeFont(this, 13, QFont::DemiBold), tokens.textSecondary, this);
+        heading->setObjectName(u"optionsHeading"_s);
+        heading->setText(u"الخيارات"_s);
+        layout->addWidget(heading);
+        QStringList lines;
+        for (const QuestionOption &option : std::as_const(m_question.options))
+            lines.append(u"• "_s + option.text);
+        // One label for all options keeps a long list cheap to build.
+        QLabel *options = createPlainLabel(chromeFont(this, 14), tokens.textPrimary, this);
+        options->setObjectName(u"optionsText"_s);
+        options->setText(lines.join(u'\n'));
+        layout->addWidget(options);
+    }
+
+    const QString correct = m_question.correct.value_or(QString());
+    if (!correct.trimmed().isEmpty()) {
+        QLabel *answer = boxLabel(u"الإجابة: "_s + correct, chromeFont(this, 14, QFont::DemiBold), tokens.success,
+                                  tokens.surfaceAlt, this);
+        answer->setObjectName(u"answerText"_s);
+        layout->addWidget(answer);
+    }
+
+    layout->addWidget(buildFooter(tab, own));
+    setFavorite(favorite);
+}
+
+QString QuestionCard::moderationNote(const QString &status)
+{
+    if (status == u"reported")
+        return u"موقوف بسبب بلاغ - راجع السؤال وصححه"_s;
+    if (status == u"under_review")
+        return u"تم إرسال التصحيح للمراجعة"_s;
+    if (status == u"needs_changes")
+        return u"يحتاج تعديلًا إضافيًا"_s;
+    return {};
+}
+
+QWidget *QuestionCard::buildFooter(QuestionsTab tab, bool own)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *footer = new QWidget(this);
+    auto *column = new QVBoxLayout(footer);
+    column->setContentsMargins(0, 4, 0, 0);
+    column->setSpacing(8);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+
+    const auto addReportButton = [&] {
+        AppSecondaryButton *report = footerButton(u"إبلاغ عن خطأ"_s, u"reportButton"_s, tokens.danger, AppIcon::flag,
+                                                  footer);
+        connect(report, &QAbstractButton::clicked, this, [this] { Q_EMIT reportRequested(m_question); });
+        row->addWidget(report);
+    };
+
+    switch (tab) {
+    case QuestionsTab::bank:
+        if (own) {
+            row->addWidget(iconBox(AppIcon::person, tokens.primary, u"سؤالك"_s, u"ownChip"_s, tokens.primary,
+                                   tokens.primarySubtle, footer));
+        } else {
+            addReportButton();
+        }
+        row->addStretch(1);
+        m_favoriteButton = footerButton(QString(), u"favoriteButton"_s, tokens.primary, AppIcon::heart, footer);
+        connect(m_favoriteButton, &QAbstractButton::clicked, this, [this] { Q_EMIT addFavoriteRequested(m_question); });
+        row->addWidget(m_favoriteButton);
+        break;
+    case QuestionsTab::favorites: {
+        if (!own)
+            addReportButton();
+        row->addStretch(1);
+        AppSecondaryButton *remove = footerButton(u"إزالة من المفضلة"_s, u"removeFavoriteButton"_s, tokens.danger,
+                                                  AppIcon::heartFilled, footer);
+        connect(remove, &QAbstractButton::clicked, this, [this] { Q_EMIT removeFavoriteRequested(m_question); });
+        row->addWidget(remove);
+        break;
+    }
+    case QuestionsTab::mine: {
+        if (!m_question.isPublished()) {
+            QWidget *note = iconBox(AppIcon::info, tokens.warning, moderationNote(m_question.moderationStatus),
+                                    u"moderationNote"_s, tokens.textPrimary, tokens.primarySubtle, footer);
+            note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            column->addWidget(note);
+        }
+        AppSecondaryButton *remove = footerButton(u"حذف"_s, u"deleteButton"_s, tokens.danger, AppIcon::none, footer);
+        remove->setEnabled(m_question.isPublished());
+        connect(remove, &QAbstractButton::clicked, this, [this] { Q_EMIT deleteRequested(m_question); });
+        AppSecondaryButton *edit = footerButton(u"تعديل"_s, u"editButton"_s, tokens.primary, AppIcon::none, footer);
+        connect(edit, &QAbstractButton::clicked, this, [this] { Q_EMIT editRequested(m_question); });
+        row->addWidget(remove);
+        row->addStretch(1);
+        row->addWidget(edit);
+        break;
+    }
+    }
+    column->addLayout(row);
+    return footer;
+}
+
+void QuestionCard::setFavorite(bool favorite)
+{
+    if (!m_favoriteButton)
+        return;
+    m_favoriteButton->setText(favorite ? u"مضاف للمفضلة"_s : u"إضافة للمفضلة"_s);
+    m_favoriteButton->setAppIcon(favorite ? AppIcon::heartFilled : AppIcon::heart);
+    m_favoriteButton->setEnabled(!favorite);
+}
+
+void QuestionCard::paintEvent(QPaintEvent *)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(tokens.border, 1));
+    painter.setBrush(tokens.surface);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
+}

@@ -1,0 +1,81 @@
+#include "features/questions/presentation/question_card_list.h"
+
+#include "features/questions/presentation/question_card.h"
+
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// How close to the end (in pixels) the next batch is built.
+constexpr int buildAhead = 600;
+
+} // namespace
+
+QuestionCardList::QuestionCardList(QWidget *parent)
+    : QScrollArea(parent)
+    , m_container(new QWidget)
+    , m_layout(new QVBoxLayout(m_container))
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    m_container->setAutoFillBackground(false);
+    m_layout->setContentsMargins(4, 4, 4, 4);
+    m_layout->setSpacing(12);
+    m_layout->addStretch(1);
+    setWidget(m_container);
+
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &QuestionCardList::buildMoreWhenNearTheEnd);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &QuestionCardList::buildMoreWhenNearTheEnd);
+}
+
+void QuestionCardList::setQuestions(QList<Question> questions, QuestionsTab tab, QString userId,
+                                    QSet<QString> favoriteIds)
+{
+    for (QuestionCard *card : std::as_const(m_cards))
+        delete card;
+    m_cards.clear();
+    m_questions = std::move(questions);
+    m_tab = tab;
+    m_userId = std::move(userId);
+    m_favoriteIds = std::move(favoriteIds);
+    verticalScrollBar()->setValue(0);
+    buildMore();
+}
+
+void QuestionCardList::setFavoriteIds(QSet<QString> favoriteIds)
+{
+    m_favoriteIds = std::move(favoriteIds);
+    for (QuestionCard *card : std::as_const(m_cards))
+        card->setFavorite(m_favoriteIds.contains(card->question().id));
+}
+
+void QuestionCardList::ensureBuilt(int index)
+{
+    while (m_cards.size() <= index && m_cards.size() < m_questions.size())
+        buildMore();
+}
+
+void QuestionCardList::buildMore()
+{
+    const qsizetype end = qMin(m_questions.size(), m_cards.size() + batchSize);
+    for (qsizetype i = m_cards.size(); i < end; ++i) {
+        const Question &question = m_questions.at(i);
+        const bool own = !m_userId.isEmpty() && question.ownerId == m_userId;
+        auto *card = new QuestionCard(question, m_tab, own, m_favoriteIds.contains(question.id), m_container);
+        m_layout->insertWidget(m_layout->count() - 1, card);
+        m_cards.append(card);
+        Q_EMIT cardCreated(card);
+    }
+}
+
+void QuestionCardList::buildMoreWhenNearTheEnd()
+{
+    if (m_cards.size() >= m_questions.size())
+        return;
+    const QScrollBar *bar = verticalScrollBar();
+    if (bar->maximum() - bar->value() < buildAhead)
+        buildMore();
+}

@@ -1,0 +1,136 @@
+#include "features/questions/presentation/question_import_dialogs.h"
+
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int dialogMargin = 24;
+
+void prepareDialog(QDialog *dialog, const QString &name, const QString &title, int contentWidth)
+{
+    dialog->setObjectName(name);
+    dialog->setLayoutDirection(Qt::RightToLeft);
+    dialog->setWindowTitle(title);
+    dialog->setFixedWidth(contentWidth + 2 * dialogMargin);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(dialog->palette());
+    QPalette palette = dialog->palette();
+    palette.setColor(QPalette::Window, tokens.surface);
+    dialog->setPalette(palette);
+    dialog->setAutoFillBackground(true);
+}
+
+QLabel *line(const QString &text, const QString &name, const QFont &font, const QColor &color, QWidget *parent)
+{
+    QLabel *label = createPlainLabel(font, color, parent);
+    label->setObjectName(name);
+    label->setText(text);
+    return label;
+}
+
+} // namespace
+
+QuestionDuplicateDialog::QuestionDuplicateDialog(QString incomingText, QWidget *parent)
+    : QDialog(parent)
+{
+    prepareDialog(this, u"questionDuplicateDialog"_s, u"تم العثور على سؤال مكرر"_s, 540);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+
+    auto *skip = new AppSecondaryButton(u"تجاهل المكرر"_s, AppIcon::none, this);
+    skip->setObjectName(u"skipButton"_s);
+    auto *replace = new AppPrimaryButton(u"استبدال الموجود"_s, AppIcon::none, this);
+    replace->setObjectName(u"replaceButton"_s);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    buttons->addWidget(skip);
+    buttons->addWidget(replace);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(dialogMargin, 22, dialogMargin, 20);
+    layout->setSpacing(10);
+    layout->addWidget(
+        line(u"تم العثور على سؤال مكرر"_s, u"title"_s, chromeFont(this, 18, QFont::Bold), tokens.textPrimary, this));
+    layout->addWidget(line(u"يوجد سؤال بنفس النص والوحدة ضمن أسئلتك الحالية. ماذا تريد أن تفعل؟"_s, u"message"_s,
+                           chromeFont(this, 14), tokens.textSecondary, this));
+    layout->addWidget(
+        line(incomingText, u"incomingText"_s, chromeFont(this, 15, QFont::Bold), tokens.textPrimary, this));
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+
+    connect(skip, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(replace, &QAbstractButton::clicked, this, &QDialog::accept);
+    replace->setFocus();
+}
+
+QuestionImportReportDialog::QuestionImportReportDialog(const QuestionImportResult &result, QWidget *parent)
+    : QDialog(parent)
+{
+    prepareDialog(this, u"questionImportReportDialog"_s, u"تقرير استيراد الأسئلة"_s, 560);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    const QColor greyGreen = tokens.textSecondary;
+
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *lines = new QVBoxLayout(content);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(8);
+    lines->addWidget(line(u"تم استيراد "_s + QString::number(result.importedCount) + u" سؤال بنجاح."_s,
+                          u"importedLine"_s, chromeFont(this, 15, QFont::Bold), tokens.textPrimary, content));
+    lines->addWidget(line(u"تم تخطي "_s + QString::number(result.skippedCount) + u" سؤال مكرر."_s, u"skippedLine"_s,
+                          chromeFont(this, 14), greyGreen, content));
+    lines->addWidget(line(u"تم استبدال "_s + QString::number(result.replacedCount) + u" سؤال مكرر."_s,
+                          u"replacedLine"_s, chromeFont(this, 14), greyGreen, content));
+    lines->addWidget(line(u"عدد الصفوف التي لم يتم استيرادها: "_s + QString::number(result.failedCount()),
+                          u"failedLine"_s, chromeFont(this, 14), tokens.danger, content));
+    if (result.hasErrors()) {
+        lines->addSpacing(6);
+        lines->addWidget(line(u"تفاصيل الأخطاء:"_s, u"errorsHeading"_s, chromeFont(this, 14, QFont::Bold),
+                              tokens.textPrimary, content));
+        for (const QuestionImportError &error : result.errors)
+            lines->addWidget(line(errorLine(error), u"errorLine"_s, chromeFont(this, 13), tokens.textPrimary, content));
+    }
+    lines->addStretch(1);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"reportScroll"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    scroll->setMinimumHeight(qMin(content->sizeHint().height(), 460));
+    scroll->setMaximumHeight(460);
+
+    auto *close = new AppPrimaryButton(u"إغلاق"_s, AppIcon::none, this);
+    close->setObjectName(u"closeButton"_s);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(dialogMargin, 22, dialogMargin, 20);
+    layout->setSpacing(12);
+    layout->addWidget(
+        line(u"تقرير استيراد الأسئلة"_s, u"title"_s, chromeFont(this, 18, QFont::Bold), tokens.textPrimary, this));
+    layout->addWidget(scroll, 1);
+    layout->addLayout(buttons);
+
+    connect(close, &QAbstractButton::clicked, this, &QDialog::accept);
+    adjustSize();
+}
+
+QString QuestionImportReportDialog::errorLine(const QuestionImportError &error)
+{
+    return u"• الصف "_s + QString::number(error.rowNumber) + u": "_s + error.message;
+}

@@ -1,0 +1,345 @@
+#include "features/moderation/data/question_moderation_repository.h"
+#include "features/questions/presentation/add_question_page.h"
+#include "question_pages_fixture.h"
+#include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/navigator.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A navigator with a page below the editor, as the questions page stands below it in the program.
+struct EditorHost {
+    QStackedWidget stack;
+    Navigator *navigator = new Navigator(&stack);
+    QWidget *below = new QWidget;
+    QPointer<AddQuestionPage> editor;
+
+    explicit EditorHost(AddQuestionPage *page)
+        : editor(page)
+    {
+        navigator->push(below);
+        navigator->push(page);
+        stack.resize(1366, 768);
+    }
+
+    // The editor's own message while it is shown; after it has closed, the one left on the stack below.
+    QString message() const
+    {
+        const bool shown = editor && navigator->currentPage() == editor;
+        const QWidget *host = shown ? static_cast<const QWidget *>(editor.data()) : &stack;
+        const AppMessageBar *bar = host->findChild<AppMessageBar *>(QString(), Qt::FindDirectChildrenOnly);
+        return bar ? bar->text() : QString();
+    }
+};
+
+struct Form {
+    std::optional<int> unit; // 1..10
+    QString text;
+    int type = 0; // multiple choice, true/false, fill in
+    QStringList options;
+    int correct = 0;
+    bool trueAnswer = true;
+    QString fillAnswer;
+};
+
+Form makeForm(std::optional<int> unit = std::nullopt, const QString &text = {}, int type = 0,
+              const QStringList &options = {}, int correct = 0, bool trueAnswer = true, const QString &fillAnswer = {})
+{
+    return Form{unit, text, type, options, correct, trueAnswer, fillAnswer};
+}
+
+void fill(AddQuestionPage *page, const Form &form)
+{
+    if (form.unit)
+        page->findChild<QComboBox *>(u"unit"_s)->setCurrentIndex(*form.unit - 1);
+    page->findChild<QPlainTextEdit *>(u"questionText"_s)->setPlainText(form.text);
+    page->findChild<QComboBox *>(u"type"_s)->setCurrentIndex(form.type);
+    for (int i = 0; i < form.options.size(); ++i)
+        page->findChild<QLineEdit *>(u"option"_s + QString::number(i + 1))->setText(form.options.at(i));
+    page->findChild<QRadioButton *>(u"correctOption"_s + QString::number(form.correct + 1))->setChecked(true);
+    page->findChild<QRadioButton *>(form.trueAnswer ? u"trueChoice"_s : u"falseChoice"_s)->setChecked(true);
+    page->findChild<QLineEdit *>(u"fillAnswer"_s)->setText(form.fillAnswer);
+}
+
+QJsonArray optionIdsAndTexts(const QJsonArray &options)
+{
+    QJsonArray read;
+    for (const QJsonValue &option : options) {
+        const QJsonObject object = option.toObject();
+        read.append(QJsonArray{object.value(u"id"_s), object.value(u"text"_s), object.value(u"is_correct"_s)});
+    }
+    return read;
+}
+
+} // namespace
+
+class AddQuestionPageTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void validationStopsAtTheFirstProblem_data();
+    void validationStopsAtTheFirstProblem();
+    void addingStoresTheQuestionOfEachType_data();
+    void addingStoresTheQuestionOfEachType();
+    void addingWithoutAnActiveSubjectKeepsTheForm();
+    void editingAPublishedQuestionRewritesItsOptions();
+    void editingToTrueFalseStoresNoOptions();
+    void aHeldQuestionIsSentForReviewOnlyWhenChanged();
+    void switchingTypesKeepsWhatWasTyped();
+
+private:
+    QJsonObject storedQuestion(const QString &id);
+
+    std::unique_ptr<TestBackend> m_backend;
+    std::unique_ptr<QuestionPagesFixture> m_fixture;
+};
+
+void AddQuestionPageTest::initTestCase()
+{
+    m_backend = TestBackend::fromEnvironment();
+    if (!m_backend)
+        QFAIL(TestBackend::notStarted);
+}
+
+void AddQuestionPageTest::init()
+{
+    m_fixture = std::make_unique<QuestionPagesFixture>();
+    m_fixture->start(*m_backend);
+}
+
+void AddQuestionPageTest::cleanup()
+{
+    m_fixture.reset();
+    QCoreApplication::processEvents();
+}
+
+QJsonObject AddQuestionPageTest::storedQuestion(const QString &id)
+{
+    const QJsonArray rows = m_fixture->rows(u"questions"_s, u"id"_s, id);
+    return rows.isEmpty() ? QJsonObject() : rows.first().toObject();
+}
+
+void AddQuestionPageTest::validationStopsAtTheFirstProblem_data()
+{
+    QTest::addColumn<Form>("form");
+    QTest::addColumn<QString>("message");
+
+    const QStringList four{u"أ"_s, u"ب"_s, u"ج"_s, u"د"_s};
+    QTest::newRow("untouched") << makeForm() << u"يرجى اختيار الوحدة"_s;
+    QTest::newRow("no unit, text and options given")
+        << makeForm(std::nullopt, u"نص"_s, 0, four) << u"يرجى اختيار الوحدة"_s;
+    QTest::newRow("text of spaces") << makeForm(3, u"  \n "_s, 0, four) << u"يرجى إدخال نص السؤال"_s;
+    QTest::newRow("multiple choice/no options") << makeForm(3, u"نص"_s) << u"يرجى إدخال الخيار 1"_s;
+    QTest::newRow("multiple choice/three options")
+        << makeForm(3, u"نص"_s, 0, {u"أ"_s, u"ب"_s, u"ج"_s}) << u"يرجى إدخال الخيار 4"_s;
+    QTest::newRow("multiple choice/second option blank")
+        << makeForm(3, u"نص"_s, 0, {u"أ"_s, u" "_s, u"ج"_s, u"د"_s}) << u"يرجى إدخال الخيار 2"_s;
+    QTest::newRow("fill in/no answer") << makeForm(3, u"نص"_s, 2, {}, 0, true, u"  "_s)
+                                       << u"يرجى إدخال الإجابة الصحيحة"_s;
+}
+
+void AddQuestionPageTest::validationStopsAtTheFirstProblem()
+{
+    QFETCH(Form, form);
+    QFETCH(QString, message);
+
+    auto *editor = new AddQuestionPage(m_fixture->services(), std::nullopt);
+    EditorHost host(editor);
+    fill(editor, form);
+    awaitTask(editor->saveQuestion());
+    QCOMPARE(host.message(), message);
+    QVERIFY(!editor->isSaving());
+    QCOMPARE(host.navigator->currentPage(), editor);
+    QVERIFY(m_fixture->ownQuestions().isEmpty());
+}
+
+void AddQuestionPageTest::addingStoresTheQuestionOfEachType_data()
+{
+    QTest::addColumn<Form>("form");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QJsonArray>("options");
+    QTest::addColumn<QString>("correct");
+
+    QTest::newRow("multiple choice") << makeForm(4, u"  عاصمة المملكة؟ "_s, 0,
+                                                 {u" جدة"_s, u"الرياض "_s, u"مكة"_s, u"أبها"_s}, 1)
+                                     << u"multiple_choice"_s
+                                     << QJsonArray{QJsonArray{u"1"_s, u"جدة"_s, false},
+                                                   QJsonArray{u"2"_s, u"الرياض"_s, true},
+                                                   QJsonArray{u"3"_s, u"مكة"_s, false},
+                                                   QJsonArray{u"4"_s, u"أبها"_s, false}}
+                                     << u"الرياض"_s;
+    QTest::newRow("true or false") << makeForm(4, u"عاصمة المملكة؟"_s, 1, {}, 0, false) << u"true_false"_s
+                                   << QJsonArray() << u"خطأ"_s;
+    QTest::newRow("fill in") << makeForm(4, u"عاصمة المملكة؟"_s, 2, {}, 0, true, u"  الرياض "_s) << u"fill_blank"_s
+                             << QJsonArray() << u"الرياض"_s;
+}
+
+void AddQuestionPageTest::addingStoresTheQuestionOfEachType()
+{
+    QFETCH(Form, form);
+    QFETCH(QString, type);
+    QFETCH(QJsonArray, options);
+    QFETCH(QString, correct);
+
+    auto *editor = new AddQuestionPage(m_fixture->services(), std::nullopt);
+    EditorHost host(editor);
+    QCOMPARE(editor->findChild<QAbstractButton *>(u"saveButton"_s)->text(), u"حفظ السؤال"_s);
+    fill(editor, form);
+    awaitTask(editor->saveQuestion());
+    QCOMPARE(host.navigator->depth(), 1);
+    QTRY_VERIFY2(!host.editor, "the editor closes itself after a save");
+    QCOMPARE(host.message(), u"تم حفظ السؤال بنجاح"_s);
+
+    const QJsonArray rows = m_fixture->ownQuestions();
+    QCOMPARE(rows.size(), 1);
+    const QJsonObject stored = rows.first().toObject();
+    QVERIFY(stored.value(u"id"_s).toString().startsWith(u"q_"_s));
+    QCOMPARE(stored.value(u"type"_s).toString(), type);
+    QCOMPARE(stored.value(u"text"_s).toString(), u"عاصمة المملكة؟"_s);
+    QCOMPARE(stored.value(u"unit"_s).toString(), u"4"_s);
+    QCOMPARE(optionIdsAndTexts(stored.value(u"options"_s).toArray()), options);
+    QCOMPARE(stored.value(u"correct"_s).toString(), correct);
+    QCOMPARE(stored.value(u"stage"_s).toString(), m_fixture->scope.stage);
+    QCOMPARE(stored.value(u"subject"_s).toString(), m_fixture->scope.subject);
+    QCOMPARE(stored.value(u"source_type"_s).toString(), u"my"_s);
+    QCOMPARE(stored.value(u"author"_s).toString(), u"المستخدم"_s);
+    QCOMPARE(stored.value(u"moderation_status"_s).toString(), u"published"_s);
+    QVERIFY(stored.value(u"is_public"_s).toBool());
+    QVERIFY(stored.value(u"is_active"_s).toBool());
+}
+
+void AddQuestionPageTest::addingWithoutAnActiveSubjectKeepsTheForm()
+{
+    m_fixture = std::make_unique<QuestionPagesFixture>();
+    m_fixture->start(*m_backend, false);
+    auto *editor = new AddQuestionPage(m_fixture->services(), std::nullopt);
+    EditorHost host(editor);
+    fill(editor, makeForm(2, u"نص"_s, 2, {}, 0, true, u"جواب"_s));
+    awaitTask(editor->saveQuestion());
+    QCOMPARE(host.message(), u"يرجى اختيار المادة النشطة من الإعدادات أولًا"_s);
+    QVERIFY(host.editor);
+    QVERIFY(!editor->isSaving());
+    QCOMPARE(editor->findChild<QAbstractButton *>(u"saveButton"_s)->text(), u"حفظ السؤال"_s);
+    QVERIFY(editor->findChild<QAbstractButton *>(u"saveButton"_s)->isEnabled());
+    QCOMPARE(editor->findChild<QLineEdit *>(u"fillAnswer"_s)->text(), u"جواب"_s);
+    QVERIFY(m_fixture->ownQuestions().isEmpty());
+}
+
+void AddQuestionPageTest::editingAPublishedQuestionRewritesItsOptions()
+{
+    SeedQuestion seed = m_fixture->question(m_fixture->teacher.id, u"أكبر كوكب؟"_s);
+    seed.unit = u"7"_s;
+    seed.options = QJsonArray{QJsonObject{{u"id"_s, u"A"_s}, {u"text"_s, u"المريخ"_s}, {u"is_correct"_s, false}},
+                              QJsonObject{{u"id"_s, u"B"_s}, {u"text"_s, u"المشتري"_s}, {u"is_correct"_s, true}},
+                              QJsonObject{{u"id"_s, u"C"_s}, {u"text"_s, u"زحل"_s}, {u"is_correct"_s, false}}};
+    seedQuestions(*m_backend, {seed});
+    const std::optional<Question> question = awaitTask(
+        SupabaseQuestionsRepository(m_fixture->session->client()).getQuestionById(seed.id));
+    QVERIFY(question);
+
+    auto *editor = new AddQuestionPage(m_fixture->services(), *question);
+    EditorHost host(editor);
+    QCOMPARE(editor->findChild<QAbstractButton *>(u"saveButton"_s)->text(), u"حفظ التعديل"_s);
+    QCOMPARE(editor->findChild<QComboBox *>(u"unit"_s)->currentData().toString(), u"7"_s);
+    QCOMPARE(editor->findChild<QLineEdit *>(u"option2"_s)->text(), u"المشتري"_s);
+    QVERIFY(editor->findChild<QRadioButton *>(u"correctOption2"_s)->isChecked());
+    QVERIFY(editor->findChild<QLineEdit *>(u"option4"_s)->text().isEmpty());
+
+    awaitTask(editor->saveQuestion());
+    QCOMPARE(host.message(), u"يرجى إدخال الخيار 4"_s);
+
+    // Unchanged otherwise: a published question is still written, ids renumbered, with a new update time.
+    editor->findChild<QLineEdit *>(u"option4"_s)->setText(u"عطارد"_s);
+    awaitTask(editor->saveQuestion());
+    QCOMPARE(host.message(), u"تم حفظ التعديل بنجاح"_s);
+    const QJsonObject stored = storedQuestion(seed.id);
+    QCOMPARE(optionIdsAndTexts(stored.value(u"options"_s).toArray()),
+             (QJsonArray{QJsonArray{u"1"_s, u"المريخ"_s, false}, QJsonArray{u"2"_s, u"المشتري"_s, true},
+                         QJsonArray{u"3"_s, u"زحل"_s, false}, QJsonArray{u"4"_s, u"عطارد"_s, false}}));
+    QCOMPARE(stored.value(u"correct"_s).toString(), u"المشتري"_s);
+    QCOMPARE(QDateTime::fromString(stored.value(u"updated_at"_s).toString(), Qt::ISODate).date(), QDate(2026, 3, 1));
+}
+
+void AddQuestionPageTest::editingToTrueFalseStoresNoOptions()
+{
+    SeedQuestion seed = m_fixture->question(m_fixture->teacher.id, u"الأرض كروية"_s);
+    seed.type = u"true_false"_s; // stored with "صح"
+    seedQuestions(*m_backend, {seed});
+    // As an English workbook stores it.
+    RestQuery target(u"questions"_s);
+    target.eq(u"id"_s, seed.id);
+    awaitTask(m_backend->service().update(std::move(target), QJsonObject{{u"correct"_s, u"True"_s}}));
+    const std::optional<Question> question = awaitTask(
+        SupabaseQuestionsRepository(m_fixture->session->client()).getQuestionById(seed.id));
+
+    auto *editor = new AddQuestionPage(m_fixture->services(), *question);
+    EditorHost host(editor);
+    QCOMPARE(editor->findChild<QComboBox *>(u"type"_s)->currentIndex(), 1);
+    QVERIFY(editor->findChild<QRadioButton *>(u"trueChoice"_s)->isChecked());
+    awaitTask(editor->saveQuestion());
+    QCOMPARE(storedQuestion(seed.id).value(u"correct"_s).toString(), u"صح"_s);
+    QVERIFY(storedQuestion(seed.id).value(u"options"_s).toArray().isEmpty());
+}
+
+void AddQuestionPageTest::aHeldQuestionIsSentForReviewOnlyWhenChanged()
+{
+    SeedQuestion seed = m_fixture->question(m_fixture->teacher.id, u"سؤال فيه خطأ"_s);
+    seed.type = u"fill_blank"_s;
+    seedQuestions(*m_backend, {seed});
+    const TestUser reporter = awaitTask(m_backend->createUser());
+    m_fixture->chooseActiveSubject(reporter);
+    const std::unique_ptr<TestClient> reporterSession = awaitTask(m_backend->signIn(reporter));
+    awaitTask(QuestionModerationRepository(reporterSession->client()).reportQuestion(seed.id, u"wrong_answer"_s, {}));
+    const std::optional<Question> held = awaitTask(
+        SupabaseQuestionsRepository(m_fixture->session->client()).getQuestionById(seed.id));
+    QCOMPARE(held->moderationStatus, u"reported"_s);
+
+    auto *editor = new AddQuestionPage(m_fixture->services(), *held);
+    EditorHost host(editor);
+    QCOMPARE(editor->findChild<QLineEdit *>(u"fillAnswer"_s)->text(), u"صح"_s);
+    awaitTask(editor->saveQuestion());
+    QCOMPARE(host.message(), u"لم يتم إجراء أي تعديل على السؤال. صحح المحتوى أولًا ثم احفظه لإرساله للمراجعة."_s);
+    QVERIFY(host.editor);
+    QVERIFY(!editor->isSaving());
+    QCOMPARE(storedQuestion(seed.id).value(u"moderation_status"_s).toString(), u"reported"_s);
+
+    editor->findChild<QPlainTextEdit *>(u"questionText"_s)->setPlainText(u"سؤال مصحح"_s);
+    awaitTask(editor->saveQuestion());
+    QCOMPARE(host.message(), u"تم حفظ التصحيح وإرساله للمراجعة قبل إعادة النشر"_s);
+    const QJsonObject stored = storedQuestion(seed.id);
+    QCOMPARE(stored.value(u"moderation_status"_s).toString(), u"under_review"_s);
+    QCOMPARE(stored.value(u"text"_s).toString(), u"سؤال فيه خطأ"_s); // a reviewer's approval changes it
+    const QJsonObject report = m_fixture->rows(u"question_reports"_s, u"question_id"_s, seed.id).first().toObject();
+    QCOMPARE(report.value(u"proposed_snapshot"_s).toObject().value(u"text"_s).toString(), u"سؤال مصحح"_s);
+}
+
+void AddQuestionPageTest::switchingTypesKeepsWhatWasTyped()
+{
+    auto *editor = new AddQuestionPage(m_fixture->services(), std::nullopt);
+    EditorHost host(editor);
+    fill(editor, makeForm(1, u"نص"_s, 0, {u"أ"_s, u"ب"_s, u"ج"_s, u"د"_s}, 2, true, u"جواب"_s));
+    auto *type = editor->findChild<QComboBox *>(u"type"_s);
+    type->setCurrentIndex(2);
+    type->setCurrentIndex(1);
+    type->setCurrentIndex(0);
+    QCOMPARE(editor->findChild<QLineEdit *>(u"option3"_s)->text(), u"ج"_s);
+    QVERIFY(editor->findChild<QRadioButton *>(u"correctOption3"_s)->isChecked());
+    QCOMPARE(editor->findChild<QLineEdit *>(u"fillAnswer"_s)->text(), u"جواب"_s);
+}
+
+QTEST_MAIN(AddQuestionPageTest)
+#include "add_question_page_test.moc"

@@ -1,0 +1,615 @@
+#include "features/moderation/data/question_moderation_repository.h"
+#include "features/questions/presentation/question_card.h"
+#include "features/questions/presentation/question_card_list.h"
+#include "features/questions/presentation/question_report_dialog.h"
+#include "features/questions/presentation/questions_controller.h"
+#include "features/questions/presentation/questions_page.h"
+#include "question_pages_fixture.h"
+#include "shared/presentation/widgets/app_message_bar.h"
+#include "support/second_gateway.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QuestionCard *cardOf(const QWidget *page, const QString &questionId)
+{
+    const QList<QuestionCard *> cards = page->findChildren<QuestionCard *>();
+    for (QuestionCard *card : cards) {
+        if (card->question().id == questionId)
+            return card;
+    }
+    return nullptr;
+}
+
+QStringList listedIds(const QuestionsPage &page)
+{
+    QStringList ids;
+    for (const Question &question : page.controller().questions())
+        ids.append(question.id);
+    return ids;
+}
+
+QString messageOf(const QWidget *page)
+{
+    const AppMessageBar *bar = page->findChild<AppMessageBar *>();
+    return bar ? bar->text() : QString();
+}
+
+// Whether the button exists, and how it reads and stands when it does.
+QString buttonState(const QWidget *card, const QString &name)
+{
+    const auto *button = card->findChild<QAbstractButton *>(name);
+    if (!button)
+        return u"none"_s;
+    return (button->isEnabled() ? u"on:"_s : u"off:"_s) + button->text();
+}
+
+} // namespace
+
+class QuestionsPageTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void cardFootersFollowTheTabAndTheQuestion_data();
+    void cardFootersFollowTheTabAndTheQuestion();
+    void teachersTextsAreShownAsPlainText();
+    void aLongListBuildsItsCardsAsTheTeacherScrolls();
+    void everyTabShowsItsCountAndEmptyMessage();
+    void withoutAnActiveSubjectTheListShowsTheControllersMessage();
+    void clearingFiltersKeepsTheTabAndReloads();
+    void whileBusyTheActionsWaitButTabsStillReload();
+    void deletingOneQuestionAsksFirst();
+    void bulkDeleteRemovesEveryListedQuestion();
+    void aBulkDeleteThatFailsPartWayReloadsTheList();
+    void leavingDuringABulkDeleteStopsIt();
+    void favouritesAreAddedAndRemoved();
+    void aFailedFavouriteLoadOffersEveryFavouriteAgain();
+    void anOvertakenFavouriteLoadLoses();
+    void aReportSendsTheChosenFields_data();
+    void aReportSendsTheChosenFields();
+    void aCancelledReportSendsNothing();
+    void aRefusedReportShowsTheBackendsReason();
+
+private:
+    std::unique_ptr<QuestionsPage> openPage(QuestionsTab tab = QuestionsTab::mine);
+
+    std::unique_ptr<TestBackend> m_backend;
+    std::unique_ptr<QuestionPagesFixture> m_fixture;
+    TestUser m_colleague;
+};
+
+void QuestionsPageTest::initTestCase()
+{
+    m_backend = TestBackend::fromEnvironment();
+    if (!m_backend)
+        QFAIL(TestBackend::notStarted);
+    m_colleague = awaitTask(m_backend->createUser());
+}
+
+void QuestionsPageTest::init()
+{
+    m_fixture = std::make_unique<QuestionPagesFixture>();
+    m_fixture->start(*m_backend);
+}
+
+void QuestionsPageTest::cleanup()
+{
+    m_fixture.reset();
+    QCoreApplication::processEvents();
+}
+
+std::unique_ptr<QuestionsPage> QuestionsPageTest::openPage(QuestionsTab tab)
+{
+    auto page = std::make_unique<QuestionsPage>(m_fixture->services());
+    page->resize(1366, 768);
+    static_cast<void>(QTest::qWaitFor([&page] { return !page->controller().isLoading(); }, 20000));
+    if (tab != QuestionsTab::mine) {
+        page->selectTab(tab);
+        static_cast<void>(QTest::qWaitFor([&page] { return !page->controller().isLoading(); }, 20000));
+    }
+    return page;
+}
+
+void QuestionsPageTest::cardFootersFollowTheTabAndTheQuestion_data()
+{
+    QTest::addColumn<QuestionsTab>("tab");
+    QTest::addColumn<bool>("own");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("favourite");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("favouriteButton");
+    QTest::addColumn<QString>("removeButton");
+    QTest::addColumn<QString>("deleteButton");
+    QTest::addColumn<QString>("editButton");
+    QTest::addColumn<QString>("note"); // "none" when there is no note
+
+    const QString none = u"none"_s;
+    QTest::newRow("bank/colleague's question")
+        << QuestionsTab::bank << false << u"published"_s << false << u"on:إبلاغ عن خطأ"_s << u"on:إضافة للمفضلة"_s
+        << none << none << none << none;
+    QTest::newRow("bank/colleague's favourite")
+        << QuestionsTab::bank << false << u"published"_s << true << u"on:إبلاغ عن خطأ"_s << u"off:مضاف للمفضلة"_s
+        << none << none << none << none;
+    QTest::newRow("bank/own question") << QuestionsTab::bank << true << u"published"_s << false << none
+                                       << u"on:إضافة للمفضلة"_s << none << none << none << none;
+    QTest::newRow("favorites/colleague's question")
+        << QuestionsTab::favorites << false << u"published"_s << true << u"on:إبلاغ عن خطأ"_s << none
+        << u"on:إزالة من المفضلة"_s << none << none << none;
+    QTest::newRow("favorites/own question") << QuestionsTab::favorites << true << u"published"_s << true << none << none
+                                            << u"on:إزالة من المفضلة"_s << none << none << none;
+    QTest::newRow("mine/published") << QuestionsTab::mine << true << u"published"_s << false << none << none << none
+                                    << u"on:حذف"_s << u"on:تعديل"_s << none;
+    QTest::newRow("mine/reported") << QuestionsTab::mine << true << u"reported"_s << false << none << none << none
+                                   << u"off:حذف"_s << u"on:تعديل"_s << u"موقوف بسبب بلاغ - راجع السؤال وصححه"_s;
+    QTest::newRow("mine/under review") << QuestionsTab::mine << true << u"under_review"_s << false << none << none
+                                       << none << u"off:حذف"_s << u"on:تعديل"_s << u"تم إرسال التصحيح للمراجعة"_s;
+    QTest::newRow("mine/needs changes") << QuestionsTab::mine << true << u"needs_changes"_s << false << none << none
+                                        << none << u"off:حذف"_s << u"on:تعديل"_s << u"يحتاج تعديلًا إضافيًا"_s;
+    QTest::newRow("mine/unknown status") << QuestionsTab::mine << true << u"archived"_s << false << none << none << none
+                                         << u"off:حذف"_s << u"on:تعديل"_s << QString();
+}
+
+void QuestionsPageTest::cardFootersFollowTheTabAndTheQuestion()
+{
+    QFETCH(QuestionsTab, tab);
+    QFETCH(bool, own);
+    QFETCH(QString, status);
+    QFETCH(bool, favourite);
+    QFETCH(QString, report);
+    QFETCH(QString, favouriteButton);
+    QFETCH(QString, removeButton);
+    QFETCH(QString, deleteButton);
+    QFETCH(QString, editButton);
+    QFETCH(QString, note);
+
+    SeedQuestion seed = m_fixture->question(own ? m_fixture->teacher.id : m_colleague.id, u"سؤال البطاقة"_s);
+    seed.moderationStatus = status;
+    seedQuestions(*m_backend, {seed});
+    if (favourite) {
+        RestQuery target(u"question_favorites"_s);
+        awaitTask(m_backend->service().insert(
+            std::move(target), QJsonObject{{u"user_id"_s, m_fixture->teacher.id}, {u"question_id"_s, seed.id}}));
+    }
+
+    const std::unique_ptr<QuestionsPage> page = openPage(tab);
+    QTRY_VERIFY(cardOf(page.get(), seed.id));
+    const QuestionCard *card = cardOf(page.get(), seed.id);
+    QTRY_COMPARE(buttonState(card, u"favoriteButton"_s), favouriteButton);
+    QCOMPARE(buttonState(card, u"reportButton"_s), report);
+    QCOMPARE(buttonState(card, u"removeFavoriteButton"_s), removeButton);
+    QCOMPARE(buttonState(card, u"deleteButton"_s), deleteButton);
+    QCOMPARE(buttonState(card, u"editButton"_s), editButton);
+    QCOMPARE(bool(card->findChild<QLabel *>(u"ownChip"_s)), tab == QuestionsTab::bank && own);
+    const QLabel *noteLabel = card->findChild<QLabel *>(u"moderationNote"_s);
+    QCOMPARE(noteLabel ? noteLabel->text() : u"none"_s, note);
+}
+
+void QuestionsPageTest::teachersTextsAreShownAsPlainText()
+{
+    SeedQuestion seed = m_fixture->question(m_colleague.id, u"<b>غامق</b> & <i>مائل</i>"_s);
+    seed.options = QJsonArray{
+        QJsonObject{{u"id"_s, u"A"_s}, {u"text"_s, u"<a href='x'>رابط</a>"_s}, {u"is_correct"_s, true}}};
+    seedQuestions(*m_backend, {seed});
+    const std::unique_ptr<QuestionsPage> page = openPage(QuestionsTab::bank);
+    QTRY_VERIFY(cardOf(page.get(), seed.id));
+    const QuestionCard *card = cardOf(page.get(), seed.id);
+
+    const QLabel *text = card->findChild<QLabel *>(u"questionText"_s);
+    QCOMPARE(text->textFormat(), Qt::PlainText);
+    QCOMPARE(text->text(), seed.text);
+    const QLabel *options = card->findChild<QLabel *>(u"optionsText"_s);
+    QCOMPARE(options->textFormat(), Qt::PlainText);
+    QCOMPARE(options->text(), u"• <a href='x'>رابط</a>"_s);
+    QCOMPARE(labelText(card, u"answerText"_s), u"الإجابة: صح"_s);
+}
+
+void QuestionsPageTest::aLongListBuildsItsCardsAsTheTeacherScrolls()
+{
+    QList<Question> questions;
+    for (int i = 0; i < 35; ++i) {
+        Question question;
+        question.id = u"q_"_s + QString::number(i);
+        question.text = u"سؤال رقم "_s + QString::number(i);
+        question.correct = u"صح"_s;
+        questions.append(question);
+    }
+    QuestionCardList list;
+    list.resize(980, 560);
+    list.setQuestions(questions, QuestionsTab::bank, u"me"_s, {u"q_30"_s});
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(list.cards().size() < questions.size());
+
+    // Each scroll to the end builds the next batch once the layout has grown.
+    const auto scrolledToTheEnd = [&list] {
+        list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+        return list.cards().size();
+    };
+    QTRY_COMPARE(scrolledToTheEnd(), questions.size());
+    QCOMPARE(list.cards().last()->question().id, u"q_34"_s);
+    QCOMPARE(buttonState(list.cards().at(30), u"favoriteButton"_s), u"off:مضاف للمفضلة"_s);
+
+    // A new list starts again from its first batch.
+    list.setQuestions(questions.mid(0, 3), QuestionsTab::bank, u"me"_s, {});
+    QCOMPARE(list.cards().size(), 3);
+}
+
+void QuestionsPageTest::everyTabShowsItsCountAndEmptyMessage()
+{
+    const std::unique_ptr<QuestionsPage> page = openPage();
+    const auto *area = page->findChild<QStackedWidget *>(u"listArea"_s);
+    for (const QuestionsTab tab : {QuestionsTab::mine, QuestionsTab::bank, QuestionsTab::favorites}) {
+        page->selectTab(tab);
+        QTRY_VERIFY(!page->controller().isLoading());
+        QCOMPARE(labelText(page.get(), u"countLabel"_s), u"عدد الأسئلة المطابقة: 0"_s);
+        QVERIFY(page->findChild<QLabel *>(u"countLabel"_s)->isVisibleTo(page.get()));
+        QCOMPARE(area->currentWidget()->findChild<QLabel *>(u"emptyMessage"_s)->text(), questionsTabEmptyMessage(tab));
+        QCOMPARE(page->selectedTab(), tab);
+    }
+    // The management section and "حذف النتائج" belong to the teacher's own tab.
+    QVERIFY(!page->findChild<QWidget *>(u"management"_s)->isVisibleTo(page.get()));
+    page->selectTab(QuestionsTab::mine);
+    QVERIFY(page->findChild<QWidget *>(u"management"_s)->isVisibleTo(page.get()));
+    QVERIFY(page->findChild<QWidget *>(u"deleteResultsButton"_s)->isVisibleTo(page.get()));
+}
+
+void QuestionsPageTest::withoutAnActiveSubjectTheListShowsTheControllersMessage()
+{
+    m_fixture = std::make_unique<QuestionPagesFixture>();
+    m_fixture->start(*m_backend, false);
+    const std::unique_ptr<QuestionsPage> page = openPage();
+    const auto *area = page->findChild<QStackedWidget *>(u"listArea"_s);
+    const QLabel *error = page->findChild<QLabel *>(u"listError"_s);
+    QCOMPARE(area->currentWidget(), error);
+    QCOMPARE(error->text(), u"يرجى اختيار مادة نشطة من الإعدادات أولًا."_s);
+    QCOMPARE(error->palette().color(QPalette::WindowText), AppThemeTokens::fromPalette(page->palette()).danger);
+    QVERIFY(!page->findChild<QLabel *>(u"countLabel"_s)->isVisibleTo(page.get()));
+}
+
+void QuestionsPageTest::clearingFiltersKeepsTheTabAndReloads()
+{
+    SeedQuestion first = m_fixture->question(m_colleague.id, u"الماء يغلي"_s, 1);
+    SeedQuestion second = m_fixture->question(m_colleague.id, u"الشمس نجم"_s, 2);
+    second.unit = u"2"_s;
+    seedQuestions(*m_backend, {first, second});
+    const std::unique_ptr<QuestionsPage> page = openPage(QuestionsTab::bank);
+    QCOMPARE(listedIds(*page), (QStringList{second.id, first.id}));
+
+    auto *unit = page->findChild<QComboBox *>(u"unitFilter"_s);
+    unit->setCurrentIndex(2); // "الوحدة 2"
+    QTRY_VERIFY(!page->controller().isLoading());
+    QCOMPARE(listedIds(*page), QStringList{second.id});
+    auto *search = page->findChild<QLineEdit *>(u"searchField"_s);
+    search->setText(u"لا يطابق شيئًا"_s);
+    QTest::keyClick(search, Qt::Key_Return);
+    QTRY_VERIFY(!page->controller().isLoading());
+    QCOMPARE(listedIds(*page), QStringList());
+    QCOMPARE(labelText(page.get(), u"countLabel"_s), u"عدد الأسئلة المطابقة: 0"_s);
+
+    QTest::mouseClick(page->findChild<QAbstractButton *>(u"clearFiltersButton"_s), Qt::LeftButton);
+    QTRY_VERIFY(!page->controller().isLoading());
+    QCOMPARE(listedIds(*page), (QStringList{second.id, first.id}));
+    QCOMPARE(page->selectedTab(), QuestionsTab::bank);
+    QVERIFY(search->text().isEmpty());
+    QCOMPARE(unit->currentIndex(), 0);
+}
+
+void QuestionsPageTest::whileBusyTheActionsWaitButTabsStillReload()
+{
+    QList<SeedQuestion> seeds;
+    for (int i = 0; i < 3; ++i)
+        seeds.append(m_fixture->question(m_fixture->teacher.id, u"سؤال "_s + QString::number(i), i));
+    seedQuestions(*m_backend, seeds);
+    const std::unique_ptr<QuestionsPage> page = openPage();
+    const QStringList names{u"deleteResultsButton"_s, u"clearFiltersButton"_s, u"searchButton"_s, u"addButton"_s,
+                            u"templateButton"_s,      u"importButton"_s,       u"exportButton"_s};
+    for (const QString &name : names)
+        QVERIFY2(page->findChild<QAbstractButton *>(name)->isEnabled(), qPrintable(name));
+    QVERIFY(!page->findChild<QWidget *>(u"statusBanner"_s)->isVisibleTo(page.get()));
+
+    m_fixture->dialogs.queueConfirmAnswer(true);
+    QCoro::Task<> deleting = page->confirmDeleteCurrentQuestions();
+    QVERIFY(page->isBusy());
+    QVERIFY(page->findChild<QWidget *>(u"statusBanner"_s)->isVisibleTo(page.get()));
+    QCOMPARE(labelText(page.get(), u"statusText"_s), u"جاري حذف الأسئلة، يرجى الانتظار..."_s);
+    for (const QString &name : names)
+        QVERIFY2(!page->findChild<QAbstractButton *>(name)->isEnabled(), qPrintable(name));
+
+    QTest::keyClick(page->findChild<QLineEdit *>(u"searchField"_s), Qt::Key_Return);
+    QVERIFY2(!page->controller().isLoading(), "Enter reloads nothing while busy");
+    QTest::mouseClick(page->findChild<QAbstractButton *>(u"tab_bank"_s), Qt::LeftButton);
+    QVERIFY2(page->controller().isLoading(), "a tab still reloads while busy");
+
+    awaitTask(std::move(deleting));
+    QVERIFY(!page->isBusy());
+    QVERIFY(!page->findChild<QWidget *>(u"statusBanner"_s)->isVisibleTo(page.get()));
+    for (const QString &name : names)
+        QVERIFY2(page->findChild<QAbstractButton *>(name)->isEnabled(), qPrintable(name));
+}
+
+void QuestionsPageTest::deletingOneQuestionAsksFirst()
+{
+    const SeedQuestion seed = m_fixture->question(m_fixture->teacher.id, u"احذفني"_s);
+    seedQuestions(*m_backend, {seed});
+    const std::unique_ptr<QuestionsPage> page = openPage();
+    QTRY_VERIFY(cardOf(page.get(), seed.id));
+
+    m_fixture->dialogs.queueConfirmAnswer(false);
+    QTest::mouseClick(cardOf(page.get(), seed.id)->findChild<QAbstractButton *>(u"deleteButton"_s), Qt::LeftButton);
+    QTRY_COMPARE(m_fixture->dialogs.questions().size(), 1);
+    const FakeDialogPresenter::Question asked = m_fixture->dialogs.questions().first();
+    QCOMPARE(asked.title, u"حذف السؤال"_s);
+    QCOMPARE(asked.message, u"هل أنت متأكد من حذف هذا السؤال؟ لا يمكن التراجع عن هذه العملية."_s);
+    QCOMPARE(asked.yesText, u"حذف"_s);
+    QCOMPARE(asked.noText, u"إلغاء"_s);
+    QCOMPARE(m_fixture->ownQuestions().size(), 1);
+
+    m_fixture->dialogs.queueConfirmAnswer(true);
+    awaitTask(page->confirmDeleteQuestion(page->controller().questions().first()));
+    QCOMPARE(messageOf(page.get()), u"تم حذف السؤال بنجاح"_s);
+    QCOMPARE(m_fixture->ownQuestions().size(), 0);
+    QCOMPARE(listedIds(*page), QStringList());
+
+    // Already gone: the failure names the action and the cause.
+    m_fixture->dialogs.queueConfirmAnswer(true);
+    Question gone;
+    gone.id = seed.id;
+    awaitTask(page->confirmDeleteQuestion(gone));
+    QVERIFY2(messageOf(page.get()).startsWith(u"تعذر حذف السؤال: Failed to delete question: "_s),
+             qPrintable(messageOf(page.get())));
+}
+
+void QuestionsPageTest::bulkDeleteRemovesEveryListedQuestion()
+{
+    const std::unique_ptr<QuestionsPage> page = openPage();
+    awaitTask(page->confirmDeleteCurrentQuestions());
+    QCOMPARE(messageOf(page.get()), u"لا توجد أسئلة لحذفها حسب الفلاتر الحالية"_s);
+    QVERIFY(m_fixture->dialogs.questions().isEmpty());
+
+    SeedQuestion held = m_fixture->question(m_fixture->teacher.id, u"موقوف"_s, 1);
+    held.moderationStatus = u"reported"_s;
+    const SeedQuestion published = m_fixture->question(m_fixture->teacher.id, u"منشور"_s, 2);
+    const SeedQuestion colleagues = m_fixture->question(m_colleague.id, u"لزميل"_s, 3);
+    seedQuestions(*m_backend, {held, published, colleagues});
+    awaitTask(page->loadQuestions());
+    QCOMPARE(listedIds(*page), (QStringList{published.id, held.id}));
+
+    m_fixture->dialogs.queueConfirmAnswer(true);
+    awaitTask(page->confirmDeleteCurrentQuestions());
+    const FakeDialogPresenter::Question asked = m_fixture->dialogs.questions().last();
+    QCOMPARE(asked.title, u"حذف النتائج الحالية"_s);
+    QCOMPARE(asked.message, u"سيتم حذف 2 سؤال من تبويب أسئلتي حسب الفلاتر الحالية.\nلا يمكن التراجع عن هذه العملية."_s);
+    QCOMPARE(messageOf(page.get()), u"تم حذف 2 سؤال بنجاح"_s);
+    QCOMPARE(m_fixture->ownQuestions().size(), 0);
+    QCOMPARE(listedIds(*page), QStringList());
+    QCOMPARE(m_fixture->rows(u"questions"_s, u"id"_s, colleagues.id).size(), 1);
+}
+
+void QuestionsPageTest::aBulkDeleteThatFailsPartWayReloadsTheList()
+{
+    QList<SeedQuestion> seeds;
+    for (int i = 0; i < 4; ++i)
+        seeds.append(m_fixture->question(m_fixture->teacher.id, u"سؤال "_s + QString::number(i), i));
+    seedQuestions(*m_backend, seeds);
+    const std::unique_ptr<QuestionsPage> page = openPage();
+    QCOMPARE(listedIds(*page), (QStringList{seeds[3].id, seeds[2].id, seeds[1].id, seeds[0].id}));
+
+    // The third listed question disappears behind the page's back: its delete finds nothing.
+    RestQuery target(u"questions"_s);
+    target.eq(u"id"_s, seeds[1].id);
+    awaitTask(m_backend->service().deleteRows(std::move(target)));
+
+    m_fixture->dialogs.queueConfirmAnswer(true);
+    awaitTask(page->confirmDeleteCurrentQuestions());
+    QVERIFY2(messageOf(page.get()).startsWith(u"تعذر حذف الأسئلة: Failed to delete question: "_s),
+             qPrintable(messageOf(page.get())));
+    QCOMPARE(m_fixture->ownQuestions().size(), 1); // the last one, after the failure, stays
+    QCOMPARE(listedIds(*page), QStringList{seeds[0].id});
+    QVERIFY(!page->isBusy());
+}
+
+void QuestionsPageTest::leavingDuringABulkDeleteStopsIt()
+{
+    QList<SeedQuestion> seeds;
+    for (int i = 0; i < 5; ++i)
+        seeds.append(m_fixture->question(m_fixture->teacher.id, u"سؤال "_s + QString::number(i), i));
+    seedQuestions(*m_backend, seeds);
+    std::unique_ptr<QuestionsPage> page = openPage();
+    QCOMPARE(page->controller().questions().size(), 5);
+
+    m_fixture->dialogs.queueConfirmAnswer(true);
+    QCoro::Task<> deleting = page->confirmDeleteCurrentQuestions();
+    QVERIFY(page->isBusy());
+    page.reset();
+    awaitTask(std::move(deleting)); // resumes after the first reply; must neither touch the page nor go on
+
+    QCOMPARE(m_fixture->ownQuestions().size(), 4);
+}
+
+void QuestionsPageTest::favouritesAreAddedAndRemoved()
+{
+    const SeedQuestion seed = m_fixture->question(m_colleague.id, u"مفضل"_s);
+    seedQuestions(*m_backend, {seed});
+    const std::unique_ptr<QuestionsPage> page = openPage(QuestionsTab::bank);
+    QTRY_VERIFY(cardOf(page.get(), seed.id));
+
+    QTest::mouseClick(cardOf(page.get(), seed.id)->findChild<QAbstractButton *>(u"favoriteButton"_s), Qt::LeftButton);
+    QTRY_COMPARE(messageOf(page.get()), u"تمت إضافة السؤال إلى المفضلة"_s);
+    QCOMPARE(page->favoriteIds(), QSet<QString>{seed.id});
+    QCOMPARE(buttonState(cardOf(page.get(), seed.id), u"favoriteButton"_s), u"off:مضاف للمفضلة"_s);
+    QCOMPARE(m_fixture->rows(u"question_favorites"_s, u"user_id"_s, m_fixture->teacher.id).size(), 1);
+
+    page->selectTab(QuestionsTab::favorites);
+    QTRY_VERIFY(!page->controller().isLoading());
+    QCOMPARE(listedIds(*page), QStringList{seed.id});
+    awaitTask(page->removeQuestionFromFavorites(page->controller().questions().first()));
+    QCOMPARE(messageOf(page.get()), u"تمت إزالة السؤال من المفضلة"_s);
+    QVERIFY(page->favoriteIds().isEmpty());
+    QCOMPARE(listedIds(*page), QStringList()); // the favourites tab reloads
+    QCOMPARE(m_fixture->rows(u"question_favorites"_s, u"user_id"_s, m_fixture->teacher.id).size(), 0);
+}
+
+void QuestionsPageTest::aFailedFavouriteLoadOffersEveryFavouriteAgain()
+{
+    const SeedQuestion seed = m_fixture->question(m_colleague.id, u"مفضل"_s);
+    seedQuestions(*m_backend, {seed});
+    RestQuery target(u"question_favorites"_s);
+    awaitTask(m_backend->service().insert(
+        std::move(target), QJsonObject{{u"user_id"_s, m_fixture->teacher.id}, {u"question_id"_s, seed.id}}));
+
+    SecondGateway gateway(*m_backend, {});
+    m_fixture->session = awaitTask(m_backend->signIn(m_fixture->teacher, gateway.url()));
+    const std::unique_ptr<QuestionsPage> page = openPage(QuestionsTab::bank);
+    QTRY_COMPARE(page->favoriteIds(), QSet<QString>{seed.id});
+    QCOMPARE(buttonState(cardOf(page.get(), seed.id), u"favoriteButton"_s), u"off:مضاف للمفضلة"_s);
+
+    gateway.stop();
+    awaitTask(page->loadFavoriteQuestionIds());
+    QVERIFY(page->favoriteIds().isEmpty());
+    QCOMPARE(buttonState(cardOf(page.get(), seed.id), u"favoriteButton"_s), u"on:إضافة للمفضلة"_s);
+}
+
+void QuestionsPageTest::anOvertakenFavouriteLoadLoses()
+{
+    QList<SeedQuestion> seeds;
+    QJsonArray favourites;
+    for (int i = 0; i < 24; ++i) {
+        seeds.append(m_fixture->question(m_colleague.id, u"مفضل "_s + QString::number(i), i));
+        favourites.append(QJsonObject{{u"user_id"_s, m_fixture->teacher.id}, {u"question_id"_s, seeds.last().id}});
+    }
+    seedQuestions(*m_backend, seeds);
+    RestQuery target(u"question_favorites"_s);
+    awaitTask(m_backend->service().insert(std::move(target), favourites));
+
+    // Three rows a page: the favourites tab needs many requests, the teacher's own (empty) list one.
+    SecondGateway gateway(*m_backend, {u"--max-rows"_s, u"3"_s});
+    m_fixture->session = awaitTask(m_backend->signIn(m_fixture->teacher, gateway.url()));
+    const std::unique_ptr<QuestionsPage> page = openPage();
+    QTRY_COMPARE(page->favoriteIds().size(), 24);
+
+    page->selectTab(QuestionsTab::favorites);
+    QCoro::Task<> slower = page->loadQuestions();
+    page->selectTab(QuestionsTab::mine);
+    QCoro::Task<> newer = page->loadQuestions();
+    awaitTask(std::move(newer));
+    QCOMPARE(page->favoriteIds().size(), 24);
+
+    // Answers read after this would say there are no favourites; the older reload must not deliver one.
+    RestQuery removal(u"question_favorites"_s);
+    removal.eq(u"user_id"_s, m_fixture->teacher.id);
+    awaitTask(m_backend->service().deleteRows(std::move(removal)));
+    awaitTask(std::move(slower));
+    QTRY_VERIFY(!page->controller().isLoading());
+    QCOMPARE(page->favoriteIds().size(), 24);
+    QCOMPARE(page->selectedTab(), QuestionsTab::mine);
+    QCOMPARE(listedIds(*page), QStringList());
+}
+
+void QuestionsPageTest::aReportSendsTheChosenFields_data()
+{
+    QTest::addColumn<int>("reasonIndex"); // -1: left as it opened
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("details");
+
+    QTest::newRow("untouched") << -1 << QString() << u"wrong_answer"_s << QString();
+    QTest::newRow("reason and details") << 2 << u"  الخيار الثاني مكرر  \n"_s << u"options"_s
+                                        << u"الخيار الثاني مكرر"_s;
+    QTest::newRow("details of spaces only") << 4 << u"   \n  "_s << u"other"_s << QString();
+}
+
+void QuestionsPageTest::aReportSendsTheChosenFields()
+{
+    QFETCH(int, reasonIndex);
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    QFETCH(QString, details);
+
+    const SeedQuestion seed = m_fixture->question(m_colleague.id, u"سؤال خاطئ"_s);
+    seedQuestions(*m_backend, {seed});
+    const std::unique_ptr<QuestionsPage> page = openPage(QuestionsTab::bank);
+    QTRY_VERIFY(cardOf(page.get(), seed.id));
+
+    QStringList offeredReasons;
+    m_fixture->dialogs.setDialogHandler([&](QDialog *dialog) {
+        auto *report = qobject_cast<QuestionReportDialog *>(dialog);
+        if (!report)
+            return int(QDialog::Rejected);
+        auto *reasons = report->findChild<QComboBox *>(u"reason"_s);
+        for (int i = 0; i < reasons->count(); ++i)
+            offeredReasons.append(reasons->itemText(i));
+        if (reasonIndex >= 0)
+            reasons->setCurrentIndex(reasonIndex);
+        report->findChild<QPlainTextEdit *>(u"details"_s)->setPlainText(typed);
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(cardOf(page.get(), seed.id)->findChild<QAbstractButton *>(u"reportButton"_s), Qt::LeftButton);
+    QTRY_COMPARE(messageOf(page.get()), u"تم إرسال البلاغ وإيقاف السؤال مؤقتًا حتى تتم مراجعته."_s);
+    QTRY_VERIFY(!page->controller().isLoading());
+
+    QCOMPARE(offeredReasons,
+             (QStringList{u"الإجابة غير صحيحة"_s, u"صياغة السؤال تحتاج مراجعة"_s, u"الخيارات غير صحيحة"_s,
+                          u"السؤال مكرر"_s, u"سبب آخر"_s}));
+    const QJsonArray reports = m_fixture->rows(u"question_reports"_s, u"question_id"_s, seed.id);
+    QCOMPARE(reports.size(), 1);
+    const QJsonObject filed = reports.first().toObject();
+    QCOMPARE(filed.value(u"reporter_id"_s).toString(), m_fixture->teacher.id);
+    QCOMPARE(filed.value(u"reason"_s).toString(), reason);
+    QCOMPARE(filed.value(u"details"_s).toString(), details);
+    // The reported question has left the bank, and the list was read again.
+    QVERIFY(!listedIds(*page).contains(seed.id));
+}
+
+void QuestionsPageTest::aCancelledReportSendsNothing()
+{
+    const SeedQuestion seed = m_fixture->question(m_colleague.id, u"سؤال"_s);
+    seedQuestions(*m_backend, {seed});
+    const std::unique_ptr<QuestionsPage> page = openPage(QuestionsTab::bank);
+    m_fixture->dialogs.queueDialogResult(QDialog::Rejected);
+    QSignalSpy changes(&page->controller(), &QuestionsController::changed);
+    awaitTask(page->reportQuestion(page->controller().questions().first()));
+    QCOMPARE(m_fixture->dialogs.openedDialogs(), 1);
+    QVERIFY(m_fixture->rows(u"question_reports"_s, u"question_id"_s, seed.id).isEmpty());
+    QCOMPARE(changes.size(), 0);
+}
+
+void QuestionsPageTest::aRefusedReportShowsTheBackendsReason()
+{
+    const SeedQuestion seed = m_fixture->question(m_colleague.id, u"سؤال"_s);
+    seedQuestions(*m_backend, {seed});
+    const std::unique_ptr<QuestionsPage> page = openPage(QuestionsTab::bank);
+    const Question question = page->controller().questions().first();
+
+    // Another teacher has reported it already.
+    const TestUser other = awaitTask(m_backend->createUser());
+    const std::unique_ptr<TestClient> otherSession = awaitTask(m_backend->signIn(other));
+    awaitTask(QuestionModerationRepository(otherSession->client()).reportQuestion(seed.id, u"wording"_s, QString()));
+
+    m_fixture->dialogs.queueDialogResult(QDialog::Accepted);
+    QSignalSpy changes(&page->controller(), &QuestionsController::changed);
+    awaitTask(page->reportQuestion(question));
+    const QStringList lines = messageOf(page.get()).split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.first(), u"تعذر إرسال البلاغ. قد يكون هناك بلاغ مفتوح على السؤال بالفعل."_s);
+    QVERIFY2(lines.last().contains(u"يوجد بلاغ مفتوح على هذا السؤال بالفعل"_s), qPrintable(lines.last()));
+    QCOMPARE(changes.size(), 0);
+}
+
+QTEST_MAIN(QuestionsPageTest)
+#include "questions_page_test.moc"

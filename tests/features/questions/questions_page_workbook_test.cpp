@@ -1,0 +1,353 @@
+#include "features/questions/data/question_import_export_service.h"
+#include "features/questions/presentation/question_import_dialogs.h"
+#include "features/questions/presentation/questions_controller.h"
+#include "features/questions/presentation/questions_page.h"
+#include "question_pages_fixture.h"
+#include "shared/presentation/widgets/app_message_bar.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString messageOf(const QWidget *page)
+{
+    const AppMessageBar *bar = page->findChild<AppMessageBar *>();
+    return bar ? bar->text() : QString();
+}
+
+Question fillIn(const QString &text, const QString &unit = u"1"_s)
+{
+    Question question;
+    question.unit = unit;
+    question.type = QuestionType::fillBlank;
+    question.text = text;
+    question.correct = u"جواب"_s;
+    return question;
+}
+
+// What a report dialog said, line by line, in order.
+QStringList reportLines(const QDialog *dialog)
+{
+    QStringList lines;
+    for (const QString &name : {u"importedLine"_s, u"skippedLine"_s, u"replacedLine"_s, u"failedLine"_s})
+        lines.append(labelText(dialog, name));
+    const QList<QLabel *> errors = dialog->findChildren<QLabel *>(u"errorLine"_s);
+    for (const QLabel *error : errors)
+        lines.append(error->text());
+    return lines;
+}
+
+} // namespace
+
+class QuestionsPageWorkbookTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void exportWritesTheListedQuestions();
+    void templateIsWrittenToTheExportFolder();
+    void aCancelledFileChoiceChangesNothing();
+    void anImportOfNewRowsEndsWithTheShortMessage();
+    void withTheBackupOnItIsWrittenAndRememberedFirst();
+    void aFailingBackupStopsTheImport();
+    void anUnreadableWorkbookImportsNothing();
+    void aWorkbookWithoutRowsShowsTheReport();
+    void theDuplicateDialogIsAskedForEachDuplicateRow();
+    void leavingDuringAnImportStopsAtTheNextRow();
+
+private:
+    std::unique_ptr<QuestionsPage> openPage();
+    // A workbook of these questions, written the way the export writes it.
+    QString workbookOf(const QList<Question> &questions, const QString &name);
+    void setPolicy(DuplicateQuestionPolicy policy);
+    void setBackup(bool automatic, const QString &folder);
+
+    std::unique_ptr<TestBackend> m_backend;
+    std::unique_ptr<QuestionPagesFixture> m_fixture;
+};
+
+void QuestionsPageWorkbookTest::initTestCase()
+{
+    m_backend = TestBackend::fromEnvironment();
+    if (!m_backend)
+        QFAIL(TestBackend::notStarted);
+}
+
+void QuestionsPageWorkbookTest::init()
+{
+    m_fixture = std::make_unique<QuestionPagesFixture>();
+    m_fixture->start(*m_backend);
+}
+
+void QuestionsPageWorkbookTest::cleanup()
+{
+    m_fixture.reset();
+    QCoreApplication::processEvents();
+}
+
+std::unique_ptr<QuestionsPage> QuestionsPageWorkbookTest::openPage()
+{
+    auto page = std::make_unique<QuestionsPage>(m_fixture->services());
+    static_cast<void>(QTest::qWaitFor([&page] { return !page->controller().isLoading(); }, 20000));
+    return page;
+}
+
+QString QuestionsPageWorkbookTest::workbookOf(const QList<Question> &questions, const QString &name)
+{
+    QuestionImportExportService service(m_fixture->session->client());
+    const QString written = awaitTask(service.exportUserQuestions(m_fixture->folder.path(), questions));
+    const QString path = m_fixture->folder.filePath(name);
+    QFile::rename(written, path);
+    return path;
+}
+
+void QuestionsPageWorkbookTest::setPolicy(DuplicateQuestionPolicy policy)
+{
+    UserQuestionIoSettingsStore store(m_fixture->session->preferences());
+    awaitTask(store.saveForUser(m_fixture->teacher.id, UserQuestionIoSettings{policy, m_fixture->folder.path()}));
+}
+
+void QuestionsPageWorkbookTest::setBackup(bool automatic, const QString &folder)
+{
+    UserBackupSettingsStore store(m_fixture->session->preferences());
+    UserBackupSettings settings = awaitTask(store.loadForUser(m_fixture->teacher.id));
+    settings.autoBackupBeforeImport = automatic;
+    settings.backupDirectory = folder;
+    awaitTask(store.saveForUser(m_fixture->teacher.id, settings));
+}
+
+void QuestionsPageWorkbookTest::exportWritesTheListedQuestions()
+{
+    SeedQuestion first = m_fixture->question(m_fixture->teacher.id, u"الأول"_s, 1);
+    first.type = u"fill_blank"_s;
+    SeedQuestion second = m_fixture->question(m_fixture->teacher.id, u"الثاني"_s, 2);
+    second.type = u"fill_blank"_s;
+    seedQuestions(*m_backend, {first, second});
+    const std::unique_ptr<QuestionsPage> page = openPage();
+
+    // Nothing listed under the search: nothing written.
+    page->findChild<QLineEdit *>(u"searchField"_s)->setText(u"لا يطابق"_s);
+    awaitTask(page->loadQuestions());
+    awaitTask(page->exportMyQuestions());
+    QCOMPARE(messageOf(page.get()), u"لا توجد أسئلة لتصديرها حسب الفلاتر الحالية"_s);
+    QCOMPARE(QDir(m_fixture->folder.path()).entryList({u"*.xlsx"_s}, QDir::Files), QStringList());
+
+    awaitTask(page->clearFilters());
+    awaitTask(page->exportMyQuestions());
+    const QStringList written = QDir(m_fixture->folder.path()).entryList({u"*.xlsx"_s}, QDir::Files);
+    QCOMPARE(written.size(), 1);
+    const QString path = QDir(m_fixture->folder.path()).filePath(written.first());
+    QCOMPARE(QDir::cleanPath(messageOf(page.get()).mid(QStringLiteral("تم تصدير أسئلتي في: ").size())),
+                             QDir::cleanPath(path));
+
+    // The file reads back as the two listed questions.
+    setPolicy(DuplicateQuestionPolicy::skip);
+    QuestionImportExportService service(m_fixture->session->client());
+    const QuestionImportResult again = awaitTask(
+        service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::skip));
+    QCOMPARE(again.skippedCount, 2);
+}
+
+void QuestionsPageWorkbookTest::templateIsWrittenToTheExportFolder()
+{
+    const std::unique_ptr<QuestionsPage> page = openPage();
+    awaitTask(page->exportQuestionsTemplate());
+    QVERIFY2(messageOf(page.get()).startsWith(u"تم تصدير نموذج الأسئلة في: "_s + m_fixture->folder.path()),
+             qPrintable(messageOf(page.get())));
+    QCOMPARE(QDir(m_fixture->folder.path()).entryList({u"*.xlsx"_s}, QDir::Files).size(), 1);
+}
+
+void QuestionsPageWorkbookTest::aCancelledFileChoiceChangesNothing()
+{
+    setBackup(true, m_fixture->folder.filePath(u"backups"_s));
+    const std::unique_ptr<QuestionsPage> page = openPage();
+    m_fixture->files.queueAnswer(std::nullopt);
+    awaitTask(page->importQuestionsFromExcel());
+    QCOMPARE(m_fixture->files.requests().size(), 1);
+    QCOMPARE(m_fixture->files.requests().first().kind, FakeFilePicker::Kind::openFile);
+    QVERIFY(m_fixture->files.requests().first().filter.contains(u"*.xlsx"_s));
+    QVERIFY(!page->isBusy());
+    QVERIFY(messageOf(page.get()).isEmpty());
+    QVERIFY(!QDir(m_fixture->folder.filePath(u"backups"_s)).exists());
+}
+
+void QuestionsPageWorkbookTest::anImportOfNewRowsEndsWithTheShortMessage()
+{
+    const QString path = workbookOf({fillIn(u"جديد أول"_s), fillIn(u"جديد ثان"_s, u"3"_s)}, u"new.xlsx"_s);
+    const std::unique_ptr<QuestionsPage> page = openPage();
+    m_fixture->files.queueAnswer(path);
+    awaitTask(page->importQuestionsFromExcel());
+    QCOMPARE(messageOf(page.get()), u"تم استيراد 2 سؤال بنجاح"_s);
+    QCOMPARE(m_fixture->dialogs.openedDialogs(), 0);
+    QCOMPARE(page->controller().questions().size(), 2); // reloaded
+    QVERIFY(!page->isBusy());
+}
+
+void QuestionsPageWorkbookTest::withTheBackupOnItIsWrittenAndRememberedFirst()
+{
+    seedQuestions(*m_backend, {m_fixture->question(m_fixture->teacher.id, u"قديم"_s)});
+    const QString backups = m_fixture->folder.filePath(u"backups"_s);
+    setBackup(true, backups);
+    setPolicy(DuplicateQuestionPolicy::ask);
+    const QString path = workbookOf({fillIn(u"قديم"_s), fillIn(u"جديد"_s)}, u"two.xlsx"_s);
+    const std::unique_ptr<QuestionsPage> page = openPage();
+
+    // What the page says when the first row (a duplicate) is asked about: the backup came first.
+    QString shownWhenAsked;
+    m_fixture->dialogs.setDialogHandler([&shownWhenAsked, &page](QDialog *dialog) {
+        if (qobject_cast<QuestionDuplicateDialog *>(dialog))
+            shownWhenAsked = messageOf(page.get());
+        return int(QDialog::Rejected);
+    });
+    m_fixture->files.queueAnswer(path);
+    QCoro::Task<> importing = page->importQuestionsFromExcel();
+    QVERIFY(page->isImporting());
+    QCOMPARE(labelText(page.get(), u"statusText"_s), u"جاري استيراد الأسئلة، يرجى الانتظار..."_s);
+    awaitTask(std::move(importing));
+    QCOMPARE(shownWhenAsked, u"تم إنشاء نسخة احتياطية تلقائية قبل الاستيراد (1 سؤال، 0 بطاقة)"_s);
+    QVERIFY(!page->isImporting());
+
+    const QStringList files = QDir(backups).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const UserBackupSettings saved = awaitTask(
+        UserBackupSettingsStore(m_fixture->session->preferences()).loadForUser(m_fixture->teacher.id));
+    QCOMPARE(QDir::cleanPath(saved.lastBackupPath), QDir::cleanPath(QDir(backups).filePath(files.first())));
+    QCOMPARE(saved.lastBackupAt, std::optional<QDateTime>(m_fixture->now));
+    QFile backup(QDir(backups).filePath(files.first()));
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    const QByteArray written = backup.readAll();
+    QVERIFY(written.contains("قديم"));
+    QVERIFY2(!written.contains("جديد"), "the backup was written before any row was imported");
+    QCOMPARE(m_fixture->ownQuestions().size(), 2);
+}
+
+void QuestionsPageWorkbookTest::aFailingBackupStopsTheImport()
+{
+    QFile blocker(m_fixture->folder.filePath(u"not-a-folder"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    setBackup(true, blocker.fileName() + u"/backups"_s);
+    const QString path = workbookOf({fillIn(u"جديد"_s)}, u"one.xlsx"_s);
+    const std::unique_ptr<QuestionsPage> page = openPage();
+
+    m_fixture->files.queueAnswer(path);
+    awaitTask(page->importQuestionsFromExcel());
+    QVERIFY2(messageOf(page.get()).startsWith(u"تعذر استيراد الأسئلة: "_s), qPrintable(messageOf(page.get())));
+    QVERIFY(m_fixture->ownQuestions().isEmpty());
+    QVERIFY(!page->isBusy());
+
+    // With the backup off the same file goes in, and no backup is made.
+    setBackup(false, blocker.fileName() + u"/backups"_s);
+    m_fixture->files.queueAnswer(path);
+    awaitTask(page->importQuestionsFromExcel());
+    QCOMPARE(messageOf(page.get()), u"تم استيراد 1 سؤال بنجاح"_s);
+    const UserBackupSettings saved = awaitTask(
+        UserBackupSettingsStore(m_fixture->session->preferences()).loadForUser(m_fixture->teacher.id));
+    QVERIFY(saved.lastBackupPath.isEmpty());
+}
+
+void QuestionsPageWorkbookTest::anUnreadableWorkbookImportsNothing()
+{
+    const QString path = m_fixture->folder.filePath(u"broken.xlsx"_s);
+    QFile broken(path);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("PK\x03\x04 this is not a workbook");
+    broken.close();
+    const std::unique_ptr<QuestionsPage> page = openPage();
+    m_fixture->files.queueAnswer(path);
+    awaitTask(page->importQuestionsFromExcel());
+    QVERIFY2(messageOf(page.get()).startsWith(u"تعذر استيراد الأسئلة: "_s), qPrintable(messageOf(page.get())));
+    QVERIFY(messageOf(page.get()).size() > QStringLiteral("تعذر استيراد الأسئلة: ").size());
+    QVERIFY(m_fixture->ownQuestions().isEmpty());
+    QVERIFY(!page->isBusy());
+}
+
+void QuestionsPageWorkbookTest::aWorkbookWithoutRowsShowsTheReport()
+{
+    const QString path = workbookOf({}, u"empty.xlsx"_s);
+    const std::unique_ptr<QuestionsPage> page = openPage();
+    QStringList lines;
+    m_fixture->dialogs.setDialogHandler([&lines](QDialog *dialog) {
+        lines = reportLines(dialog);
+        return int(QDialog::Accepted);
+    });
+    m_fixture->files.queueAnswer(path);
+    awaitTask(page->importQuestionsFromExcel());
+    QCOMPARE(lines,
+             (QStringList{u"تم استيراد 0 سؤال بنجاح."_s, u"تم تخطي 0 سؤال مكرر."_s, u"تم استبدال 0 سؤال مكرر."_s,
+                          u"عدد الصفوف التي لم يتم استيرادها: 1"_s, u"• الصف 0: لا توجد أسئلة داخل الملف"_s}));
+}
+
+void QuestionsPageWorkbookTest::theDuplicateDialogIsAskedForEachDuplicateRow()
+{
+    seedQuestions(*m_backend,
+                  {m_fixture->question(m_fixture->teacher.id, u"مكرر أول"_s, 1),
+                   m_fixture->question(m_fixture->teacher.id, u"مكرر ثان"_s, 2)});
+    setPolicy(DuplicateQuestionPolicy::ask);
+    Question badRow = fillIn(u"بلا إجابة"_s);
+    badRow.correct = QString();
+    const QString path = workbookOf({fillIn(u"مكرر أول"_s), fillIn(u"جديد"_s), fillIn(u"مكرر ثان"_s), badRow},
+                                    u"mixed.xlsx"_s);
+    const std::unique_ptr<QuestionsPage> page = openPage();
+
+    QStringList asked;
+    QStringList report;
+    m_fixture->dialogs.setDialogHandler([&](QDialog *dialog) {
+        if (qobject_cast<QuestionImportReportDialog *>(dialog)) {
+            report = reportLines(dialog);
+            return int(QDialog::Accepted);
+        }
+        asked.append(labelText(dialog, u"incomingText"_s));
+        // Replace the first duplicate, close the dialog on the second.
+        return asked.size() == 1 ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    m_fixture->files.queueAnswer(path);
+    awaitTask(page->importQuestionsFromExcel());
+
+    QCOMPARE(asked, (QStringList{u"مكرر أول"_s, u"مكرر ثان"_s}));
+    QCOMPARE(report,
+             (QStringList{u"تم استيراد 1 سؤال بنجاح."_s, u"تم تخطي 1 سؤال مكرر."_s, u"تم استبدال 1 سؤال مكرر."_s,
+                          u"عدد الصفوف التي لم يتم استيرادها: 1"_s, u"• الصف 5: الإجابة الصحيحة مطلوبة"_s}));
+    QCOMPARE(m_fixture->dialogs.openedDialogs(), 3);
+    // The answer was for those rows alone: the saved policy still asks.
+    const UserQuestionIoSettings settings = awaitTask(
+        UserQuestionIoSettingsStore(m_fixture->session->preferences()).loadForUser(m_fixture->teacher.id));
+    QCOMPARE(settings.duplicatePolicy, DuplicateQuestionPolicy::ask);
+    QCOMPARE(m_fixture->ownQuestions().size(), 3);
+}
+
+void QuestionsPageWorkbookTest::leavingDuringAnImportStopsAtTheNextRow()
+{
+    seedQuestions(*m_backend, {m_fixture->question(m_fixture->teacher.id, u"مكرر"_s)});
+    setPolicy(DuplicateQuestionPolicy::ask);
+    const QString path = workbookOf({fillIn(u"مكرر"_s), fillIn(u"بعده أول"_s), fillIn(u"بعده ثان"_s)}, u"leave.xlsx"_s);
+    auto *page = new QuestionsPage(m_fixture->services());
+    QTRY_VERIFY(!page->controller().isLoading());
+
+    // The teacher leaves while the duplicate dialog is open.
+    m_fixture->dialogs.setDialogHandler([page](QDialog *) {
+        delete page;
+        return int(QDialog::Accepted);
+    });
+    m_fixture->files.queueAnswer(path);
+    QCoro::Task<> importing = page->importQuestionsFromExcel();
+    awaitTask(std::move(importing));
+
+    const QJsonArray own = m_fixture->ownQuestions();
+    QCOMPARE(own.size(), 1);
+    QCOMPARE(own.first().toObject().value(u"text"_s).toString(), u"مكرر"_s);
+}
+
+QTEST_MAIN(QuestionsPageWorkbookTest)
+#include "questions_page_workbook_test.moc"
