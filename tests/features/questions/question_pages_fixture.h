@@ -54,7 +54,9 @@ struct QuestionPagesFixture {
     {
         QJsonObject row;
         row.insert(QStringLiteral("user_id"), user.id);
-        row.insert(QStringLiteral("subject_catalog_id"), QStringLiteral("00000000-0000-4000-8000-000000000001"));
+        // A subject row must name a catalog entry; the entry carries the scope's texts.
+        row.insert(QStringLiteral("subject_catalog_id"),
+                   awaitTask(backend->createCatalogEntry(scope.stage, scope.grade, scope.period, scope.subject)));
         row.insert(QStringLiteral("stage"), scope.stage);
         row.insert(QStringLiteral("grade"), scope.grade);
         row.insert(QStringLiteral("period"), scope.period);
