@@ -4,6 +4,7 @@
 #include "features/games/presentation/honeycomb_game_texts.h"
 #include "features/games/presentation/honeycomb_question_display.h"
 #include "features/games/presentation/honeycomb_team_colors.h"
+#include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QEvent>
@@ -21,19 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
-QFont pixelFont(QFont font, int pixelSize, QFont::Weight weight)
-{
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
 
 AppThemeTokens tokensOf(const QWidget *widget)
 {

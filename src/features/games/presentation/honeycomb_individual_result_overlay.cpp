@@ -4,6 +4,7 @@
 #include "features/games/presentation/honeycomb_glyph.h"
 #include "features/games/presentation/honeycomb_overlay_card.h"
 #include "features/games/presentation/honeycomb_overlay_label.h"
+#include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QLabel>
@@ -21,12 +22,6 @@ constexpr int maxCardWidth = 560;
 const QColor danger(0xC6, 0x28, 0x28);
 const QColor success(0x2F, 0x9E, 0x68);
 
-QColor faded(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 class TimerOffMark : public QWidget
 {
 public:
@@ -42,7 +37,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(faded(danger, 0.12));
+        painter.setBrush(withAlpha(danger, 0.12));
         painter.drawEllipse(QRectF(rect()));
         paintHoneycombGlyph(painter, QRectF(rect()).adjusted(20, 20, -20, -20), HoneycombGlyph::timerOff, danger);
     }
@@ -84,8 +79,8 @@ protected:
         QPainter painter(this);
         painter.setLayoutDirection(layoutDirection());
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(faded(m_color, 0.3), 1));
-        painter.setBrush(faded(m_color, 0.1));
+        painter.setPen(QPen(withAlpha(m_color, 0.3), 1));
+        painter.setBrush(withAlpha(m_color, 0.1));
         const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
         // The glyph leads in reading order.

@@ -1,5 +1,6 @@
 #include "features/games/presentation/honeycomb_overlay_card.h"
 
+#include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QPainter>
@@ -8,12 +9,6 @@
 namespace {
 
 constexpr qreal radius = 28;
-
-QColor faded(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
 
 } // namespace
 
@@ -66,7 +61,7 @@ void HoneycombOverlayCard::paintEvent(QPaintEvent *)
         QPainterPath path;
         const qreal grow = ring * 2.6;
         path.addRoundedRect(frame.adjusted(-grow, -grow + 3, grow, grow + 3), radius + grow, radius + grow);
-        painter.fillPath(path, faded(halo, haloStrength / ring));
+        painter.fillPath(path, withAlpha(halo, haloStrength / ring));
     }
 
     QPainterPath card;

@@ -3,6 +3,7 @@
 #include "features/games/presentation/honeycomb_glyph.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -30,20 +31,6 @@ const QColor successColor(0x2F, 0x9E, 0x68);
 const QColor urgentColor(0xC6, 0x28, 0x28);
 const QColor correctColor(0x16, 0xA3, 0x4A);
 const QColor wrongColor(0xE6, 0x2B, 0x2B);
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
-QFont pixelFont(const QFont &base, int pixelSize, QFont::Weight weight)
-{
-    QFont font = base;
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
 
 AppThemeTokens tokensOf(const QWidget *widget)
 {

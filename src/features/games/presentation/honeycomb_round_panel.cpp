@@ -8,6 +8,7 @@
 #include "features/games/presentation/honeycomb_team_colors.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -21,19 +22,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QColor amber(0xB4, 0x6B, 0x00);
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
-QFont pixelFont(QFont font, int pixelSize, QFont::Weight weight)
-{
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
 
 QLabel *panelLabel(QWidget *parent, int pixelSize, QFont::Weight weight)
 {

@@ -8,6 +8,7 @@
 #include "features/games/presentation/honeycomb_glyph.h"
 #include "platform/async/detach.h"
 #include "platform/async/timer_clock.h"
+#include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -26,19 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
-QFont pixelFont(QFont font, int pixelSize, QFont::Weight weight)
-{
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
 
 // The card's white face with its thin primary border.
 class PortalCard : public QWidget

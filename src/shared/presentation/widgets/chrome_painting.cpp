@@ -45,6 +45,13 @@ QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
+QFont pixelFont(QFont font, int pixelSize, QFont::Weight weight)
+{
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
 QFont chromeFont(const QWidget *widget, int pixelSize, QFont::Weight weight)
 {
     QFont font = widget->font();

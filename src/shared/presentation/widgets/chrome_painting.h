@@ -20,6 +20,8 @@ QColor blendOver(const QColor &color, qreal opacity, const QColor &base);
 QColor mixColors(const QColor &from, const QColor &to, qreal t);
 
 QColor withAlpha(QColor color, qreal alpha);
+// The font at a fixed pixel size, ignoring the system's scaling.
+QFont pixelFont(QFont font, int pixelSize, QFont::Weight weight);
 
 // The text as it fits in the width: whole when it fits, else elided at its end.
 QString fittedText(const QFont &font, const QString &text, qreal width);
