@@ -17,20 +17,101 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The per-user stores all speak alike.
+template <typename Settings, typename Store>
+StoredSettingsSection<Settings> storedIn(std::shared_ptr<Store> store, StoredSettingsSectionTexts texts)
+{
+    return {
+        .load = [store](QString userId) { return store->loadForUser(userId); },
+        .save = [store](QString userId, Settings settings) { return store->saveForUser(userId, settings); },
+        .restoreDefaults = [store](QString userId) { return store->restoreDefaultsForUser(userId); },
+        .texts = std::move(texts),
+    };
+}
+
+StoredSettingsSection<UserGeneralSettings> generalSection(PreferencesStore &preferences)
+{
+    return storedIn<UserGeneralSettings>(std::make_shared<UserGeneralSettingsStore>(preferences),
+                                         {
+                                             .loadFailed = u"تعذر تحميل الإعدادات العامة"_s,
+                                             .saved = u"تم حفظ الإعدادات العامة"_s,
+                                             .saveFailed = u"تعذر حفظ الإعدادات العامة"_s,
+                                             .restored = u"تمت استعادة وحفظ الإعدادات العامة الافتراضية"_s,
+                                             .restoreFailed = u"تعذر استعادة الإعدادات العامة الافتراضية"_s,
+                                         });
+}
+
+StoredSettingsSection<UserQuestionIoSettings> questionIoSection(PreferencesStore &preferences)
+{
+    return storedIn<UserQuestionIoSettings>(
+        std::make_shared<UserQuestionIoSettingsStore>(preferences),
+        {
+            .loadFailed = u"تعذر تحميل إعدادات الاستيراد والتصدير"_s,
+            .saved = u"تم حفظ إعدادات الاستيراد والتصدير"_s,
+            .saveFailed = u"تعذر حفظ إعدادات الاستيراد والتصدير"_s,
+            .restored = u"تمت استعادة إعدادات الاستيراد والتصدير الافتراضية"_s,
+            .restoreFailed = u"تعذر استعادة إعدادات الاستيراد والتصدير الافتراضية"_s,
+        });
+}
+
+// Shared with the backup being created, which stores its record through the same store.
+StoredSettingsSection<UserBackupSettings> backupSection(std::shared_ptr<UserBackupSettingsStore> store)
+{
+    return storedIn<UserBackupSettings>(std::move(store),
+                                        {
+                                            .loadFailed = u"تعذر تحميل إعدادات النسخ الاحتياطي"_s,
+                                            .saved = u"تم حفظ إعدادات النسخ الاحتياطي"_s,
+                                            .saveFailed = u"تعذر حفظ إعدادات النسخ الاحتياطي"_s,
+                                            .restored = u"تمت استعادة وحفظ إعدادات النسخ الاحتياطي الافتراضية"_s,
+                                            .restoreFailed = u"تعذر استعادة إعدادات النسخ الاحتياطي الافتراضية"_s,
+                                        });
+}
+
+QCoro::Task<UserSoundSettings> loadSoundSettings(UserSoundSettingsController &sounds, QString userId)
+{
+    co_await sounds.setUser(userId);
+    UserSoundSettings loaded = sounds.settings(); // QCoro moves from what co_return names: copy first
+    co_return loaded;
+}
+
+// Through the process-wide controller, so that the games hear a change at once.
+StoredSettingsSection<UserSoundSettings> soundsSection(UserSoundSettingsController &sounds)
+{
+    return {
+        .load = [&sounds](QString userId) { return loadSoundSettings(sounds, userId); },
+        .save = [&sounds](QString, UserSoundSettings settings) { return sounds.update(settings); },
+        .restoreDefaults = [&sounds](QString) { return sounds.restoreDefaults(); },
+        .savesWithoutUser = true,
+        .texts =
+            {
+                .loadFailed = u"تعذر تحميل إعدادات الصوت"_s,
+                .saved = u"تم حفظ إعدادات الصوت"_s,
+                .saveFailed = u"تعذر حفظ إعدادات الصوت"_s,
+                .restored = u"تمت استعادة وحفظ إعدادات الصوت الافتراضية"_s,
+                .restoreFailed = u"تعذر استعادة إعدادات الصوت الافتراضية"_s,
+            },
+    };
+}
+
+} // namespace
+
 const QString SettingsScreenState::soundPreviewEffects = u"sounds/correct.mp3"_s;
 const QString SettingsScreenState::soundPreviewTimer = u"sounds/timer_tick.mp3"_s;
 
 SettingsScreenState::SettingsScreenState(SettingsScreenServices services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
-    , m_themeCatalogRepository(
-          std::make_shared<AppThemeCatalogRepository>(m_services.backend, m_services.preferences))
-    , m_generalStore(std::make_shared<UserGeneralSettingsStore>(m_services.preferences))
-    , m_questionIoStore(std::make_shared<UserQuestionIoSettingsStore>(m_services.preferences))
+    , m_themeCatalogRepository(std::make_shared<AppThemeCatalogRepository>(m_services.backend, m_services.preferences))
     , m_backupStore(std::make_shared<UserBackupSettingsStore>(m_services.preferences))
     , m_backupService(std::make_shared<UserBackupService>(m_services.backend))
     , m_previewPlayer(m_services.audio())
     , m_subjects(new SubjectSectionController(m_services.backend, this))
+    , m_general(generalSection(m_services.preferences))
+    , m_sounds(soundsSection(m_services.sounds))
+    , m_questionIo(questionIoSection(m_services.preferences))
+    , m_backup(backupSection(m_backupStore))
     , m_themeCatalog(builtInThemeCatalogItems())
 {
     connect(m_subjects, &SubjectSectionController::changed, this, &SettingsScreenState::changed);
@@ -49,10 +130,10 @@ SettingsScreenState::~SettingsScreenState()
 void SettingsScreenState::start()
 {
     // Each runs to its first wait before the next starts; none throws.
-    loadGeneral();
-    loadSounds();
-    loadQuestionIo();
-    loadBackup();
+    loadSection(m_general);
+    loadSection(m_sounds);
+    loadSection(m_questionIo);
+    loadSection(m_backup);
     loadThemeCatalog();
     m_subjects->load();
 }
@@ -70,89 +151,104 @@ void SettingsScreenState::message(const QString &text)
     Q_EMIT messageRequested(text);
 }
 
-// ---- general ----
+// ---- every locally stored section ----
 
-QCoro::Task<> SettingsScreenState::loadGeneral()
+template <typename Settings>
+QCoro::Task<> SettingsScreenState::loadSection(StoredSettingsSection<Settings> &section)
 {
     const QPointer<SettingsScreenState> self(this);
     const std::optional<QString> user = userId();
     if (user) {
-        const std::shared_ptr<UserGeneralSettingsStore> store = m_generalStore;
-        std::optional<UserGeneralSettings> loaded;
+        const auto load = section.load; // a copy keeps the storage alive while it works
+        std::optional<Settings> loaded;
         try {
-            loaded = co_await store->loadForUser(*user);
+            loaded = co_await load(*user);
         } catch (const std::exception &) {
         }
         if (!self)
             co_return;
         if (loaded)
-            m_general = m_savedGeneral = *loaded;
+            section.edited = section.saved = *loaded;
         else
-            message(u"تعذر تحميل الإعدادات العامة"_s);
+            message(section.texts.loadFailed);
     }
-    m_loadingGeneral = false;
+    section.loading = false;
     Q_EMIT changed();
 }
 
-void SettingsScreenState::setGeneralSettings(const UserGeneralSettings &settings)
-{
-    m_general = settings;
-    Q_EMIT changed();
-}
-
-QCoro::Task<> SettingsScreenState::saveGeneral()
+template <typename Settings>
+QCoro::Task<> SettingsScreenState::saveSection(StoredSettingsSection<Settings> &section, bool dirty, bool blocked)
 {
     const QPointer<SettingsScreenState> self(this);
     const std::optional<QString> user = userId();
-    if (!user || m_savingGeneral || !isGeneralDirty())
+    if ((!user && !section.savesWithoutUser) || section.saving || blocked || !dirty)
         co_return;
-    m_savingGeneral = true;
+    section.saving = true;
     Q_EMIT changed();
-    const UserGeneralSettings written = m_general;
-    const std::shared_ptr<UserGeneralSettingsStore> store = m_generalStore;
+    const Settings written = section.edited;
+    const auto save = section.save;
     bool saved = false;
     try {
-        co_await store->saveForUser(*user, written);
+        co_await save(user.value_or(QString()), written);
         saved = true;
     } catch (const std::exception &) {
     }
     if (!self)
         co_return;
     if (saved) {
-        m_savedGeneral = written;
-        message(u"تم حفظ الإعدادات العامة"_s);
+        section.saved = written;
+        message(section.texts.saved);
     } else {
-        message(u"تعذر حفظ الإعدادات العامة"_s);
+        message(section.texts.saveFailed);
     }
-    m_savingGeneral = false;
+    section.saving = false;
     Q_EMIT changed();
 }
 
-QCoro::Task<> SettingsScreenState::restoreGeneralDefaults()
+template <typename Settings>
+QCoro::Task<> SettingsScreenState::restoreSection(StoredSettingsSection<Settings> &section, bool blocked)
 {
     const QPointer<SettingsScreenState> self(this);
     const std::optional<QString> user = userId();
-    if (!user || m_savingGeneral)
+    if ((!user && !section.savesWithoutUser) || section.saving || blocked)
         co_return;
-    m_savingGeneral = true;
+    section.saving = true;
     Q_EMIT changed();
-    const std::shared_ptr<UserGeneralSettingsStore> store = m_generalStore;
+    const auto restoreDefaults = section.restoreDefaults;
     bool restored = false;
     try {
-        co_await store->restoreDefaultsForUser(*user);
+        co_await restoreDefaults(user.value_or(QString()));
         restored = true;
     } catch (const std::exception &) {
     }
     if (!self)
         co_return;
     if (restored) {
-        m_general = m_savedGeneral = UserGeneralSettings();
-        message(u"تمت استعادة وحفظ الإعدادات العامة الافتراضية"_s);
+        section.edited = section.saved = Settings();
+        message(section.texts.restored);
     } else {
-        message(u"تعذر استعادة الإعدادات العامة الافتراضية"_s);
+        message(section.texts.restoreFailed);
     }
-    m_savingGeneral = false;
+    section.saving = false;
     Q_EMIT changed();
+}
+
+// ---- general ----
+
+void SettingsScreenState::setGeneralSettings(const UserGeneralSettings &settings)
+{
+    m_general.edited = settings;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> SettingsScreenState::saveGeneral()
+{
+    return saveSection(m_general, isGeneralDirty());
+}
+
+QCoro::Task<> SettingsScreenState::restoreGeneralDefaults()
+{
+    return restoreSection(m_general);
 }
 
 // ---- appearance ----
@@ -181,7 +277,7 @@ QString SettingsScreenState::effectiveThemeKey() const
 QCoro::Task<> SettingsScreenState::applyTheme(QString themeKey)
 {
     const QPointer<SettingsScreenState> self(this);
-    AppThemeController &theme = m_services.theme;   // process-wide: outlives the screen
+    AppThemeController &theme = m_services.theme; // process-wide: outlives the screen
     bool applied = false;
     try {
         co_await theme.setUserThemeKey(themeKey, userId());
@@ -196,56 +292,38 @@ QCoro::Task<> SettingsScreenState::applyTheme(QString themeKey)
 
 // ---- sounds ----
 
-QCoro::Task<> SettingsScreenState::loadSounds()
+void SettingsScreenState::stopPreview()
 {
-    const QPointer<SettingsScreenState> self(this);
-    const std::optional<QString> user = userId();
-    if (user) {
-        UserSoundSettingsController &sounds = m_services.sounds;   // process-wide: outlives the screen
-        bool loaded = false;
-        try {
-            co_await sounds.setUser(*user);
-            loaded = true;
-        } catch (const std::exception &) {
-        }
-        if (!self)
-            co_return;
-        if (loaded)
-            m_sounds = m_savedSounds = sounds.settings();
-        else
-            message(u"تعذر تحميل إعدادات الصوت"_s);
+    try {
+        m_previewPlayer->stop();
+    } catch (const std::exception &) {
+        // A preview that cannot be stopped keeps nothing else from happening.
     }
-    m_loadingSounds = false;
-    Q_EMIT changed();
 }
 
 void SettingsScreenState::setSoundsEnabled(bool enabled)
 {
-    if (!enabled) {
-        try {
-            m_previewPlayer->stop();
-        } catch (const std::exception &) {
-        }
-    }
-    m_sounds.enabled = enabled;
+    if (!enabled)
+        stopPreview();
+    m_sounds.edited.enabled = enabled;
     Q_EMIT changed();
 }
 
 void SettingsScreenState::setEffectsVolume(double volume)
 {
-    m_sounds.effectsVolume = volume;
+    m_sounds.edited.effectsVolume = volume;
     Q_EMIT changed();
 }
 
 void SettingsScreenState::setTimerVolume(double volume)
 {
-    m_sounds.timerVolume = volume;
+    m_sounds.edited.timerVolume = volume;
     Q_EMIT changed();
 }
 
 QCoro::Task<> SettingsScreenState::previewSound(QString asset, double volume)
 {
-    if (!m_sounds.enabled) {
+    if (!m_sounds.edited.enabled) {
         message(u"فعّل أصوات البرنامج أولًا لتجربة الصوت"_s);
         co_return;
     }
@@ -261,60 +339,14 @@ QCoro::Task<> SettingsScreenState::previewSound(QString asset, double volume)
 
 QCoro::Task<> SettingsScreenState::saveSounds()
 {
-    const QPointer<SettingsScreenState> self(this);
-    if (m_savingSounds || !isSoundsDirty())
-        co_return;
-    m_savingSounds = true;
-    Q_EMIT changed();
-    const UserSoundSettings written = m_sounds;
-    UserSoundSettingsController &sounds = m_services.sounds;
-    bool saved = false;
-    try {
-        co_await sounds.update(written);
-        saved = true;
-    } catch (const std::exception &) {
-    }
-    if (!self)
-        co_return;
-    if (saved) {
-        m_savedSounds = written;
-        message(u"تم حفظ إعدادات الصوت"_s);
-    } else {
-        message(u"تعذر حفظ إعدادات الصوت"_s);
-    }
-    m_savingSounds = false;
-    Q_EMIT changed();
+    return saveSection(m_sounds, isSoundsDirty());
 }
 
 QCoro::Task<> SettingsScreenState::restoreSoundDefaults()
 {
-    const QPointer<SettingsScreenState> self(this);
-    if (m_savingSounds)
-        co_return;
-    m_savingSounds = true;
-    Q_EMIT changed();
-    UserSoundSettingsController &sounds = m_services.sounds;
-    bool restored = false;
-    try {
-        m_previewPlayer->stop();
-    } catch (const std::exception &) {
-        // A preview that cannot be stopped does not keep the defaults from being restored.
-    }
-    try {
-        co_await sounds.restoreDefaults();
-        restored = true;
-    } catch (const std::exception &) {
-    }
-    if (!self)
-        co_return;
-    if (restored) {
-        m_sounds = m_savedSounds = UserSoundSettings();
-        message(u"تمت استعادة وحفظ إعدادات الصوت الافتراضية"_s);
-    } else {
-        message(u"تعذر استعادة إعدادات الصوت الافتراضية"_s);
-    }
-    m_savingSounds = false;
-    Q_EMIT changed();
+    if (!m_sounds.saving)
+        stopPreview();
+    return restoreSection(m_sounds);
 }
 
 QString SettingsScreenState::volumePercentText(double volume)
@@ -324,149 +356,61 @@ QString SettingsScreenState::volumePercentText(double volume)
 
 // ---- question import and export ----
 
-QCoro::Task<> SettingsScreenState::loadQuestionIo()
-{
-    const QPointer<SettingsScreenState> self(this);
-    const std::optional<QString> user = userId();
-    if (user) {
-        const std::shared_ptr<UserQuestionIoSettingsStore> store = m_questionIoStore;
-        std::optional<UserQuestionIoSettings> loaded;
-        try {
-            loaded = co_await store->loadForUser(*user);
-        } catch (const std::exception &) {
-        }
-        if (!self)
-            co_return;
-        if (loaded)
-            m_questionIo = m_savedQuestionIo = *loaded;
-        else
-            message(u"تعذر تحميل إعدادات الاستيراد والتصدير"_s);
-    }
-    m_loadingQuestionIo = false;
-    Q_EMIT changed();
-}
-
 void SettingsScreenState::setQuestionIoSettings(const UserQuestionIoSettings &settings)
 {
-    m_questionIo = settings;
+    m_questionIo.edited = settings;
     Q_EMIT changed();
 }
 
 QCoro::Task<> SettingsScreenState::chooseExportDirectory()
 {
     const QPointer<SettingsScreenState> self(this);
-    if (m_savingQuestionIo)
+    if (m_questionIo.saving)
         co_return;
     const FolderPicker picker = m_services.folderPicker;
     const std::optional<QString> folder = co_await picker(u"اختر مجلد التصدير الافتراضي"_s);
     if (!self || !folder || folder->trimmed().isEmpty())
         co_return;
-    m_questionIo.exportDirectory = folder->trimmed();
+    m_questionIo.edited.exportDirectory = folder->trimmed();
     Q_EMIT changed();
 }
 
 QCoro::Task<> SettingsScreenState::saveQuestionIo()
 {
-    const QPointer<SettingsScreenState> self(this);
-    const std::optional<QString> user = userId();
-    if (!user || m_savingQuestionIo || !isQuestionIoDirty())
-        co_return;
-    m_savingQuestionIo = true;
-    Q_EMIT changed();
-    const UserQuestionIoSettings written = m_questionIo;
-    const std::shared_ptr<UserQuestionIoSettingsStore> store = m_questionIoStore;
-    bool saved = false;
-    try {
-        co_await store->saveForUser(*user, written);
-        saved = true;
-    } catch (const std::exception &) {
-    }
-    if (!self)
-        co_return;
-    if (saved) {
-        m_savedQuestionIo = written;
-        message(u"تم حفظ إعدادات الاستيراد والتصدير"_s);
-    } else {
-        message(u"تعذر حفظ إعدادات الاستيراد والتصدير"_s);
-    }
-    m_savingQuestionIo = false;
-    Q_EMIT changed();
+    return saveSection(m_questionIo, isQuestionIoDirty());
 }
 
 QCoro::Task<> SettingsScreenState::restoreQuestionIoDefaults()
 {
-    const QPointer<SettingsScreenState> self(this);
-    const std::optional<QString> user = userId();
-    if (!user || m_savingQuestionIo)
-        co_return;
-    m_savingQuestionIo = true;
-    Q_EMIT changed();
-    const std::shared_ptr<UserQuestionIoSettingsStore> store = m_questionIoStore;
-    bool restored = false;
-    try {
-        co_await store->restoreDefaultsForUser(*user);
-        restored = true;
-    } catch (const std::exception &) {
-    }
-    if (!self)
-        co_return;
-    if (restored) {
-        m_questionIo = m_savedQuestionIo = UserQuestionIoSettings();
-        message(u"تمت استعادة إعدادات الاستيراد والتصدير الافتراضية"_s);
-    } else {
-        message(u"تعذر استعادة إعدادات الاستيراد والتصدير الافتراضية"_s);
-    }
-    m_savingQuestionIo = false;
-    Q_EMIT changed();
+    return restoreSection(m_questionIo);
 }
 
 // ---- data backup ----
 
-QCoro::Task<> SettingsScreenState::loadBackup()
-{
-    const QPointer<SettingsScreenState> self(this);
-    const std::optional<QString> user = userId();
-    if (user) {
-        const std::shared_ptr<UserBackupSettingsStore> store = m_backupStore;
-        std::optional<UserBackupSettings> loaded;
-        try {
-            loaded = co_await store->loadForUser(*user);
-        } catch (const std::exception &) {
-        }
-        if (!self)
-            co_return;
-        if (loaded)
-            m_backup = m_savedBackup = *loaded;
-        else
-            message(u"تعذر تحميل إعدادات النسخ الاحتياطي"_s);
-    }
-    m_loadingBackup = false;
-    Q_EMIT changed();
-}
-
 bool SettingsScreenState::isBackupDirty() const
 {
-    return m_backup.autoBackupBeforeImport != m_savedBackup.autoBackupBeforeImport
-        || m_backup.includeQuestionCards != m_savedBackup.includeQuestionCards
-        || m_backup.backupDirectory != m_savedBackup.backupDirectory;
+    const UserBackupSettings &edited = m_backup.edited;
+    const UserBackupSettings &saved = m_backup.saved;
+    return edited.autoBackupBeforeImport != saved.autoBackupBeforeImport
+        || edited.includeQuestionCards != saved.includeQuestionCards || edited.backupDirectory != saved.backupDirectory;
 }
 
 void SettingsScreenState::setBackupSettings(const UserBackupSettings &settings)
 {
-    m_backup = settings;
+    m_backup.edited = settings;
     Q_EMIT changed();
 }
 
 QCoro::Task<> SettingsScreenState::chooseBackupDirectory()
 {
     const QPointer<SettingsScreenState> self(this);
-    if (m_savingBackup || m_creatingBackup)
+    if (m_backup.saving || m_creatingBackup)
         co_return;
     const FolderPicker picker = m_services.folderPicker;
     const std::optional<QString> folder = co_await picker(u"اختر مجلد النسخ الاحتياطية"_s);
     if (!self || !folder || folder->trimmed().isEmpty())
         co_return;
-    m_backup.backupDirectory = folder->trimmed();
+    m_backup.edited.backupDirectory = folder->trimmed();
     Q_EMIT changed();
 }
 
@@ -480,7 +424,7 @@ QCoro::Task<> SettingsScreenState::createBackupNow()
     Q_EMIT changed();
 
     // The backup and the stored record use the section as it stands, saved or not.
-    UserBackupSettings record = m_backup;
+    UserBackupSettings record = m_backup.edited;
     const std::shared_ptr<UserBackupService> service = m_backupService;
     const std::shared_ptr<UserBackupSettingsStore> store = m_backupStore;
     std::optional<UserBackupResult> result;
@@ -497,7 +441,7 @@ QCoro::Task<> SettingsScreenState::createBackupNow()
     if (!self)
         co_return;
     if (result) {
-        m_backup = m_savedBackup = record;
+        m_backup.edited = m_backup.saved = record;
         message(u"تم إنشاء النسخة الاحتياطية: %1 سؤال، %2 بطاقة"_s.arg(result->questionCount).arg(result->cardCount));
     } else {
         message(failure);
@@ -508,57 +452,12 @@ QCoro::Task<> SettingsScreenState::createBackupNow()
 
 QCoro::Task<> SettingsScreenState::saveBackup()
 {
-    const QPointer<SettingsScreenState> self(this);
-    const std::optional<QString> user = userId();
-    if (!user || m_savingBackup || m_creatingBackup || !isBackupDirty())
-        co_return;
-    m_savingBackup = true;
-    Q_EMIT changed();
-    const UserBackupSettings written = m_backup;
-    const std::shared_ptr<UserBackupSettingsStore> store = m_backupStore;
-    bool saved = false;
-    try {
-        co_await store->saveForUser(*user, written);
-        saved = true;
-    } catch (const std::exception &) {
-    }
-    if (!self)
-        co_return;
-    if (saved) {
-        m_savedBackup = written;
-        message(u"تم حفظ إعدادات النسخ الاحتياطي"_s);
-    } else {
-        message(u"تعذر حفظ إعدادات النسخ الاحتياطي"_s);
-    }
-    m_savingBackup = false;
-    Q_EMIT changed();
+    return saveSection(m_backup, isBackupDirty(), m_creatingBackup);
 }
 
 QCoro::Task<> SettingsScreenState::restoreBackupDefaults()
 {
-    const QPointer<SettingsScreenState> self(this);
-    const std::optional<QString> user = userId();
-    if (!user || m_savingBackup || m_creatingBackup)
-        co_return;
-    m_savingBackup = true;
-    Q_EMIT changed();
-    const std::shared_ptr<UserBackupSettingsStore> store = m_backupStore;
-    bool restored = false;
-    try {
-        co_await store->restoreDefaultsForUser(*user);
-        restored = true;
-    } catch (const std::exception &) {
-    }
-    if (!self)
-        co_return;
-    if (restored) {
-        m_backup = m_savedBackup = UserBackupSettings();
-        message(u"تمت استعادة وحفظ إعدادات النسخ الاحتياطي الافتراضية"_s);
-    } else {
-        message(u"تعذر استعادة إعدادات النسخ الاحتياطي الافتراضية"_s);
-    }
-    m_savingBackup = false;
-    Q_EMIT changed();
+    return restoreSection(m_backup, m_creatingBackup);
 }
 
 QString SettingsScreenState::formatBackupDate(const std::optional<QDateTime> &time)

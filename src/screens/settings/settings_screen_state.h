@@ -5,6 +5,7 @@
 #include "core/user_settings/user_question_io_settings.h"
 #include "core/user_settings/user_sound_settings.h"
 #include "platform/audio/audio_player.h"
+#include "screens/settings/stored_settings_section.h"
 #include "theme/app_theme_catalog_item.h"
 
 #include <QCoroTask>
@@ -24,8 +25,6 @@ class PreferencesStore;
 class SubjectSectionController;
 class UserBackupService;
 class UserBackupSettingsStore;
-class UserGeneralSettingsStore;
-class UserQuestionIoSettingsStore;
 class UserSoundSettingsController;
 
 // The folder dialog: the chosen folder, or nothing when cancelled. Given the dialog's title.
@@ -62,11 +61,11 @@ public:
     SubjectSectionController &subjects() { return *m_subjects; }
 
     // General.
-    bool isLoadingGeneral() const { return m_loadingGeneral; }
-    bool isSavingGeneral() const { return m_savingGeneral; }
-    const UserGeneralSettings &generalSettings() const { return m_general; }
-    const UserGeneralSettings &savedGeneralSettings() const { return m_savedGeneral; }
-    bool isGeneralDirty() const { return m_general != m_savedGeneral; }
+    bool isLoadingGeneral() const { return m_general.loading; }
+    bool isSavingGeneral() const { return m_general.saving; }
+    const UserGeneralSettings &generalSettings() const { return m_general.edited; }
+    const UserGeneralSettings &savedGeneralSettings() const { return m_general.saved; }
+    bool isGeneralDirty() const { return m_general.edited != m_general.saved; }
     void setGeneralSettings(const UserGeneralSettings &settings);
     QCoro::Task<> saveGeneral();
     QCoro::Task<> restoreGeneralDefaults();
@@ -78,11 +77,11 @@ public:
     QCoro::Task<> applyTheme(QString themeKey);
 
     // Sounds.
-    bool isLoadingSounds() const { return m_loadingSounds; }
-    bool isSavingSounds() const { return m_savingSounds; }
-    const UserSoundSettings &soundSettings() const { return m_sounds; }
-    const UserSoundSettings &savedSoundSettings() const { return m_savedSounds; }
-    bool isSoundsDirty() const { return m_sounds != m_savedSounds; }
+    bool isLoadingSounds() const { return m_sounds.loading; }
+    bool isSavingSounds() const { return m_sounds.saving; }
+    const UserSoundSettings &soundSettings() const { return m_sounds.edited; }
+    const UserSoundSettings &savedSoundSettings() const { return m_sounds.saved; }
+    bool isSoundsDirty() const { return m_sounds.edited != m_sounds.saved; }
     // Switching sounds off also stops a preview.
     void setSoundsEnabled(bool enabled);
     void setEffectsVolume(double volume);
@@ -93,21 +92,21 @@ public:
     QCoro::Task<> restoreSoundDefaults();
 
     // Question import and export.
-    bool isLoadingQuestionIo() const { return m_loadingQuestionIo; }
-    bool isSavingQuestionIo() const { return m_savingQuestionIo; }
-    const UserQuestionIoSettings &questionIoSettings() const { return m_questionIo; }
-    bool isQuestionIoDirty() const { return m_questionIo != m_savedQuestionIo; }
+    bool isLoadingQuestionIo() const { return m_questionIo.loading; }
+    bool isSavingQuestionIo() const { return m_questionIo.saving; }
+    const UserQuestionIoSettings &questionIoSettings() const { return m_questionIo.edited; }
+    bool isQuestionIoDirty() const { return m_questionIo.edited != m_questionIo.saved; }
     void setQuestionIoSettings(const UserQuestionIoSettings &settings);
     QCoro::Task<> chooseExportDirectory();
     QCoro::Task<> saveQuestionIo();
     QCoro::Task<> restoreQuestionIoDefaults();
 
     // Data backup.
-    bool isLoadingBackup() const { return m_loadingBackup; }
-    bool isSavingBackup() const { return m_savingBackup; }
+    bool isLoadingBackup() const { return m_backup.loading; }
+    bool isSavingBackup() const { return m_backup.saving; }
     bool isCreatingBackup() const { return m_creatingBackup; }
-    const UserBackupSettings &backupSettings() const { return m_backup; }
-    const UserBackupSettings &savedBackupSettings() const { return m_savedBackup; }
+    const UserBackupSettings &backupSettings() const { return m_backup.edited; }
+    const UserBackupSettings &savedBackupSettings() const { return m_backup.saved; }
     // The last backup's path and time are not compared: they change only with a backup or a restore.
     bool isBackupDirty() const;
     void setBackupSettings(const UserBackupSettings &settings);
@@ -128,41 +127,33 @@ Q_SIGNALS:
 private:
     std::optional<QString> userId() const;
     void message(const QString &text);
+    void stopPreview();
 
-    QCoro::Task<> loadGeneral();
-    QCoro::Task<> loadSounds();
-    QCoro::Task<> loadQuestionIo();
-    QCoro::Task<> loadBackup();
+    // Every locally stored section loads, saves and restores its defaults alike. blocked: another operation of
+    // the section (a backup being created) keeps it from saving or restoring.
+    template <typename Settings>
+    QCoro::Task<> loadSection(StoredSettingsSection<Settings> &section);
+    template <typename Settings>
+    QCoro::Task<> saveSection(StoredSettingsSection<Settings> &section, bool dirty, bool blocked = false);
+    template <typename Settings>
+    QCoro::Task<> restoreSection(StoredSettingsSection<Settings> &section, bool blocked = false);
+
     QCoro::Task<> loadThemeCatalog();
 
     SettingsScreenServices m_services;
     // Shared, so that an operation still running when the screen goes away keeps what it uses alive.
     std::shared_ptr<AppThemeCatalogRepository> m_themeCatalogRepository;
-    std::shared_ptr<UserGeneralSettingsStore> m_generalStore;
-    std::shared_ptr<UserQuestionIoSettingsStore> m_questionIoStore;
     std::shared_ptr<UserBackupSettingsStore> m_backupStore;
     std::shared_ptr<UserBackupService> m_backupService;
     std::unique_ptr<AudioPlayer> m_previewPlayer;
     SubjectSectionController *m_subjects;
 
-    bool m_loadingGeneral = true;
-    bool m_savingGeneral = false;
-    bool m_loadingSounds = true;
-    bool m_savingSounds = false;
-    bool m_loadingQuestionIo = true;
-    bool m_savingQuestionIo = false;
-    bool m_loadingBackup = true;
-    bool m_savingBackup = false;
     bool m_creatingBackup = false;
     bool m_loadingThemeCatalog = true;
 
-    UserGeneralSettings m_general;
-    UserGeneralSettings m_savedGeneral;
-    UserSoundSettings m_sounds;
-    UserSoundSettings m_savedSounds;
-    UserQuestionIoSettings m_questionIo;
-    UserQuestionIoSettings m_savedQuestionIo;
-    UserBackupSettings m_backup;
-    UserBackupSettings m_savedBackup;
+    StoredSettingsSection<UserGeneralSettings> m_general;
+    StoredSettingsSection<UserSoundSettings> m_sounds;
+    StoredSettingsSection<UserQuestionIoSettings> m_questionIo;
+    StoredSettingsSection<UserBackupSettings> m_backup;
     QList<AppThemeCatalogItem> m_themeCatalog;
 };
