@@ -18,8 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString downloadsLine = u"الافتراضي: مجلد Downloads في Windows."_s;
-
 // The last-backup box, tinted with the primary colour.
 class LastBackupBox : public QWidget
 {
@@ -158,7 +156,7 @@ void BackupSettingsView::refresh()
     m_includeCards->setValue(edited.includeQuestionCards);
     m_autoBackup->settingsSwitch()->setEnabled(!busy);
     m_includeCards->settingsSwitch()->setEnabled(!busy);
-    m_folder->setText(edited.backupDirectory.trimmed().isEmpty() ? downloadsLine : edited.backupDirectory);
+    m_folder->setText(folderLineText(edited.backupDirectory));
     m_chooseFolder->setEnabled(!busy);
     m_useDownloads->setEnabled(!busy && !edited.backupDirectory.isEmpty());
     m_lastDate->setText(SettingsScreenState::formatBackupDate(edited.lastBackupAt));

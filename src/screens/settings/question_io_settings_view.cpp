@@ -13,12 +13,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QString downloadsLine = u"الافتراضي: مجلد Downloads في Windows."_s;
-
-} // namespace
-
 QuestionIoSettingsView::QuestionIoSettingsView(SettingsScreenState &state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
@@ -100,8 +94,7 @@ void QuestionIoSettingsView::refresh()
     m_skip->setSelected(edited.duplicatePolicy == DuplicateQuestionPolicy::skip);
     for (ChoiceChip *chip : {m_ask, m_replace, m_skip})
         chip->setEnabled(!saving);
-    const QString folder = edited.exportDirectory.trimmed();
-    m_folder->setText(folder.isEmpty() ? downloadsLine : edited.exportDirectory);
+    m_folder->setText(folderLineText(edited.exportDirectory));
     m_chooseFolder->setEnabled(!saving);
     m_useDownloads->setEnabled(!saving && !edited.exportDirectory.isEmpty());
     m_status->setState(m_state.isQuestionIoDirty(), saving);

@@ -118,6 +118,11 @@ QWidget *createDivider(QWidget *parent)
     return line;
 }
 
+QString folderLineText(const QString &folder)
+{
+    return folder.trimmed().isEmpty() ? u"الافتراضي: مجلد Downloads في Windows."_s : folder;
+}
+
 QWidget *createProgressIndicator(int verticalSpace, QWidget *parent)
 {
     // The load state card without content shows just its ring.

@@ -29,6 +29,9 @@ QLabel *createCardTitle(const QString &text, QWidget *parent);
 QLabel *createNote(const QString &text, QWidget *parent);
 QWidget *createDivider(QWidget *parent);
 
+// What a folder line shows: the folder as chosen, or where the files go when none is.
+QString folderLineText(const QString &folder);
+
 // The progress ring shown in place of a section's controls while they load.
 QWidget *createProgressIndicator(int verticalSpace, QWidget *parent);
 
