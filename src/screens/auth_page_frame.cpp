@@ -3,6 +3,7 @@
 #include "platform/async/detach.h"
 #include "screens/centered_column.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
 
@@ -92,10 +93,7 @@ void AuthPageFrame::setTitle(const QString &title)
 
 QFont AuthPageFrame::sizedFont(int pixelSize, QFont::Weight weight) const
 {
-    QFont font = this->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
+    return chromeFont(this, pixelSize, weight);
 }
 
 void AuthPageFrame::paintEvent(QPaintEvent *)

@@ -1,6 +1,7 @@
 #include "screens/login_brand_panel.h"
 
 #include "screens/auth_widgets.h"
+#include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 
 #include <QHBoxLayout>
@@ -10,14 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QFont sizedFont(const QWidget *widget, int pixelSize, QFont::Weight weight)
-{
-    QFont font = widget->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
 
 QWidget *createPill(AuthGlyph glyph, const QString &text, QWidget *parent)
 {
@@ -31,7 +24,7 @@ QWidget *createPill(AuthGlyph glyph, const QString &text, QWidget *parent)
     layout->setSpacing(8);
     auto *icon = new QLabel(pill);
     icon->setPixmap(makeAuthIcon(glyph, Qt::white).pixmap(18, 18));
-    auto *label = createPlainLabel(sizedFont(pill, 14, QFont::DemiBold), Qt::white, pill);
+    auto *label = createPlainLabel(chromeFont(pill, 14, QFont::DemiBold), Qt::white, pill);
     label->setWordWrap(false);
     label->setText(text);
     layout->addWidget(icon);
@@ -45,9 +38,9 @@ LoginBrandPanel::LoginBrandPanel(QWidget *parent)
     : QWidget(parent)
     , m_tile(createBrandTile(96, this))
     , m_compactTile(createBrandTile(64, this))
-    , m_name(createPlainLabel(sizedFont(this, 54, QFont::Black), Qt::white, this))
-    , m_latinName(createPlainLabel(sizedFont(this, 22, QFont::Bold), Qt::white, this))
-    , m_tagline(createPlainLabel(sizedFont(this, 17, QFont::Normal), QColor(255, 255, 255, 235), this))
+    , m_name(createPlainLabel(chromeFont(this, 54, QFont::Black), Qt::white, this))
+    , m_latinName(createPlainLabel(chromeFont(this, 22, QFont::Bold), Qt::white, this))
+    , m_tagline(createPlainLabel(chromeFont(this, 17, QFont::Normal), QColor(255, 255, 255, 235), this))
     , m_pills(new QWidget(this))
 {
     setLayoutDirection(Qt::RightToLeft);
@@ -64,14 +57,14 @@ LoginBrandPanel::LoginBrandPanel(QWidget *parent)
     makerLayout->setSpacing(8);
     auto *badge = new QLabel(makerRow);
     badge->setPixmap(makeAuthIcon(AuthGlyph::verified, Qt::white).pixmap(20, 20));
-    auto *maker = createPlainLabel(sizedFont(this, 15, QFont::DemiBold), Qt::white, makerRow);
+    auto *maker = createPlainLabel(chromeFont(this, 15, QFont::DemiBold), Qt::white, makerRow);
     maker->setWordWrap(false);
     maker->setText(u"أحد مشاريع كورفان | Korvane"_s);
     makerLayout->addWidget(badge);
     makerLayout->addWidget(maker);
     makerLayout->addStretch(1);
 
-    auto *address = createPlainLabel(sizedFont(this, 12, QFont::Normal), QColor(255, 255, 255, 210), this);
+    auto *address = createPlainLabel(chromeFont(this, 12, QFont::Normal), QColor(255, 255, 255, 210), this);
     address->setObjectName(u"makerAddress"_s);
     address->setLayoutDirection(Qt::LeftToRight);
     address->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
@@ -108,8 +101,8 @@ void LoginBrandPanel::setCompact(bool compact)
     m_compact = compact;
     m_tile->setVisible(!compact);
     m_compactTile->setVisible(compact);
-    m_name->setFont(sizedFont(this, compact ? 36 : 54, QFont::Black));
-    m_latinName->setFont(sizedFont(this, compact ? 17 : 22, QFont::Bold));
-    m_tagline->setFont(sizedFont(this, compact ? 14 : 17, QFont::Normal));
+    m_name->setFont(chromeFont(this, compact ? 36 : 54, QFont::Black));
+    m_latinName->setFont(chromeFont(this, compact ? 17 : 22, QFont::Bold));
+    m_tagline->setFont(chromeFont(this, compact ? 14 : 17, QFont::Normal));
     m_pills->setVisible(!compact);
 }

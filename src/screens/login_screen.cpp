@@ -18,6 +18,7 @@
 #include "screens/reset_password_screen.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -42,14 +43,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QFont sizedFont(const QWidget *widget, int pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = widget->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
 
 QPushButton *createTextButton(const QString &text, QWidget *parent)
 {
@@ -109,15 +102,15 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     cardLayout->setContentsMargins(30, 30, 30, 22);
     cardLayout->setSpacing(8);
 
-    auto *title = createPlainLabel(sizedFont(this, 26, QFont::Bold), tokens.textPrimary, m_card);
+    auto *title = createPlainLabel(chromeFont(this, 26, QFont::Bold), tokens.textPrimary, m_card);
     title->setText(u"تسجيل الدخول"_s);
-    auto *subtitle = createPlainLabel(sizedFont(this, 14), tokens.textSecondary, m_card);
+    auto *subtitle = createPlainLabel(chromeFont(this, 14), tokens.textSecondary, m_card);
     subtitle->setText(u"أدخل بيانات حسابك للمتابعة إلى الصفحة الرئيسية."_s);
     cardLayout->addWidget(title);
     cardLayout->addWidget(subtitle);
     cardLayout->addSpacing(14);
 
-    auto *emailCaption = createPlainLabel(sizedFont(this, 13, QFont::DemiBold), tokens.textSecondary, m_card);
+    auto *emailCaption = createPlainLabel(chromeFont(this, 13, QFont::DemiBold), tokens.textSecondary, m_card);
     emailCaption->setText(u"البريد الإلكتروني"_s);
     m_emailField = createEmailField(tokens.primary, m_card);
     m_emailField->setObjectName(u"emailField"_s);
@@ -126,7 +119,7 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     cardLayout->addWidget(m_emailField);
     cardLayout->addSpacing(6);
 
-    auto *passwordCaption = createPlainLabel(sizedFont(this, 13, QFont::DemiBold), tokens.textSecondary, m_card);
+    auto *passwordCaption = createPlainLabel(chromeFont(this, 13, QFont::DemiBold), tokens.textSecondary, m_card);
     passwordCaption->setText(u"كلمة المرور"_s);
     m_passwordField = new AuthPasswordField(tokens.primary, true, m_card);
     m_passwordField->setObjectName(u"passwordField"_s);
@@ -157,7 +150,7 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     m_versionLabel = new TappableLabel(m_card);
     m_versionLabel->setObjectName(u"versionLabel"_s);
     m_versionLabel->setText(appVersionLabelText());
-    m_versionLabel->setFont(sizedFont(this, 11));
+    m_versionLabel->setFont(chromeFont(this, 11));
     m_versionLabel->setAlignment(Qt::AlignCenter);
     setLabelColor(m_versionLabel, tokens.textMuted);
     cardLayout->addWidget(m_versionLabel);

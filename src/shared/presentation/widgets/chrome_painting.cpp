@@ -54,10 +54,7 @@ QFont pixelFont(QFont font, int pixelSize, QFont::Weight weight)
 
 QFont chromeFont(const QWidget *widget, int pixelSize, QFont::Weight weight)
 {
-    QFont font = widget->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
+    return pixelFont(widget->font(), pixelSize, weight);
 }
 
 QString fittedText(const QFont &font, const QString &text, qreal width)
