@@ -1,6 +1,7 @@
 #include "screens/auth_widgets.h"
 
 #include "build_settings.h"
+#include "shared/presentation/widgets/chrome_painting.h"
 
 #include <QAction>
 #include <cmath>
@@ -251,9 +252,7 @@ QWidget *createBrandTile(int size, QWidget *parent)
     tile->setFixedSize(size, size);
     tile->setAlignment(Qt::AlignCenter);
     const int inner = size * 3 / 4;
-    const QPixmap icon = QPixmap(u":/branding/zelvora_icon_neutral.png"_s)
-                             .scaled(inner, inner, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    tile->setPixmap(icon);
+    tile->setPixmap(brandMark(inner, tile->devicePixelRatioF()));
     tile->setStyleSheet(u"QLabel#brandTile { background: white; border-radius: %1px; }"_s.arg(size / 4));
     return tile;
 }

@@ -19,6 +19,8 @@ QWidget *createPill(AuthGlyph glyph, const QString &text, QWidget *parent)
     pill->setAttribute(Qt::WA_StyledBackground);
     pill->setStyleSheet(u"QWidget#brandPill { background: rgba(255,255,255,38); border: 1px solid rgba(255,255,255,70);"
                         " border-radius: 17px; }"_s);
+    // A style sheet drops a corner radius larger than half the height, which left the pills square.
+    pill->setFixedHeight(34);
     auto *layout = new QHBoxLayout(pill);
     layout->setContentsMargins(14, 7, 14, 7);
     layout->setSpacing(8);
@@ -90,8 +92,9 @@ LoginBrandPanel::LoginBrandPanel(QWidget *parent)
     layout->addWidget(address);
     layout->addWidget(m_pills);
 
-    m_compact = true;
-    setCompact(false);
+    // Starts wide, as the fonts above are; showing each child explicitly here would lay the panel out again for
+    // each one on the sign-in screen's way to its first frame.
+    m_compactTile->hide();
 }
 
 void LoginBrandPanel::setCompact(bool compact)

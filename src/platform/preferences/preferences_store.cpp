@@ -39,6 +39,9 @@ QVariant PreferencesStore::read(QAnyStringView key) const
 
 void PreferencesStore::write(QAnyStringView key, const QVariant &value)
 {
+    // Rewriting the whole file for a value it already holds costs a disk write on every theme recomputation.
+    if (m_settings->contains(key) && m_settings->value(key) == value)
+        return;
     m_settings->setValue(key, value);
     sync();
 }

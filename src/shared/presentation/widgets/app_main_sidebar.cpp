@@ -24,7 +24,6 @@ constexpr qreal panelRadius = 24;
 constexpr int brandTileSize = 48;
 const QColor adminGroupColor(0x8A, 0x24, 0x32);
 constexpr qreal adminGroupOpacity = 0.92;
-const QString brandImagePath = u":/branding/zelvora_icon_neutral.png"_s;
 
 struct SidebarItemData {
     AppMainSection section;
@@ -66,7 +65,6 @@ class BrandTile : public QWidget
 public:
     explicit BrandTile(QWidget *parent)
         : QWidget(parent)
-        , m_image(brandImagePath)
     {
         setFixedSize(brandTileSize, brandTileSize);
     }
@@ -80,11 +78,9 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(QRectF(rect()), 14, 14);
-        painter.drawPixmap(rect().adjusted(6, 6, -6, -6), m_image);
+        const QRect markArea = rect().adjusted(6, 6, -6, -6);
+        painter.drawPixmap(markArea.topLeft(), brandMark(markArea.width(), devicePixelRatioF()));
     }
-
-private:
-    QPixmap m_image;
 };
 
 class AdminGroupBox : public QWidget

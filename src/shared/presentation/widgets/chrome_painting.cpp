@@ -1,8 +1,10 @@
 #include "shared/presentation/widgets/chrome_painting.h"
 
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QRectF>
 #include <QWidget>
 
@@ -64,4 +66,27 @@ QString fittedText(const QFont &font, const QString &text, qreal width)
     if (metrics.horizontalAdvance(text) <= width + 0.5)
         return text;
     return metrics.elidedText(text, Qt::ElideRight, width);
+}
+
+QPixmap brandMark(int size, qreal devicePixelRatio)
+{
+    const int pixels = qRound(size * devicePixelRatio);
+    const QString cacheKey = QStringLiteral("zelvora-brand-mark-%1").arg(pixels);
+    QPixmap mark;
+    if (QPixmapCache::find(cacheKey, &mark))
+        return mark;
+    const QString sourceKey = QStringLiteral("zelvora-brand-mark");
+    QPixmap source;
+    if (!QPixmapCache::find(sourceKey, &source)) {
+        // A named format without detection keeps Qt from loading every image plugin to ask each whether it reads
+        // this file, which costs more than the decoding itself on the sign-in screen's first frame.
+        QImageReader reader(QStringLiteral(":/branding/zelvora_icon_neutral.png"), "png");
+        reader.setAutoDetectImageFormat(false);
+        source = QPixmap::fromImage(reader.read());
+        QPixmapCache::insert(sourceKey, source);
+    }
+    mark = source.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    mark.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(cacheKey, mark);
+    return mark;
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 
 class QPainter;
 class QRectF;
@@ -28,3 +29,6 @@ QString fittedText(const QFont &font, const QString &text, qreal width);
 
 // The widget's font at a pixel size and weight, so the theme's family carries through.
 QFont chromeFont(const QWidget *widget, int pixelSize, QFont::Weight weight = QFont::Normal);
+
+// The product's mark in a square of `size` logical pixels at the device pixel ratio, decoded once per size.
+QPixmap brandMark(int size, qreal devicePixelRatio);
