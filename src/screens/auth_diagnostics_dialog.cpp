@@ -15,6 +15,10 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+const QString versionLabel = u"الإصدار: "_s;
+}
+
 AuthDiagnosticsDialog::AuthDiagnosticsDialog(const AuthServiceProbeResult &probe,
                                              const AuthDiagnosticSnapshot &snapshot, bool hasSession,
                                              QWidget *parent)
@@ -49,7 +53,9 @@ AuthDiagnosticsDialog::AuthDiagnosticsDialog(const AuthServiceProbeResult &probe
     bodyFont.setPixelSize(14);
     auto *body = createPlainLabel(bodyFont, QColor(0x1B1D29), this);
     body->setObjectName(u"diagnosticsBody"_s);
-    body->setText(m_body);
+    // After an Arabic label the digits of "1.0.0+61" would split at the "+" and show as "61+1.0.0"; a
+    // left-to-right mark keeps them in order on screen, while the copied text stays as composed.
+    body->setText(QString(m_body).replace(versionLabel, versionLabel + QChar(0x200E)));
     body->setMaximumWidth(maxBodyWidth);
     // Every line to the right, also those that begin with Latin text.
     body->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
@@ -81,7 +87,7 @@ QString AuthDiagnosticsDialog::composeBody(const AuthServiceProbeResult &probe,
                                            const AuthDiagnosticSnapshot &snapshot, bool hasSession)
 {
     QStringList lines;
-    lines << u"الإصدار: "_s + appVersionDetailText();
+    lines << versionLabel + appVersionDetailText();
     lines << u"خدمة الحسابات: Supabase Auth"_s;
     lines << u"حالة الخدمة: "_s + probe.summary;
     if (probe.httpStatus)

@@ -128,7 +128,9 @@ void AuthDiagnosticsDialogTest::showsTheBodyAsPlainTextAndCopiesItWhole()
     auto *body = dialog.findChild<QLabel *>(u"diagnosticsBody"_s);
     QVERIFY(body);
     QCOMPARE(body->textFormat(), Qt::PlainText);
-    QCOMPARE(body->text(), dialog.bodyText());
+    // On screen the version alone carries a left-to-right mark, so that "1.0.0+61" reads in order.
+    QVERIFY(body->text().startsWith(u"الإصدار: \u200E"_s + appVersionDetailText()));
+    QCOMPARE(QString(body->text()).remove(QChar(0x200E)), dialog.bodyText());
     QVERIFY(body->text().contains(u"آخر خطأ تقني: <b>not bold</b>"_s));
 
     dialog.findChild<QPushButton *>(u"copyButton"_s)->click();
