@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -38,7 +39,12 @@ QCoro::Task<> launch(AppStartup &startup, MultiWindowHost &host)
         co_return;
     }
     host.setMainWindow(root);
-    root->resize(1280, 800);
+    // On a small screen (a 1366x768 classroom laptop) the preferred size would run past the screen's edge; the
+    // room left for the title bar is a guess, as the frame is not known before the window is shown.
+    QSize size(1280, 800);
+    if (const QScreen *screen = root->screen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(0, 40));
+    root->resize(size);
     root->show();
 }
 
