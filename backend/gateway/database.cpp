@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 PgResult::PgResult(PGresult *result)
@@ -116,14 +117,24 @@ bool Db::ensureConnected()
 {
     if (m_connection && PQstatus(m_connection) == CONNECTION_OK)
         return true;
-    if (m_connection)
-        PQfinish(m_connection);
+    closeConnection();
     m_connection = PQconnectdb(m_conninfo.c_str());
     if (PQstatus(m_connection) != CONNECTION_OK)
         return false;
     PQsetClientEncoding(m_connection, "UTF8");
     readRoleTimeouts();
     return true;
+}
+
+// Prepared statements live and die with their connection.
+void Db::closeConnection()
+{
+    if (m_connection)
+        PQfinish(m_connection);
+    m_connection = nullptr;
+    m_prepared.clear();
+    m_recency.clear();
+    m_retired.clear();
 }
 
 void Db::readRoleTimeouts()
@@ -172,10 +183,8 @@ void Db::dropIfClosedWhileIdle()
     pollfd socket{PQsocket(m_connection), POLLIN, 0};
     if (poll(&socket, 1, 0) <= 0)
         return;
-    if (PQconsumeInput(m_connection) == 0 || PQstatus(m_connection) != CONNECTION_OK) {
-        PQfinish(m_connection);
-        m_connection = nullptr;
-    }
+    if (PQconsumeInput(m_connection) == 0 || PQstatus(m_connection) != CONNECTION_OK)
+        closeConnection();
 }
 
 std::vector<PgResult> Db::connectionFailure(std::size_t count) const
@@ -186,61 +195,204 @@ std::vector<PgResult> Db::connectionFailure(std::size_t count) const
     return results;
 }
 
+namespace {
+
+// Per connection: enough for every query shape the app sends, and a bound on what the server keeps.
+constexpr std::size_t maxPreparedStatements = 100;
+// A statement keeps the parameter types it was first parsed with. Parsed afresh this often, a
+// column whose type changed is read as the catalog reads it: within a few seconds.
+constexpr auto preparedLifetime = std::chrono::seconds(5);
+
+// Transaction control costs nothing to parse, and must work in an aborted transaction.
+bool worthPreparing(const Statement &statement)
+{
+    return statement.sql != "BEGIN" && statement.sql != "COMMIT" && statement.sql != "ROLLBACK";
+}
+
+// What a statement prepared while its objects were different may be refused for: a type that no
+// longer fits its parameters or result (class 42 without the privilege refusal, 0A000). A fresh
+// parse decides whether the request itself is at fault.
+bool mayBeStale(const PgResult &result)
+{
+    const std::string state = result.sqlState();
+    return state == "0A000" || (state.rfind("42", 0) == 0 && state != "42501");
+}
+
+// How one statement of a batch is sent.
+struct StatementUse {
+    enum class Kind { Unnamed, Reused, Prepared, PreparedEarlier } kind = Kind::Unnamed;
+    std::string key;
+    std::string name;
+    bool prepareOk = false;
+};
+
+// Reads what one pipelined command answered: its first result, then up to the null that ends it.
+PGresult *commandResult(PGconn *connection)
+{
+    PGresult *result = PQgetResult(connection);
+    if (result) {
+        while (PGresult *extra = PQgetResult(connection))
+            PQclear(extra);
+    }
+    return result;
+}
+
+} // namespace
+
+void Db::forgetPrepared(std::unordered_map<std::string, Prepared>::iterator found)
+{
+    m_retired.push_back(found->second.name);
+    m_recency.erase(found->second.recency);
+    m_prepared.erase(found);
+}
+
+void Db::rememberPrepared(const std::string &key, const std::string &name)
+{
+    if (const auto found = m_prepared.find(key); found != m_prepared.end())
+        forgetPrepared(found);
+    while (m_prepared.size() >= maxPreparedStatements)
+        forgetPrepared(m_prepared.find(m_recency.back()));
+    m_recency.push_front(key);
+    m_prepared.emplace(key, Prepared{name, Clock::now(), m_recency.begin()});
+}
+
 std::vector<PgResult> Db::pipeline(const std::vector<Statement> &statements)
 {
     dropIfClosedWhileIdle();
-    for (int attempt = 0;; ++attempt) {
+    bool retried = false;
+    while (true) {
         if (!ensureConnected())
             return connectionFailure(statements.size());
-        // Only a batch that starts its own transaction may be sent again on a new connection: the
-        // rest of an open transaction died with the old one.
-        const bool mayRetry = attempt == 0 && PQtransactionStatus(m_connection) == PQTRANS_IDLE;
+        // Only a batch that starts its own transaction may be sent again: the rest of an open
+        // transaction died with a lost connection, and a failed one waits for its ROLLBACK.
+        const bool idle = PQtransactionStatus(m_connection) == PQTRANS_IDLE;
+        const bool mayRetry = idle && !retried;
         bool sent = PQenterPipelineMode(m_connection) == 1;
-        for (const Statement &statement : statements) {
-            if (!sent)
-                break;
+
+        // Statements dropped from the cache are deallocated ahead of the batch, in a segment of
+        // their own so that nothing there can touch the batch's transaction.
+        std::size_t retiredSent = 0;
+        if (sent && idle && !m_retired.empty()) {
+            for (const std::string &name : m_retired) {
+                const std::string sql = "DEALLOCATE " + name;
+                sent = sent && PQsendQueryParams(m_connection, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+            }
+            sent = sent && PQpipelineSync(m_connection) == 1;
+            retiredSent = m_retired.size();
+        }
+
+        std::vector<StatementUse> uses(statements.size());
+        std::unordered_map<std::string, std::string> preparedHere;
+        const auto now = Clock::now();
+        for (std::size_t i = 0; i < statements.size() && sent; ++i) {
+            const Statement &statement = statements[i];
+            StatementUse &use = uses[i];
             std::vector<const char *> values;
             values.reserve(statement.params.size());
             for (const auto &param : statement.params)
                 values.push_back(param ? param->c_str() : nullptr);
-            sent = PQsendQueryParams(m_connection, statement.sql.c_str(), static_cast<int>(values.size()), nullptr,
-                                     values.data(), nullptr, nullptr, 0)
-                   == 1;
+            const int count = static_cast<int>(values.size());
+            if (!worthPreparing(statement)) {
+                sent = PQsendQueryParams(m_connection, statement.sql.c_str(), count, nullptr, values.data(), nullptr,
+                                         nullptr, 0)
+                       == 1;
+                continue;
+            }
+            use.key = std::to_string(count) + ' ' + statement.sql;
+            if (const auto earlier = preparedHere.find(use.key); earlier != preparedHere.end()) {
+                use.kind = StatementUse::Kind::PreparedEarlier;
+                use.name = earlier->second;
+            } else if (const auto found = m_prepared.find(use.key);
+                       found != m_prepared.end() && now - found->second.preparedAt < preparedLifetime) {
+                use.kind = StatementUse::Kind::Reused;
+                use.name = found->second.name;
+                m_recency.splice(m_recency.begin(), m_recency, found->second.recency);
+            } else {
+                if (found != m_prepared.end())
+                    forgetPrepared(found);
+                use.kind = StatementUse::Kind::Prepared;
+                use.name = "zelvora_" + std::to_string(++m_preparedCount);
+                preparedHere.emplace(use.key, use.name);
+                sent = PQsendPrepare(m_connection, use.name.c_str(), statement.sql.c_str(), count, nullptr) == 1;
+            }
+            sent = sent
+                   && PQsendQueryPrepared(m_connection, use.name.c_str(), count, values.data(), nullptr, nullptr, 0)
+                          == 1;
         }
         sent = sent && PQpipelineSync(m_connection) == 1;
         if (!sent) {
             // Nothing reached a Sync, so nothing can have been committed: one more try on a new connection.
             std::vector<PgResult> failed = connectionFailure(statements.size());
-            PQfinish(m_connection);
-            m_connection = nullptr;
-            if (mayRetry)
+            closeConnection();
+            if (mayRetry) {
+                retried = true;
                 continue;
+            }
             return failed;
+        }
+
+        for (std::size_t i = 0; i < retiredSent; ++i)
+            PQclear(commandResult(m_connection));
+        if (retiredSent > 0) {
+            if (PGresult *sync = PQgetResult(m_connection))
+                PQclear(sync);
+            m_retired.erase(m_retired.begin(), m_retired.begin() + static_cast<std::ptrdiff_t>(retiredSent));
         }
 
         std::vector<PgResult> results;
         results.reserve(statements.size());
-        for (std::size_t i = 0; i < statements.size(); ++i) {
-            PGresult *result = PQgetResult(m_connection);
-            if (!result) {
-                results.emplace_back(PQmakeEmptyPGresult(m_connection, PGRES_FATAL_ERROR));
-                continue;
+        for (StatementUse &use : uses) {
+            std::optional<PgResult> prepareFailure;
+            if (use.kind == StatementUse::Kind::Prepared) {
+                PGresult *prepared = commandResult(m_connection);
+                use.prepareOk = prepared && PQresultStatus(prepared) == PGRES_COMMAND_OK;
+                if (!use.prepareOk) {
+                    // The statement's own error (a syntax error, an unknown column...), not the abort it causes.
+                    prepareFailure = prepared ? PgResult(prepared)
+                                              : PgResult(PQmakeEmptyPGresult(m_connection, PGRES_FATAL_ERROR));
+                } else {
+                    PQclear(prepared);
+                }
             }
-            results.emplace_back(result);
-            // Each statement's results end with a null.
-            while (PGresult *extra = PQgetResult(m_connection))
-                PQclear(extra);
+            PGresult *result = commandResult(m_connection);
+            if (prepareFailure) {
+                PQclear(result);
+                results.push_back(*prepareFailure);
+            } else {
+                results.emplace_back(result ? result : PQmakeEmptyPGresult(m_connection, PGRES_FATAL_ERROR));
+            }
         }
         if (PGresult *sync = PQgetResult(m_connection))
             PQclear(sync);
         if (PQstatus(m_connection) != CONNECTION_OK || PQexitPipelineMode(m_connection) != 1) {
-            PQfinish(m_connection);
-            m_connection = nullptr;
+            closeConnection();
             // The server ended the session before running anything of ours (it was shutting down or
             // restarting): nothing was committed.
             const std::string state = results.empty() ? std::string() : results.front().sqlState();
-            if (mayRetry && (state == "57P01" || state == "57P02" || state == "57P03"))
+            if (mayRetry && (state == "57P01" || state == "57P02" || state == "57P03")) {
+                retried = true;
                 continue;
+            }
+            return results;
+        }
+
+        // A prepared statement outlives a failed transaction: keep what the server accepted.
+        for (const StatementUse &use : uses) {
+            if (use.kind == StatementUse::Kind::Prepared && use.prepareOk)
+                rememberPrepared(use.key, use.name);
+        }
+        const auto failed = std::find_if(results.begin(), results.end(), [](const PgResult &r) { return !r.ok(); });
+        if (failed != results.end()) {
+            const StatementUse &use = uses[static_cast<std::size_t>(failed - results.begin())];
+            if (use.kind == StatementUse::Kind::Reused && mayBeStale(*failed)) {
+                if (const auto found = m_prepared.find(use.key); found != m_prepared.end())
+                    forgetPrepared(found);
+                // Rolled back whole at the Sync: the same batch runs again, parsed afresh.
+                if (mayRetry && PQtransactionStatus(m_connection) == PQTRANS_IDLE) {
+                    retried = true;
+                    continue;
+                }
+            }
         }
         return results;
     }

@@ -8,11 +8,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using SqlParams = std::vector<std::optional<std::string>>;
@@ -71,6 +73,7 @@ public:
     // Sends the statements as one pipeline ending in one Sync: one round trip. Without an explicit
     // BEGIN they form one implicit transaction, committed at the Sync unless a statement fails.
     // One result per statement; those after a failure read as aborted (not ok, no SQLSTATE).
+    // Each text is parsed and planned once per connection and then reused (see Prepared).
     std::vector<PgResult> pipeline(const std::vector<Statement> &statements);
 
     // The statement that makes the rest of a transaction run as caller: its role, its claims for
@@ -80,15 +83,33 @@ public:
     Statement actAs(const Caller &caller, bool readOnly = false);
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    // A statement prepared on this connection under name. Parsing and planning cost the database
+    // more than running a small query does, so texts seen before are only bound and run; the
+    // database itself replans one whose tables, functions, role or row rules changed.
+    struct Prepared {
+        std::string name;
+        Clock::time_point preparedAt;
+        std::list<std::string>::iterator recency;
+    };
+
     bool ensureConnected();
+    void closeConnection();
     void readRoleTimeouts();
     void dropIfClosedWhileIdle();
     std::vector<PgResult> connectionFailure(std::size_t count) const;
+    void forgetPrepared(std::unordered_map<std::string, Prepared>::iterator found);
+    void rememberPrepared(const std::string &key, const std::string &name);
 
     std::string m_conninfo;
     PGconn *m_connection = nullptr;
     std::map<std::string, std::string> m_roleTimeouts;
-    std::chrono::steady_clock::time_point m_lastUsed;
+    Clock::time_point m_lastUsed;
+    std::unordered_map<std::string, Prepared> m_prepared;   // by parameter count and text
+    std::list<std::string> m_recency;                       // keys of m_prepared, most recently used first
+    std::vector<std::string> m_retired;                     // names still to deallocate on the server
+    unsigned long long m_preparedCount = 0;
 };
 
 // A few connections for any number of HTTP connections: a request holds one only while it runs.

@@ -128,6 +128,7 @@ private Q_SLOTS:
     void badQueriesAreRefusedWithTheServicesCodes();
     void hostileInputLeavesTheTableAlone();
     void tablesCreatedWhileRunningAreFound();
+    void repeatedQueriesFollowCallersAndChangedObjects();
     void singleObjectReadsNeedExactlyOneRow_data();
     void singleObjectReadsNeedExactlyOneRow();
     void singleObjectWriteRollsBack();
@@ -459,6 +460,60 @@ void RestRoutesTest::tablesCreatedWhileRunningAreFound()
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.at(0).at(0).value_or(QString()), u"2,1"_s);
     m_sql->execute(u"DROP TABLE public.rest_test_late"_s);
+}
+
+// The same query text, sent often enough for the database to keep one plan for it, still answers
+// each caller by its own row rules, and follows a column or function whose type changed meanwhile.
+void RestRoutesTest::repeatedQueriesFollowCallersAndChangedObjects()
+{
+    const auto alice = newUser(u"rest-repeat-alice"_s);
+    const auto bob = newUser(u"rest-repeat-bob"_s);
+    QVERIFY(alice && bob);
+    QCOMPARE(seed(alice->id, {QJsonObject{{u"title"_s, u"repeat-alice"_s}},
+                              QJsonObject{{u"title"_s, u"repeat-shared"_s}, {u"shared"_s, true}}})
+                 .size(),
+             2);
+    QCOMPARE(seed(bob->id, {QJsonObject{{u"title"_s, u"repeat-bob"_s}}}).size(), 1);
+    auto http = m_env.client();
+    const std::string notes = restPath(u"rest_test_notes"_s, {u"select=title"_s, u"order=title"_s,
+                                                             u"title=in.(repeat-alice,repeat-shared,repeat-bob)"_s});
+    for (int round = 0; round < 8; ++round) {
+        QCOMPARE(titlesOf(http.Get(notes, m_env.userHeaders(alice->accessToken))),
+                 (QStringList{u"repeat-alice"_s, u"repeat-shared"_s}));
+        QCOMPARE(titlesOf(http.Get(notes, m_env.userHeaders(bob->accessToken))), QStringList{u"repeat-bob"_s});
+        QCOMPARE(titlesOf(http.Get(notes, m_env.anonHeaders())), QStringList{u"repeat-shared"_s});
+    }
+
+    m_sql->execute(u"DROP TABLE IF EXISTS public.rest_test_late"_s);
+    m_sql->execute(u"CREATE TABLE public.rest_test_late (code text, label text)"_s);
+    m_sql->execute(u"GRANT ALL ON public.rest_test_late TO service_role"_s);
+    m_sql->execute(u"INSERT INTO public.rest_test_late VALUES ('7', 'سبعة'), ('8', 'ثمانية')"_s);
+    const std::string seven = restPath(u"rest_test_late"_s, {u"select=code,label"_s, u"code=eq.7"_s});
+    for (int round = 0; round < 8; ++round) {
+        const auto read = http.Get(seven, m_env.serviceHeaders());
+        QVERIFY2(read && read->status == 200, qPrintable(GatewayTestEnv::describe(read)));
+        QCOMPARE(GatewayTestEnv::jsonArray(read).at(0).toObject().value(u"code"_s), QJsonValue(u"7"_s));
+    }
+    m_sql->execute(u"ALTER TABLE public.rest_test_late ALTER COLUMN code TYPE integer USING code::integer"_s);
+    const auto retyped = http.Get(seven, m_env.serviceHeaders());
+    QVERIFY2(retyped && retyped->status == 200, qPrintable(GatewayTestEnv::describe(retyped)));
+    QCOMPARE(GatewayTestEnv::jsonArray(retyped), (QJsonArray{QJsonObject{{u"code"_s, 7}, {u"label"_s, u"سبعة"_s}}}));
+    m_sql->execute(u"DROP TABLE public.rest_test_late"_s);
+
+    m_sql->execute(u"CREATE FUNCTION public.rest_test_changing(p_value integer) RETURNS integer "
+                   "LANGUAGE sql AS $f$ SELECT p_value + 1 $f$"_s);
+    for (int round = 0; round < 8; ++round) {
+        const auto call = http.Post("/rest/v1/rpc/rest_test_changing", m_env.serviceHeaders(), R"({"p_value":1})", kJson);
+        QVERIFY2(call && call->status == 200, qPrintable(GatewayTestEnv::describe(call)));
+        QCOMPARE(call->body, std::string("2"));
+    }
+    m_sql->execute(u"DROP FUNCTION public.rest_test_changing(integer)"_s);
+    m_sql->execute(u"CREATE FUNCTION public.rest_test_changing(p_value integer) RETURNS text "
+                   "LANGUAGE sql AS $f$ SELECT 'n' || p_value $f$"_s);
+    const auto changed = http.Post("/rest/v1/rpc/rest_test_changing", m_env.serviceHeaders(), R"({"p_value":1})", kJson);
+    QVERIFY2(changed && changed->status == 200, qPrintable(GatewayTestEnv::describe(changed)));
+    QCOMPARE(changed->body, std::string(R"("n1")"));
+    m_sql->execute(u"DROP FUNCTION public.rest_test_changing(integer)"_s);
 }
 
 void RestRoutesTest::singleObjectReadsNeedExactlyOneRow_data()
