@@ -22,7 +22,8 @@ namespace {
 constexpr char kTable[] = "bench_gateway_items";
 constexpr int kRowsPerCategory = 20;
 constexpr int kCategories = 10;
-constexpr char kCategory[] = "c3";
+// The user owns the even-numbered rows, so an even category gives both sides rows to render.
+constexpr char kCategory[] = "c2";
 
 struct BenchState {
     GatewayTestEnv env;
