@@ -62,3 +62,5 @@ void AppServices::setDialogs(std::unique_ptr<DialogPresenter> dialogs)
 {
     m_dialogs = std::move(dialogs);
 }
+
+#include "moc_app_services.cpp"

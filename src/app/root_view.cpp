@@ -82,3 +82,5 @@ QCoro::Task<> RootView::runUpdateCheckLater()
     const UpdateCheck check = m_updateCheck;
     co_await check(context);
 }
+
+#include "moc_root_view.cpp"

@@ -101,3 +101,5 @@ void AuthPageFrame::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), pageColor);
 }
+
+#include "moc_auth_page_frame.cpp"

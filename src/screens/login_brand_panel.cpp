@@ -109,3 +109,5 @@ void LoginBrandPanel::setCompact(bool compact)
     m_tagline->setFont(chromeFont(this, compact ? 14 : 17, QFont::Normal));
     m_pills->setVisible(!compact);
 }
+
+#include "moc_login_brand_panel.cpp"

@@ -109,3 +109,5 @@ QCoro::Task<> ResetPasswordScreen::sendResetEmail()
     if (self)
         setBusy(false);
 }
+
+#include "moc_reset_password_screen.cpp"

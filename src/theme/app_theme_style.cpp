@@ -290,3 +290,5 @@ int AppThemeStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, c
         return textFieldFrameWidth;
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
+
+#include "moc_app_theme_style.cpp"

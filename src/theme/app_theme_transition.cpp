@@ -49,3 +49,5 @@ void AppThemeTransition::show(const AppThemeTokens &tokens)
     applyThemeTokensToPalette(tokens, palette);
     QApplication::setPalette(palette);
 }
+
+#include "moc_app_theme_transition.cpp"

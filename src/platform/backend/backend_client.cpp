@@ -797,3 +797,5 @@ QCoro::Task<BackendClient::Response> BackendClient::transmit(QNetworkRequest req
     response.contentType = reply->rawHeader("Content-Type");
     co_return response;
 }
+
+#include "moc_backend_client.cpp"

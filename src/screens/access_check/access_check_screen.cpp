@@ -187,3 +187,5 @@ QCoro::Task<> AccessCheckScreen::signOut()
     if (Navigator *navigator = Navigator::of(this); navigator && services.sessionScreens().login)
         detach(navigator, navigator->replaceAll(services.sessionScreens().login()));
 }
+
+#include "moc_access_check_screen.cpp"

@@ -442,3 +442,5 @@ void HomeScreen::arrangeForWidth()
         delete m_drawer; // wide windows have no drawer
     }
 }
+
+#include "moc_home_screen.cpp"

@@ -139,3 +139,5 @@ void HomeShortcutPicker::showWorkingSet()
         it.value()->setChecked(m_workingSet.contains(it.key()));
     }
 }
+
+#include "moc_home_shortcut_picker.cpp"

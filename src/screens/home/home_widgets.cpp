@@ -282,3 +282,5 @@ void HomeMenuButton::paintEvent(QPaintEvent *)
         painter.drawEllipse(QRectF(x, 5, 10, 10));
     }
 }
+
+#include "moc_home_widgets.cpp"

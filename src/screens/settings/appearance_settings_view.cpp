@@ -59,3 +59,5 @@ void AppearanceSettingsView::refresh()
         m_chips->addWidget(chip);
     }
 }
+
+#include "moc_appearance_settings_view.cpp"

@@ -168,3 +168,5 @@ void BackupSettingsView::refresh()
     m_status->setState(m_state.isBackupDirty(), saving);
     m_buttons->setState(m_state.isBackupDirty(), saving, creating);
 }
+
+#include "moc_backup_settings_view.cpp"

@@ -83,3 +83,5 @@ void GeneralSettingsView::refresh()
     m_status->setState(m_state.isGeneralDirty(), saving);
     m_buttons->setState(m_state.isGeneralDirty(), saving);
 }
+
+#include "moc_general_settings_view.cpp"

@@ -100,3 +100,5 @@ void QuestionIoSettingsView::refresh()
     m_status->setState(m_state.isQuestionIoDirty(), saving);
     m_buttons->setState(m_state.isQuestionIoDirty(), saving);
 }
+
+#include "moc_question_io_settings_view.cpp"

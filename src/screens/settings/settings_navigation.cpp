@@ -311,3 +311,5 @@ void SettingsCompactHeader::paintEvent(QPaintEvent *)
     painter.setBrush(tokens.surface);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
 }
+
+#include "moc_settings_navigation.cpp"

@@ -624,3 +624,5 @@ int EndAlignedFlow::arrange(int width, bool apply) const
     }
     return std::max(0, y - flowSpacing);
 }
+
+#include "moc_settings_parts.cpp"

@@ -180,3 +180,5 @@ void SoundSettingsView::refresh()
     m_status->setState(m_state.isSoundsDirty(), saving);
     m_buttons->setState(m_state.isSoundsDirty(), saving);
 }
+
+#include "moc_sound_settings_view.cpp"

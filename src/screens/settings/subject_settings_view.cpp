@@ -317,3 +317,5 @@ void SubjectSettingsView::rebuildSubjects()
         m_subjectsArea->layout()->addWidget(tile);
     }
 }
+
+#include "moc_subject_settings_view.cpp"

@@ -493,3 +493,5 @@ QCoro::Task<> SupportScreen::openTicket(SupportTicket ticket)
         co_return;
     co_await m_controller.load();
 }
+
+#include "moc_support_screen.cpp"

@@ -231,3 +231,5 @@ void SupportTicketDialog::renderMessages()
     }
     m_loadState->showContent();
 }
+
+#include "moc_support_ticket_dialog.cpp"

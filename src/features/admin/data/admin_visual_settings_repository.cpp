@@ -325,3 +325,5 @@ std::optional<QString> AdminVisualSettingsRepository::writeCachedImage(const QSt
     }
     return filePath;
 }
+
+#include "moc_admin_visual_settings_repository.cpp"

@@ -197,3 +197,5 @@ void HoneycombBoardView::changeEvent(QEvent *event)
     }
     QWidget::changeEvent(event);
 }
+
+#include "moc_honeycomb_board_view.cpp"

@@ -995,3 +995,5 @@ void HoneycombGameController::setShowQuestionOnProjector(bool show)
 {
     changeState([show](HoneycombGameState &state) { state.showQuestionOnProjector = show; });
 }
+
+#include "moc_honeycomb_game_controller.cpp"

@@ -541,3 +541,5 @@ void HoneycombGameHud::arrange()
         m_layout->addWidget(m_chips);
     m_chips->relayout();
 }
+
+#include "moc_honeycomb_game_hud.cpp"

@@ -127,3 +127,5 @@ void HoneycombModalOverlay::wheelEvent(QWheelEvent *event)
 {
     event->accept();
 }
+
+#include "moc_honeycomb_modal_overlay.cpp"

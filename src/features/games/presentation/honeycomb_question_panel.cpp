@@ -706,3 +706,5 @@ void HoneycombQuestionPanel::pressSkip()
 {
     call(m_actions.onSkip);
 }
+
+#include "moc_honeycomb_question_panel.cpp"

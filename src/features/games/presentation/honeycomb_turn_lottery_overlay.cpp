@@ -258,3 +258,5 @@ void HoneycombTurnLotteryOverlay::changeEvent(QEvent *event)
         applyColors();
     HoneycombModalOverlay::changeEvent(event);
 }
+
+#include "moc_honeycomb_turn_lottery_overlay.cpp"

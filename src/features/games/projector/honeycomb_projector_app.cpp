@@ -113,3 +113,5 @@ void HoneycombProjectorApp::paintEvent(QPaintEvent *)
     const qreal scale = m_page->scale();
     paintSoftShadow(painter, QRectF(m_page->geometry()), 24 * scale, cardShadow, 24 * scale, 10 * scale);
 }
+
+#include "moc_honeycomb_projector_app.cpp"

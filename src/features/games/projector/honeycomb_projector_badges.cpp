@@ -280,3 +280,5 @@ void HoneycombProjectorTeamBadge::changeEvent(QEvent *event)
         updateGeometry();
     QWidget::changeEvent(event);
 }
+
+#include "moc_honeycomb_projector_badges.cpp"

@@ -77,3 +77,5 @@ void HoneycombProjectorStatusBar::setState(const HoneycombProjectorState &state)
     m_teamOne->setActive(state.activeTeam == HoneycombCellOwner::teamOne);
     m_teamTwo->setActive(state.activeTeam == HoneycombCellOwner::teamTwo);
 }
+
+#include "moc_honeycomb_projector_status_bar.cpp"

@@ -350,3 +350,5 @@ QCoro::Task<bool> HoneycombProjectorSync::prepareForNextRound()
     m_handedOver = true;
     co_return true;
 }
+
+#include "moc_honeycomb_projector_sync.cpp"

@@ -79,3 +79,5 @@ void ElidedTextLabel::paintEvent(QPaintEvent *)
         y += lineHeight;
     }
 }
+
+#include "moc_elided_text_label.cpp"

@@ -83,3 +83,5 @@ void GameChoiceChip::paintEvent(QPaintEvent *)
     painter.setPen(content);
     painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text());
 }
+
+#include "moc_game_choice_chip.cpp"

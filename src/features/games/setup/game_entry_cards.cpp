@@ -118,3 +118,5 @@ GamesIntroCard::GamesIntroCard(std::function<void()> onOpen, QWidget *parent)
 {
     setObjectName(u"cardGamesEntry"_s);
 }
+
+#include "moc_game_entry_cards.cpp"

@@ -74,3 +74,5 @@ void GameInfoBadge::paintEvent(QPaintEvent *)
                          | Qt::TextSingleLine,
                      text);
 }
+
+#include "moc_game_info_badge.cpp"

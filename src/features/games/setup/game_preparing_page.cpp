@@ -30,3 +30,5 @@ GamePreparingPage::GamePreparingPage(QString title, AppIcon icon, QWidget *paren
     layout->addStretch(1);
     setChild(content);
 }
+
+#include "moc_game_preparing_page.cpp"

@@ -68,3 +68,5 @@ void GamesPage::openCardGameSettings()
     if (Navigator *navigator = Navigator::of(this))
         detach(this, navigator->push(new GamePreparingPage(u"لعبة البطاقات"_s, AppIcon::stackedCards)));
 }
+
+#include "moc_games_page.cpp"

@@ -748,3 +748,5 @@ QWidget *HoneycombGameSettingsPage::buildActionsCard()
     card->setObjectName(u"actionsCard"_s);
     return card;
 }
+
+#include "moc_honeycomb_game_settings_page.cpp"

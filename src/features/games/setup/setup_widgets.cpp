@@ -69,3 +69,5 @@ void NoteBox::paintEvent(QPaintEvent *)
     painter.setBrush(m_fill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
+
+#include "moc_setup_widgets.cpp"

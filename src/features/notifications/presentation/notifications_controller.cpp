@@ -182,3 +182,5 @@ QCoro::Task<> NotificationsController::markAllRead()
     }
     setBusy(false);
 }
+
+#include "moc_notifications_controller.cpp"

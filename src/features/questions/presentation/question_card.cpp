@@ -197,3 +197,5 @@ void QuestionCard::paintEvent(QPaintEvent *)
     painter.setBrush(tokens.surface);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
 }
+
+#include "moc_question_card.cpp"

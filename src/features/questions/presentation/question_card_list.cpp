@@ -79,3 +79,5 @@ void QuestionCardList::buildMoreWhenNearTheEnd()
     if (bar->maximum() - bar->value() < buildAhead)
         buildMore();
 }
+
+#include "moc_question_card_list.cpp"

@@ -112,3 +112,5 @@ QCoro::Task<> QuestionsController::removeFavoriteQuestion(QString questionId)
         throw AppError(u"Failed to remove favorite question: "_s + errorText(error));
     }
 }
+
+#include "moc_questions_controller.cpp"

@@ -682,3 +682,5 @@ QCoro::Task<> QuestionsPage::reportQuestion(Question question)
     showMessage(u"تم إرسال البلاغ وإيقاف السؤال مؤقتًا حتى تتم مراجعته."_s, succeeded, std::chrono::seconds(4));
     co_await loadQuestions();
 }
+
+#include "moc_questions_page.cpp"

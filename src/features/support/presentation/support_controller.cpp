@@ -50,3 +50,5 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
         co_return std::nullopt;
     }
 }
+
+#include "moc_support_controller.cpp"

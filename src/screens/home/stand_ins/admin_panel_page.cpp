@@ -6,3 +6,5 @@ AdminPanelPage::AdminPanelPage(AppServices &, QString, QWidget *parent)
     : PreparingPage(u"لوحة المدير"_s, AppIcon::adminShield, parent)
 {
 }
+
+#include "moc_admin_panel_page.cpp"

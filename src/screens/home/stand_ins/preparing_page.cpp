@@ -34,3 +34,5 @@ PreparingPage::PreparingPage(QString title, AppIcon icon, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shell);
 }
+
+#include "moc_preparing_page.cpp"

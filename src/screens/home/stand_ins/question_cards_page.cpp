@@ -6,3 +6,5 @@ QuestionCardsPage::QuestionCardsPage(AppServices &, QWidget *parent)
     : PreparingPage(u"بطاقات الأسئلة"_s, AppIcon::stackedCards, parent)
 {
 }
+
+#include "moc_question_cards_page.cpp"

@@ -6,3 +6,5 @@ QuestionReviewPage::QuestionReviewPage(AppServices &, QWidget *parent)
     : PreparingPage(u"مراجعة الأسئلة"_s, AppIcon::checklist, parent)
 {
 }
+
+#include "moc_question_review_page.cpp"

@@ -149,3 +149,5 @@ void AppButtonBase::leaveEvent(QEvent *event)
     update();
     QAbstractButton::leaveEvent(event);
 }
+
+#include "moc_app_button_base.cpp"

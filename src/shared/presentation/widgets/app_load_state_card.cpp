@@ -185,3 +185,5 @@ void AppLoadStateCard::showPageOfState()
         return;
     }
 }
+
+#include "moc_app_load_state_card.cpp"

@@ -57,3 +57,5 @@ void AppPrimaryButton::paintEvent(QPaintEvent *)
         spinner = m_spin.currentValue().toReal();
     paintContent(painter, content, spinner);
 }
+
+#include "moc_app_primary_button.cpp"

@@ -67,3 +67,5 @@ void AppSectionCard::paintEvent(QPaintEvent *)
     painter.setBrush(effectiveColor());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
+
+#include "moc_app_section_card.cpp"

@@ -192,3 +192,5 @@ void AppSelectionCard::paintEvent(QPaintEvent *)
     const qreal inset = outline / 2;
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
 }
+
+#include "moc_app_selection_card.cpp"

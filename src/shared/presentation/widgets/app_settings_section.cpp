@@ -67,3 +67,5 @@ void AppSettingsSection::setSaving(bool saving)
     m_saving = saving;
     Q_EMIT changed();
 }
+
+#include "moc_app_settings_section.cpp"

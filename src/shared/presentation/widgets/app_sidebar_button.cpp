@@ -173,3 +173,5 @@ void AppSidebarButton::paintEvent(QPaintEvent *)
         paintBadge(painter, QRectF(pillLeft, (height() - pillHeight) / 2, pillWidth, pillHeight), badge, badgeFont);
     }
 }
+
+#include "moc_app_sidebar_button.cpp"

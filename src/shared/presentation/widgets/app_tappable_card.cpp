@@ -36,3 +36,5 @@ void AppTappableCard::keyPressEvent(QKeyEvent *event)
     }
     AppSectionCard::keyPressEvent(event);
 }
+
+#include "moc_app_tappable_card.cpp"

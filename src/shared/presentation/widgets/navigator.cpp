@@ -181,3 +181,5 @@ void Navigator::showTopPage()
     m_shownPage = top;
     Q_EMIT currentPageChanged(top);
 }
+
+#include "moc_navigator.cpp"
