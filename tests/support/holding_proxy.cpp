@@ -24,6 +24,14 @@ HoldingProxy::HoldingProxy(QUrl upstream, QObject *parent)
 
 HoldingProxy::~HoldingProxy()
 {
+    // A socket emits disconnected() from its own destructor, where the handlers would reach it (through its link)
+    // as a QTcpSocket that is already only half there.
+    for (const std::shared_ptr<Link> &link : std::as_const(m_links)) {
+        if (link->client)
+            link->client->disconnect(this);
+        if (link->upstream)
+            link->upstream->disconnect(this);
+    }
     for (const std::shared_ptr<Link> &link : std::as_const(m_links)) {
         delete link->client;
         delete link->upstream;

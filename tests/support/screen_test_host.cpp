@@ -4,6 +4,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/secure_store/in_memory_secure_store.h"
 #include "shared/presentation/widgets/navigator.h"
+#include "support/requests_in_flight.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 
@@ -60,6 +61,7 @@ ScreenTestHost::~ScreenTestHost()
     delete m_window.data();
     // Flows still waiting on the pages run to their end before the services go.
     QCoreApplication::processEvents();
+    abortRequestsInFlight(m_services->backend());
 }
 
 void ScreenTestHost::signIn(const TestUser &user)

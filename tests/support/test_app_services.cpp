@@ -2,6 +2,7 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/secure_store/in_memory_secure_store.h"
+#include "support/requests_in_flight.h"
 #include "support/test_user.h"
 
 using namespace Qt::StringLiterals;
@@ -44,7 +45,10 @@ TestAppServices::TestAppServices(std::shared_ptr<QTemporaryDir> folder, std::uni
     m_services->setDialogs(std::move(dialogs));
 }
 
-TestAppServices::~TestAppServices() = default;
+TestAppServices::~TestAppServices()
+{
+    abortRequestsInFlight(m_services->backend());
+}
 
 QCoro::Task<> TestAppServices::open(QUrl url, QString publishableKey)
 {

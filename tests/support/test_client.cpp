@@ -1,5 +1,7 @@
 #include "support/test_client.h"
 
+#include "support/requests_in_flight.h"
+
 using namespace Qt::StringLiterals;
 
 TestClient::TestClient()
@@ -18,4 +20,7 @@ TestClient::TestClient(TestClient &sameStores)
 {
 }
 
-TestClient::~TestClient() = default;
+TestClient::~TestClient()
+{
+    abortRequestsInFlight(*m_client);
+}

@@ -1,7 +1,6 @@
 #include "platform/async/keyed_task_queue.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "platform/async/resume_later.h"
 
 #include <utility>
 
@@ -19,11 +18,8 @@ void KeyedTaskTurn::close()
     if (m_state != State::waiting)
         return;
     m_state = State::closed;
-    const std::coroutine_handle<> waiter = std::exchange(m_waiter, nullptr);
-    if (!waiter || !QCoreApplication::instance())
-        return;
-    // The application object outlives every queue.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    // Closing happens in the queue's destructor, where the waiting job must not run yet.
+    resumeLater(std::exchange(m_waiter, nullptr));
 }
 
 KeyedTaskQueue::KeyedTaskQueue(QObject *parent)

@@ -1,9 +1,7 @@
 #include "platform/async/pending_operation.h"
 
 #include "platform/async/abandoned_error.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "platform/async/resume_later.h"
 
 #include <utility>
 
@@ -28,17 +26,10 @@ void PendingOperation::abandon()
         return;
     m_state = State::abandoned;
     m_failure = std::make_exception_ptr(AbandonedError());
-    const QList<std::coroutine_handle<>> waiters = std::exchange(m_waiters, {});
-    if (waiters.isEmpty() || !QCoreApplication::instance())
-        return;
     // Abandoning happens in the owner's destructor, where the waiting flows must not run yet.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [waiters] {
-            for (const std::coroutine_handle<> waiter : waiters)
-                waiter.resume();
-        },
-        Qt::QueuedConnection);
+    const QList<std::coroutine_handle<>> waiters = std::exchange(m_waiters, {});
+    for (const std::coroutine_handle<> waiter : waiters)
+        resumeLater(waiter);
 }
 
 QCoro::Task<> PendingOperation::wait(std::shared_ptr<PendingOperation> operation)

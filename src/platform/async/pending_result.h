@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/async/resume_later.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QObject>
 
 #include <coroutine>
@@ -11,8 +12,8 @@
 
 // A value that arrives later, awaited by one coroutine. Whoever owns the event that produces the value
 // (a page closing, a dialog finishing, a widget being destroyed) calls complete() exactly when it happens;
-// later calls are ignored. The waiter is resumed from the event loop, never from inside the caller of
-// complete(): completion often happens in a destructor or a signal handler, where running the awaiting
+// later calls are ignored. The waiter is resumed from the event loop (resumeLater), never from inside the caller
+// of complete(): completion often happens in a destructor or a signal handler, where running the awaiting
 // flow would re-enter half-finished code.
 //
 // Awaiting something that never completes never returns: tie the result to the object that should complete it
@@ -33,8 +34,7 @@ public:
         if (m_state->value)
             return;
         m_state->value = std::move(value);
-        if (m_state->waiter)
-            resumeLater(m_state);
+        resumeLater(std::exchange(m_state->waiter, nullptr));
     }
 
     // Completes with `value` when `owner` is destroyed before anything else completed the result.
@@ -61,19 +61,6 @@ private:
         std::optional<T> value;
         std::coroutine_handle<> waiter;
     };
-
-    static void resumeLater(const std::shared_ptr<State> &state)
-    {
-        // The application object outlives every page, dialog and navigator.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [state] {
-                const std::coroutine_handle<> waiter = std::exchange(state->waiter, nullptr);
-                if (waiter)
-                    waiter.resume();
-            },
-            Qt::QueuedConnection);
-    }
 
     std::shared_ptr<State> m_state;
 };

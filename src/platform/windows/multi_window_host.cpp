@@ -1,7 +1,8 @@
 #include "platform/windows/multi_window_host.h"
 #include "platform/windows/multi_window_error.h"
 
-#include <QCoreApplication>
+#include "platform/async/resume_later.h"
+
 #include <QEvent>
 #include <QMetaObject>
 #include <QWidget>
@@ -19,7 +20,7 @@ constexpr QSize createdWindowSize(1280, 720);
 
 // One call on its way: shared by the waiting caller, the queued delivery and the running handler, so whichever
 // outlives the others still finds it. It completes once; later answers are dropped.
-struct PendingWindowCall : std::enable_shared_from_this<PendingWindowCall> {
+struct PendingWindowCall {
     explicit PendingWindowCall(WindowId target)
         : window(target)
     {
@@ -63,17 +64,8 @@ private:
     void finish()
     {
         done = true;
-        if (!waiter)
-            return;
         // Completion happens inside a handler's stack or a destructor; the caller must not run there.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [call = shared_from_this()] {
-                const std::coroutine_handle<> caller = std::exchange(call->waiter, nullptr);
-                if (caller)
-                    caller.resume();
-            },
-            Qt::QueuedConnection);
+        resumeLater(std::exchange(waiter, nullptr));
     }
 };
 

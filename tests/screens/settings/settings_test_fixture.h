@@ -5,6 +5,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/secure_store/in_memory_secure_store.h"
 #include "screens/settings/settings_screen_state.h"
+#include "support/requests_in_flight.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "theme/app_theme_controller.h"
@@ -28,6 +29,8 @@ public:
         awaitTask(m_services->backend().open(backend.url(), backend.anonKey()));
         m_services->themeController().initialize();
     }
+
+    ~SettingsTestFixture() { abortRequestsInFlight(m_services->backend()); }
 
     // A new teacher, signed in; their id.
     QString signInNewTeacher()
