@@ -110,12 +110,12 @@ QCoro::Task<QString> AppThemeCatalogRepository::saveAdminTheme(std::optional<QSt
 QCoro::Task<QList<AppThemeCatalogItem>> AppThemeCatalogRepository::readCatalogTable(BackendClient &backend)
 {
     RestQuery query(u"app_theme_catalog"_s);
-    // theme_key last: pages join up only in an order without ties.
     query.select(u"theme_key,label_ar,color_hex,is_active,is_system,sort_order,updated_at"_s)
         .order(u"sort_order"_s)
         .order(u"label_ar"_s)
-        .order(u"theme_key"_s, true)
         .timeLimit(readLimit);
-    const QJsonArray rows = co_await backend.selectAll(std::move(query));
+    // One answer: a handful of themes never nears the row cap, and paging would cost every start a second round
+    // trip before the first frame.
+    const QJsonArray rows = co_await backend.select(std::move(query));
     co_return itemsOfRecords(rows, u"تعذر قراءة قائمة الثيمات: صف غير صالح"_s);
 }
