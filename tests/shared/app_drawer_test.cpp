@@ -68,6 +68,24 @@ private Q_SLOTS:
         QTRY_COMPARE(m_content->geometry(), QRect(700 - 270, 0, 270, 500));
     }
 
+    void narrowContentKeepsToTheEdgeItEntersFrom_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("right to left") << Qt::RightToLeft << QRect(900 - 246, 0, 246, 700);
+        QTest::newRow("left to right") << Qt::LeftToRight << QRect(0, 0, 246, 700);
+    }
+
+    void narrowContentKeepsToTheEdgeItEntersFrom()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QRect, expected);
+        m_host->setLayoutDirection(direction);
+        m_content->setFixedWidth(246);
+        m_drawer->openDrawer();
+        QTRY_COMPARE(m_content->geometry(), expected);
+    }
+
 private:
     QWidget *m_host = nullptr;
     AppDrawer *m_drawer = nullptr;

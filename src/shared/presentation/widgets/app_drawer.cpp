@@ -1,5 +1,7 @@
 #include "shared/presentation/widgets/app_drawer.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -95,8 +97,17 @@ void AppDrawer::layoutPanel()
     if (!parentWidget())
         return;
     setGeometry(parentWidget()->rect());
-    if (m_content)
-        m_content->setGeometry(panelGeometry());
+    if (!m_content)
+        return;
+    // Content narrower than the panel (the fixed-width sidebar) keeps to the edge it slides in from, leaving the
+    // spare strip toward the page rather than a gap at the window's edge.
+    QRect area = panelGeometry();
+    const int width = std::min(area.width(), m_content->maximumWidth());
+    if (layoutDirection() == Qt::RightToLeft)
+        area.setLeft(area.right() - width + 1);
+    else
+        area.setWidth(width);
+    m_content->setGeometry(area);
 }
 
 bool AppDrawer::eventFilter(QObject *watched, QEvent *event)
