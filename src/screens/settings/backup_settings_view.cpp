@@ -52,10 +52,7 @@ BackupSettingsView::BackupSettingsView(SettingsScreenState &state, QWidget *pare
     m_progress = createProgressIndicator(24, content);
     column->addWidget(m_progress);
 
-    m_controls = new QWidget(content);
-    auto *controls = new QVBoxLayout(m_controls);
-    controls->setContentsMargins(0, 0, 0, 0);
-    controls->setSpacing(12);
+    QVBoxLayout *controls = createControlsColumn(content, &m_controls);
     m_autoBackup = new SettingsSwitchTile(u"إنشاء نسخة احتياطية قبل استيراد Excel"_s,
                                           u"عند تفعيله ينشئ البرنامج نسخة محلية من بياناتك قبل بدء استيراد الأسئلة."_s,
                                           m_controls);

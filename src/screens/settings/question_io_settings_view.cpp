@@ -23,10 +23,7 @@ QuestionIoSettingsView::QuestionIoSettingsView(SettingsScreenState &state, QWidg
     m_progress = createProgressIndicator(24, content);
     column->addWidget(m_progress);
 
-    m_controls = new QWidget(content);
-    auto *controls = new QVBoxLayout(m_controls);
-    controls->setContentsMargins(0, 0, 0, 0);
-    controls->setSpacing(12);
+    QVBoxLayout *controls = createControlsColumn(content, &m_controls);
     controls->addWidget(createCardTitle(u"عند العثور على سؤال مكرر أثناء الاستيراد"_s, m_controls));
     controls->addWidget(createNote(u"يُعد السؤال مكررًا إذا تطابق نصه مع سؤال موجود في المادة والوحدة نفسها. خيار "
                                    u"الاستبدال يسمح بتحديث الإجابة أو الخيارات دون إنشاء نسخة ثانية."_s,

@@ -132,6 +132,15 @@ QWidget *createProgressIndicator(int verticalSpace, QWidget *parent)
     return ring;
 }
 
+QVBoxLayout *createControlsColumn(QWidget *parent, QWidget **box)
+{
+    *box = new QWidget(parent);
+    auto *column = new QVBoxLayout(*box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    return column;
+}
+
 // ---- GlyphView ----
 
 GlyphView::GlyphView(AppIcon icon, std::optional<QColor> color, int size, QWidget *parent)

@@ -34,6 +34,8 @@ QString folderLineText(const QString &folder);
 
 // The progress ring shown in place of a section's controls while they load.
 QWidget *createProgressIndicator(int verticalSpace, QWidget *parent);
+// The box of a section's controls, hidden while they load; returns the column to fill, the box through `box`.
+QVBoxLayout *createControlsColumn(QWidget *parent, QWidget **box);
 
 // A glyph drawn in one colour.
 class GlyphView : public QWidget

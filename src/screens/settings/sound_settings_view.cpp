@@ -113,10 +113,7 @@ SoundSettingsView::SoundSettingsView(SettingsScreenState &state, QWidget *parent
     m_progress = createProgressIndicator(24, content);
     column->addWidget(m_progress);
 
-    m_controls = new QWidget(content);
-    auto *controls = new QVBoxLayout(m_controls);
-    controls->setContentsMargins(0, 0, 0, 0);
-    controls->setSpacing(12);
+    QVBoxLayout *controls = createControlsColumn(content, &m_controls);
     m_enabled = new SettingsSwitchTile(u"تفعيل أصوات البرنامج"_s,
                                        u"إيقاف هذا الخيار يعطّل جميع مؤثرات الألعاب ودقات المؤقت في البرنامج."_s,
                                        m_controls);
