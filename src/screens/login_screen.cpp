@@ -80,6 +80,7 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     , m_dialogs(&services.dialogs())
     , m_brand(new LoginBrandPanel)
     , m_card(new QWidget)
+    , m_scroll(nullptr)
     , m_row(nullptr)
     , m_emailField(nullptr)
     , m_passwordField(nullptr)
@@ -156,7 +157,7 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     cardLayout->addWidget(m_versionLabel);
 
     // Brand and card side by side on wide windows, stacked on narrow ones; centred and scrollable.
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = m_scroll = new QScrollArea(this);
     scroll->setObjectName(u"loginScroll"_s);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -177,8 +178,10 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
-    m_wide = true;     // as the row was built; the first arrange() settles it for the size at hand
-    arrange();
+    // Built wide; the first resize settles the arrangement for the window's real width. Settling it here, for a
+    // size the screen does not have yet, would load the narrow fonts and swap the row twice before the first frame.
+    m_wide = true;
+    m_card->setFixedWidth(cardWidth);
 
     connect(m_emailField, &QLineEdit::textEdited, this, [this] { m_emailTouched = true; });
     connect(m_passwordField, &QLineEdit::textEdited, this, [this] { m_passwordTouched = true; });
@@ -227,6 +230,14 @@ void LoginScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     arrange();
+}
+
+void LoginScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The scroll bar was shown or hidden for the size the screen had when it was built, and Qt corrects that only a
+    // turn later: after the first frame, laying the screen out and painting it again. Settle it for the size it has.
+    m_scroll->setVerticalScrollBarPolicy(m_scroll->verticalScrollBarPolicy());
 }
 
 void LoginScreen::paintEvent(QPaintEvent *)

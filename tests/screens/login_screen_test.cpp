@@ -26,9 +26,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -104,6 +107,8 @@ private Q_SLOTS:
     void tapsDuringASignInAreNotCounted();
     void sideBySideFromNineHundredPixels_data();
     void sideBySideFromNineHundredPixels();
+    void theFirstFrameShowsTheScrollBarOnlyWhenTheContentOverflows_data();
+    void theFirstFrameShowsTheScrollBarOnlyWhenTheContentOverflows();
     void anUnloadableBackgroundStillDarkensTheGradient();
     void opensTheSignUpAndResetPages();
 
@@ -454,6 +459,32 @@ void LoginScreenTest::sideBySideFromNineHundredPixels()
         QTRY_VERIFY(card->width() <= LoginScreen::cardWidth);
         QTRY_VERIFY2(box(brand).bottom() <= box(card).top(), "the brand stands above the card");
     }
+}
+
+void LoginScreenTest::theFirstFrameShowsTheScrollBarOnlyWhenTheContentOverflows_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("scrollBar");
+    QTest::newRow("fits") << 768 << false;
+    QTest::newRow("overflows") << 260 << true;
+}
+
+void LoginScreenTest::theFirstFrameShowsTheScrollBarOnlyWhenTheContentOverflows()
+{
+    QFETCH(int, height);
+    QFETCH(bool, scrollBar);
+
+    // Built before its window has a size, as the first screen is; then shown without an event-loop turn between.
+    QWidget window;
+    auto *screen = new LoginScreen(m_app->services());
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(screen);
+    window.resize(1366, height);
+    window.show();
+    auto *scroll = screen->findChild<QScrollArea *>(u"loginScroll"_s);
+    QVERIFY(scroll);
+    QCOMPARE(scroll->verticalScrollBar()->isVisible(), scrollBar);
 }
 
 void LoginScreenTest::anUnloadableBackgroundStillDarkensTheGradient()
