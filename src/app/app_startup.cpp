@@ -5,8 +5,11 @@
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "features/admin/data/admin_visual_settings_repository.h"
 #include "platform/backend/backend_client.h"
+#include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_controller.h"
+#include "theme/app_theme_transition.h"
 
+#include <QFontDatabase>
 #include <QLoggingCategory>
 
 namespace {
@@ -18,6 +21,13 @@ AppStartup::AppStartup(AppServices &services, TimerClock &timerClock, ProjectorH
     , m_timerClock(timerClock)
     , m_projectorHook(std::move(projectorHook))
 {
+}
+
+AppStartup::~AppStartup()
+{
+    // The font list belongs to the application object, which outlives this one.
+    if (m_fontListReader.joinable())
+        m_fontListReader.join();
 }
 
 QWidget *AppStartup::projectorRootFor(const WindowDefinition &window) const
@@ -35,6 +45,11 @@ QWidget *AppStartup::projectorRootFor(const WindowDefinition &window) const
 
 QCoro::Task<QWidget *> AppStartup::run(WindowQuery currentWindow, QUrl backendUrl, QString publishableKey)
 {
+    // Qt reads the system's font list on the first text a window measures, which takes longer than the steps below
+    // together. Font lookups are thread-safe: a helper thread reads the list meanwhile, and the first screen finds it
+    // ready.
+    if (!m_fontListReader.joinable())
+        m_fontListReader = std::thread([] { QFontDatabase::families(); });
     std::optional<WindowDefinition> window;
     try {
         if (currentWindow)
@@ -47,6 +62,8 @@ QCoro::Task<QWidget *> AppStartup::run(WindowQuery currentWindow, QUrl backendUr
             co_return projector;
     }
 
+    // The first screen shows the product's mark; it is decoded meanwhile too.
+    startDecodingBrandMark();
     AppServices &services = m_services;
     services.themeController().initialize();
     co_await services.backend().open(std::move(backendUrl), std::move(publishableKey));
@@ -57,6 +74,7 @@ QCoro::Task<QWidget *> AppStartup::run(WindowQuery currentWindow, QUrl backendUr
         userId = user->id;
     co_await services.soundSettings().setUser(userId);
     m_applicationStarted = true;
+    AppThemeTransition::prepareApplication(services.themeController());
     co_return new RootView(services, m_timerClock, true);
 }
 

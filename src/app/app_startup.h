@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <thread>
 
 class AppServices;
 class TimerClock;
@@ -26,6 +27,7 @@ public:
     using WindowQuery = std::function<WindowDefinition()>;
 
     AppStartup(AppServices &services, TimerClock &timerClock, ProjectorHook projectorHook);
+    ~AppStartup();
 
     // The main window's root, not yet shown. Throws when a step of the application's start fails.
     QCoro::Task<QWidget *> run(WindowQuery currentWindow, QUrl backendUrl, QString publishableKey);
@@ -41,4 +43,5 @@ private:
     TimerClock &m_timerClock;
     ProjectorHook m_projectorHook;
     bool m_applicationStarted = false;
+    std::thread m_fontListReader;
 };

@@ -18,9 +18,8 @@ AppThemeTransition::AppThemeTransition(AppThemeController &controller, QObject *
     m_animation->setDuration(static_cast<int>(duration.count()));
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
-    // Once, and before the first palette: the style and font do not change with the theme.
-    AppThemeStyle::applyToApplication();
-    show(m_to);
+    prepareApplication(controller);
+    m_shown = m_to;
 
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &progress) {
         show(interpolateThemeTokens(m_from, m_to, progress.toDouble()));
@@ -42,9 +41,21 @@ void AppThemeTransition::follow()
     m_animation->start();
 }
 
+void AppThemeTransition::prepareApplication(const AppThemeController &controller)
+{
+    // The style and font first: they do not change with the theme, and the palette is the style's to polish.
+    AppThemeStyle::applyToApplication();
+    applyPalette(controller.tokens());
+}
+
 void AppThemeTransition::show(const AppThemeTokens &tokens)
 {
     m_shown = tokens;
+    applyPalette(tokens);
+}
+
+void AppThemeTransition::applyPalette(const AppThemeTokens &tokens)
+{
     QPalette palette = QApplication::palette();
     applyThemeTokensToPalette(tokens, palette);
     QApplication::setPalette(palette);

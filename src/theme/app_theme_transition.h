@@ -22,12 +22,18 @@ public:
     explicit AppThemeTransition(AppThemeController &controller, QObject *parent = nullptr);
     ~AppThemeTransition() override;
 
+    // Installs the style, the font and the palette of the theme in force, as creating a transition does. Done before
+    // the first window exists, it spares that window the change events Qt queues for windows already there, which
+    // would lay its first screen out and paint it a second time.
+    static void prepareApplication(const AppThemeController &controller);
+
     // The tokens the palette shows now (between two themes while a transition runs).
     const AppThemeTokens &shownTokens() const { return m_shown; }
 
 private:
     void follow();
     void show(const AppThemeTokens &tokens);
+    static void applyPalette(const AppThemeTokens &tokens);
 
     AppThemeController &m_controller;
     QVariantAnimation *m_animation;

@@ -8,6 +8,35 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <future>
+#include <mutex>
+
+namespace {
+
+QImage decodeBrandMark()
+{
+    // A named format without detection keeps Qt from loading every image plugin to ask each whether it reads this
+    // file, which costs more than the decoding itself on the sign-in screen's first frame.
+    QImageReader reader(QStringLiteral(":/branding/zelvora_icon_neutral.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+std::mutex brandMarkDecodingMutex;
+std::future<QImage> brandMarkDecoding;
+
+QImage takeDecodedBrandMark()
+{
+    std::future<QImage> decoding;
+    {
+        const std::lock_guard lock(brandMarkDecodingMutex);
+        decoding = std::move(brandMarkDecoding);
+    }
+    return decoding.valid() ? decoding.get() : decodeBrandMark();
+}
+
+} // namespace
+
 void paintSoftShadow(QPainter &painter, const QRectF &box, qreal radius, const QColor &shadow, qreal spread,
                      qreal offsetY)
 {
@@ -78,15 +107,18 @@ QPixmap brandMark(int size, qreal devicePixelRatio)
     const QString sourceKey = QStringLiteral("zelvora-brand-mark");
     QPixmap source;
     if (!QPixmapCache::find(sourceKey, &source)) {
-        // A named format without detection keeps Qt from loading every image plugin to ask each whether it reads
-        // this file, which costs more than the decoding itself on the sign-in screen's first frame.
-        QImageReader reader(QStringLiteral(":/branding/zelvora_icon_neutral.png"), "png");
-        reader.setAutoDetectImageFormat(false);
-        source = QPixmap::fromImage(reader.read());
+        source = QPixmap::fromImage(takeDecodedBrandMark());
         QPixmapCache::insert(sourceKey, source);
     }
     mark = source.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     mark.setDevicePixelRatio(devicePixelRatio);
     QPixmapCache::insert(cacheKey, mark);
     return mark;
+}
+
+void startDecodingBrandMark()
+{
+    const std::lock_guard lock(brandMarkDecodingMutex);
+    if (!brandMarkDecoding.valid())
+        brandMarkDecoding = std::async(std::launch::async, decodeBrandMark);
 }

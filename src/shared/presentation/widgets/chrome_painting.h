@@ -32,3 +32,6 @@ QFont chromeFont(const QWidget *widget, int pixelSize, QFont::Weight weight = QF
 
 // The product's mark in a square of `size` logical pixels at the device pixel ratio, decoded once per size.
 QPixmap brandMark(int size, qreal devicePixelRatio);
+// Starts decoding the mark on a helper thread, for a first screen that shows it: brandMark() then takes the decoded
+// image from there (waiting for it if need be) instead of decoding it itself.
+void startDecodingBrandMark();
