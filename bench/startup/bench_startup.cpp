@@ -46,15 +46,17 @@ void reportPainted()
     QCoreApplication::exit(0);
 }
 
-// The bare window: a plain top-level widget that says when its first frame is done.
+// The bare window: a plain top-level widget that says when its first frame is done, by the same rule as the
+// program's root view: the frame painted on exposure has been shown once control is back in the event loop (the
+// update Qt queues for a widget it shows repaints the window a second time, which is not the first frame).
 class BareWindow : public QWidget
 {
 public:
     bool event(QEvent *event) override
     {
-        const bool updateRequest = event->type() == QEvent::UpdateRequest;
+        const QEvent::Type type = event->type();
         const bool handled = QWidget::event(event);
-        if (updateRequest && !m_painted) {
+        if ((type == QEvent::Paint || type == QEvent::UpdateRequest) && !m_painted) {
             m_painted = true;
             QTimer::singleShot(0, this, &reportPainted);
         }

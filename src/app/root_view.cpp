@@ -58,16 +58,31 @@ void RootView::followAuthState(const AuthStateEvent &event)
 
 bool RootView::event(QEvent *event)
 {
-    const bool updateRequest = event->type() == QEvent::UpdateRequest;
+    const QEvent::Type type = event->type();
     const bool handled = QWidget::event(event);
-    // The window's repaint happens inside its update request: once that has run, the first frame is on screen.
-    if (updateRequest && !m_firstFramePainted) {
-        m_firstFramePainted = true;
-        Q_EMIT firstFramePainted();
-        if (m_runsUpdateCheck)
-            detach(this, runUpdateCheckLater());
+    // The type first: events reach the root while its constructor still runs, before the flags below are set.
+    if ((type == QEvent::Paint || type == QEvent::UpdateRequest) && !m_firstFramePainted) {
+        // The root is painted first of the window's widgets, and the whole frame is painted and shown before control
+        // returns to the event loop. Qt repaints every widget once more after that (it queues an update for each
+        // widget shown), which is no longer the first frame.
+        if (type == QEvent::Paint && isVisible() && !m_firstFrameQueued) {
+            m_firstFrameQueued = true;
+            QMetaObject::invokeMethod(this, &RootView::finishFirstFrame, Qt::QueuedConnection);
+        } else if (type == QEvent::UpdateRequest) {
+            finishFirstFrame();
+        }
     }
     return handled;
+}
+
+void RootView::finishFirstFrame()
+{
+    if (m_firstFramePainted)
+        return;
+    m_firstFramePainted = true;
+    Q_EMIT firstFramePainted();
+    if (m_runsUpdateCheck)
+        detach(this, runUpdateCheckLater());
 }
 
 QCoro::Task<> RootView::runUpdateCheckLater()

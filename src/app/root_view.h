@@ -40,6 +40,7 @@ protected:
 
 private:
     void followAuthState(const AuthStateEvent &event);
+    void finishFirstFrame();
     QCoro::Task<> runUpdateCheckLater();
 
     AppServices &m_services;
@@ -49,4 +50,5 @@ private:
     Navigator *m_navigator;
     UpdateCheck m_updateCheck;
     bool m_firstFramePainted = false;
+    bool m_firstFrameQueued = false;
 };
