@@ -3,6 +3,7 @@
 #include "platform/async/detach.h"
 #include "screens/centered_column.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -61,7 +62,7 @@ AuthPageFrame::AuthPageFrame(QString title, int maxCardWidth, bool scrollPage, Q
     layout->setSpacing(0);
     layout->addWidget(titleBar);
     if (scrollPage) {
-        auto *scroll = new QScrollArea(this);
+        auto *scroll = new AppScrollArea(this);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -18,6 +18,7 @@
 #include "screens/reset_password_screen.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -80,7 +81,6 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     , m_dialogs(&services.dialogs())
     , m_brand(new LoginBrandPanel)
     , m_card(new QWidget)
-    , m_scroll(nullptr)
     , m_row(nullptr)
     , m_emailField(nullptr)
     , m_passwordField(nullptr)
@@ -157,7 +157,7 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     cardLayout->addWidget(m_versionLabel);
 
     // Brand and card side by side on wide windows, stacked on narrow ones; centred and scrollable.
-    auto *scroll = m_scroll = new QScrollArea(this);
+    auto *scroll = new AppScrollArea(this);
     scroll->setObjectName(u"loginScroll"_s);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -230,14 +230,6 @@ void LoginScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     arrange();
-}
-
-void LoginScreen::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // The scroll bar was shown or hidden for the size the screen had when it was built, and Qt corrects that only a
-    // turn later: after the first frame, laying the screen out and painting it again. Settle it for the size it has.
-    m_scroll->setVerticalScrollBarPolicy(m_scroll->verticalScrollBarPolicy());
 }
 
 void LoginScreen::paintEvent(QPaintEvent *)

@@ -20,7 +20,6 @@ class QBoxLayout;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
 class TappableLabel;
 
 // The sign-in screen: e-mail and password against the backend, the one remembered sign-in of this machine, the
@@ -61,7 +60,6 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     QCoro::Task<> loadRememberedLogin();
@@ -82,7 +80,6 @@ private:
 
     LoginBrandPanel *m_brand;
     QWidget *m_card;
-    QScrollArea *m_scroll;
     QBoxLayout *m_row;
     QLineEdit *m_emailField;
     AuthPasswordField *m_passwordField;

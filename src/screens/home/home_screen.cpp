@@ -13,6 +13,7 @@
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_main_sidebar.h"
 #include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/navigator.h"
 
@@ -52,7 +53,7 @@ HomeScreen::HomeScreen(AppServices &services, std::optional<QString> resetNotice
     , m_shortcuts(defaultHomeShortcuts())
     , m_loadState(new AppLoadStateCard(nullptr, this))
     , m_sidebar(new AppMainSidebar)
-    , m_scroll(new QScrollArea)
+    , m_scroll(new AppScrollArea)
     , m_dashboard(new HomeDashboard)
 {
     setLayoutDirection(Qt::RightToLeft);

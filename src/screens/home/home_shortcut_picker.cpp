@@ -3,6 +3,7 @@
 #include "screens/home/home_shortcut_catalog.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -81,7 +82,7 @@ HomeShortcutPicker::HomeShortcutPicker(const QList<AppMainSection> &current, QWi
     }
     listLayout->addStretch(1);
 
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new AppScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(list);

@@ -1,6 +1,7 @@
 #include "screens/settings/settings_navigation.h"
 
 #include "screens/settings/settings_parts.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -206,7 +207,7 @@ SettingsNavigation::SettingsNavigation(QWidget *parent)
     }
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new AppScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

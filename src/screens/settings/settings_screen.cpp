@@ -13,6 +13,7 @@
 #include "screens/settings/subject_section_controller.h"
 #include "screens/settings/subject_settings_view.h"
 #include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/file_picker.h"
 
 #include <QBoxLayout>
@@ -55,7 +56,7 @@ SettingsScreen::SettingsScreen(AppServices &services, FilePicker &filePicker, Au
     m_body->setObjectName(u"settingsBody"_s);
     m_navigation = new SettingsNavigation(m_body);
     m_compactHeader = new SettingsCompactHeader(m_body);
-    m_scroll = new QScrollArea(m_body);
+    m_scroll = new AppScrollArea(m_body);
     m_scroll->setObjectName(u"sectionScroll"_s);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);

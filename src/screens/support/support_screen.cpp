@@ -9,6 +9,7 @@
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_tappable_card.h"
@@ -46,7 +47,7 @@ QString countText(int length, int maximum)
 
 QScrollArea *scrollingColumn(QWidget *column, const QString &name)
 {
-    auto *scroll = new QScrollArea;
+    auto *scroll = new AppScrollArea;
     scroll->setObjectName(name);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

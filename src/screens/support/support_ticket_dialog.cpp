@@ -7,6 +7,7 @@
 #include "shared/presentation/widgets/app_limited_text_edit.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -101,7 +102,7 @@ SupportTicketDialog::SupportTicketDialog(SupportTicketRepository &repository, Su
     m_messagesLayout->setContentsMargins(4, 4, 4, 4);
     m_messagesLayout->setSpacing(8);
     m_messagesLayout->addStretch(1);
-    auto *scroll = new QScrollArea;
+    auto *scroll = new AppScrollArea;
     scroll->setObjectName(u"messagesArea"_s);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -16,6 +16,7 @@
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "theme/app_theme_controller.h"
 #include "theme/app_theme_tokens.h"
@@ -54,7 +55,7 @@ protected:
 
 QScrollArea *plainScrollArea(QWidget *parent)
 {
-    auto *area = new QScrollArea(parent);
+    auto *area = new AppScrollArea(parent);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

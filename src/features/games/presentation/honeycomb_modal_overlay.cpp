@@ -1,6 +1,7 @@
 #include "features/games/presentation/honeycomb_modal_overlay.h"
 
 #include "features/games/presentation/honeycomb_overlay_card.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@ const QColor backdrop(0, 0, 0, 140);
 HoneycombModalOverlay::HoneycombModalOverlay(int maxCardWidth, QWidget *parent)
     : QWidget(parent)
     , m_maxCardWidth(maxCardWidth)
-    , m_scroll(new QScrollArea(this))
+    , m_scroll(new AppScrollArea(this))
     , m_card(new HoneycombOverlayCard)
 {
     setLayoutDirection(Qt::RightToLeft);

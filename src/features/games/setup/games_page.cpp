@@ -5,6 +5,7 @@
 #include "features/games/setup/honeycomb_game_settings_page.h"
 #include "features/games/setup/responsive_card_layout.h"
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/navigator.h"
 
 #include <QScrollArea>
@@ -46,7 +47,7 @@ GamesPage::GamesPage(AppServices &services, HoneycombRoundPortalFactory portalFa
     contentLayout->addWidget(cards);
     contentLayout->addStretch(1);
 
-    auto *scroll = new QScrollArea;
+    auto *scroll = new AppScrollArea;
     scroll->setObjectName(u"gamesScroll"_s);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

@@ -15,6 +15,7 @@
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_selection_card.h"
@@ -87,7 +88,7 @@ HoneycombGameSettingsPage::HoneycombGameSettingsPage(AppServices &services, Hone
                                                                         services.questionUsageWrites()))
     , m_soundSettings(services.soundSettings().settings())
     , m_loadState(new AppLoadStateCard)
-    , m_scroll(new QScrollArea)
+    , m_scroll(new AppScrollArea)
 {
     setLayoutDirection(Qt::RightToLeft);
     setObjectName(u"honeycombGameSettingsPage"_s);

@@ -5,6 +5,7 @@
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_tappable_card.h"
@@ -228,7 +229,7 @@ NotificationsPage::NotificationsPage(AppServices &services, QWidget *parent)
     m_body = new QStackedWidget;
     m_body->setObjectName(u"notificationsBody"_s);
     m_body->addWidget(new QWidget);   // the empty state, rebuilt per section
-    auto *scroll = new QScrollArea;
+    auto *scroll = new AppScrollArea;
     scroll->setObjectName(u"notificationsList"_s);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -4,6 +4,7 @@
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -69,7 +70,7 @@ AddQuestionPage::AddQuestionPage(QuestionPagesServices services, std::optional<Q
     setObjectName(u"addQuestionPage"_s);
     setLayoutDirection(Qt::RightToLeft);
 
-    auto *scroll = new QScrollArea;
+    auto *scroll = new AppScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

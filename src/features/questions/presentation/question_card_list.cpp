@@ -13,7 +13,7 @@ constexpr int buildAhead = 600;
 } // namespace
 
 QuestionCardList::QuestionCardList(QWidget *parent)
-    : QScrollArea(parent)
+    : AppScrollArea(parent)
     , m_container(new QWidget)
     , m_layout(new QVBoxLayout(m_container))
 {

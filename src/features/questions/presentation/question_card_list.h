@@ -2,9 +2,9 @@
 
 #include "features/questions/domain/question.h"
 #include "features/questions/presentation/questions_tab.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 
 #include <QList>
-#include <QScrollArea>
 #include <QSet>
 #include <QString>
 
@@ -13,7 +13,7 @@ class QuestionCard;
 
 // The scrolling list of question cards. A bank can hold thousands of questions: cards are built a batch at a time,
 // as the teacher scrolls toward the end, so that a long list shows as fast as a short one.
-class QuestionCardList : public QScrollArea
+class QuestionCardList : public AppScrollArea
 {
     Q_OBJECT
 

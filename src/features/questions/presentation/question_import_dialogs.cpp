@@ -1,6 +1,7 @@
 #include "features/questions/presentation/question_import_dialogs.h"
 
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -102,7 +103,7 @@ QuestionImportReportDialog::QuestionImportReportDialog(const QuestionImportResul
     }
     lines->addStretch(1);
 
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new AppScrollArea(this);
     scroll->setObjectName(u"reportScroll"_s);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

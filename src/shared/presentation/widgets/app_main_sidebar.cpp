@@ -1,6 +1,7 @@
 #include "shared/presentation/widgets/app_main_sidebar.h"
 
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_sidebar_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -145,7 +146,7 @@ AppMainSidebar::AppMainSidebar(QWidget *parent)
     , m_brandTexts(new QWidget(this))
     , m_brandBlock(new QWidget(this))
     , m_collapseButton(new AppSidebarButton(AppIcon::doubleArrowRight, u"إخفاء القائمة"_s, this))
-    , m_scrollArea(new QScrollArea(this))
+    , m_scrollArea(new AppScrollArea(this))
 {
     setLayoutDirection(Qt::RightToLeft);
     setFixedWidth(expandedWidth);

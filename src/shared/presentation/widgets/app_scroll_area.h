@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QScrollArea>
+
+// A scroll area that settles its scroll bars, when shown, for the size it has then. Qt decides them for the size the
+// area had when its content was set (a page is built before its window gives it a size) and corrects that only a turn
+// after the page is shown: its first frame shows a bar the content does not need, and the page is laid out and painted
+// a second time.
+class AppScrollArea : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
