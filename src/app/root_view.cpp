@@ -60,17 +60,15 @@ bool RootView::event(QEvent *event)
 {
     const QEvent::Type type = event->type();
     const bool handled = QWidget::event(event);
-    // The type first: events reach the root while its constructor still runs, before the flags below are set.
+    // The type first: events reach the root while its constructor still runs, before the flag below is set.
     if ((type == QEvent::Paint || type == QEvent::UpdateRequest) && !m_firstFramePainted) {
         // The root is painted first of the window's widgets, and the whole frame is painted and shown before control
         // returns to the event loop. Qt repaints every widget once more after that (it queues an update for each
         // widget shown), which is no longer the first frame.
-        if (type == QEvent::Paint && isVisible() && !m_firstFrameQueued) {
-            m_firstFrameQueued = true;
-            QMetaObject::invokeMethod(this, &RootView::finishFirstFrame, Qt::QueuedConnection);
-        } else if (type == QEvent::UpdateRequest) {
+        if (type == QEvent::UpdateRequest)
             finishFirstFrame();
-        }
+        else if (isVisible())
+            QMetaObject::invokeMethod(this, &RootView::finishFirstFrame, Qt::QueuedConnection);
     }
     return handled;
 }

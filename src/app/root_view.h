@@ -50,5 +50,4 @@ private:
     Navigator *m_navigator;
     UpdateCheck m_updateCheck;
     bool m_firstFramePainted = false;
-    bool m_firstFrameQueued = false;
 };
