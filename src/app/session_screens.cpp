@@ -1,10 +1,10 @@
 #include "app/session_screens.h"
 
 #include "app/app_services.h"
-#include "screens/access_check/access_check_screen.h"
+#include "features/session/presentation/access_check_screen.h"
 #include "screens/home/home_screen.h"
 #include "screens/home/stand_ins/admin_panel_page.h"
-#include "screens/login_screen.h"
+#include "features/session/presentation/login_screen.h"
 
 void installSessionScreens(AppServices &services)
 {

@@ -1,4 +1,4 @@
-#include "screens/create_account_screen.h"
+#include "features/session/presentation/create_account_screen.h"
 
 #include "app/app_services.h"
 #include "core/auth/auth_diagnostic_codes.h"
@@ -8,8 +8,8 @@
 #include "platform/async/detach.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
-#include "screens/auth_widgets.h"
-#include "screens/legal_document_screen.h"
+#include "features/session/presentation/auth_widgets.h"
+#include "features/session/presentation/legal_document_screen.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"

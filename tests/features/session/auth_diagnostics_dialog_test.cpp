@@ -1,5 +1,5 @@
-#include "screens/auth_diagnostics_dialog.h"
-#include "screens/auth_widgets.h"
+#include "features/session/presentation/auth_diagnostics_dialog.h"
+#include "features/session/presentation/auth_widgets.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 
 #include <QApplication>

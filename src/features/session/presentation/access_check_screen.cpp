@@ -1,4 +1,4 @@
-#include "screens/access_check/access_check_screen.h"
+#include "features/session/presentation/access_check_screen.h"
 
 #include "app/app_services.h"
 #include "platform/async/detach.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/auth_page_frame.h"
+#include "features/session/presentation/auth_page_frame.h"
 
 #include <QCoroTask>
 

@@ -1,4 +1,4 @@
-#include "screens/access_check/access_check_screen.h"
+#include "features/session/presentation/access_check_screen.h"
 
 #include "platform/backend/backend_client.h"
 #include "shared/presentation/widgets/app_secondary_button.h"

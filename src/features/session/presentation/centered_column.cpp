@@ -1,4 +1,4 @@
-#include "screens/centered_column.h"
+#include "features/session/presentation/centered_column.h"
 
 #include <QEvent>
 #include <QLayout>

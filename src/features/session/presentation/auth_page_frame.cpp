@@ -1,7 +1,7 @@
-#include "screens/auth_page_frame.h"
+#include "features/session/presentation/auth_page_frame.h"
 
 #include "platform/async/detach.h"
-#include "screens/centered_column.h"
+#include "features/session/presentation/centered_column.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/chrome_painting.h"

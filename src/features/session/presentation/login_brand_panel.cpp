@@ -1,6 +1,6 @@
-#include "screens/login_brand_panel.h"
+#include "features/session/presentation/login_brand_panel.h"
 
-#include "screens/auth_widgets.h"
+#include "features/session/presentation/auth_widgets.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/legal/legal_document.h"
-#include "screens/auth_page_frame.h"
+#include "features/session/presentation/auth_page_frame.h"
 
 #include <QCoroTask>
 

@@ -1,6 +1,6 @@
-#include "screens/legal_document_screen.h"
+#include "features/session/presentation/legal_document_screen.h"
 
-#include "screens/auth_widgets.h"
+#include "features/session/presentation/auth_widgets.h"
 #include "shared/presentation/widgets/plain_label.h"
 
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "screens/auth_widgets.h"
+#include "features/session/presentation/auth_widgets.h"
 
 #include "build_settings.h"
 #include "shared/presentation/widgets/chrome_painting.h"

@@ -1,7 +1,7 @@
 #include "app/app_services.h"
 #include "core/auth/auth_diagnostic_codes.h"
 #include "core/auth/auth_diagnostics_store.h"
-#include "screens/reset_password_screen.h"
+#include "features/session/presentation/reset_password_screen.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "support/test_app_services.h"
 #include "support/test_await.h"

@@ -1,4 +1,4 @@
-#include "screens/reset_password_screen.h"
+#include "features/session/presentation/reset_password_screen.h"
 
 #include "app/app_services.h"
 #include "core/auth/auth_diagnostic_codes.h"
@@ -6,7 +6,7 @@
 #include "core/auth/auth_error_mapper.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
-#include "screens/auth_widgets.h"
+#include "features/session/presentation/auth_widgets.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/plain_label.h"

@@ -1,6 +1,6 @@
-#include "screens/auth_diagnostics_dialog.h"
+#include "features/session/presentation/auth_diagnostics_dialog.h"
 
-#include "screens/auth_widgets.h"
+#include "features/session/presentation/auth_widgets.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/plain_label.h"
