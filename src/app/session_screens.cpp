@@ -2,8 +2,8 @@
 
 #include "app/app_services.h"
 #include "features/session/presentation/access_check_screen.h"
-#include "screens/home/home_screen.h"
-#include "screens/home/stand_ins/admin_panel_page.h"
+#include "features/home/presentation/home_screen.h"
+#include "features/home/presentation/stand_ins/admin_panel_page.h"
 #include "features/session/presentation/login_screen.h"
 
 void installSessionScreens(AppServices &services)

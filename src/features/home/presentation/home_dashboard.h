@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/home/home_profile.h"
+#include "features/home/data/home_profile.h"
 #include "shared/presentation/widgets/app_main_section.h"
 
 #include <QList>

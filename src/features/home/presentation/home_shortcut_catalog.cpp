@@ -1,4 +1,4 @@
-#include "screens/home/home_shortcut_catalog.h"
+#include "features/home/presentation/home_shortcut_catalog.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "screens/home/stand_ins/preparing_page.h"
+#include "features/home/presentation/stand_ins/preparing_page.h"
 
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_section_card.h"

@@ -1,12 +1,12 @@
-#include "screens/home/home_pages.h"
+#include "features/home/presentation/home_pages.h"
 
 #include "features/games/presentation/honeycomb_round_portal_page.h"
 #include "features/games/setup/games_page.h"
 #include "features/notifications/presentation/notifications_page.h"
 #include "features/questions/presentation/questions_page.h"
-#include "screens/home/stand_ins/admin_panel_page.h"
-#include "screens/home/stand_ins/question_cards_page.h"
-#include "screens/home/stand_ins/question_review_page.h"
+#include "features/home/presentation/stand_ins/admin_panel_page.h"
+#include "features/home/presentation/stand_ins/question_cards_page.h"
+#include "features/home/presentation/stand_ins/question_review_page.h"
 #include "screens/settings/settings_screen.h"
 #include "screens/support/support_screen.h"
 

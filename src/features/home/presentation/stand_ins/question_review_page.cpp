@@ -1,4 +1,4 @@
-#include "screens/home/stand_ins/question_review_page.h"
+#include "features/home/presentation/stand_ins/question_review_page.h"
 
 using namespace Qt::StringLiterals;
 

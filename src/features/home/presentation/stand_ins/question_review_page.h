@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/home/stand_ins/preparing_page.h"
+#include "features/home/presentation/stand_ins/preparing_page.h"
 
 class AppServices;
 

@@ -1,7 +1,7 @@
-#include "screens/home/home_dashboard.h"
+#include "features/home/presentation/home_dashboard.h"
 
-#include "screens/home/home_shortcut_catalog.h"
-#include "screens/home/home_widgets.h"
+#include "features/home/presentation/home_shortcut_catalog.h"
+#include "features/home/presentation/home_widgets.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"

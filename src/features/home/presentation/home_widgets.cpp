@@ -1,4 +1,4 @@
-#include "screens/home/home_widgets.h"
+#include "features/home/presentation/home_widgets.h"
 
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"

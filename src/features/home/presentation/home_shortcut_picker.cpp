@@ -1,6 +1,6 @@
-#include "screens/home/home_shortcut_picker.h"
+#include "features/home/presentation/home_shortcut_picker.h"
 
-#include "screens/home/home_shortcut_catalog.h"
+#include "features/home/presentation/home_shortcut_catalog.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scroll_area.h"

@@ -3,10 +3,10 @@
 #include "core/academic_calendar/academic_term_service.h"
 #include "features/notifications/data/admin_notifications_repository.h"
 #include "features/notifications/data/user_notifications_repository.h"
-#include "screens/home/home_pages.h"
-#include "screens/home/home_profile.h"
-#include "screens/home/home_shortcut_store.h"
-#include "screens/home/unread_count_tracker.h"
+#include "features/home/presentation/home_pages.h"
+#include "features/home/data/home_profile.h"
+#include "features/home/data/home_shortcut_store.h"
+#include "features/home/presentation/unread_count_tracker.h"
 #include "shared/presentation/widgets/app_main_section.h"
 
 #include <QCoroTask>

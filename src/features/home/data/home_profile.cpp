@@ -1,4 +1,4 @@
-#include "screens/home/home_profile.h"
+#include "features/home/data/home_profile.h"
 
 #include "core/admin/admin_access_repository.h"
 #include "core/moderation/moderation_access_repository.h"
