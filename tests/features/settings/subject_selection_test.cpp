@@ -1,4 +1,4 @@
-#include "screens/settings/subject_selection.h"
+#include "features/settings/domain/subject_selection.h"
 
 #include <QJsonObject>
 #include <QTest>

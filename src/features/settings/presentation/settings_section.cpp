@@ -1,4 +1,4 @@
-#include "screens/settings/settings_section.h"
+#include "features/settings/presentation/settings_section.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "screens/settings/settings_screen_state.h"
+#include "features/settings/presentation/settings_screen_state.h"
 
 #include "core/user_settings/user_backup_settings_store.h"
 #include "core/user_settings/user_general_settings_store.h"
@@ -7,7 +7,7 @@
 #include "features/backup/data/user_backup_service.h"
 #include "platform/backend/backend_client.h"
 #include "platform/errors/failure_text.h"
-#include "screens/settings/subject_section_controller.h"
+#include "features/settings/presentation/subject_section_controller.h"
 #include "theme/app_theme_controller.h"
 #include "theme/data/app_theme_catalog_repository.h"
 

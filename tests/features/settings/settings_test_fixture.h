@@ -4,7 +4,7 @@
 #include "platform/audio/recording_audio.h"
 #include "platform/backend/backend_client.h"
 #include "platform/secure_store/in_memory_secure_store.h"
-#include "screens/settings/settings_screen_state.h"
+#include "features/settings/presentation/settings_screen_state.h"
 #include "support/requests_in_flight.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/settings/settings_section.h"
+#include "features/settings/presentation/settings_section.h"
 
 #include <QAbstractButton>
 #include <QHash>

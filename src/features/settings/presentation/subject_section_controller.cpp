@@ -1,4 +1,4 @@
-#include "screens/settings/subject_section_controller.h"
+#include "features/settings/presentation/subject_section_controller.h"
 
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"

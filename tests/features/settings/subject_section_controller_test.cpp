@@ -1,5 +1,5 @@
 #include "platform/backend/backend_errors.h"
-#include "screens/settings/subject_section_controller.h"
+#include "features/settings/presentation/subject_section_controller.h"
 #include "support/holding_proxy.h"
 #include "support/second_gateway.h"
 #include "support/silent_server.h"

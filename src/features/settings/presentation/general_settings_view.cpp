@@ -1,8 +1,8 @@
-#include "screens/settings/general_settings_view.h"
+#include "features/settings/presentation/general_settings_view.h"
 
 #include "platform/async/detach.h"
-#include "screens/settings/settings_parts.h"
-#include "screens/settings/settings_screen_state.h"
+#include "features/settings/presentation/settings_parts.h"
+#include "features/settings/presentation/settings_screen_state.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
-#include "screens/settings/appearance_settings_view.h"
+#include "features/settings/presentation/appearance_settings_view.h"
 
 #include "platform/async/detach.h"
-#include "screens/settings/settings_parts.h"
-#include "screens/settings/settings_screen_state.h"
+#include "features/settings/presentation/settings_parts.h"
+#include "features/settings/presentation/settings_screen_state.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

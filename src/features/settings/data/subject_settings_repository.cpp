@@ -1,4 +1,4 @@
-#include "screens/settings/subject_settings_repository.h"
+#include "features/settings/data/subject_settings_repository.h"
 
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"

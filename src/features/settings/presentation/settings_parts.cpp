@@ -1,4 +1,4 @@
-#include "screens/settings/settings_parts.h"
+#include "features/settings/presentation/settings_parts.h"
 
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_primary_button.h"

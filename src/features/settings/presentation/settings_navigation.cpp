@@ -1,6 +1,6 @@
-#include "screens/settings/settings_navigation.h"
+#include "features/settings/presentation/settings_navigation.h"
 
-#include "screens/settings/settings_parts.h"
+#include "features/settings/presentation/settings_parts.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"

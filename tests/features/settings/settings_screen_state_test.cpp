@@ -1,8 +1,8 @@
 #include "core/user_settings/user_backup_settings_store.h"
 #include "core/user_settings/user_general_settings_store.h"
 #include "core/user_settings/user_sound_settings_controller.h"
-#include "screens/settings/settings_screen_state.h"
-#include "screens/settings/subject_section_controller.h"
+#include "features/settings/presentation/settings_screen_state.h"
+#include "features/settings/presentation/subject_section_controller.h"
 #include "settings_test_fixture.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/audio/audio_player.h"
-#include "screens/settings/settings_section.h"
+#include "features/settings/presentation/settings_section.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 
 class AppServices;
