@@ -8,7 +8,7 @@
 #include "features/home/presentation/stand_ins/question_cards_page.h"
 #include "features/home/presentation/stand_ins/question_review_page.h"
 #include "features/settings/presentation/settings_screen.h"
-#include "screens/support/support_screen.h"
+#include "features/support/presentation/support_screen.h"
 
 #include <QString>
 

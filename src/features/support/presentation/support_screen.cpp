@@ -1,10 +1,10 @@
-#include "screens/support/support_screen.h"
+#include "features/support/presentation/support_screen.h"
 
 #include "app/app_services.h"
 #include "features/support/domain/support_ticket_form.h"
 #include "features/support/domain/support_ticket_labels.h"
 #include "platform/async/detach.h"
-#include "screens/support/support_ticket_dialog.h"
+#include "features/support/presentation/support_ticket_dialog.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_message_bar.h"

@@ -1,4 +1,4 @@
-#include "screens/support/support_ticket_dialog.h"
+#include "features/support/presentation/support_ticket_dialog.h"
 
 #include "features/support/data/support_ticket_repository.h"
 #include "features/support/domain/support_ticket_form.h"
