@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/user_settings/user_backup_settings_store.h"
+#include "core/backup/user_backup_settings_store.h"
 #include "core/user_settings/user_question_io_settings_store.h"
 #include "features/questions/presentation/question_pages_services.h"
 #include "question_test_rows.h"

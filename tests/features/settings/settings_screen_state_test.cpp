@@ -1,4 +1,4 @@
-#include "core/user_settings/user_backup_settings_store.h"
+#include "core/backup/user_backup_settings_store.h"
 #include "core/user_settings/user_general_settings_store.h"
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "features/settings/presentation/settings_screen_state.h"

@@ -1,7 +1,7 @@
 #include "features/questions/presentation/questions_page.h"
 
 #include "app/app_services.h"
-#include "features/backup/data/user_backup_service.h"
+#include "core/backup/user_backup_service.h"
 #include "features/questions/data/question_import_export_service.h"
 #include "features/questions/presentation/add_question_page.h"
 #include "features/questions/presentation/question_card.h"

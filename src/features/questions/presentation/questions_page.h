@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/user_settings/duplicate_question_policy.h"
-#include "core/user_settings/user_backup_settings_store.h"
+#include "core/backup/user_backup_settings_store.h"
 #include "core/user_settings/user_question_io_settings.h"
 #include "core/user_settings/user_question_io_settings_store.h"
 #include "features/moderation/data/question_moderation_repository.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/user_settings/user_backup_settings.h"
+#include "core/backup/user_backup_settings.h"
 #include "core/user_settings/user_general_settings.h"
 #include "core/user_settings/user_question_io_settings.h"
 #include "core/user_settings/user_sound_settings.h"

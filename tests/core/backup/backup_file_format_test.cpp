@@ -1,4 +1,4 @@
-#include "features/backup/domain/backup_file_format.h"
+#include "core/backup/backup_file_format.h"
 
 #include <QTest>
 

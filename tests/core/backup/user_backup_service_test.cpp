@@ -1,4 +1,4 @@
-#include "features/backup/data/user_backup_service.h"
+#include "core/backup/user_backup_service.h"
 #include "platform/errors/app_error.h"
 #include "support/second_gateway.h"
 #include "support/test_await.h"

@@ -1,6 +1,6 @@
-#include "features/backup/data/user_backup_service.h"
+#include "core/backup/user_backup_service.h"
 
-#include "features/backup/domain/backup_file_format.h"
+#include "core/backup/backup_file_format.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/rest_query.h"
 #include "platform/errors/app_error.h"

@@ -1,4 +1,4 @@
-#include "core/user_settings/user_backup_settings_store.h"
+#include "core/backup/user_backup_settings_store.h"
 
 #include "platform/async/settings_store_turn.h"
 #include "platform/json/iso_date_time.h"
