@@ -2,7 +2,7 @@
 #include "app/app_startup.h"
 #include "app/session_screens.h"
 #include "build_settings.h"
-#include "features/games/projector/honeycomb_projector_role.h"
+#include "features/games/presentation/projector/honeycomb_projector_role.h"
 #include "platform/async/timer_clock.h"
 #include "platform/windows/multi_window_host.h"
 

@@ -12,7 +12,7 @@
 #include "features/games/presentation/honeycomb_round_portal_page.h"
 #include "features/games/presentation/honeycomb_turn_lottery_overlay.h"
 #include "features/games/presentation/honeycomb_victory_overlay.h"
-#include "features/games/projector/honeycomb_projector_sync.h"
+#include "features/games/presentation/projector/honeycomb_projector_sync.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/games/audio/honeycomb_sound_service.h"
+#include "features/games/presentation/audio/honeycomb_sound_service.h"
 #include "features/games/domain/honeycomb_question_pool.h"
 #include "features/games/domain/honeycomb_round_inputs.h"
 #include "features/games/presentation/honeycomb_game_state.h"

@@ -1,7 +1,7 @@
 #include "features/games/presentation/honeycomb_round_portal_page.h"
 
 #include "app/app_services.h"
-#include "features/games/audio/honeycomb_sound_service.h"
+#include "features/games/presentation/audio/honeycomb_sound_service.h"
 #include "features/games/presentation/honeycomb_flat_hexagon.h"
 #include "features/games/presentation/honeycomb_board_page.h"
 #include "features/games/presentation/honeycomb_game_texts.h"

@@ -1,7 +1,7 @@
 #include "features/home/presentation/home_pages.h"
 
 #include "features/games/presentation/honeycomb_round_portal_page.h"
-#include "features/games/setup/games_page.h"
+#include "features/games/presentation/setup/games_page.h"
 #include "features/notifications/presentation/notifications_page.h"
 #include "features/questions/presentation/questions_page.h"
 #include "features/home/presentation/stand_ins/admin_panel_page.h"

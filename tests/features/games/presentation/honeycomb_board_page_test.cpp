@@ -12,7 +12,7 @@
 #include "features/games/presentation/honeycomb_round_panel.h"
 #include "features/games/presentation/honeycomb_turn_lottery_overlay.h"
 #include "features/games/presentation/honeycomb_victory_overlay.h"
-#include "features/games/projector/honeycomb_projector_sync.h"
+#include "features/games/presentation/projector/honeycomb_projector_sync.h"
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
