@@ -9,4 +9,4 @@ namespace BackupFileFormat {
 QString fileName(const QDateTime &localTime);
 // ISO-8601 local time without offset, with milliseconds: 2025-03-05T14:07:09.250
 QString createdAtText(const QDateTime &localTime);
-}
+} // namespace BackupFileFormat

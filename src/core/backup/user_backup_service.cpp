@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <limits>
-#include <string>
 #include <optional>
+#include <string>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -192,9 +192,7 @@ QCoro::Task<UserBackupResult> UserBackupService::createBackup(UserBackupSettings
     const QDateTime takenAt = clock();
     const QString folder = backupFolder(folders, settings.backupDirectory);
     const QString path = folders.join(folder, BackupFileFormat::fileName(takenAt));
-    writeAtomically(path,
-                    backupDocument(takenAt, userId, settings.includeQuestionCards, questions, cards, entries));
+    writeAtomically(path, backupDocument(takenAt, userId, settings.includeQuestionCards, questions, cards, entries));
 
     co_return UserBackupResult{path, int(questions.size()), int(cards.size())};
 }
-

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/backup/user_backup_settings.h"
 #include "core/backup/user_backup_result.h"
+#include "core/backup/user_backup_settings.h"
 #include "platform/async/clock.h"
 #include "platform/files/app_folders.h"
 

@@ -19,5 +19,5 @@ public:
     QCoro::Task<> restoreDefaultsForUser(QString userId);
 
 private:
-    PreferencesStore &m_preferences;      // owned by AppServices, outlives every store
+    PreferencesStore &m_preferences; // owned by AppServices, outlives every store
 };

@@ -6,12 +6,9 @@
 
 #include <functional>
 
-class AppServices;
 class QWidget;
 
-// The page each area of the home screen opens, built when it opens. The one place that names the other areas'
-// pages; tests hand the home screen their own.
+// The page each area of the home screen opens, built when it opens. The program names the other areas' pages;
+// tests hand the home screen their own.
 using HomePageFactory = std::function<QWidget *()>;
 using HomePages = QHash<AppMainSection, HomePageFactory>;
-
-HomePages defaultHomePages(AppServices &services);

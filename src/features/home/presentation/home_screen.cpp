@@ -1,14 +1,13 @@
 #include "features/home/presentation/home_screen.h"
 
-#include "app/app_services.h"
-#include "platform/async/detach.h"
-#include "platform/async/timer_clock.h"
-#include "platform/backend/backend_client.h"
-#include "platform/errors/failure_text.h"
 #include "features/home/presentation/home_dashboard.h"
 #include "features/home/presentation/home_shortcut_catalog.h"
 #include "features/home/presentation/home_shortcut_picker.h"
 #include "features/home/presentation/home_widgets.h"
+#include "platform/async/detach.h"
+#include "platform/async/timer_clock.h"
+#include "platform/backend/backend_client.h"
+#include "platform/errors/failure_text.h"
 #include "shared/presentation/widgets/app_drawer.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_main_sidebar.h"
@@ -32,24 +31,24 @@ const QString notActiveMessage = u"حسابك غير مفعل"_s;
 
 } // namespace
 
-HomeScreen::HomeScreen(AppServices &services, std::optional<QString> resetNotice, QWidget *parent)
-    : HomeScreen(services, std::move(resetNotice), HomeScreenSeams{}, parent)
+HomeScreen::HomeScreen(HomePagesServices services, std::optional<QString> resetNotice, QWidget *parent)
+    : HomeScreen(std::move(services), std::move(resetNotice), HomeScreenSeams{}, parent)
 {
 }
 
-HomeScreen::HomeScreen(AppServices &services, std::optional<QString> resetNotice, HomeScreenSeams seams,
+HomeScreen::HomeScreen(HomePagesServices services, std::optional<QString> resetNotice, HomeScreenSeams seams,
                        QWidget *parent)
     : QWidget(parent)
     , m_services(services)
-    , m_pages(seams.pages.isEmpty() ? defaultHomePages(services) : std::move(seams.pages))
-    , m_dialogs(seams.dialogs ? *seams.dialogs : services.dialogs())
+    , m_pages(seams.pages.isEmpty() ? services.pages : std::move(seams.pages))
+    , m_dialogs(seams.dialogs ? *seams.dialogs : services.dialogs)
     , m_ownClock(seams.pollClock ? nullptr : std::make_unique<SystemTimerClock>())
     , m_pollClock(seams.pollClock ? *seams.pollClock : *m_ownClock)
     , m_resetNotice(std::move(resetNotice))
-    , m_shortcutStore(services.preferences())
-    , m_termService(services.backend())
-    , m_userNotifications(services.backend())
-    , m_adminNotifications(services.backend())
+    , m_shortcutStore(services.preferences)
+    , m_termService(services.backend)
+    , m_userNotifications(services.backend)
+    , m_adminNotifications(services.backend)
     , m_shortcuts(defaultHomeShortcuts())
     , m_loadState(new AppLoadStateCard(nullptr, this))
     , m_sidebar(new AppMainSidebar)
@@ -135,7 +134,7 @@ void HomeScreen::configureSidebar(AppMainSidebar *sidebar, bool inDrawer)
 QCoro::Task<> HomeScreen::reloadProfile()
 {
     const QPointer<HomeScreen> self(this);
-    BackendClient &backend = m_services.backend();
+    BackendClient &backend = m_services.backend;
     const quint64 generation = ++m_loadGeneration;
     closeDrawer();
     m_loadState->showLoading();
@@ -171,7 +170,7 @@ void HomeScreen::showRecord()
 
 QCoro::Task<> HomeScreen::loadShortcuts()
 {
-    const std::optional<AuthUser> user = m_services.backend().currentUser();
+    const std::optional<AuthUser> user = m_services.backend.currentUser();
     if (!user)
         co_return;
     const QPointer<HomeScreen> self(this);
@@ -189,7 +188,7 @@ QCoro::Task<> HomeScreen::loadShortcuts()
 
 QCoro::Task<> HomeScreen::refreshUnreadCount()
 {
-    if (!m_services.backend().currentUser())
+    if (!m_services.backend.currentUser())
         co_return;
     const QPointer<HomeScreen> self(this);
     const quint64 ticket = m_unread.begin();
@@ -280,7 +279,7 @@ QCoro::Task<> HomeScreen::openProtected(AppMainSection section)
     }
 
     const QPointer<HomeScreen> self(this);
-    BackendClient &backend = m_services.backend();
+    BackendClient &backend = m_services.backend;
     m_gateRunning = true;
     std::optional<HomeActiveSubject> subject;
     bool readFailed = false;
@@ -328,7 +327,7 @@ QCoro::Task<bool> HomeScreen::openPage(AppMainSection section)
 
 QCoro::Task<> HomeScreen::customizeShortcuts()
 {
-    const std::optional<AuthUser> user = m_services.backend().currentUser();
+    const std::optional<AuthUser> user = m_services.backend.currentUser();
     if (!user) {
         showMessage(u"لم يتم العثور على المستخدم الحالي"_s);
         co_return;
@@ -365,8 +364,8 @@ QCoro::Task<> HomeScreen::customizeShortcuts()
 QCoro::Task<> HomeScreen::signOut()
 {
     const QPointer<HomeScreen> self(this);
-    BackendClient &backend = m_services.backend();
-    SessionScreens &screens = m_services.sessionScreens();
+    BackendClient &backend = m_services.backend;
+    const std::function<QWidget *()> login = m_services.login;
     QString failure;
     try {
         co_await backend.signOut();
@@ -381,9 +380,9 @@ QCoro::Task<> HomeScreen::signOut()
         co_return;
     }
     Navigator *navigator = Navigator::of(this);
-    if (!navigator || !screens.login)
+    if (!navigator || !login)
         co_return;
-    detach(navigator, navigator->replaceAll(screens.login()));
+    detach(navigator, navigator->replaceAll(login()));
 }
 
 void HomeScreen::showMessage(const QString &text)

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/academic_calendar/academic_term_service.h"
+#include "features/home/data/home_profile.h"
+#include "features/home/presentation/home_pages.h"
+#include "features/home/presentation/home_pages_services.h"
+#include "features/home/presentation/home_shortcut_store.h"
+#include "features/home/presentation/unread_count_tracker.h"
 #include "features/notifications/data/admin_notifications_repository.h"
 #include "features/notifications/data/user_notifications_repository.h"
-#include "features/home/presentation/home_pages.h"
-#include "features/home/data/home_profile.h"
-#include "features/home/data/home_shortcut_store.h"
-#include "features/home/presentation/unread_count_tracker.h"
 #include "shared/presentation/widgets/app_main_section.h"
 
 #include <QCoroTask>
@@ -21,7 +22,6 @@
 class AppDrawer;
 class AppLoadStateCard;
 class AppMainSidebar;
-class AppServices;
 class ClockTimer;
 class DialogPresenter;
 class HomeDashboard;
@@ -30,7 +30,7 @@ class TimerClock;
 
 // What tests hand the home screen in place of the program's own.
 struct HomeScreenSeams {
-    HomePages pages; // empty: the program's pages
+    HomePages pages; // empty: the services' pages
     TimerClock *pollClock = nullptr; // nullptr: the system's timers
     DialogPresenter *dialogs = nullptr; // nullptr: the services' dialogs
 };
@@ -49,9 +49,9 @@ public:
     static constexpr std::chrono::milliseconds messageDuration{2000};
 
     // resetNotice: what the term sync said when it emptied the teacher's subjects; blank shows nothing.
-    explicit HomeScreen(AppServices &services, std::optional<QString> resetNotice = std::nullopt,
+    explicit HomeScreen(HomePagesServices services, std::optional<QString> resetNotice = std::nullopt,
                         QWidget *parent = nullptr);
-    HomeScreen(AppServices &services, std::optional<QString> resetNotice, HomeScreenSeams seams,
+    HomeScreen(HomePagesServices services, std::optional<QString> resetNotice, HomeScreenSeams seams,
                QWidget *parent = nullptr);
     ~HomeScreen() override;
 
@@ -91,7 +91,7 @@ private:
     void arrangeForWidth();
     void closeDrawer();
 
-    AppServices &m_services;
+    HomePagesServices m_services;
     HomePages m_pages;
     DialogPresenter &m_dialogs;
     std::unique_ptr<TimerClock> m_ownClock;

@@ -1,6 +1,5 @@
 #include "features/session/presentation/access_check_screen.h"
 
-#include "app/app_services.h"
 #include "platform/async/detach.h"
 #include "platform/backend/backend_client.h"
 #include "platform/json/lenient_json.h"
@@ -25,10 +24,10 @@ const QString checkFailedMessage = u"تعذر التحقق من حالة الح�
 
 } // namespace
 
-AccessCheckScreen::AccessCheckScreen(AppServices &services, QWidget *parent)
+AccessCheckScreen::AccessCheckScreen(SessionPagesServices services, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
-    , m_termService(services.backend())
+    , m_termService(services.backend)
     , m_loadState(new AppLoadStateCard(nullptr, this))
 {
     setLayoutDirection(Qt::RightToLeft);
@@ -104,22 +103,22 @@ void AccessCheckScreen::showMessage(QString message)
 QCoro::Task<> AccessCheckScreen::checkAccess()
 {
     const QPointer<AccessCheckScreen> self(this);
-    AppServices &services = m_services;
-    BackendClient &backend = services.backend();
+    SessionPagesServices services = m_services;
+    BackendClient &backend = services.backend;
     m_message.reset();
     setChecking(true);
 
     const std::optional<AuthUser> user = backend.currentUser();
     if (!user) {
-        if (Navigator *navigator = Navigator::of(this); navigator && services.sessionScreens().login)
-            detach(navigator, navigator->replaceAll(services.sessionScreens().login()));
+        if (Navigator *navigator = Navigator::of(this); navigator && services.sessionScreens.login)
+            detach(navigator, navigator->replaceAll(services.sessionScreens.login()));
         co_return;
     }
 
     std::optional<QJsonObject> profile;
     std::optional<QString> resetNotice;
     try {
-        co_await services.themeController().loadForUser(user->id);
+        co_await services.themeController.loadForUser(user->id);
         if (!self)
             co_return;
         try {
@@ -156,11 +155,11 @@ QCoro::Task<> AccessCheckScreen::checkAccess()
         co_return;
     }
     Navigator *navigator = Navigator::of(this);
-    if (!navigator || !services.sessionScreens().home) {
+    if (!navigator || !services.sessionScreens.home) {
         showMessage(checkFailedMessage);
         co_return;
     }
-    detach(navigator, navigator->replaceAll(services.sessionScreens().home(resetNotice)));
+    detach(navigator, navigator->replaceAll(services.sessionScreens.home(resetNotice)));
 }
 
 QCoro::Task<> AccessCheckScreen::signOut()
@@ -168,8 +167,8 @@ QCoro::Task<> AccessCheckScreen::signOut()
     if (m_signingOut)
         co_return;
     const QPointer<AccessCheckScreen> self(this);
-    AppServices &services = m_services;
-    BackendClient &backend = services.backend();
+    SessionPagesServices services = m_services;
+    BackendClient &backend = services.backend;
     m_signingOut = true;
     m_signOutButton->setEnabled(false);
     try {
@@ -184,8 +183,8 @@ QCoro::Task<> AccessCheckScreen::signOut()
     // Only a session still held here keeps the teacher on this screen.
     if (backend.currentSession())
         co_return;
-    if (Navigator *navigator = Navigator::of(this); navigator && services.sessionScreens().login)
-        detach(navigator, navigator->replaceAll(services.sessionScreens().login()));
+    if (Navigator *navigator = Navigator::of(this); navigator && services.sessionScreens.login)
+        detach(navigator, navigator->replaceAll(services.sessionScreens.login()));
 }
 
 #include "moc_access_check_screen.cpp"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/academic_calendar/academic_term_service.h"
+#include "features/session/presentation/session_pages_services.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -10,7 +11,6 @@
 
 class AppLoadStateCard;
 class AppSecondaryButton;
-class AppServices;
 class QLabel;
 class QPushButton;
 
@@ -24,7 +24,7 @@ class AccessCheckScreen : public QWidget
 public:
     static constexpr int maxColumnWidth = 420;
 
-    explicit AccessCheckScreen(AppServices &services, QWidget *parent = nullptr);
+    explicit AccessCheckScreen(SessionPagesServices services, QWidget *parent = nullptr);
 
     bool isChecking() const { return m_checking; }
     // What the screen states; nothing while none is set.
@@ -38,7 +38,7 @@ private:
     void setChecking(bool checking);
     void showMessage(QString message);
 
-    AppServices &m_services;
+    SessionPagesServices m_services;
     AcademicTermService m_termService;
     bool m_checking = true;
     bool m_signingOut = false;

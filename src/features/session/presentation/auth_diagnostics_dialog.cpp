@@ -20,8 +20,7 @@ const QString versionLabel = u"الإصدار: "_s;
 }
 
 AuthDiagnosticsDialog::AuthDiagnosticsDialog(const AuthServiceProbeResult &probe,
-                                             const AuthDiagnosticSnapshot &snapshot, bool hasSession,
-                                             QWidget *parent)
+                                             const AuthDiagnosticSnapshot &snapshot, bool hasSession, QWidget *parent)
     : QDialog(parent)
     , m_body(composeBody(probe, snapshot, hasSession))
 {
@@ -83,8 +82,8 @@ void AuthDiagnosticsDialog::copyDetails()
     AppMessageBar::of(this)->showMessage(u"تم نسخ تفاصيل التشخيص"_s);
 }
 
-QString AuthDiagnosticsDialog::composeBody(const AuthServiceProbeResult &probe,
-                                           const AuthDiagnosticSnapshot &snapshot, bool hasSession)
+QString AuthDiagnosticsDialog::composeBody(const AuthServiceProbeResult &probe, const AuthDiagnosticSnapshot &snapshot,
+                                           bool hasSession)
 {
     QStringList lines;
     lines << versionLabel + appVersionDetailText();

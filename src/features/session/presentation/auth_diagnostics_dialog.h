@@ -16,8 +16,8 @@ class AuthDiagnosticsDialog : public QDialog
 public:
     static constexpr int maxBodyWidth = 560;
 
-    AuthDiagnosticsDialog(const AuthServiceProbeResult &probe, const AuthDiagnosticSnapshot &snapshot,
-                          bool hasSession, QWidget *parent = nullptr);
+    AuthDiagnosticsDialog(const AuthServiceProbeResult &probe, const AuthDiagnosticSnapshot &snapshot, bool hasSession,
+                          QWidget *parent = nullptr);
 
     QString bodyText() const { return m_body; }
 

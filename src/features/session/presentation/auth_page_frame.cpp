@@ -1,7 +1,7 @@
 #include "features/session/presentation/auth_page_frame.h"
 
-#include "platform/async/detach.h"
 #include "features/session/presentation/centered_column.h"
+#include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/chrome_painting.h"

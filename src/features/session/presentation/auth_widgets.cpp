@@ -4,12 +4,12 @@
 #include "shared/presentation/widgets/chrome_painting.h"
 
 #include <QAction>
-#include <cmath>
 #include <QIconEngine>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -82,8 +82,8 @@ void paintGlyph(QPainter &painter, AuthGlyph glyph, const QColor &color)
     }
     case AuthGlyph::copy:
         painter.drawRoundedRect(QRectF(8, 8, 12, 13), 2, 2);
-        painter.drawPolyline(QPolygonF({QPointF(16, 5), QPointF(16, 3.5), QPointF(4, 3.5), QPointF(4, 17),
-                                        QPointF(5.5, 17)}));
+        painter.drawPolyline(
+            QPolygonF({QPointF(16, 5), QPointF(16, 3.5), QPointF(4, 3.5), QPointF(4, 17), QPointF(5.5, 17)}));
         break;
     case AuthGlyph::cards:
         painter.drawRoundedRect(QRectF(4, 7, 12, 14), 2, 2);

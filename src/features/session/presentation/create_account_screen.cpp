@@ -1,15 +1,14 @@
 #include "features/session/presentation/create_account_screen.h"
 
-#include "app/app_services.h"
 #include "core/auth/auth_diagnostic_codes.h"
 #include "core/auth/auth_diagnostics_store.h"
 #include "core/auth/auth_error_mapper.h"
 #include "core/legal/legal_documents_repository.h"
+#include "features/session/presentation/auth_widgets.h"
+#include "features/session/presentation/legal_document_screen.h"
 #include "platform/async/detach.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
-#include "features/session/presentation/auth_widgets.h"
-#include "features/session/presentation/legal_document_screen.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -30,9 +29,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString accountCreatedConfirmMail = u"تم إنشاء الحساب وتسجيل موافقتك على سياسة الخصوصية والشروط. افتح رسالة تأكيد البريد واضغط زر «تأكيد البريد الإلكتروني»، ثم ارجع إلى البرنامج وسجّل الدخول."_s;
+const QString accountCreatedConfirmMail =
+    u"تم إنشاء الحساب وتسجيل موافقتك على سياسة الخصوصية والشروط. افتح رسالة تأكيد البريد واضغط زر «تأكيد البريد الإلكتروني»، ثم ارجع إلى البرنامج وسجّل الدخول."_s;
 const QString accountCreatedSignIn = u"تم إنشاء الحساب وتسجيل موافقتك بنجاح. يمكنك الآن تسجيل الدخول."_s;
-const QString documentsLoadFailed = u"تعذر تحميل سياسة الخصوصية والشروط والأحكام. لا يمكن إنشاء حساب جديد قبل تحميلهما."_s;
+const QString documentsLoadFailed =
+    u"تعذر تحميل سياسة الخصوصية والشروط والأحكام. لا يمكن إنشاء حساب جديد قبل تحميلهما."_s;
 
 QPushButton *createLinkButton(QWidget *parent)
 {
@@ -46,7 +47,7 @@ QPushButton *createLinkButton(QWidget *parent)
 
 } // namespace
 
-CreateAccountScreen::CreateAccountScreen(AppServices &services, QWidget *parent)
+CreateAccountScreen::CreateAccountScreen(SessionPagesServices services, QWidget *parent)
     : AuthPageFrame(u"إنشاء حساب"_s, maxCardWidth, true, parent)
     , m_services(services)
     , m_emailField(createEmailField(secondaryTextColor, card()))
@@ -98,8 +99,9 @@ CreateAccountScreen::CreateAccountScreen(AppServices &services, QWidget *parent)
     auto *failedPage = new QWidget(m_consentSection);
     failedPage->setObjectName(u"documentsFailedBox"_s);
     failedPage->setAttribute(Qt::WA_StyledBackground);
-    failedPage->setStyleSheet(u"QWidget#documentsFailedBox { background: #FFF7E8; border: 1px solid rgba(245,158,11,89);"
-                              " border-radius: 12px; }"_s);
+    failedPage->setStyleSheet(
+        u"QWidget#documentsFailedBox { background: #FFF7E8; border: 1px solid rgba(245,158,11,89);"
+        " border-radius: 12px; }"_s);
     auto *failedLayout = new QVBoxLayout(failedPage);
     failedLayout->setContentsMargins(14, 12, 14, 10);
     m_documentErrorLabel = createPlainLabel(sizedFont(13), textColor, failedPage);
@@ -231,14 +233,14 @@ void CreateAccountScreen::openDocument(const LegalDocument &document)
 QCoro::Task<> CreateAccountScreen::loadLegalDocuments()
 {
     const QPointer<CreateAccountScreen> self(this);
-    AppServices &services = m_services;
+    SessionPagesServices services = m_services;
     const quint64 generation = ++m_loadGeneration;
     m_documentsLoading = true;
     m_documentError.reset();
     m_consentBox->setChecked(false);
     refreshState();
 
-    LegalDocumentsRepository repository(services.backend());
+    LegalDocumentsRepository repository(services.backend);
     std::optional<CurrentLegalDocuments> documents;
     QString errorText;
     try {
@@ -248,7 +250,7 @@ QCoro::Task<> CreateAccountScreen::loadLegalDocuments()
     }
     if (!documents) {
         using namespace AuthDiagnosticCodes;
-        co_await services.authDiagnostics().recordError(legalLoad, errorText, legalLoadOperation);
+        co_await services.authDiagnostics.recordError(legalLoad, errorText, legalLoadOperation);
     }
     if (!self || generation != m_loadGeneration)
         co_return;
@@ -289,12 +291,12 @@ QCoro::Task<> CreateAccountScreen::createAccount()
     }
 
     const QPointer<CreateAccountScreen> self(this);
-    AppServices &services = m_services;
+    SessionPagesServices services = m_services;
     using namespace AuthDiagnosticCodes;
     setBusy(true);
 
     // The versions consented to must still be the ones in force.
-    LegalDocumentsRepository repository(services.backend());
+    LegalDocumentsRepository repository(services.backend);
     std::optional<CurrentLegalDocuments> fresh;
     QString errorText;
     try {
@@ -303,7 +305,7 @@ QCoro::Task<> CreateAccountScreen::createAccount()
         errorText = AuthDiagnosticsStore::errorText(error);
     }
     if (!fresh) {
-        co_await services.authDiagnostics().recordError(legalRefresh, errorText, legalRefreshOperation);
+        co_await services.authDiagnostics.recordError(legalRefresh, errorText, legalRefreshOperation);
         if (self) {
             showMessage(legalRefreshText);
             setBusy(false);
@@ -316,7 +318,8 @@ QCoro::Task<> CreateAccountScreen::createAccount()
     m_documents = fresh;
     if (!unchanged) {
         m_consentBox->setChecked(false);
-        showMessage(u"تم تحديث سياسة الخصوصية أو الشروط والأحكام. راجع النسخ الجديدة ثم وافق عليها قبل إنشاء الحساب."_s);
+        showMessage(
+            u"تم تحديث سياسة الخصوصية أو الشروط والأحكام. راجع النسخ الجديدة ثم وافق عليها قبل إنشاء الحساب."_s);
         setBusy(false);
         co_return;
     }
@@ -329,7 +332,7 @@ QCoro::Task<> CreateAccountScreen::createAccount()
     metadata.insert(u"legal_accepted_at"_s, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     metadata.insert(u"legal_consent_source"_s, consentSource);
 
-    BackendClient &backend = services.backend();
+    BackendClient &backend = services.backend;
     bool failed = false;
     bool authFailure = false;
     bool sessionCameBack = false;
@@ -355,11 +358,11 @@ QCoro::Task<> CreateAccountScreen::createAccount()
     if (failed) {
         if (authFailure) {
             const AuthUserError mapped = AuthErrorMapper::signUp(errorText);
-            co_await services.authDiagnostics().recordError(mapped.code, errorText, signUpOperation);
+            co_await services.authDiagnostics.recordError(mapped.code, errorText, signUpOperation);
             if (self)
                 showMessage(shownText(mapped.message, mapped.code));
         } else {
-            co_await services.authDiagnostics().recordError(signUpClient, errorText, signUpOperation);
+            co_await services.authDiagnostics.recordError(signUpClient, errorText, signUpOperation);
             if (self)
                 showMessage(signUpClientText);
         }
@@ -377,7 +380,7 @@ QCoro::Task<> CreateAccountScreen::createAccount()
         showMessage(done);
         co_return;
     }
-    navigator->pop();     // this page goes; the message belongs to the sign-in screen below
+    navigator->pop(); // this page goes; the message belongs to the sign-in screen below
     if (QWidget *below = navigator->currentPage())
         AppMessageBar::of(below)->showMessage(done);
 }

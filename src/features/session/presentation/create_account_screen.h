@@ -2,13 +2,13 @@
 
 #include "core/legal/legal_document.h"
 #include "features/session/presentation/auth_page_frame.h"
+#include "features/session/presentation/session_pages_services.h"
 
 #include <QCoroTask>
 
 #include <optional>
 
 class AppPrimaryButton;
-class AppServices;
 class AuthPasswordField;
 class QCheckBox;
 class QLabel;
@@ -28,7 +28,7 @@ public:
     static constexpr int minimumPasswordLength = 6;
     static inline const QString consentSource = QStringLiteral("windows_desktop_signup");
 
-    explicit CreateAccountScreen(AppServices &services, QWidget *parent = nullptr);
+    explicit CreateAccountScreen(SessionPagesServices services, QWidget *parent = nullptr);
 
     bool isBusy() const { return m_busy; }
     bool isLoadingDocuments() const { return m_documentsLoading; }
@@ -48,7 +48,7 @@ private:
     void showMessage(const QString &text);
     void openDocument(const LegalDocument &document);
 
-    AppServices &m_services;
+    SessionPagesServices m_services;
     QLineEdit *m_emailField;
     AuthPasswordField *m_passwordField;
     AuthPasswordField *m_confirmationField;

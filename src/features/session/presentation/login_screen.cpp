@@ -1,21 +1,20 @@
 #include "features/session/presentation/login_screen.h"
 
-#include "app/app_services.h"
 #include "core/auth/auth_diagnostic_codes.h"
 #include "core/auth/auth_diagnostics_store.h"
 #include "core/auth/auth_error_mapper.h"
 #include "core/auth/auth_service_probe.h"
 #include "core/auth/remembered_login_store.h"
 #include "features/admin/data/admin_visual_settings_repository.h"
-#include "platform/async/detach.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/backend_errors.h"
 #include "features/session/presentation/auth_diagnostics_dialog.h"
 #include "features/session/presentation/auth_widgets.h"
 #include "features/session/presentation/centered_column.h"
 #include "features/session/presentation/create_account_screen.h"
 #include "features/session/presentation/login_brand_panel.h"
 #include "features/session/presentation/reset_password_screen.h"
+#include "platform/async/detach.h"
+#include "platform/backend/backend_client.h"
+#include "platform/backend/backend_errors.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
@@ -58,8 +57,8 @@ QRectF imageTarget(const QSizeF &image, const QRectF &area, AppLoginBackgroundFi
 {
     if (fit == AppLoginBackgroundFit::fill || image.isEmpty())
         return area;
-    QSizeF size = image.scaled(area.size(), fit == AppLoginBackgroundFit::cover ? Qt::KeepAspectRatioByExpanding
-                                                                                : Qt::KeepAspectRatio);
+    QSizeF size = image.scaled(
+        area.size(), fit == AppLoginBackgroundFit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     QRectF target(QPointF(), size);
     target.moveCenter(area.center());
     return target;
@@ -74,11 +73,11 @@ QImage readImageFile(const QString &path)
 
 } // namespace
 
-LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
+LoginScreen::LoginScreen(SessionPagesServices services, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
     , m_clock(systemClock())
-    , m_dialogs(&services.dialogs())
+    , m_dialogs(&services.dialogs)
     , m_brand(new LoginBrandPanel)
     , m_card(new QWidget)
     , m_row(nullptr)
@@ -191,7 +190,7 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     connect(m_forgotButton, &QPushButton::clicked, this, &LoginScreen::openResetPassword);
     connect(m_createButton, &QPushButton::clicked, this, &LoginScreen::openCreateAccount);
     connect(m_versionLabel, &TappableLabel::tapped, this, &LoginScreen::handleVersionTap);
-    connect(&m_services.themeController(), &AppThemeController::changed, this, [this] {
+    connect(&m_services.themeController, &AppThemeController::changed, this, [this] {
         update();
         detach(this, refreshBackgroundImage());
     });
@@ -245,7 +244,7 @@ void LoginScreen::paintEvent(QPaintEvent *)
     gradient.setColorAt(1, tokens.primaryDark);
     painter.fillRect(area, gradient);
 
-    const AppThemeController &theme = m_services.themeController();
+    const AppThemeController &theme = m_services.themeController;
     if (!m_backgroundImage.isNull()) {
         painter.save();
         painter.setClipRect(area);
@@ -263,8 +262,7 @@ void LoginScreen::paintEvent(QPaintEvent *)
     painter.setBrush(QColor(255, 255, 255, 18));
     const qreal radius = std::max(area.width(), area.height()) * 0.28;
     painter.drawEllipse(QPointF(area.right() - radius * 0.25, area.top() + radius * 0.1), radius, radius);
-    painter.drawEllipse(QPointF(area.left() + radius * 0.2, area.bottom() - radius * 0.05), radius * 0.9,
-                        radius * 0.9);
+    painter.drawEllipse(QPointF(area.left() + radius * 0.2, area.bottom() - radius * 0.05), radius * 0.9, radius * 0.9);
 }
 
 void LoginScreen::setBusy(bool busy)
@@ -294,7 +292,7 @@ QCoro::Task<> LoginScreen::signIn()
     }
     const bool remember = m_rememberBox->isChecked();
     const QPointer<LoginScreen> self(this);
-    AppServices &services = m_services;     // outlives every screen
+    SessionPagesServices services = m_services;
     setBusy(true);
 
     bool failed = false;
@@ -302,8 +300,8 @@ QCoro::Task<> LoginScreen::signIn()
     QString errorText;
     std::optional<QString> warning;
     try {
-        co_await services.backend().signInWithPassword(email, password);
-        co_await services.authDiagnostics().recordSuccessfulLogin();
+        co_await services.backend.signInWithPassword(email, password);
+        co_await services.authDiagnostics.recordSuccessfulLogin();
         warning = co_await saveRememberedLoginSafely(services, remember, email, password);
     } catch (const AuthError &error) {
         failed = true;
@@ -318,11 +316,11 @@ QCoro::Task<> LoginScreen::signIn()
         using namespace AuthDiagnosticCodes;
         if (authFailure) {
             const AuthUserError mapped = AuthErrorMapper::login(errorText);
-            co_await services.authDiagnostics().recordError(mapped.code, errorText, loginOperation);
+            co_await services.authDiagnostics.recordError(mapped.code, errorText, loginOperation);
             if (self)
                 showMessage(shownText(mapped.message, mapped.code));
         } else {
-            co_await services.authDiagnostics().recordError(loginClient, errorText, loginOperation);
+            co_await services.authDiagnostics.recordError(loginClient, errorText, loginOperation);
             if (self)
                 showMessage(loginClientText);
         }
@@ -341,14 +339,14 @@ QCoro::Task<> LoginScreen::signIn()
     }
     setBusy(false);
     Navigator *navigator = Navigator::of(this);
-    if (navigator && services.sessionScreens().accessCheck)
-        detach(navigator, navigator->replaceAll(services.sessionScreens().accessCheck()));
+    if (navigator && services.sessionScreens.accessCheck)
+        detach(navigator, navigator->replaceAll(services.sessionScreens.accessCheck()));
 }
 
-QCoro::Task<std::optional<QString>> LoginScreen::saveRememberedLoginSafely(AppServices &services, bool remember,
+QCoro::Task<std::optional<QString>> LoginScreen::saveRememberedLoginSafely(SessionPagesServices services, bool remember,
                                                                            QString email, QString password)
 {
-    RememberedLoginStore store(services.preferences(), services.secureStore());
+    RememberedLoginStore store(services.preferences, services.secureStore);
     QString errorText;
     try {
         co_await store.save(remember, email, password);
@@ -357,17 +355,17 @@ QCoro::Task<std::optional<QString>> LoginScreen::saveRememberedLoginSafely(AppSe
         errorText = AuthDiagnosticsStore::errorText(error);
     }
     using namespace AuthDiagnosticCodes;
-    co_await services.authDiagnostics().recordError(rememberSave, errorText, rememberSaveOperation);
+    co_await services.authDiagnostics.recordError(rememberSave, errorText, rememberSaveOperation);
     if (!remember)
-        co_return std::nullopt;     // a failed clearing stays silent
+        co_return std::nullopt; // a failed clearing stays silent
     co_return rememberSaveText;
 }
 
 QCoro::Task<> LoginScreen::loadRememberedLogin()
 {
     const QPointer<LoginScreen> self(this);
-    AppServices &services = m_services;
-    RememberedLoginStore store(services.preferences(), services.secureStore());
+    SessionPagesServices services = m_services;
+    RememberedLoginStore store(services.preferences, services.secureStore);
     std::optional<RememberedLoginStore::RememberedLogin> login;
     bool failed = false;
     QString errorText;
@@ -379,7 +377,7 @@ QCoro::Task<> LoginScreen::loadRememberedLogin()
     }
     if (failed) {
         using namespace AuthDiagnosticCodes;
-        co_await services.authDiagnostics().recordError(rememberLoad, errorText, rememberLoadOperation);
+        co_await services.authDiagnostics.recordError(rememberLoad, errorText, rememberLoadOperation);
     } else if (self && login) {
         // What the teacher typed or ticked meanwhile wins over what was remembered.
         if (!m_rememberTouched)
@@ -417,14 +415,14 @@ QCoro::Task<> LoginScreen::openDiagnostics()
     if (m_busy)
         co_return;
     const QPointer<LoginScreen> self(this);
-    AppServices &services = m_services;
+    SessionPagesServices services = m_services;
     DialogPresenter &dialogs = *m_dialogs;
-    const AuthServiceProbeResult probe = co_await probeAuthService(services.backend());
-    const AuthDiagnosticSnapshot snapshot = co_await services.authDiagnostics().load();
+    const AuthServiceProbeResult probe = co_await probeAuthService(services.backend);
+    const AuthDiagnosticSnapshot snapshot = co_await services.authDiagnostics.load();
     if (!self)
         co_return;
     const QPointer<AuthDiagnosticsDialog> dialog(
-        new AuthDiagnosticsDialog(probe, snapshot, services.backend().currentSession().has_value(), this));
+        new AuthDiagnosticsDialog(probe, snapshot, services.backend.currentSession().has_value(), this));
     Q_EMIT diagnosticsOpened();
     co_await dialogs.open(dialog);
     if (dialog)
@@ -434,7 +432,7 @@ QCoro::Task<> LoginScreen::openDiagnostics()
 QCoro::Task<> LoginScreen::refreshBackgroundImage()
 {
     const QPointer<LoginScreen> self(this);
-    const AppThemeController &theme = m_services.themeController();
+    const AppThemeController &theme = m_services.themeController;
     const std::optional<QString> file = theme.loginBackgroundFilePath();
     const std::optional<QString> address = theme.loginBackgroundUrl();
     const bool fromFile = file && !file->isEmpty() && QFileInfo::exists(*file);
@@ -447,11 +445,11 @@ QCoro::Task<> LoginScreen::refreshBackgroundImage()
     if (fromFile) {
         image = readImageFile(source);
     } else if (!source.isEmpty()) {
-        BackendClient &backend = m_services.backend();
+        BackendClient &backend = m_services.backend;
         try {
             // Bounded like the cached copy: an address that serves something huge must not fill memory.
-            const DownloadResult download =
-                co_await backend.boundedDownload(QUrl(source), AdminVisualSettingsRepository::loginImageLimits());
+            const DownloadResult download = co_await backend.boundedDownload(
+                QUrl(source), AdminVisualSettingsRepository::loginImageLimits());
             if (download.status >= 200 && download.status < 300)
                 image.loadFromData(download.body);
         } catch (const std::exception &) {

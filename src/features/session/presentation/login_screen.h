@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/session/presentation/session_pages_services.h"
 #include "platform/async/clock.h"
 
 #include <QCoroTask>
@@ -12,7 +13,6 @@
 #include <optional>
 
 class AppPrimaryButton;
-class AppServices;
 class AuthPasswordField;
 class DialogPresenter;
 class LoginBrandPanel;
@@ -37,7 +37,7 @@ public:
     static constexpr int tapsToOpenDiagnostics = 5;
     static constexpr std::chrono::milliseconds warningPause{650};
 
-    explicit LoginScreen(AppServices &services, QWidget *parent = nullptr);
+    explicit LoginScreen(SessionPagesServices services, QWidget *parent = nullptr);
     ~LoginScreen() override;
 
     bool isBusy() const { return m_busy; }
@@ -64,7 +64,7 @@ protected:
 private:
     QCoro::Task<> loadRememberedLogin();
     // A warning text, or nothing. Static: it runs on after the screen may have gone.
-    static QCoro::Task<std::optional<QString>> saveRememberedLoginSafely(AppServices &services, bool remember,
+    static QCoro::Task<std::optional<QString>> saveRememberedLoginSafely(SessionPagesServices services, bool remember,
                                                                          QString email, QString password);
     QCoro::Task<> openDiagnostics();
     QCoro::Task<> refreshBackgroundImage();
@@ -74,7 +74,7 @@ private:
     void openCreateAccount();
     void openResetPassword();
 
-    AppServices &m_services;
+    SessionPagesServices m_services;
     Clock m_clock;
     DialogPresenter *m_dialogs;
 
@@ -99,6 +99,6 @@ private:
     std::optional<QDateTime> m_firstTapAt;
 
     QImage m_backgroundImage;
-    QString m_backgroundSource;       // the file or address the shown image came from
+    QString m_backgroundSource; // the file or address the shown image came from
     quint64 m_backgroundGeneration = 0;
 };

@@ -1,12 +1,11 @@
 #include "features/session/presentation/reset_password_screen.h"
 
-#include "app/app_services.h"
 #include "core/auth/auth_diagnostic_codes.h"
 #include "core/auth/auth_diagnostics_store.h"
 #include "core/auth/auth_error_mapper.h"
+#include "features/session/presentation/auth_widgets.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
-#include "features/session/presentation/auth_widgets.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -18,7 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-ResetPasswordScreen::ResetPasswordScreen(AppServices &services, QWidget *parent)
+ResetPasswordScreen::ResetPasswordScreen(SessionPagesServices services, QWidget *parent)
     : AuthPageFrame(u"استعادة كلمة المرور"_s, maxCardWidth, true, parent)
     , m_services(services)
     , m_emailField(createEmailField(QColor(0x5F6B63), card()))
@@ -76,14 +75,14 @@ QCoro::Task<> ResetPasswordScreen::sendResetEmail()
         co_return;
     }
     const QPointer<ResetPasswordScreen> self(this);
-    AppServices &services = m_services;
+    SessionPagesServices services = m_services;
     setBusy(true);
 
     bool failed = false;
     bool authFailure = false;
     QString errorText;
     try {
-        co_await services.backend().resetPasswordForEmail(email);
+        co_await services.backend.resetPasswordForEmail(email);
     } catch (const AuthError &error) {
         failed = authFailure = true;
         errorText = AuthDiagnosticsStore::errorText(error);
@@ -95,14 +94,15 @@ QCoro::Task<> ResetPasswordScreen::sendResetEmail()
     using namespace AuthDiagnosticCodes;
     if (!failed) {
         if (self)
-            showMessage(u"تم إرسال رابط الاستعادة. افتح أحدث رسالة وصلتك واضغط زر «تعيين كلمة مرور جديدة». ستفتح صفحة الويب الآمنة الخاصة بخدمة الحسابات، وبعد نجاح التغيير ارجع إلى البرنامج وسجّل الدخول بكلمة المرور الجديدة."_s);
+            showMessage(
+                u"تم إرسال رابط الاستعادة. افتح أحدث رسالة وصلتك واضغط زر «تعيين كلمة مرور جديدة». ستفتح صفحة الويب الآمنة الخاصة بخدمة الحسابات، وبعد نجاح التغيير ارجع إلى البرنامج وسجّل الدخول بكلمة المرور الجديدة."_s);
     } else if (authFailure) {
         const AuthUserError mapped = AuthErrorMapper::resetPassword(errorText);
-        co_await services.authDiagnostics().recordError(mapped.code, errorText, resetPasswordOperation);
+        co_await services.authDiagnostics.recordError(mapped.code, errorText, resetPasswordOperation);
         if (self)
             showMessage(shownText(mapped.message, mapped.code));
     } else {
-        co_await services.authDiagnostics().recordError(resetClient, errorText, resetPasswordOperation);
+        co_await services.authDiagnostics.recordError(resetClient, errorText, resetPasswordOperation);
         if (self)
             showMessage(resetClientText);
     }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "features/session/presentation/auth_page_frame.h"
+#include "features/session/presentation/session_pages_services.h"
 
 #include <QCoroTask>
 
 class AppPrimaryButton;
-class AppServices;
 class QLineEdit;
 
 // Asks the authentication service to mail a password-reset link; the new password is set on the service's own
@@ -17,7 +17,7 @@ class ResetPasswordScreen : public AuthPageFrame
 public:
     static constexpr int maxCardWidth = 420;
 
-    explicit ResetPasswordScreen(AppServices &services, QWidget *parent = nullptr);
+    explicit ResetPasswordScreen(SessionPagesServices services, QWidget *parent = nullptr);
 
     bool isBusy() const { return m_busy; }
 
@@ -28,7 +28,7 @@ private:
     void setBusy(bool busy);
     void showMessage(const QString &text);
 
-    AppServices &m_services;
+    SessionPagesServices m_services;
     QLineEdit *m_emailField;
     AppPrimaryButton *m_sendButton;
     bool m_busy = false;

@@ -49,7 +49,7 @@ QCoro::Task<QList<QJsonObject>> readCatalog(BackendClient &backend, QDeadlineTim
         .order(u"grade"_s)
         .order(u"period"_s)
         .order(u"subject"_s)
-        .order(u"id"_s);   // a total order, so the pages neither skip nor repeat entries
+        .order(u"id"_s); // a total order, so the pages neither skip nor repeat entries
     QList<QJsonObject> rows;
     QSet<QString> seen;
     int offset = 0;
@@ -99,7 +99,7 @@ SubjectSettingsRepository::SubjectSettingsRepository(BackendClient &backend)
 
 QCoro::Task<SubjectSettingsRows> SubjectSettingsRepository::load(QString userId, std::chrono::milliseconds limit)
 {
-    BackendClient &backend = m_backend;   // nothing below may touch this repository after the first wait
+    BackendClient &backend = m_backend; // nothing below may touch this repository after the first wait
     const QDeadlineTimer deadline(limit);
     QCoro::Task<QList<QJsonObject>> catalogRead = readCatalog(backend, deadline, limit);
     QCoro::Task<QList<QJsonObject>> userRead = readUserRows(backend, std::move(userId), deadline, limit);

@@ -37,5 +37,5 @@ public:
     QCoro::Task<> setActiveSubject(QString userSubjectId);
 
 private:
-    BackendClient &m_backend;   // process-wide; outlives every repository and the reads they start
+    BackendClient &m_backend; // process-wide; outlives every repository and the reads they start
 };

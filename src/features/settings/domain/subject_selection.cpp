@@ -101,8 +101,7 @@ void SubjectSelection::chooseStage(const QString &stage)
 void SubjectSelection::chooseGrade(const QString &grade)
 {
     selectedGrade = grade;
-    periods = distinctTexts(rowsWhere(catalogRows, {{stageKey, selectedStage}, {gradeKey, selectedGrade}}),
-                            periodKey);
+    periods = distinctTexts(rowsWhere(catalogRows, {{stageKey, selectedStage}, {gradeKey, selectedGrade}}), periodKey);
     if (!periods.contains(selectedPeriod))
         selectedPeriod.clear();
     subjects.clear();

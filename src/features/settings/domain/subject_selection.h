@@ -13,12 +13,12 @@ struct SubjectSelection {
     QString selectedStage;
     QString selectedGrade;
     QString selectedPeriod;
-    QString activeCatalogId;             // the catalog id that was active at the last load
-    QList<QJsonObject> catalogRows;      // in the order the backend returned them
+    QString activeCatalogId; // the catalog id that was active at the last load
+    QList<QJsonObject> catalogRows; // in the order the backend returned them
     QStringList stages;
     QStringList grades;
     QStringList periods;
-    QList<QJsonObject> subjects;         // the rows on offer for the three choices, ascending by subject
+    QList<QJsonObject> subjects; // the rows on offer for the three choices, ascending by subject
     QList<QJsonObject> selectedSubjects;
 
     // The state after a load: the selection is every catalog row a saved row refers to, in catalog order; the

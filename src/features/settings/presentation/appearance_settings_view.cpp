@@ -1,8 +1,8 @@
 #include "features/settings/presentation/appearance_settings_view.h"
 
-#include "platform/async/detach.h"
 #include "features/settings/presentation/settings_parts.h"
 #include "features/settings/presentation/settings_screen_state.h"
+#include "platform/async/detach.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

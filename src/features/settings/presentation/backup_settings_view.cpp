@@ -1,8 +1,8 @@
 #include "features/settings/presentation/backup_settings_view.h"
 
-#include "platform/async/detach.h"
 #include "features/settings/presentation/settings_parts.h"
 #include "features/settings/presentation/settings_screen_state.h"
+#include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"

@@ -1,7 +1,5 @@
 #include "features/settings/presentation/settings_screen.h"
 
-#include "app/app_services.h"
-#include "platform/audio/multimedia_audio_player.h"
 #include "features/settings/presentation/appearance_settings_view.h"
 #include "features/settings/presentation/backup_settings_view.h"
 #include "features/settings/presentation/general_settings_view.h"
@@ -30,25 +28,20 @@ constexpr int settingsContentWidth = 1180;
 
 } // namespace
 
-SettingsScreen::SettingsScreen(AppServices &services, QWidget *parent)
-    : SettingsScreen(services, services.filePicker(), MultimediaAudioPlayer::factory(), parent)
-{
-}
-
-SettingsScreen::SettingsScreen(AppServices &services, FilePicker &filePicker, AudioPlayerFactory audio, QWidget *parent)
+SettingsScreen::SettingsScreen(SettingsPagesServices services, QWidget *parent)
     : AppPageShell(u"الإعدادات"_s, u"إعدادات حسابك الشخصية مرتبة حسب التخصيص والمحتوى والبيانات والنظام."_s, nullptr,
                    AppIcon::settings, settingsContentWidth, true, parent)
     , m_body(new QWidget)
 {
     setLayoutDirection(Qt::RightToLeft);
     const QPointer<SettingsScreen> screen(this);
-    FilePicker *picker = &filePicker; // process-wide, or the test's: outlives the screen
+    FilePicker *picker = &services.filePicker; // process-wide, or the test's: outlives the screen
     SettingsScreenServices screenServices{
-        services.backend(),
-        services.preferences(),
-        services.themeController(),
-        services.soundSettings(),
-        std::move(audio),
+        services.backend,
+        services.preferences,
+        services.themeController,
+        services.soundSettings,
+        std::move(services.audioPlayers),
         [picker, screen](QString title) { return picker->chooseFolder(screen.data(), std::move(title), QString()); },
     };
     m_state = new SettingsScreenState(std::move(screenServices), this);

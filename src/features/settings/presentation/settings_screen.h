@@ -1,11 +1,9 @@
 #pragma once
 
-#include "platform/audio/audio_player.h"
+#include "features/settings/presentation/settings_pages_services.h"
 #include "features/settings/presentation/settings_section.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 
-class AppServices;
-class FilePicker;
 class QBoxLayout;
 class QScrollArea;
 class SettingsCompactHeader;
@@ -23,9 +21,7 @@ public:
     // Narrower bodies use the compact layout.
     static constexpr int wideLayoutMinimumWidth = 900;
 
-    explicit SettingsScreen(AppServices &services, QWidget *parent = nullptr);
-    // The folder chooser and the preview's audio given (fakes in tests).
-    SettingsScreen(AppServices &services, FilePicker &filePicker, AudioPlayerFactory audio, QWidget *parent = nullptr);
+    explicit SettingsScreen(SettingsPagesServices services, QWidget *parent = nullptr);
     ~SettingsScreen() override;
 
     SettingsScreenState &state() const { return *m_state; }

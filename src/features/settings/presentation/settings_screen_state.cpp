@@ -1,13 +1,13 @@
 #include "features/settings/presentation/settings_screen_state.h"
 
+#include "core/backup/user_backup_service.h"
 #include "core/backup/user_backup_settings_store.h"
 #include "core/user_settings/user_general_settings_store.h"
 #include "core/user_settings/user_question_io_settings_store.h"
 #include "core/user_settings/user_sound_settings_controller.h"
-#include "core/backup/user_backup_service.h"
+#include "features/settings/presentation/subject_section_controller.h"
 #include "platform/backend/backend_client.h"
 #include "platform/errors/failure_text.h"
-#include "features/settings/presentation/subject_section_controller.h"
 #include "theme/app_theme_controller.h"
 #include "theme/data/app_theme_catalog_repository.h"
 

@@ -4,8 +4,8 @@
 #include "core/user_settings/user_general_settings.h"
 #include "core/user_settings/user_question_io_settings.h"
 #include "core/user_settings/user_sound_settings.h"
-#include "platform/audio/audio_player.h"
 #include "features/settings/presentation/stored_settings_section.h"
+#include "platform/audio/audio_player.h"
 #include "theme/app_theme_catalog_item.h"
 
 #include <QCoroTask>

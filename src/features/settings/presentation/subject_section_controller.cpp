@@ -10,8 +10,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString noUserText = u"لم يتم العثور على المستخدم الحالي"_s;
-const QString timedOutText =
-    u"استغرق تحميل إعدادات المادة وقتًا أطول من المتوقع. تحقق من الاتصال ثم أعد المحاولة."_s;
+const QString timedOutText = u"استغرق تحميل إعدادات المادة وقتًا أطول من المتوقع. تحقق من الاتصال ثم أعد المحاولة."_s;
 const QString loadFailedText = u"تعذر تحميل إعدادات المادة"_s;
 const QString emptyCatalogText = u"لا توجد بيانات في كتالوج المواد"_s;
 
@@ -66,7 +65,7 @@ QCoro::Task<> SubjectSectionController::load()
     } catch (const std::exception &) {
     }
     if (!self || generation != m_loadGeneration)
-        co_return;   // the screen is gone, or a newer load owns the section now
+        co_return; // the screen is gone, or a newer load owns the section now
 
     if (!rows)
         m_error = timedOut ? timedOutText : loadFailedText;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/academic_calendar/academic_term_service.h"
-#include "features/settings/domain/subject_selection.h"
 #include "features/settings/data/subject_settings_repository.h"
+#include "features/settings/domain/subject_selection.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #include "features/settings/presentation/subject_settings_view.h"
 
-#include "platform/async/detach.h"
 #include "features/settings/presentation/settings_parts.h"
 #include "features/settings/presentation/subject_section_controller.h"
+#include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_selection_card.h"

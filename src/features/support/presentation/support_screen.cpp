@@ -1,10 +1,9 @@
 #include "features/support/presentation/support_screen.h"
 
-#include "app/app_services.h"
 #include "features/support/domain/support_ticket_form.h"
 #include "features/support/domain/support_ticket_labels.h"
-#include "platform/async/detach.h"
 #include "features/support/presentation/support_ticket_dialog.h"
+#include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_message_bar.h"
@@ -130,10 +129,10 @@ QWidget *addressRow(AppIcon icon, QLabel *address, QToolButton *copy, QWidget *p
 
 } // namespace
 
-SupportScreen::SupportScreen(AppServices &services, QWidget *parent)
+SupportScreen::SupportScreen(SupportPagesServices services, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
-    , m_controller(services.backend())
+    , m_controller(services.backend)
 {
     setObjectName(u"supportScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -298,9 +297,8 @@ QWidget *SupportScreen::buildNewTicketTab()
     m_subjectCount->setText(countText(0, SupportTicketForm::subjectMaxLength));
     m_descriptionCount->setText(countText(0, SupportTicketForm::descriptionMaxLength));
     connect(m_submitButton, &QAbstractButton::clicked, this, [this] { detach(this, submitTicket()); });
-    connect(m_copyEmailButton, &QToolButton::clicked, this, [this] {
-        copy(m_controller.contactSettings().shownSupportEmail(), u"تم نسخ بريد الدعم الفني."_s);
-    });
+    connect(m_copyEmailButton, &QToolButton::clicked, this,
+            [this] { copy(m_controller.contactSettings().shownSupportEmail(), u"تم نسخ بريد الدعم الفني."_s); });
     connect(copyLink, &QToolButton::clicked, this,
             [this] { copy(QString::fromUtf8(BuildSettings::helpCenterUrl), u"تم نسخ رابط مركز المساعدة."_s); });
 
@@ -474,7 +472,7 @@ QCoro::Task<> SupportScreen::submitTicket()
     if (!self)
         co_return;
     const QPointer<QDialog> dialog = buildCreatedDialog(*ticketNumber, this);
-    co_await m_services.dialogs().open(dialog);
+    co_await m_services.dialogs.open(dialog);
     if (dialog)
         dialog->deleteLater();
     if (!self)
@@ -485,9 +483,9 @@ QCoro::Task<> SupportScreen::submitTicket()
 QCoro::Task<> SupportScreen::openTicket(SupportTicket ticket)
 {
     const QPointer<SupportScreen> self(this);
-    const QPointer<SupportTicketDialog> dialog =
-        new SupportTicketDialog(m_controller.ticketRepository(), std::move(ticket), this);
-    co_await m_services.dialogs().open(dialog);
+    const QPointer<SupportTicketDialog> dialog = new SupportTicketDialog(m_controller.ticketRepository(),
+                                                                         std::move(ticket), this);
+    co_await m_services.dialogs.open(dialog);
     if (dialog)
         dialog->deleteLater();
     if (!self)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/support/presentation/support_controller.h"
+#include "features/support/presentation/support_pages_services.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -8,7 +9,6 @@
 class AppLimitedTextEdit;
 class AppLoadStateCard;
 class AppPrimaryButton;
-class AppServices;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -23,7 +23,7 @@ class SupportScreen : public QWidget
     Q_OBJECT
 
 public:
-    explicit SupportScreen(AppServices &services, QWidget *parent = nullptr);
+    explicit SupportScreen(SupportPagesServices services, QWidget *parent = nullptr);
     ~SupportScreen() override;
 
     SupportController &controller() { return m_controller; }
@@ -42,7 +42,7 @@ private:
     void setSubmitting(bool submitting);
     void resetForm();
 
-    AppServices &m_services;
+    SupportPagesServices m_services;
     SupportController m_controller;
     bool m_submitting = false;
     QTabWidget *m_tabs;

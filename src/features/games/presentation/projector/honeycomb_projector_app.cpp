@@ -49,10 +49,9 @@ HoneycombProjectorApp::HoneycombProjectorApp(MultiWindowHost &host, WindowId win
     display(std::move(launchState));
 
     // Removed again by the host when this view is destroyed; a call delivered before then finds it alive.
-    host.setMethodHandler(m_window, this,
-                          [this](const QString &method, const QVariantMap &argument) {
-                              return receive(method, QVariant(argument));
-                          });
+    host.setMethodHandler(m_window, this, [this](const QString &method, const QVariantMap &argument) {
+        return receive(method, QVariant(argument));
+    });
 }
 
 HoneycombProjectorApp::~HoneycombProjectorApp()

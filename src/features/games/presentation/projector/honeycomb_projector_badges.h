@@ -77,7 +77,7 @@ private:
     int m_wins = 0;
     bool m_active = false;
     qreal m_scale = 1.0;
-    qreal m_emphasis = 0;           // 0 inactive, 1 active
+    qreal m_emphasis = 0; // 0 inactive, 1 active
     QVariantAnimation *m_animation;
 };
 

@@ -159,7 +159,7 @@ std::optional<HoneycombProjectorState> decodeLaunchState(const QString &text)
     try {
         return HoneycombProjectorState::fromMap(toVariant(*state).toMap());
     } catch (const std::exception &) {
-        return std::nullopt;        // a state that cannot be read starts no projector
+        return std::nullopt; // a state that cannot be read starts no projector
     }
 }
 

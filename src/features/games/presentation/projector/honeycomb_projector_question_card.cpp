@@ -123,8 +123,8 @@ QRect HoneycombProjectorOptionTile::textRect(const QRect &tile) const
     const int side = scaled(tileSideMargin, m_scale);
     const int left = side + scaled(markerSize + markerGap, m_scale);
     const int width = std::max(1, tile.width() - left - side);
-    const int height
-        = std::min(m_text->heightForWidth(width), std::max(0, tile.height() - 2 * scaled(tileTopMargin, m_scale)));
+    const int height = std::min(m_text->heightForWidth(width),
+                                std::max(0, tile.height() - 2 * scaled(tileTopMargin, m_scale)));
     return QRect(left, (tile.height() - height) / 2, width, height);
 }
 
@@ -358,7 +358,8 @@ void HoneycombProjectorQuestionCard::paintEvent(QPaintEvent *)
     painter.setBrush(tokens.primarySoft);
     painter.drawRoundedRect(icon, 14 * m_scale, 14 * m_scale);
     const int glyph = px(26);
-    paintAppIcon(painter, QRectF(icon.center().x() - glyph / 2.0 + 0.5, icon.center().y() - glyph / 2.0 + 0.5, glyph, glyph),
+    paintAppIcon(painter,
+                 QRectF(icon.center().x() - glyph / 2.0 + 0.5, icon.center().y() - glyph / 2.0 + 0.5, glyph, glyph),
                  AppIcon::quiz, tokens.primary);
 }
 

@@ -217,8 +217,8 @@ public:
         const QAssociativeIterable entries = value.value<QAssociativeIterable>();
         for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
             const std::optional<int> index = onBoard(parsedInt(textOf(entry.key())));
-            const std::optional<HoneycombCellOwner> owner
-                = honeycombFromName<HoneycombCellOwner>(textOf(entry.value()));
+            const std::optional<HoneycombCellOwner> owner = honeycombFromName<HoneycombCellOwner>(
+                textOf(entry.value()));
             if (index && owner)
                 owners.insert(*index, *owner);
         }
@@ -403,8 +403,8 @@ HoneycombProjectorState HoneycombProjectorState::fromMap(const QVariantMap &map)
     state.shieldBreakCellIndex = indexes.index(map.value(u"shield_break_cell_index"_s));
     state.goldenTransitCellIndex = indexes.index(map.value(u"golden_transit_cell_index"_s));
 
-    state.playMode = honeycombFromName<HoneycombPlayMode>(textOf(map.value(u"play_mode"_s)))
-                         .value_or(HoneycombPlayMode::turns);
+    state.playMode =
+        honeycombFromName<HoneycombPlayMode>(textOf(map.value(u"play_mode"_s))).value_or(HoneycombPlayMode::turns);
     state.activeTeam = honeycombFromName<HoneycombCellOwner>(textOf(map.value(u"active_team"_s)));
     state.roundLabel = textOr(map.value(u"round_label"_s), state.roundLabel);
     state.remainingSeconds = intValue(map.value(u"remaining_seconds"_s), 0);

@@ -21,8 +21,8 @@ QCoro::Task<> sendIgnoringReply(QPointer<MultiWindowHost> host, WindowId window,
     if (!host)
         co_return;
     try {
-        const std::optional<bool> reply
-            = co_await host->invoke(window, QString(HoneycombProjectorProtocol::stateMethod), std::move(state));
+        const std::optional<bool> reply = co_await host->invoke(
+            window, QString(HoneycombProjectorProtocol::stateMethod), std::move(state));
         Q_UNUSED(reply)
     } catch (const std::exception &) {
     }
@@ -67,8 +67,8 @@ QStringList honeycombProjectorOptionTexts(const std::optional<HoneycombPreparedQ
     return texts;
 }
 
-HoneycombProjectorSync::HoneycombProjectorSync(HoneycombGameController &game, MultiWindowHost &host,
-                                               TimerClock &clock, QObject *parent)
+HoneycombProjectorSync::HoneycombProjectorSync(HoneycombGameController &game, MultiWindowHost &host, TimerClock &clock,
+                                               QObject *parent)
     : QObject(parent)
     , m_game(&game)
     , m_host(&host)
@@ -93,8 +93,8 @@ HoneycombProjectorSync::~HoneycombProjectorSync()
 
 void HoneycombProjectorSync::setTheme(const QString &themeId, const QColor &color)
 {
-    const std::optional<QString> colorHex
-        = color.isValid() ? std::optional<QString>(themeColorToHex(color)) : std::nullopt;
+    const std::optional<QString> colorHex = color.isValid() ? std::optional<QString>(themeColorToHex(color))
+                                                            : std::nullopt;
     if (themeId == m_themeId && colorHex == m_themeColorHex)
         return;
     m_themeId = themeId;
@@ -142,8 +142,7 @@ HoneycombProjectorState HoneycombProjectorSync::projectorState() const
         projector.questionText = state.currentQuestion->question.text;
         projector.questionCategory = state.currentQuestion->question.sourceCategory;
     }
-    if (state.selectedCellIndex && *state.selectedCellIndex >= 0
-        && *state.selectedCellIndex < state.board.cells.size())
+    if (state.selectedCellIndex && *state.selectedCellIndex >= 0 && *state.selectedCellIndex < state.board.cells.size())
         projector.cellLabel = state.board.cells.at(*state.selectedCellIndex).label;
     projector.requiredLetter = state.requiredLetter;
     return projector;
@@ -212,8 +211,8 @@ QCoro::Task<bool> HoneycombProjectorSync::sendStateWithRetry(WindowId window)
         QVariantMap state = projectorState().toMap();
         bool accepted = false;
         try {
-            const std::optional<bool> reply
-                = co_await host->invoke(window, QString(HoneycombProjectorProtocol::stateMethod), std::move(state));
+            const std::optional<bool> reply = co_await host->invoke(
+                window, QString(HoneycombProjectorProtocol::stateMethod), std::move(state));
             // A window that answers nothing has taken the state all the same.
             accepted = reply != std::optional<bool>(false);
         } catch (const std::exception &) {

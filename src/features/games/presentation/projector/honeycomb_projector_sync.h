@@ -35,8 +35,7 @@ public:
     static constexpr int firstStateAttempts = 7;
     static constexpr std::chrono::milliseconds retryDelay{160};
 
-    static inline const QString syncFailedMessage
-        = QStringLiteral("فُتحت شاشة العرض، لكن تعذر مزامنتها الآن. أغلق نافذة العرض وافتحها مرة أخرى.");
+    static inline const QString syncFailedMessage = QStringLiteral("فُتحت شاشة العرض، لكن تعذر مزامنتها الآن. أغلق نافذة العرض وافتحها مرة أخرى.");
     static inline const QString openFailedMessage = QStringLiteral(
         "تعذر فتح شاشة العرض على هذا الجهاز. تأكد من تشغيل نسخة Windows المحدثة ثم أعد المحاولة.");
 

@@ -14,7 +14,7 @@ struct HoneycombProjectorTextBlock::Laid {
     std::unique_ptr<QTextLayout> layout;
     int lineCount = 0;
     bool elided = false;
-    QString lastLine;       // the cut last line, when elided
+    QString lastLine; // the cut last line, when elided
 };
 
 namespace {

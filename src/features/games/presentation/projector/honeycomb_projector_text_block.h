@@ -21,8 +21,8 @@ public:
     struct Style {
         int pixelSize = 14;
         QFont::Weight weight = QFont::Normal;
-        qreal lineHeight = 1.2;             // of the pixel size
-        std::optional<QColor> color;        // none: the theme's primary colour
+        qreal lineHeight = 1.2; // of the pixel size
+        std::optional<QColor> color; // none: the theme's primary colour
     };
 
     HoneycombProjectorTextBlock(Style style, int maxLines, QWidget *parent = nullptr);

@@ -83,7 +83,8 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
     const auto finishLine = [&] {
         if (apply) {
             for (const Placed &placed : std::as_const(line)) {
-                const int x = rightToLeft ? rect.right() + 1 - placed.offset - placed.width : rect.left() + placed.offset;
+                const int x = rightToLeft ? rect.right() + 1 - placed.offset - placed.width
+                                          : rect.left() + placed.offset;
                 placed.item->setGeometry(QRect(x, y, placed.width, lineHeight));
             }
         }

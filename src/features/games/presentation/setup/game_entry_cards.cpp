@@ -98,23 +98,25 @@ GameEntryCard::GameEntryCard(AppIcon icon, QString title, QString description, Q
 }
 
 HoneycombGameEntryCard::HoneycombGameEntryCard(std::function<void()> onOpen, QWidget *parent)
-    : GameEntryCard(AppIcon::hexagonGrid, u"خلية التحدي"_s,
-                    u"لعبة اتصال تعليمية بلوحة سداسية، تدعم الأرقام والحروف العربية والإنجليزية وأنماط الأدوار والأسرع والفردي."_s,
-                    {{AppIcon::hexagonGrid, u"5×5 / 6×6 / 7×7"_s},
-                     {AppIcon::groups, u"أدوار وأسرع وفردي"_s},
-                     {AppIcon::sparkles, u"خلايا ذهبية مخفية للفرق"_s}},
-                    std::move(onOpen), parent)
+    : GameEntryCard(
+        AppIcon::hexagonGrid, u"خلية التحدي"_s,
+        u"لعبة اتصال تعليمية بلوحة سداسية، تدعم الأرقام والحروف العربية والإنجليزية وأنماط الأدوار والأسرع والفردي."_s,
+        {{AppIcon::hexagonGrid, u"5×5 / 6×6 / 7×7"_s},
+         {AppIcon::groups, u"أدوار وأسرع وفردي"_s},
+         {AppIcon::sparkles, u"خلايا ذهبية مخفية للفرق"_s}},
+        std::move(onOpen), parent)
 {
     setObjectName(u"honeycombGameEntry"_s);
 }
 
 GamesIntroCard::GamesIntroCard(std::function<void()> onOpen, QWidget *parent)
-    : GameEntryCard(AppIcon::stackedCards, u"لعبة البطاقات"_s,
-                    u"العب عبر شبكة البطاقات المقلوبة أو اعرض الأسئلة مباشرة بالتتابع. اختر المصدر والوحدات والوقت ثم ابدأ."_s,
-                    {{AppIcon::swapArrows, u"فردي أو متتابع"_s},
-                     {AppIcon::eye, u"إظهار وإخفاء الخيارات"_s},
-                     {AppIcon::timer, u"وقت قابل للتحديد"_s}},
-                    std::move(onOpen), parent)
+    : GameEntryCard(
+        AppIcon::stackedCards, u"لعبة البطاقات"_s,
+        u"العب عبر شبكة البطاقات المقلوبة أو اعرض الأسئلة مباشرة بالتتابع. اختر المصدر والوحدات والوقت ثم ابدأ."_s,
+        {{AppIcon::swapArrows, u"فردي أو متتابع"_s},
+         {AppIcon::eye, u"إظهار وإخفاء الخيارات"_s},
+         {AppIcon::timer, u"وقت قابل للتحديد"_s}},
+        std::move(onOpen), parent)
 {
     setObjectName(u"cardGamesEntry"_s);
 }

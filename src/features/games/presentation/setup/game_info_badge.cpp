@@ -70,7 +70,8 @@ void GameInfoBadge::paintEvent(QPaintEvent *)
     painter.setFont(labelFont());
     painter.setPen(tokens.textSecondary);
     const QString text = fittedText(labelFont(), m_label, content.width());
-    painter.drawText(content, Qt::AlignVCenter | Qt::AlignAbsolute | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft)
+    painter.drawText(content,
+                     Qt::AlignVCenter | Qt::AlignAbsolute | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft)
                          | Qt::TextSingleLine,
                      text);
 }

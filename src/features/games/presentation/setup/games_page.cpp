@@ -20,9 +20,9 @@ constexpr int cardSpacing = 16;
 
 } // namespace
 
-GamesPage::GamesPage(AppServices &services, HoneycombRoundPortalFactory portalFactory, QWidget *parent)
-    : AppPageShell(u"الألعاب التعليمية"_s, u"اختر اللعبة التي تريدها، ثم اضبط إعداداتها داخل صفحة اللعبة."_s,
-                   nullptr, AppIcon::gameController, contentWidth, true, parent)
+GamesPage::GamesPage(GamePagesServices services, HoneycombRoundPortalFactory portalFactory, QWidget *parent)
+    : AppPageShell(u"الألعاب التعليمية"_s, u"اختر اللعبة التي تريدها، ثم اضبط إعداداتها داخل صفحة اللعبة."_s, nullptr,
+                   AppIcon::gameController, contentWidth, true, parent)
     , m_services(services)
     , m_portalFactory(std::move(portalFactory))
     , m_cardLayout(new ResponsiveCardLayout(sideBySideWidth, 2, cardSpacing))
@@ -54,7 +54,7 @@ GamesPage::GamesPage(AppServices &services, HoneycombRoundPortalFactory portalFa
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(content);
-    content->setAutoFillBackground(false);   // the page's own background shows through
+    content->setAutoFillBackground(false); // the page's own background shows through
     setChild(scroll);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "features/games/presentation/game_pages_services.h"
 #include "features/games/presentation/setup/honeycomb_round_portal_factory.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 
-class AppServices;
 class ResponsiveCardLayout;
 
 // The games hub: one card per classroom game, each opening that game's setup page. It loads nothing and keeps no
@@ -17,7 +17,7 @@ public:
 
     // portalFactory: handed on to the honeycomb setup, which opens each match through it; without one a match opens
     // on a page saying that the game is being prepared.
-    explicit GamesPage(AppServices &services, HoneycombRoundPortalFactory portalFactory = {},
+    explicit GamesPage(GamePagesServices services, HoneycombRoundPortalFactory portalFactory = {},
                        QWidget *parent = nullptr);
 
     ResponsiveCardLayout *cardLayout() const { return m_cardLayout; }
@@ -26,7 +26,7 @@ private:
     void openHoneycombSettings();
     void openCardGameSettings();
 
-    AppServices &m_services;   // owned by main, outlives every page
+    GamePagesServices m_services;
     HoneycombRoundPortalFactory m_portalFactory;
     ResponsiveCardLayout *m_cardLayout;
 };

@@ -1,6 +1,5 @@
 #include "features/games/presentation/setup/honeycomb_game_settings_page.h"
 
-#include "app/app_services.h"
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "features/games/data/honeycomb_game_settings_store.h"
 #include "features/games/data/honeycomb_question_source_service.h"
@@ -78,15 +77,15 @@ QString percent(double volume)
 
 } // namespace
 
-HoneycombGameSettingsPage::HoneycombGameSettingsPage(AppServices &services, HoneycombRoundPortalFactory portalFactory,
-                                                     QWidget *parent)
+HoneycombGameSettingsPage::HoneycombGameSettingsPage(GamePagesServices services,
+                                                     HoneycombRoundPortalFactory portalFactory, QWidget *parent)
     : AppPageShell(u"إعداد خلية التحدي"_s, u"حدد مصدر الأسئلة واللوحة ونمط اللعب قبل الدخول إلى الجولة."_s, nullptr,
                    AppIcon::hexagonGrid, contentWidth, true, parent)
     , m_services(services)
     , m_portalFactory(std::move(portalFactory))
-    , m_sourceService(std::make_unique<HoneycombQuestionSourceService>(services.backend(), services.preferences(),
-                                                                        services.questionUsageWrites()))
-    , m_soundSettings(services.soundSettings().settings())
+    , m_sourceService(std::make_unique<HoneycombQuestionSourceService>(services.backend, services.preferences,
+                                                                       services.questionUsageWrites))
+    , m_soundSettings(services.soundSettings.settings())
     , m_loadState(new AppLoadStateCard)
     , m_scroll(new AppScrollArea)
 {
@@ -109,7 +108,7 @@ HoneycombGameSettingsPage::~HoneycombGameSettingsPage() = default;
 
 QString HoneycombGameSettingsPage::signedInUserId() const
 {
-    const std::optional<AuthUser> user = m_services.backend().currentUser();
+    const std::optional<AuthUser> user = m_services.backend.currentUser();
     return user ? user->id : QString();
 }
 
@@ -126,7 +125,7 @@ QCoro::Task<> HoneycombGameSettingsPage::initialize()
     QList<GameQuestionSource> sources;
     bool failed = false;
     // The store lives in this frame: it must outlast its own awaited turn even when the page closes.
-    HoneycombGameSettingsStore store(m_services.preferences());
+    HoneycombGameSettingsStore store(m_services.preferences);
     try {
         saved = co_await store.load(userId);
         if (!self)
@@ -173,7 +172,7 @@ QCoro::Task<> HoneycombGameSettingsPage::loadSource(GameQuestionSource source)
     } catch (const std::exception &) {
     }
     if (!self || generation != m_sourceGeneration)
-        co_return;   // the page is gone, or a newer load owns the state now
+        co_return; // the page is gone, or a newer load owns the state now
 
     m_loading = false;
     m_loadingQuestions = false;
@@ -222,7 +221,7 @@ QCoro::Task<> HoneycombGameSettingsPage::save(bool showConfirmation)
     m_saving = true;
     refresh();
     bool saved = true;
-    HoneycombGameSettingsStore store(m_services.preferences());
+    HoneycombGameSettingsStore store(m_services.preferences);
     try {
         co_await store.save(userId, m_settings);
     } catch (const std::exception &) {
@@ -286,10 +285,10 @@ void HoneycombGameSettingsPage::refresh()
     const int scrolled = m_scroll->verticalScrollBar()->value();
     QWidget *previous = m_scroll->takeWidget();
     m_scroll->setWidget(buildContent());
-    m_scroll->widget()->setAutoFillBackground(false);   // the page's own background shows through
+    m_scroll->widget()->setAutoFillBackground(false); // the page's own background shows through
     if (previous) {
         previous->hide();
-        previous->deleteLater();   // a button of the old content may still be delivering its click
+        previous->deleteLater(); // a button of the old content may still be delivering its click
     }
     m_loadState->showContent();
     QTimer::singleShot(0, m_scroll, [scroll = QPointer<QScrollArea>(m_scroll), scrolled] {
@@ -371,18 +370,18 @@ QWidget *HoneycombGameSettingsPage::buildSourceSection()
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     QVBoxLayout *body = nullptr;
-    QWidget *card = sectionCard(this, u"1. مصدر الأسئلة"_s,
-                                u"المصادر الإضافية التي يديرها البرنامج لا تظهر هنا إلا عندما تكون متاحة لهذا الحساب."_s,
-                                body);
+    QWidget *card = sectionCard(
+        this, u"1. مصدر الأسئلة"_s,
+        u"المصادر الإضافية التي يديرها البرنامج لا تظهر هنا إلا عندما تكون متاحة لهذا الحساب."_s, body);
     card->setObjectName(u"sourceSection"_s);
 
     const std::optional<GameQuestionSource> selected = Rules::selectedSource(m_sources, m_settings, m_snapshot);
     const bool subjectBound = !selected || selected->isBuiltInSubjectSource() || selected->subjectCatalogId;
     if (m_snapshot && m_snapshot->activeSubject && subjectBound) {
         const ActiveUserSubject &subject = *m_snapshot->activeSubject;
-        NoteBox *box = new NoteBox(AppIcon::school,
-                                   QStringList{subject.subject, subject.stage, subject.grade, subject.period}.join(u" • "_s),
-                                   tokens.primary, tokens.primarySubtle, QColor());
+        NoteBox *box = new NoteBox(
+            AppIcon::school, QStringList{subject.subject, subject.stage, subject.grade, subject.period}.join(u" • "_s),
+            tokens.primary, tokens.primarySubtle, QColor());
         box->setObjectName(u"activeSubjectBox"_s);
         body->addWidget(box);
     }
@@ -427,9 +426,9 @@ QWidget *HoneycombGameSettingsPage::buildSourceSection()
     if (!m_loadingQuestions && m_snapshot) {
         QLabel *note = m_snapshot->cloudSynced
             ? plainText(this, u"سجل عدم التكرار محفوظ لهذا الحساب محليًا وعلى السحابة."_s, tokens.success, 13)
-            : plainText(this,
-                        u"سجل عدم التكرار محفوظ على هذا الجهاز. نفّذ SQL الخاص بـ Batch 40 لتفعيله للحساب عبر الأجهزة."_s,
-                        tokens.textSecondary, 13);
+            : plainText(
+                this, u"سجل عدم التكرار محفوظ على هذا الجهاز. نفّذ SQL الخاص بـ Batch 40 لتفعيله للحساب عبر الأجهزة."_s,
+                tokens.textSecondary, 13);
         note->setObjectName(u"usageLogNote"_s);
         body->addWidget(note);
     }
@@ -440,9 +439,8 @@ QWidget *HoneycombGameSettingsPage::buildUnitsSection()
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     QVBoxLayout *body = nullptr;
-    QWidget *card = sectionCard(
-        this, u"2. الوحدات"_s,
-        u"اختر وحدة أو عدة وحدات، أو اترك «الكل» لتستخدم جميع وحدات المصدر الحالي."_s, body);
+    QWidget *card = sectionCard(this, u"2. الوحدات"_s,
+                                u"اختر وحدة أو عدة وحدات، أو اترك «الكل» لتستخدم جميع وحدات المصدر الحالي."_s, body);
     card->setObjectName(u"unitsSection"_s);
 
     const std::optional<GameQuestionSource> selected = Rules::selectedSource(m_sources, m_settings, m_snapshot);
@@ -500,8 +498,8 @@ QWidget *HoneycombGameSettingsPage::buildBoardSection()
         body);
     card->setObjectName(u"boardSection"_s);
 
-    const std::optional<HoneycombBoardType> forced =
-        Rules::forcedBoardType(Rules::selectedSource(m_sources, m_settings, m_snapshot));
+    const std::optional<HoneycombBoardType> forced = Rules::forcedBoardType(
+        Rules::selectedSource(m_sources, m_settings, m_snapshot));
     if (forced) {
         NoteBox *box = new NoteBox(AppIcon::adminShield,
                                    u"مدير البرنامج حدّد نوع اللوحة لهذا المصدر: "_s + honeycombBoardTypeLabel(*forced)
@@ -680,10 +678,10 @@ QWidget *HoneycombGameSettingsPage::buildRoundsSection()
         box->setObjectName(u"goldenOffBox"_s);
         row->addWidget(box, 1);
     } else {
-        row->addWidget(choiceBlock(u"الخلايا الذهبية في كل جولة"_s, u"golden"_s, {0, 1, 2, 3, 4, 5},
-                                   m_settings.goldenCellCount,
-                                   [](HoneycombGameSettings &settings, int value) { settings.goldenCellCount = value; }),
-                       1);
+        row->addWidget(
+            choiceBlock(u"الخلايا الذهبية في كل جولة"_s, u"golden"_s, {0, 1, 2, 3, 4, 5}, m_settings.goldenCellCount,
+                        [](HoneycombGameSettings &settings, int value) { settings.goldenCellCount = value; }),
+            1);
     }
     body->addLayout(row);
 
@@ -738,7 +736,8 @@ QWidget *HoneycombGameSettingsPage::buildActionsCard()
     start->setObjectName(u"startGame"_s);
     auto *saveButton = new AppSecondaryButton(u"حفظ إعدادات اللعبة"_s, AppIcon::save, buttons);
     saveButton->setObjectName(u"saveSettings"_s);
-    for (QAbstractButton *button : {static_cast<QAbstractButton *>(start), static_cast<QAbstractButton *>(saveButton)}) {
+    for (QAbstractButton *button :
+         {static_cast<QAbstractButton *>(start), static_cast<QAbstractButton *>(saveButton)}) {
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setEnabled(!m_saving);
         row->addWidget(button, 1);

@@ -4,6 +4,7 @@
 #include "features/games/domain/game_question_source.h"
 #include "features/games/domain/honeycomb_game_settings.h"
 #include "features/games/domain/honeycomb_question_source_snapshot.h"
+#include "features/games/presentation/game_pages_services.h"
 #include "features/games/presentation/setup/honeycomb_round_portal_factory.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 
@@ -15,7 +16,6 @@
 #include <optional>
 
 class AppLoadStateCard;
-class AppServices;
 class HoneycombQuestionSourceService;
 class QScrollArea;
 class QVBoxLayout;
@@ -32,7 +32,7 @@ public:
     static constexpr int threeAcrossWidth = 850;
     static constexpr int boardTypeCardWidth = 230;
 
-    HoneycombGameSettingsPage(AppServices &services, HoneycombRoundPortalFactory portalFactory,
+    HoneycombGameSettingsPage(GamePagesServices services, HoneycombRoundPortalFactory portalFactory,
                               QWidget *parent = nullptr);
     ~HoneycombGameSettingsPage() override;
 
@@ -74,10 +74,10 @@ private:
     QWidget *buildSoundsSection() const;
     QWidget *buildActionsCard();
 
-    AppServices &m_services;   // owned by main, outlives every page
+    GamePagesServices m_services;
     HoneycombRoundPortalFactory m_portalFactory;
     std::unique_ptr<HoneycombQuestionSourceService> m_sourceService;
-    UserSoundSettings m_soundSettings;   // as they were when the page opened; the page does not follow changes
+    UserSoundSettings m_soundSettings; // as they were when the page opened; the page does not follow changes
 
     bool m_loading = true;
     bool m_loadingQuestions = false;

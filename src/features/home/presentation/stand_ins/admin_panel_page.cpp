@@ -2,7 +2,7 @@
 
 using namespace Qt::StringLiterals;
 
-AdminPanelPage::AdminPanelPage(AppServices &, QString, QWidget *parent)
+AdminPanelPage::AdminPanelPage(QString, QWidget *parent)
     : PreparingPage(u"لوحة المدير"_s, AppIcon::adminShield, parent)
 {
 }

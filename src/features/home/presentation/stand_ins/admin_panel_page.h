@@ -2,8 +2,6 @@
 
 #include "features/home/presentation/stand_ins/preparing_page.h"
 
-class AppServices;
-
 // Stands in until the real page lands.
 class AdminPanelPage : public PreparingPage
 {
@@ -11,5 +9,5 @@ class AdminPanelPage : public PreparingPage
 
 public:
     // An empty key opens the overview.
-    AdminPanelPage(AppServices &services, QString initialSectionKey, QWidget *parent = nullptr);
+    explicit AdminPanelPage(QString initialSectionKey, QWidget *parent = nullptr);
 };

@@ -2,7 +2,7 @@
 
 using namespace Qt::StringLiterals;
 
-QuestionCardsPage::QuestionCardsPage(AppServices &, QWidget *parent)
+QuestionCardsPage::QuestionCardsPage(QWidget *parent)
     : PreparingPage(u"بطاقات الأسئلة"_s, AppIcon::stackedCards, parent)
 {
 }

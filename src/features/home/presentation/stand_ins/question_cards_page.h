@@ -2,13 +2,11 @@
 
 #include "features/home/presentation/stand_ins/preparing_page.h"
 
-class AppServices;
-
 // Stands in until the real page lands.
 class QuestionCardsPage : public PreparingPage
 {
     Q_OBJECT
 
 public:
-    explicit QuestionCardsPage(AppServices &services, QWidget *parent = nullptr);
+    explicit QuestionCardsPage(QWidget *parent = nullptr);
 };

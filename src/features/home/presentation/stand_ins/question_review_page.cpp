@@ -2,7 +2,7 @@
 
 using namespace Qt::StringLiterals;
 
-QuestionReviewPage::QuestionReviewPage(AppServices &, QWidget *parent)
+QuestionReviewPage::QuestionReviewPage(QWidget *parent)
     : PreparingPage(u"مراجعة الأسئلة"_s, AppIcon::checklist, parent)
 {
 }

@@ -2,13 +2,11 @@
 
 #include "features/home/presentation/stand_ins/preparing_page.h"
 
-class AppServices;
-
 // Stands in until the real page lands.
 class QuestionReviewPage : public PreparingPage
 {
     Q_OBJECT
 
 public:
-    explicit QuestionReviewPage(AppServices &services, QWidget *parent = nullptr);
+    explicit QuestionReviewPage(QWidget *parent = nullptr);
 };

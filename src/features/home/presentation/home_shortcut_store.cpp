@@ -1,8 +1,8 @@
-#include "features/home/data/home_shortcut_store.h"
+#include "features/home/presentation/home_shortcut_store.h"
 
+#include "features/home/presentation/home_shortcut_catalog.h"
 #include "platform/async/settings_store_turn.h"
 #include "platform/preferences/preferences_store.h"
-#include "features/home/presentation/home_shortcut_catalog.h"
 
 using namespace Qt::StringLiterals;
 
