@@ -128,7 +128,8 @@ void UserBackupServiceTest::seedTeacher()
         row.insert(u"subject"_s, u"الرياضيات"_s);
         row.insert(u"text"_s, i == 0 ? awkwardText : u"سؤال رقم %1"_s.arg(i));
         row.insert(u"type"_s, u"true_false"_s);
-        row.insert(u"options"_s, QJsonArray{QJsonObject{{u"id"_s, u"a"_s}, {u"text"_s, u"صح"_s}, {u"is_correct"_s, true}}});
+        row.insert(u"options"_s,
+                   QJsonArray{QJsonObject{{u"id"_s, u"a"_s}, {u"text"_s, u"صح"_s}, {u"is_correct"_s, true}}});
         row.insert(u"correct"_s, u"صح"_s);
         row.insert(u"created_at"_s, QDateTime(QDate(2025, 1, 1), QTime(8, 0)).addSecs(60 * i).toString(Qt::ISODate));
         questions.append(row);
@@ -180,7 +181,10 @@ void UserBackupServiceTest::seedTeacher()
 QString UserBackupServiceTest::cardsOnly(const TestUser &user)
 {
     const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(user));
-    QJsonObject card{{u"stage"_s, u"s"_s}, {u"grade"_s, u"g"_s}, {u"period"_s, u"p"_s}, {u"subject"_s, u"m"_s},
+    QJsonObject card{{u"stage"_s, u"s"_s},
+                     {u"grade"_s, u"g"_s},
+                     {u"period"_s, u"p"_s},
+                     {u"subject"_s, u"m"_s},
                      {u"title"_s, u"بطاقة أخرى"_s}};
     RestQuery target(u"question_cards"_s);
     target.select(u"id"_s);
@@ -212,15 +216,16 @@ void UserBackupServiceTest::writesEveryRowOfTheTeacherAcrossPages()
     QVERIFY(raw.open(QIODevice::ReadOnly));
     const QByteArray bytes = raw.readAll();
     QVERIFY(bytes.startsWith("{\n  \"schema_version\": 1,\n  \"app_code\": \"zelvora\",\n"));
-    QVERIFY(bytes.contains(u"الرياضيات"_s.toUtf8()));                          // not \u-escaped
+    QVERIFY(bytes.contains(u"الرياضيات"_s.toUtf8())); // not \u-escaped
     QVERIFY(bytes.contains(u"ما ناتج \\\"٣ × ٤\\\"؟\\\\ سطر\\nثانٍ"_s.toUtf8()));
 
     const OrderedJson backup = OrderedJson::parse(bytes.toStdString());
     QStringList keys;
     for (const auto &[key, value] : backup.items())
         keys.append(QString::fromStdString(key));
-    QCOMPARE(keys, (QStringList{u"schema_version"_s, u"app_code"_s, u"created_at"_s, u"user_id"_s, u"includes"_s,
-                                u"counts"_s, u"questions"_s, u"question_cards"_s, u"question_card_entries"_s}));
+    QCOMPARE(keys,
+             (QStringList{u"schema_version"_s, u"app_code"_s, u"created_at"_s, u"user_id"_s, u"includes"_s, u"counts"_s,
+                          u"questions"_s, u"question_cards"_s, u"question_card_entries"_s}));
     QCOMPARE(backup.at("created_at").get<std::string>(), std::string("2025-03-05T14:07:09.250"));
     QCOMPARE(QString::fromStdString(backup.at("user_id").get<std::string>()), m_teacher.id);
     QCOMPARE(backup.at("includes").dump(), std::string(R"({"questions":true,"question_cards":true})"));
@@ -230,7 +235,7 @@ void UserBackupServiceTest::writesEveryRowOfTheTeacherAcrossPages()
     QCOMPARE(texts(backup.at("questions"), "id"), m_questionIdsInOrder);
     QCOMPARE(QString::fromStdString(backup.at("questions").at(0).at("text").get<std::string>()), awkwardText);
     QCOMPARE(backup.at("questions").at(0).at("options").at(0).at("is_correct").get<bool>(), true);
-    QCOMPARE(texts(backup.at("question_cards"), "id"), m_cardIds);       // oldest first, as inserted
+    QCOMPARE(texts(backup.at("question_cards"), "id"), m_cardIds); // oldest first, as inserted
 
     const OrderedJson &entries = backup.at("question_card_entries");
     QCOMPARE(int(entries.size()), cardCount * entriesPerCard);
@@ -349,7 +354,7 @@ void UserBackupServiceTest::aFailedWriteLeavesTheEarlierBackupWhole()
     const QByteArray earlierContent = earlierFile.readAll();
     earlierFile.close();
 
-    settings.includeQuestionCards = true;                    // a larger file than the disk now takes
+    settings.includeQuestionCards = true; // a larger file than the disk now takes
     {
         const FileSizeLimit fullDisk(4096);
         QVERIFY_THROWS_EXCEPTION(AppError, awaitTask(service.createBackup(settings)));

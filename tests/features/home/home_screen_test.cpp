@@ -1,20 +1,21 @@
+#include "app/page_wiring.h"
 #include "features/home/presentation/home_screen.h"
 
+#include "features/home/presentation/home_dashboard.h"
+#include "features/home/presentation/home_shortcut_picker.h"
+#include "features/home/presentation/home_shortcut_store.h"
+#include "features/home/presentation/home_widgets.h"
+#include "features/home/presentation/unread_count_tracker.h"
 #include "platform/async/manual_timer_clock.h"
 #include "platform/backend/backend_client.h"
 #include "platform/preferences/preferences_store.h"
-#include "features/home/presentation/home_dashboard.h"
-#include "features/home/presentation/home_shortcut_picker.h"
-#include "features/home/data/home_shortcut_store.h"
-#include "features/home/presentation/home_widgets.h"
-#include "features/home/presentation/unread_count_tracker.h"
 #include "shared/presentation/widgets/app_drawer.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_main_sidebar.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "support/fake_dialog_presenter.h"
-#include "support/screen_test_host.h"
+#include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
@@ -67,7 +68,7 @@ private Q_SLOTS:
 
 private:
     TestUser newTeacher(const QString &status = u"active"_s, bool withSubject = true, const QString &fullName = {});
-    HomeScreen *openHome(ScreenTestHost &host, std::optional<QString> notice = std::nullopt);
+    HomeScreen *openHome(ScreenTestFixture &host, std::optional<QString> notice = std::nullopt);
     void waitLoaded(HomeScreen *screen);
     void addUnread(const QString &userId, int count);
     QString message(HomeScreen *screen) const;
@@ -115,7 +116,7 @@ TestUser HomeScreenTest::newTeacher(const QString &status, bool withSubject, con
     return user;
 }
 
-HomeScreen *HomeScreenTest::openHome(ScreenTestHost &host, std::optional<QString> notice)
+HomeScreen *HomeScreenTest::openHome(ScreenTestFixture &host, std::optional<QString> notice)
 {
     HomeScreenSeams seams;
     for (const AppMainSection section :
@@ -131,7 +132,7 @@ HomeScreen *HomeScreenTest::openHome(ScreenTestHost &host, std::optional<QString
     }
     seams.pollClock = m_clock.get();
     seams.dialogs = m_dialogs.get();
-    auto *screen = new HomeScreen(host.services(), std::move(notice), std::move(seams));
+    auto *screen = new HomeScreen(homePagesServices(host.services()), std::move(notice), std::move(seams));
     host.start(screen);
     return screen;
 }
@@ -209,7 +210,7 @@ void HomeScreenTest::showsTheHomeRecord()
     QFETCH(QString, subjectHeading);
     QFETCH(QString, subjectButton);
     const TestUser user = newTeacher(status, withSubject, fullName);
-    ScreenTestHost host(*m_backend);
+    ScreenTestFixture host(*m_backend);
     host.signIn(user);
 
     HomeScreen *screen = openHome(host);
@@ -291,7 +292,7 @@ void HomeScreenTest::routesEachSectionThroughItsGate()
                           u"RETURNING user_id"_s,
                           {user.id});
     }
-    ScreenTestHost host(*m_backend);
+    ScreenTestFixture host(*m_backend);
     host.signIn(user);
     HomeScreen *screen = openHome(host);
     waitLoaded(screen);
@@ -315,7 +316,7 @@ void HomeScreenTest::routesEachSectionThroughItsGate()
 void HomeScreenTest::aSecondTapWhileTheGateReadsOpensNothingMore()
 {
     const TestUser user = newTeacher();
-    ScreenTestHost host(*m_backend);
+    ScreenTestFixture host(*m_backend);
     host.signIn(user);
     HomeScreen *screen = openHome(host);
     waitLoaded(screen);
@@ -332,7 +333,7 @@ void HomeScreenTest::aSecondTapWhileTheGateReadsOpensNothingMore()
 void HomeScreenTest::theGateShowsTheTermNoticeBeforeItOpens()
 {
     const TestUser user = newTeacher();
-    ScreenTestHost host(*m_backend);
+    ScreenTestFixture host(*m_backend);
     host.signIn(user);
     HomeScreen *screen = openHome(host);
     waitLoaded(screen);
@@ -363,7 +364,7 @@ void HomeScreenTest::reloadsTheRecordOnlyAfterPagesThatChangeIt()
     QFETCH(AppMainSection, section);
     QFETCH(bool, reloads);
     const TestUser user = newTeacher(u"active"_s, true, u"سارة"_s);
-    ScreenTestHost host(*m_backend);
+    ScreenTestFixture host(*m_backend);
     host.signIn(user);
     HomeScreen *screen = openHome(host);
     waitLoaded(screen);
@@ -399,7 +400,7 @@ void HomeScreenTest::placesTheSidebarByWindowWidth()
     QFETCH(int, width);
     QFETCH(bool, drawer);
     const TestUser user = newTeacher();
-    ScreenTestHost host(*m_backend, {}, QSize(width, 768));
+    ScreenTestFixture host(*m_backend, {}, QSize(width, 768));
     host.signIn(user);
     HomeScreen *screen = openHome(host);
     waitLoaded(screen);
@@ -448,7 +449,7 @@ void HomeScreenTest::showsTheUnreadCountOnTheMenuAndTheNotificationsCard()
     QFETCH(QString, badge);
     const TestUser user = newTeacher();
     addUnread(user.id, unread);
-    ScreenTestHost host(*m_backend, {}, QSize(900, 768));
+    ScreenTestFixture host(*m_backend, {}, QSize(900, 768));
     host.services().preferences().setValue(HomeShortcutStore::keyForUser(user.id),
                                            QStringList{u"notifications"_s, u"support"_s});
     host.signIn(user);
@@ -469,7 +470,7 @@ void HomeScreenTest::pollsTheUnreadCountAndKeepsItWhenTheCountFails()
 {
     const TestUser user = newTeacher();
     addUnread(user.id, 2);
-    ScreenTestHost host(*m_backend);
+    ScreenTestFixture host(*m_backend);
     host.signIn(user);
     HomeScreen *screen = openHome(host);
     waitLoaded(screen);
@@ -513,7 +514,7 @@ void HomeScreenTest::showsTheTermNoticeOnceUnlessBlank()
     QFETCH(std::optional<QString>, notice);
     QFETCH(QString, shown);
     const TestUser user = newTeacher();
-    ScreenTestHost host(*m_backend);
+    ScreenTestFixture host(*m_backend);
     host.signIn(user);
     HomeScreen *screen = openHome(host, notice);
 
@@ -531,7 +532,7 @@ void HomeScreenTest::showsTheTermNoticeOnceUnlessBlank()
 void HomeScreenTest::showsTheStoredShortcutsAndSavesTheTeachersChoice()
 {
     const TestUser user = newTeacher();
-    ScreenTestHost host(*m_backend);
+    ScreenTestFixture host(*m_backend);
     const QString key = HomeShortcutStore::keyForUser(user.id);
     host.services().preferences().setValue(key, QStringList{u"questions"_s, u"admin"_s, u"questions"_s});
     host.signIn(user);
@@ -574,7 +575,7 @@ void HomeScreenTest::showsTheStoredShortcutsAndSavesTheTeachersChoice()
 void HomeScreenTest::aFailedShortcutSaveSaysSo()
 {
     const TestUser user = newTeacher();
-    ScreenTestHost host(*m_backend, {}, {1366, 768}, ScreenTestHost::Preferences::unwritable);
+    ScreenTestFixture host(*m_backend, {}, {1366, 768}, ScreenTestFixture::Preferences::unwritable);
     host.signIn(user);
     HomeScreen *screen = openHome(host);
     waitLoaded(screen);
@@ -595,7 +596,7 @@ void HomeScreenTest::aFailedShortcutSaveSaysSo()
 void HomeScreenTest::signingOutReachesSignInEvenWhenTheServiceIsUnreachable()
 {
     const TestUser user = newTeacher();
-    ScreenTestHost host(*m_backend);
+    ScreenTestFixture host(*m_backend);
     host.signIn(user);
     HomeScreen *screen = openHome(host);
     waitLoaded(screen);

@@ -1,6 +1,6 @@
 #include "features/home/presentation/home_shortcut_catalog.h"
 #include "features/home/presentation/home_shortcut_picker.h"
-#include "features/home/data/home_shortcut_store.h"
+#include "features/home/presentation/home_shortcut_store.h"
 
 #include "platform/preferences/preferences_store.h"
 #include "support/test_await.h"

@@ -1,8 +1,9 @@
+#include "app/page_wiring.h"
 #include "features/session/presentation/access_check_screen.h"
 
 #include "platform/backend/backend_client.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
-#include "support/screen_test_host.h"
+#include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
@@ -35,7 +36,7 @@ private Q_SLOTS:
     void signingOutReachesSignInEvenWhenTheServiceIsUnreachable();
 
 private:
-    AccessCheckScreen *startCheck(ScreenTestHost &host);
+    AccessCheckScreen *startCheck(ScreenTestFixture &host);
     void waitUntilChecked(AccessCheckScreen *screen);
 
     std::unique_ptr<TestBackend> m_backend;
@@ -50,9 +51,9 @@ void AccessCheckScreenTest::initTestCase()
     m_database = std::make_unique<TestDatabase>(m_backend->databaseUrl());
 }
 
-AccessCheckScreen *AccessCheckScreenTest::startCheck(ScreenTestHost &host)
+AccessCheckScreen *AccessCheckScreenTest::startCheck(ScreenTestFixture &host)
 {
-    auto *screen = new AccessCheckScreen(host.services());
+    auto *screen = new AccessCheckScreen(sessionPagesServices(host.services()));
     host.start(screen);
     return screen;
 }
@@ -84,7 +85,7 @@ void AccessCheckScreenTest::statesWhyAnAccountCannotGoOn()
         m_database->query(u"DELETE FROM public.profiles WHERE id = $1 RETURNING id"_s, {user.id});
     else
         m_database->query(u"UPDATE public.profiles SET status = $1 WHERE id = $2 RETURNING id"_s, {status, user.id});
-    ScreenTestHost host(*m_backend);
+    ScreenTestFixture host(*m_backend);
     host.signIn(user);
 
     AccessCheckScreen *screen = startCheck(host);
@@ -115,7 +116,7 @@ void AccessCheckScreenTest::anActiveAccountGoesHomeWithTheTermNotice()
                           u"ON CONFLICT (user_id) DO UPDATE SET pending_reset_at = now() RETURNING user_id"_s,
                           {user.id});
     }
-    ScreenTestHost host(*m_backend);
+    ScreenTestFixture host(*m_backend);
     host.signIn(user);
 
     startCheck(host);
@@ -132,7 +133,7 @@ void AccessCheckScreenTest::anActiveAccountGoesHomeWithTheTermNotice()
 void AccessCheckScreenTest::withoutASessionGoesStraightToSignIn()
 {
     // Nothing listens at this address: any backend call would fail the check instead.
-    ScreenTestHost host(*m_backend, closedPortUrl());
+    ScreenTestFixture host(*m_backend, closedPortUrl());
 
     AccessCheckScreen *screen = startCheck(host);
     QTRY_COMPARE(host.currentPageName(), u"login"_s);
@@ -143,7 +144,7 @@ void AccessCheckScreenTest::withoutASessionGoesStraightToSignIn()
 void AccessCheckScreenTest::anUnreachableBackendOffersToCheckAgain()
 {
     const TestUser user = awaitTask(m_backend->createUser());
-    ScreenTestHost host(*m_backend);
+    ScreenTestFixture host(*m_backend);
     host.signIn(user);
     // The stored session, reopened while the backend cannot be reached.
     awaitTask(host.services().backend().open(closedPortUrl(), m_backend->anonKey()));
@@ -167,7 +168,7 @@ void AccessCheckScreenTest::signingOutReachesSignInEvenWhenTheServiceIsUnreachab
 {
     const TestUser user = awaitTask(m_backend->createUser());
     m_database->query(u"UPDATE public.profiles SET status = 'suspended' WHERE id = $1 RETURNING id"_s, {user.id});
-    ScreenTestHost host(*m_backend);
+    ScreenTestFixture host(*m_backend);
     host.signIn(user);
     AccessCheckScreen *screen = startCheck(host);
     waitUntilChecked(screen);

@@ -49,8 +49,12 @@ void AuthDiagnosticsDialogTest::composesTheLinesThatHaveValues_data()
 
     QTest::newRow("nothing stored, a status came back")
         << reachableProbe() << AuthDiagnosticSnapshot() << false
-        << QStringList{version, service, u"حالة الخدمة: تم الوصول إلى خدمة الحسابات بنجاح."_s, u"HTTP: 404"_s,
-                       u"الجلسة الحالية: لا توجد جلسة"_s, u"تفاصيل الفحص: HTTP 404"_s};
+        << QStringList{version,
+                       service,
+                       u"حالة الخدمة: تم الوصول إلى خدمة الحسابات بنجاح."_s,
+                       u"HTTP: 404"_s,
+                       u"الجلسة الحالية: لا توجد جلسة"_s,
+                       u"تفاصيل الفحص: HTTP 404"_s};
     QTest::newRow("nothing stored, no answer")
         << unreachableProbe() << AuthDiagnosticSnapshot() << false
         << QStringList{version, service, u"حالة الخدمة: تعذر الوصول إلى خدمة الحسابات عبر الشبكة."_s,
@@ -62,26 +66,28 @@ void AuthDiagnosticsDialogTest::composesTheLinesThatHaveValues_data()
     everything.lastMessage = u"Invalid login credentials"_s;
     everything.lastAt = u"2026-03-01T13:45:10.123"_s;
     everything.lastSuccessAt = u"2026-02-28T08:05:00.000"_s;
-    QTest::newRow("everything stored, signed in")
-        << reachableProbe() << everything << true
-        << QStringList{version,
-                       service,
-                       u"حالة الخدمة: تم الوصول إلى خدمة الحسابات بنجاح."_s,
-                       u"HTTP: 404"_s,
-                       u"الجلسة الحالية: جلسة موجودة"_s,
-                       u"آخر رمز: AUTH-LOGIN-CREDENTIALS"_s,
-                       u"آخر عملية: login"_s,
-                       u"وقت آخر خطأ: 01/03/2026 - 01:45 م"_s,
-                       u"آخر خطأ تقني: Invalid login credentials"_s,
-                       u"آخر دخول ناجح محفوظ: 28/02/2026 - 08:05 ص"_s,
-                       u"تفاصيل الفحص: HTTP 404"_s};
+    QTest::newRow("everything stored, signed in") << reachableProbe() << everything << true
+                                                  << QStringList{version,
+                                                                 service,
+                                                                 u"حالة الخدمة: تم الوصول إلى خدمة الحسابات بنجاح."_s,
+                                                                 u"HTTP: 404"_s,
+                                                                 u"الجلسة الحالية: جلسة موجودة"_s,
+                                                                 u"آخر رمز: AUTH-LOGIN-CREDENTIALS"_s,
+                                                                 u"آخر عملية: login"_s,
+                                                                 u"وقت آخر خطأ: 01/03/2026 - 01:45 م"_s,
+                                                                 u"آخر خطأ تقني: Invalid login credentials"_s,
+                                                                 u"آخر دخول ناجح محفوظ: 28/02/2026 - 08:05 ص"_s,
+                                                                 u"تفاصيل الفحص: HTTP 404"_s};
 
     AuthDiagnosticSnapshot emptyMessage;
     emptyMessage.lastMessage = QString(u""_s);
     QTest::newRow("an empty stored text is still shown")
         << unreachableProbe() << emptyMessage << false
-        << QStringList{version, service, u"حالة الخدمة: تعذر الوصول إلى خدمة الحسابات عبر الشبكة."_s,
-                       u"الجلسة الحالية: لا توجد جلسة"_s, u"آخر خطأ تقني: "_s,
+        << QStringList{version,
+                       service,
+                       u"حالة الخدمة: تعذر الوصول إلى خدمة الحسابات عبر الشبكة."_s,
+                       u"الجلسة الحالية: لا توجد جلسة"_s,
+                       u"آخر خطأ تقني: "_s,
                        u"تفاصيل الفحص: SocketException: Connection refused"_s};
 }
 

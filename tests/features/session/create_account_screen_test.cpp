@@ -1,15 +1,16 @@
 #include "app/app_services.h"
+#include "app/page_wiring.h"
 #include "core/auth/auth_diagnostic_codes.h"
 #include "core/auth/auth_diagnostics_store.h"
-#include "platform/async/detach.h"
-#include "platform/backend/backend_client.h"
 #include "features/session/presentation/auth_widgets.h"
 #include "features/session/presentation/create_account_screen.h"
 #include "features/session/presentation/legal_document_screen.h"
+#include "platform/async/detach.h"
+#include "platform/backend/backend_client.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/navigator.h"
-#include "support/test_app_services.h"
+#include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
@@ -76,7 +77,7 @@ private:
 
     std::unique_ptr<TestBackend> m_backend;
     std::unique_ptr<TestDatabase> m_database;
-    std::unique_ptr<TestAppServices> m_app;
+    std::unique_ptr<ScreenTestFixture> m_app;
     QString m_tag;
 };
 
@@ -94,7 +95,7 @@ void CreateAccountScreenTest::init()
     m_database->execute(u"UPDATE public.legal_documents SET is_active = false WHERE is_active"_s);
     publish(u"privacy_policy"_s, m_tag + u"-p1"_s, u"2025-01-01"_s);
     publish(u"terms_conditions"_s, m_tag + u"-t1"_s, u"2025-01-01"_s);
-    m_app = std::make_unique<TestAppServices>();
+    m_app = std::make_unique<ScreenTestFixture>();
     awaitTask(m_app->open(m_backend->url(), m_backend->anonKey()));
 }
 
@@ -124,7 +125,7 @@ Harness CreateAccountScreenTest::openScreen()
     auto *signIn = new QLabel(u"sign in"_s);
     signIn->setObjectName(signInName);
     detach(harness.navigator, harness.navigator->push(signIn));
-    harness.screen = new CreateAccountScreen(m_app->services());
+    harness.screen = new CreateAccountScreen(sessionPagesServices(m_app->services()));
     detach(harness.navigator, harness.navigator->push(harness.screen));
     harness.stack->show();
     return harness;
@@ -138,10 +139,9 @@ void CreateAccountScreenTest::fieldChecksStopTheSignUpInOrder_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("empty/confirmation") << u"secret1"_s << QString() << true << u"أكمل جميع الحقول"_s;
-    QTest::newRow("length/five characters") << u"12345"_s << u"12345"_s << true
-                                            << u"كلمة المرور يجب أن تكون 6 أحرف على الأقل"_s;
-    QTest::newRow("mismatch/trailing space") << u"123456"_s << u"123456 "_s << true
-                                             << u"كلمتا المرور غير متطابقتين"_s;
+    QTest::newRow("length/five characters")
+        << u"12345"_s << u"12345"_s << true << u"كلمة المرور يجب أن تكون 6 أحرف على الأقل"_s;
+    QTest::newRow("mismatch/trailing space") << u"123456"_s << u"123456 "_s << true << u"كلمتا المرور غير متطابقتين"_s;
     QTest::newRow("consent/not ticked") << u"123456"_s << u"123456"_s << false
                                         << u"يجب الموافقة على سياسة الخصوصية والشروط والأحكام"_s;
 }
@@ -194,10 +194,11 @@ void CreateAccountScreenTest::createsTheAccountWithTheConsentAndReturnsToSignIn(
     QCOMPARE(rows.size(), 1);
     QJsonObject metadata = QJsonDocument::fromJson(rows.first().first()->toUtf8()).object();
     const QString acceptedAt = metadata.take(u"legal_accepted_at"_s).toString();
-    QCOMPARE(metadata, (QJsonObject{{u"legal_consent"_s, true},
-                                    {u"privacy_policy_version"_s, m_tag + u"-p1"_s},
-                                    {u"terms_conditions_version"_s, m_tag + u"-t1"_s},
-                                    {u"legal_consent_source"_s, u"windows_desktop_signup"_s}}));
+    QCOMPARE(metadata,
+             (QJsonObject{{u"legal_consent"_s, true},
+                          {u"privacy_policy_version"_s, m_tag + u"-p1"_s},
+                          {u"terms_conditions_version"_s, m_tag + u"-t1"_s},
+                          {u"legal_consent_source"_s, u"windows_desktop_signup"_s}}));
     QVERIFY2(acceptedAt.endsWith(u'Z') && acceptedAt.contains(u'.'), qPrintable(acceptedAt));
     const QDateTime accepted = QDateTime::fromString(acceptedAt, Qt::ISODateWithMs);
     QVERIFY(accepted >= before && accepted <= QDateTime::currentDateTimeUtc());
@@ -239,8 +240,7 @@ void CreateAccountScreenTest::documentsThatCannotBeLoadedBlockTheSignUpUntilARet
     QVERIFY(!harness.screen->documents());
     auto *error = harness.screen->findChild<QLabel *>(u"documentErrorLabel"_s);
     QTRY_VERIFY(error->isVisible());
-    QCOMPARE(error->text(),
-             u"تعذر تحميل سياسة الخصوصية والشروط والأحكام. لا يمكن إنشاء حساب جديد قبل تحميلهما."_s);
+    QCOMPARE(error->text(), u"تعذر تحميل سياسة الخصوصية والشروط والأحكام. لا يمكن إنشاء حساب جديد قبل تحميلهما."_s);
     QVERIFY(!harness.createButton()->isEnabled());
     const AuthDiagnosticSnapshot snapshot = awaitTask(m_app->services().authDiagnostics().load());
     QCOMPARE(snapshot.lastCode, std::optional<QString>(u"AUTH-LEGAL-LOAD"_s));

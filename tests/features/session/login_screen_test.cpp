@@ -1,22 +1,23 @@
 #include "app/app_services.h"
+#include "app/page_wiring.h"
 #include "core/auth/auth_diagnostic_codes.h"
 #include "core/auth/auth_diagnostics_store.h"
 #include "features/admin/data/admin_visual_settings_repository.h"
 #include "features/admin/domain/admin_visual_settings.h"
-#include "platform/async/detach.h"
-#include "platform/async/pending_result.h"
-#include "platform/backend/backend_client.h"
-#include "platform/preferences/preferences_store.h"
-#include "platform/secure_store/in_memory_secure_store.h"
 #include "features/session/presentation/auth_diagnostics_dialog.h"
 #include "features/session/presentation/auth_widgets.h"
 #include "features/session/presentation/create_account_screen.h"
 #include "features/session/presentation/login_screen.h"
 #include "features/session/presentation/reset_password_screen.h"
+#include "platform/async/detach.h"
+#include "platform/async/pending_result.h"
+#include "platform/backend/backend_client.h"
+#include "platform/preferences/preferences_store.h"
+#include "platform/secure_store/in_memory_secure_store.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "support/fake_dialog_presenter.h"
-#include "support/test_app_services.h"
+#include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
@@ -116,7 +117,7 @@ private:
     Harness openScreen(AppServices &services);
 
     std::unique_ptr<TestBackend> m_backend;
-    std::unique_ptr<TestAppServices> m_app;
+    std::unique_ptr<ScreenTestFixture> m_app;
     InMemorySecureStore *m_secureStore = nullptr;
     FakeDialogPresenter m_dialogs;
     QDateTime m_now;
@@ -133,7 +134,7 @@ void LoginScreenTest::init()
 {
     auto store = std::make_unique<InMemorySecureStore>();
     m_secureStore = store.get();
-    m_app = std::make_unique<TestAppServices>(std::move(store));
+    m_app = std::make_unique<ScreenTestFixture>(std::move(store));
     awaitTask(m_app->open(m_backend->url(), m_backend->anonKey()));
     m_app->services().sessionScreens().accessCheck = accessCheckStandIn;
     m_dialogs = FakeDialogPresenter();
@@ -151,7 +152,7 @@ Harness LoginScreenTest::openScreen(AppServices &services)
     harness.stack = std::make_unique<QStackedWidget>();
     harness.stack->resize(1366, 768);
     harness.navigator = new Navigator(harness.stack.get());
-    harness.screen = new LoginScreen(services);
+    harness.screen = new LoginScreen(sessionPagesServices(services));
     harness.screen->setDialogPresenter(m_dialogs);
     harness.screen->setClock([this] { return m_now; });
     detach(harness.navigator, harness.navigator->push(harness.screen));
@@ -168,8 +169,7 @@ void LoginScreenTest::signInFailuresShowTheMappedMessageAndAreStored_data()
     QTest::addColumn<QString>("storedCode");
 
     QTest::newRow("empty/e-mail") << true << u"   "_s << u"secret1"_s << emptyFieldsMessage << QString();
-    QTest::newRow("empty/password") << true << u"teacher@example.com"_s << QString() << emptyFieldsMessage
-                                    << QString();
+    QTest::newRow("empty/password") << true << u"teacher@example.com"_s << QString() << emptyFieldsMessage << QString();
     QTest::newRow("refused/wrong password")
         << true << u"user"_s << u"not the password"_s
         << u"تم الوصول إلى خدمة الحسابات، لكن البريد الإلكتروني أو كلمة المرور غير صحيحة.\nرمز التشخيص: AUTH-LOGIN-CREDENTIALS"_s
@@ -178,8 +178,8 @@ void LoginScreenTest::signInFailuresShowTheMappedMessageAndAreStored_data()
         << true << u"nobody-here@example.com"_s << u"whatever1"_s
         << u"تم الوصول إلى خدمة الحسابات، لكن البريد الإلكتروني أو كلمة المرور غير صحيحة.\nرمز التشخيص: AUTH-LOGIN-CREDENTIALS"_s
         << u"AUTH-LOGIN-CREDENTIALS"_s;
-    QTest::newRow("no answer/service unreachable") << false << u"user"_s << u"secret1"_s
-                                                   << AuthDiagnosticCodes::loginClientText << u"AUTH-LOGIN-CLIENT"_s;
+    QTest::newRow("no answer/service unreachable")
+        << false << u"user"_s << u"secret1"_s << AuthDiagnosticCodes::loginClientText << u"AUTH-LOGIN-CLIENT"_s;
 }
 
 void LoginScreenTest::signInFailuresShowTheMappedMessageAndAreStored()
@@ -194,7 +194,7 @@ void LoginScreenTest::signInFailuresShowTheMappedMessageAndAreStored()
     if (email == u"user"_s)
         email = user.email;
     if (!reachable) {
-        m_app = std::make_unique<TestAppServices>();
+        m_app = std::make_unique<ScreenTestFixture>();
         awaitTask(m_app->open(closedPortUrl(), m_backend->anonKey()));
         m_app->services().sessionScreens().accessCheck = accessCheckStandIn;
     }
@@ -268,7 +268,7 @@ void LoginScreenTest::aSuccessfulSignInRemembersOrForgetsAndHandsOver()
     QVERIFY(awaitTask(services.authDiagnostics().load()).lastSuccessAt);
 
     // The next start of the program shows what was remembered, or nothing.
-    std::unique_ptr<TestAppServices> next = m_app->nextStart();
+    std::unique_ptr<ScreenTestFixture> next = m_app->nextStart();
     Harness again = openScreen(next->services());
     QTRY_VERIFY(again.screen->isRememberedLoginLoaded());
     QCOMPARE(again.remember()->isChecked(), remember);
@@ -323,7 +323,7 @@ void LoginScreenTest::theRememberedSignInFillsOnlyWhatTheTeacherLeftUntouched()
 {
     auto store = std::make_unique<SlowSecureStore>();
     SlowSecureStore *slow = store.get();
-    m_app = std::make_unique<TestAppServices>(std::move(store));
+    m_app = std::make_unique<ScreenTestFixture>(std::move(store));
     awaitTask(m_app->open(m_backend->url(), m_backend->anonKey()));
     AppServices &services = m_app->services();
     services.preferences().setValue<bool>(u"remember_me"_s, true);
@@ -389,8 +389,7 @@ void LoginScreenTest::fiveTapsWithinFourSecondsOpenTheDiagnostics_data()
 
     QTest::newRow("five within four seconds") << QList<int>{0, 500, 1000, 2000, 4000} << 1;
     QTest::newRow("the fifth a moment too late") << QList<int>{0, 500, 1000, 2000, 4001} << 0;
-    QTest::newRow("four, a pause, then five quick")
-        << QList<int>{0, 100, 200, 300, 5300, 5400, 5500, 5600, 5700} << 1;
+    QTest::newRow("four, a pause, then five quick") << QList<int>{0, 100, 200, 300, 5300, 5400, 5500, 5600, 5700} << 1;
     QTest::newRow("ten quick taps") << QList<int>{0, 100, 200, 300, 400, 500, 600, 700, 800, 900} << 2;
     QTest::newRow("four only") << QList<int>{0, 100, 200, 300} << 0;
 }
@@ -451,7 +450,9 @@ void LoginScreenTest::sideBySideFromNineHundredPixels()
     QCOMPARE(harness.screen->isWideLayout(), wide);
     auto *card = harness.screen->findChild<QWidget *>(u"signInCard"_s);
     auto *brand = harness.screen->findChild<QWidget *>(u"productName"_s);
-    const auto box = [&harness](QWidget *widget) { return QRect(widget->mapTo(harness.screen, QPoint()), widget->size()); };
+    const auto box = [&harness](QWidget *widget) {
+        return QRect(widget->mapTo(harness.screen, QPoint()), widget->size());
+    };
     if (wide) {
         QTRY_COMPARE(card->width(), LoginScreen::cardWidth);
         QTRY_VERIFY2(box(brand).left() >= box(card).right(), "the brand stands to the right of the card");
@@ -476,7 +477,7 @@ void LoginScreenTest::theFirstFrameShowsTheScrollBarOnlyWhenTheContentOverflows(
 
     // Built before its window has a size, as the first screen is; then shown without an event-loop turn between.
     QWidget window;
-    auto *screen = new LoginScreen(m_app->services());
+    auto *screen = new LoginScreen(sessionPagesServices(m_app->services()));
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(screen);

@@ -1,9 +1,10 @@
 #include "app/app_services.h"
+#include "app/page_wiring.h"
 #include "core/auth/auth_diagnostic_codes.h"
 #include "core/auth/auth_diagnostics_store.h"
 #include "features/session/presentation/reset_password_screen.h"
 #include "shared/presentation/widgets/app_message_bar.h"
-#include "support/test_app_services.h"
+#include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
@@ -40,9 +41,9 @@ void ResetPasswordScreenTest::initTestCase()
 void ResetPasswordScreenTest::sendsTheTrimmedLowerCaseAddressAndStaysOpen()
 {
     const TestUser user = awaitTask(m_backend->createUser());
-    TestAppServices app;
+    ScreenTestFixture app;
     awaitTask(app.open(m_backend->url(), m_backend->anonKey()));
-    ResetPasswordScreen screen(app.services());
+    ResetPasswordScreen screen(sessionPagesServices(app.services()));
     screen.resize(1366, 768);
     screen.show();
     const QString typed = u"  "_s + user.email.toUpper() + u"  "_s;
@@ -51,8 +52,9 @@ void ResetPasswordScreenTest::sendsTheTrimmedLowerCaseAddressAndStaysOpen()
 
     awaitTask(screen.sendResetEmail());
 
-    QCOMPARE(AppMessageBar::of(&screen)->text(),
-             u"تم إرسال رابط الاستعادة. افتح أحدث رسالة وصلتك واضغط زر «تعيين كلمة مرور جديدة». ستفتح صفحة الويب الآمنة الخاصة بخدمة الحسابات، وبعد نجاح التغيير ارجع إلى البرنامج وسجّل الدخول بكلمة المرور الجديدة."_s);
+    QCOMPARE(
+        AppMessageBar::of(&screen)->text(),
+        u"تم إرسال رابط الاستعادة. افتح أحدث رسالة وصلتك واضغط زر «تعيين كلمة مرور جديدة». ستفتح صفحة الويب الآمنة الخاصة بخدمة الحسابات، وبعد نجاح التغيير ارجع إلى البرنامج وسجّل الدخول بكلمة المرور الجديدة."_s);
     QCOMPARE(field->text(), typed);
     QVERIFY(!screen.isBusy());
     TestDatabase database(m_backend->databaseUrl());
@@ -84,9 +86,9 @@ void ResetPasswordScreenTest::failuresShowTheirCodeAndKeepTheAddress()
     QFETCH(QString, message);
     QFETCH(QString, storedCode);
 
-    TestAppServices app;
+    ScreenTestFixture app;
     awaitTask(app.open(reachable ? m_backend->url() : closedPortUrl(), m_backend->anonKey()));
-    ResetPasswordScreen screen(app.services());
+    ResetPasswordScreen screen(sessionPagesServices(app.services()));
     auto *field = screen.findChild<QLineEdit *>(u"emailField"_s);
     field->setText(typed);
 

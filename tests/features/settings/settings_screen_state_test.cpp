@@ -3,7 +3,7 @@
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "features/settings/presentation/settings_screen_state.h"
 #include "features/settings/presentation/subject_section_controller.h"
-#include "settings_test_fixture.h"
+#include "settings_test_services.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,9 +61,10 @@ void SettingsScreenStateTest::initTestCase()
 
 void SettingsScreenStateTest::creatingABackupStoresEveryPendingEditWithItsPathAndTime()
 {
-    SettingsTestFixture fixture(*m_backend);
-    const QString teacherId = fixture.signInNewTeacher();
-    SettingsScreenState state(fixture.screenServices());
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    const QString teacherId = fixture.signInNewTeacher(*m_backend).id;
+    SettingsScreenState state(settingsStateServices(fixture));
     QSignalSpy messages(&state, &SettingsScreenState::messageRequested);
     state.start();
     QTRY_VERIFY(loaded(state));
@@ -98,9 +99,10 @@ void SettingsScreenStateTest::creatingABackupStoresEveryPendingEditWithItsPathAn
 
 void SettingsScreenStateTest::aBackupThatCannotBeWrittenKeepsTheLastRecord()
 {
-    SettingsTestFixture fixture(*m_backend);
-    fixture.signInNewTeacher();
-    SettingsScreenState state(fixture.screenServices());
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    SettingsScreenState state(settingsStateServices(fixture));
     QSignalSpy messages(&state, &SettingsScreenState::messageRequested);
     state.start();
     QTRY_VERIFY(loaded(state));
@@ -128,16 +130,17 @@ void SettingsScreenStateTest::aBackupThatCannotBeWrittenKeepsTheLastRecord()
     QCOMPARE(state.savedBackupSettings(), record);
     QCOMPARE(state.backupSettings().lastBackupPath, record.lastBackupPath);
     QCOMPARE(state.backupSettings().lastBackupAt, record.lastBackupAt);
-    QCOMPARE(state.backupSettings().backupDirectory, edited.backupDirectory);   // the edit stays, unsaved
+    QCOMPARE(state.backupSettings().backupDirectory, edited.backupDirectory); // the edit stays, unsaved
     QVERIFY(state.isBackupDirty());
     QVERIFY(!state.isCreatingBackup());
 }
 
 void SettingsScreenStateTest::restoringTheBackupDefaultsForgetsTheLastBackup()
 {
-    SettingsTestFixture fixture(*m_backend);
-    fixture.signInNewTeacher();
-    SettingsScreenState state(fixture.screenServices());
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    SettingsScreenState state(settingsStateServices(fixture));
     QSignalSpy messages(&state, &SettingsScreenState::messageRequested);
     state.start();
     QTRY_VERIFY(loaded(state));
@@ -180,13 +183,14 @@ void SettingsScreenStateTest::formatsTheLastBackupTime()
 
 void SettingsScreenStateTest::aPreviewWithSoundsSwitchedOffOnlyHints()
 {
-    SettingsTestFixture fixture(*m_backend);
-    fixture.signInNewTeacher();
-    SettingsScreenState state(fixture.screenServices());
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    SettingsScreenState state(settingsStateServices(fixture));
     QSignalSpy messages(&state, &SettingsScreenState::messageRequested);
     state.start();
     QTRY_VERIFY(loaded(state));
-    QVERIFY(fixture.services().soundSettings().settings().enabled);   // stored: on
+    QVERIFY(fixture.services().soundSettings().settings().enabled); // stored: on
 
     state.setSoundsEnabled(false);
     awaitTask(state.previewSound(SettingsScreenState::soundPreviewEffects, 0.5));
@@ -211,9 +215,10 @@ void SettingsScreenStateTest::aPreviewWithSoundsSwitchedOffOnlyHints()
 
 void SettingsScreenStateTest::restoringTheSoundDefaultsStopsAPreview()
 {
-    SettingsTestFixture fixture(*m_backend);
-    fixture.signInNewTeacher();
-    SettingsScreenState state(fixture.screenServices());
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    SettingsScreenState state(settingsStateServices(fixture));
     QSignalSpy messages(&state, &SettingsScreenState::messageRequested);
     state.start();
     QTRY_VERIFY(loaded(state));
@@ -230,13 +235,14 @@ void SettingsScreenStateTest::restoringTheSoundDefaultsStopsAPreview()
     QCOMPARE(messagesOf(messages), QStringList{u"تمت استعادة وحفظ إعدادات الصوت الافتراضية"_s});
     QCOMPARE(state.soundSettings(), UserSoundSettings());
     QVERIFY(!state.isSoundsDirty());
-    QCOMPARE(fixture.services().soundSettings().settings(), UserSoundSettings());   // the games hear it at once
+    QCOMPARE(fixture.services().soundSettings().settings(), UserSoundSettings()); // the games hear it at once
 }
 
 void SettingsScreenStateTest::nobodySignedInShowsTheDefaultsAndActsSilently()
 {
-    SettingsTestFixture fixture(*m_backend);
-    SettingsScreenState state(fixture.screenServices());
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    SettingsScreenState state(settingsStateServices(fixture));
     QSignalSpy messages(&state, &SettingsScreenState::messageRequested);
     state.start();
     QTRY_VERIFY(loaded(state));
@@ -265,24 +271,25 @@ void SettingsScreenStateTest::nobodySignedInShowsTheDefaultsAndActsSilently()
 
 void SettingsScreenStateTest::aCancelledFolderDialogChangesNothing()
 {
-    SettingsTestFixture fixture(*m_backend);
-    fixture.signInNewTeacher();
-    SettingsScreenState state(fixture.screenServices());
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    SettingsScreenState state(settingsStateServices(fixture));
     state.start();
     QTRY_VERIFY(loaded(state));
 
-    fixture.answerFolderDialog(std::nullopt);
+    fixture.files().queueAnswer(std::nullopt);
     awaitTask(state.chooseExportDirectory());
-    fixture.answerFolderDialog(u"   "_s);
+    fixture.files().queueAnswer(u"   "_s);
     awaitTask(state.chooseBackupDirectory());
     QVERIFY(!state.isQuestionIoDirty());
     QVERIFY(!state.isBackupDirty());
 
-    fixture.answerFolderDialog(u"  /srv/تصدير  "_s);
+    fixture.files().queueAnswer(u"  /srv/تصدير  "_s);
     awaitTask(state.chooseExportDirectory());
     QCOMPARE(state.questionIoSettings().exportDirectory, u"/srv/تصدير"_s);
     QVERIFY(state.isQuestionIoDirty());
-    QCOMPARE(fixture.folderDialogTitles(),
+    QCOMPARE(folderDialogTitles(fixture),
              QStringList({u"اختر مجلد التصدير الافتراضي"_s, u"اختر مجلد النسخ الاحتياطية"_s,
                           u"اختر مجلد التصدير الافتراضي"_s}));
 }

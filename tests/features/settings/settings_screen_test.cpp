@@ -7,7 +7,7 @@
 #include "features/settings/presentation/sound_settings_view.h"
 #include "features/settings/presentation/subject_section_controller.h"
 #include "features/settings/presentation/subject_settings_view.h"
-#include "settings_test_fixture.h"
+#include "settings_test_services.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -109,9 +109,10 @@ void SettingsScreenTest::theLayoutFollowsTheBodyWidth()
 {
     QFETCH(int, width);
     QFETCH(bool, wide);
-    SettingsTestFixture fixture(*m_backend);
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
     FakeFilePicker picker;
-    SettingsScreen screen(fixture.services(), picker, fixture.audio().factory());
+    SettingsScreen screen(settingsServices(fixture, picker));
     screen.resize(1000, 700);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -169,10 +170,11 @@ void SettingsScreenTest::saveAndRestoreFollowTheSection()
 
 void SettingsScreenTest::editsOutliveSectionChangesAndTheDotMarksThem()
 {
-    SettingsTestFixture fixture(*m_backend);
-    fixture.signInNewTeacher();
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
     FakeFilePicker picker;
-    SettingsScreen screen(fixture.services(), picker, fixture.audio().factory());
+    SettingsScreen screen(settingsServices(fixture, picker));
     MessageLog messages(screen);
     showWide(screen);
     QTRY_VERIFY(localSectionsLoaded(screen.state()));
@@ -211,7 +213,7 @@ void SettingsScreenTest::editsOutliveSectionChangesAndTheDotMarksThem()
     QCOMPARE(general->saveButtons()->saveButton()->text(), u"تم الحفظ"_s);
 
     // A fresh screen reads what was stored.
-    SettingsScreen reopened(fixture.services(), picker, fixture.audio().factory());
+    SettingsScreen reopened(settingsServices(fixture, picker));
     QTRY_VERIFY(!reopened.state().isLoadingGeneral());
     QCOMPARE(reopened.state().generalSettings().showClock, false);
 
@@ -225,10 +227,11 @@ void SettingsScreenTest::editsOutliveSectionChangesAndTheDotMarksThem()
 
 void SettingsScreenTest::choosingASectionShowsItFromTheTop()
 {
-    SettingsTestFixture fixture(*m_backend);
-    fixture.signInNewTeacher();
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
     FakeFilePicker picker;
-    SettingsScreen screen(fixture.services(), picker, fixture.audio().factory());
+    SettingsScreen screen(settingsServices(fixture, picker));
     screen.resize(1366, 500);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -257,9 +260,10 @@ void SettingsScreenTest::choosingASectionShowsItFromTheTop()
 
 void SettingsScreenTest::nobodySignedInShowsDefaultsAndActsSilently()
 {
-    SettingsTestFixture fixture(*m_backend);
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
     FakeFilePicker picker;
-    SettingsScreen screen(fixture.services(), picker, fixture.audio().factory());
+    SettingsScreen screen(settingsServices(fixture, picker));
     MessageLog messages(screen);
     showWide(screen);
     QTRY_VERIFY(localSectionsLoaded(screen.state()));
@@ -285,17 +289,19 @@ void SettingsScreenTest::nobodySignedInShowsDefaultsAndActsSilently()
     QVERIFY(subject->errorCard()->actionButton());
     QCOMPARE(subject->errorCard()->actionButton()->text(), u"إعادة المحاولة"_s);
 
-    QCoreApplication::processEvents(); // any stray message would have arrived by now
+    // The flows the clicks started have ended, so a message of theirs would have come by now.
+    QTRY_VERIFY(!screen.state().isSavingGeneral() && !screen.state().isCreatingBackup());
     QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(u" | "_s)));
     QVERIFY(screen.state().isGeneralDirty());
 }
 
 void SettingsScreenTest::theTimerVolumeReadsItsPercentAndSnapsWhenMoved()
 {
-    SettingsTestFixture fixture(*m_backend);
-    fixture.signInNewTeacher();
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
     FakeFilePicker picker;
-    SettingsScreen screen(fixture.services(), picker, fixture.audio().factory());
+    SettingsScreen screen(settingsServices(fixture, picker));
     MessageLog messages(screen);
     showWide(screen);
     QTRY_VERIFY(localSectionsLoaded(screen.state()));
@@ -325,10 +331,11 @@ void SettingsScreenTest::theTimerVolumeReadsItsPercentAndSnapsWhenMoved()
 
 void SettingsScreenTest::aFolderChosenAndABackupCreatedFromTheSection()
 {
-    SettingsTestFixture fixture(*m_backend);
-    fixture.signInNewTeacher();
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
     FakeFilePicker picker;
-    SettingsScreen screen(fixture.services(), picker, fixture.audio().factory());
+    SettingsScreen screen(settingsServices(fixture, picker));
     MessageLog messages(screen);
     showWide(screen);
     QTRY_VERIFY(localSectionsLoaded(screen.state()));
@@ -371,10 +378,11 @@ void SettingsScreenTest::aTeacherChoosesSavesAndActivatesSubjects()
     for (const QString &subject : {u"العلوم"_s, u"الرياضيات"_s, u"<b>لغتي</b>"_s})
         awaitTask(m_backend->createCatalogEntry(stage, grade, period, subject));
 
-    SettingsTestFixture fixture(*m_backend);
-    fixture.signInNewTeacher();
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
     FakeFilePicker picker;
-    SettingsScreen screen(fixture.services(), picker, fixture.audio().factory());
+    SettingsScreen screen(settingsServices(fixture, picker));
     MessageLog messages(screen);
     showWide(screen);
     screen.selectSection(SettingsSection::subject);

@@ -1,5 +1,5 @@
-#include "platform/backend/backend_errors.h"
 #include "features/settings/presentation/subject_section_controller.h"
+#include "platform/backend/backend_errors.h"
 #include "support/holding_proxy.h"
 #include "support/second_gateway.h"
 #include "support/silent_server.h"
@@ -254,9 +254,9 @@ void SubjectSectionControllerTest::readsThatOutlastTheLimitSaySo()
     const TestUser teacher = awaitTask(m_backend->createUser());
     const auto session = awaitTask(m_backend->signIn(teacher));
     SilentServer silent;
-    TestClient stalled(*session);   // the same stored session, on a server that never answers
+    TestClient stalled(*session); // the same stored session, on a server that never answers
     awaitTask(stalled.client().open(silent.url(), m_backend->anonKey()));
-    stalled.client().setDefaultLimit(std::chrono::milliseconds(200));   // the term synchronisation gives up first
+    stalled.client().setDefaultLimit(std::chrono::milliseconds(200)); // the term synchronisation gives up first
 
     SubjectSectionController controller(stalled.client());
     controller.setLoadLimit(std::chrono::milliseconds(600));

@@ -20,7 +20,10 @@ const QString arabic = u"لغتي"_s;
 QJsonObject catalogRow(const QString &id, const QString &stage, const QString &grade, const QString &period,
                        const QString &subject)
 {
-    return QJsonObject{{u"id"_s, id}, {u"stage"_s, stage}, {u"grade"_s, grade}, {u"period"_s, period},
+    return QJsonObject{{u"id"_s, id},
+                       {u"stage"_s, stage},
+                       {u"grade"_s, grade},
+                       {u"period"_s, period},
                        {u"subject"_s, subject}};
 }
 
@@ -81,14 +84,14 @@ void SubjectSelectionTest::aDescendingCatalogGivesAscendingListsAndASelectionInC
     QCOMPARE(state.activeCatalogId, u"c4"_s);
     QCOMPARE(state.grades, QStringList({fifth, fourth}));
     QCOMPARE(state.periods, QStringList({firstPeriod, secondPeriod}));
-    QCOMPARE(idsOf(state.subjects), QStringList({u"c6"_s, u"c5"_s, u"c4"_s}));   // الرياضيات، العلوم، لغتي
+    QCOMPARE(idsOf(state.subjects), QStringList({u"c6"_s, u"c5"_s, u"c4"_s})); // الرياضيات، العلوم، لغتي
 
     QCOMPARE(idsOf(state.selectedSubjects), QStringList({u"c1"_s, u"c4"_s, u"c6"_s}));
     const QJsonObject active = state.selectedSubjects.at(1);
     QCOMPARE(active.value(u"user_subject_id"_s).toString(), u"u3"_s);
     QCOMPARE(active.value(u"is_active"_s), QJsonValue(true));
     QCOMPARE(state.selectedSubjects.at(0).value(u"is_active"_s), QJsonValue(false));
-    QCOMPARE(active.value(u"subject"_s).toString(), arabic);   // the catalog's values come along unchanged
+    QCOMPARE(active.value(u"subject"_s).toString(), arabic); // the catalog's values come along unchanged
 }
 
 void SubjectSelectionTest::aLoadStartsFromTheSavedRows_data()
@@ -103,24 +106,27 @@ void SubjectSelectionTest::aLoadStartsFromTheSavedRows_data()
     QTest::newRow("nothing saved: empty choices")
         << descendingCatalog() << QList<QJsonObject>() << QStringList() << QStringList() << QString() << QString();
     QTest::newRow("none active: all listed, empty choices")
-        << descendingCatalog() << QList<QJsonObject>{userRow(u"u1"_s, u"c5"_s, false), userRow(u"u2"_s, u"c2"_s, QJsonValue())}
+        << descendingCatalog()
+        << QList<QJsonObject>{userRow(u"u1"_s, u"c5"_s, false), userRow(u"u2"_s, u"c2"_s, QJsonValue())}
         << QStringList{u"c2"_s, u"c5"_s} << QStringList{u"u2"_s, u"u1"_s} << QString() << QString();
     QTest::newRow("active only when exactly true")
-        << descendingCatalog() << QList<QJsonObject>{userRow(u"u1"_s, u"c5"_s, u"true"_s)}
-        << QStringList{u"c5"_s} << QStringList{u"u1"_s} << QString() << QString();
+        << descendingCatalog() << QList<QJsonObject>{userRow(u"u1"_s, u"c5"_s, u"true"_s)} << QStringList{u"c5"_s}
+        << QStringList{u"u1"_s} << QString() << QString();
     QTest::newRow("entry gone from the catalog: not shown, also when active")
         << descendingCatalog()
         << QList<QJsonObject>{userRow(u"u1"_s, u"gone"_s, true), userRow(u"u2"_s, u"c7"_s, false)}
         << QStringList{u"c7"_s} << QStringList{u"u2"_s} << QString() << QString();
     QTest::newRow("two rows for one entry: the first row's id")
-        << descendingCatalog()
-        << QList<QJsonObject>{userRow(u"u1"_s, u"c7"_s, true), userRow(u"u2"_s, u"c7"_s, false)}
+        << descendingCatalog() << QList<QJsonObject>{userRow(u"u1"_s, u"c7"_s, true), userRow(u"u2"_s, u"c7"_s, false)}
         << QStringList{u"c7"_s} << QStringList{u"u1"_s} << u"c7"_s << primary;
     QTest::newRow("ids compared by their text form")
-        << QList<QJsonObject>{QJsonObject{{u"id"_s, 42}, {u"stage"_s, primary}, {u"grade"_s, fifth},
-                                          {u"period"_s, firstPeriod}, {u"subject"_s, science}}}
-        << QList<QJsonObject>{userRow(u"u1"_s, u"42"_s, true)}
-        << QStringList{u"42"_s} << QStringList{u"u1"_s} << u"42"_s << primary;
+        << QList<QJsonObject>{QJsonObject{{u"id"_s, 42},
+                                          {u"stage"_s, primary},
+                                          {u"grade"_s, fifth},
+                                          {u"period"_s, firstPeriod},
+                                          {u"subject"_s, science}}}
+        << QList<QJsonObject>{userRow(u"u1"_s, u"42"_s, true)} << QStringList{u"42"_s} << QStringList{u"u1"_s}
+        << u"42"_s << primary;
 }
 
 void SubjectSelectionTest::aLoadStartsFromTheSavedRows()
@@ -151,8 +157,12 @@ void SubjectSelectionTest::aLoadStartsFromTheSavedRows()
 void SubjectSelectionTest::distinctTextsLeaveOutBlanksAndDuplicates()
 {
     const QList<QJsonObject> rows = {
-        QJsonObject{{u"stage"_s, u"ب"_s}},  QJsonObject{{u"stage"_s, u" "_s}}, QJsonObject{{u"stage"_s, u"أ "_s}},
-        QJsonObject{{u"stage"_s, u"ب"_s}},  QJsonObject{},                     QJsonObject{{u"stage"_s, QJsonValue()}},
+        QJsonObject{{u"stage"_s, u"ب"_s}},
+        QJsonObject{{u"stage"_s, u" "_s}},
+        QJsonObject{{u"stage"_s, u"أ "_s}},
+        QJsonObject{{u"stage"_s, u"ب"_s}},
+        QJsonObject{},
+        QJsonObject{{u"stage"_s, QJsonValue()}},
         QJsonObject{{u"stage"_s, 3}},
     };
     QCOMPARE(SubjectSelection::distinctTexts(rows, u"stage"), QStringList({u"3"_s, u"أ "_s, u"ب"_s}));
@@ -169,7 +179,7 @@ void SubjectSelectionTest::changingAChoiceNarrowsWhatIsOffered()
     QCOMPARE(state.selectedGrade, fifth);
     QVERIFY(state.selectedPeriod.isEmpty());
     QVERIFY(state.subjects.isEmpty());
-    QCOMPARE(state.periods, QStringList({firstPeriod, secondPeriod}));   // recomputed only with a grade
+    QCOMPARE(state.periods, QStringList({firstPeriod, secondPeriod})); // recomputed only with a grade
 
     state.chooseStage(primary);
     state.chooseGrade(fourth);
@@ -188,7 +198,7 @@ void SubjectSelectionTest::changingAChoiceNarrowsWhatIsOffered()
     state.chooseStage(QString());
     QVERIFY(state.grades.isEmpty());
     QVERIFY(state.selectedGrade.isEmpty());
-    QCOMPARE(idsOf(state.selectedSubjects), QStringList({u"c6"_s}));   // choices never touch the selection
+    QCOMPARE(idsOf(state.selectedSubjects), QStringList({u"c6"_s})); // choices never touch the selection
 }
 
 void SubjectSelectionTest::togglingAddsAtTheEndAndRemovesAgain()
@@ -206,7 +216,7 @@ void SubjectSelectionTest::togglingAddsAtTheEndAndRemovesAgain()
 
     state.toggleSubject(fourthGradeMaths);
     QVERIFY(!state.isSelected(fourthGradeMaths));
-    state.toggleSubject(descendingCatalog().at(5));   // the saved one, tapped on the offer
+    state.toggleSubject(descendingCatalog().at(5)); // the saved one, tapped on the offer
     QCOMPARE(idsOf(state.selectedSubjects), QStringList({u"c2"_s}));
 }
 
@@ -216,17 +226,16 @@ void SubjectSelectionTest::aSaveKeepsTheActiveSubjectOrMakesTheFirstOneActive_da
     QTest::addColumn<QStringList>("toggled");
     QTest::addColumn<QString>("activeForSave");
 
-    QTest::newRow("active still chosen")
-        << QList<QJsonObject>{userRow(u"u1"_s, u"c6"_s, false), userRow(u"u2"_s, u"c4"_s, true)}
-        << QStringList{u"c7"_s} << u"c4"_s;
+    QTest::newRow("active still chosen") << QList<QJsonObject>{userRow(u"u1"_s, u"c6"_s, false),
+                                                               userRow(u"u2"_s, u"c4"_s, true)}
+                                         << QStringList{u"c7"_s} << u"c4"_s;
     QTest::newRow("active removed: first chosen")
         << QList<QJsonObject>{userRow(u"u1"_s, u"c6"_s, false), userRow(u"u2"_s, u"c4"_s, true)}
         << QStringList{u"c4"_s, u"c7"_s} << u"c6"_s;
     QTest::newRow("none active: first in catalog order")
-        << QList<QJsonObject>{userRow(u"u1"_s, u"c6"_s, false), userRow(u"u2"_s, u"c1"_s, false)}
-        << QStringList() << u"c1"_s;
-    QTest::newRow("nothing saved: first added")
-        << QList<QJsonObject>() << QStringList{u"c7"_s, u"c2"_s} << u"c7"_s;
+        << QList<QJsonObject>{userRow(u"u1"_s, u"c6"_s, false), userRow(u"u2"_s, u"c1"_s, false)} << QStringList()
+        << u"c1"_s;
+    QTest::newRow("nothing saved: first added") << QList<QJsonObject>() << QStringList{u"c7"_s, u"c2"_s} << u"c7"_s;
     QTest::newRow("nothing chosen") << QList<QJsonObject>() << QStringList() << QString();
 }
 

@@ -1,16 +1,17 @@
 // The support screen and a ticket's conversation against the real backend, with the dialogs answered by the fake.
 
+#include "app/page_wiring.h"
 #include "core/commerce/app_contact_settings.h"
 #include "features/support/data/support_ticket_repository.h"
-#include "platform/backend/backend_client.h"
 #include "features/support/presentation/support_screen.h"
 #include "features/support/presentation/support_ticket_dialog.h"
+#include "platform/backend/backend_client.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_tappable_card.h"
 #include "support/route_refusing_proxy.h"
-#include "support/test_app_services.h"
+#include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
@@ -100,10 +101,11 @@ SupportTicket SupportScreenTest::seedTicket(const TestUser &user, const QString 
     const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(user));
     SupportTicketRepository repository(session->client());
     const QString number = awaitTask(repository.createZelvoraTicket(subject, u"account"_s, u"وصف المشكلة بالتفصيل"_s));
-    m_database->query(u"insert into public.support_ticket_messages (ticket_id, direction, sender_type, body, created_at) "
-                      "select id, 'outbound', 'admin', $2, clock_timestamp() from public.support_tickets "
-                      "where ticket_number = $1"_s,
-                      {number, u"مرحبًا، نعمل على حل المشكلة <b>الآن</b>."_s});
+    m_database->query(
+        u"insert into public.support_ticket_messages (ticket_id, direction, sender_type, body, created_at) "
+        "select id, 'outbound', 'admin', $2, clock_timestamp() from public.support_tickets "
+        "where ticket_number = $1"_s,
+        {number, u"مرحبًا، نعمل على حل المشكلة <b>الآن</b>."_s});
     const QList<SupportTicket> tickets = awaitTask(repository.listMyTickets());
     for (const SupportTicket &ticket : tickets) {
         if (ticket.ticketNumber == number)
@@ -133,9 +135,9 @@ void SupportScreenTest::refusesATooShortSubjectOrDescriptionWithNothingSent()
     QFETCH(QString, message);
 
     const TestUser teacher = awaitTask(m_backend->createUser());
-    TestAppServices app;
+    ScreenTestFixture app;
     awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), teacher));
-    SupportScreen screen(app.services());
+    SupportScreen screen(supportPagesServices(app.services()));
     screen.resize(1366, 768);
     screen.show();
     QTRY_VERIFY(!screen.controller().isLoading());
@@ -153,9 +155,9 @@ void SupportScreenTest::refusesATooShortSubjectOrDescriptionWithNothingSent()
 void SupportScreenTest::theFieldsTakeNoCharacterPastTheirLimitTypedOrPasted()
 {
     const TestUser teacher = awaitTask(m_backend->createUser());
-    TestAppServices app;
+    ScreenTestFixture app;
     awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), teacher));
-    SupportScreen screen(app.services());
+    SupportScreen screen(supportPagesServices(app.services()));
     screen.resize(1366, 768);
     screen.show();
     auto *subject = screen.findChild<QLineEdit *>(u"subjectField"_s);
@@ -202,9 +204,9 @@ void SupportScreenTest::aCreatedTicketClearsTheFormAndIsListedWhateverFollows()
 
     const TestUser teacher = awaitTask(m_backend->createUser());
     RouteRefusingProxy proxy(m_backend->url(), failingPath.isEmpty() ? QStringList() : QStringList{failingPath});
-    TestAppServices app;
+    ScreenTestFixture app;
     awaitTask(app.signIn(proxy.url(), m_backend->anonKey(), teacher));
-    SupportScreen screen(app.services());
+    SupportScreen screen(supportPagesServices(app.services()));
     screen.resize(1366, 768);
     screen.show();
     QTRY_VERIFY(!screen.controller().isLoading());
@@ -239,9 +241,9 @@ void SupportScreenTest::aFailedCreationKeepsTheFormAndSaysSo()
 {
     const TestUser teacher = awaitTask(m_backend->createUser());
     RouteRefusingProxy proxy(m_backend->url(), {u"/rest/v1/rpc/create_my_support_ticket"_s});
-    TestAppServices app;
+    ScreenTestFixture app;
     awaitTask(app.signIn(proxy.url(), m_backend->anonKey(), teacher));
-    SupportScreen screen(app.services());
+    SupportScreen screen(supportPagesServices(app.services()));
     screen.resize(1366, 768);
     screen.show();
     QTRY_VERIFY(!screen.controller().isLoading());
@@ -258,9 +260,9 @@ void SupportScreenTest::aFailedCreationKeepsTheFormAndSaysSo()
 void SupportScreenTest::closingTheScreenWhileSendingIsHarmless()
 {
     const TestUser teacher = awaitTask(m_backend->createUser());
-    TestAppServices app;
+    ScreenTestFixture app;
     awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), teacher));
-    auto *screen = new SupportScreen(app.services());
+    auto *screen = new SupportScreen(supportPagesServices(app.services()));
     screen->show();
     QTRY_VERIFY(!screen->controller().isLoading());
     setForm(*screen, u"عنوان واضح"_s, u"وصف المشكلة"_s);
@@ -280,9 +282,9 @@ void SupportScreenTest::theEmailCopyWaitsForTheFirstLoadAndCopiesTheDefaultForAn
     m_database->execute(u"insert into public.app_program_settings (id, support_email) values ('global', '') "
                         "on conflict (id) do update set support_email = excluded.support_email"_s);
     const TestUser teacher = awaitTask(m_backend->createUser());
-    TestAppServices app;
+    ScreenTestFixture app;
     awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), teacher));
-    SupportScreen screen(app.services());
+    SupportScreen screen(supportPagesServices(app.services()));
     screen.resize(1366, 768);
     screen.show();
 
@@ -309,9 +311,9 @@ void SupportScreenTest::aTicketOpensItsConversationAndTheListReloadsAfter()
 {
     const TestUser teacher = awaitTask(m_backend->createUser());
     const SupportTicket ticket = seedTicket(teacher, u"لا يظهر الصف"_s);
-    TestAppServices app;
+    ScreenTestFixture app;
     awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), teacher));
-    SupportScreen screen(app.services());
+    SupportScreen screen(supportPagesServices(app.services()));
     screen.resize(1366, 768);
     screen.show();
     QTRY_VERIFY(!screen.controller().isLoading());
@@ -327,8 +329,9 @@ void SupportScreenTest::aTicketOpensItsConversationAndTheListReloadsAfter()
     QTest::mouseClick(card, Qt::LeftButton);
     QTRY_COMPARE(app.dialogs().openedDialogs(), 1);
     QCOMPARE(app.dialogs().opened().first().title, ticket.ticketNumber);
-    QTRY_VERIFY(ticketCard(&screen, ticket.subject)
-                && ticketCard(&screen, ticket.subject)->findChild<QLabel *>(u"statusLine"_s)->text().contains(u"مغلقة"_s));
+    QTRY_VERIFY(
+        ticketCard(&screen, ticket.subject)
+        && ticketCard(&screen, ticket.subject)->findChild<QLabel *>(u"statusLine"_s)->text().contains(u"مغلقة"_s));
 }
 
 void SupportScreenTest::aConversationShowsBothSidesAndTakesAReply_data()

@@ -184,7 +184,7 @@ void HoneycombSoundServiceTest::volumesAreTheSettingsAtEachCall()
     sounds.play(HoneycombSoundEvent::cellTap);
     sounds.startTimerTicking();
     setSettings(true, 0.7, 0.05);
-    QCOMPARE(m_audio->player(tick).volume, 0.3);     // a change waits for the next call
+    QCOMPARE(m_audio->player(tick).volume, 0.3); // a change waits for the next call
     sounds.play(HoneycombSoundEvent::question);
     sounds.startTimerTicking();
 

@@ -121,8 +121,8 @@ void HoneycombProjectorAppTest::cleanup()
 
 HoneycombProjectorApp *HoneycombProjectorAppTest::createProjector(const HoneycombProjectorState &state)
 {
-    const WindowDefinition window
-        = awaitTask(m_host->createWindow(HoneycombProjectorProtocol::encodeLaunchArguments(state)));
+    const WindowDefinition window = awaitTask(
+        m_host->createWindow(HoneycombProjectorProtocol::encodeLaunchArguments(state)));
     m_window = window.id;
     auto *app = qobject_cast<HoneycombProjectorApp *>(m_host->widget(window.id));
     if (app) {
@@ -142,11 +142,12 @@ void HoneycombProjectorAppTest::onlyProjectorArgumentsWithAStateBecomeAProjector
     QTest::addColumn<QString>("launchArgument");
     QTest::addColumn<bool>("projector");
 
-    QTest::newRow("projector with a state") << HoneycombProjectorProtocol::encodeLaunchArguments(openingState()) << true;
+    QTest::newRow("projector with a state")
+        << HoneycombProjectorProtocol::encodeLaunchArguments(openingState()) << true;
     QTest::newRow("projector with an empty state") << uR"({"window_type":"honeycomb_projector","state":{}})"_s << true;
     QTest::newRow("projector without a state") << uR"({"window_type":"honeycomb_projector"})"_s << false;
-    QTest::newRow("projector with a list for a state") << uR"({"window_type":"honeycomb_projector","state":[]})"_s
-                                                        << false;
+    QTest::newRow("projector with a list for a state")
+        << uR"({"window_type":"honeycomb_projector","state":[]})"_s << false;
     QTest::newRow("another window") << uR"({"window_type":"report","state":{}})"_s << false;
     QTest::newRow("no launch argument") << QString() << false;
 }
@@ -196,10 +197,12 @@ void HoneycombProjectorAppTest::callsItCannotTakeLeaveTheDisplayAsItWas_data()
     QTest::addColumn<QVariantMap>("argument");
     QTest::addColumn<QString>("message");
 
-    const QVariantMap claim = changed([](HoneycombProjectorState &s) { s.owners = {{3, HoneycombCellOwner::teamTwo}}; }).toMap();
+    const QVariantMap claim = changed([](HoneycombProjectorState &s) {
+                                  s.owners = {{3, HoneycombCellOwner::teamTwo}};
+                              }).toMap();
     QTest::newRow("another method") << u"reset"_s << claim << u"Unsupported projector method: reset"_s;
-    QTest::newRow("method name in capitals") << u"HONEYCOMB_PROJECTOR_STATE"_s << claim
-                                             << u"Unsupported projector method: HONEYCOMB_PROJECTOR_STATE"_s;
+    QTest::newRow("method name in capitals")
+        << u"HONEYCOMB_PROJECTOR_STATE"_s << claim << u"Unsupported projector method: HONEYCOMB_PROJECTOR_STATE"_s;
     QVariantMap unreadable = claim;
     unreadable.insert(u"board"_s, QVariant::fromValue(QMap<int, QVariant>{{0, 6}}));
     QTest::newRow("a state that cannot be read") << stateMethod << unreadable << u"تعذر قراءة حالة شاشة العرض"_s;
@@ -233,7 +236,8 @@ void HoneycombProjectorAppTest::anArgumentThatIsNoMapIsAnsweredNo_data()
 
     QTest::newRow("nothing") << QVariant();
     QTest::newRow("null") << QVariant::fromValue(nullptr);
-    QTest::newRow("the launch argument's text") << QVariant(HoneycombProjectorProtocol::encodeLaunchArguments(openingState()));
+    QTest::newRow("the launch argument's text")
+        << QVariant(HoneycombProjectorProtocol::encodeLaunchArguments(openingState()));
     QTest::newRow("a list") << QVariant(QVariantList{openingState().toMap()});
     QTest::newRow("a number") << QVariant(12);
 }
@@ -243,7 +247,9 @@ void HoneycombProjectorAppTest::anArgumentThatIsNoMapIsAnsweredNo()
     QFETCH(QVariant, argument);
     HoneycombProjectorApp *app = createProjector(openingState());
     QVERIFY(app);
-    QCOMPARE(send(changed([](HoneycombProjectorState &s) { s.owners = {{3, HoneycombCellOwner::teamTwo}}; })),
+    QCOMPARE(send(changed([](HoneycombProjectorState &s) {
+                 s.owners = {{3, HoneycombCellOwner::teamTwo}};
+             })),
              std::optional<bool>(true));
     const HoneycombProjectorState shown = app->state();
 
@@ -282,34 +288,38 @@ void HoneycombProjectorAppTest::theStatusBarShowsTheRoundTheClockAndTheTeams_dat
     QTest::addColumn<bool>("teamTwoActive");
 
     using S = HoneycombProjectorState;
-    QTest::newRow("clock/75 s running") << changed([](S &s) { s.timerRunning = true; }) << u"01:15"_s << false
-                                        << false << true << false;
+    QTest::newRow("clock/75 s running") << changed([](S &s) { s.timerRunning = true; }) << u"01:15"_s << false << false
+                                        << true << false;
     QTest::newRow("clock/10 s running") << changed([](S &s) {
         s.remainingSeconds = 10;
         s.timerRunning = true;
-    }) << u"00:10"_s << true << false << true << false;
+    }) << u"00:10"_s << true << false << true
+                                        << false;
     QTest::newRow("clock/11 s running") << changed([](S &s) {
         s.remainingSeconds = 11;
         s.timerRunning = true;
-    }) << u"00:11"_s << false << false << true << false;
+    }) << u"00:11"_s << false << false << true
+                                        << false;
     QTest::newRow("clock/10 s stopped") << changed([](S &s) { s.remainingSeconds = 10; }) << u"00:10"_s << false
                                         << false << true << false;
     QTest::newRow("clock/ran out") << changed([](S &s) {
         s.remainingSeconds = 0;
         s.timerRunning = true;
-    }) << u"00:00"_s << true << false << true << false;
-    QTest::newRow("clock/below zero") << changed([](S &s) { s.remainingSeconds = -5; }) << u"00:00"_s << false
-                                      << false << true << false;
+    }) << u"00:00"_s << true << false
+                                   << true << false;
+    QTest::newRow("clock/below zero") << changed([](S &s) { s.remainingSeconds = -5; }) << u"00:00"_s << false << false
+                                      << true << false;
     QTest::newRow("clock/over an hour") << changed([](S &s) { s.remainingSeconds = 3725; }) << u"62:05"_s << false
                                         << false << true << false;
     QTest::newRow("teams/green's turn") << changed([](S &s) { s.activeTeam = HoneycombCellOwner::teamTwo; })
                                         << u"01:15"_s << false << false << false << true;
-    QTest::newRow("teams/nobody's turn") << changed([](S &s) { s.activeTeam = std::nullopt; }) << u"01:15"_s
-                                         << false << false << false << false;
+    QTest::newRow("teams/nobody's turn") << changed([](S &s) { s.activeTeam = std::nullopt; }) << u"01:15"_s << false
+                                         << false << false << false;
     QTest::newRow("individual") << changed([](S &s) {
         s.playMode = HoneycombPlayMode::individual;
         s.activeTeam = HoneycombCellOwner::individual;
-    }) << u"01:15"_s << false << true << false << false;
+    }) << u"01:15"_s << false << true
+                                << false << false;
 }
 
 void HoneycombProjectorAppTest::theStatusBarShowsTheRoundTheClockAndTheTeams()
@@ -436,12 +446,11 @@ void HoneycombProjectorAppTest::optionsSitInOneOrTwoColumns_data()
     QTest::newRow("four, 600 wide") << 600 << true << (three + QStringList{u"طنجة"_s})
                                     << QStringList{u"أ"_s, u"ب"_s, u"ج"_s, u"د"_s} << 1 << 6;
     QTest::newRow("two, exactly 700 wide") << 700 << true << three.mid(0, 2) << QStringList{u"أ"_s, u"ب"_s} << 2 << 6;
-    QTest::newRow("blank ones left out") << 900 << true << QStringList{u" "_s, u"فاس"_s, u""_s}
-                                         << QStringList{u"أ"_s} << 1 << 6;
+    QTest::newRow("blank ones left out") << 900 << true << QStringList{u" "_s, u"فاس"_s, u""_s} << QStringList{u"أ"_s}
+                                         << 1 << 6;
     QTest::newRow("only blank ones") << 900 << true << QStringList{u" "_s, u""_s} << QStringList() << 1 << 8;
     QTest::newRow("covered") << 900 << false << three << QStringList() << 1 << 8;
-    QTest::newRow("seven") << 900 << true
-                           << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s}
+    QTest::newRow("seven") << 900 << true << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s}
                            << QStringList{u"أ"_s, u"ب"_s, u"ج"_s, u"د"_s, u"هـ"_s, u"و"_s, u"7"_s} << 2 << 6;
 }
 
@@ -492,7 +501,8 @@ void HoneycombProjectorAppTest::longQuestionsAreCutToTheCardsLimit_data()
     QTest::addColumn<int>("limit");
 
     QTest::newRow("without options") << QStringList() << 190;
-    QTest::newRow("with six options") << QStringList{u"أولى"_s, u"ثانية"_s, u"ثالثة"_s, u"رابعة"_s, u"خامسة"_s, u"سادسة"_s}
+    QTest::newRow("with six options") << QStringList{u"أولى"_s,  u"ثانية"_s, u"ثالثة"_s,
+                                                     u"رابعة"_s, u"خامسة"_s, u"سادسة"_s}
                                       << 330;
 }
 

@@ -120,7 +120,7 @@ void HoneycombProjectorEndToEndTest::aClaimOnTheMainBoardShowsOnTheProjectorWith
 {
     HoneycombBoardPage *screen = m_harness->enterRound(turnsMatch(1));
     QVERIFY(screen);
-    QVERIFY(QTest::qWaitForWindowExposed(m_harness->stack.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_harness->stack));
     screen->game().handleLotteryResult(HoneycombCellOwner::teamOne);
     HoneycombProjectorApp *projector = openProjector(screen);
     QVERIFY(projector);
@@ -129,7 +129,8 @@ void HoneycombProjectorEndToEndTest::aClaimOnTheMainBoardShowsOnTheProjectorWith
 
     // The teacher taps cell 12, shows the question to the class and uncovers the answer on the panel.
     HoneycombBoardView *board = screen->boardView();
-    QTest::mouseClick(board, Qt::LeftButton, {}, board->boardFit().toBox(HoneycombGeometry(5).cellCenter(2, 2)).toPoint());
+    QTest::mouseClick(board, Qt::LeftButton, {},
+                      board->boardFit().toBox(HoneycombGeometry(5).cellCenter(2, 2)).toPoint());
     HoneycombQuestionPanel *panel = screen->sidePanel()->questionPanel();
     QTRY_VERIFY(panel->isVisible());
     QTest::mouseClick(screen->hud()->audienceSwitch(), Qt::LeftButton);
@@ -149,8 +150,9 @@ void HoneycombProjectorEndToEndTest::aClaimOnTheMainBoardShowsOnTheProjectorWith
     QCOMPARE(projector->page()->boardView()->inputs().owners, (HoneycombOwnerMap{{12, HoneycombCellOwner::teamOne}}));
     QCOMPARE(projector->state().board, screen->game().state().board);
     // The answer stayed on the teacher's screen: neither the state nor any text of the projector holds it.
-    QVERIFY(!QJsonDocument(QJsonObject::fromVariantMap(projector->state().toMap())).toJson().contains(
-        secretAnswer.toUtf8()));
+    QVERIFY(!QJsonDocument(QJsonObject::fromVariantMap(projector->state().toMap()))
+                 .toJson()
+                 .contains(secretAnswer.toUtf8()));
     QStringList shownTexts;
     for (const QLabel *label : projector->findChildren<QLabel *>())
         shownTexts.append(label->text());
@@ -166,7 +168,7 @@ void HoneycombProjectorEndToEndTest::theWindowFollowsTheMatchToItsNextRoundAndHi
 {
     HoneycombBoardPage *screen = m_harness->enterRound(turnsMatch(3));
     QVERIFY(screen);
-    QVERIFY(QTest::qWaitForWindowExposed(m_harness->stack.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_harness->stack));
     screen->game().handleLotteryResult(HoneycombCellOwner::teamOne);
     HoneycombProjectorApp *projector = openProjector(screen);
     QVERIFY(projector);

@@ -42,8 +42,12 @@ QVariantList numberedCells(int count, int size)
 {
     QVariantList cells;
     for (int index = 0; index < count; ++index) {
-        cells.append(QVariantMap{{u"index"_s, index}, {u"row"_s, index / size}, {u"column"_s, index % size},
-                                 {u"label"_s, u"ع"_s}, {u"is_number_cell"_s, false}, {u"is_golden"_s, false}});
+        cells.append(QVariantMap{{u"index"_s, index},
+                                 {u"row"_s, index / size},
+                                 {u"column"_s, index % size},
+                                 {u"label"_s, u"ع"_s},
+                                 {u"is_number_cell"_s, false},
+                                 {u"is_golden"_s, false}});
     }
     return cells;
 }
@@ -63,7 +67,9 @@ HoneycombProjectorState playedState()
     state.board.cells[35] = HoneycombBoardCell{35, 5, 5, u"ه"_s, false, u"ه"_s, true};
     state.board.reserveLetters = {u"ث"_s, u"ج"_s};
     state.selectedCellIndex = 7;
-    state.owners = {{3, HoneycombCellOwner::teamOne}, {12, HoneycombCellOwner::teamTwo}, {30, HoneycombCellOwner::teamOne}};
+    state.owners = {{3, HoneycombCellOwner::teamOne},
+                    {12, HoneycombCellOwner::teamTwo},
+                    {30, HoneycombCellOwner::teamOne}};
     state.highlightedPath = {12, 3, 30};
     state.revealedGoldenCellIndexes = {35};
     state.revealedNumberCellIndexes = {7};
@@ -186,7 +192,8 @@ void HoneycombProjectorProtocolTest::decodesNoStateFromWhatIsNoReadableState()
 
 void HoneycombProjectorProtocolTest::anEmptyStateDecodesToTheDefaults()
 {
-    const std::optional<HoneycombProjectorState> state = HoneycombProjectorProtocol::decodeLaunchState(launchText(u"{}"_s));
+    const std::optional<HoneycombProjectorState> state = HoneycombProjectorProtocol::decodeLaunchState(
+        launchText(u"{}"_s));
 
     QVERIFY(state);
     QCOMPARE(*state, defaults());
@@ -246,28 +253,37 @@ void HoneycombProjectorProtocolTest::readsEachValueLeniently_data()
     row("name/unknown team", u"active_team"_s, u"red"_s, unchanged);
 
     row("owners/the readable entries only", u"owners"_s,
-        QVariantMap{{u"3"_s, u"teamOne"_s}, {u"x"_s, u"teamTwo"_s}, {u"4"_s, u"Red"_s}},
-        [](S &s) { s.owners = {{3, HoneycombCellOwner::teamOne}}; });
+        QVariantMap{{u"3"_s, u"teamOne"_s}, {u"x"_s, u"teamTwo"_s}, {u"4"_s, u"Red"_s}}, [](S &s) {
+            s.owners = {{3, HoneycombCellOwner::teamOne}};
+        });
     row("owners/outside the board", u"owners"_s,
-        QVariantMap{{u"-1"_s, u"teamOne"_s}, {u"24"_s, u"individual"_s}, {u"25"_s, u"teamTwo"_s},
+        QVariantMap{{u"-1"_s, u"teamOne"_s},
+                    {u"24"_s, u"individual"_s},
+                    {u"25"_s, u"teamTwo"_s},
                     {u"99999999999"_s, u"teamOne"_s}},
-        [](S &s) { s.owners = {{24, HoneycombCellOwner::individual}}; });
-    row("owners/keyed by numbers", u"owners"_s, QVariant::fromValue(QMap<int, QString>{{3, u"teamOne"_s}}),
-        [](S &s) { s.owners = {{3, HoneycombCellOwner::teamOne}}; });
+        [](S &s) {
+            s.owners = {{24, HoneycombCellOwner::individual}};
+        });
+    row("owners/keyed by numbers", u"owners"_s, QVariant::fromValue(QMap<int, QString>{{3, u"teamOne"_s}}), [](S &s) {
+        s.owners = {{3, HoneycombCellOwner::teamOne}};
+    });
     row("owners/not a map", u"owners"_s, QVariantList{3}, unchanged);
 
-    row("set/readable entries once", u"highlighted_path"_s, QVariantList{1, u"2"_s, u"a"_s, 2},
-        [](S &s) { s.highlightedPath = {1, 2}; });
-    row("set/outside the board", u"disabled_cell_indexes"_s, QVariantList{-1, 0, 24, 25, 1000000},
-        [](S &s) { s.disabledCellIndexes = {0, 24}; });
+    row("set/readable entries once", u"highlighted_path"_s, QVariantList{1, u"2"_s, u"a"_s, 2}, [](S &s) {
+        s.highlightedPath = {1, 2};
+    });
+    row("set/outside the board", u"disabled_cell_indexes"_s, QVariantList{-1, 0, 24, 25, 1000000}, [](S &s) {
+        s.disabledCellIndexes = {0, 24};
+    });
     row("set/not a list", u"shielded_cell_indexes"_s, 4, unchanged);
     row("index/on the board", u"selected_cell_index"_s, u"12"_s, [](S &s) { s.selectedCellIndex = 12; });
     row("index/outside the board", u"golden_transit_cell_index"_s, 25, unchanged);
     row("index/negative", u"shield_break_cell_index"_s, -1, unchanged);
 
     row("list/options trimmed, blanks dropped", u"option_texts"_s,
-        QVariantList{u" أ "_s, u""_s, QVariant::fromValue(nullptr), u"ب"_s, 3},
-        [](S &s) { s.optionTexts = {u"أ"_s, u"ب"_s, u"3"_s}; });
+        QVariantList{u" أ "_s, u""_s, QVariant::fromValue(nullptr), u"ب"_s, 3}, [](S &s) {
+            s.optionTexts = {u"أ"_s, u"ب"_s, u"3"_s};
+        });
     row("list/options not a list", u"option_texts"_s, u"أ"_s, unchanged);
 }
 
@@ -299,18 +315,22 @@ void HoneycombProjectorProtocolTest::readsTheBoard_data()
     QTest::newRow("size/5 with its 25 cells") << QVariant(boardOf(5, numberedCells(25, 5))) << readCells(5);
     QTest::newRow("size/6 with its 36 cells") << QVariant(boardOf(6, numberedCells(36, 6))) << readCells(6);
     QTest::newRow("size/7 with its 49 cells") << QVariant(boardOf(7, numberedCells(49, 7))) << readCells(7);
-    QTest::newRow("size/missing, 25 cells") << QVariant(QVariantMap{{u"cells"_s, numberedCells(25, 5)}}) << readCells(5);
+    QTest::newRow("size/missing, 25 cells")
+        << QVariant(QVariantMap{{u"cells"_s, numberedCells(25, 5)}}) << readCells(5);
     QTest::newRow("size/6 with 25 cells") << QVariant(boardOf(6, numberedCells(25, 5))) << honeycombNumberedBoard(6);
     QTest::newRow("size/6 without cells") << QVariant(boardOf(6, {})) << honeycombNumberedBoard(6);
 
     // Sizes the game never deals: a size of 100000 would otherwise ask for ten billion cells.
     QTest::newRow("hostile/100000") << QVariant(boardOf(100000, numberedCells(25, 5))) << honeycombNumberedBoard(5);
-    QTest::newRow("hostile/int max") << QVariant(boardOf(std::numeric_limits<int>::max(), {})) << honeycombNumberedBoard(5);
+    QTest::newRow("hostile/int max") << QVariant(boardOf(std::numeric_limits<int>::max(), {}))
+                                     << honeycombNumberedBoard(5);
     QTest::newRow("hostile/beyond an int") << QVariant(boardOf(qlonglong(1) << 40, {})) << honeycombNumberedBoard(5);
     QTest::newRow("hostile/zero") << QVariant(boardOf(0, {})) << honeycombNumberedBoard(5);
     QTest::newRow("hostile/negative") << QVariant(boardOf(-6, numberedCells(36, 6))) << honeycombNumberedBoard(5);
-    QTest::newRow("hostile/4 with its 16 cells") << QVariant(boardOf(4, numberedCells(16, 4))) << honeycombNumberedBoard(5);
-    QTest::newRow("hostile/8 with its 64 cells") << QVariant(boardOf(8, numberedCells(64, 8))) << honeycombNumberedBoard(5);
+    QTest::newRow("hostile/4 with its 16 cells")
+        << QVariant(boardOf(4, numberedCells(16, 4))) << honeycombNumberedBoard(5);
+    QTest::newRow("hostile/8 with its 64 cells")
+        << QVariant(boardOf(8, numberedCells(64, 8))) << honeycombNumberedBoard(5);
 
     HoneycombBoardDefinition sparse = honeycombNumberedBoard(5);
     for (HoneycombBoardCell &cell : sparse.cells)
@@ -378,8 +398,8 @@ void HoneycombProjectorProtocolTest::readsNumbersAsTheLaunchArgumentWritesThem()
     QFETCH(QString, literal);
     QFETCH(int, seconds);
 
-    const std::optional<HoneycombProjectorState> state
-        = HoneycombProjectorProtocol::decodeLaunchState(launchText(u"{\"remaining_seconds\":"_s + literal + u'}'));
+    const std::optional<HoneycombProjectorState> state = HoneycombProjectorProtocol::decodeLaunchState(
+        launchText(u"{\"remaining_seconds\":"_s + literal + u'}'));
 
     QVERIFY(state);
     QCOMPARE(state->remainingSeconds, seconds);
@@ -392,8 +412,8 @@ void HoneycombProjectorProtocolTest::aMapKeyedByAnythingButTextCannotBeRead_data
     const QMap<int, QVariant> numberKeyed{{5, 6}};
     QTest::newRow("the board") << QVariantMap{{u"board"_s, QVariant::fromValue(numberKeyed)}};
     // Even where the cells are then replaced for not filling the board.
-    QTest::newRow("a cell")
-        << QVariantMap{{u"board"_s, QVariantMap{{u"size"_s, 5}, {u"cells"_s, QVariantList{QVariant::fromValue(numberKeyed)}}}}};
+    QTest::newRow("a cell") << QVariantMap{
+        {u"board"_s, QVariantMap{{u"size"_s, 5}, {u"cells"_s, QVariantList{QVariant::fromValue(numberKeyed)}}}}};
 }
 
 void HoneycombProjectorProtocolTest::aMapKeyedByAnythingButTextCannotBeRead()
@@ -472,12 +492,15 @@ void HoneycombProjectorProtocolTest::theLaunchArgumentWritesItsMembersInOrder()
 {
     const QString text = HoneycombProjectorProtocol::encodeLaunchArguments(playedState());
 
-    QVERIFY2(text.startsWith(uR"({"window_type":"honeycomb_projector","state":{"board":{"size":6,"reserve_letters":["ث","ج"],"cells":[{"index":0,"row":0,"column":0,"label":"ب","is_number_cell":false,"hidden_letter":"ب","is_golden":false},)"_s),
-             qPrintable(text.left(300)));
+    QVERIFY2(
+        text.startsWith(
+            uR"({"window_type":"honeycomb_projector","state":{"board":{"size":6,"reserve_letters":["ث","ج"],"cells":[{"index":0,"row":0,"column":0,"label":"ب","is_number_cell":false,"hidden_letter":"ب","is_golden":false},)"_s),
+        qPrintable(text.left(300)));
     QVERIFY(text.contains(uR"("remaining_seconds":75,"timer_running":true,)"_s));
-    const QStringList keys = {u"selected_cell_index"_s, u"owners"_s, u"highlighted_path"_s, u"golden_transit_cell_index"_s,
-                              u"play_mode"_s, u"round_label"_s, u"show_question"_s, u"option_texts"_s,
-                              u"required_letter"_s, u"theme_id"_s, u"theme_color_hex"_s};
+    const QStringList keys = {
+        u"selected_cell_index"_s, u"owners"_s,      u"highlighted_path"_s, u"golden_transit_cell_index"_s,
+        u"play_mode"_s,           u"round_label"_s, u"show_question"_s,    u"option_texts"_s,
+        u"required_letter"_s,     u"theme_id"_s,    u"theme_color_hex"_s};
     qsizetype previous = text.indexOf(u"\"cells\""_s);
     for (const QString &key : keys) {
         const qsizetype at = text.indexOf(u'"' + key + u"\":"_s);
@@ -531,8 +554,8 @@ void HoneycombProjectorProtocolTest::statesComeBackAsTheyWereSent()
     QFETCH(HoneycombProjectorState, sent);
     QFETCH(HoneycombProjectorState, received);
 
-    const std::optional<HoneycombProjectorState> launched
-        = HoneycombProjectorProtocol::decodeLaunchState(HoneycombProjectorProtocol::encodeLaunchArguments(sent));
+    const std::optional<HoneycombProjectorState> launched = HoneycombProjectorProtocol::decodeLaunchState(
+        HoneycombProjectorProtocol::encodeLaunchArguments(sent));
     QVERIFY(launched);
     QCOMPARE(*launched, received);
     QCOMPARE(HoneycombProjectorState::fromMap(sent.toMap()), received);

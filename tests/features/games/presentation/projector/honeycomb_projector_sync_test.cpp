@@ -118,11 +118,10 @@ struct ScriptedWindows {
             if (refuseCreation)
                 throw AppError(u"لا يمكن إنشاء نافذة"_s);
             auto *root = new QWidget;
-            m_host.setMethodHandler(window.id, root,
-                                    MultiWindowHost::ImmediateMethodHandler(
-                                        [this](const QString &method, const QVariantMap &argument) {
-                                            return answer(method, argument);
-                                        }));
+            m_host.setMethodHandler(
+                window.id, root,
+                MultiWindowHost::ImmediateMethodHandler(
+                    [this](const QString &method, const QVariantMap &argument) { return answer(method, argument); }));
             return root;
         });
     }
@@ -276,8 +275,8 @@ WindowId HoneycombProjectorSyncTest::keepProjectorWindow()
 {
     HoneycombProjectorState earlier;
     earlier.board = honeycombNumberedBoard(5);
-    const WindowDefinition window
-        = awaitTask(m_host->createWindow(HoneycombProjectorProtocol::encodeLaunchArguments(earlier)));
+    const WindowDefinition window = awaitTask(
+        m_host->createWindow(HoneycombProjectorProtocol::encodeLaunchArguments(earlier)));
     return window.id;
 }
 
@@ -473,14 +472,13 @@ void HoneycombProjectorSyncTest::theFirstStateIsRetriedUntilTheWindowAnswers_dat
     const QList<milliseconds> seven{0ms, 160ms, 320ms, 480ms, 640ms, 800ms, 960ms};
 
     QTest::newRow("yes at once") << QList<Answer>{Answer::yes} << QList<milliseconds>{0ms} << 0ms << none;
-    QTest::newRow("no reply counts as taken") << QList<Answer>{Answer::nothing} << QList<milliseconds>{0ms} << 0ms
-                                              << none;
-    QTest::newRow("yes at the fourth attempt")
-        << QList<Answer>{Answer::fail, Answer::no, Answer::fail, Answer::yes}
-        << QList<milliseconds>{0ms, 160ms, 320ms, 480ms} << 480ms << none;
+    QTest::newRow("no reply counts as taken")
+        << QList<Answer>{Answer::nothing} << QList<milliseconds>{0ms} << 0ms << none;
+    QTest::newRow("yes at the fourth attempt") << QList<Answer>{Answer::fail, Answer::no, Answer::fail, Answer::yes}
+                                               << QList<milliseconds>{0ms, 160ms, 320ms, 480ms} << 480ms << none;
     QTest::newRow("yes at the seventh attempt")
-        << QList<Answer>{Answer::no, Answer::no, Answer::no, Answer::no, Answer::no, Answer::no, Answer::yes}
-        << seven << 960ms << none;
+        << QList<Answer>{Answer::no, Answer::no, Answer::no, Answer::no, Answer::no, Answer::no, Answer::yes} << seven
+        << 960ms << none;
     // The wait follows the seventh attempt too.
     QTest::newRow("no seven times") << QList<Answer>{Answer::no} << seven << 1120ms << syncFailed;
     QTest::newRow("failing seven times") << QList<Answer>{Answer::fail} << seven << 1120ms << syncFailed;
@@ -693,7 +691,7 @@ void HoneycombProjectorSyncTest::theNextRoundReattachesTheWindowHandedOver()
 
     const QCoro::Task<> next = game.continueAfterVictory();
     QVERIFY(passTimeUntilDone(next));
-    m_sync.reset();     // the next round's portal replaces the screen
+    m_sync.reset(); // the next round's portal replaces the screen
 
     QCOMPARE(m_game->nextRounds.size(), 1);
     QVERIFY(m_game->nextRounds.at(0).reattachProjector);
@@ -718,7 +716,7 @@ void HoneycombProjectorSyncTest::leavingTheGameHidesTheWindowButNeverClosesIt()
 {
     const WindowId window = openWindow();
     QVERIFY(isShown(window));
-    m_game->game().handleLotteryResult(red);     // a send is still pending when the screen goes
+    m_game->game().handleLotteryResult(red); // a send is still pending when the screen goes
 
     m_sync.reset();
     passTime(100ms);
@@ -802,8 +800,9 @@ void HoneycombProjectorSyncTest::aClaimOnTheMainBoardShowsOnTheProjectorAndTheAn
     QCOMPARE(projector->page()->boardView()->inputs().owners, (HoneycombOwnerMap{{12, red}}));
     QCOMPARE(projector->state().board, game.state().board);
     // The answer stayed on the teacher's screen: neither the state nor any text of the projector holds it.
-    QVERIFY(!QJsonDocument(QJsonObject::fromVariantMap(projector->state().toMap())).toJson().contains(
-        secretAnswer.toUtf8()));
+    QVERIFY(!QJsonDocument(QJsonObject::fromVariantMap(projector->state().toMap()))
+                 .toJson()
+                 .contains(secretAnswer.toUtf8()));
     QStringList shownTexts;
     for (const QLabel *label : projector->findChildren<QLabel *>())
         shownTexts.append(label->text());

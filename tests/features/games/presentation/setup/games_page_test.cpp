@@ -1,13 +1,14 @@
 #include "app/app_services.h"
+#include "app/page_wiring.h"
 #include "features/games/presentation/setup/game_entry_cards.h"
 #include "features/games/presentation/setup/game_info_badge.h"
 #include "features/games/presentation/setup/game_preparing_page.h"
 #include "features/games/presentation/setup/games_page.h"
 #include "features/games/presentation/setup/honeycomb_game_settings_page.h"
 #include "features/games/presentation/setup/responsive_card_layout.h"
-#include "platform/secure_store/in_memory_secure_store.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/navigator.h"
+#include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 
@@ -35,8 +36,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestBackend> m_backend;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<ScreenTestFixture> m_app;
     QStackedWidget *m_stack = nullptr;
     Navigator *m_navigator = nullptr;
     std::optional<QCoro::Task<QVariant>> m_rootTask;
@@ -51,10 +51,8 @@ void GamesPageTest::initTestCase()
 
 void GamesPageTest::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    m_services = std::make_unique<AppServices>(m_folder->filePath(u"preferences.ini"_s),
-                                               std::make_unique<InMemorySecureStore>());
-    awaitTask(m_services->backend().open(m_backend->url(), m_backend->anonKey()));
+    m_app = std::make_unique<ScreenTestFixture>();
+    awaitTask(m_app->open(m_backend->url(), m_backend->anonKey()));
     m_stack = new QStackedWidget;
     m_stack->resize(1366, 768);
     m_navigator = new Navigator(m_stack);
@@ -64,8 +62,8 @@ void GamesPageTest::cleanup()
 {
     delete m_stack;
     m_rootTask.reset();
-    QCoreApplication::processEvents();   // let the flows of the closed pages end
-    m_services.reset();
+    QCoreApplication::processEvents(); // let the flows of the closed pages end
+    m_app.reset();
 }
 
 // Both layouts of the games: the hub's two cards from 820 px and the setup's three from 850 px.
@@ -80,10 +78,10 @@ void GamesPageTest::cardsStandSideBySideOnlyFromTheBreakpoint_data()
 
     QTest::newRow("hub/820 side by side") << GamesPage::sideBySideWidth << 2 << 16 << 820 << 402 << 1;
     QTest::newRow("hub/819 stacked") << GamesPage::sideBySideWidth << 2 << 16 << 819 << 819 << 2;
-    QTest::newRow("setup/850 three across") << HoneycombGameSettingsPage::threeAcrossWidth << 3 << 12 << 850 << 275
-                                            << 1;
-    QTest::newRow("setup/849 one per line") << HoneycombGameSettingsPage::threeAcrossWidth << 3 << 12 << 849 << 849
-                                            << 3;
+    QTest::newRow("setup/850 three across")
+        << HoneycombGameSettingsPage::threeAcrossWidth << 3 << 12 << 850 << 275 << 1;
+    QTest::newRow("setup/849 one per line")
+        << HoneycombGameSettingsPage::threeAcrossWidth << 3 << 12 << 849 << 849 << 3;
 }
 
 void GamesPageTest::cardsStandSideBySideOnlyFromTheBreakpoint()
@@ -122,7 +120,7 @@ void GamesPageTest::cardsStandSideBySideOnlyFromTheBreakpoint()
 void GamesPageTest::eachCardOpensItsGameAndTheHubComesBackAsItWas()
 {
     int portalsBuilt = 0;
-    auto *hub = new GamesPage(*m_services, [&portalsBuilt](HoneycombRoundInputs) {
+    auto *hub = new GamesPage(gamePagesServices(m_app->services()), [&portalsBuilt](HoneycombRoundInputs) {
         ++portalsBuilt;
         return new QWidget;
     });

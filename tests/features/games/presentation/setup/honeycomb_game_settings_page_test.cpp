@@ -1,4 +1,5 @@
 #include "app/app_services.h"
+#include "app/page_wiring.h"
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "features/games/data/honeycomb_game_settings_store.h"
 #include "features/games/data/honeycomb_question_usage_repository.h"
@@ -7,10 +8,10 @@
 #include "features/questions/question_test_rows.h"
 #include "platform/async/keyed_task_queue.h"
 #include "platform/backend/backend_client.h"
-#include "platform/secure_store/in_memory_secure_store.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_selection_card.h"
 #include "shared/presentation/widgets/navigator.h"
+#include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
@@ -83,8 +84,7 @@ private:
 
     std::unique_ptr<TestBackend> m_backend;
     std::unique_ptr<TestDatabase> m_database;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<ScreenTestFixture> m_app;
     TestScope m_scope;
     QString m_catalogId;
     QString m_prefix;
@@ -109,7 +109,8 @@ void HoneycombGameSettingsPageTest::init()
 {
     m_scope = TestScope::unique();
     // A subject row must name a catalog entry; the entry carries the scope's texts.
-    m_catalogId = awaitTask(m_backend->createCatalogEntry(m_scope.stage, m_scope.grade, m_scope.period, m_scope.subject));
+    m_catalogId = awaitTask(
+        m_backend->createCatalogEntry(m_scope.stage, m_scope.grade, m_scope.period, m_scope.subject));
     m_prefix = uniqueQuestionId(u"gs"_s) + u'_';
     m_teacher = awaitTask(m_backend->createUser());
     m_portalInputs.clear();
@@ -125,11 +126,11 @@ void HoneycombGameSettingsPageTest::cleanup()
     delete m_stack;
     m_page = nullptr;
     m_pageTasks.clear();
-    QCoreApplication::processEvents();   // let the flows of the closed pages end
-    QTRY_VERIFY_WITH_TIMEOUT(m_services->questionUsageWrites().isIdle(
+    QCoreApplication::processEvents(); // let the flows of the closed pages end
+    QTRY_VERIFY_WITH_TIMEOUT(m_app->services().questionUsageWrites().isIdle(
                                  HoneycombQuestionUsageRepository::localKey(m_teacher.id, u"bank"_s)),
                              30'000);
-    m_services.reset();
+    m_app.reset();
     for (const QString &code : std::as_const(m_sourceCodes))
         m_database->query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {code});
     m_sourceCodes.clear();
@@ -137,22 +138,15 @@ void HoneycombGameSettingsPageTest::cleanup()
 
 void HoneycombGameSettingsPageTest::openServices(const QUrl &url)
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    m_services = std::make_unique<AppServices>(m_folder->filePath(u"preferences.ini"_s),
-                                               std::make_unique<InMemorySecureStore>());
-    awaitTask(m_services->backend().open(url, m_backend->anonKey()));
+    m_app = std::make_unique<ScreenTestFixture>();
+    awaitTask(m_app->open(url, m_backend->anonKey()));
     if (url == m_backend->url())
-        awaitTask(m_services->backend().signInWithPassword(m_teacher.email, m_teacher.password));
+        m_app->signIn(m_teacher);
 }
 
 void HoneycombGameSettingsPageTest::chooseActiveSubject()
 {
-    QJsonObject row{{u"user_id"_s, m_teacher.id},     {u"subject_catalog_id"_s, m_catalogId},
-                    {u"stage"_s, m_scope.stage},      {u"grade"_s, m_scope.grade},
-                    {u"period"_s, m_scope.period},    {u"subject"_s, m_scope.subject},
-                    {u"is_active"_s, true}};
-    RestQuery target(u"user_subjects"_s);
-    awaitTask(m_backend->service().insert(std::move(target), row));
+    awaitTask(m_backend->chooseActiveSubject(m_teacher.id, m_scope, m_catalogId));
 }
 
 // Linked to the teacher's subject, so that no other test's teacher is offered it.
@@ -198,21 +192,21 @@ QStringList HoneycombGameSettingsPageTest::seedQuestions(const QString &sourceTy
 
 void HoneycombGameSettingsPageTest::saveSettings(const HoneycombGameSettings &settings)
 {
-    HoneycombGameSettingsStore store(m_services->preferences());
+    HoneycombGameSettingsStore store(m_app->services().preferences());
     awaitTask(store.save(m_teacher.id, settings));
 }
 
 void HoneycombGameSettingsPageTest::markUsed(const QStringList &ids, const QString &sourceCode)
 {
-    HoneycombQuestionUsageRepository usage(m_services->backend(), m_services->preferences(),
-                                           m_services->questionUsageWrites());
+    HoneycombQuestionUsageRepository usage(m_app->services().backend(), m_app->services().preferences(),
+                                           m_app->services().questionUsageWrites());
     for (const QString &id : ids)
         QVERIFY(awaitTask(usage.markUsed(id, sourceCode)));
 }
 
 HoneycombGameSettingsPage *HoneycombGameSettingsPageTest::openPage()
 {
-    m_page = new HoneycombGameSettingsPage(*m_services, [this](HoneycombRoundInputs inputs) {
+    m_page = new HoneycombGameSettingsPage(gamePagesServices(m_app->services()), [this](HoneycombRoundInputs inputs) {
         m_portalInputs.append(inputs);
         auto *portal = new QWidget;
         portal->setObjectName(u"portal%1"_s.arg(m_portalInputs.size()));
@@ -376,7 +370,7 @@ void HoneycombGameSettingsPageTest::startIsRefusedWithTheFirstFailingCheck_data(
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("refusal");
-    QTest::addColumn<QString>("remedy");   // a control that makes the start possible; none for no remedy
+    QTest::addColumn<QString>("remedy"); // a control that makes the start possible; none for no remedy
 
     QTest::newRow("source without questions")
         << u"empty"_s << u"لا توجد أسئلة متاحة وفق المصدر والوحدات المختارة."_s << QString();
@@ -401,7 +395,7 @@ void HoneycombGameSettingsPageTest::startIsRefusedWithTheFirstFailingCheck()
         saved.questionSource = seedSource(u"empty"_s);
     } else if (kind == u"used") {
         const QStringList ids = seedQuestions(u"bank"_s, 4);
-        markUsed({ids.at(0), ids.at(2)}, u"bank"_s);   // both questions of unit "1"
+        markUsed({ids.at(0), ids.at(2)}, u"bank"_s); // both questions of unit "1"
         saved.selectedUnits = {u"1"_s};
     } else {
         saved.questionSource = seedSource(u"truefalse"_s);
@@ -429,7 +423,7 @@ void HoneycombGameSettingsPageTest::startIsRefusedWithTheFirstFailingCheck()
 void HoneycombGameSettingsPageTest::aMatchStartsFromRoundOneAndTheCountReloadsOnlyWhenThePageShowsAgain()
 {
     chooseActiveSubject();
-    const QStringList ids = seedQuestions(u"bank"_s, 4);   // units 1, 2, 1, 2
+    const QStringList ids = seedQuestions(u"bank"_s, 4); // units 1, 2, 1, 2
     openPage();
     click(u"unit:1"_s);
     click(u"playMode:fastest"_s);
@@ -450,7 +444,7 @@ void HoneycombGameSettingsPageTest::aMatchStartsFromRoundOneAndTheCountReloadsOn
     QVERIFY(inputs.usedQuestionIds.isEmpty());
     QVERIFY(!inputs.reattachProjector && !inputs.showQuestionOnProjector);
     // Saved silently at the start.
-    HoneycombGameSettingsStore store(m_services->preferences());
+    HoneycombGameSettingsStore store(m_app->services().preferences());
     QCOMPARE(awaitTask(store.load(m_teacher.id)), m_page->settings());
 
     // Round 1 is played: the portal gives way to the game screen, which opens round 2's portal.
@@ -489,16 +483,16 @@ void HoneycombGameSettingsPageTest::startingWithoutASignedInUserStillOpensTheMat
     seedQuestions(u"bank"_s, 2);
     openPage();
     click(u"rounds:5"_s);
-    awaitTask(m_services->backend().signOut());
+    awaitTask(m_app->services().backend().signOut());
 
     click(u"startGame"_s);
     QCOMPARE(message(), u"لم يتم العثور على المستخدم الحالي."_s);
     QTRY_COMPARE(m_portalInputs.size(), 1);
     QCOMPARE(m_portalInputs.first().settings.rounds, 5);
-    HoneycombGameSettingsStore store(m_services->preferences());
+    HoneycombGameSettingsStore store(m_app->services().preferences());
     QCOMPARE(awaitTask(store.load(m_teacher.id)), HoneycombGameSettings());
 
-    click(u"saveSettings"_s);   // the page is hidden but still alive under the portal
+    click(u"saveSettings"_s); // the page is hidden but still alive under the portal
     QCOMPARE(message(), u"لم يتم العثور على المستخدم الحالي."_s);
 }
 
@@ -507,8 +501,7 @@ void HoneycombGameSettingsPageTest::unreadableSourcesShowTheErrorCardAndRefuseTh
     openServices(closedPortUrl());
     openPage();
 
-    QCOMPARE(m_page->error().value_or(QString()),
-             u"تعذر تحميل إعدادات خلية التحدي أو مصادر الأسئلة المتاحة."_s);
+    QCOMPARE(m_page->error().value_or(QString()), u"تعذر تحميل إعدادات خلية التحدي أو مصادر الأسئلة المتاحة."_s);
     QCOMPARE(text(u"errorText"_s), u"تعذر تحميل إعدادات خلية التحدي أو مصادر الأسئلة المتاحة."_s);
     QCOMPARE(text(u"countLine"_s), countLine(0, 0));
     click(u"startGame"_s);
@@ -519,14 +512,14 @@ void HoneycombGameSettingsPageTest::unreadableSourcesShowTheErrorCardAndRefuseTh
 void HoneycombGameSettingsPageTest::soundsShowAsTheyWereWhenThePageOpened()
 {
     chooseActiveSubject();
-    awaitTask(m_services->soundSettings().setUser(m_teacher.id));
-    awaitTask(m_services->soundSettings().update(UserSoundSettings{true, 0.5, 0.254}));
+    awaitTask(m_app->services().soundSettings().setUser(m_teacher.id));
+    awaitTask(m_app->services().soundSettings().update(UserSoundSettings{true, 0.5, 0.254}));
     openPage();
     const auto shown = [this] { return m_page->findChild<NoteBox *>(u"soundsBox"_s)->text(); };
     QCOMPARE(shown(), u"أصوات البرنامج مفعلة\nالمؤثرات: 50٪  •  دقات المؤقت: 25٪"_s);
 
-    awaitTask(m_services->soundSettings().update(UserSoundSettings{false, 0.5, 0.25}));
-    click(u"rounds:3"_s);   // redraws the page
+    awaitTask(m_app->services().soundSettings().update(UserSoundSettings{false, 0.5, 0.25}));
+    click(u"rounds:3"_s); // redraws the page
     QCOMPARE(shown(), u"أصوات البرنامج مفعلة\nالمؤثرات: 50٪  •  دقات المؤقت: 25٪"_s);
 }
 
@@ -546,7 +539,7 @@ void HoneycombGameSettingsPageTest::savingHoldsBothButtonsAndConfirms()
     QVERIFY(m_page->findChild<QWidget *>(u"startGame"_s)->isEnabled());
     QCOMPARE(message(), u"تم حفظ إعدادات خلية التحدي لهذا الحساب."_s);
 
-    HoneycombGameSettingsStore store(m_services->preferences());
+    HoneycombGameSettingsStore store(m_app->services().preferences());
     const HoneycombGameSettings stored = awaitTask(store.load(m_teacher.id));
     QCOMPARE(stored, m_page->settings());
     QCOMPARE(stored.boardSize, 6);
@@ -559,7 +552,7 @@ void HoneycombGameSettingsPageTest::closingThePageWhileItLoadsIsHarmless()
 {
     chooseActiveSubject();
     seedQuestions(u"bank"_s, 2);
-    auto *closing = new HoneycombGameSettingsPage(*m_services, {});
+    auto *closing = new HoneycombGameSettingsPage(gamePagesServices(m_app->services()), {});
     m_pageTasks.push_back(m_navigator->push(closing));
     QVERIFY(closing->isLoading());
     m_navigator->pop();

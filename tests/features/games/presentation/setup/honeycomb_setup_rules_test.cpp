@@ -119,8 +119,8 @@ void HoneycombSetupRulesTest::normalisingFollowsWhatTheSourceImposes()
     settings.boardType = HoneycombBoardType::englishLetters;
     settings.boardSize = 7;
 
-    const HoneycombGameSettings normalised =
-        HoneycombSetupRules::normalizedForSource(settings, sourceWith(u"new"_s, lockUnits, forced));
+    const HoneycombGameSettings normalised = HoneycombSetupRules::normalizedForSource(
+        settings, sourceWith(u"new"_s, lockUnits, forced));
     QCOMPARE(normalised.questionSource, u"new"_s);
     QCOMPARE(normalised.selectedUnits, units);
     QCOMPARE(normalised.boardType, boardType);
@@ -184,8 +184,8 @@ void HoneycombSetupRulesTest::filteringAndCountingFollowTheSelectedUnits()
     QVERIFY(HoneycombSetupRules::filteredQuestions(snapshot, {u" 1"_s}).isEmpty());
     QVERIFY(HoneycombSetupRules::filteredQuestions(std::nullopt, {}).isEmpty());
 
-    const HoneycombSetupRules::QuestionCounts counts =
-        HoneycombSetupRules::countQuestions(unitOne, snapshot.usedQuestionIds);
+    const HoneycombSetupRules::QuestionCounts counts = HoneycombSetupRules::countQuestions(unitOne,
+                                                                                           snapshot.usedQuestionIds);
     QCOMPARE(counts.total, 2);
     QCOMPARE(counts.used, 1);
     QCOMPARE(counts.remaining(), 1);
@@ -279,9 +279,8 @@ void HoneycombSetupRulesTest::textsReadAsTheTeacherSeesThem_data()
     QTest::newRow("time/120") << HoneycombSetupRules::timeLabel(120) << u"2 دقيقة"_s;
     QTest::newRow("size/5") << HoneycombSetupRules::boardSizeLabel(5) << u"5×5  (25 خلية)"_s;
     QTest::newRow("size/7") << HoneycombSetupRules::boardSizeLabel(7) << u"7×7  (49 خلية)"_s;
-    QTest::newRow("count line")
-        << HoneycombSetupRules::countLine({12, 7})
-        << u"إجمالي المصدر وفق الاختيار: 12 سؤال • المتبقي قبل إعادة الدورة: 5"_s;
+    QTest::newRow("count line") << HoneycombSetupRules::countLine({12, 7})
+                                << u"إجمالي المصدر وفق الاختيار: 12 سؤال • المتبقي قبل إعادة الدورة: 5"_s;
 
     HoneycombGameSettings numbers;
     QTest::newRow("distribution/numbers board") << HoneycombSetupRules::letterDistributionText(numbers) << QString();
@@ -292,9 +291,9 @@ void HoneycombSetupRulesTest::textsReadAsTheTeacherSeesThem_data()
     QTest::newRow("distribution/adjusted")
         << HoneycombSetupRules::letterDistributionText(arabicSeven)
         << u"لمنع تكرار الحروف الظاهرة مع إبقاء حرف احتياطي للتبديل بعد الإجابة الخاطئة: "_s
-               + QString::number(arabicSeven.visibleLetterCount()) + u" حرفًا ظاهرًا + "_s
-               + QString::number(49 - arabicSeven.visibleLetterCount())
-               + u" أرقام + حرف احتياطي واحد خارج اللوحة. الحروف المخفية خلف الأرقام يمكن أن تتكرر."_s;
+            + QString::number(arabicSeven.visibleLetterCount()) + u" حرفًا ظاهرًا + "_s
+            + QString::number(49 - arabicSeven.visibleLetterCount())
+            + u" أرقام + حرف احتياطي واحد خارج اللوحة. الحروف المخفية خلف الأرقام يمكن أن تتكرر."_s;
     HoneycombGameSettings arabicFive;
     arabicFive.boardType = HoneycombBoardType::arabicLetters;
     QVERIFY(!arabicFive.letterDistributionAdjusted());
