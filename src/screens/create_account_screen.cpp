@@ -13,6 +13,7 @@
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
 
@@ -88,7 +89,7 @@ CreateAccountScreen::CreateAccountScreen(AppServices &services, QWidget *parent)
     auto *loadingPage = new QWidget(m_consentSection);
     auto *loadingLayout = new QHBoxLayout(loadingPage);
     loadingLayout->setContentsMargins(0, 4, 0, 4);
-    auto *ring = new SmallProgressRing(loadingPage, 18);
+    auto *ring = new AppSpinner(18, 2.4, 2, loadingPage);
     ring->setColor(QColor(0x0B7A55));
     auto *loadingText = createPlainLabel(sizedFont(13), secondaryTextColor, loadingPage);
     loadingText->setText(u"جاري تحميل سياسة الخصوصية والشروط والأحكام..."_s);
@@ -171,7 +172,7 @@ CreateAccountScreen::CreateAccountScreen(AppServices &services, QWidget *parent)
     layout->addSpacing(4);
     layout->addWidget(m_createButton);
 
-    connect(m_retryButton, &QPushButton::clicked, this, &CreateAccountScreen::loadLegalDocuments);
+    connect(m_retryButton, &QPushButton::clicked, this, [this] { detach(this, loadLegalDocuments()); });
     connect(m_consentBox, &QCheckBox::toggled, this, [this] { refreshState(); });
     connect(m_privacyLink, &QPushButton::clicked, this, [this] {
         if (m_documents)
@@ -181,7 +182,7 @@ CreateAccountScreen::CreateAccountScreen(AppServices &services, QWidget *parent)
         if (m_documents)
             openDocument(m_documents->termsConditions);
     });
-    connect(m_createButton, &QAbstractButton::clicked, this, &CreateAccountScreen::createAccount);
+    connect(m_createButton, &QAbstractButton::clicked, this, [this] { detach(this, createAccount()); });
     connect(m_confirmationField, &QLineEdit::returnPressed, this, [this] {
         if (m_consentBox->isChecked() && !m_busy)
             detach(this, createAccount());
@@ -232,7 +233,7 @@ QCoro::Task<> CreateAccountScreen::loadLegalDocuments()
 {
     const QPointer<CreateAccountScreen> self(this);
     AppServices &services = m_services;
-    const quint64 generation = ++m_loadGeneration;
+    const RequestTicket ticket = m_loads.next();
     m_documentsLoading = true;
     m_documentError.reset();
     m_consentBox->setChecked(false);
@@ -250,7 +251,7 @@ QCoro::Task<> CreateAccountScreen::loadLegalDocuments()
         using namespace AuthDiagnosticCodes;
         co_await services.authDiagnostics().recordError(legalLoad, errorText, legalLoadOperation);
     }
-    if (!self || generation != m_loadGeneration)
+    if (!self || !ticket.isCurrent())
         co_return;
     m_documents = documents;
     m_documentsLoading = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/legal/legal_document.h"
+#include "platform/async/latest_request.h"
 #include "screens/auth_page_frame.h"
 
 #include <QCoroTask>
@@ -64,5 +65,5 @@ private:
     bool m_documentsLoading = true;
     std::optional<QString> m_documentError;
     std::optional<CurrentLegalDocuments> m_documents;
-    quint64 m_loadGeneration = 0;
+    LatestRequest m_loads;
 };
