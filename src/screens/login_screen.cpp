@@ -8,6 +8,7 @@
 #include "core/auth/remembered_login_store.h"
 #include "features/admin/data/admin_visual_settings_repository.h"
 #include "platform/async/detach.h"
+#include "platform/async/timer_clock.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "screens/auth_diagnostics_dialog.h"
@@ -38,8 +39,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QUrl>
-
-#include <QCoroTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -186,8 +185,8 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     connect(m_emailField, &QLineEdit::textEdited, this, [this] { m_emailTouched = true; });
     connect(m_passwordField, &QLineEdit::textEdited, this, [this] { m_passwordTouched = true; });
     connect(m_rememberBox, &QCheckBox::clicked, this, [this] { m_rememberTouched = true; });
-    connect(m_passwordField, &QLineEdit::returnPressed, this, &LoginScreen::signIn);
-    connect(m_signInButton, &QAbstractButton::clicked, this, &LoginScreen::signIn);
+    connect(m_passwordField, &QLineEdit::returnPressed, this, [this] { detach(this, signIn()); });
+    connect(m_signInButton, &QAbstractButton::clicked, this, [this] { detach(this, signIn()); });
     connect(m_forgotButton, &QPushButton::clicked, this, &LoginScreen::openResetPassword);
     connect(m_createButton, &QPushButton::clicked, this, &LoginScreen::openCreateAccount);
     connect(m_versionLabel, &TappableLabel::tapped, this, &LoginScreen::handleVersionTap);
@@ -335,7 +334,7 @@ QCoro::Task<> LoginScreen::signIn()
         co_return;
     if (warning) {
         showMessage(*warning);
-        co_await QCoro::sleepFor(warningPause);
+        co_await services.timerClock().sleep(warningPause);
         if (!self)
             co_return;
     }
@@ -441,7 +440,7 @@ QCoro::Task<> LoginScreen::refreshBackgroundImage()
     const QString source = fromFile ? *file : address.value_or(QString());
     if (source == m_backgroundSource)
         co_return;
-    const quint64 generation = ++m_backgroundGeneration;
+    const RequestTicket ticket = m_backgroundLoads.next();
 
     QImage image;
     if (fromFile) {
@@ -458,7 +457,7 @@ QCoro::Task<> LoginScreen::refreshBackgroundImage()
             // An image that cannot be had draws nothing; the overlay still darkens the gradient.
         }
     }
-    if (!self || generation != m_backgroundGeneration)
+    if (!self || !ticket.isCurrent())
         co_return;
     m_backgroundSource = source;
     m_backgroundImage = image;

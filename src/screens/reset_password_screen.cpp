@@ -4,6 +4,7 @@
 #include "core/auth/auth_diagnostic_codes.h"
 #include "core/auth/auth_diagnostics_store.h"
 #include "core/auth/auth_error_mapper.h"
+#include "platform/async/detach.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "screens/auth_widgets.h"
@@ -50,8 +51,8 @@ ResetPasswordScreen::ResetPasswordScreen(AppServices &services, QWidget *parent)
     cardLayout()->addSpacing(6);
     cardLayout()->addWidget(m_sendButton);
 
-    connect(m_sendButton, &QAbstractButton::clicked, this, &ResetPasswordScreen::sendResetEmail);
-    connect(m_emailField, &QLineEdit::returnPressed, this, &ResetPasswordScreen::sendResetEmail);
+    connect(m_sendButton, &QAbstractButton::clicked, this, [this] { detach(this, sendResetEmail()); });
+    connect(m_emailField, &QLineEdit::returnPressed, this, [this] { detach(this, sendResetEmail()); });
 }
 
 void ResetPasswordScreen::setBusy(bool busy)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/academic_calendar/academic_term_service.h"
+#include "platform/async/latest_request.h"
 #include "screens/settings/subject_selection.h"
 #include "screens/settings/subject_settings_repository.h"
 
@@ -65,5 +66,5 @@ private:
     bool m_saving = false;
     std::optional<QString> m_error;
     SubjectSelection m_selection;
-    quint64 m_loadGeneration = 0;
+    LatestRequest m_loads;
 };
