@@ -548,7 +548,7 @@ SELECT pg_temp.expect_error($$SELECT public.admin_save_theme_catalog('blue', 'أ
 SELECT pg_temp.expect_error($$SELECT public.admin_save_theme_catalog(NULL, '', '#1E3A5F', true, 50)$$, '22023', 'label required');
 SELECT pg_temp.expect_error($$SELECT public.admin_save_theme_catalog(NULL, 'x', '0x1E3A5F', true, 50)$$, '22023', 'colour checked');
 SELECT pg_temp.expect_error($$SELECT public.admin_save_theme_catalog(NULL, 'x', '#1E3A5F', true, 10001)$$, '22023', 'order range');
-SELECT pg_temp.expect_error($$SELECT public.admin_save_theme_catalog('no_such', 'x', '#1E3A5F', true, 1)$$, 'P0002', 'unknown key');
+SELECT pg_temp.expect_error($$SELECT public.admin_save_theme_catalog('no_such', 'x', '#1E3A5F', true, 1)$$, 'PT404', 'unknown key');
 -- In use as the default theme: cannot be switched off.
 SELECT public.admin_save_visual_settings((SELECT k FROM new_theme), '#1E3A5F', false, 'purple', '#5B3FD6', false, '',
                                          NULL, 'fill', NULL, NULL, 0.58);
