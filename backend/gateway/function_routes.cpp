@@ -5,6 +5,7 @@
 #include "gateway_internal.h"
 
 #include <QJsonValue>
+#include <QRegularExpression>
 
 #include <iostream>
 #include <map>
@@ -28,6 +29,13 @@ HttpError functionDatabaseError(const SqlFailure &failure)
         return functionError(400, "Request body is not valid JSON");
     std::cerr << "functions: " << state << " " << failure.result.message() << std::endl;
     return functionError(500, "Function call could not be recorded");
+}
+
+// A stored text as one line of the mail: a line break inside it would start a line of its own.
+std::string oneLine(const std::string &text)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n\\v\\f\\x{0085}\\x{2028}\\x{2029}]+"));
+    return QString::fromStdString(text).replace(lineBreaks, QStringLiteral(" ")).toStdString();
 }
 
 std::string categoryLabel(const std::string &category)
@@ -70,15 +78,18 @@ HttpResponse supportTicketCreated(Db &db, const Caller &caller, const std::optio
 
     const std::string ticketNumber = claim.value(0, 1);
     const std::string to = claim.isNull(0, 7) ? std::string(fallbackSupportAddress) : claim.value(0, 7);
-    const std::string requesterName = claim.value(0, 6);
-    const std::string requesterEmail = claim.value(0, 5);
+    const std::string requesterName = oneLine(claim.value(0, 6));
+    const std::string requesterEmail = oneLine(claim.value(0, 5));
     const std::string requester = requesterName.empty() ? requesterEmail : requesterName + " <" + requesterEmail + ">";
+    // One line of the mail per line.
+    // clang-format off
     const std::string text = "تذكرة دعم جديدة\n"
                              "رقم التذكرة: " + ticketNumber + "\n"
                              "المنتج: " + claim.value(0, 2) + "\n"
-                             "العنوان: " + claim.value(0, 3) + "\n"
+                             "العنوان: " + oneLine(claim.value(0, 3)) + "\n"
                              "نوع الطلب: " + categoryLabel(claim.value(0, 4)) + "\n"
                              "مقدم الطلب: " + requester + "\n";
+    // clang-format on
     // The outbox is the gateway's own table, out of the client roles' reach.
     transaction.run({Statement{"reset role", {}},
                      Statement{"insert into zelvora_local.mail_outbox (to_email, kind, subject, body) "
