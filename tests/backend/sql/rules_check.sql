@@ -200,6 +200,8 @@ SELECT pg_temp.expect_error($$UPDATE public.user_subjects SET subject_catalog_id
                             '23514', 'moving a row to an inactive entry refused');
 SELECT pg_temp.expect_error($$INSERT INTO public.user_subjects (subject_catalog_id, is_active) VALUES ('30000000-0000-0000-0000-000000000003', true)$$,
                             '23505', 'second active subject refused');
+SELECT pg_temp.expect_error($$INSERT INTO public.user_subjects (subject_catalog_id) VALUES ('30000000-0000-0000-0000-000000000002')$$,
+                            '23505', 'the same catalog entry chosen twice refused');
 SELECT pg_temp.expect_error($$INSERT INTO public.user_subjects (user_id, subject_catalog_id)
                               VALUES ('00000000-0000-0000-0000-0000000000a2', '30000000-0000-0000-0000-000000000003')$$,
                             '42501', 'subject for another user refused');
@@ -251,11 +253,11 @@ SELECT pg_temp.expect((SELECT subject = 'لغتي' FROM public.user_subjects WHE
                       AND (SELECT count(*) = 1 FROM public.user_subjects WHERE is_active), 'activation moves the one mark');
 SELECT public.set_my_active_subject((SELECT id FROM t1_rows WHERE subject_catalog_id = '30000000-0000-0000-0000-000000000003'));
 SELECT pg_temp.expect((SELECT subject = 'لغتي' FROM public.user_subjects WHERE is_active), 'activating the active row again changes nothing');
-SELECT pg_temp.expect_error($$SELECT public.set_my_active_subject(gen_random_uuid())$$, 'P0002', 'activating an unknown row refused');
+SELECT pg_temp.expect_error($$SELECT public.set_my_active_subject(gen_random_uuid())$$, 'PT404', 'activating an unknown row refused');
 
 SELECT pg_temp.as_user('00000000-0000-0000-0000-0000000000a2');
 SELECT pg_temp.expect_error($$SELECT public.set_my_active_subject((SELECT id FROM t1_rows WHERE NOT is_active LIMIT 1))$$,
-                            'P0002', 'activating another teacher''s row refused');
+                            'PT404', 'activating another teacher''s row refused');
 SELECT public.replace_my_subjects(ARRAY['30000000-0000-0000-0000-000000000002']::uuid[], '30000000-0000-0000-0000-000000000002');
 SELECT pg_temp.expect((SELECT count(*) = 1 FROM public.user_subjects), 'the second teacher replaces only their own rows');
 SELECT pg_temp.as_user('00000000-0000-0000-0000-0000000000a1');
