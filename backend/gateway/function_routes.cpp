@@ -1,6 +1,6 @@
-// /functions/v1/<name>: edge functions. On this machine every call is recorded with its caller and body;
-// support-ticket-created also does its work here (a mail to the local outbox), every other function is
-// answered with a plain success.
+// /functions/v1/<name>: edge functions. On this machine every call of a signed-in user or the service is
+// recorded with its caller and body (up to a cap); support-ticket-created also does its work here (a mail to
+// the local outbox), every other function is answered with a plain success.
 
 #include "gateway_internal.h"
 
@@ -14,6 +14,8 @@ namespace {
 
 // Where the new-ticket mail goes while the program settings hold no support address.
 constexpr const char *fallbackSupportAddress = "support@zelvora.local";
+// The largest body the log keeps; the application's own calls are a small fraction of it.
+constexpr std::size_t recordedBodyLimit = 64 * 1024;
 
 HttpError functionError(int status, const std::string &message)
 {
@@ -105,6 +107,10 @@ HttpResponse handleFunctionCall(const GatewayContext &context, const HttpRequest
         throw functionError(401, decision.failure == CallerDecision::Failure::NoKey ? "Missing authorization header"
                                                                                     : "Invalid JWT");
     const Caller &caller = *decision.caller;
+    // The publishable key is in every copy of the application: only a signed-in user or the service may
+    // have a call recorded (and the application calls its functions signed in only).
+    if (caller.role != "authenticated" && caller.role != "service_role")
+        throw functionError(401, "A signed-in user is required");
     const std::string &name = request.matches.at(1);
     if (jsonBodyTooLarge(request))
         throw functionError(413, "Request body is too large");
@@ -114,14 +120,20 @@ HttpResponse handleFunctionCall(const GatewayContext &context, const HttpRequest
         body = request.body;
     if (body && body->find('\0') != std::string::npos)
         throw functionError(400, "Request body is not valid JSON");
+    if (body && jsonNestedDeeperThan(*body, jsonNestingLimit))
+        throw functionError(400, "Request body is nested too deeply");
 
     DbPool::Lease db = context.databases.acquire();
     {
-        // Committed on its own: a call the function then refuses stays in the log.
+        // Committed on its own: a call the function then refuses stays in the log. A body over the cap is
+        // checked as JSON but not kept; its size is.
+        const bool keepBody = body && body->size() <= recordedBodyLimit;
         Transaction log(*db);
-        log.run(Statement{"insert into zelvora_local.function_calls (name, caller_role, caller_id, body) "
-                          "values ($1, $2, nullif($3, '')::uuid, $4::jsonb)",
-                          {name, caller.role, caller.userId, body}});
+        log.run(Statement{"insert into zelvora_local.function_calls (name, caller_role, caller_id, body, body_bytes) "
+                          "select $1, $2, nullif($3, '')::uuid, case when $5 = 'keep' then sent.body end, $6::integer "
+                          "from (select $4::jsonb as body) sent",
+                          {name, caller.role, caller.userId, body, std::string(keepBody ? "keep" : "drop"),
+                           std::to_string(body ? body->size() : 0)}});
     }
     if (name == "support-ticket-created")
         return supportTicketCreated(*db, caller, body);
