@@ -96,7 +96,7 @@ void FunctionRoutesTest::callsWithoutAKeyOrWithABadBodyAreRefusedUnrecorded_data
     QTest::newRow("caller/publishable key alone, deep body") << u"anon"_s << deep << 401;
     QTest::newRow("body/garbage") << u"user"_s << u"{not json"_s << 400;
     QTest::newRow("body/nested 100000 deep") << u"user"_s << deep << 400;
-    QTest::newRow("body/nested one past the limit") << u"user"_s << QString(65, u'{') + QString(65, u'}') << 400;
+    QTest::newRow("body/nested one past the limit") << u"user"_s << QString(65, u'[') + QString(65, u']') << 400;
     QTest::newRow("body/nested past the limit, brackets in texts ignored")
         << u"service"_s << uR"({"a":"]]]]","b":)"_s + QString(70, u'[') + QString(70, u']') + u"}"_s << 400;
 }

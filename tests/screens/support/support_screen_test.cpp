@@ -276,6 +276,10 @@ void SupportScreenTest::tooManyNewTicketsAreRefusedInTheBackendsWords()
     QTest::mouseClick(screen.findChild<AppPrimaryButton *>(u"submitButton"_s), Qt::LeftButton);
     QTRY_COMPARE(AppMessageBar::of(&screen)->text(),
                  u"وصلت إلى الحد المسموح: 5 طلبات دعم كل 10 دقائق. انتظر قليلًا ثم حاول مرة أخرى."_s);
+    grabIfAsked(screen, u"support-ticket-limit-1366"_s);
+    screen.resize(800, 700);
+    QTRY_COMPARE(screen.width(), 800);
+    grabIfAsked(screen, u"support-ticket-limit-800"_s);
     QVERIFY(!screen.isSubmitting());
     QCOMPARE(screen.findChild<QLineEdit *>(u"subjectField"_s)->text(), u"عنوان سادس"_s);
     QCOMPARE(ticketsOf(teacher.id), 5);
