@@ -21,6 +21,8 @@ ALTER TABLE public.question_card_entries
     ADD CONSTRAINT question_card_entries_indexed_texts_bounded CHECK (
         char_length(id) <= 200 AND char_length(card_id) <= 200);
 
+-- The game's log keeps whatever ids it was given, so its bound is in bytes: 1 KiB for an id, with a
+-- source code of 200 characters beside it, still fits one entry of the log's unique index.
 ALTER TABLE public.user_question_usage
     ADD CONSTRAINT user_question_usage_indexed_texts_bounded CHECK (
-        char_length(source_code) <= 200 AND char_length(question_id) <= 200);
+        char_length(source_code) <= 200 AND octet_length(question_id) <= 1024);

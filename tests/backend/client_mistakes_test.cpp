@@ -77,7 +77,10 @@ void ClientMistakesTest::textsTooLongForTheirIndexesAreRefused_data()
         << u"user_question_usage"_s << u"question_id"_s << 10000 << 400;
     QTest::newRow("question usage/source code of 10000")
         << u"user_question_usage"_s << u"source_code"_s << 10000 << 400;
-    QTest::newRow("question usage/question id of 200") << u"user_question_usage"_s << u"question_id"_s << 200 << 201;
+    QTest::newRow("question usage/question id of 1024 bytes")
+        << u"user_question_usage"_s << u"question_id"_s << 1024 << 201;
+    QTest::newRow("question usage/question id of 1025 bytes")
+        << u"user_question_usage"_s << u"question_id"_s << 1025 << 400;
 }
 
 void ClientMistakesTest::textsTooLongForTheirIndexesAreRefused()
