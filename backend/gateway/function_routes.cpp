@@ -107,13 +107,13 @@ HttpResponse handleFunctionCall(const GatewayContext &context, const HttpRequest
         throw functionError(401, decision.failure == CallerDecision::Failure::NoKey ? "Missing authorization header"
                                                                                     : "Invalid JWT");
     const Caller &caller = *decision.caller;
+    const std::string &name = request.matches.at(1);
+    if (jsonBodyTooLarge(request))
+        throw functionError(413, "Request body is too large");
     // The publishable key is in every copy of the application: only a signed-in user or the service may
     // have a call recorded (and the application calls its functions signed in only).
     if (caller.role != "authenticated" && caller.role != "service_role")
         throw functionError(401, "A signed-in user is required");
-    const std::string &name = request.matches.at(1);
-    if (jsonBodyTooLarge(request))
-        throw functionError(413, "Request body is too large");
     // An empty body is logged as null; anything else must be JSON (PostgreSQL checks it).
     std::optional<std::string> body;
     if (request.body.find_first_not_of(" \t\r\n") != std::string::npos)
