@@ -17,6 +17,7 @@ class ProcedureTrimsTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
     void textsKeepTheirLeadingAndTrailingV_data();
     void textsKeepTheirLeadingAndTrailingV();
@@ -38,6 +39,7 @@ private:
 
     GatewayTestEnv m_env;
     std::unique_ptr<TestDatabase> m_sql;
+    QStringList m_ticketOwners; // users whose tickets notified the administrators
 };
 
 namespace {
@@ -84,6 +86,15 @@ void ProcedureTrimsTest::initTestCase()
 {
     QVERIFY2(m_env.ready(), qPrintable(m_env.missing()));
     m_sql = std::make_unique<TestDatabase>(m_env.databaseUrl());
+}
+
+void ProcedureTrimsTest::cleanupTestCase()
+{
+    // Every administrator's list would otherwise carry these tickets' notifications into other tests.
+    m_sql->query(u"delete from public.admin_notifications n using public.support_tickets t "
+                 "where n.related_entity_type = 'support_ticket' and n.related_entity_id = t.id::text "
+                 "and t.requester_id::text = any($1::text[])"_s,
+                 {u"{"_s + m_ticketOwners.join(u',') + u"}"_s});
 }
 
 void ProcedureTrimsTest::cleanup()
@@ -140,6 +151,7 @@ std::optional<QString> ProcedureTrimsTest::storeThrough(const QString &place, co
         const auto user = m_env.createUser(u"trims"_s, error);
         if (!user)
             return std::nullopt;
+        m_ticketOwners.append(user->id);
         const QString argument = place == u"ticket subject"_s ? u"p_subject"_s
             : place == u"ticket message"_s                    ? u"p_message"_s
             : place == u"ticket app version"_s                ? u"p_app_version"_s
@@ -313,6 +325,7 @@ void ProcedureTrimsTest::textsOfInvisibleSpacesAloneAreRefusedAsBlank()
         const auto user = m_env.createUser(u"blank"_s, &error);
         QVERIFY2(user, qPrintable(error));
         owner = user->id;
+        m_ticketOwners.append(user->id);
         if (place == u"reply"_s) {
             const std::optional<QString> ticket = createdTicketId(*user, {}, &error);
             QVERIFY2(ticket, qPrintable(error));

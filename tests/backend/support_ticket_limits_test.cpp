@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,7 @@ class SupportTicketLimitsTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void aUserOpensAtMostFiveTicketsInTenMinutes();
     void simultaneousTicketsStopAtTheLimit();
     void aSubjectStaysOneLine_data();
@@ -33,6 +35,8 @@ private:
 
     GatewayTestEnv m_env;
     std::unique_ptr<TestDatabase> m_sql;
+    QStringList m_ticketOwners; // users whose tickets notified the administrators
+    std::mutex m_ownersMutex; // tickets are also sent from several threads at once
 };
 
 namespace {
@@ -47,8 +51,22 @@ void SupportTicketLimitsTest::initTestCase()
     m_sql = std::make_unique<TestDatabase>(m_env.databaseUrl());
 }
 
+void SupportTicketLimitsTest::cleanupTestCase()
+{
+    // Every administrator's list would otherwise carry these tickets' notifications into other tests.
+    m_sql->query(u"delete from public.admin_notifications n using public.support_tickets t "
+                 "where n.related_entity_type = 'support_ticket' and n.related_entity_id = t.id::text "
+                 "and t.requester_id::text = any($1::text[])"_s,
+                 {u"{"_s + m_ticketOwners.join(u',') + u"}"_s});
+}
+
 httplib::Result SupportTicketLimitsTest::createTicket(const TestUser &user, const QString &subject)
 {
+    {
+        const std::lock_guard lock(m_ownersMutex);
+        if (!m_ticketOwners.contains(user.id))
+            m_ticketOwners.append(user.id);
+    }
     const QJsonObject arguments{{u"p_product_key"_s, u"zelvora"_s},
                                 {u"p_subject"_s, subject},
                                 {u"p_category"_s, u"technical"_s},
