@@ -18,11 +18,13 @@ class FilePicker;
 class KeyedTaskQueue;
 class MultiWindowHost;
 class PreferencesStore;
+class ProcessLauncher;
 class QWidget;
 class SecureStore;
 class TimerClock;
 class UpdateAutoCheckCoordinator;
 class UserSoundSettingsController;
+struct UpdatePromptServices;
 
 // The screens that hand over to one another on sign-in and sign-out. Start-up fills them, so the sign-in, access
 // check and home screens need not include one another, and tests put stand-ins in.
@@ -64,7 +66,13 @@ public:
     // The honeycomb no-repeat log's backend writes, one lane per user and source, shared by every log repository so
     // that a reset waits for all of them.
     KeyedTaskQueue &questionUsageWrites() { return *m_questionUsageWrites; }
+    // The automatic update check the root view starts; its dialog opens with updatePrompts().
     UpdateAutoCheckCoordinator &updateAutoCheck() { return *m_updateAutoCheck; }
+    // Starts other programs (the update installer); tests put a recording launcher in.
+    ProcessLauncher &processLauncher() { return *m_processLauncher; }
+    void setProcessLauncher(std::unique_ptr<ProcessLauncher> launcher);
+    // What the update dialog and the settings' updates card use.
+    UpdatePromptServices updatePrompts();
 
     // The dialogs and file choosers screens open; tests hand screens fakes instead.
     DialogPresenter &dialogs() { return *m_dialogs; }
@@ -99,6 +107,7 @@ private:
     std::unique_ptr<KeyedTaskQueue> m_questionUsageWrites;
     std::unique_ptr<DialogPresenter> m_dialogs;
     std::unique_ptr<FilePicker> m_filePicker;
+    std::unique_ptr<ProcessLauncher> m_processLauncher;
     std::unique_ptr<UpdateAutoCheckCoordinator> m_updateAutoCheck;
     SessionScreens m_sessionScreens;
     FeatureScreens m_featureScreens;
