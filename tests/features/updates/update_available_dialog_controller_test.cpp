@@ -4,6 +4,7 @@
 #include "features/updates/domain/update_installer_command.h"
 #include "features/updates/presentation/update_available_dialog_controller.h"
 #include "features/updates/update_flow_fixture.h"
+#include "platform/process/process_launcher.h"
 #include "support/test_await.h"
 
 #include <QDir>
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void successStartsTheInstallerThenEndsTheProgramOnce();
     void aRefusedInstallerRemovesTheStagedFolder_data();
     void aRefusedInstallerRemovesTheStagedFolder();
+    void thisPlatformsLauncherFailsAndLeavesNothing();
     void aRequiredUpdateCanBeTriedAgainAfterAFailure();
     void aDialogClosedAfterTheDownloadStillCleansUp();
     void aDialogClosedAfterTheInstallerStartedStillEndsTheProgram();
@@ -192,6 +194,22 @@ void UpdateAvailableDialogControllerTest::aRefusedInstallerRemovesTheStagedFolde
     QVERIFY(dialog.canPostpone());
     QCOMPARE(m_flow->launcher.launches().size(), 1);
     QCOMPARE(m_flow->launcher.launches().first().detached, programFolderWritable);
+    QCOMPARE(m_flow->workingFolders(), QStringList());
+    m_flow->clock.advance(std::chrono::seconds(5));
+    QVERIFY(m_flow->exits.isEmpty());
+}
+
+void UpdateAvailableDialogControllerTest::thisPlatformsLauncherFailsAndLeavesNothing()
+{
+    servePackage();
+    const auto service = m_flow->makeService();
+    SystemProcessLauncher launcher;
+    UpdateAvailableDialogController dialog(m_flow->manifest(m_package, m_package.size()), *service,
+                                           std::make_shared<UpdateInstaller>(launcher, m_flow->host()), m_flow->clock,
+                                           [this](int code) { m_flow->exits.append(code); });
+
+    awaitTask(dialog.startUpdate());
+    QCOMPARE(dialog.error(), std::optional<QString>(u"تعذر تشغيل أداة تثبيت التحديث."_s));
     QCOMPARE(m_flow->workingFolders(), QStringList());
     m_flow->clock.advance(std::chrono::seconds(5));
     QVERIFY(m_flow->exits.isEmpty());

@@ -337,9 +337,9 @@ QCoro::Task<StagedUpdatePackage> UpdateService::downloadAndVerify(UpdateManifest
     const QString workingDirectory = QDir::toNativeSeparators(folder.path());
     const QString zipFile = QDir::toNativeSeparators(folder.filePath(u"update_%1.zip"_s.arg(manifest.build)));
 
+    const auto file = std::make_shared<QFile>(zipFile);
     std::exception_ptr failure;
     try {
-        const auto file = std::make_shared<QFile>(zipFile);
         if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
             throw AppError(u"%1: %2"_s.arg(zipFile, file->errorString()));
 
@@ -396,6 +396,8 @@ QCoro::Task<StagedUpdatePackage> UpdateService::downloadAndVerify(UpdateManifest
         failure = std::current_exception();
     }
     if (failure) {
+        // The reply that wrote it goes later, with the file: an open file would keep Windows from removing it.
+        file->close();
         co_await deleteWorkingDirectoryQuietly(workingDirectory);
         throw downloadFailure(failure);
     }
