@@ -5,6 +5,7 @@
 #include "features/admin/data/admin_visual_settings_repository.h"
 #include "features/updates/data/update_service.h"
 #include "features/updates/presentation/update_auto_check_coordinator.h"
+#include "features/updates/presentation/update_available_dialog.h"
 #include "features/updates/presentation/update_prompt_services.h"
 #include "platform/async/keyed_task_queue.h"
 #include "platform/async/timer_clock.h"
@@ -26,15 +27,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QCoro::Task<> openUpdateDialog(QWidget *, UpdateManifest, UpdateService &)
-{
-    co_return;
-}
-
-} // namespace
-
 AppServices::AppServices(QObject *parent)
     : AppServices(AppFolders::forThisSystem().preferencesFile(), AppFolders::forThisSystem().cacheFolder(),
                   std::make_unique<KeychainSecureStore>(u"Zelvora"_s), parent)
@@ -54,15 +46,15 @@ AppServices::AppServices(const QString &preferencesFile, const QString &cacheFol
     , m_secureStore(std::move(secureStore))
     , m_backend(std::make_unique<BackendClient>(*m_secureStore))
     , m_themeController(std::make_unique<AppThemeController>(*m_backend, *m_preferences))
-    , m_adminVisualSettings(std::make_unique<AdminVisualSettingsRepository>(*m_backend, *m_preferences,
-                                                                            *m_themeController, cacheFolder))
+    , m_adminVisualSettings(
+          std::make_unique<AdminVisualSettingsRepository>(*m_backend, *m_preferences, *m_themeController, cacheFolder))
     , m_authDiagnostics(std::make_unique<AuthDiagnosticsStore>(*m_preferences))
     , m_soundSettings(std::make_unique<UserSoundSettingsController>(*m_preferences))
     , m_questionUsageWrites(std::make_unique<KeyedTaskQueue>())
     , m_dialogs(std::make_unique<AppDialogPresenter>())
     , m_filePicker(std::make_unique<AppFilePicker>())
     , m_processLauncher(std::make_unique<SystemProcessLauncher>())
-    , m_updateAutoCheck(std::make_unique<UpdateAutoCheckCoordinator>(*m_preferences, &openUpdateDialog))
+    , m_updateAutoCheck(std::make_unique<UpdateAutoCheckCoordinator>(*m_preferences, updateDialogOpener()))
     , m_systemClock(std::make_unique<SystemTimerClock>())
     , m_timerClock(m_systemClock.get())
     , m_audioPlayers(MultimediaAudioPlayer::factory())
@@ -80,6 +72,14 @@ void AppServices::setDialogs(std::unique_ptr<DialogPresenter> dialogs)
 void AppServices::setProcessLauncher(std::unique_ptr<ProcessLauncher> launcher)
 {
     m_processLauncher = std::move(launcher);
+}
+
+UpdateDialogOpener AppServices::updateDialogOpener()
+{
+    // The launcher, clock and dialogs in force when the dialog opens: tests put theirs in after start-up.
+    return [this](QWidget *context, UpdateManifest manifest, UpdateService &service) {
+        return showUpdateAvailableDialog(context, std::move(manifest), service, updatePrompts(), dialogs());
+    };
 }
 
 UpdatePromptServices AppServices::updatePrompts()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/session/presentation/session_pages_services.h"
+#include "features/updates/presentation/update_dialog_opener.h"
 #include "platform/audio/audio_player.h"
 
 #include <QObject>
@@ -63,8 +64,10 @@ public:
     // Starts other programs (the update installer); tests put a recording launcher in.
     ProcessLauncher &processLauncher() { return *m_processLauncher; }
     void setProcessLauncher(std::unique_ptr<ProcessLauncher> launcher);
-    // What the update dialog and the settings' updates card use.
+    // What the update dialog uses.
     UpdatePromptServices updatePrompts();
+    // Opens the update dialog (over the given context, with the services in force then) and completes when it closes.
+    UpdateDialogOpener updateDialogOpener();
 
     // The dialogs and file choosers screens open; tests hand screens fakes instead.
     DialogPresenter &dialogs() { return *m_dialogs; }
