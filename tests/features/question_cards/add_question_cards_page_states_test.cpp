@@ -33,6 +33,7 @@ private Q_SLOTS:
     void theWizardReviewsTheUnitsInNumberOrderAndGoesBack();
     void theWizardStaysOnReviewWhenNoQuestionFits();
     void theWizardMakesTheCardsAndSaysHowMany();
+    void closingTheWizardWhileItCreatesLetsTheRunFinish();
 
     void theLetterPageStartsWithAlefAndUnitOne();
     void theLetterPageWantsAUnitAndAsksNothingWithout();
@@ -156,6 +157,19 @@ void AddQuestionCardsPageStatesTest::theWizardMakesTheCardsAndSaysHowMany()
 
     awaitTask(m_controller->loadCards(QString(), QuestionCardsTab::mine));
     QCOMPARE(m_controller->cards().size(), 3);
+}
+
+void AddQuestionCardsPageStatesTest::closingTheWizardWhileItCreatesLetsTheRunFinish()
+{
+    seedOwnQuestions(*m_backend, m_teacher.id, m_scope, {{m_prefix + u"_1"_s, u"1"_s, u"أ"_s, 0}});
+    auto wizard = std::make_unique<AddNumberQuestionCardsPageState>(*m_controller);
+    QCoro::Task<bool> creating = wizard->create();
+    QVERIFY(wizard->isSaving());
+    wizard.reset();
+
+    QVERIFY(awaitTask(std::move(creating)));
+    awaitTask(m_controller->loadCards(QString(), QuestionCardsTab::mine));
+    QCOMPARE(m_controller->cards().size(), 1);
 }
 
 void AddQuestionCardsPageStatesTest::theLetterPageStartsWithAlefAndUnitOne()

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void refusesBeforeReadingAnyQuestion();
     void refusesWhenNoQuestionFits();
     void aFailureMidRunLeavesNoneOfTheRunsCards();
+    void aRunOutlivesTheControllerThatStartedIt();
 
     void loadsTheCardsOfTheActiveSubject();
     void withoutAnActiveSubjectTheListIsEmptyWithAMessage();
@@ -407,6 +408,18 @@ void QuestionCardsControllerTest::aFailureMidRunLeavesNoneOfTheRunsCards()
     // Without the refusal the same run goes through whole.
     QCOMPARE(awaitTask(m_controller->createNumberCardsFromMyQuestions(false, {u"1"_s})), 3);
     QCOMPARE(ownCards().size(), 3);
+}
+
+void QuestionCardsControllerTest::aRunOutlivesTheControllerThatStartedIt()
+{
+    seedOwnQuestions(*m_backend, m_teacher.id, m_scope, questionsOfUnit(m_prefix, u"1"_s, 13));
+    QCoro::Task<int> run = m_controller->createNumberCardsFromMyQuestions(false, {u"1"_s});
+    QCoro::Task<> loading = m_controller->loadCards(QString(), QuestionCardsTab::mine);
+    m_controller.reset(); // the list screen closed while its wizard was creating
+
+    QCOMPARE(awaitTask(std::move(run)), 2);
+    awaitTask(std::move(loading));
+    QCOMPARE(ownCards().size(), 2);
 }
 
 void QuestionCardsControllerTest::loadsTheCardsOfTheActiveSubject()

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void switchingTabsKeepsTheSearchAndTheSameTabLoadsNothing();
     void withoutAnActiveSubjectTheAreaSaysWhy();
     void deletingSaysHowItWentAndReloadsOnlyAfterSuccess();
+    void closingTheListWhileItLoadsIsHarmless();
 
 private:
     std::unique_ptr<TestBackend> m_backend;
@@ -230,6 +231,19 @@ void QuestionCardsPageStateTest::deletingSaysHowItWentAndReloadsOnlyAfterSuccess
     QCOMPARE(failed.duration, std::chrono::milliseconds(3000));
     QCOMPARE(cardIds(state.cardsOnScreen()), QStringList{first.id});
     QCOMPARE(state.controller().errorMessage(), std::optional<QString>()); // no load after a failed delete
+}
+
+void QuestionCardsPageStateTest::closingTheListWhileItLoadsIsHarmless()
+{
+    seedOwnQuestions(*m_backend, m_teacher.id, m_scope, unitQuestions(m_prefix, 13));
+    auto state = std::make_unique<QuestionCardsPageState>(m_session->client());
+    QCOMPARE(awaitTask(state->controller().createNumberCardsFromMyQuestions(false, {u"1"_s})), 2);
+
+    QCoro::Task<> loading = state->load();
+    QCoro::Task<> deleting = state->deleteCard(m_prefix + u"_unknown"_s);
+    state.reset();
+    awaitTask(std::move(loading)); // resumes after each reply; must not touch the state that went
+    awaitTask(std::move(deleting));
 }
 
 QTEST_GUILESS_MAIN(QuestionCardsPageStateTest)
