@@ -62,7 +62,7 @@ void AddQuestionCardsPageStatesTest::init()
     m_prefix = uniqueQuestionId();
     m_teacher = awaitTask(m_backend->createUser());
     m_session = awaitTask(m_backend->signIn(m_teacher));
-    chooseActiveSubject(*m_backend, m_teacher.id, m_scope);
+    awaitTask(m_backend->chooseActiveSubject(m_teacher.id, m_scope));
     m_controller = std::make_unique<QuestionCardsController>(
         std::make_shared<SupabaseQuestionCardsRepository>(m_session->client()), m_session->client());
 }

@@ -145,7 +145,7 @@ void QuestionCardsControllerTest::init()
     m_session = awaitTask(m_backend->signIn(m_teacher));
     if (QByteArray(QTest::currentTestFunction()) != "withoutAnActiveSubjectTheListIsEmptyWithAMessage"
         && QByteArray(QTest::currentDataTag()) != "no active subject") {
-        chooseActiveSubject(*m_backend, m_teacher.id, m_scope);
+        awaitTask(m_backend->chooseActiveSubject(m_teacher.id, m_scope));
     }
     m_repository = std::make_shared<SupabaseQuestionCardsRepository>(m_session->client());
     m_controller = std::make_unique<QuestionCardsController>(m_repository, m_session->client());
@@ -453,7 +453,7 @@ void QuestionCardsControllerTest::withoutAnActiveSubjectTheListIsEmptyWithAMessa
 {
     // Cards loaded for a subject that is no longer active go, with their caches.
     awaitTask(m_repository->addCard(scopeCard(m_scope, m_teacher.id, m_prefix, 1'741'500'245'120'347)));
-    chooseActiveSubject(*m_backend, m_teacher.id, m_scope);
+    awaitTask(m_backend->chooseActiveSubject(m_teacher.id, m_scope));
     awaitTask(m_controller->loadCards(QString(), QuestionCardsTab::mine));
     QCOMPARE(m_controller->cards().size(), 1);
     QVERIFY(awaitTask(m_controller->loadCardEntries(m_prefix)));

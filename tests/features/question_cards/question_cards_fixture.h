@@ -15,24 +15,6 @@
 
 #include <optional>
 
-// The scope's subject as the teacher's active one.
-inline void chooseActiveSubject(TestBackend &backend, const QString &userId, const TestScope &scope)
-{
-    QJsonObject row;
-    row.insert(QStringLiteral("user_id"), userId);
-    // A subject row must name a catalog entry; the entry carries the scope's texts.
-    row.insert(
-        QStringLiteral("subject_catalog_id"),
-                       awaitTask(backend.createCatalogEntry(scope.stage, scope.grade, scope.period, scope.subject)));
-    row.insert(QStringLiteral("stage"), scope.stage);
-    row.insert(QStringLiteral("grade"), scope.grade);
-    row.insert(QStringLiteral("period"), scope.period);
-    row.insert(QStringLiteral("subject"), scope.subject);
-    row.insert(QStringLiteral("is_active"), true);
-    RestQuery target(QStringLiteral("user_subjects"));
-    awaitTask(backend.service().insert(std::move(target), row));
-}
-
 // A teacher's own question, private, written by the service; newer by the minute.
 struct OwnQuestion {
     QString id;

@@ -63,7 +63,7 @@ void QuestionCardsPageStateTest::init()
     m_teacher = awaitTask(m_backend->createUser());
     m_session = awaitTask(m_backend->signIn(m_teacher));
     if (QByteArray(QTest::currentTestFunction()) != "withoutAnActiveSubjectTheAreaSaysWhy")
-        chooseActiveSubject(*m_backend, m_teacher.id, m_scope);
+        awaitTask(m_backend->chooseActiveSubject(m_teacher.id, m_scope));
 }
 
 void QuestionCardsPageStateTest::cleanup()

@@ -156,7 +156,7 @@ QuestionCardsController::~QuestionCardsController() = default;
 QCoro::Task<> QuestionCardsController::loadCards(QString search, QuestionCardsTab scope)
 {
     const QPointer<QuestionCardsController> self(this);
-    const quint64 generation = ++m_cardsGeneration;
+    const RequestTicket ticket = m_cardLoads.next();
     m_loading = true;
     m_errorMessage.reset();
     Q_EMIT changed();
@@ -168,7 +168,7 @@ QCoro::Task<> QuestionCardsController::loadCards(QString search, QuestionCardsTa
     } catch (const std::exception &error) {
         failure = failureText(u"فشل في تحميل البطاقات"_s, error);
     }
-    if (!self || generation != m_cardsGeneration)
+    if (!self || !ticket.isCurrent())
         co_return; // gone, or a newer load owns the state now
 
     if (!read) {
@@ -187,8 +187,8 @@ QCoro::Task<> QuestionCardsController::loadCards(QString search, QuestionCardsTa
 QCoro::Task<bool> QuestionCardsController::loadCardEntries(QString cardId)
 {
     const QPointer<QuestionCardsController> self(this);
-    const quint64 generation = m_cardsGeneration;
-    const auto stale = [&self, generation] { return !self || generation != self->m_cardsGeneration; };
+    const RequestTicket ticket = m_cardLoads.current();
+    const auto stale = [&self, &ticket] { return !self || !ticket.isCurrent(); };
     const std::shared_ptr<QuestionCardsRepository> repository = m_repository;
     SupabaseQuestionsRepository questionsRepository(m_backend);
 

@@ -3,6 +3,7 @@
 #include "features/question_cards/data/question_cards_repository.h"
 #include "features/question_cards/domain/question_card.h"
 #include "features/questions/domain/question.h"
+#include "platform/async/latest_request.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -68,5 +69,5 @@ private:
     QList<QuestionCard> m_cards;
     QHash<QString, QList<QuestionCardEntry>> m_entriesByCardId;
     QHash<QString, QList<Question>> m_questionsByCardId;
-    quint64 m_cardsGeneration = 0; // advanced by every loadCards
+    LatestRequest m_cardLoads; // a new ticket for every loadCards
 };

@@ -47,8 +47,8 @@ QString QuestionCardsPageState::emptyText() const
 QCoro::Task<> QuestionCardsPageState::load()
 {
     const QPointer<QuestionCardsPageState> self(this);
-    const quint64 generation = ++m_loadGeneration;
-    const auto superseded = [&self, generation] { return !self || generation != self->m_loadGeneration; };
+    const RequestTicket ticket = m_loads.next();
+    const auto superseded = [&self, &ticket] { return !self || !ticket.isCurrent(); };
 
     co_await m_controller->loadCards(m_searchText.trimmed(), m_tab);
     if (superseded())

@@ -2,6 +2,7 @@
 
 #include "features/question_cards/domain/question_card.h"
 #include "features/question_cards/presentation/question_cards_message.h"
+#include "platform/async/latest_request.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -59,5 +60,5 @@ private:
     std::unique_ptr<QuestionCardsController> m_controller;
     QuestionCardsTab m_tab = QuestionCardsTab::mine;
     QString m_searchText;
-    quint64 m_loadGeneration = 0; // advanced by every load
+    LatestRequest m_loads; // a new ticket for every load
 };
