@@ -29,7 +29,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
-class QuestionCard;
+class QuestionListCard;
 class QuestionCardList;
 class QuestionImportExportService;
 class QuestionsController;
@@ -83,7 +83,7 @@ private:
     QWidget *buildFilters();
     QWidget *buildManagementSection();
     QWidget *buildListArea();
-    void connectCard(QuestionCard *card);
+    void connectCard(QuestionListCard *card);
 
     void render();
     void updateTabs();
