@@ -5,9 +5,10 @@
 #include "features/games/presentation/setup/games_page.h"
 #include "features/home/presentation/home_screen.h"
 #include "features/home/presentation/stand_ins/admin_panel_page.h"
-#include "features/home/presentation/stand_ins/question_cards_page.h"
+#include "features/home/presentation/stand_ins/preparing_page.h"
 #include "features/home/presentation/stand_ins/question_review_page.h"
 #include "features/notifications/presentation/notifications_page.h"
+#include "features/question_cards/presentation/question_cards_page.h"
 #include "features/questions/presentation/questions_page.h"
 #include "features/session/presentation/access_check_screen.h"
 #include "features/session/presentation/login_screen.h"
@@ -18,6 +19,8 @@
 #include "platform/audio/multimedia_audio_player.h"
 
 #include <QString>
+
+using namespace Qt::StringLiterals;
 
 void installSessionScreens(AppServices &services)
 {
@@ -37,7 +40,7 @@ HomePages defaultHomePages(AppServices &services)
     AppServices *s = &services;
     return {
         {AppMainSection::questions, [s] { return new QuestionsPage(questionPagesServices(*s)); }},
-        {AppMainSection::questionCards, [] { return new QuestionCardsPage; }},
+        {AppMainSection::questionCards, [s] { return new QuestionCardsPage(questionCardPagesServices(*s)); }},
         {AppMainSection::games,
          [s] {
              return new GamesPage(gamePagesServices(*s), [s](HoneycombRoundInputs inputs) {
@@ -96,6 +99,15 @@ NotificationPagesServices notificationPagesServices(AppServices &services)
 QuestionPagesServices questionPagesServices(AppServices &services)
 {
     return QuestionPagesServices{services.backend(), services.preferences(), services.dialogs(), services.filePicker()};
+}
+
+QuestionCardPagesServices questionCardPagesServices(AppServices &services)
+{
+    // A card's details and its printing are still being prepared: both open this page for now.
+    auto cardPage = [](QuestionCard, QuestionCardsController &, bool printOnOpen) -> QWidget * {
+        return new PreparingPage(printOnOpen ? u"طباعة البطاقة"_s : u"تفاصيل البطاقة"_s, AppIcon::stackedCards);
+    };
+    return QuestionCardPagesServices{services.backend(), services.dialogs(), std::move(cardPage)};
 }
 
 GamePagesServices gamePagesServices(AppServices &services)

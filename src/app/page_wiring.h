@@ -4,6 +4,7 @@
 #include "features/home/presentation/home_pages.h"
 #include "features/home/presentation/home_pages_services.h"
 #include "features/notifications/presentation/notification_pages_services.h"
+#include "features/question_cards/presentation/question_card_pages_services.h"
 #include "features/questions/presentation/question_pages_services.h"
 #include "features/session/presentation/session_pages_services.h"
 #include "features/settings/presentation/settings_pages_services.h"
@@ -27,4 +28,5 @@ SettingsPagesServices settingsPagesServices(AppServices &services);
 SupportPagesServices supportPagesServices(AppServices &services);
 NotificationPagesServices notificationPagesServices(AppServices &services);
 QuestionPagesServices questionPagesServices(AppServices &services);
+QuestionCardPagesServices questionCardPagesServices(AppServices &services);
 GamePagesServices gamePagesServices(AppServices &services);

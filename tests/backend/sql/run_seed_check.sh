@@ -53,4 +53,19 @@ check "(select count(distinct stage) >= 2 and count(distinct period) = 2 and cou
 check "(select count(*) = count(distinct (stage, grade, period, subject)) from public.subjects_catalog)" \
     "a second load adds no entry twice"
 check "(select count(*) = 1 from public.user_subjects)" "a second load adds no subject twice"
+check "(select count(*) = 1 from public.question_cards c join auth.users u on u.id = c.owner_id
+        where u.email = 'admin@seed-check.example.com' and c.is_public and c.card_type = 'number'
+          and (c.stage, c.grade, c.period, c.subject) = ('الابتدائية', 'الخامس', 'الفصل الأول', 'العلوم'))" \
+    "one public question card of the demo teacher's subject, by the demo administrator"
+check "(select count(*) > 0 and count(*) = count(*) filter (where q.is_public and q.moderation_status = 'published'
+                                                        and q.subject = e.subject and e.answer = q.correct)
+          and count(*) = (select least(12, count(*)) from public.questions where id like 'demo\_q\_%' and unit = '1')
+          and min(e.sort_order) = 1 and max(e.sort_order) = count(*) and count(distinct e.sort_order) = count(*)
+        from public.question_card_entries e join public.questions q on q.id = e.question_id
+        where e.card_id = 'demo_card_public_1')" \
+    "the public card holds the bank's unit 1 questions, once each, numbered from 1"
+check "(select count(*) = 30 and count(*) filter (where q.unit = '1') = 15 and bool_and(not q.is_public)
+        from public.questions q join auth.users u on u.id = q.owner_id
+        where u.email = 'teacher@seed-check.example.com')" \
+    "the demo teacher owns thirty private questions of units 1 and 2, once each"
 echo "seed_check: all checks passed"

@@ -22,10 +22,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QuestionCard *cardOf(const QWidget *page, const QString &questionId)
+QuestionListCard *cardOf(const QWidget *page, const QString &questionId)
 {
-    const QList<QuestionCard *> cards = page->findChildren<QuestionCard *>();
-    for (QuestionCard *card : cards) {
+    const QList<QuestionListCard *> cards = page->findChildren<QuestionListCard *>();
+    for (QuestionListCard *card : cards) {
         if (card->question().id == questionId)
             return card;
     }
@@ -189,7 +189,7 @@ void QuestionsPageTest::cardFootersFollowTheTabAndTheQuestion()
 
     const std::unique_ptr<QuestionsPage> page = openPage(tab);
     QTRY_VERIFY(cardOf(page.get(), seed.id));
-    const QuestionCard *card = cardOf(page.get(), seed.id);
+    const QuestionListCard *card = cardOf(page.get(), seed.id);
     QTRY_COMPARE(buttonState(card, u"favoriteButton"_s), favouriteButton);
     QCOMPARE(buttonState(card, u"reportButton"_s), report);
     QCOMPARE(buttonState(card, u"removeFavoriteButton"_s), removeButton);
@@ -208,7 +208,7 @@ void QuestionsPageTest::teachersTextsAreShownAsPlainText()
     seedQuestions(*m_backend, {seed});
     const std::unique_ptr<QuestionsPage> page = openPage(QuestionsTab::bank);
     QTRY_VERIFY(cardOf(page.get(), seed.id));
-    const QuestionCard *card = cardOf(page.get(), seed.id);
+    const QuestionListCard *card = cardOf(page.get(), seed.id);
 
     const QLabel *text = card->findChild<QLabel *>(u"questionText"_s);
     QCOMPARE(text->textFormat(), Qt::PlainText);

@@ -64,7 +64,7 @@ QWidget *iconBox(AppIcon icon, const QColor &iconColor, const QString &text, con
 
 } // namespace
 
-QuestionCard::QuestionCard(Question question, QuestionsTab tab, bool own, bool favorite, QWidget *parent)
+QuestionListCard::QuestionListCard(Question question, QuestionsTab tab, bool own, bool favorite, QWidget *parent)
     : QWidget(parent)
     , m_question(std::move(question))
 {
@@ -106,7 +106,7 @@ QuestionCard::QuestionCard(Question question, QuestionsTab tab, bool own, bool f
     setFavorite(favorite);
 }
 
-QString QuestionCard::moderationNote(const QString &status)
+QString QuestionListCard::moderationNote(const QString &status)
 {
     if (status == u"reported")
         return u"موقوف بسبب بلاغ - راجع السؤال وصححه"_s;
@@ -117,7 +117,7 @@ QString QuestionCard::moderationNote(const QString &status)
     return {};
 }
 
-QWidget *QuestionCard::buildFooter(QuestionsTab tab, bool own)
+QWidget *QuestionListCard::buildFooter(QuestionsTab tab, bool own)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *footer = new QWidget(this);
@@ -181,7 +181,7 @@ QWidget *QuestionCard::buildFooter(QuestionsTab tab, bool own)
     return footer;
 }
 
-void QuestionCard::setFavorite(bool favorite)
+void QuestionListCard::setFavorite(bool favorite)
 {
     if (!m_favoriteButton)
         return;
@@ -190,7 +190,7 @@ void QuestionCard::setFavorite(bool favorite)
     m_favoriteButton->setEnabled(!favorite);
 }
 
-void QuestionCard::paintEvent(QPaintEvent *)
+void QuestionListCard::paintEvent(QPaintEvent *)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     QPainter painter(this);

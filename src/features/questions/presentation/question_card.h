@@ -9,13 +9,13 @@ class AppSecondaryButton;
 
 // One question of the list: its text, options and answer, then the actions of the tab it is listed on. Every text
 // comes from teachers and is shown as plain text.
-class QuestionCard : public QWidget
+class QuestionListCard : public QWidget
 {
     Q_OBJECT
 
 public:
     // own: the signed-in teacher owns the question. favorite: its id is in the teacher's favourites.
-    QuestionCard(Question question, QuestionsTab tab, bool own, bool favorite, QWidget *parent = nullptr);
+    QuestionListCard(Question question, QuestionsTab tab, bool own, bool favorite, QWidget *parent = nullptr);
 
     const Question &question() const { return m_question; }
     void setFavorite(bool favorite);

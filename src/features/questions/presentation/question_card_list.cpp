@@ -34,7 +34,7 @@ QuestionCardList::QuestionCardList(QWidget *parent)
 void QuestionCardList::setQuestions(QList<Question> questions, QuestionsTab tab, QString userId,
                                     QSet<QString> favoriteIds)
 {
-    for (QuestionCard *card : std::as_const(m_cards))
+    for (QuestionListCard *card : std::as_const(m_cards))
         delete card;
     m_cards.clear();
     m_questions = std::move(questions);
@@ -48,7 +48,7 @@ void QuestionCardList::setQuestions(QList<Question> questions, QuestionsTab tab,
 void QuestionCardList::setFavoriteIds(QSet<QString> favoriteIds)
 {
     m_favoriteIds = std::move(favoriteIds);
-    for (QuestionCard *card : std::as_const(m_cards))
+    for (QuestionListCard *card : std::as_const(m_cards))
         card->setFavorite(m_favoriteIds.contains(card->question().id));
 }
 
@@ -64,7 +64,7 @@ void QuestionCardList::buildMore()
     for (qsizetype i = m_cards.size(); i < end; ++i) {
         const Question &question = m_questions.at(i);
         const bool own = !m_userId.isEmpty() && question.ownerId == m_userId;
-        auto *card = new QuestionCard(question, m_tab, own, m_favoriteIds.contains(question.id), m_container);
+        auto *card = new QuestionListCard(question, m_tab, own, m_favoriteIds.contains(question.id), m_container);
         m_layout->insertWidget(m_layout->count() - 1, card);
         m_cards.append(card);
         Q_EMIT cardCreated(card);

@@ -9,7 +9,7 @@
 #include <QString>
 
 class QVBoxLayout;
-class QuestionCard;
+class QuestionListCard;
 
 // The scrolling list of question cards. A bank can hold thousands of questions: cards are built a batch at a time,
 // as the teacher scrolls toward the end, so that a long list shows as fast as a short one.
@@ -28,12 +28,12 @@ public:
 
     int questionCount() const { return int(m_questions.size()); }
     // The cards built so far, in list order.
-    const QList<QuestionCard *> &cards() const { return m_cards; }
+    const QList<QuestionListCard *> &cards() const { return m_cards; }
     // Builds the cards up to and including this position.
     void ensureBuilt(int index);
 
 Q_SIGNALS:
-    void cardCreated(QuestionCard *card);
+    void cardCreated(QuestionListCard *card);
 
 private:
     void buildMore();
@@ -42,7 +42,7 @@ private:
     QWidget *m_container;
     QVBoxLayout *m_layout;
     QList<Question> m_questions;
-    QList<QuestionCard *> m_cards;
+    QList<QuestionListCard *> m_cards;
     QuestionsTab m_tab = QuestionsTab::mine;
     QString m_userId;
     QSet<QString> m_favoriteIds;

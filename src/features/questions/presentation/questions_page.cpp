@@ -267,17 +267,17 @@ QWidget *QuestionsPage::buildListArea()
     return m_listArea;
 }
 
-void QuestionsPage::connectCard(QuestionCard *card)
+void QuestionsPage::connectCard(QuestionListCard *card)
 {
-    connect(card, &QuestionCard::reportRequested, this,
+    connect(card, &QuestionListCard::reportRequested, this,
             [this](const Question &question) { detach(this, reportQuestion(question)); });
-    connect(card, &QuestionCard::addFavoriteRequested, this,
+    connect(card, &QuestionListCard::addFavoriteRequested, this,
             [this](const Question &question) { detach(this, addQuestionToFavorites(question)); });
-    connect(card, &QuestionCard::removeFavoriteRequested, this,
+    connect(card, &QuestionListCard::removeFavoriteRequested, this,
             [this](const Question &question) { detach(this, removeQuestionFromFavorites(question)); });
-    connect(card, &QuestionCard::deleteRequested, this,
+    connect(card, &QuestionListCard::deleteRequested, this,
             [this](const Question &question) { detach(this, confirmDeleteQuestion(question)); });
-    connect(card, &QuestionCard::editRequested, this,
+    connect(card, &QuestionListCard::editRequested, this,
             [this](const Question &question) { detach(this, openEditQuestionPage(question)); });
 }
 

@@ -21,7 +21,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
-class QuestionCard;
+class QuestionListCard;
 class QuestionCardList;
 class QuestionsController;
 
@@ -76,7 +76,7 @@ private:
     QWidget *buildFilters();
     QWidget *buildManagementSection();
     QWidget *buildListArea();
-    void connectCard(QuestionCard *card);
+    void connectCard(QuestionListCard *card);
 
     // The list area, on a change of the list; the tabs, filters and busy state, on a change of the controller.
     void renderList();

@@ -1,0 +1,127 @@
+#include "features/question_cards/data/supabase_question_cards_repository.h"
+
+#include "features/question_cards/data/question_card_row.h"
+#include "features/question_cards/domain/question_card_rules.h"
+#include "platform/backend/backend_client.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString cardsTable = u"question_cards"_s;
+const QString entriesTable = u"question_card_entries"_s;
+
+// Rows of one list insert, each request's body within the budget; a row alone over it still goes by itself, for
+// the service to refuse.
+QList<QJsonArray> insertBatches(const QList<QuestionCardEntry> &entries, qsizetype budget)
+{
+    QList<QJsonArray> batches;
+    QJsonArray batch;
+    qsizetype batchBytes = 2; // the brackets
+    for (const QuestionCardEntry &entry : entries) {
+        const QJsonObject row = QuestionCardRow::entryToRow(entry);
+        const qsizetype rowBytes = QJsonDocument(row).toJson(QJsonDocument::Compact).size() + 1; // and a comma
+        if (!batch.isEmpty() && batchBytes + rowBytes > budget) {
+            batches.append(batch);
+            batch = QJsonArray();
+            batchBytes = 2;
+        }
+        batch.append(row);
+        batchBytes += rowBytes;
+    }
+    if (!batch.isEmpty())
+        batches.append(batch);
+    return batches;
+}
+
+} // namespace
+
+QuestionCardsRepository::~QuestionCardsRepository() = default;
+
+SupabaseQuestionCardsRepository::SupabaseQuestionCardsRepository(BackendClient &backend)
+    : m_backend(backend)
+{
+}
+
+// Each operation binds the client to a local first: the client outlives every repository, and a repository may
+// be gone before an operation resumes.
+
+QCoro::Task<QList<QuestionCard>> SupabaseQuestionCardsRepository::getCards(QuestionCardQuery query)
+{
+    BackendClient &backend = m_backend;
+    RestQuery request(cardsTable);
+    request.select();
+    if (query.ownerId)
+        request.eq(u"owner_id"_s, *query.ownerId);
+    else
+        request.eq(u"is_public"_s, true);
+    if (!query.stage.isEmpty())
+        request.eq(u"stage"_s, query.stage);
+    if (!query.grade.isEmpty())
+        request.eq(u"grade"_s, query.grade);
+    if (!query.period.isEmpty())
+        request.eq(u"period"_s, query.period);
+    if (!query.subject.isEmpty())
+        request.eq(u"subject"_s, query.subject);
+    // The id makes the order total, so that the pages join up.
+    request.order(u"created_at"_s).order(u"id"_s, true);
+
+    const QJsonArray rows = co_await backend.selectAll(std::move(request));
+    QList<QuestionCard> cards;
+    cards.reserve(rows.size());
+    for (const QJsonValue &row : rows)
+        cards.append(QuestionCardRow::cardFromRow(row.toObject()));
+    co_return QuestionCardRules::searched(std::move(cards), query.search);
+}
+
+QCoro::Task<QList<QuestionCardEntry>> SupabaseQuestionCardsRepository::getCardEntries(QString cardId)
+{
+    BackendClient &backend = m_backend;
+    RestQuery request(entriesTable);
+    request.select().eq(u"card_id"_s, cardId).order(u"sort_order"_s, true).order(u"id"_s, true);
+
+    const QJsonArray rows = co_await backend.selectAll(std::move(request));
+    QList<QuestionCardEntry> entries;
+    entries.reserve(rows.size());
+    for (const QJsonValue &row : rows)
+        entries.append(QuestionCardRow::entryFromRow(row.toObject()));
+    co_return entries;
+}
+
+QCoro::Task<> SupabaseQuestionCardsRepository::addCard(QuestionCard card)
+{
+    BackendClient &backend = m_backend;
+    RestQuery target(cardsTable);
+    QJsonObject row = QuestionCardRow::cardToRow(card);
+    co_await backend.insert(std::move(target), std::move(row));
+}
+
+QCoro::Task<> SupabaseQuestionCardsRepository::addCardEntry(QuestionCardEntry entry)
+{
+    BackendClient &backend = m_backend;
+    RestQuery target(entriesTable);
+    QJsonObject row = QuestionCardRow::entryToRow(entry);
+    co_await backend.insert(std::move(target), std::move(row));
+}
+
+QCoro::Task<> SupabaseQuestionCardsRepository::addCardEntries(QList<QuestionCardEntry> entries)
+{
+    BackendClient &backend = m_backend;
+    const QList<QJsonArray> batches = insertBatches(entries, entriesBodyBudget);
+    for (const QJsonArray &batch : batches) {
+        RestQuery target(entriesTable);
+        co_await backend.insert(std::move(target), batch);
+    }
+}
+
+QCoro::Task<> SupabaseQuestionCardsRepository::deleteCard(QString cardId)
+{
+    BackendClient &backend = m_backend;
+    RestQuery target(cardsTable);
+    target.eq(u"id"_s, cardId);
+    co_await backend.deleteRows(std::move(target));
+}

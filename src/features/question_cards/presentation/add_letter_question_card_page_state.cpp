@@ -1,0 +1,91 @@
+#include "features/question_cards/presentation/add_letter_question_card_page_state.h"
+
+#include "features/question_cards/presentation/question_cards_controller.h"
+#include "platform/errors/failure_text.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QuestionCardsMessage shortMessage(QString text, QuestionCardsMessage::Kind kind)
+{
+    return QuestionCardsMessage{std::move(text), kind, std::chrono::seconds(3)};
+}
+
+} // namespace
+
+AddLetterQuestionCardPageState::AddLetterQuestionCardPageState(QuestionCardsController &controller, QObject *parent)
+    : QObject(parent)
+    , m_controller(controller)
+{
+}
+
+AddLetterQuestionCardPageState::~AddLetterQuestionCardPageState() = default;
+
+QStringList AddLetterQuestionCardPageState::requestUnits() const
+{
+    QStringList units = m_selectedUnits;
+    std::sort(units.begin(), units.end());
+    return units;
+}
+
+void AddLetterQuestionCardPageState::setLetter(const QString &letter)
+{
+    if (m_selectedLetter == letter)
+        return;
+    m_selectedLetter = letter;
+    Q_EMIT changed();
+}
+
+void AddLetterQuestionCardPageState::toggleUnit(const QString &unit)
+{
+    if (!m_selectedUnits.removeOne(unit))
+        m_selectedUnits.append(unit);
+    Q_EMIT changed();
+}
+
+QCoro::Task<bool> AddLetterQuestionCardPageState::create()
+{
+    if (m_saving)
+        co_return false;
+    if (m_selectedUnits.isEmpty()) {
+        Q_EMIT messageRequested(shortMessage(u"يرجى اختيار وحدة واحدة على الأقل"_s, QuestionCardsMessage::Kind::error));
+        co_return false;
+    }
+    const QPointer<AddLetterQuestionCardPageState> self(this);
+    const QString letter = m_selectedLetter;
+    const QStringList units = requestUnits();
+    setSaving(true);
+
+    bool made = false;
+    QString failure;
+    try {
+        co_await m_controller.createLetterCardFromMyQuestions(letter, units);
+        made = true;
+    } catch (const std::exception &error) {
+        failure = failureText(u"تعذر إنشاء البطاقة"_s, error);
+    }
+    if (!self)
+        co_return made;
+
+    if (made) {
+        Q_EMIT messageRequested(
+            shortMessage(u"تم إنشاء بطاقة حرف "_s + letter + u" بنجاح"_s, QuestionCardsMessage::Kind::success));
+    } else {
+        Q_EMIT messageRequested(shortMessage(failure, QuestionCardsMessage::Kind::error));
+    }
+    setSaving(false);
+    co_return made;
+}
+
+void AddLetterQuestionCardPageState::setSaving(bool saving)
+{
+    m_saving = saving;
+    Q_EMIT changed();
+}
+
+#include "moc_add_letter_question_card_page_state.cpp"

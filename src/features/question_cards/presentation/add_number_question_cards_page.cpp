@@ -1,0 +1,502 @@
+#include "features/question_cards/presentation/add_number_question_cards_page.h"
+
+#include "features/question_cards/domain/question_card_rules.h"
+#include "features/question_cards/presentation/responsive_column_grid.h"
+#include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_page_shell.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_selection_card.h"
+#include "shared/presentation/widgets/app_step_indicator.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/navigator.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor blue(0x3B, 0x82, 0xF6);
+
+// The icon, title and description that open each step.
+QWidget *stepHeading(AppIcon icon, const QString &title, const QString &description, QWidget *parent)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
+    auto *heading = new QWidget(parent);
+    auto *iconLabel = new QLabel(heading);
+    iconLabel->setPixmap(makeAppIcon(icon, tokens.primary).pixmap(30, 30));
+    auto *titleLabel = createPlainLabel(chromeFont(parent, AppFontSize::titleMedium, QFont::Bold), tokens.textPrimary,
+                                        heading);
+    titleLabel->setObjectName(u"stepTitle"_s);
+    titleLabel->setText(title);
+    auto *descriptionLabel = createPlainLabel(chromeFont(parent, AppFontSize::body), tokens.textSecondary, heading);
+    descriptionLabel->setText(description);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(titleLabel);
+    texts->addWidget(descriptionLabel);
+    auto *row = new QHBoxLayout(heading);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(iconLabel, 0, Qt::AlignTop);
+    row->addLayout(texts, 1);
+    return heading;
+}
+
+// A pale box of the colour around a child.
+AppSectionCard *tintedBox(QWidget *child, const QColor &color, QWidget *parent)
+{
+    return new AppSectionCard(child, QMargins(16, 14, 16, 14), blendOver(color, 0.1, Qt::white), parent);
+}
+
+// The settings step's badge with the number of questions a card holds.
+class NumberBadge : public QWidget
+{
+public:
+    NumberBadge(QString text, QWidget *parent)
+        : QWidget(parent)
+        , m_text(std::move(text))
+    {
+        setFixedSize(54, 54);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tokens.primary);
+        painter.drawRoundedRect(QRectF(rect()), AppRadius::tile, AppRadius::tile);
+        painter.setPen(Qt::white);
+        painter.setFont(chromeFont(this, AppFontSize::display, QFont::Bold));
+        painter.drawText(rect(), Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
+// The step that was shown, fading out over the new one: a picture that takes no clicks and goes when it has faded.
+class FadingPicture : public QWidget
+{
+public:
+    FadingPicture(QPixmap picture, int milliseconds, QWidget *parent)
+        : QWidget(parent)
+        , m_picture(std::move(picture))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(QRect(QPoint(0, 0), m_picture.deviceIndependentSize().toSize()));
+        auto *animation = new QVariantAnimation(this);
+        animation->setDuration(milliseconds);
+        animation->setStartValue(1.0);
+        animation->setEndValue(0.0);
+        connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_opacity = value.toReal();
+            update();
+        });
+        connect(animation, &QVariantAnimation::finished, this, &QObject::deleteLater);
+        animation->start();
+        show();
+        raise();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(m_opacity);
+        painter.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    qreal m_opacity = 1;
+};
+
+// One line of the review: an icon, a label and its value.
+QWidget *summaryRow(AppIcon icon, const QString &label, QLabel **value, QLabel **iconLabel, QWidget *parent)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
+    auto *body = new QWidget;
+    auto *glyph = new QLabel(body);
+    glyph->setPixmap(makeAppIcon(icon, tokens.primary).pixmap(22, 22));
+    auto *labelText = createPlainLabel(chromeFont(parent, AppFontSize::body), tokens.textSecondary, body);
+    labelText->setText(label);
+    labelText->setWordWrap(false);
+    auto *valueText = createPlainLabel(chromeFont(parent, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary,
+                                       body);
+    valueText->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(glyph);
+    row->addWidget(labelText);
+    row->addWidget(valueText, 1);
+    *value = valueText;
+    if (iconLabel)
+        *iconLabel = glyph;
+    return new AppSectionCard(body, QMargins(16, 12, 16, 12), tokens.surfaceAlt, parent);
+}
+
+} // namespace
+
+AddNumberQuestionCardsPage::AddNumberQuestionCardsPage(QuestionCardsController &controller, QWidget *parent)
+    : QWidget(parent)
+    , m_state(controller)
+{
+    setObjectName(u"addNumberQuestionCards"_s);
+    setLayoutDirection(Qt::RightToLeft);
+
+    auto *scroll = new AppScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    auto *shell = new AppPageShell(u"إنشاء بطاقات مرقمة"_s, u"أربع خطوات واضحة لإنشاء البطاقات من أسئلتك الحالية."_s,
+                                   scroll, AppIcon::stackedCards, 980, true, this);
+    auto *pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(shell);
+
+    m_indicator = new AppStepIndicator(
+        {u"اختيار الوحدات"_s, u"طريقة الترتيب"_s, u"إعداد البطاقات"_s, u"مراجعة وإنشاء"_s}, 0);
+    m_indicator->setObjectName(u"stepIndicator"_s);
+    auto *indicatorCard = new AppSectionCard(m_indicator, QMargins(16, 14, 16, 14), std::nullopt, content);
+
+    m_stepHolder = new QWidget(content);
+    auto *stepLayout = new QVBoxLayout(m_stepHolder);
+    stepLayout->setContentsMargins(0, 0, 0, 0);
+    m_steps = {buildUnitsStep(), buildOrderStep(), buildSettingsStep(), buildReviewStep()};
+    for (QWidget *step : std::as_const(m_steps)) {
+        auto *card = new AppSectionCard(step, QMargins(20, 20, 20, 20), std::nullopt, m_stepHolder);
+        stepLayout->addWidget(card);
+    }
+
+    m_buttons = new QWidget(content);
+    m_buttons->setObjectName(u"wizardButtons"_s);
+    m_primaryButton = new AppPrimaryButton(QString(), AppIcon::none, m_buttons);
+    m_primaryButton->setObjectName(u"primaryButton"_s);
+    m_secondaryButton = new AppSecondaryButton(QString(), AppIcon::none, m_buttons);
+    m_secondaryButton->setObjectName(u"secondaryButton"_s);
+    m_buttonsLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_buttons);
+    m_buttonsLayout->setContentsMargins(0, 0, 0, 0);
+    m_buttonsLayout->setSpacing(10);
+    m_buttons->installEventFilter(this);
+
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(4, 16, 4, 24);
+    column->setSpacing(16);
+    column->addWidget(indicatorCard);
+    column->addWidget(m_stepHolder);
+    column->addWidget(m_buttons);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+
+    connect(&m_state, &AddNumberQuestionCardsPageState::changed, this, &AddNumberQuestionCardsPage::render);
+    connect(&m_state, &AddNumberQuestionCardsPageState::messageRequested, this,
+            [this](const QuestionCardsMessage &message) {
+                if (message.kind == QuestionCardsMessage::Kind::success) {
+                    m_success = message;
+                    return;
+                }
+                AppMessageBar::of(this)->showError(message.text, message.duration);
+            });
+    connect(m_primaryButton, &QAbstractButton::clicked, this, &AddNumberQuestionCardsPage::goForward);
+    connect(m_secondaryButton, &QAbstractButton::clicked, this, &AddNumberQuestionCardsPage::goBack);
+
+    arrangeButtons(m_buttons->width());
+    render();
+}
+
+AddNumberQuestionCardsPage::~AddNumberQuestionCardsPage() = default;
+
+QWidget *AddNumberQuestionCardsPage::buildUnitsStep()
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *step = new QWidget;
+    step->setObjectName(u"unitsStep"_s);
+    auto *heading = stepHeading(AppIcon::book, u"اختر الوحدات"_s,
+                                u"اختر وحدة واحدة أو أكثر من الوحدات التي تريد إنشاء البطاقات منها."_s, step);
+
+    auto *grid = new ResponsiveColumnGrid([](int width) { return width >= 760 ? 3 : width >= 500 ? 2 : 1; }, 10, step);
+    const QColor accents[] = {tokens.primary, tokens.success, blue, tokens.warning};
+    QList<QWidget *> cards;
+    const QStringList &units = QuestionCardRules::offeredUnits();
+    for (int i = 0; i < units.size(); ++i) {
+        const QString unit = units.at(i);
+        auto *card = new AppSelectionCard(u"الوحدة "_s + unit, QString(), AppIcon::book);
+        card->setObjectName(u"unit_"_s + unit);
+        card->setAccentColor(accents[i % 4]);
+        connect(card, &QAbstractButton::clicked, this, [this, unit] { m_state.toggleUnit(unit); });
+        m_unitCards.append(card);
+        cards.append(card);
+    }
+    grid->setWidgets(std::move(cards));
+
+    m_selectionBand = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.success, nullptr);
+    m_selectionBand->setObjectName(u"selectionBand"_s);
+    auto *band = tintedBox(m_selectionBand, tokens.success, step);
+
+    auto *layout = new QVBoxLayout(step);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(heading);
+    layout->addWidget(grid);
+    layout->addWidget(band);
+    return step;
+}
+
+QWidget *AddNumberQuestionCardsPage::buildOrderStep()
+{
+    auto *step = new QWidget;
+    step->setObjectName(u"orderStep"_s);
+    auto *heading = stepHeading(AppIcon::tune, u"طريقة ترتيب الأسئلة"_s,
+                                u"اختر كيف يتم ترتيب أسئلتك قبل تقسيمها إلى بطاقات مرقمة."_s, step);
+    m_orderOptions = new QWidget(step);
+    m_byUnitsCard = new AppSelectionCard(u"مرتبة حسب الوحدات"_s,
+                                         u"تبدأ أسئلة الوحدة الأصغر ثم تنتقل للوحدة التالية قبل تقسيمها إلى بطاقات."_s,
+                                         AppIcon::list, m_orderOptions);
+    m_byUnitsCard->setObjectName(u"orderByUnits"_s);
+    m_shuffledCard = new AppSelectionCard(u"مختلطة من جميع الوحدات"_s,
+                                          u"يتم خلط الأسئلة من جميع الوحدات المختارة ثم تقسيمها إلى بطاقات."_s,
+                                          AppIcon::shuffle, m_orderOptions);
+    m_shuffledCard->setObjectName(u"orderShuffled"_s);
+    m_shuffledCard->setAccentColor(blue);
+    m_orderLayout = new QBoxLayout(QBoxLayout::TopToBottom, m_orderOptions);
+    m_orderLayout->setContentsMargins(0, 0, 0, 0);
+    m_orderLayout->setSpacing(12);
+    m_orderLayout->addWidget(m_byUnitsCard, 1);
+    m_orderLayout->addWidget(m_shuffledCard, 1);
+    m_orderOptions->installEventFilter(this);
+
+    connect(m_byUnitsCard, &QAbstractButton::clicked, this, [this] { m_state.setShuffle(false); });
+    connect(m_shuffledCard, &QAbstractButton::clicked, this, [this] { m_state.setShuffle(true); });
+
+    auto *layout = new QVBoxLayout(step);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(heading);
+    layout->addWidget(m_orderOptions);
+    return step;
+}
+
+QWidget *AddNumberQuestionCardsPage::buildSettingsStep()
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *step = new QWidget;
+    step->setObjectName(u"settingsStep"_s);
+    auto *heading = stepHeading(AppIcon::settings, u"إعداد البطاقات"_s,
+                                u"يعتمد الإنشاء الحالي على القاعدة المستقرة التي تم اختبارها سابقًا."_s, step);
+
+    auto *ruleBody = new QWidget;
+    auto *badge = new NumberBadge(u"12"_s, ruleBody);
+    auto *ruleLine = createPlainLabel(chromeFont(this, AppFontSize::label, QFont::Bold), tokens.textPrimary, ruleBody);
+    ruleLine->setText(u"12 سؤالًا كحد أقصى لكل بطاقة"_s);
+    auto *ruleNote = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, ruleBody);
+    ruleNote->setText(u"إذا كان لديك 24 سؤالًا فسيتم إنشاء بطاقتين، وإذا بقي عدد أقل من 12 فتوضع الأسئلة المتبقية في "
+                      u"البطاقة الأخيرة."_s);
+    auto *ruleTexts = new QVBoxLayout;
+    ruleTexts->setSpacing(4);
+    ruleTexts->addWidget(ruleLine);
+    ruleTexts->addWidget(ruleNote);
+    auto *ruleRow = new QHBoxLayout(ruleBody);
+    ruleRow->setContentsMargins(0, 0, 0, 0);
+    ruleRow->setSpacing(14);
+    ruleRow->addWidget(badge, 0, Qt::AlignTop);
+    ruleRow->addLayout(ruleTexts, 1);
+    auto *rule = tintedBox(ruleBody, tokens.primary, step);
+
+    auto *laterBody = new QWidget;
+    auto *laterTitle = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textMuted,
+                                        laterBody);
+    laterTitle->setText(u"الوضع المتقدم: تحديد الأسئلة يدويًا"_s);
+    auto *laterNote = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textMuted, laterBody);
+    laterNote->setText(u"سيضاف لاحقًا كما هو مخطط، بعد تثبيت تجربة الإنشاء التلقائي الحالية. لم يتم تفعيل هذه الميزة في "
+                       u"هذه الدفعة."_s);
+    auto *laterColumn = new QVBoxLayout(laterBody);
+    laterColumn->setContentsMargins(0, 0, 0, 0);
+    laterColumn->setSpacing(4);
+    laterColumn->addWidget(laterTitle);
+    laterColumn->addWidget(laterNote);
+    auto *later = new AppSectionCard(laterBody, QMargins(16, 14, 16, 14), tokens.surfaceAlt, step);
+    later->setEnabled(false);
+
+    auto *layout = new QVBoxLayout(step);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(heading);
+    layout->addWidget(rule);
+    layout->addWidget(later);
+    return step;
+}
+
+QWidget *AddNumberQuestionCardsPage::buildReviewStep()
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *step = new QWidget;
+    step->setObjectName(u"reviewStep"_s);
+    auto *heading = stepHeading(AppIcon::checklist, u"مراجعة قبل الإنشاء"_s,
+                                u"راجع اختياراتك. لن يتم إنشاء أي بطاقة قبل الضغط على زر الإنشاء."_s, step);
+    QWidget *units = summaryRow(AppIcon::book, u"الوحدات المختارة"_s, &m_reviewUnits, nullptr, step);
+    m_reviewUnits->setObjectName(u"reviewUnits"_s);
+    QWidget *order = summaryRow(AppIcon::list, u"طريقة الترتيب"_s, &m_reviewOrder, &m_reviewOrderIcon, step);
+    m_reviewOrder->setObjectName(u"reviewOrder"_s);
+    QLabel *perCard = nullptr;
+    QWidget *size = summaryRow(AppIcon::quiz, u"عدد الأسئلة في البطاقة"_s, &perCard, nullptr, step);
+    perCard->setText(u"12 سؤالًا كحد أقصى"_s);
+
+    auto *note = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.success, nullptr);
+    note->setText(u"سيتم احتساب عدد البطاقات تلقائيًا من الأسئلة المتاحة في الوحدات المختارة عند الإنشاء."_s);
+
+    auto *layout = new QVBoxLayout(step);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(heading);
+    layout->addWidget(units);
+    layout->addWidget(order);
+    layout->addWidget(size);
+    layout->addWidget(tintedBox(note, tokens.success, step));
+    return step;
+}
+
+bool AddNumberQuestionCardsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == m_buttons)
+            arrangeButtons(m_buttons->width());
+        if (watched == m_orderOptions) {
+            const auto direction = m_orderOptions->width() >= 650 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+            if (m_orderLayout->direction() != direction)
+                m_orderLayout->setDirection(direction);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AddNumberQuestionCardsPage::arrangeButtons(int width)
+{
+    const bool stacked = width < stackedButtonsBelow;
+    const auto direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_buttonsLayout->count() > 0 && m_buttonsLayout->direction() == direction)
+        return;
+    while (m_buttonsLayout->count() > 0)
+        delete m_buttonsLayout->takeAt(0);
+    m_buttonsLayout->setDirection(direction);
+    // LeftToRight follows the page's direction: the primary stands at the start, on the right.
+    m_primaryButton->setButtonWidth(stacked ? std::nullopt : std::optional<int>(210));
+    m_secondaryButton->setButtonWidth(stacked ? std::nullopt : std::optional<int>(150));
+    m_buttonsLayout->addWidget(m_primaryButton);
+    if (!stacked)
+        m_buttonsLayout->addStretch(1);
+    m_buttonsLayout->addWidget(m_secondaryButton);
+}
+
+void AddNumberQuestionCardsPage::render()
+{
+    const int step = int(m_state.step());
+    const bool saving = m_state.isSaving();
+    m_indicator->setCurrentStep(step);
+    if (step != m_shownStep) {
+        if (m_shownStep >= 0 && isVisible())
+            fadeOutStepShown();
+        for (int i = 0; i < m_steps.size(); ++i)
+            m_steps.at(i)->parentWidget()->setVisible(i == step);
+        m_shownStep = step;
+    }
+
+    const QStringList &units = QuestionCardRules::offeredUnits();
+    for (int i = 0; i < m_unitCards.size(); ++i) {
+        const bool selected = m_state.isSelected(units.at(i));
+        m_unitCards.at(i)->setSelected(selected);
+        m_unitCards.at(i)->setSubtitle(selected ? u"مضافة إلى الاختيار"_s : u"اضغط للاختيار"_s);
+        m_unitCards.at(i)->setEnabled(!saving);
+    }
+    m_selectionBand->setText(m_state.selectionText());
+
+    m_byUnitsCard->setSelected(!m_state.shuffle());
+    m_shuffledCard->setSelected(m_state.shuffle());
+    m_byUnitsCard->setEnabled(!saving);
+    m_shuffledCard->setEnabled(!saving);
+
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    m_reviewUnits->setText(m_state.reviewUnitsText());
+    m_reviewOrder->setText(m_state.shuffle() ? u"مختلطة من جميع الوحدات"_s : u"مرتبة حسب الوحدات"_s);
+    m_reviewOrderIcon->setPixmap(
+        makeAppIcon(m_state.shuffle() ? AppIcon::shuffle : AppIcon::list, tokens.primary).pixmap(22, 22));
+
+    const bool review = m_state.step() == AddNumberQuestionCardsPageState::Step::review;
+    if (review) {
+        m_primaryButton->setText(saving ? u"جاري إنشاء البطاقات..."_s : u"إنشاء البطاقات"_s);
+        m_primaryButton->setAppIcon(AppIcon::check);
+        m_primaryButton->setColor(tokens.warning);
+    } else {
+        m_primaryButton->setText(u"التالي"_s);
+        m_primaryButton->setAppIcon(AppIcon::arrowLeft);
+        m_primaryButton->setColor(std::nullopt);
+    }
+    m_primaryButton->setLoading(saving);
+    const bool first = m_state.step() == AddNumberQuestionCardsPageState::Step::units;
+    m_secondaryButton->setText(first ? u"إلغاء"_s : u"السابق"_s);
+    m_secondaryButton->setAppIcon(first ? AppIcon::cancel : AppIcon::arrowRight);
+    m_secondaryButton->setEnabled(!saving);
+}
+
+void AddNumberQuestionCardsPage::fadeOutStepShown()
+{
+    QWidget *card = m_steps.at(m_shownStep)->parentWidget();
+    new FadingPicture(card->grab(), fadeMilliseconds, m_stepHolder);
+}
+
+void AddNumberQuestionCardsPage::goForward()
+{
+    if (m_state.step() == AddNumberQuestionCardsPageState::Step::review)
+        detach(this, create());
+    else
+        m_state.next();
+}
+
+void AddNumberQuestionCardsPage::goBack()
+{
+    if (!m_state.previous())
+        return;
+    if (Navigator *navigator = Navigator::of(this); navigator && navigator->currentPage() == this)
+        navigator->pop();
+}
+
+QCoro::Task<> AddNumberQuestionCardsPage::create()
+{
+    const QPointer<AddNumberQuestionCardsPage> self(this);
+    m_success.reset();
+    const bool made = co_await m_state.create();
+    if (!self || !made)
+        co_return;
+    const std::optional<QuestionCardsMessage> success = m_success;
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator || navigator->currentPage() != this) {
+        if (success)
+            AppMessageBar::of(this)->showSuccess(success->text, success->duration);
+        co_return;
+    }
+    navigator->pop(true); // this page goes; the message belongs to the list below
+    if (QWidget *below = navigator->currentPage(); below && success)
+        AppMessageBar::of(below)->showSuccess(success->text, success->duration);
+}
+
+#include "moc_add_number_question_cards_page.cpp"

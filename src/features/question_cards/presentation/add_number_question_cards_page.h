@@ -1,0 +1,70 @@
+#pragma once
+
+#include "features/question_cards/presentation/add_number_question_cards_page_state.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QWidget>
+
+class AppPrimaryButton;
+class AppSecondaryButton;
+class AppSelectionCard;
+class AppStepIndicator;
+class QBoxLayout;
+class QLabel;
+class QuestionCardsController;
+
+// The four-step wizard that makes a set of numbered cards from the teacher's questions of the chosen units: units,
+// order, the fixed settings, then a review and the creation. It closes with true when cards were made, and without
+// an answer when the teacher cancels on the first step.
+class AddNumberQuestionCardsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int fadeMilliseconds = 180;
+    // Below this width of the buttons' area the buttons stand one above the other.
+    static constexpr int stackedButtonsBelow = 500;
+
+    // The controller is the list's, which outlives the wizard.
+    explicit AddNumberQuestionCardsPage(QuestionCardsController &controller, QWidget *parent = nullptr);
+    ~AddNumberQuestionCardsPage() override;
+
+    AddNumberQuestionCardsPageState &state() { return m_state; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildUnitsStep();
+    QWidget *buildOrderStep();
+    QWidget *buildSettingsStep();
+    QWidget *buildReviewStep();
+    void render();
+    void fadeOutStepShown();
+    void arrangeButtons(int width);
+
+    void goForward();
+    void goBack();
+    QCoro::Task<> create();
+
+    AddNumberQuestionCardsPageState m_state;
+    AppStepIndicator *m_indicator;
+    QWidget *m_stepHolder;
+    QList<QWidget *> m_steps;
+    QList<AppSelectionCard *> m_unitCards;
+    QLabel *m_selectionBand;
+    AppSelectionCard *m_byUnitsCard;
+    AppSelectionCard *m_shuffledCard;
+    QBoxLayout *m_orderLayout;
+    QWidget *m_orderOptions;
+    QLabel *m_reviewUnits;
+    QLabel *m_reviewOrder;
+    QLabel *m_reviewOrderIcon;
+    QWidget *m_buttons;
+    QBoxLayout *m_buttonsLayout;
+    AppPrimaryButton *m_primaryButton;
+    AppSecondaryButton *m_secondaryButton;
+    int m_shownStep = -1;
+    std::optional<QuestionCardsMessage> m_success; // shown on the list once the wizard has closed
+};

@@ -1,0 +1,120 @@
+#include "features/question_cards/presentation/add_number_question_cards_page_state.h"
+
+#include "features/question_cards/domain/question_card_rules.h"
+#include "features/question_cards/presentation/question_cards_controller.h"
+#include "platform/errors/failure_text.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString noUnitMessage = u"يرجى اختيار وحدة واحدة على الأقل"_s;
+
+QuestionCardsMessage shortMessage(QString text, QuestionCardsMessage::Kind kind)
+{
+    return QuestionCardsMessage{std::move(text), kind, std::chrono::seconds(3)};
+}
+
+} // namespace
+
+AddNumberQuestionCardsPageState::AddNumberQuestionCardsPageState(QuestionCardsController &controller, QObject *parent)
+    : QObject(parent)
+    , m_controller(controller)
+{
+}
+
+AddNumberQuestionCardsPageState::~AddNumberQuestionCardsPageState() = default;
+
+QString AddNumberQuestionCardsPageState::selectionText() const
+{
+    const qsizetype count = m_selectedUnits.size();
+    return u"تم اختيار "_s + QString::number(count) + (count == 1 ? u" وحدة"_s : u" وحدات"_s);
+}
+
+QString AddNumberQuestionCardsPageState::reviewUnitsText() const
+{
+    return QuestionCardRules::formatUnitsLabel(QuestionCardRules::sortedUnits(m_selectedUnits));
+}
+
+void AddNumberQuestionCardsPageState::toggleUnit(const QString &unit)
+{
+    if (m_saving)
+        return;
+    if (!m_selectedUnits.removeOne(unit))
+        m_selectedUnits.append(unit);
+    Q_EMIT changed();
+}
+
+void AddNumberQuestionCardsPageState::setShuffle(bool shuffle)
+{
+    if (m_saving || m_shuffle == shuffle)
+        return;
+    m_shuffle = shuffle;
+    Q_EMIT changed();
+}
+
+void AddNumberQuestionCardsPageState::next()
+{
+    if (m_saving)
+        return;
+    if (m_step == Step::units && m_selectedUnits.isEmpty()) {
+        Q_EMIT messageRequested(shortMessage(noUnitMessage, QuestionCardsMessage::Kind::error));
+        return;
+    }
+    if (m_step == Step::review)
+        return;
+    m_step = Step(int(m_step) + 1);
+    Q_EMIT changed();
+}
+
+bool AddNumberQuestionCardsPageState::previous()
+{
+    if (m_saving)
+        return false;
+    if (m_step == Step::units)
+        return true;
+    m_step = Step(int(m_step) - 1);
+    Q_EMIT changed();
+    return false;
+}
+
+QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
+{
+    if (m_saving)
+        co_return false;
+    if (m_selectedUnits.isEmpty()) {
+        Q_EMIT messageRequested(shortMessage(noUnitMessage, QuestionCardsMessage::Kind::error));
+        co_return false;
+    }
+    const QPointer<AddNumberQuestionCardsPageState> self(this);
+    setSaving(true);
+
+    std::optional<int> made;
+    QString failure;
+    try {
+        made = co_await m_controller.createNumberCardsFromMyQuestions(m_shuffle, m_selectedUnits);
+    } catch (const std::exception &error) {
+        failure = failureText(u"تعذر إنشاء البطاقات المرقمة"_s, error);
+    }
+    if (!self)
+        co_return made.has_value(); // the wizard was closed meanwhile; the run still finished or cleared up
+
+    if (made) {
+        Q_EMIT messageRequested(shortMessage(u"تم إنشاء "_s + QString::number(*made) + u" بطاقة مرقمة بنجاح"_s,
+                                             QuestionCardsMessage::Kind::success));
+    } else {
+        Q_EMIT messageRequested(shortMessage(failure, QuestionCardsMessage::Kind::error));
+    }
+    setSaving(false);
+    co_return made.has_value();
+}
+
+void AddNumberQuestionCardsPageState::setSaving(bool saving)
+{
+    m_saving = saving;
+    Q_EMIT changed();
+}
+
+#include "moc_add_number_question_cards_page_state.cpp"

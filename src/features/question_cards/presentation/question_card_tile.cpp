@@ -1,0 +1,157 @@
+#include "features/question_cards/presentation/question_card_tile.h"
+
+#include "features/question_cards/domain/question_card_rules.h"
+#include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The 52 by 52 square with the card's number or letter.
+class CardBadge : public QWidget
+{
+public:
+    CardBadge(QString text, QColor color, QWidget *parent)
+        : QWidget(parent)
+        , m_text(std::move(text))
+        , m_color(std::move(color))
+    {
+        setObjectName(u"cardBadge"_s);
+        setFixedSize(52, 52);
+        setAccessibleName(m_text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withAlpha(m_color, 0.12));
+        painter.drawRoundedRect(QRectF(rect()), AppRadius::card, AppRadius::card);
+        const int size = m_text.size() > 2 ? AppFontSize::heading : AppFontSize::displayLarge;
+        painter.setFont(chromeFont(this, size, QFont::Bold));
+        painter.setPen(m_color);
+        painter.drawText(rect(), Qt::AlignCenter, fittedText(painter.font(), m_text, width() - 6));
+    }
+
+private:
+    QString m_text;
+    QColor m_color;
+};
+
+// A small pill: an icon in the card's colour and a text.
+QWidget *infoChip(AppIcon icon, const QString &text, const QColor &color, const AppThemeTokens &tokens,
+                  const QString &name, QLabel **label, QWidget *parent)
+{
+    auto *chip = new AppSectionCard(nullptr, QMargins(10, 5, 10, 5), tokens.surfaceAlt, parent);
+    chip->setObjectName(name);
+    auto *body = new QWidget;
+    auto *iconLabel = new QLabel(body);
+    iconLabel->setPixmap(makeAppIcon(icon, color).pixmap(16, 16));
+    auto *textLabel = createPlainLabel(chromeFont(parent, AppFontSize::caption, QFont::DemiBold), tokens.textSecondary,
+                                       body);
+    textLabel->setObjectName(u"chipText"_s);
+    textLabel->setWordWrap(false);
+    textLabel->setText(text);
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(iconLabel);
+    row->addWidget(textLabel);
+    chip->setChild(body);
+    if (label)
+        *label = textLabel;
+    return chip;
+}
+
+QString countText(int count)
+{
+    return QString::number(count) + u" سؤال"_s;
+}
+
+} // namespace
+
+QuestionCardTile::QuestionCardTile(const QuestionCard &card, int questionCount, bool offersDelete, QWidget *parent)
+    : AppSectionCard(nullptr, QMargins(18, 16, 18, 16), std::nullopt, parent)
+    , m_cardId(card.id)
+{
+    setObjectName(u"questionCardTile"_s);
+    setProperty("cardId", card.id);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    const QColor color = card.cardType == QuestionCardType::number ? tokens.primary : tokens.success;
+
+    auto *body = new QWidget;
+    auto *badge = new CardBadge(card.displayValue(), color, body);
+
+    auto *title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, body);
+    title->setObjectName(u"cardTitle"_s);
+    title->setText(card.title);
+    auto *scope = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, body);
+    scope->setObjectName(u"cardScope"_s);
+    scope->setText(QStringList{card.stage, card.grade, card.period}.join(u" • "_s));
+    auto *heading = new QVBoxLayout;
+    heading->setSpacing(4);
+    heading->addWidget(title);
+    heading->addWidget(scope);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addWidget(badge, 0, Qt::AlignTop);
+    top->addLayout(heading, 1);
+
+    auto *chips = new AppFlowLayout(8, 8);
+    chips->setItemsFillLineHeight(false);
+    chips->addWidget(
+        infoChip(AppIcon::quiz, countText(questionCount), color, tokens, u"countChip"_s, &m_countLabel, body));
+    chips->addWidget(infoChip(AppIcon::stackedCards, QuestionCardRules::cardTypeLabel(card.cardType), color, tokens,
+                              u"typeChip"_s, nullptr, body));
+    chips->addWidget(infoChip(AppIcon::book, QuestionCardRules::unitsChipLabel(card.units), color, tokens,
+                              u"unitsChip"_s, nullptr, body));
+    chips->addWidget(infoChip(AppIcon::school, card.subject, color, tokens, u"subjectChip"_s, nullptr, body));
+
+    auto *details = new AppSecondaryButton(u"عرض التفاصيل"_s, AppIcon::eye, body);
+    details->setObjectName(u"detailsButton"_s);
+    auto *print = new AppSecondaryButton(u"طباعة"_s, AppIcon::download, body);
+    print->setObjectName(u"printButton"_s);
+    auto *actions = new AppFlowLayout(8, 8);
+    actions->addWidget(details);
+    actions->addWidget(print);
+    if (offersDelete) {
+        auto *remove = new AppSecondaryButton(u"حذف"_s, AppIcon::error, body);
+        remove->setObjectName(u"deleteButton"_s);
+        remove->setTone(AppButtonTone::danger);
+        actions->addWidget(remove);
+        connect(remove, &QAbstractButton::clicked, this, &QuestionCardTile::deleteRequested);
+    }
+
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addLayout(top);
+    column->addLayout(chips);
+    column->addLayout(actions);
+    setChild(body);
+
+    connect(details, &QAbstractButton::clicked, this, &QuestionCardTile::detailsRequested);
+    connect(print, &QAbstractButton::clicked, this, &QuestionCardTile::printRequested);
+}
+
+void QuestionCardTile::setQuestionCount(int count)
+{
+    const QString text = countText(count);
+    if (m_countLabel->text() != text)
+        m_countLabel->setText(text);
+}
+
+#include "moc_question_card_tile.cpp"

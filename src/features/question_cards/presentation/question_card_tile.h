@@ -1,0 +1,31 @@
+#pragma once
+
+#include "features/question_cards/domain/question_card.h"
+#include "shared/presentation/widgets/app_section_card.h"
+
+#include <QWidget>
+
+class AppSecondaryButton;
+class QLabel;
+
+// One card of the list: its badge, title and scope, four chips (questions, type, units, subject) and its actions.
+// The question count changes in place as the card's entries arrive.
+class QuestionCardTile : public AppSectionCard
+{
+    Q_OBJECT
+
+public:
+    QuestionCardTile(const QuestionCard &card, int questionCount, bool offersDelete, QWidget *parent = nullptr);
+
+    const QString &cardId() const { return m_cardId; }
+    void setQuestionCount(int count);
+
+Q_SIGNALS:
+    void detailsRequested();
+    void printRequested();
+    void deleteRequested();
+
+private:
+    QString m_cardId;
+    QLabel *m_countLabel;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "features/question_cards/data/question_cards_repository.h"
+#include "features/question_cards/domain/question_card.h"
+#include "features/questions/domain/question.h"
+#include "platform/async/latest_request.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class BackendClient;
+
+// The one observable object behind the question cards screens: the cards of the active subject, each card's
+// entries and questions once loaded, and the creation of numbered and letter cards from the teacher's own
+// questions. The list screen owns it and lends it to the pages it opens. changed() announces every change.
+//
+// A newer loadCards supersedes an older one still running: the older one's result is dropped, and so is that of
+// every loadCardEntries that started before the newer loadCards, so a slow earlier load never shows the cards (or
+// the entries) of the list the teacher has left.
+class QuestionCardsController : public QObject
+{
+    Q_OBJECT
+
+public:
+    QuestionCardsController(std::shared_ptr<QuestionCardsRepository> cards, BackendClient &backend,
+                            QObject *parent = nullptr);
+    ~QuestionCardsController() override;
+
+    bool isLoading() const { return m_loading; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    const QList<QuestionCard> &cards() const { return m_cards; }
+    const QHash<QString, QList<QuestionCardEntry>> &entriesByCardId() const { return m_entriesByCardId; }
+    // The questions of a card's entries in entry order, without those no longer found.
+    const QHash<QString, QList<Question>> &questionsByCardId() const { return m_questionsByCardId; }
+
+    // The active subject's own or public cards; failures end in errorMessage, nothing is thrown.
+    QCoro::Task<> loadCards(QString search, QuestionCardsTab scope);
+    // Reads the card's entries, then their questions one by one. True when both are now in the caches; false when
+    // a read failed (errorMessage says why, the entries read stay) or a newer loadCards made the answer stale.
+    // Nothing is thrown.
+    QCoro::Task<bool> loadCardEntries(QString cardId);
+    // Throws QuestionCardsError for a blank id, and backend failures; on failure nothing local changes.
+    QCoro::Task<> deleteCard(QString cardId);
+
+    // The creations leave this object's state alone (the list reloads after them) and need it only to start: they
+    // run to their end, and clear up after a failure, even when the screen that started them is gone. A failure
+    // removes every card the run made before it is thrown, so no half set and no half card stays behind.
+    //
+    // The questions of the units, 12 to a card in order (shuffled when asked); the number of cards made.
+    QCoro::Task<int> createNumberCardsFromMyQuestions(bool shuffle, QStringList units);
+    // One card of the questions of the units whose answers begin with the letter.
+    QCoro::Task<> createLetterCardFromMyQuestions(QString letter, QStringList units);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    std::shared_ptr<QuestionCardsRepository> m_repository;
+    BackendClient &m_backend;
+    bool m_loading = false;
+    std::optional<QString> m_errorMessage;
+    QList<QuestionCard> m_cards;
+    QHash<QString, QList<QuestionCardEntry>> m_entriesByCardId;
+    QHash<QString, QList<Question>> m_questionsByCardId;
+    LatestRequest m_cardLoads; // a new ticket for every loadCards
+};

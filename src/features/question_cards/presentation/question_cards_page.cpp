@@ -1,0 +1,255 @@
+#include "features/question_cards/presentation/question_cards_page.h"
+
+#include "features/question_cards/presentation/add_letter_question_card_page.h"
+#include "features/question_cards/presentation/add_number_question_cards_page.h"
+#include "features/question_cards/presentation/question_card_tile.h"
+#include "features/question_cards/presentation/question_cards_controller.h"
+#include "features/question_cards/presentation/question_cards_list_widgets.h"
+#include "features/question_cards/presentation/responsive_column_grid.h"
+#include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_page_shell.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/navigator.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+AppMessageBar::Kind barKind(QuestionCardsMessage::Kind kind)
+{
+    return kind == QuestionCardsMessage::Kind::success ? AppMessageBar::Kind::success : AppMessageBar::Kind::error;
+}
+
+} // namespace
+
+QuestionCardsPage::QuestionCardsPage(QuestionCardPagesServices services, QWidget *parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+    , m_state(m_services.backend)
+{
+    setObjectName(u"questionCards"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+
+    auto *scroll = new AppScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    auto *shell = new AppPageShell(u"بطاقات الأسئلة"_s, u"أنشئ بطاقاتك ونظمها للوصول السريع إلى الأسئلة المناسبة."_s,
+                                   scroll, AppIcon::stackedCards, 1180, true, this);
+    auto *pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(shell);
+
+    m_creationPanel = new QuestionCardsCreationPanel(content);
+
+    // The tabs above the search field and its two buttons, on one card.
+    auto *searchBody = new QWidget;
+    m_tabs = new QuestionCardsTabBar(searchBody);
+    m_searchField = new QLineEdit(searchBody);
+    m_searchField->setObjectName(u"searchField"_s);
+    m_searchField->setPlaceholderText(u"ابحث داخل البطاقات بالعنوان أو المحتوى"_s);
+    m_searchField->setMinimumHeight(AppButtonBase::buttonHeight);
+    m_searchField->addAction(makeAppIcon(AppIcon::search, tokens.textMuted), QLineEdit::LeadingPosition);
+    auto *searchButton = new AppPrimaryButton(u"بحث"_s, AppIcon::search, searchBody);
+    searchButton->setObjectName(u"searchButton"_s);
+    auto *clearButton = new AppSecondaryButton(u"مسح البحث"_s, AppIcon::cancel, searchBody);
+    clearButton->setObjectName(u"clearSearchButton"_s);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setSpacing(10);
+    searchRow->addWidget(m_searchField, 1);
+    searchRow->addWidget(searchButton);
+    searchRow->addWidget(clearButton);
+    auto *searchColumn = new QVBoxLayout(searchBody);
+    searchColumn->setContentsMargins(0, 0, 0, 0);
+    searchColumn->setSpacing(14);
+    searchColumn->addWidget(m_tabs);
+    searchColumn->addLayout(searchRow);
+    auto *searchCard = new AppSectionCard(searchBody, QMargins(16, 16, 16, 16), std::nullopt, content);
+
+    m_header = new QWidget(content);
+    auto *headerTitle = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary,
+                                         m_header);
+    headerTitle->setText(u"البطاقات المحفوظة"_s);
+    m_countLabel = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.primary, m_header);
+    m_countLabel->setObjectName(u"cardCount"_s);
+    m_countLabel->setWordWrap(false);
+    auto *headerRow = new QHBoxLayout(m_header);
+    headerRow->setContentsMargins(4, 0, 4, 0);
+    headerRow->addWidget(headerTitle, 1);
+    headerRow->addWidget(m_countLabel);
+
+    m_spinner = new AppSpinner(44, 4, 4, content);
+    m_spinner->setObjectName(u"loadingIndicator"_s);
+
+    m_errorLabel = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::DemiBold), tokens.danger, nullptr);
+    m_errorLabel->setObjectName(u"errorText"_s);
+    m_errorLabel->setAlignment(Qt::AlignCenter);
+    m_errorCard = new AppSectionCard(m_errorLabel, QMargins(24, 28, 24, 28), std::nullopt, content);
+
+    auto *emptyBody = new QWidget;
+    auto *emptyIcon = new QLabel(emptyBody);
+    emptyIcon->setPixmap(makeAppIcon(AppIcon::stackedCards, tokens.textMuted).pixmap(48, 48));
+    emptyIcon->setAlignment(Qt::AlignCenter);
+    m_emptyLabel = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textSecondary,
+                                    emptyBody);
+    m_emptyLabel->setObjectName(u"emptyText"_s);
+    m_emptyLabel->setAlignment(Qt::AlignCenter);
+    auto *emptyColumn = new QVBoxLayout(emptyBody);
+    emptyColumn->setContentsMargins(0, 0, 0, 0);
+    emptyColumn->setSpacing(12);
+    emptyColumn->addWidget(emptyIcon);
+    emptyColumn->addWidget(m_emptyLabel);
+    m_emptyState = new AppSectionCard(emptyBody, QMargins(24, 32, 24, 32), std::nullopt, content);
+
+    m_grid = new ResponsiveColumnGrid([](int width) { return width >= twoColumnsFrom ? 2 : 1; }, 14, content);
+    m_grid->setObjectName(u"cardGrid"_s);
+
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(4, 16, 4, 24);
+    column->setSpacing(16);
+    column->addWidget(m_creationPanel);
+    column->addWidget(searchCard);
+    column->addWidget(m_header);
+    column->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    column->addWidget(m_errorCard);
+    column->addWidget(m_emptyState);
+    column->addWidget(m_grid);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    // The cards stand on the page's own background; setWidget() turned the fill on.
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+
+    connect(&m_state, &QuestionCardsPageState::changed, this, &QuestionCardsPage::render);
+    connect(&m_state, &QuestionCardsPageState::messageRequested, this, [this](const QuestionCardsMessage &message) {
+        AppMessageBar::of(this)->showMessage(message.text, barKind(message.kind), message.duration);
+    });
+    connect(m_creationPanel, &QuestionCardsCreationPanel::numberedRequested, this,
+            [this] { detach(this, openCreation(true)); });
+    connect(m_creationPanel, &QuestionCardsCreationPanel::letterRequested, this,
+            [this] { detach(this, openCreation(false)); });
+    connect(m_tabs, &QuestionCardsTabBar::tabRequested, this,
+            [this](QuestionCardsTab tab) { detach(this, m_state.selectTab(tab)); });
+    connect(m_searchField, &QLineEdit::textEdited, this, [this](const QString &text) { m_state.setSearchText(text); });
+    connect(m_searchField, &QLineEdit::returnPressed, this, [this] { detach(this, load()); });
+    connect(searchButton, &QAbstractButton::clicked, this, [this] { detach(this, load()); });
+    connect(clearButton, &QAbstractButton::clicked, this, [this] { detach(this, m_state.clearSearch()); });
+
+    render();
+    detach(this, load());
+}
+
+QuestionCardsPage::~QuestionCardsPage() = default;
+
+void QuestionCardsPage::render()
+{
+    m_creationPanel->setVisible(m_state.offersOwnCardActions());
+    m_tabs->setCurrent(m_state.tab());
+    if (m_searchField->text() != m_state.searchText())
+        m_searchField->setText(m_state.searchText());
+
+    const QuestionCardsController &controller = m_state.controller();
+    m_header->setVisible(!controller.isLoading() && !controller.errorMessage());
+    m_countLabel->setText(QString::number(controller.cards().size()) + u" بطاقة"_s);
+    renderCardArea();
+}
+
+void QuestionCardsPage::renderCardArea()
+{
+    const QuestionCardsController &controller = m_state.controller();
+    const bool loading = controller.isLoading();
+    const bool failed = !loading && controller.errorMessage();
+    const QList<QuestionCard> cards = (loading || failed) ? QList<QuestionCard>() : m_state.cardsOnScreen();
+    m_spinner->setVisible(loading);
+    m_errorCard->setVisible(failed);
+    if (failed)
+        m_errorLabel->setText(*controller.errorMessage());
+    m_emptyState->setVisible(!loading && !failed && cards.isEmpty());
+    m_emptyLabel->setText(m_state.emptyText());
+    m_grid->setVisible(!cards.isEmpty());
+
+    QStringList key{QString::number(int(m_state.tab()))};
+    for (const QuestionCard &card : cards)
+        key.append(card.id);
+    if (key != m_tileKey) {
+        m_tileKey = key;
+        rebuildTiles(cards);
+        return;
+    }
+    for (QuestionCardTile *tile : std::as_const(m_tiles))
+        tile->setQuestionCount(m_state.questionCount(tile->cardId()));
+}
+
+void QuestionCardsPage::rebuildTiles(const QList<QuestionCard> &cards)
+{
+    m_tiles.clear();
+    QList<QWidget *> tiles;
+    for (const QuestionCard &card : cards) {
+        auto *tile = new QuestionCardTile(card, m_state.questionCount(card.id), m_state.offersOwnCardActions(), m_grid);
+        connect(tile, &QuestionCardTile::detailsRequested, this, [this, card] { detach(this, openCard(card, false)); });
+        connect(tile, &QuestionCardTile::printRequested, this, [this, card] { detach(this, openCard(card, true)); });
+        connect(tile, &QuestionCardTile::deleteRequested, this, [this, card] { detach(this, confirmDelete(card)); });
+        m_tiles.append(tile);
+        tiles.append(tile);
+    }
+    m_grid->setWidgets(std::move(tiles));
+}
+
+QCoro::Task<> QuestionCardsPage::load()
+{
+    m_state.setSearchText(m_searchField->text());
+    co_await m_state.load();
+}
+
+QCoro::Task<> QuestionCardsPage::confirmDelete(QuestionCard card)
+{
+    const QPointer<QuestionCardsPage> self(this);
+    const QString message = u"هل تريد حذف البطاقة \""_s + card.title
+        + u"\"؟\nسيتم حذف البطاقة وعناصرها المرتبطة بها."_s;
+    const bool confirmed = co_await m_services.dialogs.confirm(this, u"حذف البطاقة"_s, message, u"حذف"_s, u"إلغاء"_s);
+    if (!self || !confirmed)
+        co_return;
+    co_await m_state.deleteCard(card.id);
+}
+
+QCoro::Task<> QuestionCardsPage::openCard(QuestionCard card, bool printOnOpen)
+{
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator || !m_services.cardPage)
+        co_return;
+    // Its answer is not used, and coming back does not load again.
+    co_await navigator->push(m_services.cardPage(std::move(card), m_state.controller(), printOnOpen));
+}
+
+QCoro::Task<> QuestionCardsPage::openCreation(bool numbered)
+{
+    const QPointer<QuestionCardsPage> self(this);
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    QWidget *page = numbered ? static_cast<QWidget *>(new AddNumberQuestionCardsPage(m_state.controller()))
+                             : static_cast<QWidget *>(new AddLetterQuestionCardPage(m_state.controller()));
+    const QVariant answer = co_await navigator->push(page);
+    if (!self || answer != QVariant(true))
+        co_return;
+    co_await m_state.load();
+}
+
+#include "moc_question_cards_page.cpp"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "features/question_cards/presentation/question_card_pages_services.h"
+#include "features/question_cards/presentation/question_cards_page_state.h"
+
+#include <QCoroTask>
+#include <QStringList>
+#include <QWidget>
+
+class AppSectionCard;
+class AppSpinner;
+class QLabel;
+class QLineEdit;
+class QuestionCardsCreationPanel;
+class QuestionCardsTabBar;
+class QuestionCardTile;
+class ResponsiveColumnGrid;
+
+// The entry screen of question cards: the teacher's own or the public cards of the active subject, searched on the
+// client, with their details, printing and deleting, and the two creation pages. It owns the controller (through
+// its state) and lends it to every page it opens; a creation page that made cards answers true and the list loads
+// again.
+class QuestionCardsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QuestionCardsPage(QuestionCardPagesServices services, QWidget *parent = nullptr);
+    ~QuestionCardsPage() override;
+
+    QuestionCardsPageState &state() { return m_state; }
+
+    // Two tiles to a row from this width of the card area, else one.
+    static constexpr int twoColumnsFrom = 760;
+
+private:
+    void render();
+    void renderCardArea();
+    void rebuildTiles(const QList<QuestionCard> &cards);
+
+    QCoro::Task<> load();
+    QCoro::Task<> confirmDelete(QuestionCard card);
+    QCoro::Task<> openCard(QuestionCard card, bool printOnOpen);
+    QCoro::Task<> openCreation(bool numbered);
+
+    QuestionCardPagesServices m_services;
+    QuestionCardsPageState m_state;
+    QuestionCardsCreationPanel *m_creationPanel;
+    QuestionCardsTabBar *m_tabs;
+    QLineEdit *m_searchField;
+    QWidget *m_header;
+    QLabel *m_countLabel;
+    AppSpinner *m_spinner;
+    AppSectionCard *m_errorCard;
+    QLabel *m_errorLabel;
+    QWidget *m_emptyState;
+    QLabel *m_emptyLabel;
+    ResponsiveColumnGrid *m_grid;
+    QList<QuestionCardTile *> m_tiles;
+    QStringList m_tileKey; // the tab and the card ids the tiles were built for
+};

@@ -1,0 +1,102 @@
+#include "features/question_cards/presentation/question_cards_page_state.h"
+
+#include "features/question_cards/data/supabase_question_cards_repository.h"
+#include "features/question_cards/domain/question_card_rules.h"
+#include "features/question_cards/presentation/question_cards_controller.h"
+#include "platform/errors/failure_text.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+QuestionCardsPageState::QuestionCardsPageState(BackendClient &backend, QObject *parent)
+    : QObject(parent)
+    , m_controller(std::make_unique<QuestionCardsController>(std::make_shared<SupabaseQuestionCardsRepository>(backend),
+                                                             backend))
+{
+    connect(m_controller.get(), &QuestionCardsController::changed, this, &QuestionCardsPageState::changed);
+}
+
+QuestionCardsPageState::~QuestionCardsPageState() = default;
+
+void QuestionCardsPageState::setSearchText(QString text)
+{
+    if (m_searchText == text)
+        return;
+    m_searchText = std::move(text);
+    Q_EMIT changed();
+}
+
+QList<QuestionCard> QuestionCardsPageState::cardsOnScreen() const
+{
+    return QuestionCardRules::inDisplayOrder(m_controller->cards());
+}
+
+int QuestionCardsPageState::questionCount(const QString &cardId) const
+{
+    return int(m_controller->entriesByCardId().value(cardId).size());
+}
+
+QString QuestionCardsPageState::emptyText() const
+{
+    if (m_tab == QuestionCardsTab::mine)
+        return u"لا توجد بطاقات خاصة بك مطابقة للبحث الحالي."_s;
+    return u"لا توجد بطاقات عامة متاحة لهذه المادة حاليًا."_s;
+}
+
+QCoro::Task<> QuestionCardsPageState::load()
+{
+    const QPointer<QuestionCardsPageState> self(this);
+    const RequestTicket ticket = m_loads.next();
+    const auto superseded = [&self, &ticket] { return !self || !ticket.isCurrent(); };
+
+    co_await m_controller->loadCards(m_searchText.trimmed(), m_tab);
+    if (superseded())
+        co_return;
+    QStringList cardIds;
+    for (const QuestionCard &card : m_controller->cards())
+        cardIds.append(card.id);
+    for (const QString &cardId : std::as_const(cardIds)) {
+        co_await m_controller->loadCardEntries(cardId);
+        if (superseded())
+            co_return; // gone, or a newer load walks the cards now
+    }
+}
+
+QCoro::Task<> QuestionCardsPageState::selectTab(QuestionCardsTab tab)
+{
+    if (m_tab == tab)
+        co_return;
+    m_tab = tab;
+    Q_EMIT changed();
+    co_await load();
+}
+
+QCoro::Task<> QuestionCardsPageState::clearSearch()
+{
+    setSearchText(QString());
+    co_await load();
+}
+
+QCoro::Task<> QuestionCardsPageState::deleteCard(QString cardId)
+{
+    const QPointer<QuestionCardsPageState> self(this);
+    QString failure;
+    bool deleted = false;
+    try {
+        co_await m_controller->deleteCard(std::move(cardId));
+        deleted = true;
+    } catch (const std::exception &error) {
+        failure = failureText(u"تعذر حذف البطاقة"_s, error);
+    }
+    if (!self)
+        co_return;
+    if (!deleted) {
+        Q_EMIT messageRequested({failure, QuestionCardsMessage::Kind::error, std::chrono::seconds(3)});
+        co_return;
+    }
+    Q_EMIT messageRequested({u"تم حذف البطاقة بنجاح"_s, QuestionCardsMessage::Kind::success, std::chrono::seconds(2)});
+    co_await load();
+}
+
+#include "moc_question_cards_page_state.cpp"
