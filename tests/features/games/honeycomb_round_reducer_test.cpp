@@ -6,7 +6,6 @@
 using namespace Qt::StringLiterals;
 namespace Events = HoneycombRoundEvents;
 
-
 namespace {
 
 constexpr int answerTime = 60;
