@@ -1,12 +1,6 @@
 #include "features/games/presentation/honeycomb_game_controller.h"
 
-#include "features/games/domain/game_random.h"
-#include "features/games/domain/honeycomb_board_factory.h"
-#include "features/games/domain/honeycomb_board_rules.h"
-#include "features/games/domain/honeycomb_question_usage_log.h"
 #include "platform/async/detach.h"
-#include "platform/async/timer_clock.h"
-#include "platform/errors/failure_text.h"
 
 #include <QPointer>
 
@@ -15,10 +9,10 @@
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+namespace Events = HoneycombRoundEvents;
 
 namespace {
 
-constexpr auto countdownStep = 1s;
 constexpr auto goldenReveal = 4125ms;
 constexpr auto goldenTransit = 850ms;
 constexpr auto shieldPulse = 1150ms;
@@ -28,32 +22,8 @@ constexpr auto wholePath = 260ms;
 
 const QString noQuestionOnNumbersBoard = u"تم استهلاك جميع الأسئلة المتاحة لهذه الجولة."_s;
 const QString noQuestionForCell = u"لا يوجد سؤال غير مستخدم مناسب لهذه الخلية حاليًا."_s;
-const QString noReserveLetter =
-    u"انتهى الدور. لم يوجد حرف احتياطي لديه سؤال غير مستخدم، لذلك بقي حرف الخلية كما هو حتى تتوفر أسئلة أخرى."_s;
-const QString noOtherQuestionForCell = u"لا يوجد سؤال آخر مختلف لهذه الخلية حاليًا. يمكنك اختيار الخلية من جديد لاحقًا."_s;
 const QString noReplacement =
     u"لا يوجد سؤال آخر غير مستخدم مناسب للحرف نفسه حاليًا. لن يتكرر سؤال قبل انتهاء بنك المصدر كاملًا."_s;
-const QString usageLogFailed = u"تعذر تحديث سجل الأسئلة المستخدمة"_s;
-
-bool isTeam(HoneycombCellOwner owner)
-{
-    return owner == HoneycombCellOwner::teamOne || owner == HoneycombCellOwner::teamTwo;
-}
-
-HoneycombCellOwner opponentOf(HoneycombCellOwner team)
-{
-    return team == HoneycombCellOwner::teamOne ? HoneycombCellOwner::teamTwo : HoneycombCellOwner::teamOne;
-}
-
-// Letter boards show only letters that still have an unused question.
-HoneycombBoardDefinition initialBoard(const HoneycombRoundInputs &inputs, const HoneycombQuestionPool &pool,
-                                      GameRandom &random)
-{
-    std::optional<QStringList> available;
-    if (pool.isLetterBoard())
-        available = pool.lettersWithUnusedQuestions(inputs.usedQuestionIds);
-    return HoneycombBoardFactory::create(inputs.settings, available, random);
-}
 
 } // namespace
 
@@ -84,28 +54,15 @@ HoneycombGameController::HoneycombGameController(HoneycombRoundInputs inputs, Ho
                                                  QObject *parent)
     : QObject(parent)
     , m_inputs(std::move(inputs))
-    , m_clock(dependencies.clock)
-    , m_random(dependencies.random)
-    , m_usageLog(dependencies.usageLog)
-    , m_navigation(std::move(dependencies.navigation))
-    , m_sound(dependencies.soundSettings, dependencies.audio)
     , m_pool(m_inputs.questions, m_inputs.settings.boardType)
+    , m_reducer(m_inputs, m_pool, dependencies.random)
+    , m_runner(dependencies.clock, dependencies.usageLog, m_inputs.sourceCode, dependencies.soundSettings,
+               dependencies.audio, std::move(dependencies.navigation), [this] { countdownTick(); })
+    , m_state(m_reducer.initialState())
 {
-    m_state.usedQuestionIds = m_inputs.usedQuestionIds;
-    m_state.board = initialBoard(m_inputs, m_pool, m_random);
-    m_state.remainingSeconds = fullTimeSeconds();
-    m_state.teamOneRoundWins = m_inputs.teamOneRoundWins;
-    m_state.teamTwoRoundWins = m_inputs.teamTwoRoundWins;
-    m_state.showQuestionOnProjector = m_inputs.showQuestionOnProjector;
-    if (isMode(HoneycombPlayMode::individual))
-        m_state.activeTeam = HoneycombCellOwner::individual;
 }
 
-HoneycombGameController::~HoneycombGameController()
-{
-    m_countdown.reset();
-    m_sound.dispose();
-}
+HoneycombGameController::~HoneycombGameController() = default;
 
 QString HoneycombGameController::roundLabel() const
 {
@@ -121,23 +78,7 @@ QSet<int> HoneycombGameController::goldenTargetCellIndexes() const
 
 QSet<int> HoneycombGameController::goldenTargetCellIndexesFor(HoneycombGoldenTargetMode mode) const
 {
-    QSet<int> targets;
-    if (!m_state.activeTeam)
-        return targets;
-    const HoneycombCellOwner team = *m_state.activeTeam;
-    for (auto owner = m_state.cellOwners.cbegin(); owner != m_state.cellOwners.cend(); ++owner) {
-        switch (mode) {
-        case HoneycombGoldenTargetMode::removeOpponent:
-            if (isTeam(team) && owner.value() == opponentOf(team))
-                targets.insert(owner.key());
-            break;
-        case HoneycombGoldenTargetMode::shieldOwnCell:
-            if (owner.value() == team && !m_state.shieldedCellIndexes.contains(owner.key()))
-                targets.insert(owner.key());
-            break;
-        }
-    }
-    return targets;
+    return m_reducer.goldenTargets(m_state, mode);
 }
 
 bool HoneycombGameController::canRemoveOpponent() const
@@ -158,49 +99,42 @@ std::optional<HoneycombBoardCell> HoneycombGameController::pendingGoldenCell() c
     return m_state.board.cells.at(*index);
 }
 
-bool HoneycombGameController::timerControlsEnabled() const
-{
-    if (!isMode(HoneycombPlayMode::fastest))
-        return true;
-    switch (m_state.fastestStage) {
-    case HoneycombFastestStage::firstAnswer:
-    case HoneycombFastestStage::secondReady:
-    case HoneycombFastestStage::secondAnswer:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool HoneycombGameController::judgeEnabled() const
-{
-    if (!isMode(HoneycombPlayMode::fastest))
-        return true;
-    return m_state.fastestStage == HoneycombFastestStage::firstAnswer
-        || m_state.fastestStage == HoneycombFastestStage::secondAnswer;
-}
-
-bool HoneycombGameController::showTimerControls() const
-{
-    return !isMode(HoneycombPlayMode::individual);
-}
-
 void HoneycombGameController::setProjectorHandOver(ProjectorHandOver handOver)
 {
     m_projectorHandOver = std::move(handOver);
 }
 
-// ---- state helpers
+// ---- applying steps
 
-template <typename Change>
-void HoneycombGameController::changeState(Change &&change)
+bool HoneycombGameController::dispatch(const HoneycombRoundEvent &event, HoneycombRoundEffects *effects)
 {
-    HoneycombGameState next = m_state;
-    change(next);
-    if (next == m_state)
-        return;     // listeners hear about changes, not about calls
-    m_state = std::move(next);
-    Q_EMIT changed();
+    HoneycombRoundStep step = m_reducer.reduce(m_state, event);
+    m_runner.perform(step.effects);
+    const bool changedState = step.state != m_state;
+    if (changedState) {
+        m_state = std::move(step.state);
+        Q_EMIT changed(); // listeners hear about changes, not about calls
+    }
+    if (!step.effects.message.isEmpty())
+        showMessage(step.effects.message);
+    if (step.effects.winningPath)
+        detach(this, animateWinningPath(*step.effects.winningPath));
+    if (effects)
+        *effects = std::move(step.effects);
+    return changedState;
+}
+
+QCoro::Task<> HoneycombGameController::keepLog(HoneycombRoundEvent event)
+{
+    const QPointer<HoneycombGameController> self(this);
+    HoneycombRoundStep step = m_reducer.reduce(m_state, event);
+    m_state = std::move(step.state); // bookkeeping, shown nowhere: no signal
+    if (!step.effects.markUsed && !step.effects.resetCycle)
+        co_return;
+    QCoro::Task<QString> writing = m_runner.writeLog(step.effects);
+    const QString failure = co_await std::move(writing);
+    if (self && !failure.isEmpty())
+        showMessage(failure);
 }
 
 void HoneycombGameController::showMessage(const QString &text)
@@ -208,270 +142,57 @@ void HoneycombGameController::showMessage(const QString &text)
     Q_EMIT messageRequested(text);
 }
 
-bool HoneycombGameController::tapAllowed(int cellIndex) const
-{
-    const HoneycombGameState &state = m_state;
-    if (cellIndex < 0 || cellIndex >= state.board.cells.size())
-        return false;
-    if (state.winner || state.goldenTargetMode)
-        return false;
-    if (state.currentQuestion || state.showGoldenRewardOverlay || state.selectedCellIndex
-        || state.goldenTransitCellIndex)
-        return false;
-    if (state.cellOwners.contains(cellIndex) || state.disabledCellIndexes.contains(cellIndex))
-        return false;
-    switch (m_inputs.settings.playMode) {
-    case HoneycombPlayMode::individual:
-        return !state.roundTimedOut;
-    case HoneycombPlayMode::turns:
-        return state.activeTeam.has_value();
-    case HoneycombPlayMode::fastest:
-        return state.fastestStage == HoneycombFastestStage::waitingForCell;
-    }
-    return false;
-}
-
-void HoneycombGameController::stopTimer(HoneycombGameState &state, bool backToFullTime)
-{
-    m_countdown.reset();
-    m_sound.stopTimerTicking();
-    state.timerRunning = false;
-    if (backToFullTime)
-        state.remainingSeconds = fullTimeSeconds();
-}
-
-void HoneycombGameController::clearQuestion(HoneycombGameState &state) const
-{
-    state.selectedCellIndex.reset();
-    state.currentQuestion.reset();
-    state.requiredLetter.reset();
-    state.showOptions = false;
-    state.showAnswer = false;
-}
-
-void HoneycombGameController::recordWin(HoneycombGameState &state, HoneycombCellOwner owner,
-                                        const HoneycombWinningPath &path)
-{
-    state.winner = owner;
-    state.winningPath = path;
-    state.highlightedPath.clear();
-    state.showRoundResult = false;
-    if (owner == HoneycombCellOwner::teamOne)
-        ++state.teamOneRoundWins;
-    else if (owner == HoneycombCellOwner::teamTwo)
-        ++state.teamTwoRoundWins;
-    else
-        stopTimer(state, false);    // the single player's round clock ends with the path
-}
-
-// A claimed letter cell's letter is free to be swapped onto another cell again.
-HoneycombBoardDefinition HoneycombGameController::boardWithClaimedLetter(const HoneycombBoardDefinition &board,
-                                                                         int cellIndex) const
-{
-    const HoneycombBoardCell &cell = board.cells.at(cellIndex);
-    if (!m_pool.isLetterBoard() || cell.isNumberCell || board.reserveLetters.contains(cell.label))
-        return board;
-    QStringList reserve = board.reserveLetters;
-    reserve.append(cell.label);
-    return board.withReserveLetters(reserve);
-}
-
-// A freed letter cell shows its letter again, so that letter leaves the reserve.
-HoneycombBoardDefinition HoneycombGameController::boardWithFreedLetter(const HoneycombBoardDefinition &board,
-                                                                       int cellIndex) const
-{
-    const HoneycombBoardCell &cell = board.cells.at(cellIndex);
-    if (!m_pool.isLetterBoard() || cell.isNumberCell || !board.reserveLetters.contains(cell.label))
-        return board;
-    QStringList reserve = board.reserveLetters;
-    reserve.removeAll(cell.label);
-    return board.withReserveLetters(reserve);
-}
-
-void HoneycombGameController::consumeGoldenCell(HoneycombGameState &state, int cellIndex) const
-{
-    if (cellIndex >= 0 && cellIndex < state.board.cells.size() && state.board.cells.at(cellIndex).isGolden) {
-        HoneycombBoardCell ordinary = state.board.cells.at(cellIndex);
-        ordinary.isGolden = false;
-        state.board = state.board.replaceCell(ordinary);
-    }
-    state.revealedGoldenCellIndexes.remove(cellIndex);
-    state.revealedNumberCellIndexes.remove(cellIndex);
-}
-
 // ---- the countdown
-
-void HoneycombGameController::startTimer()
-{
-    if (!m_state.currentQuestion || m_state.timerRunning)
-        return;
-    m_countdown.reset();
-    m_sound.startTimerTicking();
-    changeState([&](HoneycombGameState &state) {
-        if (state.remainingSeconds < 1)
-            state.remainingSeconds = fullTimeSeconds();
-        state.timerRunning = true;
-    });
-    m_countdown = m_clock.startRepeating(countdownStep, [this] { countdownTick(); });
-}
 
 void HoneycombGameController::countdownTick()
 {
-    if (m_state.remainingSeconds > 1) {
-        changeState([](HoneycombGameState &state) { --state.remainingSeconds; });
+    HoneycombRoundEffects effects;
+    dispatch(Events::ClockTicked{}, &effects);
+    if (effects.clock != HoneycombClockChange::runOut)
         return;
-    }
-    m_countdown.reset();
-    changeState([](HoneycombGameState &state) {
-        state.remainingSeconds = 0;
-        state.timerRunning = false;
-    });
-    if (isMode(HoneycombPlayMode::individual)) {
-        handleIndividualTimeUp();
-    } else if (m_state.currentQuestion) {
+    if (isMode(HoneycombPlayMode::individual))
+        dispatch(Events::RoundClockRanOut{});
+    else if (m_state.currentQuestion)
         detach(this, judgeWrong(true));
-    }
 }
 
 void HoneycombGameController::handleStartTimer()
 {
-    if (m_busy || !showTimerControls() || !timerControlsEnabled())
-        return;
-    if (isMode(HoneycombPlayMode::fastest) && m_state.fastestStage == HoneycombFastestStage::secondReady)
-        startFastestSecondTimer();
-    else
-        startTimer();
+    if (!m_busy)
+        dispatch(Events::ClockStartPressed{});
 }
 
 void HoneycombGameController::pauseTimer()
 {
-    if (m_busy || !showTimerControls() || !timerControlsEnabled())
-        return;
-    changeState([this](HoneycombGameState &state) { stopTimer(state, false); });
+    if (!m_busy)
+        dispatch(Events::ClockPaused{});
 }
 
 void HoneycombGameController::resetTimer()
 {
-    if (m_busy || !showTimerControls() || !timerControlsEnabled())
-        return;
-    changeState([this](HoneycombGameState &state) { stopTimer(state, true); });
-}
-
-void HoneycombGameController::handleIndividualTimeUp()
-{
-    if (m_state.roundTimedOut || m_state.winner)
-        return;
-    m_countdown.reset();
-    changeState([this](HoneycombGameState &state) {
-        state.remainingSeconds = 0;
-        state.timerRunning = false;
-        state.roundTimedOut = true;
-        clearQuestion(state);
-    });
-    m_sound.stopTimerTicking();
-    m_sound.play(HoneycombSoundEvent::timeUp);
+    if (!m_busy)
+        dispatch(Events::ClockReset{});
 }
 
 // ---- turns and the fastest-answer race
 
 void HoneycombGameController::handleLotteryResult(HoneycombCellOwner team)
 {
-    if (!isMode(HoneycombPlayMode::turns) || m_state.activeTeam || m_state.winner || !isTeam(team))
-        return;
-    changeState([team](HoneycombGameState &state) { state.activeTeam = team; });
+    dispatch(Events::LotteryDrawn{team});
 }
 
 void HoneycombGameController::selectFastestTeam(HoneycombCellOwner team)
 {
-    if (m_busy || !isMode(HoneycombPlayMode::fastest) || !isTeam(team)
-        || m_state.fastestStage != HoneycombFastestStage::waitingForBuzz || !m_state.currentQuestion)
-        return;
-    changeState([&](HoneycombGameState &state) {
-        state.fastestTeam = team;
-        state.activeTeam = team;
-        state.fastestStage = HoneycombFastestStage::firstAnswer;
-        state.remainingSeconds = fullTimeSeconds();
-        state.showAnswer = false;
-    });
-    startTimer();
-}
-
-void HoneycombGameController::startFastestSecondTimer()
-{
-    if (!isMode(HoneycombPlayMode::fastest) || m_state.fastestStage != HoneycombFastestStage::secondReady
-        || !m_state.currentQuestion || !m_state.activeTeam)
-        return;
-    changeState([&](HoneycombGameState &state) {
-        state.fastestStage = HoneycombFastestStage::secondAnswer;
-        state.remainingSeconds = fullTimeSeconds();
-        state.showAnswer = false;
-    });
-    startTimer();
+    if (!m_busy)
+        dispatch(Events::FastestTeamChosen{team});
 }
 
 // ---- judging
 
 void HoneycombGameController::handleCorrect()
 {
-    if (m_busy || !judgeEnabled())
-        return;
-    if (!m_state.selectedCellIndex || !m_state.activeTeam || !m_state.currentQuestion)
-        return;
-    if (isMode(HoneycombPlayMode::individual))
-        claimForPlayer();
-    else
-        claimForTeam();
-}
-
-void HoneycombGameController::claimForTeam()
-{
-    const int cellIndex = *m_state.selectedCellIndex;
-    const HoneycombCellOwner team = *m_state.activeTeam;
-    m_sound.play(HoneycombSoundEvent::correct);
-    HoneycombOwnerMap owners = m_state.cellOwners;
-    owners.insert(cellIndex, team);
-    const HoneycombBoardDefinition board = boardWithClaimedLetter(m_state.board, cellIndex);
-    const std::optional<HoneycombWinningPath> path =
-        HoneycombBoardRules::winningPathAnyDirection(team, owners, board.size);
-    changeState([&](HoneycombGameState &state) {
-        stopTimer(state, true);
-        state.cellOwners = owners;
-        state.board = board;
-        state.revealedNumberCellIndexes.remove(cellIndex);
-        clearQuestion(state);
-        if (path) {
-            recordWin(state, team, *path);     // the turn stays and the race is not reset
-        } else if (isMode(HoneycombPlayMode::turns)) {
-            state.activeTeam = opponentOf(team);
-        } else {
-            state.fastestStage = HoneycombFastestStage::waitingForCell;
-            state.activeTeam.reset();
-        }
-    });
-    if (path)
-        detach(this, animateWinningPath(*path));
-}
-
-// The single player never changes the reserve by claiming.
-void HoneycombGameController::claimForPlayer()
-{
-    if (m_state.roundTimedOut)
-        return;
-    const int cellIndex = *m_state.selectedCellIndex;
-    m_sound.play(HoneycombSoundEvent::correct);
-    HoneycombOwnerMap owners = m_state.cellOwners;
-    owners.insert(cellIndex, HoneycombCellOwner::individual);
-    const std::optional<HoneycombWinningPath> path =
-        HoneycombBoardRules::winningPathAnyDirection(HoneycombCellOwner::individual, owners, m_state.board.size);
-    changeState([&](HoneycombGameState &state) {
-        state.cellOwners = owners;
-        state.revealedNumberCellIndexes.remove(cellIndex);
-        clearQuestion(state);
-        if (path)
-            recordWin(state, HoneycombCellOwner::individual, *path);
-    });
-    if (path)
-        detach(this, animateWinningPath(*path));
+    if (!m_busy)
+        dispatch(Events::AnsweredCorrectly{});
 }
 
 QCoro::Task<> HoneycombGameController::handleWrong()
@@ -483,114 +204,26 @@ QCoro::Task<> HoneycombGameController::handleWrong()
 
 void HoneycombGameController::handleIndividualSkip()
 {
-    if (m_busy || !isMode(HoneycombPlayMode::individual))
-        return;
-    closeSelectedCell(false);
+    if (!m_busy)
+        dispatch(Events::Skipped{});
 }
 
+// When both teams of the race fail, the replacement is recorded before it shows.
 QCoro::Task<> HoneycombGameController::judgeWrong(bool fromTimeUp)
 {
-    switch (m_inputs.settings.playMode) {
-    case HoneycombPlayMode::individual:
-        closeSelectedCell(!fromTimeUp);
-        break;
-    case HoneycombPlayMode::turns:
-        turnsWrong(fromTimeUp);
-        break;
-    case HoneycombPlayMode::fastest:
-        co_await fastestWrong(fromTimeUp);
-        break;
-    }
-}
-
-void HoneycombGameController::closeSelectedCell(bool playWrong)
-{
-    if (!m_state.selectedCellIndex || !m_state.currentQuestion || m_state.roundTimedOut)
-        return;
-    const int cellIndex = *m_state.selectedCellIndex;
-    if (playWrong)
-        m_sound.play(HoneycombSoundEvent::wrong);
-    changeState([&](HoneycombGameState &state) {
-        state.disabledCellIndexes.insert(cellIndex);
-        state.revealedNumberCellIndexes.remove(cellIndex);
-        clearQuestion(state);
-    });
-}
-
-void HoneycombGameController::turnsWrong(bool fromTimeUp)
-{
-    if (!m_state.selectedCellIndex || !m_state.activeTeam || !m_state.currentQuestion)
-        return;
-    const int cellIndex = *m_state.selectedCellIndex;
-    m_sound.play(fromTimeUp ? HoneycombSoundEvent::timeUp : HoneycombSoundEvent::wrong);
-    HoneycombBoardDefinition board = m_state.board;
-    bool relettered = false;
-    if (m_pool.isLetterBoard()) {
-        relettered = board.cells.at(cellIndex).isNumberCell
-            ? m_pool.rotateNumberCellHiddenLetter(board, cellIndex, m_state.usedQuestionIds, m_random)
-            : m_pool.rotateVisibleCellToUsableReserve(board, cellIndex, m_state.usedQuestionIds);
-    }
-    changeState([&](HoneycombGameState &state) {
-        stopTimer(state, true);
-        state.board = board;
-        state.revealedNumberCellIndexes.remove(cellIndex);
-        clearQuestion(state);
-        state.activeTeam = opponentOf(*state.activeTeam);
-    });
-    if (m_pool.isLetterBoard() && !relettered)
-        showMessage(noReserveLetter);
-}
-
-// A wrong answer in the race never re-letters the cell.
-QCoro::Task<> HoneycombGameController::fastestWrong(bool fromTimeUp)
-{
     const QPointer<HoneycombGameController> self(this);
-    const HoneycombFastestStage stage = m_state.fastestStage;
-    if (!m_state.selectedCellIndex || !m_state.activeTeam || !m_state.currentQuestion
-        || (stage != HoneycombFastestStage::firstAnswer && stage != HoneycombFastestStage::secondAnswer))
+    const std::optional<int> cellIndex = m_state.selectedCellIndex;
+    HoneycombRoundEffects effects;
+    dispatch(Events::AnsweredWrong{fromTimeUp}, &effects);
+    if (!effects.replacement)
         co_return;
-    const int cellIndex = *m_state.selectedCellIndex;
-    m_sound.play(fromTimeUp ? HoneycombSoundEvent::timeUp : HoneycombSoundEvent::wrong);
-
-    if (stage == HoneycombFastestStage::firstAnswer) {
-        changeState([&](HoneycombGameState &state) {
-            stopTimer(state, true);
-            state.activeTeam = opponentOf(*state.activeTeam);     // the fastest team stays noted
-            state.fastestStage = HoneycombFastestStage::secondReady;
-            state.showAnswer = false;
-        });
-        co_return;
-    }
-
-    const std::optional<HoneycombPreparedQuestion> replacement = m_pool.pickReplacementQuestion(
-        m_state.requiredLetter, m_state.currentQuestion->question.id, m_state.usedQuestionIds, m_random);
-    if (!replacement) {
-        changeState([&](HoneycombGameState &state) {
-            stopTimer(state, true);
-            state.revealedNumberCellIndexes.remove(cellIndex);
-            clearQuestion(state);
-            state.fastestStage = HoneycombFastestStage::waitingForCell;
-            state.activeTeam.reset();
-        });
-        showMessage(noOtherQuestionForCell);
-        co_return;
-    }
-
     const InFlight inFlight(this);
-    changeState([this](HoneycombGameState &state) { stopTimer(state, false); });
-    co_await recordQuestionUse(replacement->question.id);
+    const HoneycombPreparedQuestion replacement = *effects.replacement;
+    QCoro::Task<> recording = recordQuestionUse(replacement.question.id);
+    co_await std::move(recording);
     if (!self || m_state.selectedCellIndex != cellIndex || !m_state.currentQuestion)
         co_return;
-    changeState([&](HoneycombGameState &state) {
-        stopTimer(state, true);
-        state.currentQuestion = replacement;
-        state.activeTeam.reset();
-        state.fastestTeam.reset();
-        state.fastestStage = HoneycombFastestStage::waitingForBuzz;
-        state.showOptions = false;
-        state.showAnswer = false;
-    });
-    m_sound.play(HoneycombSoundEvent::question);
+    dispatch(Events::QuestionReplaced{replacement});
 }
 
 // ---- question drawing
@@ -603,7 +236,7 @@ QCoro::Task<> HoneycombGameController::handleCellTap(int cellIndex)
         co_await handleGoldenTargetTap(cellIndex);
         co_return;
     }
-    if (!tapAllowed(cellIndex))
+    if (!m_reducer.tapAllowed(m_state, cellIndex))
         co_return;
     if (m_state.board.cells.at(cellIndex).isGolden)
         co_await revealGoldenReward(cellIndex);
@@ -615,46 +248,22 @@ QCoro::Task<> HoneycombGameController::drawQuestionForCell(int cellIndex)
 {
     const QPointer<HoneycombGameController> self(this);
     const InFlight inFlight(this);
-    m_sound.play(HoneycombSoundEvent::cellTap);
+    m_runner.play(HoneycombSoundEvent::cellTap);
     co_await ensureQuestionCycle();
-    if (!self || !tapAllowed(cellIndex))
+    if (!self || !m_reducer.tapAllowed(m_state, cellIndex))
         co_return;
 
-    const HoneycombQuestionPool::Draw draw =
-        m_pool.drawForCell(m_state.board, cellIndex, m_state.usedQuestionIds, m_random);
+    const HoneycombQuestionPool::Draw draw = m_reducer.drawForCell(m_state, cellIndex);
     if (!draw.question) {
         showMessage(m_pool.isLetterBoard() ? noQuestionForCell : noQuestionOnNumbersBoard);
         co_return;
     }
-    co_await recordQuestionUse(draw.question->question.id);
+    QCoro::Task<> recording = recordQuestionUse(draw.question->question.id);
+    co_await std::move(recording);
     // The individual round clock may have run out meanwhile; the drawn question stays used.
-    if (!self || !tapAllowed(cellIndex))
+    if (!self || !m_reducer.tapAllowed(m_state, cellIndex))
         co_return;
-
-    const bool individual = isMode(HoneycombPlayMode::individual);
-    const bool startsRoundClock = individual && !m_state.roundClockStarted;
-    changeState([&](HoneycombGameState &state) {
-        if (!individual)
-            stopTimer(state, true);
-        state.board = draw.board;
-        state.selectedCellIndex = cellIndex;
-        state.currentQuestion = draw.question;
-        state.requiredLetter = draw.requiredLetter;
-        state.showOptions = false;
-        state.showAnswer = false;
-        if (startsRoundClock)
-            state.roundClockStarted = true;
-        if (isMode(HoneycombPlayMode::fastest)) {
-            state.activeTeam.reset();
-            state.fastestTeam.reset();
-            state.fastestStage = HoneycombFastestStage::waitingForBuzz;
-        }
-        if (m_pool.isLetterBoard() && draw.cell.isNumberCell)
-            state.revealedNumberCellIndexes.insert(cellIndex);
-    });
-    if (startsRoundClock)
-        startTimer();
-    m_sound.play(HoneycombSoundEvent::question);
+    dispatch(Events::QuestionDrawn{cellIndex, draw});
 }
 
 QCoro::Task<> HoneycombGameController::handleReplaceQuestion()
@@ -664,83 +273,43 @@ QCoro::Task<> HoneycombGameController::handleReplaceQuestion()
         co_return;
     const InFlight inFlight(this);
     const int cellIndex = *m_state.selectedCellIndex;
-    changeState([this](HoneycombGameState &state) { stopTimer(state, false); });
+    dispatch(Events::ReplacementRequested{});
     co_await ensureQuestionCycle();
     if (!self || !m_state.currentQuestion || m_state.selectedCellIndex != cellIndex)
         co_return;
 
-    const std::optional<HoneycombPreparedQuestion> replacement = m_pool.pickReplacementQuestion(
-        m_state.requiredLetter, m_state.currentQuestion->question.id, m_state.usedQuestionIds, m_random);
+    const std::optional<HoneycombPreparedQuestion> replacement = m_reducer.replacementFor(m_state);
     if (!replacement) {
         showMessage(noReplacement);
         co_return;
     }
-    co_await recordQuestionUse(replacement->question.id);
+    QCoro::Task<> recording = recordQuestionUse(replacement->question.id);
+    co_await std::move(recording);
     if (!self || !m_state.currentQuestion || m_state.selectedCellIndex != cellIndex)
         co_return;
-    changeState([&](HoneycombGameState &state) {
-        state.currentQuestion = replacement;
-        state.showOptions = false;
-        state.showAnswer = false;
-        stopTimer(state, true);
-        if (isMode(HoneycombPlayMode::fastest)) {
-            state.activeTeam.reset();
-            state.fastestTeam.reset();
-            state.fastestStage = HoneycombFastestStage::waitingForBuzz;
-        }
-    });
-    m_sound.play(HoneycombSoundEvent::question);
+    dispatch(Events::QuestionReplaced{*replacement});
 }
 
 void HoneycombGameController::toggleOptions()
 {
-    if (!m_state.currentQuestion)
-        return;
-    changeState([](HoneycombGameState &state) { state.showOptions = !state.showOptions; });
+    dispatch(Events::OptionsToggled{});
 }
 
 void HoneycombGameController::toggleAnswer()
 {
-    if (!m_state.currentQuestion)
-        return;
-    changeState([](HoneycombGameState &state) { state.showAnswer = !state.showAnswer; });
+    dispatch(Events::AnswerToggled{});
 }
 
 QCoro::Task<> HoneycombGameController::recordQuestionUse(QString questionId)
 {
-    const QPointer<HoneycombGameController> self(this);
-    const QString id = questionId.trimmed();
-    if (id.isEmpty())
-        co_return;
-    // Used from now on, even if the log cannot keep it: no question repeats within the match.
-    m_state.usedQuestionIds.insert(id);
-    QString failure;
-    try {
-        co_await m_usageLog.markUsed(id, m_inputs.sourceCode);
-    } catch (const std::exception &error) {
-        failure = failureText(usageLogFailed, error);
-    }
-    if (self && !failure.isEmpty())
-        showMessage(failure);
+    QCoro::Task<> keeping = keepLog(Events::QuestionUsed{questionId});
+    co_await std::move(keeping);
 }
 
-// The cycle is the whole source, so questions this board cannot use count too: it restarts only when every
-// question of the source has been asked.
 QCoro::Task<> HoneycombGameController::ensureQuestionCycle()
 {
-    const QPointer<HoneycombGameController> self(this);
-    const QSet<QString> cycle = m_inputs.sourceQuestionIds.isEmpty() ? m_pool.preparedIds() : m_inputs.sourceQuestionIds;
-    if (cycle.isEmpty() || !m_state.usedQuestionIds.contains(cycle))
-        co_return;
-    m_state.usedQuestionIds.subtract(cycle);
-    QString failure;
-    try {
-        co_await m_usageLog.resetSource(m_inputs.sourceCode);
-    } catch (const std::exception &error) {
-        failure = failureText(usageLogFailed, error);
-    }
-    if (self && !failure.isEmpty())
-        showMessage(failure);
+    QCoro::Task<> keeping = keepLog(Events::CycleChecked{});
+    co_await std::move(keeping);
 }
 
 // ---- golden cells
@@ -750,143 +319,48 @@ QCoro::Task<> HoneycombGameController::revealGoldenReward(int cellIndex)
     const QPointer<HoneycombGameController> self(this);
     const InFlight inFlight(this);
     const bool first = !m_state.revealedGoldenCellIndexes.contains(cellIndex);
-    if (first)
-        m_sound.play(HoneycombSoundEvent::goldenSequence);
-    changeState([&](HoneycombGameState &state) {
-        state.selectedCellIndex = cellIndex;
-        state.revealedGoldenCellIndexes.insert(cellIndex);
-        state.revealedNumberCellIndexes.remove(cellIndex);
-    });
+    dispatch(Events::GoldenRevealStarted{cellIndex});
     if (first) {
-        co_await m_clock.sleep(goldenReveal);
+        co_await m_runner.sleep(goldenReveal);
         if (!self)
             co_return;
     }
-    changeState([&](HoneycombGameState &state) {
-        state.selectedCellIndex.reset();
-        state.goldenTransitCellIndex = cellIndex;
-    });
-    co_await m_clock.sleep(goldenTransit);
+    dispatch(Events::GoldenTransitStarted{cellIndex});
+    co_await m_runner.sleep(goldenTransit);
     if (!self)
         co_return;
-    changeState([&](HoneycombGameState &state) {
-        state.goldenTransitCellIndex.reset();
-        state.revealedGoldenCellIndexes.remove(cellIndex);
-        state.pendingGoldenCellIndex = cellIndex;
-        if (isMode(HoneycombPlayMode::fastest) && !state.activeTeam)
-            state.fastestStage = HoneycombFastestStage::goldenTeam;
-        else
-            state.showGoldenRewardOverlay = true;
-    });
+    dispatch(Events::GoldenRevealEnded{cellIndex});
 }
 
 void HoneycombGameController::selectFastestGoldenTeam(HoneycombCellOwner team)
 {
-    if (m_busy || !isMode(HoneycombPlayMode::fastest) || !isTeam(team)
-        || m_state.fastestStage != HoneycombFastestStage::goldenTeam || !m_state.pendingGoldenCellIndex)
-        return;
-    changeState([team](HoneycombGameState &state) {
-        state.activeTeam = team;
-        state.fastestTeam.reset();
-        state.fastestStage = HoneycombFastestStage::waitingForCell;
-        state.showGoldenRewardOverlay = true;
-    });
+    if (!m_busy)
+        dispatch(Events::FastestGoldenTeamChosen{team});
 }
 
-// Only the shown chooser takes a choice: a second press after the first has armed a target or coloured the cell
-// would otherwise consume the golden cell twice, or leave a target armed with nothing pending.
 void HoneycombGameController::handleGoldenRewardSelected(HoneycombGoldenReward reward)
 {
-    if (m_busy || !m_state.activeTeam || !m_state.pendingGoldenCellIndex || !m_state.showGoldenRewardOverlay
-        || m_state.goldenTargetMode)
-        return;
-    const HoneycombCellOwner team = *m_state.activeTeam;
-    const int goldenIndex = *m_state.pendingGoldenCellIndex;
-
-    if (reward != HoneycombGoldenReward::colorCell) {
-        const HoneycombGoldenTargetMode mode = reward == HoneycombGoldenReward::removeOpponent
-            ? HoneycombGoldenTargetMode::removeOpponent
-            : HoneycombGoldenTargetMode::shieldOwnCell;
-        if (goldenTargetCellIndexesFor(mode).isEmpty())
-            return;
-        changeState([mode](HoneycombGameState &state) {
-            state.showGoldenRewardOverlay = false;
-            state.goldenTargetMode = mode;
-        });
-        return;
-    }
-
-    HoneycombOwnerMap owners = m_state.cellOwners;
-    owners.insert(goldenIndex, team);
-    const HoneycombBoardDefinition board = boardWithClaimedLetter(m_state.board, goldenIndex);
-    const std::optional<HoneycombWinningPath> path =
-        HoneycombBoardRules::winningPathAnyDirection(team, owners, board.size);
-    changeState([&](HoneycombGameState &state) {
-        state.cellOwners = owners;
-        state.board = board;
-        consumeGoldenCell(state, goldenIndex);
-        state.showGoldenRewardOverlay = false;
-        state.pendingGoldenCellIndex.reset();
-        if (path) {
-            recordWin(state, team, *path);
-        } else if (isMode(HoneycombPlayMode::fastest)) {
-            state.fastestStage = HoneycombFastestStage::waitingForCell;
-            state.activeTeam.reset();
-        }
-    });
-    if (path)
-        detach(this, animateWinningPath(*path));
+    if (!m_busy)
+        dispatch(Events::GoldenRewardChosen{reward});
 }
 
-// There is no cancel: once a target is armed, only a tap on a target cell moves the game on.
+// The shield's pulse and a broken shield show for a while after the tap.
 QCoro::Task<> HoneycombGameController::handleGoldenTargetTap(int cellIndex)
 {
     const QPointer<HoneycombGameController> self(this);
-    if (!m_state.goldenTargetMode || !m_state.activeTeam || !m_state.pendingGoldenCellIndex
-        || !goldenTargetCellIndexes().contains(cellIndex))
+    const bool shielding = m_state.goldenTargetMode == HoneycombGoldenTargetMode::shieldOwnCell;
+    const bool breaksShield = !shielding && m_state.shieldedCellIndexes.contains(cellIndex);
+    if (!dispatch(Events::GoldenTargetTapped{cellIndex}))
         co_return;
-    const HoneycombGoldenTargetMode mode = *m_state.goldenTargetMode;
-    const int goldenIndex = *m_state.pendingGoldenCellIndex;
-    const auto finishReward = [&](HoneycombGameState &state) {
-        consumeGoldenCell(state, goldenIndex);
-        state.goldenTargetMode.reset();
-        state.pendingGoldenCellIndex.reset();
-        if (isMode(HoneycombPlayMode::fastest)) {
-            state.fastestStage = HoneycombFastestStage::waitingForCell;
-            state.activeTeam.reset();
-        }
-    };
-
-    if (mode == HoneycombGoldenTargetMode::shieldOwnCell) {
-        changeState([&](HoneycombGameState &state) {
-            state.shieldedCellIndexes.insert(cellIndex);
-            state.shieldPulseCellIndex = cellIndex;
-            finishReward(state);
-        });
-        co_await m_clock.sleep(shieldPulse);
-        if (self && m_state.shieldPulseCellIndex == cellIndex)
-            changeState([](HoneycombGameState &state) { state.shieldPulseCellIndex.reset(); });
-        co_return;
+    if (shielding) {
+        co_await m_runner.sleep(shieldPulse);
+        if (self)
+            dispatch(Events::ShieldPulseEnded{cellIndex});
+    } else if (breaksShield) {
+        co_await m_runner.sleep(shieldBreak);
+        if (self)
+            dispatch(Events::ShieldBreakEnded{cellIndex});
     }
-
-    // A shield takes the whole blow: the shield breaks and the cell stays the opponent's.
-    const bool shielded = m_state.shieldedCellIndexes.contains(cellIndex);
-    changeState([&](HoneycombGameState &state) {
-        if (shielded) {
-            state.shieldedCellIndexes.remove(cellIndex);
-            state.shieldBreakCellIndex = cellIndex;
-        } else {
-            state.cellOwners.remove(cellIndex);
-            state.board = boardWithFreedLetter(state.board, cellIndex);
-        }
-        finishReward(state);
-    });
-    if (!shielded)
-        co_return;
-    m_sound.play(HoneycombSoundEvent::shieldBreak);
-    co_await m_clock.sleep(shieldBreak);
-    if (self && m_state.shieldBreakCellIndex == cellIndex)
-        changeState([](HoneycombGameState &state) { state.shieldBreakCellIndex.reset(); });
 }
 
 // ---- the end of a round
@@ -896,7 +370,7 @@ QCoro::Task<> HoneycombGameController::animateWinningPath(HoneycombWinningPath p
     const QPointer<HoneycombGameController> self(this);
     const QList<int> cells = path.cellIndexes;
     if (cells.isEmpty()) {
-        changeState([](HoneycombGameState &state) { state.showRoundResult = true; });
+        dispatch(Events::RoundResultShown{false});
         co_return;
     }
     // Out along the path and back: a, b, c, b, a.
@@ -904,44 +378,43 @@ QCoro::Task<> HoneycombGameController::animateWinningPath(HoneycombWinningPath p
     for (qsizetype i = cells.size() - 2; i >= 0; --i)
         steps.append(cells.at(i));
     for (const int cell : steps) {
-        changeState([cell](HoneycombGameState &state) { state.highlightedPath = {cell}; });
-        co_await m_clock.sleep(pathStep);
+        dispatch(Events::PathStepLit{cell});
+        co_await m_runner.sleep(pathStep);
         if (!self)
             co_return;
     }
-    changeState([&](HoneycombGameState &state) { state.highlightedPath = QSet<int>(cells.cbegin(), cells.cend()); });
-    co_await m_clock.sleep(wholePath);
+    dispatch(Events::PathLit{cells});
+    co_await m_runner.sleep(wholePath);
     if (!self)
         co_return;
-    m_sound.play(HoneycombSoundEvent::win);
-    changeState([](HoneycombGameState &state) {
-        state.highlightedPath.clear();
-        state.showRoundResult = true;
-    });
+    dispatch(Events::RoundResultShown{true});
 }
 
 QCoro::Task<> HoneycombGameController::continueAfterVictory()
 {
-    if (m_continuing || !m_state.winner || !m_state.winningPath)
+    if (m_continuing)
         co_return;
-    m_continuing = true;
-    const bool clinched = HoneycombMatchRules::isClinched(m_state.teamOneRoundWins, m_state.teamTwoRoundWins,
-                                                          m_inputs.settings.rounds);
-    if (!clinched && m_inputs.roundNumber < m_inputs.settings.rounds)
-        co_await openNextRound();
-    else
-        closeScreen();
+    QCoro::Task<> leaving = leaveRound(m_reducer.exitAfterVictory(m_state));
+    co_await std::move(leaving);
 }
 
 QCoro::Task<> HoneycombGameController::continueAfterIndividualTimeout()
 {
-    if (m_continuing || !m_state.roundTimedOut)
+    if (m_continuing)
+        co_return;
+    QCoro::Task<> leaving = leaveRound(m_reducer.exitAfterIndividualTimeout(m_state));
+    co_await std::move(leaving);
+}
+
+QCoro::Task<> HoneycombGameController::leaveRound(HoneycombRoundExit exit)
+{
+    if (exit == HoneycombRoundExit::stay)
         co_return;
     m_continuing = true;
-    if (m_inputs.roundNumber < m_inputs.settings.rounds)
+    if (exit == HoneycombRoundExit::nextRound)
         co_await openNextRound();
     else
-        closeScreen();
+        m_runner.closeScreen();
 }
 
 QCoro::Task<> HoneycombGameController::openNextRound()
@@ -956,41 +429,24 @@ QCoro::Task<> HoneycombGameController::openNextRound()
             QCoro::Task<bool> handOver = m_projectorHandOver();
             handedOver = co_await std::move(handOver);
         } catch (const std::exception &) {
-            handedOver = false;     // the projector stays with this screen, which hides it on leaving
+            handedOver = false; // the projector stays with this screen, which hides it on leaving
         }
         if (!self)
             co_return;
     }
-    HoneycombRoundInputs next = m_inputs;
-    next.roundNumber = m_inputs.roundNumber + 1;
-    next.teamOneRoundWins = m_state.teamOneRoundWins;
-    next.teamTwoRoundWins = m_state.teamTwoRoundWins;
-    next.usedQuestionIds = m_state.usedQuestionIds;
-    next.reattachProjector = handedOver;
-    next.showQuestionOnProjector = m_state.showQuestionOnProjector;
-    // The navigation usually destroys this controller, and the function with it: call a copy.
-    const std::function<void(HoneycombRoundInputs)> open = m_navigation.openNextRound;
-    if (open)
-        open(std::move(next));
-}
-
-void HoneycombGameController::closeScreen()
-{
-    const std::function<void()> close = m_navigation.closeScreen;
-    if (close)
-        close();
+    m_runner.openNextRound(m_reducer.nextRoundInputs(m_state, handedOver));
 }
 
 // ---- the header
 
 void HoneycombGameController::toggleBoardExpanded()
 {
-    changeState([](HoneycombGameState &state) { state.boardExpanded = !state.boardExpanded; });
+    dispatch(Events::BoardExpandedToggled{});
 }
 
 void HoneycombGameController::setShowQuestionOnProjector(bool show)
 {
-    changeState([show](HoneycombGameState &state) { state.showQuestionOnProjector = show; });
+    dispatch(Events::ProjectorQuestionShown{show});
 }
 
 #include "moc_honeycomb_game_controller.cpp"

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "features/games/domain/honeycomb_game_state.h"
 #include "features/games/domain/honeycomb_question_pool.h"
 #include "features/games/domain/honeycomb_round_inputs.h"
-#include "features/games/presentation/audio/honeycomb_sound_service.h"
-#include "features/games/presentation/honeycomb_game_state.h"
+#include "features/games/domain/honeycomb_round_reducer.h"
+#include "features/games/presentation/honeycomb_round_runner.h"
 #include "platform/audio/audio_player.h"
 
 #include <QCoroTask>
@@ -12,22 +13,12 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class TimerClock;
-class ClockTimer;
 class GameRandom;
 class HoneycombQuestionUsageLog;
 class UserSoundSettingsController;
-
-// Where a round goes when it is over. Either call may destroy the controller before it returns.
-struct HoneycombRoundNavigation {
-    // Replaces the game screen with the next round's portal, which opens the next game screen with these inputs.
-    std::function<void(HoneycombRoundInputs)> openNextRound;
-    // Closes the game screen, back to the game settings.
-    std::function<void()> closeScreen;
-};
 
 // What a round needs from outside; the references outlive the controller.
 struct HoneycombGameDependencies {
@@ -39,8 +30,9 @@ struct HoneycombGameDependencies {
     HoneycombRoundNavigation navigation;
 };
 
-// The state and rules of one honeycomb round, without a widget: the game screen displays the state and calls the
-// handlers; the projector sync reads the same state. Every change of the state is one changed() signal.
+// The flow of one honeycomb round, without a widget: the game screen displays the state and calls the handlers; the
+// projector sync reads the same state. The rules are the reducer's, the clock, sounds, log writes and navigation the
+// runner's; every change of the state is one changed() signal.
 //
 // Presses arrive from buttons and taps and are judged against the state as it is when they arrive. A press that
 // comes while an earlier one still waits (for the no-repeat log, or during a golden reveal) is ignored, and a
@@ -70,9 +62,9 @@ public:
     std::optional<HoneycombBoardCell> pendingGoldenCell() const;
 
     // What the question panel offers. A press on a control it does not offer, or offers disabled, is ignored.
-    bool timerControlsEnabled() const;
-    bool judgeEnabled() const;
-    bool showTimerControls() const;
+    bool timerControlsEnabled() const { return m_reducer.timerControlsEnabled(m_state); }
+    bool judgeEnabled() const { return m_reducer.judgeEnabled(m_state); }
+    bool showTimerControls() const { return m_reducer.showTimerControls(); }
     bool showReplaceButton() const { return showTimerControls(); }
     bool showSkipButton() const { return !showTimerControls(); }
 
@@ -115,49 +107,30 @@ Q_SIGNALS:
 private:
     class InFlight;
 
-    template <typename Change>
-    void changeState(Change &&change);
+    // Applies the event: the runner performs its effects, the new state shows. False when nothing changed.
+    bool dispatch(const HoneycombRoundEvent &event, HoneycombRoundEffects *effects = nullptr);
+    // Applies a bookkeeping event, which changes only what is shown nowhere, and awaits its log writes.
+    QCoro::Task<> keepLog(HoneycombRoundEvent event);
     void showMessage(const QString &text);
+    bool isMode(HoneycombPlayMode mode) const { return m_reducer.isMode(mode); }
 
-    bool isMode(HoneycombPlayMode mode) const { return m_inputs.settings.playMode == mode; }
-    bool tapAllowed(int cellIndex) const;
-    void stopTimer(HoneycombGameState &state, bool backToFullTime);
-    void clearQuestion(HoneycombGameState &state) const;
-    void recordWin(HoneycombGameState &state, HoneycombCellOwner owner, const HoneycombWinningPath &path);
-    HoneycombBoardDefinition boardWithClaimedLetter(const HoneycombBoardDefinition &board, int cellIndex) const;
-    HoneycombBoardDefinition boardWithFreedLetter(const HoneycombBoardDefinition &board, int cellIndex) const;
-    void consumeGoldenCell(HoneycombGameState &state, int cellIndex) const;
-
-    void startTimer();
-    void startFastestSecondTimer();
     void countdownTick();
-    void handleIndividualTimeUp();
-    void claimForTeam();
-    void claimForPlayer();
-    void closeSelectedCell(bool playWrong);
-    void turnsWrong(bool fromTimeUp);
-
     QCoro::Task<> judgeWrong(bool fromTimeUp);
-    QCoro::Task<> fastestWrong(bool fromTimeUp);
     QCoro::Task<> drawQuestionForCell(int cellIndex);
     QCoro::Task<> revealGoldenReward(int cellIndex);
     QCoro::Task<> handleGoldenTargetTap(int cellIndex);
     QCoro::Task<> animateWinningPath(HoneycombWinningPath path);
     QCoro::Task<> recordQuestionUse(QString questionId);
     QCoro::Task<> ensureQuestionCycle();
+    QCoro::Task<> leaveRound(HoneycombRoundExit exit);
     QCoro::Task<> openNextRound();
-    void closeScreen();
 
     const HoneycombRoundInputs m_inputs;
-    TimerClock &m_clock;
-    GameRandom &m_random;
-    HoneycombQuestionUsageLog &m_usageLog;
-    const HoneycombRoundNavigation m_navigation;
-    ProjectorHandOver m_projectorHandOver;
-    HoneycombSoundService m_sound;
     const HoneycombQuestionPool m_pool;
+    const HoneycombRoundReducer m_reducer;
+    HoneycombRoundRunner m_runner;
+    ProjectorHandOver m_projectorHandOver;
     HoneycombGameState m_state;
-    std::unique_ptr<ClockTimer> m_countdown;
     bool m_busy = false; // an awaited handler is under way
     bool m_continuing = false; // the round is being left for the next one, or for the settings
 };

@@ -2,7 +2,7 @@
 
 #include "features/games/domain/honeycomb_enums.h"
 #include "features/games/domain/honeycomb_game_settings.h"
-#include "features/games/presentation/honeycomb_game_state.h"
+#include "features/games/domain/honeycomb_game_state.h"
 
 #include <QColor>
 #include <QString>

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "features/games/domain/honeycomb_sound_event.h"
 #include "platform/audio/audio_player.h"
 
 #include <memory>
 
 class UserSoundSettingsController;
-
-enum class HoneycombSoundEvent { portal, cellTap, question, correct, wrong, timeUp, goldenSequence, shieldBreak, win };
 
 // The honeycomb game's effects and the looping tick of its clock, as the signed-in user's sound settings allow at
 // the moment of each call. One per screen; nothing it does blocks, throws or reaches the teacher: a sound that

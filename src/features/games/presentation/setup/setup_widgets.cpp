@@ -11,27 +11,39 @@
 
 NoteBox::NoteBox(AppIcon icon, QString text, QColor textColor, QColor fill, QColor border, QWidget *parent)
     : QWidget(parent)
+    , m_icon(new QLabel(this))
     , m_label(createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), textColor, this))
-    , m_fill(std::move(fill))
-    , m_border(std::move(border))
 {
     setLayoutDirection(Qt::RightToLeft);
     m_label->setText(text);
+    m_icon->setFixedSize(22, 22);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(10);
-    if (icon != AppIcon::none) {
-        auto *iconLabel = new QLabel(this);
-        iconLabel->setPixmap(makeAppIcon(icon, textColor).pixmap(22, 22));
-        iconLabel->setFixedSize(22, 22);
-        layout->addWidget(iconLabel, 0, Qt::AlignTop);
-    }
+    layout->addWidget(m_icon, 0, Qt::AlignTop);
     layout->addWidget(m_label, 1);
+    setLook(icon, textColor, fill, border);
 }
 
 QString NoteBox::text() const
 {
     return m_label->text();
+}
+
+void NoteBox::setText(const QString &text)
+{
+    m_label->setText(text);
+}
+
+void NoteBox::setLook(AppIcon icon, const QColor &textColor, const QColor &fill, const QColor &border)
+{
+    setLabelColor(m_label, textColor);
+    if (icon != AppIcon::none)
+        m_icon->setPixmap(makeAppIcon(icon, textColor).pixmap(22, 22));
+    m_icon->setVisible(icon != AppIcon::none); // a hidden icon takes no room, spacing included
+    m_fill = fill;
+    m_border = border;
+    update();
 }
 
 void NoteBox::paintEvent(QPaintEvent *)

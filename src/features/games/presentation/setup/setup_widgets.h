@@ -16,12 +16,16 @@ public:
     NoteBox(AppIcon icon, QString text, QColor textColor, QColor fill, QColor border, QWidget *parent = nullptr);
 
     QString text() const;
+    void setText(const QString &text);
+    // The icon (none hides it) and the colours, changed in place.
+    void setLook(AppIcon icon, const QColor &textColor, const QColor &fill, const QColor &border);
     QLabel *label() const { return m_label; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QLabel *m_icon;
     QLabel *m_label;
     QColor m_fill;
     QColor m_border;

@@ -8,6 +8,7 @@
 #include "features/questions/question_test_rows.h"
 #include "platform/async/keyed_task_queue.h"
 #include "platform/backend/backend_client.h"
+#include "shared/presentation/widgets/app_choice_chip.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_selection_card.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -19,6 +20,9 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -59,6 +63,7 @@ private Q_SLOTS:
     void savedChoicesAreFittedToTheLoadedSource();
     void unitChipsSelectAndChangingTheSourceClearsThem();
     void goldenCellsAndTheTimeFollowTheMode();
+    void editsUpdateTheShownWidgetsInPlace();
     void startIsRefusedWithTheFirstFailingCheck_data();
     void startIsRefusedWithTheFirstFailingCheck();
     void aMatchStartsFromRoundOneAndTheCountReloadsOnlyWhenThePageShowsAgain();
@@ -80,6 +85,8 @@ private:
     void waitUntilLoaded();
     void click(const QString &name);
     QString text(const QString &name) const;
+    // The page keeps its widgets and hides what does not apply.
+    bool shown(const QString &name) const;
     QString message() const { return AppMessageBar::of(m_page)->text(); }
 
     std::unique_ptr<TestBackend> m_backend;
@@ -237,6 +244,12 @@ QString HoneycombGameSettingsPageTest::text(const QString &name) const
     return label ? label->text() : QString();
 }
 
+bool HoneycombGameSettingsPageTest::shown(const QString &name) const
+{
+    const auto *widget = m_page->findChild<QWidget *>(name);
+    return widget && widget->isVisibleTo(m_page);
+}
+
 void HoneycombGameSettingsPageTest::savedChoicesAreFittedToTheLoadedSource_data()
 {
     QTest::addColumn<QString>("kind");
@@ -276,7 +289,7 @@ void HoneycombGameSettingsPageTest::savedChoicesAreFittedToTheLoadedSource()
     if (kind == u"gone") {
         QCOMPARE(settings.questionSource, u"bank"_s);
         QCOMPARE(settings.selectedUnits, QStringList{u"2"_s});
-        QVERIFY(m_page->findChild<QWidget *>(u"activeSubjectBox"_s));
+        QVERIFY(shown(u"activeSubjectBox"_s));
         QCOMPARE(text(u"countLine"_s), countLine(2, 2));
         QVERIFY(m_page->findChild<AppSelectionCard *>(u"source:bank"_s)->isSelected());
     } else if (kind == u"locked") {
@@ -284,14 +297,14 @@ void HoneycombGameSettingsPageTest::savedChoicesAreFittedToTheLoadedSource()
         QVERIFY(settings.selectedUnits.isEmpty());
         QCOMPARE(text(u"unitsNote"_s),
                  u"هذا المصدر مستقل عن الوحدات الدراسية، لذلك ستُستخدم جميع أسئلته المتاحة مباشرة."_s);
-        QVERIFY(!m_page->findChild<QWidget *>(u"unit:*"_s));
+        QVERIFY(!shown(u"unit:*"_s));
         QCOMPARE(text(u"countLine"_s), countLine(4, 4));
     } else {
         QCOMPARE(settings.boardType, HoneycombBoardType::arabicLetters);
-        QVERIFY(m_page->findChild<QWidget *>(u"forcedBoardBox"_s));
+        QVERIFY(shown(u"forcedBoardBox"_s));
         QVERIFY(!m_page->findChild<QWidget *>(u"boardType:numbers"_s)->isEnabled());
         QVERIFY(m_page->findChild<AppSelectionCard *>(u"boardType:arabicLetters"_s)->isSelected());
-        QVERIFY(m_page->findChild<QWidget *>(u"distributionBox"_s));
+        QVERIFY(shown(u"distributionBox"_s));
         click(u"boardSize:7"_s);
         QCOMPARE(m_page->settings().boardSize, 7);
         QCOMPARE(m_page->settings().boardType, HoneycombBoardType::arabicLetters);
@@ -338,16 +351,16 @@ void HoneycombGameSettingsPageTest::goldenCellsAndTheTimeFollowTheMode()
 
     click(u"playMode:individual"_s);
     QCOMPARE(m_page->settings().goldenCellCount, 0);
-    QVERIFY(!m_page->findChild<QWidget *>(u"golden:0"_s));
-    QVERIFY(m_page->findChild<QWidget *>(u"goldenOffBox"_s));
+    QVERIFY(!shown(u"golden:0"_s));
+    QVERIFY(shown(u"goldenOffBox"_s));
     QCOMPARE(text(u"timeTitle"_s), u"مدة الجولة الفردية"_s);
 
     click(u"playMode:turns"_s);
     QCOMPARE(m_page->settings().goldenCellCount, 2);
-    QVERIFY(m_page->findChild<QWidget *>(u"goldenRewardsBox"_s));
+    QVERIFY(shown(u"goldenRewardsBox"_s));
     click(u"golden:0"_s);
     QCOMPARE(m_page->settings().goldenCellCount, 0);
-    QVERIFY(!m_page->findChild<QWidget *>(u"goldenRewardsBox"_s));
+    QVERIFY(!shown(u"goldenRewardsBox"_s));
     click(u"playMode:fastest"_s);
     QCOMPARE(m_page->settings().goldenCellCount, 2);
     QCOMPARE(text(u"timeTitle"_s), u"وقت الإجابة"_s);
@@ -364,6 +377,37 @@ void HoneycombGameSettingsPageTest::goldenCellsAndTheTimeFollowTheMode()
     QCOMPARE(m_page->settings().rounds, 5);
     click(u"rounds:5"_s);
     QCOMPARE(m_page->settings().rounds, 5);
+}
+
+void HoneycombGameSettingsPageTest::editsUpdateTheShownWidgetsInPlace()
+{
+    chooseActiveSubject();
+    seedQuestions(u"bank"_s, 4);
+    openPage();
+    m_stack->resize(800, 500);
+    QCoreApplication::processEvents();
+    auto *scroll = m_page->findChild<QScrollArea *>(u"settingsScroll"_s);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const int scrolled = scroll->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    const QList<QPointer<QWidget>> kept{
+        m_page->findChild<QWidget *>(u"unit:1"_s), m_page->findChild<QWidget *>(u"rounds:5"_s),
+        m_page->findChild<QWidget *>(u"timeSeconds"_s), m_page->findChild<QWidget *>(u"startGame"_s)};
+
+    click(u"unit:1"_s);
+    click(u"rounds:5"_s);
+    click(u"playMode:individual"_s);
+    m_page->findChild<QComboBox *>(u"timeSeconds"_s)->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+
+    for (const QPointer<QWidget> &widget : kept) {
+        QVERIFY(widget);
+        QCOMPARE(m_page->findChild<QWidget *>(widget->objectName()), widget.data());
+    }
+    QVERIFY(qobject_cast<AppChoiceChip *>(kept.at(0))->isSelected());
+    QVERIFY(qobject_cast<AppChoiceChip *>(kept.at(1))->isSelected());
+    QCOMPARE(m_page->settings().timeSeconds, 30);
+    QCOMPARE(scroll->verticalScrollBar()->value(), scrolled); // the teacher stays where the edits were made
 }
 
 void HoneycombGameSettingsPageTest::startIsRefusedWithTheFirstFailingCheck_data()
