@@ -213,12 +213,13 @@ void CardFlipGameControllerTest::aCardOpensOnceAtATime()
     awaitTask(controller->openCard(0)); // the tile tapped again before its dialog shows
     awaitTask(controller->openCard(1)); // or another tile
     QCOMPARE(m_dialogs->requests.size(), 1);
+    QTRY_COMPARE(m_fixture->playedSounds(), QStringList{openSound}); // once the player is set up
 
     m_dialogs->verdicts.last().complete(CardGameOutcome::correct);
     awaitTask(std::move(first));
     QCOMPARE(controller->openCardIndex(), std::nullopt);
     QCOMPARE(controller->deck().judgedInBatch(), 1);
-    QCOMPARE(m_fixture->playedSounds(), (QStringList{openSound, correctSound}));
+    QTRY_COMPARE(m_fixture->playedSounds(), (QStringList{openSound, correctSound}));
 }
 
 void CardFlipGameControllerTest::aJudgedCardDoesNotOpenAgain()
@@ -245,7 +246,7 @@ void CardFlipGameControllerTest::aDialogClosedWithoutAJudgementLeavesTheCard()
 
     QVERIFY(!controller->deck().isJudged(1));
     QCOMPARE(controller->openCardIndex(), std::nullopt);
-    QCOMPARE(m_fixture->playedSounds(), QStringList{openSound});
+    QTRY_COMPARE(m_fixture->playedSounds(), QStringList{openSound});
 
     opening = controller->openCard(1); // and it can be opened again
     QCOMPARE(m_dialogs->requests.size(), 2);
