@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/games/presentation/audio/card_game_sound_service.h"
 #include "features/games/domain/card_flip_deck.h"
 #include "features/games/domain/card_game_settings.h"
+#include "features/games/presentation/audio/card_game_sound_service.h"
 #include "features/games/presentation/card_game_play_dependencies.h"
 #include "features/games/presentation/card_reveal_controller.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/games/presentation/audio/card_game_sound_service.h"
 #include "features/games/domain/card_sequential_round.h"
+#include "features/games/presentation/audio/card_game_sound_service.h"
 #include "features/games/presentation/card_game_play_dependencies.h"
 
 #include <QObject>
