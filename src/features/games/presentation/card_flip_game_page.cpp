@@ -80,6 +80,7 @@ CardFlipGamePage::CardFlipGamePage(CardGameSettings settings, QList<Question> qu
     m_batchLine->setObjectName(u"batchLine"_s);
     m_moreButton = new AppPrimaryButton(u"طلب بطاقات إضافية"_s, AppIcon::add);
     m_moreButton->setObjectName(u"moreCards"_s);
+    ignoreDoubleClicks(m_moreButton);
     connect(m_moreButton, &QAbstractButton::clicked, m_controller, &CardFlipGameController::loadNextBatch);
     batchTexts->addWidget(m_batchTitle);
     batchTexts->addWidget(m_batchLine);
@@ -154,6 +155,7 @@ void CardFlipGamePage::rebuildTiles()
     const CardFlipDeck &deck = m_controller->deck();
     for (int index = 0; index < deck.batch().size(); ++index) {
         auto *tile = new CardFlipTile(index + 1, m_grid);
+        ignoreDoubleClicks(tile); // the second press of a double-click on "more cards" would open a new card
         connect(tile, &QAbstractButton::clicked, this, [this, index] { detach(this, m_controller->openCard(index)); });
         m_gridLayout->addWidget(tile);
         m_tiles.append(tile);

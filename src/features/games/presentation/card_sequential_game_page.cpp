@@ -101,6 +101,7 @@ QWidget *CardSequentialGamePage::buildStartCard()
     m_startButton = new AppPrimaryButton(u"ابدأ الجولة"_s, AppIcon::play);
     m_startButton->setObjectName(u"startRound"_s);
     m_startButton->setButtonWidth(220);
+    ignoreDoubleClicks(m_startButton); // a double-click on "new round" must not start the round it shows
     connect(m_startButton, &QAbstractButton::clicked, m_controller, &CardSequentialGameController::startRound);
     column->addSpacing(6);
     column->addWidget(m_startButton, 0, Qt::AlignHCenter);
@@ -193,6 +194,7 @@ QWidget *CardSequentialGamePage::buildResultCard()
     column->addWidget(m_resultLine);
     auto *again = new AppPrimaryButton(u"جولة جديدة بترتيب مختلف"_s, AppIcon::shuffle);
     again->setObjectName(u"newRound"_s);
+    ignoreDoubleClicks(again);
     connect(again, &QAbstractButton::clicked, m_controller, &CardSequentialGameController::restart);
     column->addSpacing(6);
     column->addWidget(again, 0, Qt::AlignHCenter);

@@ -133,8 +133,12 @@ void CardSequentialGamePageTest::aRoundRunsFromTheStartCardToItsResult()
     QCOMPARE(m_page->subtitle(), u"انتهت الجولة. راجع النتيجة أو ابدأ جولة جديدة."_s);
 
     click(u"wideLayout"_s);
-    click(u"newRound"_s);
+    QTest::mouseClick(m_page->findChild<QAbstractButton *>(u"newRound"_s), Qt::LeftButton);
+    auto *start = m_page->findChild<QAbstractButton *>(u"startRound"_s); // now under the pointer
+    QTest::mouseDClick(start, Qt::LeftButton);
+    QTest::mouseRelease(start, Qt::LeftButton);
     QVERIFY(shown(m_page, u"startCard"_s));
+    QVERIFY(!m_page->controller().round().isStarted());
     QCOMPARE(pillText(m_page, u"correctPill"_s), u"صحيح 0"_s);
     QVERIFY(m_page->controller().isWideLayout()); // a new round keeps the wide view
     QCOMPARE(m_page->maxContentWidth(), CardSequentialGamePage::wideContentWidth);
