@@ -32,9 +32,6 @@ public:
 private:
     struct Parts;
 
-    static QCoro::Task<QList<Question>> loadQuestions(std::shared_ptr<Parts> parts, GameQuestionSource source,
-                                                      std::optional<ActiveUserSubject> activeSubject);
-
     // Shared with every running operation, so that one outlives the service's owner closing mid-load.
     std::shared_ptr<Parts> m_parts;
 };

@@ -1,5 +1,6 @@
 #include "features/games/domain/honeycomb_setup_rules.h"
 
+#include "features/games/domain/game_setup_rules.h"
 #include "features/games/domain/honeycomb_question_tools.h"
 
 #include <algorithm>
@@ -36,13 +37,7 @@ HoneycombGameSettings normalizedForSource(HoneycombGameSettings settings, const 
 
 GameQuestionSource resolveSavedSource(const QList<GameQuestionSource> &sources, const QString &savedCode)
 {
-    for (const QString &code : {savedCode, u"bank"_s}) {
-        const auto found = std::find_if(sources.cbegin(), sources.cend(),
-                                        [&code](const GameQuestionSource &source) { return source.code == code; });
-        if (found != sources.cend())
-            return *found;
-    }
-    return sources.first();
+    return GameSetupRules::resolveSavedSource(sources, savedCode);
 }
 
 std::optional<GameQuestionSource> selectedSource(const QList<GameQuestionSource> &sources,
@@ -60,14 +55,7 @@ std::optional<GameQuestionSource> selectedSource(const QList<GameQuestionSource>
 
 QStringList keptUnits(const QStringList &selectedUnits, const QStringList &loadedUnits, bool lockUnits)
 {
-    if (lockUnits)
-        return {};
-    QStringList kept;
-    for (const QString &unit : selectedUnits) {
-        if (loadedUnits.contains(unit))
-            kept.append(unit);
-    }
-    return kept;
+    return GameSetupRules::keptUnits(selectedUnits, loadedUnits, lockUnits);
 }
 
 QList<Question> filteredQuestions(const std::optional<HoneycombQuestionSourceSnapshot> &snapshot,
@@ -98,13 +86,7 @@ QuestionCounts countQuestions(const QList<Question> &filtered, const QSet<QStrin
 
 QStringList toggledUnit(QStringList selectedUnits, const QString &unit)
 {
-    if (selectedUnits.contains(unit))
-        selectedUnits.removeAll(unit);
-    else
-        selectedUnits.append(unit);
-    // Plain code-unit order, as the units themselves are listed.
-    std::sort(selectedUnits.begin(), selectedUnits.end());
-    return selectedUnits;
+    return GameSetupRules::toggledUnit(std::move(selectedUnits), unit);
 }
 
 HoneycombGameSettings withPlayMode(HoneycombGameSettings settings, HoneycombPlayMode mode)
@@ -163,8 +145,7 @@ QString timeLabel(int seconds)
 
 QString boardSizeLabel(int size)
 {
-    return QString::number(size) + u'×' + QString::number(size) + u"  ("_s + QString::number(size * size)
-        + u" خلية)"_s;
+    return QString::number(size) + u'×' + QString::number(size) + u"  ("_s + QString::number(size * size) + u" خلية)"_s;
 }
 
 QString letterDistributionText(const HoneycombGameSettings &settings)
@@ -184,8 +165,8 @@ QString letterDistributionText(const HoneycombGameSettings &settings)
 
 QString countLine(const QuestionCounts &counts)
 {
-    return u"إجمالي المصدر وفق الاختيار: "_s + QString::number(counts.total)
-        + u" سؤال • المتبقي قبل إعادة الدورة: "_s + QString::number(counts.remaining());
+    return u"إجمالي المصدر وفق الاختيار: "_s + QString::number(counts.total) + u" سؤال • المتبقي قبل إعادة الدورة: "_s
+        + QString::number(counts.remaining());
 }
 
 } // namespace HoneycombSetupRules

@@ -1,5 +1,6 @@
 #include "features/games/presentation/setup/games_page.h"
 
+#include "features/games/presentation/setup/card_game_settings_page.h"
 #include "features/games/presentation/setup/game_entry_cards.h"
 #include "features/games/presentation/setup/game_preparing_page.h"
 #include "features/games/presentation/setup/honeycomb_game_settings_page.h"
@@ -67,7 +68,7 @@ void GamesPage::openHoneycombSettings()
 void GamesPage::openCardGameSettings()
 {
     if (Navigator *navigator = Navigator::of(this))
-        detach(this, navigator->push(new GamePreparingPage(u"لعبة البطاقات"_s, AppIcon::stackedCards)));
+        detach(this, navigator->push(new CardGameSettingsPage(m_services)));
 }
 
 #include "moc_games_page.cpp"

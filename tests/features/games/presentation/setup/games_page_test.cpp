@@ -1,8 +1,8 @@
 #include "app/app_services.h"
 #include "app/page_wiring.h"
+#include "features/games/presentation/setup/card_game_settings_page.h"
 #include "features/games/presentation/setup/game_entry_cards.h"
 #include "features/games/presentation/setup/game_info_badge.h"
-#include "features/games/presentation/setup/game_preparing_page.h"
 #include "features/games/presentation/setup/games_page.h"
 #include "features/games/presentation/setup/honeycomb_game_settings_page.h"
 #include "features/games/presentation/setup/responsive_card_layout.h"
@@ -139,10 +139,9 @@ void GamesPageTest::eachCardOpensItsGameAndTheHubComesBackAsItWas()
     QCOMPARE(m_navigator->currentPage(), hub);
 
     hub->findChild<GamesIntroCard *>()->openButton()->click();
-    auto *preparing = qobject_cast<GamePreparingPage *>(m_navigator->currentPage());
-    QVERIFY(preparing);
-    QCOMPARE(preparing->title(), u"لعبة البطاقات"_s);
-    QCOMPARE(preparing->findChild<QLabel *>(u"preparingNotice"_s)->text(), GamePreparingPage::notice);
+    auto *cardSetup = qobject_cast<CardGameSettingsPage *>(m_navigator->currentPage());
+    QVERIFY(cardSetup);
+    QCOMPARE(cardSetup->title(), u"إعداد لعبة البطاقات"_s);
     m_navigator->pop();
 
     QCOMPARE(m_navigator->currentPage(), hub);

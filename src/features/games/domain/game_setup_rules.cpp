@@ -1,0 +1,63 @@
+#include "features/games/domain/game_setup_rules.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace GameSetupRules {
+
+GameQuestionSource resolveSavedSource(const QList<GameQuestionSource> &sources, const QString &savedCode)
+{
+    for (const QString &code : {savedCode, u"bank"_s}) {
+        const auto found = std::find_if(sources.cbegin(), sources.cend(),
+                                        [&code](const GameQuestionSource &source) { return source.code == code; });
+        if (found != sources.cend())
+            return *found;
+    }
+    return sources.first();
+}
+
+QStringList questionUnits(const QList<Question> &questions, bool lockUnits)
+{
+    if (lockUnits)
+        return {};
+    QSet<QString> seen;
+    QStringList units;
+    for (const Question &question : questions) {
+        const QString unit = question.unit.trimmed();
+        if (unit.isEmpty() || seen.contains(unit))
+            continue;
+        seen.insert(unit);
+        units.append(unit);
+    }
+    // QString's operator< compares UTF-16 code units.
+    std::sort(units.begin(), units.end());
+    return units;
+}
+
+QStringList keptUnits(const QStringList &selectedUnits, const QStringList &loadedUnits, bool lockUnits)
+{
+    if (lockUnits)
+        return {};
+    QStringList kept;
+    for (const QString &unit : selectedUnits) {
+        if (loadedUnits.contains(unit))
+            kept.append(unit);
+    }
+    return kept;
+}
+
+QStringList toggledUnit(QStringList selectedUnits, const QString &unit)
+{
+    if (selectedUnits.contains(unit))
+        selectedUnits.removeAll(unit);
+    else
+        selectedUnits.append(unit);
+    std::sort(selectedUnits.begin(), selectedUnits.end());
+    selectedUnits.erase(std::unique(selectedUnits.begin(), selectedUnits.end()), selectedUnits.end());
+    return selectedUnits;
+}
+
+} // namespace GameSetupRules

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "features/games/domain/card_game_layout.h"
+#include "features/games/domain/card_game_outcome.h"
+#include "shared/presentation/widgets/app_icon.h"
+
+#include <QColor>
+#include <QFont>
+#include <QLayout>
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class AppPrimaryButton;
+class AppSecondaryButton;
+class QLabel;
+
+// What the two card game screens and the card dialog share: the fixed judgement colours, the small pills, the
+// option rows and the judge buttons.
+namespace CardGameColors {
+inline const QColor right{0x2F, 0x9E, 0x68};
+inline const QColor wrong{0xC6, 0x28, 0x28};
+inline const QColor amber{0xF5, 0x9E, 0x0B};
+} // namespace CardGameColors
+
+// Qt sends the second press of a double-click as its own event to whatever widget is under the pointer by then,
+// which a button takes as a press: after a judgement the next question's button stands there. The watched widget
+// drops that event, so a double-click is one tap.
+void ignoreDoubleClicks(QWidget *widget);
+
+// A plain-text label in the widget's font family at the given size and weight.
+QLabel *cardGameLabel(const QWidget *owner, const QString &text, int pixelSize, QFont::Weight weight,
+                      const QColor &color, QWidget *parent = nullptr);
+
+// A small white pill with a grey border: a primary-coloured icon before a short text.
+class CardInfoPill : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CardInfoPill(AppIcon icon, const QString &text, QWidget *parent = nullptr);
+
+    QString text() const;
+    void setText(const QString &text);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_label;
+};
+
+// A rounded chip: an optional icon before a short text, both in one colour, on a tint.
+class CardChip : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CardChip(AppIcon icon, const QString &text, QWidget *parent = nullptr);
+
+    QString text() const;
+    void setText(const QString &text);
+    void setColors(const QColor &content, const QColor &fill);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    AppIcon m_icon;
+    QLabel *m_iconLabel;
+    QLabel *m_label;
+    QColor m_fill;
+};
+
+// Equal columns of rows: `columns` side by side, `gap` apart both ways, the rows of a line as high as its tallest;
+// a last line that is not full stands at the line's end. Used for the flip cards and the answer options.
+class CardColumnsLayout : public QLayout
+{
+public:
+    // columnsFor: how many columns a width takes; rowHeight: a fixed row height, or 0 for the items' own.
+    CardColumnsLayout(std::function<int(int width)> columnsFor, int gap, int rowHeight, QWidget *parent = nullptr);
+    ~CardColumnsLayout() override;
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override;
+    QLayoutItem *itemAt(int index) const override;
+    QLayoutItem *takeAt(int index) override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    void setGeometry(const QRect &rect) override;
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+
+private:
+    int arrange(const QRect &rect, bool apply) const;
+
+    QList<QLayoutItem *> m_items;
+    std::function<int(int)> m_columnsFor;
+    int m_gap;
+    int m_rowHeight;
+};
+
+// The answer options of a question, each a tappable row with its place (from 1), the text and a touch icon; two
+// columns for four or more options on a wide enough row. Emits chosen() with the tapped option's text.
+class CardOptionsPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CardOptionsPanel(const CardGameLayout::OptionGrid &grid, QWidget *parent = nullptr);
+
+    void setOptions(const QStringList &options);
+    const QStringList &options() const { return m_options; }
+
+Q_SIGNALS:
+    void chosen(const QString &text);
+
+private:
+    CardGameLayout::OptionGrid m_grid;
+    CardColumnsLayout *m_layout;
+    QStringList m_options;
+};
+
+// "إجابة صحيحة" (filled green) and "إجابة خاطئة" (outlined red) at the row's end.
+class CardJudgeButtons : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CardJudgeButtons(QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void judged(CardGameOutcome outcome);
+
+private:
+    AppPrimaryButton *m_correct;
+    AppSecondaryButton *m_wrong;
+};
