@@ -79,6 +79,8 @@ private Q_SLOTS:
     void selfApprovalNeedsASuperAdministratorAloneWithTheirQuestion_data();
     void selfApprovalNeedsASuperAdministratorAloneWithTheirQuestion();
 
+    void aBadReportIdIsTheClientsMistake_data();
+    void aBadReportIdIsTheClientsMistake();
     void ofTwoDecisionsAtOnceTheSecondIsRefused();
     void clientsCannotWriteReportsOrHistory_data();
     void clientsCannotWriteReportsOrHistory();
@@ -584,6 +586,39 @@ void QuestionReviewRulesTest::selfApprovalNeedsASuperAdministratorAloneWithTheir
              state == u"reported" ? u"reported"_s : u"awaiting_review"_s);
     QCOMPARE(value(u"SELECT text FROM public.questions WHERE id = $1"_s, filed.questionId), originalText);
     QCOMPARE(events(filed.reportId), eventsBefore);
+}
+
+void QuestionReviewRulesTest::aBadReportIdIsTheClientsMistake_data()
+{
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("reportId");
+    QTest::addColumn<int>("refusal");
+
+    const QString unknown = u"00000000-0000-0000-0000-000000000000"_s;
+    QTest::newRow("decision/not an id") << u"review_question_report"_s << u"42; drop table x"_s << 400;
+    QTest::newRow("decision/unknown report") << u"review_question_report"_s << unknown << 404;
+    QTest::newRow("message/not an id") << u"send_question_review_message"_s << u"abc"_s << 400;
+    QTest::newRow("message/unknown report") << u"send_question_review_message"_s << unknown << 404;
+    QTest::newRow("self-approval/unknown report") << u"self_override_question_report"_s << unknown << 404;
+    QTest::newRow("eligibility/not an id") << u"can_self_override_question_report"_s << u""_s << 400;
+}
+
+void QuestionReviewRulesTest::aBadReportIdIsTheClientsMistake()
+{
+    QFETCH(QString, procedure);
+    QFETCH(QString, reportId);
+    QFETCH(int, refusal);
+
+    QJsonObject parameters{{u"p_report_id"_s, reportId}};
+    if (procedure == u"review_question_report")
+        parameters.insert(u"p_decision"_s, u"dismiss_report"_s);
+    if (procedure == u"self_override_question_report")
+        parameters.insert(u"p_reason"_s, u"سبب"_s);
+    else if (procedure != u"can_self_override_question_report")
+        parameters.insert(u"p_note"_s, u"ملاحظة"_s);
+    const Outcome outcome = call(superAdmin, procedure, parameters);
+    QCOMPARE(outcome.status, refusal);
+    QVERIFY(!outcome.message.isEmpty());
 }
 
 void QuestionReviewRulesTest::ofTwoDecisionsAtOnceTheSecondIsRefused()
