@@ -2,8 +2,10 @@
 
 #include "platform/json/iso_date_time.h"
 #include "platform/json/lenient_json.h"
+#include "theme/app_theme_id.h"
 #include "theme/theme_color.h"
 
+#include <QColor>
 #include <QJsonDocument>
 #include <QJsonValue>
 
@@ -19,6 +21,12 @@ constexpr double minimumOpacity = 0.2;
 constexpr double maximumOpacity = 0.82;
 constexpr double defaultOpacity = 0.58;
 
+// The preset colour of the key's built-in theme; purple's for any other key.
+QColor adminThemeFallbackColor(const QString &themeKey)
+{
+    return appThemePreset(appThemeIdFromKey(themeKey).value_or(fallbackAppThemeId)).color;
+}
+
 QString themeKeyFromValue(const QJsonValue &value, const QString &fallback)
 {
     const QString key = LenientJson::text(value).trimmed().toLower();
@@ -31,14 +39,6 @@ std::optional<QString> nullableText(const QJsonValue &value)
     if (text.isEmpty())
         return std::nullopt;
     return text;
-}
-
-std::optional<QDateTime> parseDate(const QJsonValue &value)
-{
-    const std::optional<QString> text = nullableText(value);
-    if (!text)
-        return std::nullopt;
-    return IsoDateTime::parse(*text);
 }
 
 double clampedOpacity(double opacity)
@@ -88,11 +88,11 @@ AdminVisualSettings fromMap(const QJsonObject &row)
     settings.occasionThemeColorHex = colorFromValue(row.value(u"occasion_theme_color"), settings.occasionThemeKey);
     settings.occasionName = LenientJson::text(row.value(u"occasion_name")).trimmed();
     settings.loginBackgroundPath = nullableText(row.value(u"login_background_path"));
-    settings.startsAt = parseDate(row.value(u"starts_at"));
-    settings.endsAt = parseDate(row.value(u"ends_at"));
+    settings.startsAt = LenientJson::dateTime(row.value(u"starts_at"));
+    settings.endsAt = LenientJson::dateTime(row.value(u"ends_at"));
     settings.overlayOpacity = normalizeOpacity(row.value(u"overlay_opacity"));
-    settings.loginBackgroundFit =
-        appLoginBackgroundFitFromStorage(LenientJson::optionalText(row.value(u"login_background_fit")));
+    settings.loginBackgroundFit = appLoginBackgroundFitFromStorage(
+        LenientJson::optionalText(row.value(u"login_background_fit")));
     return settings;
 }
 

@@ -1,13 +1,13 @@
 #include "features/games/presentation/honeycomb_round_portal_page.h"
 
-#include "app/app_services.h"
-#include "features/games/audio/honeycomb_sound_service.h"
-#include "features/games/presentation/honeycomb_flat_hexagon.h"
+#include "features/games/presentation/audio/honeycomb_sound_service.h"
 #include "features/games/presentation/honeycomb_board_page.h"
+#include "features/games/presentation/honeycomb_flat_hexagon.h"
 #include "features/games/presentation/honeycomb_game_texts.h"
-#include "features/games/presentation/honeycomb_glyph.h"
 #include "platform/async/detach.h"
 #include "platform/async/timer_clock.h"
+#include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -45,7 +45,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(withAlpha(tokens.primary, 0.35), 1.2));
         painter.setBrush(Qt::white);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 28, 28);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), AppRadius::sheet, AppRadius::sheet);
     }
 };
 
@@ -55,7 +55,7 @@ QIcon playIcon(const QColor &color)
     QPixmap pixmap(40, 40);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    paintHoneycombGlyph(painter, QRectF(pixmap.rect()), HoneycombGlyph::play, color);
+    paintAppIcon(painter, QRectF(pixmap.rect()), AppIcon::playFilled, color);
     return QIcon(pixmap);
 }
 
@@ -134,8 +134,8 @@ protected:
             const QPointF centre = QRectF(rect()).center();
             const qreal w = 22;
             const qreal h = 18;
-            for (const QPointF &shift : {QPointF(-w * 0.56, -h * 0.56), QPointF(w * 0.56, -h * 0.56),
-                                         QPointF(0, h * 0.56)}) {
+            for (const QPointF &shift :
+                 {QPointF(-w * 0.56, -h * 0.56), QPointF(w * 0.56, -h * 0.56), QPointF(0, h * 0.56)}) {
                 const QPointF c = centre + shift;
                 painter.drawPath(honeycombFlatHexagon(QRectF(c.x() - w / 2, c.y() - h / 2, w, h), 0.25));
             }
@@ -149,7 +149,8 @@ private:
     QColor m_color;
 };
 
-HoneycombRoundPortalPage::HoneycombRoundPortalPage(AppServices &services, HoneycombRoundInputs inputs, QWidget *parent)
+HoneycombRoundPortalPage::HoneycombRoundPortalPage(GamePagesServices services, HoneycombRoundInputs inputs,
+                                                   QWidget *parent)
     : QWidget(parent)
     , m_services(services)
     , m_inputs(std::move(inputs))
@@ -160,11 +161,13 @@ HoneycombRoundPortalPage::HoneycombRoundPortalPage(AppServices &services, Honeyc
     setLayoutDirection(Qt::RightToLeft);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
-    QLabel *round = createPlainLabel(pixelFont(font(), 40, QFont::Black), tokens.textPrimary, m_card);
+    QLabel *round = createPlainLabel(pixelFont(font(), AppFontSize::heroLarge, QFont::Black), tokens.textPrimary,
+                                     m_card);
     round->setText(roundLabel());
-    QLabel *game = createPlainLabel(pixelFont(font(), 20, QFont::ExtraBold), tokens.primary, m_card);
+    QLabel *game = createPlainLabel(pixelFont(font(), AppFontSize::title, QFont::ExtraBold), tokens.primary, m_card);
     game->setText(u"خلية التحدي"_s);
-    QLabel *mode = createPlainLabel(pixelFont(font(), 15, QFont::DemiBold), tokens.textSecondary, m_card);
+    QLabel *mode = createPlainLabel(pixelFont(font(), AppFontSize::bodyLarge, QFont::DemiBold), tokens.textSecondary,
+                                    m_card);
     mode->setText(modeLine());
     mode->setObjectName(u"modeLine"_s);
     for (QLabel *label : {round, game, mode})
@@ -180,7 +183,7 @@ HoneycombRoundPortalPage::HoneycombRoundPortalPage(AppServices &services, Honeyc
     auto *enter = new QPushButton(playIcon(tokens.primary), u"دخول الجولة الآن"_s, m_card);
     enter->setFlat(true);
     enter->setCursor(Qt::PointingHandCursor);
-    enter->setFont(pixelFont(font(), 15, QFont::Bold));
+    enter->setFont(pixelFont(font(), AppFontSize::bodyLarge, QFont::Bold));
     QPalette ink = enter->palette();
     ink.setColor(QPalette::ButtonText, tokens.primary);
     enter->setPalette(ink);
@@ -236,10 +239,10 @@ void HoneycombRoundPortalPage::showEvent(QShowEvent *event)
     if (m_started)
         return;
     m_started = true;
-    m_sound = std::make_unique<HoneycombSoundService>(m_services.soundSettings(), m_services.audioPlayers());
+    m_sound = std::make_unique<HoneycombSoundService>(m_services.soundSettings, m_services.audioPlayers);
     m_entry->start();
     m_sound->play(HoneycombSoundEvent::portal);
-    m_autoEnter = m_services.timerClock().startRepeating(autoEnterDelay, [this] { enterGame(); });
+    m_autoEnter = m_services.timerClock.startRepeating(autoEnterDelay, [this] { enterGame(); });
 }
 
 void HoneycombRoundPortalPage::enterGame()
@@ -286,8 +289,8 @@ void HoneycombRoundPortalPage::paintEvent(QPaintEvent *)
         for (int column = 0; column * step < width() + cellWidth; ++column) {
             const qreal shift = column % 2 ? cellHeight / 2 + 3 : 0;
             for (qreal y = -cellHeight; y < height() + cellHeight; y += cellHeight + 6)
-                painter.drawPath(honeycombFlatHexagon(QRectF(column * step - cellWidth / 2, y + shift, cellWidth,
-                                                             cellHeight)));
+                painter.drawPath(
+                    honeycombFlatHexagon(QRectF(column * step - cellWidth / 2, y + shift, cellWidth, cellHeight)));
         }
     }
     QPainter painter(this);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/backup/user_backup_settings_store.h"
 #include "core/user_settings/duplicate_question_policy.h"
-#include "core/user_settings/user_backup_settings_store.h"
 #include "core/user_settings/user_question_io_settings.h"
 #include "core/user_settings/user_question_io_settings_store.h"
 #include "features/moderation/data/question_moderation_repository.h"
@@ -10,6 +10,7 @@
 #include "features/questions/domain/question_import_result.h"
 #include "features/questions/presentation/question_pages_services.h"
 #include "features/questions/presentation/questions_tab.h"
+#include "platform/async/latest_request.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 
 #include <QCoroTask>
@@ -23,7 +24,6 @@
 
 class AppPrimaryButton;
 class AppSecondaryButton;
-class AppServices;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -46,7 +46,6 @@ class QuestionsPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit QuestionsPage(AppServices &services, QWidget *parent = nullptr);
     explicit QuestionsPage(QuestionPagesServices services, QWidget *parent = nullptr);
     ~QuestionsPage() override;
 
@@ -117,8 +116,8 @@ private:
     QSet<QString> m_favoriteIds;
     bool m_importing = false;
     bool m_deleting = false;
-    quint64 m_reloadGeneration = 0;
-    quint64 m_favoriteGeneration = 0;
+    LatestRequest m_reloads;
+    LatestRequest m_favoriteLoads;
 
     QList<QAbstractButton *> m_tabButtons;
     QLineEdit *m_search = nullptr;

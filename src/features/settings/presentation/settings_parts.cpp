@@ -1,0 +1,483 @@
+#include "features/settings/presentation/settings_parts.h"
+
+#include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+AppThemeTokens tokensOf(const QWidget *widget)
+{
+    return AppThemeTokens::fromPalette(widget->palette());
+}
+
+// A box tinted with the primary colour holding a row; used by the header card.
+class TintedBox : public QWidget
+{
+public:
+    explicit TintedBox(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppThemeTokens tokens = tokensOf(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(withAlpha(tokens.primary, 0.18), 1));
+        painter.setBrush(tokens.primarySubtle);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::panel, AppRadius::panel);
+    }
+};
+
+} // namespace
+
+QWidget *createSectionFrame(QWidget *body, AppIcon icon, const QString &title, const QString &description)
+{
+    auto *column = new QWidget;
+    column->setLayoutDirection(Qt::RightToLeft);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+
+    auto *header = new TintedBox(column);
+    header->setObjectName(u"sectionHeader"_s);
+    const AppThemeTokens tokens = tokensOf(header);
+    auto *tile = new IconTile(icon, 52, header);
+    tile->setTinted(true);
+    auto *titleLabel = createPlainLabel(chromeFont(header, AppFontSize::titleLarge, QFont::Black), tokens.textPrimary,
+                                        header);
+    titleLabel->setObjectName(u"sectionTitle"_s);
+    titleLabel->setText(title);
+    auto *descriptionLabel = createPlainLabel(chromeFont(header, AppFontSize::body), tokens.textSecondary, header);
+    descriptionLabel->setObjectName(u"sectionDescription"_s);
+    descriptionLabel->setText(description);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(titleLabel);
+    texts->addWidget(descriptionLabel);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 18, 20, 18);
+    row->setSpacing(14);
+    row->addWidget(tile, 0, Qt::AlignTop);
+    row->addLayout(texts, 1);
+
+    layout->addWidget(header);
+    if (body)
+        layout->addWidget(body);
+    layout->addStretch(1);
+    return column;
+}
+
+QWidget *createSettingsCard(QVBoxLayout **column)
+{
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    *column = layout;
+    return new AppSectionCard(content, QMargins(20, 20, 20, 20));
+}
+
+QLabel *createCardTitle(const QString &text, QWidget *parent)
+{
+    auto *label = createPlainLabel(chromeFont(parent, AppFontSize::subheading, QFont::Bold),
+                                   tokensOf(parent).textPrimary, parent);
+    label->setText(text);
+    return label;
+}
+
+QLabel *createNote(const QString &text, QWidget *parent)
+{
+    auto *label = createPlainLabel(chromeFont(parent, AppFontSize::small), tokensOf(parent).textSecondary, parent);
+    label->setText(text);
+    return label;
+}
+
+QWidget *createDivider(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, tokensOf(parent).divider);
+    line->setPalette(palette);
+    return line;
+}
+
+QString folderLineText(const QString &folder)
+{
+    return folder.trimmed().isEmpty() ? u"الافتراضي: مجلد Downloads في Windows."_s : folder;
+}
+
+QWidget *createProgressIndicator(int verticalSpace, QWidget *parent)
+{
+    // The load state card without content shows just its ring.
+    auto *ring = new AppLoadStateCard(nullptr, parent);
+    ring->setObjectName(u"progressIndicator"_s);
+    ring->setFixedHeight(40 + 2 * verticalSpace);
+    return ring;
+}
+
+QVBoxLayout *createControlsColumn(QWidget *parent, QWidget **box)
+{
+    *box = new QWidget(parent);
+    auto *column = new QVBoxLayout(*box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    return column;
+}
+
+// ---- GlyphView ----
+
+GlyphView::GlyphView(AppIcon icon, std::optional<QColor> color, int size, QWidget *parent)
+    : QWidget(parent)
+    , m_icon(icon)
+    , m_color(std::move(color))
+{
+    setFixedSize(size, size);
+}
+
+void GlyphView::setAppIcon(AppIcon icon)
+{
+    if (m_icon == icon)
+        return;
+    m_icon = icon;
+    update();
+}
+
+void GlyphView::setColor(std::optional<QColor> color)
+{
+    m_color = std::move(color);
+    update();
+}
+
+void GlyphView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintAppIcon(painter, QRectF(rect()), m_icon, m_color.value_or(tokensOf(this).primary));
+}
+
+// ---- IconTile ----
+
+IconTile::IconTile(AppIcon icon, int size, QWidget *parent)
+    : QWidget(parent)
+    , m_icon(icon)
+{
+    setFixedSize(size, size);
+}
+
+void IconTile::setAppIcon(AppIcon icon)
+{
+    m_icon = icon;
+    update();
+}
+
+void IconTile::setHighlighted(bool highlighted)
+{
+    m_highlighted = highlighted;
+    update();
+}
+
+void IconTile::setTinted(bool tinted)
+{
+    m_tinted = tinted;
+    update();
+}
+
+void IconTile::paintEvent(QPaintEvent *)
+{
+    const AppThemeTokens tokens = tokensOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = tokens.surfaceAlt;
+    QColor glyph = tokens.textMuted;
+    if (m_highlighted) {
+        fill = tokens.primary;
+        glyph = Qt::white;
+    } else if (m_tinted) {
+        fill = tokens.primarySoft;
+        glyph = tokens.primary;
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    const qreal radius = width() * 0.28;
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    const qreal inset = width() * 0.24;
+    paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_icon, glyph);
+}
+
+// ---- SettingsSwitchTile ----
+
+SettingsSwitchTile::SettingsSwitchTile(const QString &title, const QString &description, QWidget *parent)
+    : QWidget(parent)
+    , m_switch(new AppSwitch(this))
+{
+    const AppThemeTokens tokens = tokensOf(this);
+    m_title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, this);
+    m_title->setText(title);
+    auto *descriptionLabel = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, this);
+    descriptionLabel->setText(description);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    texts->addWidget(m_title);
+    texts->addWidget(descriptionLabel);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    row->addLayout(texts, 1);
+    row->addWidget(m_switch, 0, Qt::AlignVCenter);
+    connect(m_switch, &QAbstractButton::clicked, this, [this](bool on) { Q_EMIT toggled(on); });
+}
+
+QString SettingsSwitchTile::title() const
+{
+    return m_title->text();
+}
+
+void SettingsSwitchTile::setValue(bool on)
+{
+    m_switch->setChecked(on);
+}
+
+bool SettingsSwitchTile::value() const
+{
+    return m_switch->isChecked();
+}
+
+void SettingsSwitchTile::paintEvent(QPaintEvent *)
+{
+    const AppThemeTokens tokens = tokensOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(tokens.border, 1));
+    painter.setBrush(tokens.surfaceAlt);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::tile, AppRadius::tile);
+}
+
+// ---- SettingsSaveStatus ----
+
+SettingsSaveStatus::SettingsSaveStatus(QWidget *parent)
+    : QWidget(parent)
+    , m_icon(new GlyphView(AppIcon::checkCircle, std::nullopt, 20, this))
+{
+    m_text = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokensOf(this).success, this);
+    m_text->setObjectName(u"saveStatusText"_s);
+    m_text->setWordWrap(false);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(8);
+    row->addWidget(m_icon);
+    row->addWidget(m_text, 1);
+    setState(false, false);
+}
+
+void SettingsSaveStatus::setState(bool dirty, bool saving)
+{
+    const AppThemeTokens tokens = tokensOf(this);
+    m_color = dirty || saving ? tokens.warning : tokens.success;
+    if (saving) {
+        m_icon->setAppIcon(AppIcon::sync);
+        m_text->setText(u"جاري حفظ التغييرات..."_s);
+    } else if (dirty) {
+        m_icon->setAppIcon(AppIcon::editNote);
+        m_text->setText(u"توجد تغييرات غير محفوظة"_s);
+    } else {
+        m_icon->setAppIcon(AppIcon::checkCircle);
+        m_text->setText(u"جميع التغييرات محفوظة"_s);
+    }
+    m_icon->setColor(m_color);
+    setLabelColor(m_text, m_color);
+    update();
+}
+
+QString SettingsSaveStatus::text() const
+{
+    return m_text->text();
+}
+
+void SettingsSaveStatus::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(withAlpha(m_color, 0.35), 1));
+    painter.setBrush(withAlpha(m_color, 0.08));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::control, AppRadius::control);
+}
+
+// ---- SettingsSaveButtons ----
+
+SettingsSaveButtons::SettingsSaveButtons(QWidget *parent)
+    : QWidget(parent)
+    , m_save(new AppPrimaryButton(u"تم الحفظ"_s, AppIcon::checkCircle, this))
+    , m_restore(new AppSecondaryButton(u"استعادة الافتراضي"_s, AppIcon::refresh, this))
+{
+    m_save->setObjectName(u"saveButton"_s);
+    m_restore->setObjectName(u"restoreButton"_s);
+    m_flow = new EndAlignedFlow(this);
+    auto *flow = m_flow;
+    flow->addWidget(m_save);
+    flow->addWidget(m_restore);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(flow);
+    connect(m_save, &QAbstractButton::clicked, this, &SettingsSaveButtons::saveRequested);
+    connect(m_restore, &QAbstractButton::clicked, this, &SettingsSaveButtons::restoreRequested);
+    setState(false, false);
+}
+
+void SettingsSaveButtons::setState(bool dirty, bool saving, bool blocked)
+{
+    if (saving)
+        m_save->setText(u"جاري الحفظ..."_s);
+    else
+        m_save->setText(dirty ? u"حفظ التغييرات"_s : u"تم الحفظ"_s);
+    m_save->setAppIcon(dirty ? AppIcon::save : AppIcon::checkCircle);
+    m_save->setLoading(saving);
+    m_save->setEnabled(dirty && !saving && !blocked);
+    m_restore->setEnabled(!saving && !blocked);
+    m_flow->relayout();
+}
+
+// ---- SettingsMessageCard ----
+
+SettingsMessageCard::SettingsMessageCard(const QColor &color, AppIcon icon, const QString &title,
+                                         const QString &message, const QString &actionLabel, QWidget *parent)
+    : QWidget(parent)
+    , m_color(color)
+{
+    const AppThemeTokens tokens = tokensOf(this);
+    auto *glyph = new GlyphView(icon, color, 22, this);
+    m_title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, this);
+    m_title->setObjectName(u"messageCardTitle"_s);
+    m_title->setText(title);
+    m_message = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, this);
+    m_message->setObjectName(u"messageCardText"_s);
+    m_message->setText(message);
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    heading->addWidget(glyph, 0, Qt::AlignTop);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 16, 18, 16);
+    layout->setSpacing(8);
+    layout->addLayout(heading);
+    if (title.isEmpty()) {
+        // A bare note: the message stands beside the icon.
+        m_title->hide();
+        heading->addWidget(m_message, 1);
+    } else {
+        heading->addWidget(m_title, 1);
+        layout->addWidget(m_message);
+    }
+    if (!actionLabel.isEmpty()) {
+        m_action = new AppSecondaryButton(actionLabel, AppIcon::refresh, this);
+        m_action->setObjectName(u"messageCardAction"_s);
+        // The end of the box (alignments mirror in right-to-left).
+        layout->addWidget(m_action, 0, Qt::AlignTrailing);
+        connect(m_action, &QAbstractButton::clicked, this, &SettingsMessageCard::actionTriggered);
+    }
+}
+
+QString SettingsMessageCard::title() const
+{
+    return m_title->text();
+}
+
+QString SettingsMessageCard::message() const
+{
+    return m_message->text();
+}
+
+void SettingsMessageCard::paintEvent(QPaintEvent *)
+{
+    const AppThemeTokens tokens = tokensOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(m_color, 1.2));
+    painter.setBrush(tokens.surface);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), AppRadius::card, AppRadius::card);
+}
+
+// ---- EndAlignedFlow ----
+
+namespace {
+
+constexpr int flowSpacing = 10;
+
+} // namespace
+
+EndAlignedFlow::EndAlignedFlow(QWidget *parent)
+    : QWidget(parent)
+    , m_layout(new AppFlowLayout(flowSpacing, flowSpacing, this))
+{
+    m_layout->setLineAlignment(Qt::AlignTrailing);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void EndAlignedFlow::addWidget(QWidget *widget)
+{
+    m_layout->addWidget(widget);
+    widget->show();
+    m_widgets.append(widget);
+    relayout();
+}
+
+void EndAlignedFlow::clear()
+{
+    // Later: clear() may run inside a signal of one of these widgets.
+    for (QWidget *widget : std::as_const(m_widgets)) {
+        m_layout->removeWidget(widget);
+        widget->hide();
+        widget->deleteLater();
+    }
+    m_widgets.clear();
+    updateGeometry();
+}
+
+void EndAlignedFlow::relayout()
+{
+    m_layout->invalidate();
+    updateGeometry();
+    // Placed now, not at the next layout pass: a button's new label must not show in its old size.
+    m_layout->setGeometry(rect());
+}
+
+int EndAlignedFlow::heightForWidth(int width) const
+{
+    return m_layout->heightForWidth(width);
+}
+
+QSize EndAlignedFlow::sizeHint() const
+{
+    return m_layout->sizeHint();
+}
+
+// The widest widget alone on its line.
+QSize EndAlignedFlow::minimumSizeHint() const
+{
+    int width = 0;
+    for (const QWidget *widget : m_widgets)
+        width = std::max(width, widget->sizeHint().width());
+    return QSize(width, heightForWidth(width));
+}
+
+#include "moc_settings_parts.cpp"

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_switch.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class AppFlowLayout;
+class AppPrimaryButton;
+class AppSecondaryButton;
+class EndAlignedFlow;
+class QLabel;
+class QVBoxLayout;
+
+// The pieces every section of the settings screen is drawn from.
+
+// The section's whole column: a header card tinted with the primary colour (icon tile, title, description), then
+// the body.
+QWidget *createSectionFrame(QWidget *body, AppIcon icon, const QString &title, const QString &description);
+
+// A white card holding a column; returns the card, and the column to fill through `column`.
+QWidget *createSettingsCard(QVBoxLayout **column);
+
+// A card title (bold) and an optional note under it.
+QLabel *createCardTitle(const QString &text, QWidget *parent);
+QLabel *createNote(const QString &text, QWidget *parent);
+QWidget *createDivider(QWidget *parent);
+
+// What a folder line shows: the folder as chosen, or where the files go when none is.
+QString folderLineText(const QString &folder);
+
+// The progress ring shown in place of a section's controls while they load.
+QWidget *createProgressIndicator(int verticalSpace, QWidget *parent);
+// The box of a section's controls, hidden while they load; returns the column to fill, the box through `box`.
+QVBoxLayout *createControlsColumn(QWidget *parent, QWidget **box);
+
+// A glyph drawn in one colour.
+class GlyphView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    GlyphView(AppIcon icon, std::optional<QColor> color, int size, QWidget *parent = nullptr);
+
+    AppIcon appIcon() const { return m_icon; }
+    void setAppIcon(AppIcon icon);
+    // Nothing: the theme's primary colour.
+    void setColor(std::optional<QColor> color);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    AppIcon m_icon;
+    std::optional<QColor> m_color;
+};
+
+// A rounded square holding an icon.
+class IconTile : public QWidget
+{
+    Q_OBJECT
+
+public:
+    IconTile(AppIcon icon, int size, QWidget *parent = nullptr);
+
+    void setAppIcon(AppIcon icon);
+    // Filled with the primary colour and a white icon, or light with a muted icon.
+    void setHighlighted(bool highlighted);
+    // Light primary tint with a primary icon: the look of the header cards.
+    void setTinted(bool tinted);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    AppIcon m_icon;
+    bool m_highlighted = false;
+    bool m_tinted = false;
+};
+
+// A light bordered box: the title in bold over the description, and the switch. Without a handler (setActive
+// false) the switch is disabled.
+class SettingsSwitchTile : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SettingsSwitchTile(const QString &title, const QString &description, QWidget *parent = nullptr);
+
+    AppSwitch *settingsSwitch() const { return m_switch; }
+    QString title() const;
+    // Shows the value without announcing it.
+    void setValue(bool on);
+    bool value() const;
+
+Q_SIGNALS:
+    void toggled(bool on);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_title;
+    AppSwitch *m_switch;
+};
+
+// The status line of a section: saved, unsaved or saving.
+class SettingsSaveStatus : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SettingsSaveStatus(QWidget *parent = nullptr);
+
+    void setState(bool dirty, bool saving);
+    QString text() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    GlyphView *m_icon;
+    QLabel *m_text;
+    QColor m_color;
+};
+
+// The save and restore buttons of a locally stored section, in a row at the end.
+class SettingsSaveButtons : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SettingsSaveButtons(QWidget *parent = nullptr);
+
+    AppPrimaryButton *saveButton() const { return m_save; }
+    AppSecondaryButton *restoreButton() const { return m_restore; }
+    // blocked: another operation of the section (a backup being created) keeps both buttons off.
+    void setState(bool dirty, bool saving, bool blocked = false);
+
+Q_SIGNALS:
+    void saveRequested();
+    void restoreRequested();
+
+private:
+    AppPrimaryButton *m_save;
+    AppSecondaryButton *m_restore;
+    EndAlignedFlow *m_flow;
+};
+
+// A white box outlined in a colour: the icon and the bold title, the message below, and an optional outlined
+// button at the end of the box.
+class SettingsMessageCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SettingsMessageCard(const QColor &color, AppIcon icon, const QString &title, const QString &message,
+                        const QString &actionLabel = {}, QWidget *parent = nullptr);
+
+    QString title() const;
+    QString message() const;
+    AppSecondaryButton *actionButton() const { return m_action; }
+
+Q_SIGNALS:
+    void actionTriggered();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_color;
+    QLabel *m_title;
+    QLabel *m_message;
+    AppSecondaryButton *m_action = nullptr;
+};
+
+// A row of widgets aligned to the end (the left), wrapping onto more lines when narrow.
+class EndAlignedFlow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit EndAlignedFlow(QWidget *parent = nullptr);
+
+    void addWidget(QWidget *widget);
+    void clear();
+    // After a widget's size hint changed (a button's new label).
+    void relayout();
+    QList<QWidget *> widgets() const { return m_widgets; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    AppFlowLayout *m_layout;
+    QList<QWidget *> m_widgets;
+};
