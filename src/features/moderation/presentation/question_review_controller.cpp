@@ -84,7 +84,7 @@ void QuestionReviewController::setBusy(bool busy)
 QCoro::Task<> QuestionReviewController::load()
 {
     const QPointer<QuestionReviewController> self(this);
-    const quint64 generation = ++m_loadGeneration;
+    const RequestTicket ticket = m_loads.next();
     m_loading = true;
     m_errorText.reset();
     Q_EMIT changed();
@@ -95,24 +95,33 @@ QCoro::Task<> QuestionReviewController::load()
     } catch (const std::exception &) {
         loaded.reset(); // the sentence says what to check; the error's own text is not shown
     }
-    if (!self || generation != m_loadGeneration)
+    if (!self || !ticket.isCurrent())
         co_return;
 
     if (loaded) {
-        m_reports = std::move(*loaded);
-        m_searchTexts.clear();
-        m_searchTexts.reserve(m_reports.size());
-        for (const QuestionReport &report : std::as_const(m_reports))
-            m_searchTexts.append(reviewSearchText(report));
-        m_subjects = reviewSubjects(m_reports);
-        m_counters = reviewCounters(m_reports);
-        // A subject that the new list no longer holds would list nothing while the menu shows all subjects.
-        m_filter.subject = keptSubjectFilter(m_filter.subject, m_subjects);
-        ++m_reportsVersion;
-        applyFilter();
-    } else {
-        m_errorText = loadFailure;
+        setReports(std::move(*loaded));
+        co_return;
     }
+    m_errorText = loadFailure;
+    m_loading = false;
+    Q_EMIT changed();
+}
+
+void QuestionReviewController::setReports(QList<QuestionReport> reports)
+{
+    m_loads.supersede(); // a read still running would be older than this queue
+    m_reports = std::move(reports);
+    m_searchTexts.clear();
+    m_searchTexts.reserve(m_reports.size());
+    for (const QuestionReport &report : std::as_const(m_reports))
+        m_searchTexts.append(reviewSearchText(report));
+    m_subjects = reviewSubjects(m_reports);
+    m_counters = reviewCounters(m_reports);
+    // A subject that the new list no longer holds would list nothing while the menu shows all subjects.
+    m_filter.subject = keptSubjectFilter(m_filter.subject, m_subjects);
+    ++m_reportsVersion;
+    applyFilter();
+    m_errorText.reset();
     m_loading = false;
     Q_EMIT changed();
 }
@@ -135,9 +144,9 @@ QCoro::Task<> QuestionReviewController::review(QString reportId, ReviewDecision 
         co_await load();
         if (!self)
             co_return;
-        Q_EMIT message(u"تم حفظ قرار المراجعة"_s);
+        Q_EMIT message(u"تم حفظ قرار المراجعة"_s, false);
     } else {
-        Q_EMIT message(*failure);
+        Q_EMIT message(*failure, true);
     }
     setBusy(false);
 }
@@ -156,7 +165,7 @@ QCoro::Task<> QuestionReviewController::sendMessage(QString reportId, QString no
     }
     if (!self)
         co_return;
-    Q_EMIT message(failure.value_or(u"تم إرسال الرسالة"_s));
+    Q_EMIT message(failure.value_or(u"تم إرسال الرسالة"_s), failure.has_value());
     setBusy(false);
 }
 
@@ -173,11 +182,11 @@ QCoro::Task<bool> QuestionReviewController::checkSelfOverride(QString reportId)
     if (!self)
         co_return false;
     if (failure) {
-        Q_EMIT message(*failure);
+        Q_EMIT message(*failure, true);
         co_return false;
     }
     if (!*eligible) {
-        Q_EMIT message(u"لا يمكن الاعتماد الذاتي ما دام يوجد مدير أو مشرف آخر مؤهل لمراجعة هذا السؤال."_s);
+        Q_EMIT message(u"لا يمكن الاعتماد الذاتي ما دام يوجد مدير أو مشرف آخر مؤهل لمراجعة هذا السؤال."_s, true);
         co_return false;
     }
     co_return true;
@@ -201,9 +210,9 @@ QCoro::Task<> QuestionReviewController::selfOverride(QString reportId, QString r
         co_await load();
         if (!self)
             co_return;
-        Q_EMIT message(u"تم الاعتماد الاستثنائي وتسجيل السبب في سجل المراجعة"_s);
+        Q_EMIT message(u"تم الاعتماد الاستثنائي وتسجيل السبب في سجل المراجعة"_s, false);
     } else {
-        Q_EMIT message(*failure);
+        Q_EMIT message(*failure, true);
     }
     setBusy(false);
 }
@@ -220,6 +229,6 @@ QCoro::Task<std::optional<QList<QuestionModerationEvent>>> QuestionReviewControl
     if (!self)
         co_return std::nullopt;
     if (!events)
-        Q_EMIT message(u"تعذر تحميل سجل المراجعة"_s);
+        Q_EMIT message(u"تعذر تحميل سجل المراجعة"_s, true);
     co_return events;
 }

@@ -3,6 +3,7 @@
 #include "core/moderation/moderation_access_snapshot.h"
 #include "features/moderation/data/question_moderation_repository.h"
 #include "features/moderation/domain/review_rules.h"
+#include "platform/async/latest_request.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -15,7 +16,8 @@
 class BackendClient;
 
 // The observable state of the review queue: the loaded reports, the filters and what passes them, the counters, the
-// load and busy flags. changed() announces every change; message() an action's result for the message bar. The
+// load and busy flags. changed() announces every change; message() an action's result for the message bar (failed:
+// it says what went wrong). The
 // flows stop quietly once the controller is gone; none of them throws.
 class QuestionReviewController : public QObject
 {
@@ -47,6 +49,8 @@ public:
     void setSubjectFilter(const QString &subject);
 
     QCoro::Task<> load();
+    // Takes a queue as loaded (where load() ends when the read succeeds); a load still running is left unheard.
+    void setReports(QList<QuestionReport> reports);
     // Does nothing while busy. A sent decision reloads the queue; a refused one leaves it as it is.
     QCoro::Task<> review(QString reportId, ReviewDecision decision, QString note);
     QCoro::Task<> sendMessage(QString reportId, QString note);
@@ -59,7 +63,7 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void message(const QString &text);
+    void message(const QString &text, bool failed);
 
 private:
     void setBusy(bool busy);
@@ -73,7 +77,7 @@ private:
     QList<QuestionReport> m_reports;
     QStringList m_searchTexts; // reviewSearchText() of each report, computed once per load
     quint64 m_reportsVersion = 0;
-    quint64 m_loadGeneration = 0;
+    LatestRequest m_loads; // a reload started meanwhile owns the queue
     ReviewFilter m_filter;
     QList<qsizetype> m_passing;
     QStringList m_subjects;
