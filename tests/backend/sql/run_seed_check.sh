@@ -76,4 +76,17 @@ select count(*) from public.question_reports where status = 'awaiting_review';
 SQL
 )
 [[ ${answer##*$'\n'} == 1 ]] || { echo "FAILED: the demo moderator reads the demo report (got: $answer)" >&2; exit 1; }
+# The demo's story to its end: the moderator approves, the teacher is told and the corrected question is back.
+sql "$database" >/dev/null <<'SQL'
+select set_config('request.jwt.claims', json_build_object('sub', u.id, 'role', 'authenticated')::text, false)
+  from auth.users u where u.email = 'moderator@seed-check.example.com';
+set role authenticated;
+select public.review_question_report(id, 'approve_correction', 'شكرًا') from public.question_reports;
+SQL
+check "(select count(*) = 1 from public.question_reports r join public.questions q on q.id = r.question_id
+        where r.status = 'resolved' and q.moderation_status = 'published' and q.correct = 'ست')" \
+    "the approved correction is in the published question"
+check "(select count(*) = 1 from public.user_notifications n join auth.users t on t.id = n.user_id
+        where t.email = 'teacher@seed-check.example.com' and n.notification_type like '%approved%')" \
+    "the demo teacher is told of the approval"
 echo "seed_check: all checks passed"
