@@ -151,6 +151,11 @@ void QuestionReviewPanelTest::aDecisionReloadsAndShowsItsMessage()
 
     answerNotes({QString()}); // an approval may go without a note
     button(reportId, u"approveButton"_s)->click();
+    // While it is sent, only the history stays open.
+    QVERIFY(m_panel->controller().isBusy());
+    QVERIFY(!button(reportId, u"requestChangesButton"_s)->isEnabled());
+    QVERIFY(!button(reportId, u"messageButton"_s)->isEnabled());
+    QVERIFY(button(reportId, u"historyButton"_s)->isEnabled());
     QTRY_COMPARE(AppMessageBar::of(m_panel)->text(), u"تم حفظ قرار المراجعة"_s);
     QCOMPARE(m_panel->controller().reportsVersion(), version + 1);
     QCOMPARE(m_fixture->status(reportId), u"resolved"_s);

@@ -31,6 +31,8 @@ QWidget *accessDenied(QWidget *page)
     icon->setAlignment(Qt::AlignCenter);
     QLabel *text = createPlainLabel(chromeFont(page, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, body);
     text->setObjectName(u"deniedText"_s);
+    // One line: a centred card takes its width from the text, which wrapped would be cut short.
+    text->setWordWrap(false);
     text->setAlignment(Qt::AlignCenter);
     text->setText(u"لا توجد صلاحية لمراجعة الأسئلة لهذا الحساب"_s);
     auto *layout = new QVBoxLayout(body);

@@ -360,6 +360,8 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
     QLabel *emptyText = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary,
                                          emptyBody);
     emptyText->setObjectName(u"emptyText"_s);
+    // One line: a centred card takes its width from the text, which wrapped would be cut short.
+    emptyText->setWordWrap(false);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyText->setText(u"لا توجد بلاغات ضمن نطاق صلاحيتك"_s);
     auto *emptyBodyLayout = new QVBoxLayout(emptyBody);
