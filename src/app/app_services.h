@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/moderation/moderation_access_snapshot.h"
 #include "features/session/presentation/session_pages_services.h"
 #include "features/updates/presentation/update_dialog_opener.h"
 #include "platform/audio/audio_player.h"
@@ -32,6 +33,8 @@ struct UpdatePromptServices;
 struct FeatureScreens {
     // The admin panel at a section ("support", "reviewQueue", "overview").
     std::function<QWidget *(QString initialSectionKey)> adminPanel;
+    // The question review panel for a viewer, as the admin panel's review queue hosts it.
+    std::function<QWidget *(ModerationAccessSnapshot access)> questionReviewPanel;
 };
 
 // Owns the process-wide objects; main creates one, tests create their own with a temporary preferences file and an

@@ -6,7 +6,8 @@
 #include "features/home/presentation/home_screen.h"
 #include "features/home/presentation/stand_ins/admin_panel_page.h"
 #include "features/home/presentation/stand_ins/preparing_page.h"
-#include "features/home/presentation/stand_ins/question_review_page.h"
+#include "features/moderation/presentation/question_review_page.h"
+#include "features/moderation/presentation/question_review_panel.h"
 #include "features/notifications/presentation/notifications_page.h"
 #include "features/question_cards/presentation/question_cards_page.h"
 #include "features/questions/presentation/questions_page.h"
@@ -33,6 +34,9 @@ void installSessionScreens(AppServices &services)
     services.featureScreens().adminPanel = [](QString initialSectionKey) {
         return new AdminPanelPage(std::move(initialSectionKey));
     };
+    services.featureScreens().questionReviewPanel = [&services](ModerationAccessSnapshot access) {
+        return new QuestionReviewPanel(moderationPagesServices(services), std::move(access));
+    };
 }
 
 HomePages defaultHomePages(AppServices &services)
@@ -49,7 +53,7 @@ HomePages defaultHomePages(AppServices &services)
          }},
         {AppMainSection::notifications, [s] { return new NotificationsPage(notificationPagesServices(*s)); }},
         {AppMainSection::support, [s] { return new SupportScreen(supportPagesServices(*s)); }},
-        {AppMainSection::moderationReview, [] { return new QuestionReviewPage; }},
+        {AppMainSection::moderationReview, [s] { return new QuestionReviewPage(moderationPagesServices(*s)); }},
         // The panel opens on its overview.
         {AppMainSection::admin, [] { return new AdminPanelPage(QString()); }},
         {AppMainSection::settings, [s] { return new SettingsScreen(settingsPagesServices(*s)); }},
@@ -89,6 +93,11 @@ SettingsPagesServices settingsPagesServices(AppServices &services)
 SupportPagesServices supportPagesServices(AppServices &services)
 {
     return SupportPagesServices{services.backend(), services.dialogs()};
+}
+
+ModerationPagesServices moderationPagesServices(AppServices &services)
+{
+    return ModerationPagesServices{services.backend(), services.dialogs()};
 }
 
 NotificationPagesServices notificationPagesServices(AppServices &services)

@@ -3,6 +3,7 @@
 #include "features/games/presentation/game_pages_services.h"
 #include "features/home/presentation/home_pages.h"
 #include "features/home/presentation/home_pages_services.h"
+#include "features/moderation/presentation/moderation_pages_services.h"
 #include "features/notifications/presentation/notification_pages_services.h"
 #include "features/question_cards/presentation/question_card_pages_services.h"
 #include "features/questions/presentation/question_pages_services.h"
@@ -26,6 +27,7 @@ SessionPagesServices sessionPagesServices(AppServices &services);
 HomePagesServices homePagesServices(AppServices &services);
 SettingsPagesServices settingsPagesServices(AppServices &services);
 SupportPagesServices supportPagesServices(AppServices &services);
+ModerationPagesServices moderationPagesServices(AppServices &services);
 NotificationPagesServices notificationPagesServices(AppServices &services);
 QuestionPagesServices questionPagesServices(AppServices &services);
 QuestionCardPagesServices questionCardPagesServices(AppServices &services);

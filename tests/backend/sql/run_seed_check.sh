@@ -29,6 +29,8 @@ variables=$(mktemp)
 trap 'rm -f "$variables"; cleanup' EXIT
 printf '\\set teacher_email %s\n\\set teacher_password %s\n\\set admin_email %s\n\\set admin_password %s\n' \
     teacher@seed-check.example.com "pw-$RANDOM$RANDOM" admin@seed-check.example.com "pw-$RANDOM$RANDOM" >"$variables"
+printf '\\set moderator_email %s\n\\set moderator_password %s\n' \
+    moderator@seed-check.example.com "pw-$RANDOM$RANDOM" >>"$variables"
 for run in 1 2; do
     for file in "$root"/backend/seed/*.sql; do
         sql "$database" --single-transaction -f "$variables" -f "$file" >/dev/null ||
@@ -68,4 +70,38 @@ check "(select count(*) = 30 and count(*) filter (where q.unit = '1') = 15 and b
         from public.questions q join auth.users u on u.id = q.owner_id
         where u.email = 'teacher@seed-check.example.com')" \
     "the demo teacher owns thirty private questions of units 1 and 2, once each"
+# The demo review: the moderator of the teacher's subject sees the teacher's corrected question awaiting review.
+check "(select count(*) = 1 from public.question_moderators m join auth.users u on u.id = m.user_id
+        join public.question_moderator_subjects s on s.user_id = m.user_id
+        where u.email = 'moderator@seed-check.example.com' and m.enabled and m.role = 'subject'
+          and s.subject_catalog_id = '6f1c2a10-5e1d-4c2b-9a51-0d3e7c000001')" \
+    "the demo moderator moderates the demo teacher's subject"
+check "(select count(*) = 1 from public.question_reports r join public.questions q on q.id = r.question_id
+        join auth.users t on t.id = q.owner_id
+        where t.email = 'teacher@seed-check.example.com' and r.status = 'awaiting_review'
+          and r.proposed_snapshot ->> 'correct' = 'ست' and q.moderation_status = 'under_review')" \
+    "one question of the demo teacher has a correction awaiting review, once"
+check "(select array_agg(e.action order by e.created_at) = array['reported', 'owner_correction_submitted']
+        from public.question_moderation_events e)" "the demo report's history holds its filing and the correction"
+answer=$(sql "$database" -At <<'SQL'
+select set_config('request.jwt.claims', json_build_object('sub', u.id, 'role', 'authenticated')::text, false)
+  from auth.users u where u.email = 'moderator@seed-check.example.com';
+set role authenticated;
+select count(*) from public.question_reports where status = 'awaiting_review';
+SQL
+)
+[[ ${answer##*$'\n'} == 1 ]] || { echo "FAILED: the demo moderator reads the demo report (got: $answer)" >&2; exit 1; }
+# The demo's story to its end: the moderator approves, the teacher is told and the corrected question is back.
+sql "$database" >/dev/null <<'SQL'
+select set_config('request.jwt.claims', json_build_object('sub', u.id, 'role', 'authenticated')::text, false)
+  from auth.users u where u.email = 'moderator@seed-check.example.com';
+set role authenticated;
+select public.review_question_report(id, 'approve_correction', 'شكرًا') from public.question_reports;
+SQL
+check "(select count(*) = 1 from public.question_reports r join public.questions q on q.id = r.question_id
+        where r.status = 'resolved' and q.moderation_status = 'published' and q.correct = 'ست')" \
+    "the approved correction is in the published question"
+check "(select count(*) = 1 from public.user_notifications n join auth.users t on t.id = n.user_id
+        where t.email = 'teacher@seed-check.example.com' and n.notification_type like '%approved%')" \
+    "the demo teacher is told of the approval"
 echo "seed_check: all checks passed"

@@ -1,6 +1,8 @@
-#include "../questions/question_test_rows.h"
 #include "features/moderation/data/question_moderation_repository.h"
+#include "platform/backend/backend_errors.h"
 #include "platform/errors/app_error.h"
+#include "review_fixture.h"
+#include "support/second_gateway.h"
 
 #include <QTest>
 
@@ -15,6 +17,11 @@ private Q_SLOTS:
 
     void aReportIsFiledByTheSignedInTeacherWithTrimmedTexts();
     void nobodySignedInSendsNothing();
+
+    void theQueueArrivesWholePastTheRowCapNewestFirst();
+    void theHistoryIsReadNewestFirstInLocalTime();
+    void decisionsAndMessagesReachTheReport();
+    void refusalsReachTheCaller();
 
 private:
     QString seedQuestion();
@@ -74,6 +81,97 @@ void QuestionModerationRepositoryTest::nobodySignedInSendsNothing()
     RestQuery query(u"question_reports"_s);
     query.select().eq(u"question_id"_s, questionId);
     QVERIFY(awaitTask(m_backend->service().select(std::move(query))).isEmpty());
+}
+
+void QuestionModerationRepositoryTest::theQueueArrivesWholePastTheRowCapNewestFirst()
+{
+    ReviewFixture fixture(*m_backend);
+    QStringList texts;
+    for (int i = 0; i < 25; ++i)
+        texts.append(u"سؤال رقم "_s + QString::number(i));
+    const QStringList ids = fixture.fileReports(texts);
+
+    SecondGateway capped(*m_backend, {u"--max-rows"_s, u"20"_s});
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(fixture.moderator, capped.url()));
+    RestQuery plain(u"question_reports"_s);
+    plain.select(u"id"_s);
+    QCOMPARE(awaitTask(session->client().select(std::move(plain))).size(), 20); // what one read would have shown
+
+    const QList<QuestionReport> queue = awaitTask(QuestionModerationRepository(session->client()).getReviewQueue());
+    QStringList read;
+    for (const QuestionReport &report : queue)
+        read.append(report.id);
+    QCOMPARE(read, ids);
+    QCOMPARE(queue.first().questionText(), u"سؤال رقم 0"_s);
+    QCOMPARE(queue.first().ownerId, fixture.owner.id);
+    QCOMPARE(queue.first().subject, fixture.scope.subject);
+    QCOMPARE(queue.first().reason, u"wrong_answer"_s);
+    QVERIFY(!queue.first().proposedSnapshot);
+}
+
+void QuestionModerationRepositoryTest::theHistoryIsReadNewestFirstInLocalTime()
+{
+    ReviewFixture fixture(*m_backend);
+    const QString reportId = fixture.fileReports({u"سؤال"_s}).first();
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(fixture.moderator));
+    QuestionModerationRepository repository(session->client());
+    awaitTask(repository.sendReviewerMessage(u"  شكرًا لك  "_s, reportId));
+
+    const QList<QuestionModerationEvent> events = awaitTask(repository.getEvents(reportId));
+    QCOMPARE(events.size(), 2);
+    QCOMPARE(events.at(0).action, u"reviewer_message"_s);
+    QCOMPARE(events.at(0).note, u"شكرًا لك"_s);
+    QCOMPARE(events.at(1).action, u"reported"_s);
+    QVERIFY(events.at(0).createdAt && events.at(1).createdAt);
+    QCOMPARE(events.at(0).createdAt->timeSpec(), Qt::LocalTime);
+    QVERIFY(*events.at(1).createdAt <= *events.at(0).createdAt);
+    QVERIFY(qAbs(events.at(0).createdAt->secsTo(QDateTime::currentDateTime())) < 600);
+
+    QVERIFY(awaitTask(repository.getEvents(u"00000000-0000-0000-0000-000000000000"_s)).isEmpty());
+}
+
+void QuestionModerationRepositoryTest::decisionsAndMessagesReachTheReport()
+{
+    ReviewFixture fixture(*m_backend);
+    const QStringList ids = fixture.fileReports({u"أ"_s, u"ب"_s}, u"awaiting_review"_s);
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(fixture.moderator));
+    QuestionModerationRepository repository(session->client());
+
+    // An approval's empty note is sent as the empty text.
+    awaitTask(repository.review(ReviewDecision::approveCorrection, u"   "_s, ids.at(0)));
+    QCOMPARE(fixture.status(ids.at(0)), u"resolved"_s);
+    QCOMPARE(
+        fixture.database.query(u"SELECT reviewer_note FROM public.question_reports WHERE id = $1::uuid"_s, {ids.at(0)})
+            .first()
+            .first(),
+        std::optional<QString>(QString()));
+
+    awaitTask(repository.review(ReviewDecision::requestChanges, u" أضف خيارًا رابعًا "_s, ids.at(1)));
+    QCOMPARE(fixture.status(ids.at(1)), u"needs_changes"_s);
+    awaitTask(repository.review(ReviewDecision::dismissReport, u"البلاغ غير صحيح"_s, ids.at(1)));
+    QCOMPARE(fixture.status(ids.at(1)), u"dismissed"_s);
+    const QList<QuestionModerationEvent> events = awaitTask(repository.getEvents(ids.at(1)));
+    QCOMPARE(events.first().action, u"report_dismissed"_s);
+    QCOMPARE(events.at(1).note, u"أضف خيارًا رابعًا"_s);
+}
+
+void QuestionModerationRepositoryTest::refusalsReachTheCaller()
+{
+    ReviewFixture fixture(*m_backend);
+    const QString own = fixture.fileReports({u"سؤال المشرف"_s}, u"awaiting_review"_s, fixture.moderator.id).first();
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(fixture.moderator));
+    QuestionModerationRepository repository(session->client());
+
+    QVERIFY_THROWS_EXCEPTION(BackendError, awaitTask(repository.review(ReviewDecision::approveCorrection, {}, own)));
+    QVERIFY_THROWS_EXCEPTION(BackendError, awaitTask(repository.sendReviewerMessage(u"رسالة"_s, own)));
+    QVERIFY(!awaitTask(repository.canSelfOverride(own)));
+    try {
+        awaitTask(repository.selfOverride(u"سبب"_s, own));
+        QFAIL("a moderator approved their own question");
+    } catch (const BackendError &error) {
+        QCOMPARE(error.status(), 403);
+    }
+    QCOMPARE(fixture.status(own), u"awaiting_review"_s);
 }
 
 QTEST_GUILESS_MAIN(QuestionModerationRepositoryTest)

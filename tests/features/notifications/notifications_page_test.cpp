@@ -269,6 +269,8 @@ void NotificationsPageTest::anAdminNotificationOpensThePanelAtItsSectionAndReloa
     QTRY_VERIFY(!page->controller().isLoading());
     page->controller().selectSection(NotificationsController::Section::admin);
 
+    // A long list is laid out after the switch: a click before that lands on a card of no height.
+    QTRY_VERIFY(cardOf(page, ticketNotice)->height() > 0);
     QTest::mouseClick(cardOf(page, ticketNotice), Qt::LeftButton);
     QTRY_COMPARE(navigator.depth(), 2);
     QCOMPARE(openedKeys, QStringList{u"support"_s});
@@ -304,6 +306,7 @@ void NotificationsPageTest::anAdminNotificationThatCannotBeMarkedOpensNothing()
     QTRY_VERIFY(!page->controller().isLoading());
     page->controller().selectSection(NotificationsController::Section::admin);
 
+    QTRY_VERIFY(cardOf(page, notice)->height() > 0);
     QTest::mouseClick(cardOf(page, notice), Qt::LeftButton);
     QTRY_COMPARE(proxy.refusedCount(), 1);
     QTRY_VERIFY(!page->controller().isBusy());

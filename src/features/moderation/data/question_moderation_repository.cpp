@@ -1,8 +1,10 @@
 #include "features/moderation/data/question_moderation_repository.h"
 
+#include "features/moderation/data/question_report_rows.h"
 #include "platform/backend/backend_client.h"
 #include "platform/errors/app_error.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
@@ -25,4 +27,62 @@ QCoro::Task<> QuestionModerationRepository::reportQuestion(QString questionId, Q
     row.insert(u"details"_s, details.trimmed());
     RestQuery target(u"question_reports"_s);
     co_await m_backend.insert(std::move(target), row);
+}
+
+QCoro::Task<QList<QuestionReport>> QuestionModerationRepository::getReviewQueue()
+{
+    RestQuery query(u"question_reports"_s);
+    // The id breaks ties between reports of the same instant, so that pages join up.
+    query.select().order(u"created_at"_s).order(u"id"_s);
+    const QJsonArray rows = co_await m_backend.selectAll(std::move(query));
+    QList<QuestionReport> reports;
+    reports.reserve(rows.size());
+    for (const QJsonValue &row : rows)
+        reports.append(QuestionReportRows::reportFromRow(row.toObject()));
+    co_return reports;
+}
+
+QCoro::Task<QList<QuestionModerationEvent>> QuestionModerationRepository::getEvents(QString reportId)
+{
+    RestQuery query(u"question_moderation_events"_s);
+    query.select().eq(u"report_id"_s, reportId).order(u"created_at"_s);
+    const QJsonArray rows = co_await m_backend.select(std::move(query));
+    QList<QuestionModerationEvent> events;
+    events.reserve(rows.size());
+    for (const QJsonValue &row : rows)
+        events.append(QuestionReportRows::eventFromRow(row.toObject()));
+    co_return events;
+}
+
+QCoro::Task<> QuestionModerationRepository::review(ReviewDecision decision, QString note, QString reportId)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_report_id"_s, reportId);
+    parameters.insert(u"p_decision"_s, reviewDecisionKey(decision));
+    parameters.insert(u"p_note"_s, note.trimmed());
+    co_await m_backend.rpc(u"review_question_report"_s, parameters);
+}
+
+QCoro::Task<> QuestionModerationRepository::sendReviewerMessage(QString note, QString reportId)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_report_id"_s, reportId);
+    parameters.insert(u"p_note"_s, note.trimmed());
+    co_await m_backend.rpc(u"send_question_review_message"_s, parameters);
+}
+
+QCoro::Task<bool> QuestionModerationRepository::canSelfOverride(QString reportId)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_report_id"_s, reportId);
+    const QJsonValue answer = co_await m_backend.rpc(u"can_self_override_question_report"_s, parameters);
+    co_return answer.isBool() && answer.toBool();
+}
+
+QCoro::Task<> QuestionModerationRepository::selfOverride(QString reason, QString reportId)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_report_id"_s, reportId);
+    parameters.insert(u"p_reason"_s, reason.trimmed());
+    co_await m_backend.rpc(u"self_override_question_report"_s, parameters);
 }

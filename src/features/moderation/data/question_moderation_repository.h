@@ -1,12 +1,19 @@
 #pragma once
 
+#include "features/moderation/domain/question_moderation_event.h"
+#include "features/moderation/domain/question_report.h"
+#include "features/moderation/domain/review_rules.h"
+
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 
 class BackendClient;
 
 // Reports on questions and their review. A teacher files a report here; the backend fills in the rest of the report,
-// withdraws the question and refuses a second open report on it.
+// withdraws the question and refuses a second open report on it. Reviewers read the queue and a report's history and
+// send their decisions and messages; the backend's row rules and procedures decide who may do what. Failures reach
+// the caller as the backend client's errors; nothing is retried or cached.
 class QuestionModerationRepository
 {
 public:
@@ -16,6 +23,19 @@ public:
     // Throws AppError("لم يتم العثور على المستخدم الحالي") with nobody signed in, and the backend's error when the
     // report is refused.
     QCoro::Task<> reportQuestion(QString questionId, QString reason, QString details);
+
+    // Every report in the signed-in user's review scope (the row rules decide it), newest first. Read page by page
+    // to the end, so that the service's row cap cannot cut the queue short.
+    QCoro::Task<QList<QuestionReport>> getReviewQueue();
+    // The report's history, newest first.
+    QCoro::Task<QList<QuestionModerationEvent>> getEvents(QString reportId);
+
+    // The note is sent trimmed and may be empty.
+    QCoro::Task<> review(ReviewDecision decision, QString note, QString reportId);
+    QCoro::Task<> sendReviewerMessage(QString note, QString reportId);
+    // Only the boolean true answers yes.
+    QCoro::Task<bool> canSelfOverride(QString reportId);
+    QCoro::Task<> selfOverride(QString reason, QString reportId);
 
 private:
     BackendClient &m_backend; // owned by AppServices, outlives every repository

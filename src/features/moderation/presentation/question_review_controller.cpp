@@ -1,0 +1,234 @@
+#include "features/moderation/presentation/question_review_controller.h"
+
+#include "platform/errors/failure_text.h"
+
+#include <QPointer>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Worded as the review screens have always shown it.
+const QString loadFailure =
+    u"تعذر تحميل البلاغات. تأكد من تنفيذ SQL الخاص بـ Batch 33 وأن الحساب يملك صلاحية المراجعة."_s;
+
+} // namespace
+
+QuestionReviewController::QuestionReviewController(BackendClient &backend, ModerationAccessSnapshot access,
+                                                   QObject *parent)
+    : QObject(parent)
+    , m_repository(backend)
+    , m_access(std::move(access))
+{
+    applyFilter();
+}
+
+QuestionReviewController::~QuestionReviewController() = default;
+
+QString QuestionReviewController::countText() const
+{
+    return reviewCountText(m_passing.size(), m_reports.size());
+}
+
+ReviewActions QuestionReviewController::actionsFor(const QuestionReport &report) const
+{
+    return availableActions(report, m_access);
+}
+
+void QuestionReviewController::setSearch(const QString &search)
+{
+    if (m_filter.search == search)
+        return;
+    m_filter.search = search;
+    applyFilter();
+    Q_EMIT changed();
+}
+
+void QuestionReviewController::setStatusFilter(const QString &status)
+{
+    if (m_filter.status == status)
+        return;
+    m_filter.status = status;
+    applyFilter();
+    Q_EMIT changed();
+}
+
+void QuestionReviewController::setSubjectFilter(const QString &subject)
+{
+    if (m_filter.subject == subject)
+        return;
+    m_filter.subject = subject;
+    applyFilter();
+    Q_EMIT changed();
+}
+
+void QuestionReviewController::applyFilter()
+{
+    m_passing.clear();
+    for (qsizetype i = 0; i < m_reports.size(); ++i) {
+        if (passesReviewFilter(m_reports.at(i), m_searchTexts.at(i), m_filter))
+            m_passing.append(i);
+    }
+}
+
+void QuestionReviewController::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> QuestionReviewController::load()
+{
+    const QPointer<QuestionReviewController> self(this);
+    const RequestTicket ticket = m_loads.next();
+    m_loading = true;
+    m_errorText.reset();
+    Q_EMIT changed();
+
+    std::optional<QList<QuestionReport>> loaded;
+    try {
+        loaded = co_await m_repository.getReviewQueue();
+    } catch (const std::exception &) {
+        loaded.reset(); // the sentence says what to check; the error's own text is not shown
+    }
+    if (!self || !ticket.isCurrent())
+        co_return;
+
+    if (loaded) {
+        setReports(std::move(*loaded));
+        co_return;
+    }
+    m_errorText = loadFailure;
+    m_loading = false;
+    Q_EMIT changed();
+}
+
+void QuestionReviewController::setReports(QList<QuestionReport> reports)
+{
+    m_loads.supersede(); // a read still running would be older than this queue
+    m_reports = std::move(reports);
+    m_searchTexts.clear();
+    m_searchTexts.reserve(m_reports.size());
+    for (const QuestionReport &report : std::as_const(m_reports))
+        m_searchTexts.append(reviewSearchText(report));
+    m_subjects = reviewSubjects(m_reports);
+    m_counters = reviewCounters(m_reports);
+    // A subject that the new list no longer holds would list nothing while the menu shows all subjects.
+    m_filter.subject = keptSubjectFilter(m_filter.subject, m_subjects);
+    ++m_reportsVersion;
+    applyFilter();
+    m_errorText.reset();
+    m_loading = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> QuestionReviewController::review(QString reportId, ReviewDecision decision, QString note)
+{
+    if (m_busy)
+        co_return;
+    const QPointer<QuestionReviewController> self(this);
+    setBusy(true);
+    std::optional<QString> failure;
+    try {
+        co_await m_repository.review(decision, note, reportId);
+    } catch (const std::exception &error) {
+        failure = failureText(u"تعذر تنفيذ قرار المراجعة"_s, error);
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        co_await load();
+        if (!self)
+            co_return;
+        Q_EMIT message(u"تم حفظ قرار المراجعة"_s, false);
+    } else {
+        Q_EMIT message(*failure, true);
+    }
+    setBusy(false);
+}
+
+QCoro::Task<> QuestionReviewController::sendMessage(QString reportId, QString note)
+{
+    if (m_busy)
+        co_return;
+    const QPointer<QuestionReviewController> self(this);
+    setBusy(true);
+    std::optional<QString> failure;
+    try {
+        co_await m_repository.sendReviewerMessage(note, reportId);
+    } catch (const std::exception &error) {
+        failure = failureText(u"تعذر إرسال الرسالة"_s, error);
+    }
+    if (!self)
+        co_return;
+    Q_EMIT message(failure.value_or(u"تم إرسال الرسالة"_s), failure.has_value());
+    setBusy(false);
+}
+
+QCoro::Task<bool> QuestionReviewController::checkSelfOverride(QString reportId)
+{
+    const QPointer<QuestionReviewController> self(this);
+    std::optional<bool> eligible;
+    std::optional<QString> failure;
+    try {
+        eligible = co_await m_repository.canSelfOverride(reportId);
+    } catch (const std::exception &error) {
+        failure = failureText(u"تعذر التحقق من أهلية الاعتماد الاستثنائي"_s, error);
+    }
+    if (!self)
+        co_return false;
+    if (failure) {
+        Q_EMIT message(*failure, true);
+        co_return false;
+    }
+    if (!*eligible) {
+        Q_EMIT message(u"لا يمكن الاعتماد الذاتي ما دام يوجد مدير أو مشرف آخر مؤهل لمراجعة هذا السؤال."_s, true);
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<> QuestionReviewController::selfOverride(QString reportId, QString reason)
+{
+    if (m_busy)
+        co_return;
+    const QPointer<QuestionReviewController> self(this);
+    setBusy(true);
+    std::optional<QString> failure;
+    try {
+        co_await m_repository.selfOverride(reason, reportId);
+    } catch (const std::exception &error) {
+        failure = failureText(u"تعذر تنفيذ الاعتماد الاستثنائي"_s, error);
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        co_await load();
+        if (!self)
+            co_return;
+        Q_EMIT message(u"تم الاعتماد الاستثنائي وتسجيل السبب في سجل المراجعة"_s, false);
+    } else {
+        Q_EMIT message(*failure, true);
+    }
+    setBusy(false);
+}
+
+QCoro::Task<std::optional<QList<QuestionModerationEvent>>> QuestionReviewController::loadHistory(QString reportId)
+{
+    const QPointer<QuestionReviewController> self(this);
+    std::optional<QList<QuestionModerationEvent>> events;
+    try {
+        events = co_await m_repository.getEvents(reportId);
+    } catch (const std::exception &) {
+        events.reset(); // the sentence alone, as the history has always said it
+    }
+    if (!self)
+        co_return std::nullopt;
+    if (!events)
+        Q_EMIT message(u"تعذر تحميل سجل المراجعة"_s, true);
+    co_return events;
+}

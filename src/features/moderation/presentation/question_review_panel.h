@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/moderation/moderation_access_snapshot.h"
+#include "features/moderation/presentation/moderation_pages_services.h"
+#include "features/moderation/presentation/question_review_controller.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class AppSecondaryButton;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class ReviewCardList;
+class ReviewCounterChip;
+
+// Two snapshot boxes of a report, before and after the owner's correction: side by side, the one before at the
+// reading start, from sideBySideWidth up, one above the other below it.
+class ReviewComparison : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int sideBySideWidth = 780;
+    static constexpr int gap = 12;
+
+    ReviewComparison(QWidget *before, QWidget *after, QWidget *parent = nullptr);
+
+    QWidget *before() const { return m_before; }
+    QWidget *after() const { return m_after; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    static int boxHeight(const QWidget *box, int width);
+
+    QWidget *m_before;
+    QWidget *m_after;
+};
+
+// The review queue of the reports in the viewer's scope: counters, search and filters, and a card per report with
+// the decisions this viewer is offered. Loads itself when made and after its own decisions. It assumes no page
+// around it: give it a bounded height (the queue takes what is left below the counters and the toolbar); its
+// messages show on its own message bar.
+class QuestionReviewPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QuestionReviewPanel(ModerationPagesServices services, ModerationAccessSnapshot access, QWidget *parent = nullptr);
+    ~QuestionReviewPanel() override;
+
+    const ModerationAccessSnapshot &access() const { return m_controller.access(); }
+    QuestionReviewController &controller() { return m_controller; }
+    ReviewCardList &cardList() const { return *m_cardList; }
+    // The card of a loaded report that passes the filters, made and scrolled into view; null otherwise.
+    QWidget *cardOf(const QString &reportId);
+
+private:
+    void render();
+    void renderMenus();
+    void renderBody();
+    void renderBusy();
+    QWidget *buildToolbar();
+    QWidget *buildCard(qsizetype index);
+
+    QCoro::Task<std::optional<QString>> askNote(ReviewNoteRequest request);
+    QCoro::Task<> review(QString reportId, ReviewDecision decision);
+    QCoro::Task<> sendMessage(QString reportId);
+    QCoro::Task<> selfOverride(QString reportId);
+    QCoro::Task<> showHistory(QString reportId);
+    void showMessage(const QString &text, bool failed);
+
+    ModerationPagesServices m_services;
+    QuestionReviewController m_controller;
+    ReviewCounterChip *m_openCounter;
+    ReviewCounterChip *m_awaitingCounter;
+    ReviewCounterChip *m_needsChangesCounter;
+    ReviewCounterChip *m_closedCounter;
+    QLineEdit *m_search;
+    QComboBox *m_statusMenu;
+    QComboBox *m_subjectMenu;
+    AppSecondaryButton *m_refreshButton;
+    QLabel *m_countLabel;
+    QStackedWidget *m_body;
+    QLabel *m_errorLabel;
+    ReviewCardList *m_cardList;
+    quint64 m_shownVersion = 0;
+    QStringList m_listedSubjects;
+};
