@@ -34,33 +34,35 @@ function(zelvora_add_library name)
     zelvora_use_precompiled_headers(${name})
 endfunction()
 
-# The libraries of one feature folder (features/<name>), named after it:
+# The libraries of one feature folder (features/<name>), one per layer folder and named after it:
 #
 #   zelvora_add_feature(questions
-#       DOMAIN domain/question.h domain/duplicate_question_policy.cpp domain/duplicate_question_policy.h
-#       SOURCES data/question_row.cpp data/question_row.h presentation/questions_page.cpp presentation/questions_page.h
-#       LIBRARIES PUBLIC zelvora_backend zelvora_shared_widgets Qt6::Widgets QCoro::Core PRIVATE zelvora_json)
+#       DOMAIN domain/question.cpp domain/question.h
+#       DATA data/question_row.cpp data/question_row.h
+#       PRESENTATION presentation/questions_page.cpp presentation/questions_page.h)
+#   target_link_libraries(zelvora_questions_data PUBLIC zelvora_platform_backend PRIVATE zelvora_platform_json)
 #
-# zelvora_<name>_domain holds domain/: records and pure rules with Qt Core alone (plus DOMAIN_LIBRARIES, other
-# domain libraries), so that a widget or network include there fails to compile. zelvora_<name> holds data/ and
-# presentation/ and links the domain library publicly; LIBRARIES are its own links, with PUBLIC and PRIVATE.
+# zelvora_<name>_domain holds domain/: records and pure rules with Qt Core alone, so that a widget or network include
+# there fails to compile. zelvora_<name>_data holds data/ (repositories, stores) and zelvora_<name>_presentation
+# presentation/ (pages, their controllers and widgets, with any sub-folders); each links the layer below it publicly.
+# Another feature links only a feature's domain and data libraries, never its presentation: its pages are opened
+# through the factories that app/ fills.
 function(zelvora_add_feature name)
-    cmake_parse_arguments(ARG "" "" "DOMAIN;DOMAIN_LIBRARIES;SOURCES;LIBRARIES" ${ARGN})
-    set(target zelvora_${name})
+    cmake_parse_arguments(ARG "" "" "DOMAIN;DATA;PRESENTATION" ${ARGN})
+    set(below "")
     if(ARG_DOMAIN)
-        add_library(${target}_domain STATIC ${ARG_DOMAIN})
-        target_include_directories(${target}_domain PUBLIC ${PROJECT_SOURCE_DIR}/src)
-        target_link_libraries(${target}_domain PUBLIC Qt6::Core ${ARG_DOMAIN_LIBRARIES})
-        zelvora_use_precompiled_headers(${target}_domain)
+        zelvora_add_library(zelvora_${name}_domain ${ARG_DOMAIN})
+        target_link_libraries(zelvora_${name}_domain PUBLIC Qt6::Core)
+        set(below zelvora_${name}_domain)
     endif()
-    if(ARG_SOURCES)
-        zelvora_add_library(${target} ${ARG_SOURCES})
-        if(ARG_DOMAIN)
-            target_link_libraries(${target} PUBLIC ${target}_domain)
-        endif()
-        if(ARG_LIBRARIES)
-            target_link_libraries(${target} ${ARG_LIBRARIES})
-        endif()
+    if(ARG_DATA)
+        zelvora_add_library(zelvora_${name}_data ${ARG_DATA})
+        target_link_libraries(zelvora_${name}_data PUBLIC ${below} Qt6::Core)
+        set(below zelvora_${name}_data)
+    endif()
+    if(ARG_PRESENTATION)
+        zelvora_add_library(zelvora_${name}_presentation ${ARG_PRESENTATION})
+        target_link_libraries(zelvora_${name}_presentation PUBLIC ${below} zelvora_shared_widgets Qt6::Widgets)
     endif()
 endfunction()
 

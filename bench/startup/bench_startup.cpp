@@ -10,8 +10,8 @@
 
 #include "app/app_services.h"
 #include "app/app_startup.h"
+#include "app/page_wiring.h"
 #include "app/root_view.h"
-#include "app/session_screens.h"
 #include "platform/async/timer_clock.h"
 #include "platform/secure_store/in_memory_secure_store.h"
 
@@ -184,8 +184,8 @@ int main(int argc, char **argv)
     }
     const double bareMedian = median(bare);
     const double oursMedian = median(ours);
-    std::cout << std::fixed << std::setprecision(1) << "bare window: " << bareMedian << " ms median of "
-              << samples << std::endl;
+    std::cout << std::fixed << std::setprecision(1) << "bare window: " << bareMedian << " ms median of " << samples
+              << std::endl;
     std::cout << "sign-in screen: " << oursMedian << " ms median of " << samples << std::endl;
     std::cout << std::setprecision(2) << "figure startup: " << oursMedian / bareMedian << " (goal " << goal << ")"
               << std::endl;

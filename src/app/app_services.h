@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/session/presentation/session_pages_services.h"
 #include "platform/audio/audio_player.h"
 
 #include <QObject>
@@ -23,15 +24,6 @@ class SecureStore;
 class TimerClock;
 class UpdateAutoCheckCoordinator;
 class UserSoundSettingsController;
-
-// The screens that hand over to one another on sign-in and sign-out. Start-up fills them, so the sign-in, access
-// check and home screens need not include one another, and tests put stand-ins in.
-struct SessionScreens {
-    std::function<QWidget *()> login;
-    std::function<QWidget *()> accessCheck;
-    // Given the notice of the academic-term sync, when it emptied the teacher's subjects.
-    std::function<QWidget *(std::optional<QString> resetNotice)> home;
-};
 
 // Pages of other areas that a screen opens without including them. Start-up fills them; tests put stand-ins in.
 struct FeatureScreens {

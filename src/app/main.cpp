@@ -1,8 +1,8 @@
 #include "app/app_services.h"
 #include "app/app_startup.h"
-#include "app/session_screens.h"
+#include "app/page_wiring.h"
 #include "build_settings.h"
-#include "features/games/projector/honeycomb_projector_role.h"
+#include "features/games/presentation/projector/honeycomb_projector_role.h"
 #include "platform/async/timer_clock.h"
 #include "platform/windows/multi_window_host.h"
 

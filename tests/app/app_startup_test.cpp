@@ -2,13 +2,13 @@
 #include "app/app_startup.h"
 #include "app/root_view.h"
 #include "core/user_settings/user_sound_settings_controller.h"
-#include "features/games/projector/honeycomb_projector_app.h"
-#include "features/games/projector/honeycomb_projector_role.h"
+#include "features/games/presentation/projector/honeycomb_projector_app.h"
+#include "features/games/presentation/projector/honeycomb_projector_role.h"
 #include "platform/async/manual_timer_clock.h"
 #include "platform/backend/backend_client.h"
 #include "platform/windows/multi_window_host.h"
 #include "shared/presentation/widgets/navigator.h"
-#include "support/test_app_services.h"
+#include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 
@@ -66,10 +66,10 @@ private Q_SLOTS:
 
 private:
     void useStandIns(AppServices &services);
-    RootView *startApplication(TestAppServices &app);
+    RootView *startApplication(ScreenTestFixture &app);
 
     std::unique_ptr<TestBackend> m_backend;
-    std::unique_ptr<TestAppServices> m_app;
+    std::unique_ptr<ScreenTestFixture> m_app;
     std::unique_ptr<ManualTimerClock> m_clock;
 };
 
@@ -83,7 +83,7 @@ void AppStartupTest::initTestCase()
 void AppStartupTest::init()
 {
     m_clock = std::make_unique<ManualTimerClock>();
-    m_app = std::make_unique<TestAppServices>();
+    m_app = std::make_unique<ScreenTestFixture>();
     useStandIns(m_app->services());
 }
 
@@ -99,7 +99,7 @@ void AppStartupTest::useStandIns(AppServices &services)
     services.sessionScreens().accessCheck = [] { return namedPage(accessCheckName); };
 }
 
-RootView *AppStartupTest::startApplication(TestAppServices &app)
+RootView *AppStartupTest::startApplication(ScreenTestFixture &app)
 {
     AppStartup startup(app.services(), *m_clock, {});
     AppStartup::WindowQuery mainWindow = [] { return WindowDefinition{}; };
@@ -115,8 +115,8 @@ void AppStartupTest::aProjectorWindowNeverStartsTheApplication()
                        [&host](const WindowDefinition &window) { return createHoneycombProjectorRoot(window, host); });
     AppStartup::WindowQuery projectorWindow = [] { return WindowDefinition{0, projectorWithState}; };
 
-    std::unique_ptr<QWidget> root(awaitTask(startup.run(std::move(projectorWindow), m_backend->url(),
-                                                        m_backend->anonKey())));
+    std::unique_ptr<QWidget> root(
+        awaitTask(startup.run(std::move(projectorWindow), m_backend->url(), m_backend->anonKey())));
 
     QVERIFY(qobject_cast<HoneycombProjectorApp *>(root.get()));
     QVERIFY(!startup.isApplicationStarted());
@@ -213,7 +213,7 @@ void AppStartupTest::theFirstScreenFollowsTheStoredSession()
         awaitTask(m_app->open(m_backend->url(), m_backend->anonKey()));
         awaitTask(m_app->services().backend().signInWithPassword(user.email, user.password));
     }
-    std::unique_ptr<TestAppServices> next = m_app->nextStart();
+    std::unique_ptr<ScreenTestFixture> next = m_app->nextStart();
     useStandIns(next->services());
 
     std::unique_ptr<RootView> root(startApplication(*next));

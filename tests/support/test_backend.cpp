@@ -4,11 +4,11 @@
 #include "support/test_await.h"
 
 #include <QCoroNetworkReply>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QHostAddress>
 #include <QTcpServer>
 #include <QUuid>
 
@@ -99,7 +99,7 @@ QCoro::Task<TestUser> TestBackend::createAdmin()
 }
 
 QCoro::Task<QString> TestBackend::createCatalogEntry(QString stage, QString grade, QString period, QString subject,
-                                                    bool active)
+                                                     bool active)
 {
     QJsonObject row;
     row.insert(u"stage"_s, stage);
@@ -114,6 +114,23 @@ QCoro::Task<QString> TestBackend::createCatalogEntry(QString stage, QString grad
     if (id.isEmpty())
         throw std::runtime_error("creating a catalog entry returned no id");
     co_return id;
+}
+
+QCoro::Task<QString> TestBackend::chooseActiveSubject(QString userId, TestScope scope, QString catalogId)
+{
+    if (catalogId.isEmpty())
+        catalogId = co_await createCatalogEntry(scope.stage, scope.grade, scope.period, scope.subject);
+    QJsonObject row;
+    row.insert(u"user_id"_s, userId);
+    row.insert(u"subject_catalog_id"_s, catalogId);
+    row.insert(u"stage"_s, scope.stage);
+    row.insert(u"grade"_s, scope.grade);
+    row.insert(u"period"_s, scope.period);
+    row.insert(u"subject"_s, scope.subject);
+    row.insert(u"is_active"_s, true);
+    RestQuery target(u"user_subjects"_s);
+    co_await service().insert(std::move(target), row);
+    co_return catalogId;
 }
 
 QCoro::Task<std::unique_ptr<TestClient>> TestBackend::openClient(QUrl url)

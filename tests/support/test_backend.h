@@ -2,6 +2,7 @@
 
 #include "support/test_client.h"
 #include "support/test_environment.h"
+#include "support/test_scope.h"
 #include "support/test_user.h"
 
 #include <QCoroTask>
@@ -39,6 +40,9 @@ public:
     // A subject catalog entry (clients cannot write the catalog); its id. A teacher's subject row must name one.
     QCoro::Task<QString> createCatalogEntry(QString stage, QString grade, QString period, QString subject,
                                             bool active = true);
+    // The scope becomes the user's one active subject, a catalog entry of its texts (the one given, or a new one); the
+    // entry's id.
+    QCoro::Task<QString> chooseActiveSubject(QString userId, TestScope scope, QString catalogId = {});
     // A client opened on the backend (or on another gateway of it), nobody signed in.
     QCoro::Task<std::unique_ptr<TestClient>> openClient(QUrl url = {});
     QCoro::Task<std::unique_ptr<TestClient>> signIn(TestUser user, QUrl url = {});

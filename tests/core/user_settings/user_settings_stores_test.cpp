@@ -1,4 +1,4 @@
-#include "core/user_settings/user_backup_settings_store.h"
+#include "core/backup/user_backup_settings_store.h"
 #include "core/user_settings/user_general_settings_store.h"
 #include "core/user_settings/user_question_io_settings_store.h"
 #include "core/user_settings/user_sound_settings_store.h"
@@ -96,8 +96,8 @@ void UserSettingsStoresTest::loadsGeneralSettings_data()
                                                     {key(prefix, u"show_gregorian_date"_s), false},
                                                     {key(prefix, u"show_clock"_s), false}}
                                     << UserGeneralSettings{false, false, false};
-    QTest::newRow("stored/clock only off") << StoredValues{{key(prefix, u"show_clock"_s), false}}
-                                           << UserGeneralSettings{true, true, false};
+    QTest::newRow("stored/clock only off")
+        << StoredValues{{key(prefix, u"show_clock"_s), false}} << UserGeneralSettings{true, true, false};
     QTest::newRow("other user's entries ignored")
         << StoredValues{{u"general_settings_user_"_s + otherUserId + u"_show_clock"_s, false}}
         << UserGeneralSettings{true, true, true};
@@ -123,18 +123,17 @@ void UserSettingsStoresTest::loadsSoundSettings_data()
     const QString timer = key(prefix, u"timer_volume"_s);
 
     QTest::newRow("absent/defaults") << StoredValues() << UserSoundSettings{true, 1.0, 0.16};
-    QTest::newRow("stored/off and quiet") << StoredValues{{key(prefix, u"enabled"_s), false},
-                                                          {effects, 0.4},
-                                                          {timer, 0.05}}
-                                          << UserSoundSettings{false, 0.4, 0.05};
+    QTest::newRow("stored/off and quiet")
+        << StoredValues{{key(prefix, u"enabled"_s), false}, {effects, 0.4}, {timer, 0.05}}
+        << UserSoundSettings{false, 0.4, 0.05};
     QTest::newRow("volume/above one clamped") << StoredValues{{effects, 1.7}} << UserSoundSettings{true, 1.0, 0.16};
     QTest::newRow("volume/below zero clamped") << StoredValues{{effects, -0.2}} << UserSoundSettings{true, 0.0, 0.16};
-    QTest::newRow("volume/NaN gives default") << StoredValues{{timer, std::numeric_limits<double>::quiet_NaN()}}
-                                              << UserSoundSettings{true, 1.0, 0.16};
+    QTest::newRow("volume/NaN gives default")
+        << StoredValues{{timer, std::numeric_limits<double>::quiet_NaN()}} << UserSoundSettings{true, 1.0, 0.16};
     QTest::newRow("volume/infinity gives default")
         << StoredValues{{timer, std::numeric_limits<double>::infinity()}} << UserSoundSettings{true, 1.0, 0.16};
-    QTest::newRow("volume/text that is no number") << StoredValues{{effects, u"loud"_s}}
-                                                   << UserSoundSettings{true, 1.0, 0.16};
+    QTest::newRow("volume/text that is no number")
+        << StoredValues{{effects, u"loud"_s}} << UserSoundSettings{true, 1.0, 0.16};
     QTest::newRow("volume/numeric text") << StoredValues{{timer, u"0.5"_s}} << UserSoundSettings{true, 1.0, 0.5};
 }
 
@@ -159,21 +158,21 @@ void UserSettingsStoresTest::loadsQuestionIoSettings_data()
     const QString policy = key(u"question_io_settings_user_"_s, u"duplicate_policy"_s);
     const QString folder = key(u"question_io_settings_user_"_s, u"export_directory"_s);
 
-    QTest::newRow("absent/skip, no folder") << StoredValues()
-                                            << UserQuestionIoSettings{DuplicateQuestionPolicy::skip, {}};
+    QTest::newRow("absent/skip, no folder")
+        << StoredValues() << UserQuestionIoSettings{DuplicateQuestionPolicy::skip, {}};
     QTest::newRow("policy/ask") << StoredValues{{policy, u"ask"_s}}
                                 << UserQuestionIoSettings{DuplicateQuestionPolicy::ask, {}};
     QTest::newRow("policy/replace") << StoredValues{{policy, u"replace"_s}}
                                     << UserQuestionIoSettings{DuplicateQuestionPolicy::replace, {}};
-    QTest::newRow("policy/Replace with a capital R") << StoredValues{{policy, u"Replace"_s}}
-                                                     << UserQuestionIoSettings{DuplicateQuestionPolicy::skip, {}};
-    QTest::newRow("policy/spaces around") << StoredValues{{policy, u" ask "_s}}
-                                          << UserQuestionIoSettings{DuplicateQuestionPolicy::skip, {}};
+    QTest::newRow("policy/Replace with a capital R")
+        << StoredValues{{policy, u"Replace"_s}} << UserQuestionIoSettings{DuplicateQuestionPolicy::skip, {}};
+    QTest::newRow("policy/spaces around")
+        << StoredValues{{policy, u" ask "_s}} << UserQuestionIoSettings{DuplicateQuestionPolicy::skip, {}};
     QTest::newRow("policy/unknown") << StoredValues{{policy, u"merge"_s}}
                                     << UserQuestionIoSettings{DuplicateQuestionPolicy::skip, {}};
-    QTest::newRow("folder/spaces kept on load") << StoredValues{{folder, u"  D:/تصدير  "_s}}
-                                                << UserQuestionIoSettings{DuplicateQuestionPolicy::skip,
-                                                                          u"  D:/تصدير  "_s};
+    QTest::newRow("folder/spaces kept on load")
+        << StoredValues{{folder, u"  D:/تصدير  "_s}}
+        << UserQuestionIoSettings{DuplicateQuestionPolicy::skip, u"  D:/تصدير  "_s};
 }
 
 void UserSettingsStoresTest::loadsQuestionIoSettings()
@@ -184,7 +183,8 @@ void UserSettingsStoresTest::loadsQuestionIoSettings()
     store(stored);
     UserQuestionIoSettingsStore settingsStore(*m_preferences);
     const UserQuestionIoSettings settings = awaitTask(settingsStore.loadForUser(userId));
-    QCOMPARE(duplicateQuestionPolicyName(settings.duplicatePolicy), duplicateQuestionPolicyName(loaded.duplicatePolicy));
+    QCOMPARE(duplicateQuestionPolicyName(settings.duplicatePolicy),
+             duplicateQuestionPolicyName(loaded.duplicatePolicy));
     QCOMPARE(settings.exportDirectory, loaded.exportDirectory);
 }
 
@@ -198,18 +198,19 @@ void UserSettingsStoresTest::loadsBackupSettings_data()
     const QDateTime march5(QDate(2025, 3, 5), QTime(14, 7, 9, 250));
 
     QTest::newRow("absent/defaults") << StoredValues() << UserBackupSettings{true, true, {}, {}, std::nullopt};
-    QTest::newRow("stored/everything")
-        << StoredValues{{key(prefix, u"auto_before_import"_s), false},
-                        {key(prefix, u"include_question_cards"_s), false},
-                        {key(prefix, u"backup_directory"_s), u"/srv/النسخ"_s},
-                        {key(prefix, u"last_backup_path"_s), u"/srv/النسخ/zelvora_backup_20250305_140709.json"_s},
-                        {lastAt, u"2025-03-05T14:07:09.250"_s}}
-        << UserBackupSettings{false, false, u"/srv/النسخ"_s, u"/srv/النسخ/zelvora_backup_20250305_140709.json"_s,
-                              march5};
-    QTest::newRow("time/unparsable gives nothing") << StoredValues{{lastAt, u"yesterday"_s}}
-                                                   << UserBackupSettings{true, true, {}, {}, std::nullopt};
-    QTest::newRow("time/impossible date gives nothing") << StoredValues{{lastAt, u"2025-02-30T10:00:00"_s}}
-                                                        << UserBackupSettings{true, true, {}, {}, std::nullopt};
+    QTest::newRow("stored/everything") << StoredValues{{key(prefix, u"auto_before_import"_s), false},
+                                                       {key(prefix, u"include_question_cards"_s), false},
+                                                       {key(prefix, u"backup_directory"_s), u"/srv/النسخ"_s},
+                                                       {key(prefix, u"last_backup_path"_s),
+                                                        u"/srv/النسخ/zelvora_backup_20250305_140709.json"_s},
+                                                       {lastAt, u"2025-03-05T14:07:09.250"_s}}
+                                       << UserBackupSettings{false, false, u"/srv/النسخ"_s,
+                                                             u"/srv/النسخ/zelvora_backup_20250305_140709.json"_s,
+                                                             march5};
+    QTest::newRow("time/unparsable gives nothing")
+        << StoredValues{{lastAt, u"yesterday"_s}} << UserBackupSettings{true, true, {}, {}, std::nullopt};
+    QTest::newRow("time/impossible date gives nothing")
+        << StoredValues{{lastAt, u"2025-02-30T10:00:00"_s}} << UserBackupSettings{true, true, {}, {}, std::nullopt};
 }
 
 void UserSettingsStoresTest::loadsBackupSettings()
@@ -297,7 +298,7 @@ void UserSettingsStoresTest::restoringDefaultsRemovesOnlyThatUsersGroup()
     awaitTask(UserSoundSettingsStore(*m_preferences).saveForUser(userId, {false, 0.5, 0.5}));
     awaitTask(UserQuestionIoSettingsStore(*m_preferences).saveForUser(userId, {DuplicateQuestionPolicy::ask, {}}));
     awaitTask(UserBackupSettingsStore(*m_preferences)
-                       .saveForUser(userId, {false, false, u"/a"_s, u"/a/b.json"_s, QDateTime::currentDateTime()}));
+                  .saveForUser(userId, {false, false, u"/a"_s, u"/a/b.json"_s, QDateTime::currentDateTime()}));
     m_preferences->setValue(u"general_settings_user_"_s + userId + u"_unrelated"_s, u"kept"_s);
 
     awaitTask(UserGeneralSettingsStore(*m_preferences).restoreDefaultsForUser(userId));

@@ -2,13 +2,13 @@
 #include "features/games/data/honeycomb_question_source_service.h"
 #include "features/games/data/honeycomb_question_usage_repository.h"
 #include "features/questions/question_test_rows.h"
+#include "platform/async/keyed_task_queue.h"
 #include "platform/backend/backend_client.h"
 #include "platform/preferences/preferences_store.h"
 #include "support/second_gateway.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
-#include "platform/async/keyed_task_queue.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -140,16 +140,7 @@ QString HoneycombQuestionSourceServiceTest::catalogEntry()
 
 void HoneycombQuestionSourceServiceTest::chooseActiveSubject()
 {
-    QJsonObject row;
-    row.insert(u"user_id"_s, m_teacher.id);
-    row.insert(u"subject_catalog_id"_s, m_catalogId);
-    row.insert(u"stage"_s, m_scope.stage);
-    row.insert(u"grade"_s, m_scope.grade);
-    row.insert(u"period"_s, m_scope.period);
-    row.insert(u"subject"_s, m_scope.subject);
-    row.insert(u"is_active"_s, true);
-    RestQuery target(u"user_subjects"_s);
-    awaitTask(m_backend->service().insert(std::move(target), row));
+    awaitTask(m_backend->chooseActiveSubject(m_teacher.id, m_scope, m_catalogId));
 }
 
 void HoneycombQuestionSourceServiceTest::waitForWrites(const QString &sourceCode)
@@ -178,9 +169,14 @@ void HoneycombQuestionSourceServiceTest::seedKinds()
     SeedQuestion otherPeriod = question(u"other_period"_s, m_colleague, 2);
     otherPeriod.scope.period = u"الفصل الثاني"_s;
 
-    QList<SeedQuestion> seeds{question(u"own_new"_s, m_teacher, 9), question(u"own_old"_s, m_teacher, 5), ownPrivate,
-                              ownInactive, question(u"colleague_fav"_s, m_colleague, 8),
-                              question(u"colleague_bank"_s, m_colleague, 4), otherSubject, otherPeriod};
+    QList<SeedQuestion> seeds{question(u"own_new"_s, m_teacher, 9),
+                              question(u"own_old"_s, m_teacher, 5),
+                              ownPrivate,
+                              ownInactive,
+                              question(u"colleague_fav"_s, m_colleague, 8),
+                              question(u"colleague_bank"_s, m_colleague, 4),
+                              otherSubject,
+                              otherPeriod};
     const auto curatedQuestion = [&](const QString &name, const QString &code, int minute, bool sameSubject) {
         SeedQuestion seed = question(name, m_colleague, minute);
         seed.sourceType = code;
@@ -211,10 +207,10 @@ void HoneycombQuestionSourceServiceTest::unitsAreDistinctTrimmedAndInCodeUnitOrd
     QTest::newRow("trimmed, blank dropped, once each")
         << QStringList{u" الوحدة الثانية"_s, u"الوحدة الأولى"_s, u""_s, u"الوحدة الأولى"_s} << false
         << QStringList{u"الوحدة الأولى"_s, u"الوحدة الثانية"_s};
-    QTest::newRow("code units, not numbers") << QStringList{u"10"_s, u"2"_s, u"1"_s, u" 2 "_s} << false
-                                             << QStringList{u"1"_s, u"10"_s, u"2"_s};
-    QTest::newRow("code units, latin before arabic") << QStringList{u"ب"_s, u"B"_s, u"a"_s, u"   "_s} << false
-                                                     << QStringList{u"B"_s, u"a"_s, u"ب"_s};
+    QTest::newRow("code units, not numbers")
+        << QStringList{u"10"_s, u"2"_s, u"1"_s, u" 2 "_s} << false << QStringList{u"1"_s, u"10"_s, u"2"_s};
+    QTest::newRow("code units, latin before arabic")
+        << QStringList{u"ب"_s, u"B"_s, u"a"_s, u"   "_s} << false << QStringList{u"B"_s, u"a"_s, u"ب"_s};
     QTest::newRow("locked/no units at all") << QStringList{u"1"_s, u"2"_s} << true << QStringList{};
     QTest::newRow("no questions") << QStringList{} << false << QStringList{};
 }
@@ -299,7 +295,7 @@ void HoneycombQuestionSourceServiceTest::sourcesOutOfContextLoadEmptyWithoutRead
     seedKinds();
     if (withSubject) {
         const QString ownCatalog = m_catalogId;
-        m_catalogId = catalogEntry();   // another entry of the same texts
+        m_catalogId = catalogEntry(); // another entry of the same texts
         chooseActiveSubject();
         m_catalogId = ownCatalog;
     }

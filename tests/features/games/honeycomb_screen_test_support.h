@@ -1,21 +1,21 @@
 #pragma once
 
 #include "app/app_services.h"
+#include "app/page_wiring.h"
 #include "features/games/domain/honeycomb_round_inputs.h"
 #include "features/games/presentation/honeycomb_board_page.h"
 #include "features/games/presentation/honeycomb_round_portal_page.h"
 #include "platform/async/manual_timer_clock.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/backend/backend_client.h"
-#include "platform/secure_store/in_memory_secure_store.h"
 #include "platform/windows/multi_window_host.h"
 #include "shared/presentation/widgets/navigator.h"
+#include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 
 #include <QCoreApplication>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -23,45 +23,37 @@
 #include <optional>
 
 // The match's pages as the program stacks them: the game settings page (a stand-in here) at the bottom of a
-// navigator, the portal and the game screens pushed over it. The services run on a hand-stepped clock and recording
-// audio, and talk to the test backend as a freshly signed-in teacher.
+// navigator, the portal and the game screens pushed over it. The screen fixture's services run on a hand-stepped clock
+// and recording audio, and talk to the test backend as a freshly signed-in teacher.
 class GameScreenHarness
 {
 public:
     GameScreenHarness()
-        : services(folder.filePath(QStringLiteral("preferences.ini")), std::make_unique<InMemorySecureStore>())
-        , stack(std::make_unique<QStackedWidget>())
+        : services(screen.services())
+        , audio(screen.audio())
     {
         services.setTimerClock(clock);
         services.setAudioPlayers(audio.factory());
-        stack->setLayoutDirection(Qt::RightToLeft);
-        navigator = new Navigator(stack.get());
+        navigator = &screen.showWindow();
+        stack = &screen.window();
         settingsPage = new QWidget;
         settingsPageClosed.emplace(navigator->push(settingsPage));
-        services.windowHost().setMainWindow(stack.get());
-        stack->resize(1366, 768);
-        stack->show();
+        services.windowHost().setMainWindow(stack);
     }
 
-    ~GameScreenHarness()
-    {
-        // The pages go before the services they use.
-        stack.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    // The pages go before the services they use.
+    ~GameScreenHarness() { screen.closeWindow(); }
 
     // A new teacher, signed in on the services' own backend client, so the no-repeat log reaches the backend.
     void signInNewTeacher(TestBackend &backend)
     {
-        awaitTask(services.backend().open(backend.url(), backend.anonKey()));
-        const TestUser user = awaitTask(backend.createUser());
-        awaitTask(services.backend().signInWithPassword(user.email, user.password));
-        userId = user.id;
+        awaitTask(screen.open(backend.url(), backend.anonKey()));
+        userId = screen.signInNewTeacher(backend).id;
     }
 
     HoneycombRoundPortalPage *pushPortal(HoneycombRoundInputs inputs)
     {
-        auto *portal = new HoneycombRoundPortalPage(services, std::move(inputs));
+        auto *portal = new HoneycombRoundPortalPage(gamePagesServices(services), std::move(inputs));
         portalClosed.emplace(navigator->push(portal));
         settle();
         return portal;
@@ -76,10 +68,7 @@ public:
         return currentScreen();
     }
 
-    HoneycombBoardPage *currentScreen() const
-    {
-        return qobject_cast<HoneycombBoardPage *>(navigator->currentPage());
-    }
+    HoneycombBoardPage *currentScreen() const { return qobject_cast<HoneycombBoardPage *>(navigator->currentPage()); }
 
     HoneycombRoundPortalPage *currentPortal() const
     {
@@ -112,11 +101,12 @@ public:
         }
     }
 
+    // Declared before the fixture, so it outlives the services that time with it.
     ManualTimerClock clock;
-    RecordingAudio audio;
-    QTemporaryDir folder;
-    AppServices services;
-    std::unique_ptr<QStackedWidget> stack;
+    ScreenTestFixture screen;
+    AppServices &services;
+    RecordingAudio &audio;
+    QStackedWidget *stack = nullptr;
     Navigator *navigator = nullptr;
     QWidget *settingsPage = nullptr;
     std::optional<QCoro::Task<QVariant>> settingsPageClosed;

@@ -1,3 +1,4 @@
+#include "app/page_wiring.h"
 #include "features/notifications/presentation/notifications_page.h"
 #include "platform/async/detach.h"
 #include "platform/backend/backend_client.h"
@@ -8,7 +9,7 @@
 #include "shared/presentation/widgets/app_tappable_card.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "support/route_refusing_proxy.h"
-#include "support/test_app_services.h"
+#include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 
@@ -123,11 +124,12 @@ QString NotificationsPageTest::addAdminNotification(const QString &type, const Q
 {
     RestQuery target(u"admin_notifications"_s);
     target.select(u"id"_s);
-    const QJsonArray written = awaitTask(m_backend->service().insert(
-        std::move(target), QJsonArray{QJsonObject{{u"notification_type"_s, type},
-                                                  {u"title"_s, u"تذكرة دعم جديدة"_s},
-                                                  {u"message"_s, u"وصلت تذكرة جديدة"_s},
-                                                  {u"related_entity_type"_s, entityType}}}));
+    const QJsonArray written = awaitTask(
+        m_backend->service().insert(std::move(target),
+                                    QJsonArray{QJsonObject{{u"notification_type"_s, type},
+                                                           {u"title"_s, u"تذكرة دعم جديدة"_s},
+                                                           {u"message"_s, u"وصلت تذكرة جديدة"_s},
+                                                           {u"related_entity_type"_s, entityType}}}));
     return written.first().toObject().value(u"id"_s).toString();
 }
 
@@ -144,10 +146,10 @@ void NotificationsPageTest::aTeacherSeesOnlyPersonalNotificationsAndNoAdminProce
     const TestUser teacher = awaitTask(m_backend->createUser());
     const QStringList ids = addPersonal(teacher.id, {false, true});
     RouteRefusingProxy proxy(m_backend->url(), adminProcedures);
-    TestAppServices app;
+    ScreenTestFixture app;
     awaitTask(app.signIn(proxy.url(), m_backend->anonKey(), teacher));
 
-    NotificationsPage page(app.services());
+    NotificationsPage page(notificationPagesServices(app.services()));
     showAt(page, 1366, 768);
     QTRY_VERIFY(!page.controller().isLoading());
 
@@ -176,10 +178,10 @@ void NotificationsPageTest::anAdministratorWhoseAdminListFailsSeesTheErrorCard()
     const TestUser admin = awaitTask(m_backend->createAdmin());
     addPersonal(admin.id, {false});
     RouteRefusingProxy proxy(m_backend->url(), {u"/rest/v1/rpc/list_my_admin_notifications"_s});
-    TestAppServices app;
+    ScreenTestFixture app;
     awaitTask(app.signIn(proxy.url(), m_backend->anonKey(), admin));
 
-    NotificationsPage page(app.services());
+    NotificationsPage page(notificationPagesServices(app.services()));
     showAt(page, 1366, 768);
     QTRY_VERIFY(!page.controller().isLoading());
 
@@ -195,9 +197,9 @@ void NotificationsPageTest::markingOneNotificationUpdatesItWithoutAReload()
 {
     const TestUser teacher = awaitTask(m_backend->createUser());
     const QStringList ids = addPersonal(teacher.id, {false, true});
-    TestAppServices app;
+    ScreenTestFixture app;
     awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), teacher));
-    NotificationsPage page(app.services());
+    NotificationsPage page(notificationPagesServices(app.services()));
     showAt(page, 1366, 768);
     QTRY_VERIFY(!page.controller().isLoading());
     // Written after the load: a reload would show it.
@@ -220,9 +222,9 @@ void NotificationsPageTest::markAllMarksOnlyTheSelectedSection()
     const TestUser admin = awaitTask(m_backend->createAdmin());
     const QString personal = addPersonal(admin.id, {false}).first();
     const QString adminItem = addAdminNotification(u"new_question_report"_s, u"question_report"_s);
-    TestAppServices app;
+    ScreenTestFixture app;
     awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), admin));
-    NotificationsPage page(app.services());
+    NotificationsPage page(notificationPagesServices(app.services()));
     showAt(page, 1366, 768);
     QTRY_VERIFY(!page.controller().isLoading());
 
@@ -251,7 +253,7 @@ void NotificationsPageTest::anAdminNotificationOpensThePanelAtItsSectionAndReloa
 {
     const TestUser admin = awaitTask(m_backend->createAdmin());
     const QString ticketNotice = addAdminNotification(u"new_support_ticket"_s, u"support_ticket"_s);
-    TestAppServices app;
+    ScreenTestFixture app;
     QStringList openedKeys;
     app.services().featureScreens().adminPanel = [&openedKeys](QString key) {
         openedKeys.append(key);
@@ -261,7 +263,7 @@ void NotificationsPageTest::anAdminNotificationOpensThePanelAtItsSectionAndReloa
 
     QStackedWidget stack;
     Navigator navigator(&stack);
-    auto *page = new NotificationsPage(app.services());
+    auto *page = new NotificationsPage(notificationPagesServices(app.services()));
     detach(&navigator, navigator.push(page));
     showAt(stack, 1366, 768);
     QTRY_VERIFY(!page->controller().isLoading());
@@ -286,7 +288,7 @@ void NotificationsPageTest::anAdminNotificationThatCannotBeMarkedOpensNothing()
     const TestUser admin = awaitTask(m_backend->createAdmin());
     const QString notice = addAdminNotification(u"new_support_ticket"_s, u"support_ticket"_s);
     RouteRefusingProxy proxy(m_backend->url(), {u"/rest/v1/rpc/mark_admin_notification_read"_s});
-    TestAppServices app;
+    ScreenTestFixture app;
     int opened = 0;
     app.services().featureScreens().adminPanel = [&opened](QString) {
         ++opened;
@@ -296,7 +298,7 @@ void NotificationsPageTest::anAdminNotificationThatCannotBeMarkedOpensNothing()
 
     QStackedWidget stack;
     Navigator navigator(&stack);
-    auto *page = new NotificationsPage(app.services());
+    auto *page = new NotificationsPage(notificationPagesServices(app.services()));
     detach(&navigator, navigator.push(page));
     showAt(stack, 1366, 768);
     QTRY_VERIFY(!page->controller().isLoading());

@@ -29,8 +29,8 @@ const QDateTime fixedNow(QDate(2025, 3, 9), QTime(10, 4, 5));
 QByteArray workbookBytes(const QList<QVariantList> &rows)
 {
     XlsxWorkbookWriter writer(u"أسئلتي"_s);
-    const QStringList header{u"الوحدة"_s, u"نوع السؤال"_s, u"نص السؤال"_s, u"الإجابة الصحيحة"_s,
-                             u"الخيار أ"_s, u"الخيار ب"_s, u"الخيار ج"_s, u"الخيار د"_s};
+    const QStringList header{u"الوحدة"_s,   u"نوع السؤال"_s, u"نص السؤال"_s, u"الإجابة الصحيحة"_s,
+                             u"الخيار أ"_s, u"الخيار ب"_s,   u"الخيار ج"_s,  u"الخيار د"_s};
     for (int column = 0; column < header.size(); ++column)
         writer.writeText(0, column, header.at(column));
     for (int row = 0; row < rows.size(); ++row) {
@@ -153,17 +153,7 @@ void QuestionImportExportServiceTest::init()
 TestUser QuestionImportExportServiceTest::teacherWithSubject(const TestScope &scope)
 {
     const TestUser teacher = awaitTask(m_backend->createUser());
-    QJsonObject row;
-    row.insert(u"user_id"_s, teacher.id);
-    row.insert(u"subject_catalog_id"_s,
-               awaitTask(m_backend->createCatalogEntry(scope.stage, scope.grade, scope.period, scope.subject)));
-    row.insert(u"stage"_s, scope.stage);
-    row.insert(u"grade"_s, scope.grade);
-    row.insert(u"period"_s, scope.period);
-    row.insert(u"subject"_s, scope.subject);
-    row.insert(u"is_active"_s, true);
-    RestQuery target(u"user_subjects"_s);
-    awaitTask(m_backend->service().insert(std::move(target), row));
+    awaitTask(m_backend->chooseActiveSubject(teacher.id, scope));
     return teacher;
 }
 
@@ -172,7 +162,7 @@ QList<Question> QuestionImportExportServiceTest::ownQuestions(TestClient &sessio
     SupabaseQuestionsRepository repository(session.client());
     QuestionQuery query{m_scope.stage, m_scope.grade, m_scope.period, QuestionScope::mine, {}, {}, {}, {}};
     QList<Question> questions = awaitTask(repository.getQuestions(query));
-    std::reverse(questions.begin(), questions.end());   // oldest, so file order, first
+    std::reverse(questions.begin(), questions.end()); // oldest, so file order, first
     return questions;
 }
 
@@ -275,7 +265,7 @@ void QuestionImportExportServiceTest::aFailedExportKeepsTheEarlierFile()
         Question question;
         question.unit = u"1"_s;
         question.type = QuestionType::fillBlank;
-        question.text = u"سؤال %1"_s.arg(QUuid::createUuid().toString());   // texts that do not compress away
+        question.text = u"سؤال %1"_s.arg(QUuid::createUuid().toString()); // texts that do not compress away
         question.correct = u"جواب"_s;
         many.append(question);
     }
@@ -306,7 +296,8 @@ void QuestionImportExportServiceTest::importsEachRowOnItsOwn()
     const QString path = writeFile(m_folder, u"rows.xlsx"_s, workbookBytes(rows));
 
     QuestionImportExportService service(m_session->client());
-    const QuestionImportResult result = awaitTask(service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::skip));
+    const QuestionImportResult result = awaitTask(
+        service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::skip));
     QCOMPARE(errorLines(result),
              (QStringList{u"3: إجابة الصح والخطأ يجب أن تكون صح/خطأ أو True/False"_s,
                           u"6: الوحدة يجب أن تكون رقمًا من 1 إلى 10"_s,
@@ -322,8 +313,9 @@ void QuestionImportExportServiceTest::importsEachRowOnItsOwn()
     QStringList summary;
     for (const Question &q : stored)
         summary.append(q.unit + u'|' + q.text + u'|' + q.correct.value_or(QString()));
-    QCOMPARE(summary, (QStringList{u"3|الشمس نجم|صح"_s, u"3|يتكون الماء من ____|الهيدروجين والأكسجين"_s,
-                                   u"2|ما الكوكب الأحمر؟|المريخ"_s}));
+    QCOMPARE(summary,
+             (QStringList{u"3|الشمس نجم|صح"_s, u"3|يتكون الماء من ____|الهيدروجين والأكسجين"_s,
+                          u"2|ما الكوكب الأحمر؟|المريخ"_s}));
     for (const Question &q : stored) {
         QCOMPARE(q.ownerId, m_teacher.id);
         QCOMPARE(q.sourceType, u"my"_s);
@@ -334,8 +326,7 @@ void QuestionImportExportServiceTest::importsEachRowOnItsOwn()
         QCOMPARE(q.period, m_scope.period);
         QVERIFY(q.id.startsWith(u"q_"_s));
     }
-    QCOMPARE(stored.last().options,
-             (QList<QuestionOption>{{u"A"_s, u"الأرض"_s, false}, {u"B"_s, u"المريخ"_s, true}}));
+    QCOMPARE(stored.last().options, (QList<QuestionOption>{{u"A"_s, u"الأرض"_s, false}, {u"B"_s, u"المريخ"_s, true}}));
 }
 
 void QuestionImportExportServiceTest::duplicatesFollowThePolicy_data()
@@ -375,7 +366,8 @@ void QuestionImportExportServiceTest::duplicatesFollowThePolicy()
     colleagues.ownerId = awaitTask(m_backend->createUser()).id;
     colleagues.text = u"سؤال زميل عام"_s;
     seedQuestions(*m_backend, {own, colleagues});
-    m_database->execute(u"UPDATE public.questions SET correct = 'سائل', is_favorite = true WHERE id = '%1'"_s.arg(own.id));
+    m_database->execute(
+        u"UPDATE public.questions SET correct = 'سائل', is_favorite = true WHERE id = '%1'"_s.arg(own.id));
 
     const QString fill = u"أكمل الفراغ"_s;
     const QList<QVariantList> rows{
@@ -429,21 +421,22 @@ void QuestionImportExportServiceTest::aReplacedQuestionKeepsItsStatusAndImage()
     held.id = uniqueQuestionId();
     held.text = u"سؤال مبلغ عنه"_s;
     seedQuestions(*m_backend, {published, held});
-    m_database->execute(u"UPDATE public.questions SET image_path = 'images/a.png' WHERE id IN ('%1', '%2')"_s
-                            .arg(published.id, held.id));
+    m_database->execute(u"UPDATE public.questions SET image_path = 'images/a.png' WHERE id IN ('%1', '%2')"_s.arg(
+        published.id, held.id));
     const TestUser colleague = awaitTask(m_backend->createUser());
     const std::unique_ptr<TestClient> colleagueSession = awaitTask(m_backend->signIn(colleague));
     RestQuery report(u"question_reports"_s);
     awaitTask(colleagueSession->client().insert(
-        std::move(report), QJsonObject{{u"question_id"_s, held.id}, {u"reason"_s, u"wording"_s}, {u"details"_s, QString()}}));
+        std::move(report),
+        QJsonObject{{u"question_id"_s, held.id}, {u"reason"_s, u"wording"_s}, {u"details"_s, QString()}}));
 
     const QString fill = u"أكمل الفراغ"_s;
-    const QString path = writeFile(m_folder, u"replace.xlsx"_s,
-                                   workbookBytes({{1, fill, u"سؤال منشور"_s, u"جديد"_s},
-                                                  {1, fill, u"سؤال مبلغ عنه"_s, u"مصحح"_s}}));
+    const QString path = writeFile(
+        m_folder, u"replace.xlsx"_s,
+        workbookBytes({{1, fill, u"سؤال منشور"_s, u"جديد"_s}, {1, fill, u"سؤال مبلغ عنه"_s, u"مصحح"_s}}));
     QuestionImportExportService service(m_session->client());
-    const QuestionImportResult result
-        = awaitTask(service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::replace));
+    const QuestionImportResult result = awaitTask(
+        service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::replace));
     QCOMPARE(errorLines(result), QStringList());
     QCOMPARE(result.replacedCount, 2);
 
@@ -467,11 +460,12 @@ void QuestionImportExportServiceTest::aReplacedQuestionKeepsItsStatusAndImage()
 void QuestionImportExportServiceTest::aRefusedWriteFailsItsRowWithTheBackendsText()
 {
     m_database->execute(u"UPDATE public.profiles SET status = 'suspended' WHERE id = '%1'"_s.arg(m_teacher.id));
-    const QString path = writeFile(m_folder, u"refused.xlsx"_s,
-                                   workbookBytes({{1, u"أكمل الفراغ"_s, u"سؤال"_s, u"جواب"_s},
-                                                  {1, u"أكمل الفراغ"_s, u"سؤال آخر"_s, u"جواب"_s}}));
+    const QString path = writeFile(
+        m_folder, u"refused.xlsx"_s,
+        workbookBytes({{1, u"أكمل الفراغ"_s, u"سؤال"_s, u"جواب"_s}, {1, u"أكمل الفراغ"_s, u"سؤال آخر"_s, u"جواب"_s}}));
     QuestionImportExportService service(m_session->client());
-    const QuestionImportResult result = awaitTask(service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::skip));
+    const QuestionImportResult result = awaitTask(
+        service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::skip));
     QCOMPARE(result.importedCount, 0);
     QCOMPARE(result.failedCount(), 2);
     QCOMPARE(result.errors.at(0).rowNumber, 2);
@@ -483,18 +477,21 @@ void QuestionImportExportServiceTest::aSheetWithoutQuestionRowsIsReportedNotRefu
 {
     QuestionImportExportService service(m_session->client());
     const QString headerOnly = writeFile(m_folder, u"header.xlsx"_s, workbookBytes({}));
-    const QuestionImportResult empty = awaitTask(service.importUserQuestionsFromExcel(headerOnly, DuplicateQuestionPolicy::skip));
+    const QuestionImportResult empty = awaitTask(
+        service.importUserQuestionsFromExcel(headerOnly, DuplicateQuestionPolicy::skip));
     QCOMPARE(errorLines(empty), QStringList{u"0: لا توجد أسئلة داخل الملف"_s});
     QCOMPARE(empty.importedCount + empty.skippedCount + empty.replacedCount, 0);
 
     // The untouched template's example rows import; its empty styled rows down to 501 count nowhere.
     const QString templated = awaitTask(service.exportUserQuestionsTemplate(m_folder.path()));
-    const QuestionImportResult examples = awaitTask(service.importUserQuestionsFromExcel(templated, DuplicateQuestionPolicy::skip));
+    const QuestionImportResult examples = awaitTask(
+        service.importUserQuestionsFromExcel(templated, DuplicateQuestionPolicy::skip));
     QCOMPARE(errorLines(examples), QStringList());
     QCOMPARE(examples.importedCount, 3);
 
     const QString blankRows = writeFile(m_folder, u"blank.xlsx"_s, workbookBytes({{}, {u" "_s}, {}}));
-    const QuestionImportResult blank = awaitTask(service.importUserQuestionsFromExcel(blankRows, DuplicateQuestionPolicy::skip));
+    const QuestionImportResult blank = awaitTask(
+        service.importUserQuestionsFromExcel(blankRows, DuplicateQuestionPolicy::skip));
     QCOMPARE(errorLines(blank), QStringList());
     QCOMPARE(blank.importedCount, 0);
 }
@@ -510,16 +507,15 @@ void QuestionImportExportServiceTest::wholeFileProblemsStoreNothing_data()
     QTest::newRow("missing file") << QByteArray() << true << u"ملف الاستيراد غير موجود"_s;
     QTest::newRow("not a zip") << QByteArray("الوحدة,نوع السؤال\n1,x\n") << true
                                << u"تعذر قراءة ملف Excel: الملف تالف أو ليس ملف xlsx"_s;
-    QTest::newRow("no sheets")
-        << zipOf({{u"xl/workbook.xml"_s, R"(<workbook><sheets/></workbook>)"}}) << true
-        << u"ملف Excel لا يحتوي على أوراق عمل"_s;
-    QTest::newRow("entity expansion")
-        << zipOf({{u"xl/workbook.xml"_s,
-                   R"(<?xml version="1.0"?><!DOCTYPE w [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;">]><workbook>&b;</workbook>)"}})
-        << true << u"ملف Excel يحتوي على تعريفات XML غير مسموح بها"_s;
-    QTest::newRow("huge sheet")
-        << workbookOf(R"(<row r="2"><c r="A2"><v>1</v></c></row><row r="20000"><c r="C20000" t="inlineStr"><is><t>x</t></is></c></row>)")
-        << true << u"ملف Excel يحتوي على أكثر من 10000 صف"_s;
+    QTest::newRow("no sheets") << zipOf({{u"xl/workbook.xml"_s, R"(<workbook><sheets/></workbook>)"}}) << true
+                               << u"ملف Excel لا يحتوي على أوراق عمل"_s;
+    QTest::newRow("entity expansion") << zipOf(
+        {{u"xl/workbook.xml"_s,
+          R"(<?xml version="1.0"?><!DOCTYPE w [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;">]><workbook>&b;</workbook>)"}})
+                                      << true << u"ملف Excel يحتوي على تعريفات XML غير مسموح بها"_s;
+    QTest::newRow("huge sheet") << workbookOf(
+        R"(<row r="2"><c r="A2"><v>1</v></c></row><row r="20000"><c r="C20000" t="inlineStr"><is><t>x</t></is></c></row>)")
+                                << true << u"ملف Excel يحتوي على أكثر من 10000 صف"_s;
 }
 
 void QuestionImportExportServiceTest::wholeFileProblemsStoreNothing()
@@ -534,7 +530,8 @@ void QuestionImportExportServiceTest::wholeFileProblemsStoreNothing()
     } else {
         session = awaitTask(m_backend->signIn(awaitTask(m_backend->createUser())));
     }
-    const QString path = bytes.isEmpty() ? m_folder.filePath(u"absent.xlsx"_s) : writeFile(m_folder, u"bad.xlsx"_s, bytes);
+    const QString path = bytes.isEmpty() ? m_folder.filePath(u"absent.xlsx"_s)
+                                         : writeFile(m_folder, u"bad.xlsx"_s, bytes);
     QuestionImportExportService service(session->client());
     try {
         awaitTask(service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::replace));
@@ -578,8 +575,8 @@ void QuestionImportExportServiceTest::anExportImportsBackAsTheSameQuestions()
     const TestUser reader = teacherWithSubject(m_scope);
     const std::unique_ptr<TestClient> readerSession = awaitTask(m_backend->signIn(reader));
     QuestionImportExportService readerService(readerSession->client());
-    const QuestionImportResult result
-        = awaitTask(readerService.importUserQuestionsFromExcel(exported, DuplicateQuestionPolicy::skip));
+    const QuestionImportResult result = awaitTask(
+        readerService.importUserQuestionsFromExcel(exported, DuplicateQuestionPolicy::skip));
     QCOMPARE(errorLines(result), QStringList());
     QCOMPARE(result.importedCount, 3);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/user_settings/user_backup_settings_store.h"
+#include "core/backup/user_backup_settings_store.h"
 #include "core/user_settings/user_question_io_settings_store.h"
 #include "features/questions/presentation/question_pages_services.h"
 #include "question_test_rows.h"
@@ -50,21 +50,7 @@ struct QuestionPagesFixture {
                                      AppFolders::forThisSystem(), [fixed] { return fixed; }};
     }
 
-    void chooseActiveSubject(const TestUser &user)
-    {
-        QJsonObject row;
-        row.insert(QStringLiteral("user_id"), user.id);
-        // A subject row must name a catalog entry; the entry carries the scope's texts.
-        row.insert(QStringLiteral("subject_catalog_id"),
-                   awaitTask(backend->createCatalogEntry(scope.stage, scope.grade, scope.period, scope.subject)));
-        row.insert(QStringLiteral("stage"), scope.stage);
-        row.insert(QStringLiteral("grade"), scope.grade);
-        row.insert(QStringLiteral("period"), scope.period);
-        row.insert(QStringLiteral("subject"), scope.subject);
-        row.insert(QStringLiteral("is_active"), true);
-        RestQuery target(QStringLiteral("user_subjects"));
-        awaitTask(backend->service().insert(std::move(target), row));
-    }
+    void chooseActiveSubject(const TestUser &user) { awaitTask(backend->chooseActiveSubject(user.id, scope)); }
 
     // A question of this test's subject, created newest last by the minute.
     SeedQuestion question(const QString &ownerId, const QString &text, int minute = 0)

@@ -4,6 +4,7 @@
 #include "platform/backend/rest_query.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
+#include "support/test_scope.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -13,25 +14,6 @@
 #include <QUuid>
 
 #include <optional>
-
-// Stage, grade, period and subject texts no other test uses, so that lists read by scope hold only this test's
-// questions.
-struct TestScope {
-    QString stage;
-    QString grade;
-    QString period;
-    QString subject;
-
-    static TestScope unique(const QString &subject = QStringLiteral("العلوم"))
-    {
-        // Letters only: a digit in the tag would match the searches for unit numbers.
-        QString tag = QUuid::createUuid().toString(QUuid::Id128).left(8);
-        for (QChar &c : tag)
-            c = QChar(char16_t(u'a' + QStringLiteral("0123456789abcdef").indexOf(c)));
-        return TestScope{QStringLiteral("الابتدائية ") + tag, QStringLiteral("الرابع"), QStringLiteral("الفصل الأول"),
-                         subject};
-    }
-};
 
 // A questions row as the service writes it: neither the row rules nor the guard on teachers' writes bind it.
 struct SeedQuestion {
@@ -69,7 +51,7 @@ struct SeedQuestion {
         row.insert(QStringLiteral("is_active"), isActive);
         row.insert(QStringLiteral("moderation_status"), moderationStatus);
         row.insert(QStringLiteral("source_review_status"),
-                   sourceReviewStatus ? QJsonValue(*sourceReviewStatus) : QJsonValue(QJsonValue::Null));
+                                  sourceReviewStatus ? QJsonValue(*sourceReviewStatus) : QJsonValue(QJsonValue::Null));
         row.insert(QStringLiteral("created_at"), createdAt.toString(Qt::ISODateWithMs));
         row.insert(QStringLiteral("updated_at"), createdAt.toString(Qt::ISODateWithMs));
         return row;

@@ -77,17 +77,7 @@ void QuestionsControllerTest::cleanup()
 
 void QuestionsControllerTest::chooseActiveSubject()
 {
-    QJsonObject row;
-    row.insert(u"user_id"_s, m_teacher.id);
-    row.insert(u"subject_catalog_id"_s,
-               awaitTask(m_backend->createCatalogEntry(m_scope.stage, m_scope.grade, m_scope.period, m_scope.subject)));
-    row.insert(u"stage"_s, m_scope.stage);
-    row.insert(u"grade"_s, m_scope.grade);
-    row.insert(u"period"_s, m_scope.period);
-    row.insert(u"subject"_s, m_scope.subject);
-    row.insert(u"is_active"_s, true);
-    RestQuery target(u"user_subjects"_s);
-    awaitTask(m_backend->service().insert(std::move(target), row));
+    awaitTask(m_backend->chooseActiveSubject(m_teacher.id, m_scope));
 }
 
 // Bank questions of the active subject, owned by a colleague, newest last; plus one of another subject.
@@ -162,7 +152,8 @@ void QuestionsControllerTest::aFailedLoadKeepsTheEarlierList()
     QCOMPARE(changes.size(), 2);
     QVERIFY(!controller.isLoading());
     QVERIFY(controller.errorMessage());
-    QVERIFY2(controller.errorMessage()->startsWith(u"Failed to load questions: "_s), qPrintable(*controller.errorMessage()));
+    QVERIFY2(controller.errorMessage()->startsWith(u"Failed to load questions: "_s),
+             qPrintable(*controller.errorMessage()));
     QCOMPARE(controller.questions(), earlier);
 
     // The next good load clears the message.
@@ -179,7 +170,8 @@ void QuestionsControllerTest::onlyTheNewestOfOverlappingLoadsApplies()
     const QString prefix = seedBank(12);
     QJsonArray favorites;
     for (int i = 0; i < 12; ++i)
-        favorites.append(QJsonObject{{u"user_id"_s, m_teacher.id}, {u"question_id"_s, prefix + u'_' + QString::number(i)}});
+        favorites.append(
+            QJsonObject{{u"user_id"_s, m_teacher.id}, {u"question_id"_s, prefix + u'_' + QString::number(i)}});
     RestQuery target(u"question_favorites"_s);
     awaitTask(m_backend->service().insert(std::move(target), favorites));
 
@@ -206,7 +198,7 @@ void QuestionsControllerTest::aLoadOutlivingItsControllerIsHarmless()
     auto *controller = new QuestionsController(m_session->client(), *m_repository);
     QCoro::Task<> loading = controller->loadQuestions(QString(), QuestionScope::bank);
     delete controller;
-    awaitTask(std::move(loading));   // resumes after each reply; must not touch the deleted controller
+    awaitTask(std::move(loading)); // resumes after each reply; must not touch the deleted controller
 }
 
 void QuestionsControllerTest::forwardedFailuresCarryTheirLeadIn()

@@ -2,8 +2,10 @@
 
 #include "platform/json/iso_date_time.h"
 #include "platform/json/lenient_json.h"
+#include "theme/app_theme_id.h"
 #include "theme/theme_color.h"
 
+#include <QColor>
 #include <QJsonDocument>
 #include <QJsonValue>
 
@@ -18,6 +20,12 @@ namespace {
 constexpr double minimumOpacity = 0.2;
 constexpr double maximumOpacity = 0.82;
 constexpr double defaultOpacity = 0.58;
+
+// The preset colour of the key's built-in theme; purple's for any other key.
+QColor adminThemeFallbackColor(const QString &themeKey)
+{
+    return appThemePreset(appThemeIdFromKey(themeKey).value_or(fallbackAppThemeId)).color;
+}
 
 QString themeKeyFromValue(const QJsonValue &value, const QString &fallback)
 {
@@ -91,8 +99,8 @@ AdminVisualSettings fromMap(const QJsonObject &row)
     settings.startsAt = parseDate(row.value(u"starts_at"));
     settings.endsAt = parseDate(row.value(u"ends_at"));
     settings.overlayOpacity = normalizeOpacity(row.value(u"overlay_opacity"));
-    settings.loginBackgroundFit =
-        appLoginBackgroundFitFromStorage(LenientJson::optionalText(row.value(u"login_background_fit")));
+    settings.loginBackgroundFit = appLoginBackgroundFitFromStorage(
+        LenientJson::optionalText(row.value(u"login_background_fit")));
     return settings;
 }
 

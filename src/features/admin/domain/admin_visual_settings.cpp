@@ -29,8 +29,3 @@ bool AdminVisualSettings::isBackgroundActiveAt(const QDateTime &time) const
 {
     return isOccasionActiveAt(time) && loginBackgroundEnabled && loginBackgroundPath.has_value();
 }
-
-QColor adminThemeFallbackColor(const QString &themeKey)
-{
-    return appThemePreset(appThemeIdFromKey(themeKey).value_or(fallbackAppThemeId)).color;
-}

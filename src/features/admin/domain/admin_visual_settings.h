@@ -4,7 +4,6 @@
 #include "theme/app_theme_id.h"
 #include "theme/occasion_schedule.h"
 
-#include <QColor>
 #include <QDateTime>
 #include <QString>
 
@@ -41,6 +40,3 @@ struct AdminVisualSettings {
 
     friend bool operator==(const AdminVisualSettings &, const AdminVisualSettings &) = default;
 };
-
-// The preset colour of the key's built-in theme; purple's for any other key.
-QColor adminThemeFallbackColor(const QString &themeKey);

@@ -1,6 +1,5 @@
 #include "features/games/presentation/honeycomb_board_page.h"
 
-#include "app/app_services.h"
 #include "features/games/data/honeycomb_question_usage_repository.h"
 #include "features/games/domain/game_random.h"
 #include "features/games/presentation/honeycomb_board_view.h"
@@ -12,7 +11,7 @@
 #include "features/games/presentation/honeycomb_round_portal_page.h"
 #include "features/games/presentation/honeycomb_turn_lottery_overlay.h"
 #include "features/games/presentation/honeycomb_victory_overlay.h"
-#include "features/games/projector/honeycomb_projector_sync.h"
+#include "features/games/presentation/projector/honeycomb_projector_sync.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
@@ -71,11 +70,11 @@ QString subtitleOf(const HoneycombGameController &game)
 
 } // namespace
 
-HoneycombBoardPage::HoneycombBoardPage(AppServices &services, HoneycombRoundInputs inputs, QWidget *parent)
+HoneycombBoardPage::HoneycombBoardPage(GamePagesServices services, HoneycombRoundInputs inputs, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
-    , m_usageLog(std::make_unique<HoneycombQuestionUsageRepository>(services.backend(), services.preferences(),
-                                                                     services.questionUsageWrites()))
+    , m_usageLog(std::make_unique<HoneycombQuestionUsageRepository>(services.backend, services.preferences,
+                                                                    services.questionUsageWrites))
     , m_random(std::make_unique<SeededGameRandom>(SeededGameRandom::clockSeed()))
 {
     setLayoutDirection(Qt::RightToLeft);
@@ -85,9 +84,9 @@ HoneycombBoardPage::HoneycombBoardPage(AppServices &services, HoneycombRoundInpu
     navigation.closeScreen = [this] { closeScreen(); };
     m_game = std::make_unique<HoneycombGameController>(
         std::move(inputs),
-        HoneycombGameDependencies{services.timerClock(), *m_random, *m_usageLog, services.soundSettings(),
-                                  services.audioPlayers(), std::move(navigation)});
-    m_sync = std::make_unique<HoneycombProjectorSync>(*m_game, services.windowHost(), services.timerClock());
+        HoneycombGameDependencies{services.timerClock, *m_random, *m_usageLog, services.soundSettings,
+                                  services.audioPlayers, std::move(navigation)});
+    m_sync = std::make_unique<HoneycombProjectorSync>(*m_game, services.windowHost, services.timerClock);
 
     m_body = new QWidget;
     m_boardCard = new BoardCard(m_body);
@@ -128,7 +127,7 @@ HoneycombBoardPage::HoneycombBoardPage(AppServices &services, HoneycombRoundInpu
     connect(m_game.get(), &HoneycombGameController::messageRequested, this, &HoneycombBoardPage::showMessage);
     connect(m_sync.get(), &HoneycombProjectorSync::messageRequested, this, &HoneycombBoardPage::showMessage);
     connect(m_sync.get(), &HoneycombProjectorSync::openingChanged, this, &HoneycombBoardPage::refresh);
-    connect(&services.themeController(), &AppThemeController::changed, this, &HoneycombBoardPage::followTheme);
+    connect(&services.themeController, &AppThemeController::changed, this, &HoneycombBoardPage::followTheme);
     m_board->setOnCellTap([this](const HoneycombBoardCell &cell) { detach(this, m_game->handleCellTap(cell.index)); });
     connect(m_hud, &HoneycombGameHud::projectorRequested, this,
             [this] { detach(this, m_sync->openProjectorWindow()); });
@@ -266,9 +265,9 @@ void HoneycombBoardPage::refreshOverlays()
 
     const bool victory = state.winner && state.winningPath && state.showRoundResult;
     if (victory && !m_victory) {
-        m_victory = new HoneycombVictoryOverlay(*state.winner, *state.winningPath, roundNumber, rounds,
-                                                state.teamOneRoundWins, state.teamTwoRoundWins,
-                                                [this] { detach(this, m_game->continueAfterVictory()); }, this);
+        m_victory = new HoneycombVictoryOverlay(
+            *state.winner, *state.winningPath, roundNumber, rounds, state.teamOneRoundWins, state.teamTwoRoundWins,
+            [this] { detach(this, m_game->continueAfterVictory()); }, this);
         m_victory->show();
     } else if (!victory && m_victory) {
         m_victory->hide();
@@ -368,7 +367,7 @@ void HoneycombBoardPage::showMessage(const QString &text)
 
 void HoneycombBoardPage::followTheme()
 {
-    const AppThemeController &theme = m_services.themeController();
+    const AppThemeController &theme = m_services.themeController;
     m_sync->setTheme(theme.effectiveThemeKey(), theme.effectiveColor());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/games/domain/honeycomb_round_inputs.h"
+#include "features/games/presentation/game_pages_services.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -8,7 +9,6 @@
 #include <memory>
 
 class AppPageShell;
-class AppServices;
 class GameRandom;
 class HoneycombBoardView;
 class HoneycombGameController;
@@ -34,7 +34,7 @@ public:
     static constexpr int sidePanelMinimumWidth = 1100;
     static constexpr int stackedBoardHeight = 650;
 
-    HoneycombBoardPage(AppServices &services, HoneycombRoundInputs inputs, QWidget *parent = nullptr);
+    HoneycombBoardPage(GamePagesServices services, HoneycombRoundInputs inputs, QWidget *parent = nullptr);
     ~HoneycombBoardPage() override;
 
     HoneycombGameController &game() const { return *m_game; }
@@ -65,7 +65,7 @@ private:
     void showMessage(const QString &text);
     void followTheme();
 
-    AppServices &m_services;
+    GamePagesServices m_services;
     std::unique_ptr<HoneycombQuestionUsageRepository> m_usageLog;
     std::unique_ptr<GameRandom> m_random;
     // Owned here rather than by Qt, so the sync goes before the controller it reads.

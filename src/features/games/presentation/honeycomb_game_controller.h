@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/games/audio/honeycomb_sound_service.h"
 #include "features/games/domain/honeycomb_question_pool.h"
 #include "features/games/domain/honeycomb_round_inputs.h"
+#include "features/games/presentation/audio/honeycomb_sound_service.h"
 #include "features/games/presentation/honeycomb_game_state.h"
 #include "platform/audio/audio_player.h"
 
@@ -31,11 +31,11 @@ struct HoneycombRoundNavigation {
 
 // What a round needs from outside; the references outlive the controller.
 struct HoneycombGameDependencies {
-    TimerClock &clock;                     // also the countdown and every animation wait
-    GameRandom &random;               // the board, the question picks and the re-letterings
+    TimerClock &clock; // also the countdown and every animation wait
+    GameRandom &random; // the board, the question picks and the re-letterings
     HoneycombQuestionUsageLog &usageLog;
     const UserSoundSettingsController &soundSettings;
-    AudioPlayerFactory audio;         // the controller's own sound service plays on these players
+    AudioPlayerFactory audio; // the controller's own sound service plays on these players
     HoneycombRoundNavigation navigation;
 };
 
@@ -158,6 +158,6 @@ private:
     const HoneycombQuestionPool m_pool;
     HoneycombGameState m_state;
     std::unique_ptr<ClockTimer> m_countdown;
-    bool m_busy = false;        // an awaited handler is under way
-    bool m_continuing = false;  // the round is being left for the next one, or for the settings
+    bool m_busy = false; // an awaited handler is under way
+    bool m_continuing = false; // the round is being left for the next one, or for the settings
 };

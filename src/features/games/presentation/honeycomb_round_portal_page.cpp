@@ -1,9 +1,8 @@
 #include "features/games/presentation/honeycomb_round_portal_page.h"
 
-#include "app/app_services.h"
-#include "features/games/audio/honeycomb_sound_service.h"
-#include "features/games/presentation/honeycomb_flat_hexagon.h"
+#include "features/games/presentation/audio/honeycomb_sound_service.h"
 #include "features/games/presentation/honeycomb_board_page.h"
+#include "features/games/presentation/honeycomb_flat_hexagon.h"
 #include "features/games/presentation/honeycomb_game_texts.h"
 #include "features/games/presentation/honeycomb_glyph.h"
 #include "platform/async/detach.h"
@@ -134,8 +133,8 @@ protected:
             const QPointF centre = QRectF(rect()).center();
             const qreal w = 22;
             const qreal h = 18;
-            for (const QPointF &shift : {QPointF(-w * 0.56, -h * 0.56), QPointF(w * 0.56, -h * 0.56),
-                                         QPointF(0, h * 0.56)}) {
+            for (const QPointF &shift :
+                 {QPointF(-w * 0.56, -h * 0.56), QPointF(w * 0.56, -h * 0.56), QPointF(0, h * 0.56)}) {
                 const QPointF c = centre + shift;
                 painter.drawPath(honeycombFlatHexagon(QRectF(c.x() - w / 2, c.y() - h / 2, w, h), 0.25));
             }
@@ -149,7 +148,8 @@ private:
     QColor m_color;
 };
 
-HoneycombRoundPortalPage::HoneycombRoundPortalPage(AppServices &services, HoneycombRoundInputs inputs, QWidget *parent)
+HoneycombRoundPortalPage::HoneycombRoundPortalPage(GamePagesServices services, HoneycombRoundInputs inputs,
+                                                   QWidget *parent)
     : QWidget(parent)
     , m_services(services)
     , m_inputs(std::move(inputs))
@@ -236,10 +236,10 @@ void HoneycombRoundPortalPage::showEvent(QShowEvent *event)
     if (m_started)
         return;
     m_started = true;
-    m_sound = std::make_unique<HoneycombSoundService>(m_services.soundSettings(), m_services.audioPlayers());
+    m_sound = std::make_unique<HoneycombSoundService>(m_services.soundSettings, m_services.audioPlayers);
     m_entry->start();
     m_sound->play(HoneycombSoundEvent::portal);
-    m_autoEnter = m_services.timerClock().startRepeating(autoEnterDelay, [this] { enterGame(); });
+    m_autoEnter = m_services.timerClock.startRepeating(autoEnterDelay, [this] { enterGame(); });
 }
 
 void HoneycombRoundPortalPage::enterGame()
@@ -286,8 +286,8 @@ void HoneycombRoundPortalPage::paintEvent(QPaintEvent *)
         for (int column = 0; column * step < width() + cellWidth; ++column) {
             const qreal shift = column % 2 ? cellHeight / 2 + 3 : 0;
             for (qreal y = -cellHeight; y < height() + cellHeight; y += cellHeight + 6)
-                painter.drawPath(honeycombFlatHexagon(QRectF(column * step - cellWidth / 2, y + shift, cellWidth,
-                                                             cellHeight)));
+                painter.drawPath(
+                    honeycombFlatHexagon(QRectF(column * step - cellWidth / 2, y + shift, cellWidth, cellHeight)));
         }
     }
     QPainter painter(this);

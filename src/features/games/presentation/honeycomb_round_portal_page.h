@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/games/domain/honeycomb_round_inputs.h"
+#include "features/games/presentation/game_pages_services.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <memory>
 
-class AppServices;
 class ClockTimer;
 class HoneycombSoundService;
 class QAbstractButton;
@@ -28,7 +28,7 @@ public:
     static constexpr int entryMilliseconds = 1250;
     static constexpr int maxCardWidth = 620;
 
-    HoneycombRoundPortalPage(AppServices &services, HoneycombRoundInputs inputs, QWidget *parent = nullptr);
+    HoneycombRoundPortalPage(GamePagesServices services, HoneycombRoundInputs inputs, QWidget *parent = nullptr);
     ~HoneycombRoundPortalPage() override;
 
     const HoneycombRoundInputs &inputs() const { return m_inputs; }
@@ -53,7 +53,7 @@ private:
     bool isCurrentPage() const;
     void placeCard();
 
-    AppServices &m_services;
+    GamePagesServices m_services;
     const HoneycombRoundInputs m_inputs;
     std::unique_ptr<HoneycombSoundService> m_sound;
     std::unique_ptr<ClockTimer> m_autoEnter;

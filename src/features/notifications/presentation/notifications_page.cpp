@@ -1,6 +1,5 @@
 #include "features/notifications/presentation/notifications_page.h"
 
-#include "app/app_services.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_page_shell.h"
@@ -178,10 +177,10 @@ AppTappableCard *buildNotificationCard(const CardContent &content, QWidget *pare
 
 } // namespace
 
-NotificationsPage::NotificationsPage(AppServices &services, QWidget *parent)
+NotificationsPage::NotificationsPage(NotificationPagesServices services, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
-    , m_controller(services.backend())
+    , m_controller(services.backend)
 {
     setLayoutDirection(Qt::RightToLeft);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
@@ -228,7 +227,7 @@ NotificationsPage::NotificationsPage(AppServices &services, QWidget *parent)
 
     m_body = new QStackedWidget;
     m_body->setObjectName(u"notificationsBody"_s);
-    m_body->addWidget(new QWidget);   // the empty state, rebuilt per section
+    m_body->addWidget(new QWidget); // the empty state, rebuilt per section
     auto *scroll = new AppScrollArea;
     scroll->setObjectName(u"notificationsList"_s);
     scroll->setWidgetResizable(true);
@@ -423,7 +422,7 @@ QCoro::Task<> NotificationsPage::openAdminNotification(QString notificationId)
     const bool mayOpen = co_await m_controller.markAdminRead(notificationId);
     if (!self || !mayOpen)
         co_return;
-    const auto &openAdminPanel = m_services.featureScreens().adminPanel;
+    const auto &openAdminPanel = m_services.adminPanel;
     Navigator *navigator = Navigator::of(this);
     if (!openAdminPanel || !navigator)
         co_return;

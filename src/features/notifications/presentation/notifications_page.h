@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/notifications/presentation/notification_pages_services.h"
 #include "features/notifications/presentation/notifications_controller.h"
 #include "shared/presentation/widgets/app_icon.h"
 
@@ -11,7 +12,6 @@ class AppPageShell;
 class AppPrimaryButton;
 class AppSecondaryButton;
 class AppSectionCard;
-class AppServices;
 class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
@@ -24,7 +24,7 @@ class NotificationsPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit NotificationsPage(AppServices &services, QWidget *parent = nullptr);
+    explicit NotificationsPage(NotificationPagesServices services, QWidget *parent = nullptr);
     ~NotificationsPage() override;
 
     NotificationsController &controller() { return m_controller; }
@@ -43,7 +43,7 @@ private:
     QCoro::Task<> markAllRead();
     QCoro::Task<> reload();
 
-    AppServices &m_services;
+    NotificationPagesServices m_services;
     NotificationsController m_controller;
     AppPageShell *m_shell;
     AppSectionCard *m_sectionSelector;

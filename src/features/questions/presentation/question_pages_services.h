@@ -3,13 +3,12 @@
 #include "platform/async/clock.h"
 #include "platform/files/app_folders.h"
 
-class AppServices;
 class BackendClient;
 class DialogPresenter;
 class FilePicker;
 class PreferencesStore;
 
-// What the question bank's pages take from the process: the program passes its AppServices, tests their own backend
+// What the question bank's pages take from the process: the program passes its own objects, tests their own backend
 // client, preferences, fake dialogs and file picker, folders and clock.
 struct QuestionPagesServices {
     BackendClient &backend;
@@ -18,6 +17,4 @@ struct QuestionPagesServices {
     FilePicker &filePicker;
     AppFolders folders = AppFolders::forThisSystem();
     Clock clock = systemClock();
-
-    static QuestionPagesServices of(AppServices &services);
 };

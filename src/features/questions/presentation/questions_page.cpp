@@ -1,7 +1,6 @@
 #include "features/questions/presentation/questions_page.h"
 
-#include "app/app_services.h"
-#include "features/backup/data/user_backup_service.h"
+#include "core/backup/user_backup_service.h"
 #include "features/questions/data/question_import_export_service.h"
 #include "features/questions/presentation/add_question_page.h"
 #include "features/questions/presentation/question_card.h"
@@ -142,11 +141,6 @@ QString errorText(const std::exception &error)
 }
 
 } // namespace
-
-QuestionsPage::QuestionsPage(AppServices &services, QWidget *parent)
-    : QuestionsPage(QuestionPagesServices::of(services), parent)
-{
-}
 
 QuestionsPage::QuestionsPage(QuestionPagesServices services, QWidget *parent)
     : QWidget(parent)

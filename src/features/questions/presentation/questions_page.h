@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/backup/user_backup_settings_store.h"
 #include "core/user_settings/duplicate_question_policy.h"
-#include "core/user_settings/user_backup_settings_store.h"
 #include "core/user_settings/user_question_io_settings.h"
 #include "core/user_settings/user_question_io_settings_store.h"
 #include "features/moderation/data/question_moderation_repository.h"
@@ -23,7 +23,6 @@
 
 class AppPrimaryButton;
 class AppSecondaryButton;
-class AppServices;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -46,7 +45,6 @@ class QuestionsPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit QuestionsPage(AppServices &services, QWidget *parent = nullptr);
     explicit QuestionsPage(QuestionPagesServices services, QWidget *parent = nullptr);
     ~QuestionsPage() override;
 

@@ -3,7 +3,7 @@
 
 #include "features/questions/presentation/questions_page.h"
 
-#include "features/backup/data/user_backup_service.h"
+#include "core/backup/user_backup_service.h"
 #include "features/questions/data/question_import_export_service.h"
 #include "features/questions/presentation/question_import_dialogs.h"
 #include "features/questions/presentation/questions_controller.h"

@@ -1,5 +1,6 @@
 #include "features/games/presentation/honeycomb_board_page.h"
 
+#include "core/user_settings/user_sound_settings_controller.h"
 #include "features/games/data/honeycomb_question_usage_repository.h"
 #include "features/games/honeycomb_screen_test_support.h"
 #include "features/games/presentation/honeycomb_board_view.h"
@@ -12,13 +13,12 @@
 #include "features/games/presentation/honeycomb_round_panel.h"
 #include "features/games/presentation/honeycomb_turn_lottery_overlay.h"
 #include "features/games/presentation/honeycomb_victory_overlay.h"
-#include "features/games/projector/honeycomb_projector_sync.h"
-#include "core/user_settings/user_sound_settings_controller.h"
+#include "features/games/presentation/projector/honeycomb_projector_sync.h"
+#include "platform/backend/rest_query.h"
+#include "platform/preferences/preferences_store.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
-#include "platform/backend/rest_query.h"
-#include "platform/preferences/preferences_store.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -150,7 +150,7 @@ HoneycombBoardPage *HoneycombBoardPageTest::enter(HoneycombRoundInputs inputs)
 {
     HoneycombBoardPage *screen = m_harness->enterRound(std::move(inputs));
     // Taps land on the board only once it has its size on screen.
-    if (!QTest::qWaitForWindowExposed(m_harness->stack.get()))
+    if (!QTest::qWaitForWindowExposed(m_harness->stack))
         return nullptr;
     return screen;
 }
@@ -342,8 +342,8 @@ void HoneycombBoardPageTest::aTurnsRoundIsPlayedToVictoryAndBackToTheSettings()
     QVERIFY(screen->victoryOverlay());
     QVERIFY(screen->victoryOverlay()->isVisible());
     QVERIFY(played(m_harness->audio).contains(u"sounds/win.mp3"_s));
-    HoneycombFilledButton *continueButton
-        = filledButton(screen->victoryOverlay(), screen->victoryOverlay()->texts().continueLabel);
+    HoneycombFilledButton *continueButton = filledButton(screen->victoryOverlay(),
+                                                         screen->victoryOverlay()->texts().continueLabel);
     press(continueButton);
     m_harness->passTime(10ms);
 

@@ -1,0 +1,94 @@
+#include "app/page_wiring.h"
+
+#include "app/app_services.h"
+#include "features/games/presentation/honeycomb_round_portal_page.h"
+#include "features/games/presentation/setup/games_page.h"
+#include "features/home/presentation/home_screen.h"
+#include "features/home/presentation/stand_ins/admin_panel_page.h"
+#include "features/home/presentation/stand_ins/question_cards_page.h"
+#include "features/home/presentation/stand_ins/question_review_page.h"
+#include "features/notifications/presentation/notifications_page.h"
+#include "features/questions/presentation/questions_page.h"
+#include "features/session/presentation/access_check_screen.h"
+#include "features/session/presentation/login_screen.h"
+#include "features/settings/presentation/settings_screen.h"
+#include "features/support/presentation/support_screen.h"
+#include "platform/audio/multimedia_audio_player.h"
+
+#include <QString>
+
+void installSessionScreens(AppServices &services)
+{
+    SessionScreens &screens = services.sessionScreens();
+    screens.login = [&services] { return new LoginScreen(sessionPagesServices(services)); };
+    screens.accessCheck = [&services] { return new AccessCheckScreen(sessionPagesServices(services)); };
+    screens.home = [&services](std::optional<QString> resetNotice) {
+        return new HomeScreen(homePagesServices(services), std::move(resetNotice));
+    };
+    services.featureScreens().adminPanel = [](QString initialSectionKey) {
+        return new AdminPanelPage(std::move(initialSectionKey));
+    };
+}
+
+HomePages defaultHomePages(AppServices &services)
+{
+    AppServices *s = &services;
+    return {
+        {AppMainSection::questions, [s] { return new QuestionsPage(questionPagesServices(*s)); }},
+        {AppMainSection::questionCards, [] { return new QuestionCardsPage; }},
+        {AppMainSection::games,
+         [s] {
+             return new GamesPage(gamePagesServices(*s), [s](HoneycombRoundInputs inputs) {
+                 return new HoneycombRoundPortalPage(gamePagesServices(*s), std::move(inputs));
+             });
+         }},
+        {AppMainSection::notifications, [s] { return new NotificationsPage(notificationPagesServices(*s)); }},
+        {AppMainSection::support, [s] { return new SupportScreen(supportPagesServices(*s)); }},
+        {AppMainSection::moderationReview, [] { return new QuestionReviewPage; }},
+        // The panel opens on its overview.
+        {AppMainSection::admin, [] { return new AdminPanelPage(QString()); }},
+        {AppMainSection::settings, [s] { return new SettingsScreen(settingsPagesServices(*s)); }},
+    };
+}
+
+SessionPagesServices sessionPagesServices(AppServices &services)
+{
+    return SessionPagesServices{services.backend(),         services.preferences(),     services.secureStore(),
+                                services.themeController(), services.authDiagnostics(), services.dialogs(),
+                                services.sessionScreens()};
+}
+
+HomePagesServices homePagesServices(AppServices &services)
+{
+    return HomePagesServices{services.backend(), services.preferences(), services.dialogs(), defaultHomePages(services),
+                             services.sessionScreens().login};
+}
+
+SettingsPagesServices settingsPagesServices(AppServices &services)
+{
+    // The sound preview plays on the system's players, whatever the games are given.
+    return SettingsPagesServices{services.backend(),       services.preferences(), services.themeController(),
+                                 services.soundSettings(), services.filePicker(),  MultimediaAudioPlayer::factory()};
+}
+
+SupportPagesServices supportPagesServices(AppServices &services)
+{
+    return SupportPagesServices{services.backend(), services.dialogs()};
+}
+
+NotificationPagesServices notificationPagesServices(AppServices &services)
+{
+    return NotificationPagesServices{services.backend(), services.featureScreens().adminPanel};
+}
+
+QuestionPagesServices questionPagesServices(AppServices &services)
+{
+    return QuestionPagesServices{services.backend(), services.preferences(), services.dialogs(), services.filePicker()};
+}
+
+GamePagesServices gamePagesServices(AppServices &services)
+{
+    return GamePagesServices{services.backend(),       services.preferences(),    services.questionUsageWrites(),
+                             services.soundSettings(), services.timerClock(),     services.audioPlayers(),
+                             services.windowHost(),    services.themeController()};
+}

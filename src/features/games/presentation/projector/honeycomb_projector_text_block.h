@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QTextLayout;
+
+// Plain text read from across the room: always plain (a teacher's "<b>" shows as typed), right-aligned, wrapped
+// to at most maxLines lines, or as many whole lines as its height holds, the last one cut with an ellipsis. Each
+// paragraph runs in its own script's direction, so an English question keeps its punctuation where it belongs.
+class HoneycombProjectorTextBlock : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Style {
+        int pixelSize = 14;
+        QFont::Weight weight = QFont::Normal;
+        qreal lineHeight = 1.2; // of the pixel size
+        std::optional<QColor> color; // none: the theme's primary colour
+    };
+
+    HoneycombProjectorTextBlock(Style style, int maxLines, QWidget *parent = nullptr);
+    ~HoneycombProjectorTextBlock() override;
+
+    const QString &text() const { return m_text; }
+    void setText(const QString &text);
+    int maxLines() const { return m_maxLines; }
+    void setMaxLines(int lines);
+    // Multiplies the style's sizes (a large projector window).
+    void setScale(qreal scale);
+
+    // What the current size shows.
+    int shownLineCount() const;
+    bool isElided() const;
+
+    qreal lineHeightPixels() const;
+    // The width of the text on one line.
+    int naturalWidth() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct Laid;
+    Laid lay(qreal width, int lineLimit) const;
+    int linesFitting() const;
+    QFont textFont() const;
+
+    Style m_style;
+    int m_maxLines;
+    qreal m_scale = 1.0;
+    QString m_text;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "features/games/presentation/game_pages_services.h"
+#include "features/games/presentation/setup/honeycomb_round_portal_factory.h"
+#include "shared/presentation/widgets/app_page_shell.h"
+
+class ResponsiveCardLayout;
+
+// The games hub: one card per classroom game, each opening that game's setup page. It loads nothing and keeps no
+// state, so coming back to it shows it as it was.
+class GamesPage : public AppPageShell
+{
+    Q_OBJECT
+
+public:
+    static constexpr int sideBySideWidth = 820;
+
+    // portalFactory: handed on to the honeycomb setup, which opens each match through it; without one a match opens
+    // on a page saying that the game is being prepared.
+    explicit GamesPage(GamePagesServices services, HoneycombRoundPortalFactory portalFactory = {},
+                       QWidget *parent = nullptr);
+
+    ResponsiveCardLayout *cardLayout() const { return m_cardLayout; }
+
+private:
+    void openHoneycombSettings();
+    void openCardGameSettings();
+
+    GamePagesServices m_services;
+    HoneycombRoundPortalFactory m_portalFactory;
+    ResponsiveCardLayout *m_cardLayout;
+};

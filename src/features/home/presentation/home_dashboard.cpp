@@ -1,0 +1,306 @@
+#include "features/home/presentation/home_dashboard.h"
+
+#include "features/home/presentation/home_shortcut_catalog.h"
+#include "features/home/presentation/home_widgets.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int cardPadding = 22;
+
+QLabel *label(QWidget *owner, int pixelSize, QFont::Weight weight, const QColor &color, QString text = {})
+{
+    QLabel *created = createPlainLabel(chromeFont(owner, pixelSize, weight), color, owner);
+    created->setText(text);
+    return created;
+}
+
+} // namespace
+
+HomeDashboard::HomeDashboard(QWidget *parent)
+    : QWidget(parent)
+{
+    setLayoutDirection(Qt::RightToLeft);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 22, 24, 28);
+    layout->setSpacing(18);
+    layout->addWidget(buildHeader());
+    layout->addWidget(buildGreetingCard());
+    layout->addWidget(buildSubjectCard());
+
+    auto *shortcutHeading = new QHBoxLayout;
+    shortcutHeading->addWidget(label(this, 18, QFont::Bold, tokens.textPrimary, u"اختصارات الاستخدام"_s), 1);
+    auto *customize = new QPushButton(makeAppIcon(AppIcon::tune, tokens.primary), u"تخصيص"_s, this);
+    customize->setObjectName(u"customizeButton"_s);
+    customize->setFlat(true);
+    customize->setCursor(Qt::PointingHandCursor);
+    customize->setFont(chromeFont(this, 14, QFont::DemiBold));
+    shortcutHeading->addWidget(customize);
+    layout->addLayout(shortcutHeading);
+
+    m_shortcutArea = new QWidget(this);
+    m_shortcutGrid = new QGridLayout(m_shortcutArea);
+    m_shortcutGrid->setContentsMargins(0, 0, 0, 0);
+    m_shortcutGrid->setHorizontalSpacing(14);
+    m_shortcutGrid->setVerticalSpacing(14);
+    layout->addWidget(m_shortcutArea);
+
+    m_emptyShortcuts = new HomeCard(this);
+    m_emptyShortcuts->setObjectName(u"emptyShortcuts"_s);
+    auto *emptyLayout = new QVBoxLayout(m_emptyShortcuts);
+    emptyLayout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    emptyLayout->addWidget(label(m_emptyShortcuts, 14, QFont::Normal, tokens.textSecondary,
+                                 u"لم تختر اختصارات للصفحة الرئيسية. يمكنك إضافتها من زر «تخصيص»."_s));
+    m_emptyShortcuts->hide();
+    layout->addWidget(m_emptyShortcuts);
+
+    layout->addWidget(buildAccountCard());
+    layout->addStretch(1);
+
+    setShortcuts(defaultHomeShortcuts());
+
+    connect(m_menuButton, &QAbstractButton::clicked, this, &HomeDashboard::menuRequested);
+    connect(customize, &QPushButton::clicked, this, &HomeDashboard::customizeRequested);
+    connect(m_subjectButton, &QAbstractButton::clicked, this,
+            [this] { Q_EMIT sectionRequested(AppMainSection::settings); });
+}
+
+QWidget *HomeDashboard::buildHeader()
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *header = new QWidget(this);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    m_menuButton = new HomeMenuButton(header);
+    m_menuButton->setObjectName(u"menuButton"_s);
+    m_menuButton->hide();
+    row->addWidget(m_menuButton);
+    row->addWidget(new HomeIconTile(AppIcon::home, 48, header));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(label(header, 22, QFont::Bold, tokens.textPrimary, u"الصفحة الرئيسية"_s));
+    texts->addWidget(label(header, 14, QFont::Normal, tokens.textSecondary,
+                           u"اختر ما تريد من القائمة الجانبية أو من الاختصارات أدناه."_s));
+    row->addLayout(texts, 1);
+    return header;
+}
+
+QWidget *HomeDashboard::buildGreetingCard()
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    m_greetingCard = new HomeCard(this);
+    m_greetingCard->setObjectName(u"greetingCard"_s);
+    m_greetingCard->setGradient(true);
+    auto *texts = new QWidget(m_greetingCard);
+    auto *textsLayout = new QVBoxLayout(texts);
+    textsLayout->setContentsMargins(0, 0, 0, 0);
+    textsLayout->setSpacing(6);
+    m_greetingTitle = label(texts, 22, QFont::Bold, tokens.textPrimary);
+    m_greetingTitle->setObjectName(u"greetingTitle"_s);
+    textsLayout->addWidget(m_greetingTitle);
+    textsLayout->addWidget(
+        label(texts, 14, QFont::Normal, tokens.textSecondary,
+              u"يمكنك الوصول مباشرة إلى بطاقات الأسئلة وبنك الأسئلة وبقية أقسام البرنامج من القائمة الجانبية."_s));
+    m_statusPill = new HomePill(m_greetingCard);
+    m_statusPill->setObjectName(u"statusPill"_s);
+
+    m_greetingLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_greetingCard);
+    m_greetingLayout->setContentsMargins(cardPadding + 4, cardPadding, cardPadding + 4, cardPadding);
+    m_greetingLayout->setSpacing(14);
+    m_greetingLayout->addWidget(texts, 1);
+    m_greetingLayout->addWidget(m_statusPill, 0, Qt::AlignTop | Qt::AlignLeading);
+    return m_greetingCard;
+}
+
+QWidget *HomeDashboard::buildSubjectCard()
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    m_subjectCard = new HomeCard(this);
+    m_subjectCard->setObjectName(u"subjectCard"_s);
+    m_subjectTile = new HomeIconTile(AppIcon::book, 48, m_subjectCard);
+
+    auto *texts = new QWidget(m_subjectCard);
+    auto *textsLayout = new QVBoxLayout(texts);
+    textsLayout->setContentsMargins(0, 0, 0, 0);
+    textsLayout->setSpacing(6);
+    m_subjectHeading = label(texts, 15, QFont::DemiBold, tokens.textSecondary);
+    m_subjectHeading->setObjectName(u"subjectHeading"_s);
+    textsLayout->addWidget(m_subjectHeading);
+    m_subjectName = label(texts, 20, QFont::Bold, tokens.primary);
+    m_subjectName->setObjectName(u"subjectName"_s);
+    textsLayout->addWidget(m_subjectName);
+    m_subjectHint = label(texts, 14, QFont::Normal, tokens.textSecondary,
+                          u"اختر المادة التي سيعتمد عليها بنك الأسئلة والبطاقات."_s);
+    textsLayout->addWidget(m_subjectHint);
+    m_subjectPills = new QWidget(texts);
+    auto *pillsLayout = new QHBoxLayout(m_subjectPills);
+    pillsLayout->setContentsMargins(0, 4, 0, 0);
+    pillsLayout->setSpacing(8);
+    for (int i = 0; i < 3; ++i) {
+        auto *pill = new HomePill(m_subjectPills);
+        pill->setObjectName(u"scopePill"_s);
+        m_scopePills.append(pill);
+        pillsLayout->addWidget(pill);
+    }
+    pillsLayout->addStretch(1);
+    textsLayout->addWidget(m_subjectPills);
+
+    auto *head = new QHBoxLayout;
+    head->setSpacing(14);
+    head->addWidget(m_subjectTile, 0, Qt::AlignTop);
+    head->addWidget(texts, 1);
+
+    m_subjectButton = new AppSecondaryButton(QString(), AppIcon::swap, m_subjectCard);
+    m_subjectButton->setObjectName(u"subjectButton"_s);
+
+    m_subjectLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_subjectCard);
+    m_subjectLayout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    m_subjectLayout->setSpacing(14);
+    m_subjectLayout->addLayout(head, 1);
+    m_subjectLayout->addWidget(m_subjectButton, 0, Qt::AlignVCenter | Qt::AlignLeading);
+    showSubject(std::nullopt);
+    return m_subjectCard;
+}
+
+QWidget *HomeDashboard::buildAccountCard()
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *card = new HomeCard(this);
+    card->setObjectName(u"accountCard"_s);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    layout->setSpacing(12);
+    layout->addWidget(label(card, 17, QFont::Bold, tokens.textPrimary, u"حالة الحساب"_s));
+    auto *row = new QHBoxLayout;
+    row->addWidget(label(card, 14, QFont::Normal, tokens.textSecondary, u"حالة الحساب"_s), 1);
+    m_accountValue = label(card, 14, QFont::Bold, HomeColors::success);
+    m_accountValue->setObjectName(u"accountStatus"_s);
+    m_accountValue->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_accountValue->setWordWrap(false);
+    row->addWidget(m_accountValue);
+    layout->addLayout(row);
+    return card;
+}
+
+void HomeDashboard::setRecord(const HomeProfileRecord &record)
+{
+    const QString name = record.fullName.trimmed();
+    m_greetingTitle->setText(name.isEmpty() ? u"مرحبًا بك"_s : u"مرحبًا، "_s + name);
+    if (record.isActive())
+        m_statusPill->setPill(u"جاهز للاستخدام"_s, AppIcon::check, HomeColors::success);
+    else
+        m_statusPill->setPill(u"يحتاج مراجعة"_s, AppIcon::error, HomeColors::danger);
+
+    m_accountValue->setText(record.isActive() ? u"نشط"_s : record.status);
+    setLabelColor(m_accountValue, record.isActive() ? HomeColors::success : HomeColors::danger);
+    showSubject(record.activeSubject);
+}
+
+void HomeDashboard::showSubject(const std::optional<HomeActiveSubject> &subject)
+{
+    const bool set = subject && subject->isSetForCard();
+    if (set) {
+        m_subjectTile->setIcon(AppIcon::book);
+        m_subjectTile->setColors(std::nullopt, std::nullopt);
+        m_subjectHeading->setText(u"المادة النشطة"_s);
+        m_subjectName->setText(subject->subject.trimmed());
+        const QString scope[] = {subject->stage.trimmed(), subject->grade.trimmed(), subject->period.trimmed()};
+        for (int i = 0; i < 3; ++i)
+            m_scopePills[i]->setPill(scope[i]);
+        m_subjectCard->setBorderColor([](const AppThemeTokens &tokens) { return withAlpha(tokens.primary, 0.18); });
+        m_subjectButton->setText(u"تغيير المادة"_s);
+    } else {
+        m_subjectTile->setIcon(AppIcon::warning);
+        m_subjectTile->setColors(HomeColors::danger, withAlpha(HomeColors::danger, 0.08));
+        m_subjectHeading->setText(u"لم يتم تحديد مادة نشطة"_s);
+        m_subjectCard->setBorderColor([](const AppThemeTokens &) { return withAlpha(HomeColors::danger, 0.22); });
+        m_subjectButton->setText(u"اختيار المادة"_s);
+    }
+    setLabelColor(m_subjectHeading, AppThemeTokens::fromPalette(palette()).textPrimary);
+    m_subjectName->setVisible(set);
+    m_subjectPills->setVisible(set);
+    m_subjectHint->setVisible(!set);
+    m_subjectButton->updateGeometry();
+}
+
+void HomeDashboard::setShortcuts(const QList<AppMainSection> &shortcuts)
+{
+    m_shortcuts = shortcuts;
+    qDeleteAll(m_shortcutCards);
+    m_shortcutCards.clear();
+    for (const AppMainSection section : shortcuts) {
+        const std::optional<HomeShortcutOption> option = homeShortcutOption(section);
+        if (!option)
+            continue;
+        auto *card = new HomeShortcutCard(option->icon, option->title, option->description, m_shortcutArea);
+        card->setObjectName(u"shortcut_"_s + appMainSectionName(section));
+        if (section == AppMainSection::notifications)
+            card->setBadgeCount(m_unreadCount);
+        connect(card, &QAbstractButton::clicked, this, [this, section] { Q_EMIT sectionRequested(section); });
+        m_shortcutCards.append(card);
+    }
+    m_emptyShortcuts->setVisible(m_shortcutCards.isEmpty());
+    m_shortcutArea->setVisible(!m_shortcutCards.isEmpty());
+    m_columns = 0;
+    arrangeShortcuts();
+}
+
+void HomeDashboard::setUnreadCount(int count)
+{
+    m_unreadCount = count;
+    m_menuButton->setUnreadCount(count);
+    for (qsizetype i = 0; i < m_shortcutCards.size(); ++i) {
+        if (m_shortcuts.value(i) == AppMainSection::notifications)
+            m_shortcutCards[i]->setBadgeCount(count);
+    }
+}
+
+void HomeDashboard::setDrawerMode(bool drawerMode)
+{
+    m_menuButton->setVisible(drawerMode);
+}
+
+void HomeDashboard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrangeForWidth();
+}
+
+void HomeDashboard::arrangeForWidth()
+{
+    const int inner = width() - 48 - 2 * cardPadding;
+    const bool greetingSideBySide = inner >= sideBySideGreetingWidth;
+    m_greetingLayout->setDirection(greetingSideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    const bool subjectSideBySide = inner >= sideBySideSubjectWidth;
+    m_subjectLayout->setDirection(subjectSideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    arrangeShortcuts();
+}
+
+void HomeDashboard::arrangeShortcuts()
+{
+    const int columns = width() - 48 >= twoShortcutColumnsWidth ? 2 : 1;
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    for (HomeShortcutCard *card : std::as_const(m_shortcutCards))
+        m_shortcutGrid->removeWidget(card);
+    for (qsizetype i = 0; i < m_shortcutCards.size(); ++i)
+        m_shortcutGrid->addWidget(m_shortcutCards[i], int(i / columns), int(i % columns));
+    for (int column = 0; column < 2; ++column)
+        m_shortcutGrid->setColumnStretch(column, column < columns ? 1 : 0);
+}
+
+#include "moc_home_dashboard.cpp"

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "features/home/presentation/home_pages.h"
+
+#include <functional>
+
+class BackendClient;
+class DialogPresenter;
+class PreferencesStore;
+class QWidget;
+
+// What the home screen takes from the program: the backend, the preferences its shortcuts live in, the dialogs, the
+// page of each area it opens and the sign-in screen it returns to after signing out (either may be empty in tests).
+struct HomePagesServices {
+    BackendClient &backend;
+    PreferencesStore &preferences;
+    DialogPresenter &dialogs;
+    HomePages pages;
+    std::function<QWidget *()> login;
+};

@@ -1,0 +1,446 @@
+#include "features/home/presentation/home_screen.h"
+
+#include "features/home/presentation/home_dashboard.h"
+#include "features/home/presentation/home_shortcut_catalog.h"
+#include "features/home/presentation/home_shortcut_picker.h"
+#include "features/home/presentation/home_widgets.h"
+#include "platform/async/detach.h"
+#include "platform/async/timer_clock.h"
+#include "platform/backend/backend_client.h"
+#include "platform/errors/failure_text.h"
+#include "shared/presentation/widgets/app_drawer.h"
+#include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_main_sidebar.h"
+#include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/navigator.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString notActiveMessage = u"حسابك غير مفعل"_s;
+
+} // namespace
+
+HomeScreen::HomeScreen(HomePagesServices services, std::optional<QString> resetNotice, QWidget *parent)
+    : HomeScreen(std::move(services), std::move(resetNotice), HomeScreenSeams{}, parent)
+{
+}
+
+HomeScreen::HomeScreen(HomePagesServices services, std::optional<QString> resetNotice, HomeScreenSeams seams,
+                       QWidget *parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_pages(seams.pages.isEmpty() ? services.pages : std::move(seams.pages))
+    , m_dialogs(seams.dialogs ? *seams.dialogs : services.dialogs)
+    , m_ownClock(seams.pollClock ? nullptr : std::make_unique<SystemTimerClock>())
+    , m_pollClock(seams.pollClock ? *seams.pollClock : *m_ownClock)
+    , m_resetNotice(std::move(resetNotice))
+    , m_shortcutStore(services.preferences)
+    , m_termService(services.backend)
+    , m_userNotifications(services.backend)
+    , m_adminNotifications(services.backend)
+    , m_shortcuts(defaultHomeShortcuts())
+    , m_loadState(new AppLoadStateCard(nullptr, this))
+    , m_sidebar(new AppMainSidebar)
+    , m_scroll(new AppScrollArea)
+    , m_dashboard(new HomeDashboard)
+{
+    setLayoutDirection(Qt::RightToLeft);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    m_sidebar->setObjectName(u"inlineSidebar"_s);
+    configureSidebar(m_sidebar, false);
+
+    auto *column = new QWidget;
+    auto *columnLayout = new QHBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    m_dashboard->setMaximumWidth(maxContentWidth);
+    // Centred once the dashboard reaches its widest.
+    columnLayout->addStretch(1);
+    columnLayout->addWidget(m_dashboard, 100);
+    columnLayout->addStretch(1);
+    m_scroll->setWidget(column);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette page = column->palette();
+    page.setColor(QPalette::Window, HomeColors::pageBackground);
+    column->setPalette(page);
+    column->setAutoFillBackground(true);
+
+    auto *body = new QWidget;
+    auto *bodyLayout = new QHBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(0);
+    bodyLayout->addWidget(m_sidebar); // the reading start: the right in right-to-left
+    bodyLayout->addWidget(m_scroll, 1);
+    m_loadState->setContent(body);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_loadState);
+
+    connect(m_loadState, &AppLoadStateCard::retryRequested, this, [this] { detach(this, reloadProfile()); });
+    connect(m_dashboard, &HomeDashboard::sectionRequested, this,
+            [this](AppMainSection section) { detach(this, openSection(section)); });
+    connect(m_dashboard, &HomeDashboard::customizeRequested, this, [this] { detach(this, customizeShortcuts()); });
+    connect(m_dashboard, &HomeDashboard::menuRequested, this, [this] {
+        if (m_drawer)
+            m_drawer->openDrawer();
+    });
+
+    detach(this, reloadProfile());
+    detach(this, loadShortcuts());
+    detach(this, refreshUnreadCount());
+    m_pollTimer = m_pollClock.startRepeating(unreadPollInterval, [this] { detach(this, refreshUnreadCount()); });
+}
+
+HomeScreen::~HomeScreen()
+{
+    m_pollTimer.reset();
+}
+
+AppDrawer *HomeScreen::drawer() const
+{
+    return m_drawer;
+}
+
+void HomeScreen::configureSidebar(AppMainSidebar *sidebar, bool inDrawer)
+{
+    sidebar->setSelectedSection(AppMainSection::home);
+    sidebar->setCollapsed(inDrawer ? false : m_collapsed);
+    sidebar->setShowCollapseButton(!inDrawer);
+    connect(sidebar, &AppMainSidebar::sectionSelected, this,
+            [this](AppMainSection section) { detach(this, openSection(section)); });
+    connect(sidebar, &AppMainSidebar::logoutRequested, this, [this] { detach(this, signOut()); });
+    if (!inDrawer) {
+        connect(sidebar, &AppMainSidebar::collapseToggleRequested, this, [this] {
+            m_collapsed = !m_collapsed;
+            m_sidebar->setCollapsed(m_collapsed);
+        });
+    }
+}
+
+QCoro::Task<> HomeScreen::reloadProfile()
+{
+    const QPointer<HomeScreen> self(this);
+    BackendClient &backend = m_services.backend;
+    const quint64 generation = ++m_loadGeneration;
+    closeDrawer();
+    m_loadState->showLoading();
+
+    std::optional<HomeProfileRecord> record;
+    try {
+        record = co_await loadHomeProfileRecord(backend);
+    } catch (const std::exception &) {
+        record.reset(); // shown as the load's failure below
+    }
+    if (!self || generation != m_loadGeneration)
+        co_return; // gone, or a newer load owns the screen now
+
+    if (!record) {
+        m_loadState->showFailure(u"تعذر تحميل بيانات الحساب."_s);
+        co_return;
+    }
+    m_record = std::move(record);
+    showRecord();
+    m_loadState->showContent();
+    arrangeForWidth();
+}
+
+void HomeScreen::showRecord()
+{
+    m_dashboard->setRecord(*m_record);
+    const QList<AppMainSidebar *> sidebars = findChildren<AppMainSidebar *>();
+    for (AppMainSidebar *sidebar : sidebars) {
+        sidebar->setIsAdmin(m_record->isAdmin);
+        sidebar->setCanReviewQuestions(m_record->canReviewQuestions);
+    }
+}
+
+QCoro::Task<> HomeScreen::loadShortcuts()
+{
+    const std::optional<AuthUser> user = m_services.backend.currentUser();
+    if (!user)
+        co_return;
+    const QPointer<HomeScreen> self(this);
+    QStringList names;
+    try {
+        names = co_await m_shortcutStore.loadForUser(user->id);
+    } catch (const std::exception &) {
+        co_return; // the starting list stays
+    }
+    if (!self)
+        co_return;
+    m_shortcuts = homeShortcutsFromNames(names);
+    m_dashboard->setShortcuts(m_shortcuts);
+}
+
+QCoro::Task<> HomeScreen::refreshUnreadCount()
+{
+    if (!m_services.backend.currentUser())
+        co_return;
+    const QPointer<HomeScreen> self(this);
+    const quint64 ticket = m_unread.begin();
+    int personal = 0;
+    try {
+        personal = co_await m_userNotifications.getUnreadCount();
+    } catch (const std::exception &) {
+        co_return; // the count stays as it was
+    }
+    if (!self)
+        co_return;
+    int admin = 0;
+    try {
+        admin = co_await m_adminNotifications.getUnreadCount();
+    } catch (const std::exception &) {
+        admin = 0;
+    }
+    if (!self)
+        co_return;
+    if (m_unread.offer(ticket, personal + admin))
+        showUnreadCount();
+}
+
+void HomeScreen::showUnreadCount()
+{
+    const int count = m_unread.count();
+    m_dashboard->setUnreadCount(count);
+    const QList<AppMainSidebar *> sidebars = findChildren<AppMainSidebar *>();
+    for (AppMainSidebar *sidebar : sidebars)
+        sidebar->setUnreadCount(count);
+}
+
+QCoro::Task<> HomeScreen::openSection(AppMainSection section)
+{
+    closeDrawer();
+    if (!m_record)
+        co_return;
+    const QPointer<HomeScreen> self(this);
+    const HomeProfileRecord record = *m_record;
+
+    switch (section) {
+    case AppMainSection::home:
+        co_return;
+    case AppMainSection::questions:
+    case AppMainSection::questionCards:
+    case AppMainSection::games:
+        co_await openProtected(section);
+        co_return;
+    case AppMainSection::reports:
+        showMessage(u"سيتم إضافة هذا القسم قريبًا"_s);
+        co_return;
+    case AppMainSection::notifications: {
+        const bool opened = co_await openPage(section);
+        if (opened && self)
+            co_await refreshUnreadCount();
+        co_return;
+    }
+    case AppMainSection::support:
+        co_await openPage(section);
+        co_return;
+    case AppMainSection::moderationReview:
+    case AppMainSection::admin:
+    case AppMainSection::settings: {
+        const bool allowed = section == AppMainSection::moderationReview ? record.canReviewQuestions
+            : section == AppMainSection::admin                           ? record.isAdmin
+                                                                         : record.isActive();
+        if (!allowed) {
+            showMessage(section == AppMainSection::moderationReview ? u"لا توجد صلاحية لمراجعة الأسئلة لهذا الحساب"_s
+                            : section == AppMainSection::admin ? u"لا توجد صلاحية مدير لهذا الحساب"_s
+                                                               : notActiveMessage);
+            co_return;
+        }
+        const bool opened = co_await openPage(section);
+        if (opened && self)
+            co_await reloadProfile();
+        co_return;
+    }
+    }
+}
+
+QCoro::Task<> HomeScreen::openProtected(AppMainSection section)
+{
+    if (m_gateRunning || !m_record)
+        co_return;
+    if (!m_record->isActive()) {
+        showMessage(notActiveMessage);
+        co_return;
+    }
+
+    const QPointer<HomeScreen> self(this);
+    BackendClient &backend = m_services.backend;
+    m_gateRunning = true;
+    std::optional<HomeActiveSubject> subject;
+    bool readFailed = false;
+    if (const std::optional<AuthUser> user = backend.currentUser()) {
+        std::optional<AcademicTermSyncResult> sync;
+        try {
+            sync = co_await m_termService.syncCurrentUser();
+        } catch (const std::exception &) {
+            sync.reset(); // a failed sync never blocks the way in
+        }
+        if (!self)
+            co_return;
+        if (sync) {
+            if (const std::optional<QString> notice = sync->resetNotice())
+                showMessage(*notice);
+        }
+        try {
+            subject = co_await readHomeActiveSubject(backend, user->id);
+        } catch (const std::exception &) {
+            readFailed = true;
+        }
+        if (!self)
+            co_return;
+    }
+    m_gateRunning = false;
+    if (readFailed)
+        co_return;
+    if (!subject || !subject->isValidForGate()) {
+        showMessage(u"يرجى اختيار المادة من الإعدادات أولاً"_s);
+        co_return;
+    }
+    co_await openPage(section);
+}
+
+QCoro::Task<bool> HomeScreen::openPage(AppMainSection section)
+{
+    Navigator *navigator = Navigator::of(this);
+    const HomePageFactory factory = m_pages.value(section);
+    if (!navigator || !factory)
+        co_return false;
+    QWidget *page = factory();
+    co_await navigator->push(page);
+    co_return true;
+}
+
+QCoro::Task<> HomeScreen::customizeShortcuts()
+{
+    const std::optional<AuthUser> user = m_services.backend.currentUser();
+    if (!user) {
+        showMessage(u"لم يتم العثور على المستخدم الحالي"_s);
+        co_return;
+    }
+    if (m_pickerOpen)
+        co_return;
+    const QPointer<HomeScreen> self(this);
+    HomeShortcutStore store = m_shortcutStore;
+    DialogPresenter &dialogs = m_dialogs;
+    m_pickerOpen = true;
+    auto *picker = new HomeShortcutPicker(m_shortcuts, this);
+    const int result = co_await dialogs.open(picker);
+    if (!self)
+        co_return; // the picker went with the screen
+    m_pickerOpen = false;
+    const QList<AppMainSection> chosen = picker->chosenSections();
+    picker->deleteLater();
+    if (result != QDialog::Accepted)
+        co_return;
+
+    m_shortcuts = chosen;
+    m_dashboard->setShortcuts(chosen);
+    try {
+        co_await store.saveForUser(user->id, homeShortcutNames(chosen));
+    } catch (const std::exception &error) {
+        if (self)
+            showMessage(failureText(u"تعذر حفظ اختصارات الاستخدام"_s, error));
+        co_return;
+    }
+    if (self)
+        showMessage(u"تم حفظ اختصارات الاستخدام"_s);
+}
+
+QCoro::Task<> HomeScreen::signOut()
+{
+    const QPointer<HomeScreen> self(this);
+    BackendClient &backend = m_services.backend;
+    const std::function<QWidget *()> login = m_services.login;
+    QString failure;
+    try {
+        co_await backend.signOut();
+    } catch (const std::exception &error) {
+        failure = failureText(u"تعذر تسجيل الخروج"_s, error);
+    }
+    if (!self)
+        co_return;
+    // Only a session still held here keeps the teacher on this screen.
+    if (backend.currentSession()) {
+        showMessage(failure.isEmpty() ? u"تعذر تسجيل الخروج"_s : failure);
+        co_return;
+    }
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator || !login)
+        co_return;
+    detach(navigator, navigator->replaceAll(login()));
+}
+
+void HomeScreen::showMessage(const QString &text)
+{
+    AppMessageBar::of(this)->showInfo(text, messageDuration);
+}
+
+void HomeScreen::closeDrawer()
+{
+    if (m_drawer && m_drawer->isOpen())
+        m_drawer->closeDrawer();
+}
+
+void HomeScreen::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), HomeColors::pageBackground);
+}
+
+void HomeScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrangeForWidth();
+}
+
+void HomeScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    const QString notice = m_resetNotice.value_or(QString());
+    if (notice.trimmed().isEmpty())
+        return;
+    // After the first frame, and only while the screen is still there.
+    QTimer::singleShot(0, this, [this, notice] { showMessage(notice); });
+}
+
+void HomeScreen::arrangeForWidth()
+{
+    m_drawerMode = width() < inlineSidebarMinimumWidth;
+    m_sidebar->setVisible(!m_drawerMode);
+    m_dashboard->setDrawerMode(m_drawerMode);
+    if (m_drawerMode && !m_drawer) {
+        m_drawer = new AppDrawer(this);
+        m_drawer->setPanelWidth(drawerWidth);
+        auto *sidebar = new AppMainSidebar;
+        sidebar->setObjectName(u"drawerSidebar"_s);
+        configureSidebar(sidebar, true);
+        m_drawer->setContent(sidebar);
+        if (m_record) {
+            sidebar->setIsAdmin(m_record->isAdmin);
+            sidebar->setCanReviewQuestions(m_record->canReviewQuestions);
+        }
+        sidebar->setUnreadCount(m_unread.count());
+    } else if (!m_drawerMode && m_drawer) {
+        delete m_drawer; // wide windows have no drawer
+    }
+}
+
+#include "moc_home_screen.cpp"

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/academic_calendar/academic_term_service.h"
+#include "features/home/data/home_profile.h"
+#include "features/home/presentation/home_pages.h"
+#include "features/home/presentation/home_pages_services.h"
+#include "features/home/presentation/home_shortcut_store.h"
+#include "features/home/presentation/unread_count_tracker.h"
+#include "features/notifications/data/admin_notifications_repository.h"
+#include "features/notifications/data/user_notifications_repository.h"
+#include "shared/presentation/widgets/app_main_section.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class AppDrawer;
+class AppLoadStateCard;
+class AppMainSidebar;
+class ClockTimer;
+class DialogPresenter;
+class HomeDashboard;
+class QScrollArea;
+class TimerClock;
+
+// What tests hand the home screen in place of the program's own.
+struct HomeScreenSeams {
+    HomePages pages; // empty: the services' pages
+    TimerClock *pollClock = nullptr; // nullptr: the system's timers
+    DialogPresenter *dialogs = nullptr; // nullptr: the services' dialogs
+};
+
+// The teacher's dashboard: the main sidebar (inline on wide windows, else in a drawer), the home record, the
+// shortcuts and the unread count, and the routing into every other area behind its gate.
+class HomeScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int inlineSidebarMinimumWidth = 980;
+    static constexpr int drawerWidth = 270;
+    static constexpr int maxContentWidth = 1180;
+    static constexpr std::chrono::milliseconds unreadPollInterval{20000};
+    static constexpr std::chrono::milliseconds messageDuration{2000};
+
+    // resetNotice: what the term sync said when it emptied the teacher's subjects; blank shows nothing.
+    explicit HomeScreen(HomePagesServices services, std::optional<QString> resetNotice = std::nullopt,
+                        QWidget *parent = nullptr);
+    HomeScreen(HomePagesServices services, std::optional<QString> resetNotice, HomeScreenSeams seams,
+               QWidget *parent = nullptr);
+    ~HomeScreen() override;
+
+    const std::optional<HomeProfileRecord> &record() const { return m_record; }
+    int unreadCount() const { return m_unread.count(); }
+    const QList<AppMainSection> &shortcuts() const { return m_shortcuts; }
+    bool isDrawerMode() const { return m_drawerMode; }
+    bool isSidebarCollapsed() const { return m_collapsed; }
+    // Nothing on wide windows.
+    AppDrawer *drawer() const;
+    AppMainSidebar *inlineSidebar() const { return m_sidebar; }
+    HomeDashboard *dashboard() const { return m_dashboard; }
+    AppLoadStateCard *loadState() const { return m_loadState; }
+
+public Q_SLOTS:
+    QCoro::Task<> reloadProfile();
+    QCoro::Task<> refreshUnreadCount();
+    // The one entry point of the sidebar, the shortcut cards and the subject card's button.
+    QCoro::Task<> openSection(AppMainSection section);
+    QCoro::Task<> customizeShortcuts();
+    QCoro::Task<> signOut();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QCoro::Task<> loadShortcuts();
+    QCoro::Task<> openProtected(AppMainSection section);
+    // Pushes the section's page and waits until it closes. False when no page could be opened.
+    QCoro::Task<bool> openPage(AppMainSection section);
+    void showMessage(const QString &text);
+    void showRecord();
+    void showUnreadCount();
+    void configureSidebar(AppMainSidebar *sidebar, bool inDrawer);
+    void arrangeForWidth();
+    void closeDrawer();
+
+    HomePagesServices m_services;
+    HomePages m_pages;
+    DialogPresenter &m_dialogs;
+    std::unique_ptr<TimerClock> m_ownClock;
+    TimerClock &m_pollClock;
+    std::optional<QString> m_resetNotice;
+
+    HomeShortcutStore m_shortcutStore;
+    AcademicTermService m_termService;
+    UserNotificationsRepository m_userNotifications;
+    AdminNotificationsRepository m_adminNotifications;
+
+    std::optional<HomeProfileRecord> m_record;
+    QList<AppMainSection> m_shortcuts;
+    UnreadCountTracker m_unread;
+    bool m_collapsed = false;
+    bool m_drawerMode = false;
+    bool m_gateRunning = false; // a second tap while a gate reads would stack a second page
+    bool m_pickerOpen = false;
+    bool m_shownOnce = false;
+    quint64 m_loadGeneration = 0;
+    std::unique_ptr<ClockTimer> m_pollTimer;
+
+    AppLoadStateCard *m_loadState;
+    AppMainSidebar *m_sidebar;
+    QScrollArea *m_scroll;
+    HomeDashboard *m_dashboard;
+    QPointer<AppDrawer> m_drawer;
+};

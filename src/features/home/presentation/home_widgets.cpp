@@ -1,0 +1,286 @@
+#include "features/home/presentation/home_widgets.h"
+
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qreal cardRadius = 18;
+constexpr int shortcutTile = 48;
+
+} // namespace
+
+QString homeBadgeText(int count)
+{
+    return count > 99 ? u"99+"_s : QString::number(count);
+}
+
+HomeCard::HomeCard(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void HomeCard::setGradient(bool gradient)
+{
+    m_gradient = gradient;
+    update();
+}
+
+void HomeCard::setBorderColor(std::function<QColor(const AppThemeTokens &)> color)
+{
+    m_borderColor = std::move(color);
+    update();
+}
+
+void HomeCard::paintEvent(QPaintEvent *)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(3, 2, -3, -5);
+    paintSoftShadow(painter, box, cardRadius, withAlpha(tokens.shadow, 0.05), 6, 2);
+    QPainterPath path;
+    path.addRoundedRect(box, cardRadius, cardRadius);
+    if (m_gradient) {
+        // Lit from the reading start.
+        const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+        QLinearGradient gradient(rightToLeft ? box.topRight() : box.topLeft(),
+                                 rightToLeft ? box.bottomLeft() : box.bottomRight());
+        gradient.setColorAt(0, tokens.primarySoft);
+        gradient.setColorAt(1, tokens.surface);
+        painter.fillPath(path, gradient);
+    } else {
+        painter.fillPath(path, tokens.surface);
+    }
+    painter.setPen(QPen(m_borderColor ? m_borderColor(tokens) : tokens.border, 1));
+    painter.drawPath(path);
+}
+
+HomeIconTile::HomeIconTile(AppIcon icon, int size, QWidget *parent)
+    : QWidget(parent)
+    , m_icon(icon)
+{
+    setFixedSize(size, size);
+}
+
+void HomeIconTile::setIcon(AppIcon icon)
+{
+    m_icon = icon;
+    update();
+}
+
+void HomeIconTile::setColors(std::optional<QColor> icon, std::optional<QColor> tile)
+{
+    m_iconColor = icon;
+    m_tileColor = tile;
+    update();
+}
+
+void HomeIconTile::paintEvent(QPaintEvent *)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(rect()), width() * 0.3, width() * 0.3);
+    painter.fillPath(tile, m_tileColor.value_or(tokens.primarySoft));
+    const qreal inset = width() * 0.24;
+    paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_icon,
+                 m_iconColor.value_or(tokens.primary));
+}
+
+HomePill::HomePill(QWidget *parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(chromeFont(this, 13, QFont::DemiBold));
+}
+
+void HomePill::setPill(QString text, AppIcon icon, std::optional<QColor> color)
+{
+    m_icon = icon;
+    m_color = color;
+    setText(std::move(text));
+    updateGeometry();
+    update();
+}
+
+QSize HomePill::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    const int iconWidth = m_icon == AppIcon::none ? 0 : 20;
+    return {metrics.horizontalAdvance(text()) + iconWidth + 24, metrics.height() + 12};
+}
+
+void HomePill::paintEvent(QPaintEvent *)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.fillPath(path, m_color.value_or(tokens.primarySoft));
+    const QColor content = m_color ? QColor(Qt::white) : tokens.primaryDark;
+
+    const QFontMetrics metrics(font());
+    const int textWidth = metrics.horizontalAdvance(text());
+    const int iconWidth = m_icon == AppIcon::none ? 0 : 20;
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    // Icon first in reading order, the two centred together.
+    qreal start = (width() - textWidth - iconWidth) / 2.0;
+    QRectF iconRect;
+    QRectF textRect;
+    if (rightToLeft) {
+        iconRect = QRectF(width() - start - 16, (height() - 16) / 2.0, 16, 16);
+        textRect = QRectF(start, 0, textWidth, height());
+    } else {
+        iconRect = QRectF(start, (height() - 16) / 2.0, 16, 16);
+        textRect = QRectF(start + iconWidth, 0, textWidth, height());
+    }
+    if (m_icon != AppIcon::none)
+        paintAppIcon(painter, iconRect, m_icon, content);
+    painter.setPen(content);
+    painter.setFont(font());
+    painter.drawText(textRect, Qt::AlignCenter, text());
+}
+
+HomeShortcutCard::HomeShortcutCard(AppIcon icon, QString title, QString description, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(title);
+    setText(title);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+
+    auto *tile = new HomeIconTile(icon, shortcutTile, this);
+    m_title = createPlainLabel(chromeFont(this, 16, QFont::Bold), tokens.textPrimary, this);
+    m_title->setText(title);
+    m_description = createPlainLabel(chromeFont(this, 13), tokens.textSecondary, this);
+    m_description->setText(description);
+    m_badge = new HomePill(this);
+    m_badge->setObjectName(u"unreadBadge"_s);
+    m_badge->hide();
+    auto *arrow = new HomeIconTile(AppIcon::arrowLeft, 24, this);
+    arrow->setColors(tokens.textMuted, QColor(Qt::transparent));
+    if (layoutDirection() == Qt::LeftToRight)
+        arrow->setIcon(AppIcon::arrowRight);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(m_title, 1);
+    titleRow->addWidget(m_badge);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addLayout(titleRow);
+    texts->addWidget(m_description);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(18, 16, 18, 16);
+    layout->setSpacing(14);
+    layout->addWidget(tile, 0, Qt::AlignTop);
+    layout->addLayout(texts, 1);
+    layout->addWidget(arrow, 0, Qt::AlignVCenter);
+}
+
+void HomeShortcutCard::setBadgeCount(int count)
+{
+    m_badge->setPill(homeBadgeText(count), AppIcon::none, HomeColors::badge);
+    m_badge->setVisible(count > 0);
+}
+
+QString HomeShortcutCard::badgeText() const
+{
+    return m_badge->isVisibleTo(this) ? m_badge->text() : QString();
+}
+
+QSize HomeShortcutCard::sizeHint() const
+{
+    return {360, heightForWidth(360)};
+}
+
+QSize HomeShortcutCard::minimumSizeHint() const
+{
+    return {220, 96};
+}
+
+int HomeShortcutCard::heightForWidth(int width) const
+{
+    return qMax(96, layout()->totalHeightForWidth(width));
+}
+
+void HomeShortcutCard::paintEvent(QPaintEvent *)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(3, 2, -3, -5);
+    paintSoftShadow(painter, box, cardRadius, withAlpha(tokens.shadow, m_hovered ? 0.09 : 0.05), 6, 2);
+    QPainterPath path;
+    path.addRoundedRect(box, cardRadius, cardRadius);
+    painter.fillPath(path, m_hovered ? tokens.primarySubtle : tokens.surface);
+    painter.setPen(QPen(m_hovered || hasFocus() ? withAlpha(tokens.primary, 0.45) : tokens.border, 1));
+    painter.drawPath(path);
+}
+
+void HomeShortcutCard::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void HomeShortcutCard::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+HomeMenuButton::HomeMenuButton(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(44, 44);
+    setUnreadCount(0);
+}
+
+void HomeMenuButton::setUnreadCount(int count)
+{
+    m_unreadCount = count;
+    const QString tip = count < 1 ? u"القائمة"_s : u"القائمة - "_s + QString::number(count) + u" إشعار غير مقروء"_s;
+    setToolTip(tip);
+    setAccessibleName(tip);
+    update();
+}
+
+void HomeMenuButton::paintEvent(QPaintEvent *)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+    painter.fillPath(box, underMouse() ? tokens.primarySoft : tokens.surface);
+    painter.setPen(QPen(tokens.border, 1));
+    painter.drawPath(box);
+    paintAppIcon(painter, QRectF(rect()).adjusted(11, 11, -11, -11), AppIcon::menu, tokens.textPrimary);
+    if (showsDot()) {
+        // On the corner at the reading end of the top edge.
+        const qreal x = layoutDirection() == Qt::RightToLeft ? 5 : width() - 15;
+        painter.setPen(QPen(Qt::white, 2));
+        painter.setBrush(HomeColors::badge);
+        painter.drawEllipse(QRectF(x, 5, 10, 10));
+    }
+}
+
+#include "moc_home_widgets.cpp"

@@ -1,0 +1,190 @@
+#include "features/session/presentation/access_check_screen.h"
+
+#include "platform/async/detach.h"
+#include "platform/backend/backend_client.h"
+#include "platform/json/lenient_json.h"
+#include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/navigator.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_controller.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString checkFailedMessage = u"تعذر التحقق من حالة الحساب"_s;
+
+} // namespace
+
+AccessCheckScreen::AccessCheckScreen(SessionPagesServices services, QWidget *parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_termService(services.backend)
+    , m_loadState(new AppLoadStateCard(nullptr, this))
+{
+    setLayoutDirection(Qt::RightToLeft);
+    setAutoFillBackground(true);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+
+    auto *content = new QWidget;
+    auto *titleBar = new QWidget(content);
+    titleBar->setObjectName(u"titleBar"_s);
+    auto *title = createPlainLabel(chromeFont(this, 20, QFont::Bold), tokens.textPrimary, titleBar);
+    title->setAlignment(Qt::AlignCenter);
+    title->setText(u"التحقق من الحساب"_s);
+    auto *titleLayout = new QVBoxLayout(titleBar);
+    titleLayout->setContentsMargins(16, 20, 16, 20);
+    titleLayout->addWidget(title);
+
+    auto *column = new QWidget(content);
+    column->setMaximumWidth(maxColumnWidth);
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(16, 0, 16, 0);
+    columnLayout->setSpacing(14);
+    m_messageLabel = createPlainLabel(chromeFont(this, 20), tokens.textPrimary, column);
+    m_messageLabel->setObjectName(u"message"_s);
+    m_messageLabel->setAlignment(Qt::AlignCenter);
+    columnLayout->addWidget(m_messageLabel);
+    columnLayout->addSpacing(6);
+    m_retryButton = new AppSecondaryButton(u"إعادة التحقق"_s, AppIcon::refresh, column);
+    m_retryButton->setObjectName(u"retryButton"_s);
+    columnLayout->addWidget(m_retryButton, 0, Qt::AlignHCenter);
+    m_signOutButton = new QPushButton(u"تسجيل الخروج"_s, column);
+    m_signOutButton->setObjectName(u"signOutButton"_s);
+    m_signOutButton->setFlat(true);
+    m_signOutButton->setCursor(Qt::PointingHandCursor);
+    m_signOutButton->setFont(chromeFont(this, 15, QFont::DemiBold));
+    columnLayout->addWidget(m_signOutButton, 0, Qt::AlignHCenter);
+
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(titleBar);
+    contentLayout->addStretch(1);
+    contentLayout->addWidget(column, 0, Qt::AlignHCenter);
+    contentLayout->addStretch(2);
+    m_loadState->setContent(content);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_loadState);
+    m_loadState->showLoading();
+
+    connect(m_retryButton, &QAbstractButton::clicked, this, [this] { detach(this, checkAccess()); });
+    connect(m_signOutButton, &QPushButton::clicked, this, [this] { detach(this, signOut()); });
+    // Once the page stands in its navigator, which the check may hand over from.
+    QTimer::singleShot(0, this, [this] { detach(this, checkAccess()); });
+}
+
+void AccessCheckScreen::setChecking(bool checking)
+{
+    m_checking = checking;
+    if (checking) {
+        m_loadState->showLoading();
+        return;
+    }
+    m_messageLabel->setText(m_message.value_or(u"حدث خطأ"_s));
+    m_loadState->showContent();
+}
+
+void AccessCheckScreen::showMessage(QString message)
+{
+    m_message = std::move(message);
+    setChecking(false);
+}
+
+QCoro::Task<> AccessCheckScreen::checkAccess()
+{
+    const QPointer<AccessCheckScreen> self(this);
+    SessionPagesServices services = m_services;
+    BackendClient &backend = services.backend;
+    m_message.reset();
+    setChecking(true);
+
+    const std::optional<AuthUser> user = backend.currentUser();
+    if (!user) {
+        if (Navigator *navigator = Navigator::of(this); navigator && services.sessionScreens.login)
+            detach(navigator, navigator->replaceAll(services.sessionScreens.login()));
+        co_return;
+    }
+
+    std::optional<QJsonObject> profile;
+    std::optional<QString> resetNotice;
+    try {
+        co_await services.themeController.loadForUser(user->id);
+        if (!self)
+            co_return;
+        try {
+            const std::optional<AcademicTermSyncResult> sync = co_await m_termService.syncCurrentUser();
+            if (sync)
+                resetNotice = sync->resetNotice();
+        } catch (const std::exception &) {
+            resetNotice.reset(); // a failed sync never blocks the check; home then shows no notice
+        }
+        if (!self)
+            co_return;
+        RestQuery query(u"profiles"_s);
+        query.select(u"email,full_name,status"_s).eq(u"id"_s, user->id);
+        profile = co_await backend.maybeSingle(std::move(query));
+    } catch (const std::exception &) {
+        if (self)
+            showMessage(checkFailedMessage);
+        co_return;
+    }
+    if (!self)
+        co_return;
+
+    if (!profile) {
+        showMessage(u"لم يتم العثور على ملف الحساب"_s);
+        co_return;
+    }
+    const QString status = LenientJson::text(profile->value(u"status"));
+    if (status == u"suspended"_s) {
+        showMessage(u"تم إيقاف هذا الحساب"_s);
+        co_return;
+    }
+    if (status != u"active"_s) {
+        showMessage(u"الحساب غير متاح"_s);
+        co_return;
+    }
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator || !services.sessionScreens.home) {
+        showMessage(checkFailedMessage);
+        co_return;
+    }
+    detach(navigator, navigator->replaceAll(services.sessionScreens.home(resetNotice)));
+}
+
+QCoro::Task<> AccessCheckScreen::signOut()
+{
+    if (m_signingOut)
+        co_return;
+    const QPointer<AccessCheckScreen> self(this);
+    SessionPagesServices services = m_services;
+    BackendClient &backend = services.backend;
+    m_signingOut = true;
+    m_signOutButton->setEnabled(false);
+    try {
+        co_await backend.signOut();
+    } catch (const std::exception &) {
+        // Judged by the session below.
+    }
+    if (!self)
+        co_return;
+    m_signingOut = false;
+    m_signOutButton->setEnabled(true);
+    // Only a session still held here keeps the teacher on this screen.
+    if (backend.currentSession())
+        co_return;
+    if (Navigator *navigator = Navigator::of(this); navigator && services.sessionScreens.login)
+        detach(navigator, navigator->replaceAll(services.sessionScreens.login()));
+}
+
+#include "moc_access_check_screen.cpp"

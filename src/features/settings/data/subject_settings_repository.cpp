@@ -1,0 +1,139 @@
+#include "features/settings/data/subject_settings_repository.h"
+
+#include "platform/backend/backend_client.h"
+#include "platform/backend/backend_errors.h"
+#include "platform/json/lenient_json.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QSet>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int pageSize = 1000;
+
+QList<QJsonObject> records(const QJsonArray &rows)
+{
+    QList<QJsonObject> result;
+    result.reserve(rows.size());
+    for (const QJsonValue &row : rows) {
+        if (!row.isObject())
+            throw AppError(u"a row of an unexpected shape"_s);
+        result.append(row.toObject());
+    }
+    return result;
+}
+
+// What is left of the shared limit for the next request; none left is a timeout of the whole load.
+std::chrono::milliseconds remainingOf(const QDeadlineTimer &deadline, std::chrono::milliseconds limit)
+{
+    const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+    if (remaining <= std::chrono::milliseconds::zero())
+        throw TimeoutError(limit);
+    return remaining;
+}
+
+// Free functions over the process-wide client: a read keeps running to its end (within the limit) even when the
+// repository that started it is gone.
+QCoro::Task<QList<QJsonObject>> readCatalog(BackendClient &backend, QDeadlineTimer deadline,
+                                            std::chrono::milliseconds limit)
+{
+    RestQuery query(u"subjects_catalog"_s);
+    query.select(u"id,stage,grade,period,subject"_s)
+        .eq(u"is_active"_s, true)
+        .order(u"stage"_s)
+        .order(u"grade"_s)
+        .order(u"period"_s)
+        .order(u"subject"_s)
+        .order(u"id"_s); // a total order, so the pages neither skip nor repeat entries
+    QList<QJsonObject> rows;
+    QSet<QString> seen;
+    int offset = 0;
+    // A short page does not mean the end: the service may cap an answer below the page size asked for.
+    while (true) {
+        RestQuery page = query;
+        page.range(offset, offset + pageSize - 1).timeLimit(remainingOf(deadline, limit));
+        const QJsonArray pageRows = co_await backend.select(std::move(page));
+        if (pageRows.isEmpty())
+            break;
+        offset += int(pageRows.size());
+        // An entry added meanwhile shifts the later pages by one: its neighbour would come twice.
+        for (const QJsonObject &row : records(pageRows)) {
+            const QString id = LenientJson::text(row.value(u"id"));
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            rows.append(row);
+        }
+    }
+    co_return rows;
+}
+
+QCoro::Task<QList<QJsonObject>> readUserRows(BackendClient &backend, QString userId, QDeadlineTimer deadline,
+                                             std::chrono::milliseconds limit)
+{
+    RestQuery query(u"user_subjects"_s);
+    query.select(u"id,subject_catalog_id,is_active"_s).eq(u"user_id"_s, userId).timeLimit(remainingOf(deadline, limit));
+    const QJsonArray rows = co_await backend.select(std::move(query));
+    co_return records(rows);
+}
+
+QJsonArray jsonArrayOf(const QStringList &texts)
+{
+    QJsonArray array;
+    for (const QString &text : texts)
+        array.append(text);
+    return array;
+}
+
+} // namespace
+
+SubjectSettingsRepository::SubjectSettingsRepository(BackendClient &backend)
+    : m_backend(backend)
+{
+}
+
+QCoro::Task<SubjectSettingsRows> SubjectSettingsRepository::load(QString userId, std::chrono::milliseconds limit)
+{
+    BackendClient &backend = m_backend; // nothing below may touch this repository after the first wait
+    const QDeadlineTimer deadline(limit);
+    QCoro::Task<QList<QJsonObject>> catalogRead = readCatalog(backend, deadline, limit);
+    QCoro::Task<QList<QJsonObject>> userRead = readUserRows(backend, std::move(userId), deadline, limit);
+
+    // Both are awaited, also after one has failed, so no read outlives the load.
+    SubjectSettingsRows rows;
+    std::exception_ptr failure;
+    try {
+        rows.catalogRows = co_await std::move(catalogRead);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        rows.userRows = co_await std::move(userRead);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return rows;
+}
+
+QCoro::Task<> SubjectSettingsRepository::replaceSubjects(QStringList catalogIds, QString activeCatalogId)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_subject_catalog_ids"_s, jsonArrayOf(catalogIds));
+    parameters.insert(u"p_active_subject_catalog_id"_s, activeCatalogId);
+    co_await m_backend.rpc(u"replace_my_subjects"_s, parameters);
+}
+
+QCoro::Task<> SubjectSettingsRepository::setActiveSubject(QString userSubjectId)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_user_subject_id"_s, userSubjectId);
+    co_await m_backend.rpc(u"set_my_active_subject"_s, parameters);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+class BackendClient;
+
+// The rows the subject section starts from: every active catalog entry (id, stage, grade, period, subject) in the
+// catalog's order, and the signed-in teacher's saved subjects (id, subject_catalog_id, is_active).
+struct SubjectSettingsRows {
+    QList<QJsonObject> catalogRows;
+    QList<QJsonObject> userRows;
+};
+
+// The teacher's subject choice on the backend: the catalog, their saved subjects, and the two procedures that
+// replace them or move the active mark in one step each.
+class SubjectSettingsRepository
+{
+public:
+    static constexpr std::chrono::milliseconds loadLimit{std::chrono::seconds(15)};
+
+    explicit SubjectSettingsRepository(BackendClient &backend);
+
+    // Both reads run together and share one limit, counted from this call. The catalog is read page by page, so
+    // a service that caps its answers still delivers every entry. Throws TimeoutError when the limit runs out,
+    // AppError for an answer that is not a list of records, and the backend's errors.
+    QCoro::Task<SubjectSettingsRows> load(QString userId, std::chrono::milliseconds limit = loadLimit);
+
+    // The saved subjects become exactly these catalog entries, in this order; activeCatalogId is the active one.
+    QCoro::Task<> replaceSubjects(QStringList catalogIds, QString activeCatalogId);
+    // The saved subject with this row id becomes the only active one.
+    QCoro::Task<> setActiveSubject(QString userSubjectId);
+
+private:
+    BackendClient &m_backend; // process-wide; outlives every repository and the reads they start
+};

@@ -1,0 +1,169 @@
+#include "features/settings/presentation/backup_settings_view.h"
+
+#include "features/settings/presentation/settings_parts.h"
+#include "features/settings/presentation/settings_screen_state.h"
+#include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The last-backup box, tinted with the primary colour.
+class LastBackupBox : public QWidget
+{
+public:
+    explicit LastBackupBox(QWidget *parent)
+        : QWidget(parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(withAlpha(tokens.primary, 0.22), 1));
+        painter.setBrush(tokens.primarySubtle);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    }
+};
+
+} // namespace
+
+BackupSettingsView::BackupSettingsView(SettingsScreenState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    QVBoxLayout *column = nullptr;
+    QWidget *card = createSettingsCard(&column);
+    QWidget *content = column->parentWidget();
+    m_progress = createProgressIndicator(24, content);
+    column->addWidget(m_progress);
+
+    QVBoxLayout *controls = createControlsColumn(content, &m_controls);
+    m_autoBackup = new SettingsSwitchTile(u"إنشاء نسخة احتياطية قبل استيراد Excel"_s,
+                                          u"عند تفعيله ينشئ البرنامج نسخة محلية من بياناتك قبل بدء استيراد الأسئلة."_s,
+                                          m_controls);
+    m_includeCards = new SettingsSwitchTile(
+        u"تضمين بطاقاتي في النسخة الاحتياطية"_s,
+        u"تتضمن النسخة أسئلتك دائمًا، ويمكن كذلك حفظ بطاقات الأسئلة التي أنشأتها وترتيب أسئلتها."_s, m_controls);
+    controls->addWidget(m_autoBackup);
+    controls->addWidget(m_includeCards);
+    controls->addWidget(createDivider(m_controls));
+    controls->addWidget(createCardTitle(u"مجلد النسخ الاحتياطية"_s, m_controls));
+    m_folder = createPlainLabel(chromeFont(this, 14), tokens.textSecondary, m_controls);
+    m_folder->setObjectName(u"folderLine"_s);
+    controls->addWidget(m_folder);
+    auto *folderButtons = new EndAlignedFlow(m_controls);
+    m_chooseFolder = new AppSecondaryButton(u"اختيار مجلد"_s, AppIcon::folder);
+    m_useDownloads = new AppSecondaryButton(u"استخدام Downloads"_s, AppIcon::download);
+    folderButtons->addWidget(m_chooseFolder);
+    folderButtons->addWidget(m_useDownloads);
+    controls->addWidget(folderButtons);
+
+    auto *box = new LastBackupBox(m_controls);
+    auto *boxTitle = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, box);
+    boxTitle->setText(u"آخر نسخة احتياطية"_s);
+    auto *boxHeading = new QHBoxLayout;
+    boxHeading->setSpacing(8);
+    boxHeading->addWidget(new GlyphView(AppIcon::history, std::nullopt, 20, box));
+    boxHeading->addWidget(boxTitle, 1);
+    m_lastDate = createPlainLabel(chromeFont(this, 14), tokens.textPrimary, box);
+    m_lastDate->setObjectName(u"lastBackupDate"_s);
+    m_lastPath = createPlainLabel(chromeFont(this, 13), tokens.textSecondary, box);
+    m_lastPath->setObjectName(u"lastBackupPath"_s);
+    m_lastPath->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // A path reads left to right whatever the screen's direction.
+    m_lastPath->setLayoutDirection(Qt::LeftToRight);
+    m_lastPath->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(16, 14, 16, 14);
+    boxLayout->setSpacing(6);
+    boxLayout->addLayout(boxHeading);
+    boxLayout->addWidget(m_lastDate);
+    boxLayout->addWidget(m_lastPath);
+    controls->addWidget(box);
+
+    m_create = new AppPrimaryButton(u"إنشاء نسخة احتياطية الآن"_s, AppIcon::backup, m_controls);
+    m_create->setObjectName(u"createBackupButton"_s);
+    controls->addWidget(m_create, 0, Qt::AlignTrailing);
+    m_status = new SettingsSaveStatus(m_controls);
+    m_buttons = new SettingsSaveButtons(m_controls);
+    controls->addWidget(m_status);
+    controls->addWidget(m_buttons);
+    column->addWidget(m_controls);
+
+    auto *note = new SettingsMessageCard(tokens.primary, AppIcon::shield, u"نسخة محلية إضافية"_s,
+                                         u"قاعدة البيانات تبقى المصدر الرئيسي. النسخة المحلية وسيلة حماية إضافية "
+                                         u"لأسئلتك وبطاقاتك. استعادة نسخة احتياطية إلى الحساب ستضاف في المرحلة التالية "
+                                         u"بعد اختبار إنشاء النسخ."_s,
+                                         {}, content);
+    column->addWidget(note);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(card);
+
+    connect(m_autoBackup, &SettingsSwitchTile::toggled, this, [this](bool on) {
+        UserBackupSettings edited = m_state.backupSettings();
+        edited.autoBackupBeforeImport = on;
+        m_state.setBackupSettings(edited);
+    });
+    connect(m_includeCards, &SettingsSwitchTile::toggled, this, [this](bool on) {
+        UserBackupSettings edited = m_state.backupSettings();
+        edited.includeQuestionCards = on;
+        m_state.setBackupSettings(edited);
+    });
+    connect(m_chooseFolder, &QAbstractButton::clicked, this, [this] { detach(this, m_state.chooseBackupDirectory()); });
+    connect(m_useDownloads, &QAbstractButton::clicked, this, [this] {
+        UserBackupSettings edited = m_state.backupSettings();
+        edited.backupDirectory.clear();
+        m_state.setBackupSettings(edited);
+    });
+    connect(m_create, &QAbstractButton::clicked, this, [this] { detach(this, m_state.createBackupNow()); });
+    connect(m_buttons, &SettingsSaveButtons::saveRequested, this, [this] { detach(this, m_state.saveBackup()); });
+    connect(m_buttons, &SettingsSaveButtons::restoreRequested, this,
+            [this] { detach(this, m_state.restoreBackupDefaults()); });
+    connect(&m_state, &SettingsScreenState::changed, this, &BackupSettingsView::refresh);
+    refresh();
+}
+
+void BackupSettingsView::refresh()
+{
+    const bool loading = m_state.isLoadingBackup();
+    const bool saving = m_state.isSavingBackup();
+    const bool creating = m_state.isCreatingBackup();
+    const bool busy = saving || creating;
+    m_progress->setVisible(loading);
+    m_controls->setVisible(!loading);
+    const UserBackupSettings &edited = m_state.backupSettings();
+    m_autoBackup->setValue(edited.autoBackupBeforeImport);
+    m_includeCards->setValue(edited.includeQuestionCards);
+    m_autoBackup->settingsSwitch()->setEnabled(!busy);
+    m_includeCards->settingsSwitch()->setEnabled(!busy);
+    m_folder->setText(folderLineText(edited.backupDirectory));
+    m_chooseFolder->setEnabled(!busy);
+    m_useDownloads->setEnabled(!busy && !edited.backupDirectory.isEmpty());
+    m_lastDate->setText(SettingsScreenState::formatBackupDate(edited.lastBackupAt));
+    m_lastPath->setText(edited.lastBackupPath);
+    m_lastPath->setVisible(!edited.lastBackupPath.trimmed().isEmpty());
+    m_create->setText(creating ? u"جاري إنشاء النسخة..."_s : u"إنشاء نسخة احتياطية الآن"_s);
+    m_create->setLoading(creating);
+    m_create->setEnabled(!busy);
+    m_status->setState(m_state.isBackupDirty(), saving);
+    m_buttons->setState(m_state.isBackupDirty(), saving, creating);
+}
+
+#include "moc_backup_settings_view.cpp"

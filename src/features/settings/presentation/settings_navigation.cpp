@@ -1,0 +1,316 @@
+#include "features/settings/presentation/settings_navigation.h"
+
+#include "features/settings/presentation/settings_parts.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString unsavedTooltip = u"توجد تغييرات غير محفوظة"_s;
+
+AppThemeTokens tokensOf(const QWidget *widget)
+{
+    return AppThemeTokens::fromPalette(widget->palette());
+}
+
+class UnsavedDot : public QWidget
+{
+public:
+    explicit UnsavedDot(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(u"unsavedDot"_s);
+        setFixedSize(10, 10);
+        setToolTip(unsavedTooltip);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tokensOf(this).primary);
+        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+};
+
+// A drop-down entry: icon, the short title in bold over its group's title, and the unsaved dot.
+class SectionEntryDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), 52);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const auto *widget = option.widget;
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(option.palette);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (option.state & QStyle::State_Selected)
+            painter->fillRect(option.rect, tokens.primarySoft);
+        const bool rtl = option.direction == Qt::RightToLeft;
+        QRect area = option.rect.adjusted(12, 6, -12, -6);
+        const QRect iconRect = rtl ? QRect(area.right() - 22, area.center().y() - 11, 22, 22)
+                                   : QRect(area.left(), area.center().y() - 11, 22, 22);
+        index.data(Qt::DecorationRole).value<QIcon>().paint(painter, iconRect);
+        area = rtl ? area.adjusted(0, 0, -34, 0) : area.adjusted(34, 0, 0, 0);
+        if (index.data(SettingsCompactHeader::unsavedRole).toBool()) {
+            const QRect dot = rtl ? QRect(area.left(), area.center().y() - 4, 8, 8)
+                                  : QRect(area.right() - 8, area.center().y() - 4, 8, 8);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(tokens.primary);
+            painter->drawEllipse(dot);
+            area = rtl ? area.adjusted(16, 0, 0, 0) : area.adjusted(0, 0, -16, 0);
+        }
+        const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const QRect top(area.left(), area.top(), area.width(), area.height() / 2 + 2);
+        const QRect bottom(area.left(), area.top() + area.height() / 2 + 2, area.width(), area.height() / 2 - 2);
+        painter->setPen(tokens.textPrimary);
+        const QFont titleFont = chromeFont(widget, 14, QFont::Bold);
+        painter->setFont(titleFont);
+        painter->drawText(top, align, fittedText(titleFont, index.data(Qt::DisplayRole).toString(), top.width()));
+        painter->setPen(tokens.textMuted);
+        const QFont groupFont = chromeFont(widget, 12);
+        painter->setFont(groupFont);
+        painter->drawText(
+            bottom, align,
+            fittedText(groupFont, index.data(SettingsCompactHeader::groupTitleRole).toString(), bottom.width()));
+        painter->restore();
+    }
+};
+
+} // namespace
+
+// ---- SettingsNavigationItem ----
+
+SettingsNavigationItem::SettingsNavigationItem(SettingsSection section, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_section(section)
+{
+    const SettingsSectionMeta &meta = settingsSectionMeta(section);
+    const AppThemeTokens tokens = tokensOf(this);
+    setCursor(Qt::PointingHandCursor);
+    setText(meta.shortTitle);
+    m_tile = new IconTile(meta.icon, 38, this);
+    m_title = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, this);
+    m_title->setWordWrap(false);
+    m_title->setText(meta.shortTitle);
+    m_description = createPlainLabel(chromeFont(this, 12), tokens.textMuted, this);
+    m_description->setText(meta.navigationDescription);
+    m_description->setMaximumHeight(m_description->fontMetrics().lineSpacing() * 2 + 2);
+    m_dot = new UnsavedDot(this);
+    m_dot->hide();
+    for (QWidget *child : {static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_description)})
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_tile->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(m_title);
+    texts->addWidget(m_description);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(10);
+    row->addWidget(m_tile, 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+    row->addWidget(m_dot, 0, Qt::AlignVCenter);
+}
+
+void SettingsNavigationItem::setCurrent(bool current)
+{
+    m_current = current;
+    const AppThemeTokens tokens = tokensOf(this);
+    m_tile->setHighlighted(current);
+    m_title->setFont(chromeFont(this, 15, current ? QFont::Black : QFont::Bold));
+    setLabelColor(m_title, current ? tokens.primaryDark : tokens.textPrimary);
+    update();
+}
+
+void SettingsNavigationItem::setUnsaved(bool unsaved)
+{
+    m_dot->setVisible(unsaved);
+}
+
+QSize SettingsNavigationItem::sizeHint() const
+{
+    return QSize(SettingsNavigation::panelWidth - 24, layout()->sizeHint().height());
+}
+
+void SettingsNavigationItem::paintEvent(QPaintEvent *)
+{
+    if (!m_current && !underMouse())
+        return;
+    const AppThemeTokens tokens = tokensOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_current ? tokens.primarySoft : tokens.surfaceAlt);
+    painter.drawRoundedRect(QRectF(rect()), 14, 14);
+}
+
+// ---- SettingsNavigation ----
+
+SettingsNavigation::SettingsNavigation(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"settingsNavigation"_s);
+    setFixedWidth(panelWidth);
+    const AppThemeTokens tokens = tokensOf(this);
+    auto *list = new QWidget;
+    list->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(12, 14, 12, 14);
+    column->setSpacing(4);
+    for (SettingsGroup group : allSettingsGroups()) {
+        const SettingsGroupMeta &groupMeta = settingsGroupMeta(group);
+        auto *header = new QWidget(list);
+        auto *headerRow = new QHBoxLayout(header);
+        headerRow->setContentsMargins(8, 6, 8, 4);
+        headerRow->setSpacing(6);
+        headerRow->addWidget(new GlyphView(groupMeta.icon, tokens.textMuted, 16, header));
+        auto *title = createPlainLabel(chromeFont(this, 12, QFont::Bold), tokens.textMuted, header);
+        title->setText(groupMeta.title);
+        headerRow->addWidget(title, 1);
+        column->addWidget(header);
+        for (SettingsSection section : allSettingsSections()) {
+            if (settingsSectionMeta(section).group != group)
+                continue;
+            auto *item = new SettingsNavigationItem(section, list);
+            m_items.insert(section, item);
+            column->addWidget(item);
+            connect(item, &QAbstractButton::clicked, this, [this, section] { Q_EMIT sectionChosen(section); });
+        }
+        if (group != SettingsGroup::system) {
+            column->addSpacing(4);
+            column->addWidget(createDivider(list));
+            column->addSpacing(4);
+        }
+    }
+    column->addStretch(1);
+
+    auto *scroll = new AppScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(list);
+    list->setAutoFillBackground(false); // setWidget turned it on; the panel paints its own
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+}
+
+void SettingsNavigation::showState(SettingsSection current, const std::function<bool(SettingsSection)> &unsaved)
+{
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+        it.value()->setCurrent(it.key() == current);
+        it.value()->setUnsaved(unsaved(it.key()));
+    }
+}
+
+void SettingsNavigation::paintEvent(QPaintEvent *)
+{
+    const AppThemeTokens tokens = tokensOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(tokens.border, 1));
+    painter.setBrush(tokens.surface);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+}
+
+// ---- SettingsCompactHeader ----
+
+SettingsCompactHeader::SettingsCompactHeader(QWidget *parent)
+    : QWidget(parent)
+    , m_groupTile(new IconTile(AppIcon::person, 44, this))
+    , m_choice(new QComboBox(this))
+{
+    setObjectName(u"compactHeader"_s);
+    const AppThemeTokens tokens = tokensOf(this);
+    m_groupTile->setTinted(true);
+    m_groupTitle = createPlainLabel(chromeFont(this, 17, QFont::Black), tokens.textPrimary, this);
+    m_groupTitle->setObjectName(u"groupTitle"_s);
+    m_groupDescription = createPlainLabel(chromeFont(this, 13), tokens.textSecondary, this);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(m_groupTitle);
+    texts->addWidget(m_groupDescription);
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(12);
+    heading->addWidget(m_groupTile, 0, Qt::AlignTop);
+    heading->addLayout(texts, 1);
+
+    auto *caption = createPlainLabel(chromeFont(this, 13, QFont::Bold), tokens.textSecondary, this);
+    caption->setText(u"قسم الإعدادات"_s);
+    m_choice->setObjectName(u"sectionChoice"_s);
+    m_choice->setAccessibleName(caption->text());
+    m_choice->setMinimumHeight(44);
+    m_choice->setFont(chromeFont(this, 14, QFont::Bold));
+    m_choice->setItemDelegate(new SectionEntryDelegate(m_choice));
+    for (SettingsSection section : allSettingsSections()) {
+        const SettingsSectionMeta &meta = settingsSectionMeta(section);
+        m_choice->addItem(makeAppIcon(meta.icon, tokens.primary), meta.shortTitle, int(section));
+        m_choice->setItemData(m_choice->count() - 1, settingsGroupMeta(meta.group).title, groupTitleRole);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 16, 18, 16);
+    layout->setSpacing(10);
+    layout->addLayout(heading);
+    layout->addWidget(caption);
+    layout->addWidget(m_choice);
+
+    connect(m_choice, &QComboBox::activated, this,
+            [this](int index) { Q_EMIT sectionChosen(SettingsSection(m_choice->itemData(index).toInt())); });
+}
+
+QString SettingsCompactHeader::groupTitle() const
+{
+    return m_groupTitle->text();
+}
+
+void SettingsCompactHeader::showState(SettingsSection current, const std::function<bool(SettingsSection)> &unsaved)
+{
+    const SettingsGroupMeta &group = settingsGroupMeta(settingsSectionMeta(current).group);
+    m_groupTile->setAppIcon(group.icon);
+    m_groupTitle->setText(group.title);
+    m_groupDescription->setText(group.description);
+    const QSignalBlocker quiet(m_choice);
+    for (int i = 0; i < m_choice->count(); ++i) {
+        const bool dirty = unsaved(SettingsSection(m_choice->itemData(i).toInt()));
+        m_choice->setItemData(i, dirty, unsavedRole);
+        m_choice->setItemData(i, dirty ? unsavedTooltip : QString(), Qt::ToolTipRole);
+    }
+    m_choice->setCurrentIndex(int(current));
+}
+
+void SettingsCompactHeader::paintEvent(QPaintEvent *)
+{
+    const AppThemeTokens tokens = tokensOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(tokens.border, 1));
+    painter.setBrush(tokens.surface);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+}
+
+#include "moc_settings_navigation.cpp"

@@ -1,0 +1,478 @@
+#include "features/settings/presentation/settings_screen_state.h"
+
+#include "core/backup/user_backup_service.h"
+#include "core/backup/user_backup_settings_store.h"
+#include "core/user_settings/user_general_settings_store.h"
+#include "core/user_settings/user_question_io_settings_store.h"
+#include "core/user_settings/user_sound_settings_controller.h"
+#include "features/settings/presentation/subject_section_controller.h"
+#include "platform/backend/backend_client.h"
+#include "platform/errors/failure_text.h"
+#include "theme/app_theme_controller.h"
+#include "theme/data/app_theme_catalog_repository.h"
+
+#include <QPointer>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The per-user stores all speak alike.
+template <typename Settings, typename Store>
+StoredSettingsSection<Settings> storedIn(std::shared_ptr<Store> store, StoredSettingsSectionTexts texts)
+{
+    return {
+        .load = [store](QString userId) { return store->loadForUser(userId); },
+        .save = [store](QString userId, Settings settings) { return store->saveForUser(userId, settings); },
+        .restoreDefaults = [store](QString userId) { return store->restoreDefaultsForUser(userId); },
+        .texts = std::move(texts),
+    };
+}
+
+StoredSettingsSection<UserGeneralSettings> generalSection(PreferencesStore &preferences)
+{
+    return storedIn<UserGeneralSettings>(std::make_shared<UserGeneralSettingsStore>(preferences),
+                                         {
+                                             .loadFailed = u"تعذر تحميل الإعدادات العامة"_s,
+                                             .saved = u"تم حفظ الإعدادات العامة"_s,
+                                             .saveFailed = u"تعذر حفظ الإعدادات العامة"_s,
+                                             .restored = u"تمت استعادة وحفظ الإعدادات العامة الافتراضية"_s,
+                                             .restoreFailed = u"تعذر استعادة الإعدادات العامة الافتراضية"_s,
+                                         });
+}
+
+StoredSettingsSection<UserQuestionIoSettings> questionIoSection(PreferencesStore &preferences)
+{
+    return storedIn<UserQuestionIoSettings>(
+        std::make_shared<UserQuestionIoSettingsStore>(preferences),
+        {
+            .loadFailed = u"تعذر تحميل إعدادات الاستيراد والتصدير"_s,
+            .saved = u"تم حفظ إعدادات الاستيراد والتصدير"_s,
+            .saveFailed = u"تعذر حفظ إعدادات الاستيراد والتصدير"_s,
+            .restored = u"تمت استعادة إعدادات الاستيراد والتصدير الافتراضية"_s,
+            .restoreFailed = u"تعذر استعادة إعدادات الاستيراد والتصدير الافتراضية"_s,
+        });
+}
+
+// Shared with the backup being created, which stores its record through the same store.
+StoredSettingsSection<UserBackupSettings> backupSection(std::shared_ptr<UserBackupSettingsStore> store)
+{
+    return storedIn<UserBackupSettings>(std::move(store),
+                                        {
+                                            .loadFailed = u"تعذر تحميل إعدادات النسخ الاحتياطي"_s,
+                                            .saved = u"تم حفظ إعدادات النسخ الاحتياطي"_s,
+                                            .saveFailed = u"تعذر حفظ إعدادات النسخ الاحتياطي"_s,
+                                            .restored = u"تمت استعادة وحفظ إعدادات النسخ الاحتياطي الافتراضية"_s,
+                                            .restoreFailed = u"تعذر استعادة إعدادات النسخ الاحتياطي الافتراضية"_s,
+                                        });
+}
+
+QCoro::Task<UserSoundSettings> loadSoundSettings(UserSoundSettingsController &sounds, QString userId)
+{
+    co_await sounds.setUser(userId);
+    UserSoundSettings loaded = sounds.settings(); // QCoro moves from what co_return names: copy first
+    co_return loaded;
+}
+
+// Through the process-wide controller, so that the games hear a change at once.
+StoredSettingsSection<UserSoundSettings> soundsSection(UserSoundSettingsController &sounds)
+{
+    return {
+        .load = [&sounds](QString userId) { return loadSoundSettings(sounds, userId); },
+        .save = [&sounds](QString, UserSoundSettings settings) { return sounds.update(settings); },
+        .restoreDefaults = [&sounds](QString) { return sounds.restoreDefaults(); },
+        .savesWithoutUser = true,
+        .texts =
+            {
+                .loadFailed = u"تعذر تحميل إعدادات الصوت"_s,
+                .saved = u"تم حفظ إعدادات الصوت"_s,
+                .saveFailed = u"تعذر حفظ إعدادات الصوت"_s,
+                .restored = u"تمت استعادة وحفظ إعدادات الصوت الافتراضية"_s,
+                .restoreFailed = u"تعذر استعادة إعدادات الصوت الافتراضية"_s,
+            },
+    };
+}
+
+} // namespace
+
+const QString SettingsScreenState::soundPreviewEffects = u"sounds/correct.mp3"_s;
+const QString SettingsScreenState::soundPreviewTimer = u"sounds/timer_tick.mp3"_s;
+
+SettingsScreenState::SettingsScreenState(SettingsScreenServices services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_themeCatalogRepository(std::make_shared<AppThemeCatalogRepository>(m_services.backend, m_services.preferences))
+    , m_backupStore(std::make_shared<UserBackupSettingsStore>(m_services.preferences))
+    , m_backupService(std::make_shared<UserBackupService>(m_services.backend))
+    , m_previewPlayer(m_services.audio())
+    , m_subjects(new SubjectSectionController(m_services.backend, this))
+    , m_general(generalSection(m_services.preferences))
+    , m_sounds(soundsSection(m_services.sounds))
+    , m_questionIo(questionIoSection(m_services.preferences))
+    , m_backup(backupSection(m_backupStore))
+    , m_themeCatalog(builtInThemeCatalogItems())
+{
+    connect(m_subjects, &SubjectSectionController::changed, this, &SettingsScreenState::changed);
+    connect(m_subjects, &SubjectSectionController::messageRequested, this, &SettingsScreenState::messageRequested);
+}
+
+SettingsScreenState::~SettingsScreenState()
+{
+    try {
+        m_previewPlayer->release();
+    } catch (const std::exception &) {
+        // Sound is best effort, also when it ends.
+    }
+}
+
+void SettingsScreenState::start()
+{
+    // Each runs to its first wait before the next starts; none throws.
+    loadSection(m_general);
+    loadSection(m_sounds);
+    loadSection(m_questionIo);
+    loadSection(m_backup);
+    loadThemeCatalog();
+    m_subjects->load();
+}
+
+std::optional<QString> SettingsScreenState::userId() const
+{
+    const std::optional<AuthUser> user = m_services.backend.currentUser();
+    if (!user || user->id.isEmpty())
+        return std::nullopt;
+    return user->id;
+}
+
+void SettingsScreenState::message(const QString &text)
+{
+    Q_EMIT messageRequested(text);
+}
+
+// ---- every locally stored section ----
+
+template <typename Settings>
+QCoro::Task<> SettingsScreenState::loadSection(StoredSettingsSection<Settings> &section)
+{
+    const QPointer<SettingsScreenState> self(this);
+    const std::optional<QString> user = userId();
+    if (user) {
+        const auto load = section.load; // a copy keeps the storage alive while it works
+        std::optional<Settings> loaded;
+        try {
+            loaded = co_await load(*user);
+        } catch (const std::exception &) {
+        }
+        if (!self)
+            co_return;
+        if (loaded)
+            section.edited = section.saved = *loaded;
+        else
+            message(section.texts.loadFailed);
+    }
+    section.loading = false;
+    Q_EMIT changed();
+}
+
+template <typename Settings>
+QCoro::Task<> SettingsScreenState::saveSection(StoredSettingsSection<Settings> &section, bool dirty, bool blocked)
+{
+    const QPointer<SettingsScreenState> self(this);
+    const std::optional<QString> user = userId();
+    if ((!user && !section.savesWithoutUser) || section.saving || blocked || !dirty)
+        co_return;
+    section.saving = true;
+    Q_EMIT changed();
+    const Settings written = section.edited;
+    const auto save = section.save;
+    bool saved = false;
+    try {
+        co_await save(user.value_or(QString()), written);
+        saved = true;
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    if (saved) {
+        section.saved = written;
+        message(section.texts.saved);
+    } else {
+        message(section.texts.saveFailed);
+    }
+    section.saving = false;
+    Q_EMIT changed();
+}
+
+template <typename Settings>
+QCoro::Task<> SettingsScreenState::restoreSection(StoredSettingsSection<Settings> &section, bool blocked)
+{
+    const QPointer<SettingsScreenState> self(this);
+    const std::optional<QString> user = userId();
+    if ((!user && !section.savesWithoutUser) || section.saving || blocked)
+        co_return;
+    section.saving = true;
+    Q_EMIT changed();
+    const auto restoreDefaults = section.restoreDefaults;
+    bool restored = false;
+    try {
+        co_await restoreDefaults(user.value_or(QString()));
+        restored = true;
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    if (restored) {
+        section.edited = section.saved = Settings();
+        message(section.texts.restored);
+    } else {
+        message(section.texts.restoreFailed);
+    }
+    section.saving = false;
+    Q_EMIT changed();
+}
+
+// ---- general ----
+
+void SettingsScreenState::setGeneralSettings(const UserGeneralSettings &settings)
+{
+    m_general.edited = settings;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> SettingsScreenState::saveGeneral()
+{
+    return saveSection(m_general, isGeneralDirty());
+}
+
+QCoro::Task<> SettingsScreenState::restoreGeneralDefaults()
+{
+    return restoreSection(m_general);
+}
+
+// ---- appearance ----
+
+QCoro::Task<> SettingsScreenState::loadThemeCatalog()
+{
+    const QPointer<SettingsScreenState> self(this);
+    const std::shared_ptr<AppThemeCatalogRepository> repository = m_themeCatalogRepository;
+    const QList<AppThemeCatalogItem> themes = co_await repository->getThemes();
+    if (!self)
+        co_return;
+    m_themeCatalog.clear();
+    for (const AppThemeCatalogItem &theme : themes) {
+        if (theme.isActive)
+            m_themeCatalog.append(theme);
+    }
+    m_loadingThemeCatalog = false;
+    Q_EMIT changed();
+}
+
+QString SettingsScreenState::effectiveThemeKey() const
+{
+    return m_services.theme.effectiveThemeKey();
+}
+
+QCoro::Task<> SettingsScreenState::applyTheme(QString themeKey)
+{
+    const QPointer<SettingsScreenState> self(this);
+    AppThemeController &theme = m_services.theme; // process-wide: outlives the screen
+    bool applied = false;
+    try {
+        co_await theme.setUserThemeKey(themeKey, userId());
+        applied = true;
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    message(applied ? u"تم تطبيق وحفظ الثيم في حسابك"_s : u"تعذر تطبيق الثيم. حدّث الصفحة وحاول مجددًا."_s);
+    Q_EMIT changed();
+}
+
+// ---- sounds ----
+
+void SettingsScreenState::stopPreview()
+{
+    try {
+        m_previewPlayer->stop();
+    } catch (const std::exception &) {
+        // A preview that cannot be stopped keeps nothing else from happening.
+    }
+}
+
+void SettingsScreenState::setSoundsEnabled(bool enabled)
+{
+    if (!enabled)
+        stopPreview();
+    m_sounds.edited.enabled = enabled;
+    Q_EMIT changed();
+}
+
+void SettingsScreenState::setEffectsVolume(double volume)
+{
+    m_sounds.edited.effectsVolume = volume;
+    Q_EMIT changed();
+}
+
+void SettingsScreenState::setTimerVolume(double volume)
+{
+    m_sounds.edited.timerVolume = volume;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> SettingsScreenState::previewSound(QString asset, double volume)
+{
+    if (!m_sounds.edited.enabled) {
+        message(u"فعّل أصوات البرنامج أولًا لتجربة الصوت"_s);
+        co_return;
+    }
+    try {
+        m_previewPlayer->stop();
+        m_previewPlayer->setLooping(false);
+        m_previewPlayer->setVolume(volume);
+        m_previewPlayer->play(asset);
+    } catch (const std::exception &) {
+        message(u"تعذر تشغيل معاينة الصوت"_s);
+    }
+}
+
+QCoro::Task<> SettingsScreenState::saveSounds()
+{
+    return saveSection(m_sounds, isSoundsDirty());
+}
+
+QCoro::Task<> SettingsScreenState::restoreSoundDefaults()
+{
+    if (!m_sounds.saving)
+        stopPreview();
+    return restoreSection(m_sounds);
+}
+
+QString SettingsScreenState::volumePercentText(double volume)
+{
+    return QString::number(std::lround(volume * 100)) + u"٪"_s;
+}
+
+// ---- question import and export ----
+
+void SettingsScreenState::setQuestionIoSettings(const UserQuestionIoSettings &settings)
+{
+    m_questionIo.edited = settings;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> SettingsScreenState::chooseExportDirectory()
+{
+    const QPointer<SettingsScreenState> self(this);
+    if (m_questionIo.saving)
+        co_return;
+    const FolderPicker picker = m_services.folderPicker;
+    const std::optional<QString> folder = co_await picker(u"اختر مجلد التصدير الافتراضي"_s);
+    if (!self || !folder || folder->trimmed().isEmpty())
+        co_return;
+    m_questionIo.edited.exportDirectory = folder->trimmed();
+    Q_EMIT changed();
+}
+
+QCoro::Task<> SettingsScreenState::saveQuestionIo()
+{
+    return saveSection(m_questionIo, isQuestionIoDirty());
+}
+
+QCoro::Task<> SettingsScreenState::restoreQuestionIoDefaults()
+{
+    return restoreSection(m_questionIo);
+}
+
+// ---- data backup ----
+
+bool SettingsScreenState::isBackupDirty() const
+{
+    const UserBackupSettings &edited = m_backup.edited;
+    const UserBackupSettings &saved = m_backup.saved;
+    return edited.autoBackupBeforeImport != saved.autoBackupBeforeImport
+        || edited.includeQuestionCards != saved.includeQuestionCards || edited.backupDirectory != saved.backupDirectory;
+}
+
+void SettingsScreenState::setBackupSettings(const UserBackupSettings &settings)
+{
+    m_backup.edited = settings;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> SettingsScreenState::chooseBackupDirectory()
+{
+    const QPointer<SettingsScreenState> self(this);
+    if (m_backup.saving || m_creatingBackup)
+        co_return;
+    const FolderPicker picker = m_services.folderPicker;
+    const std::optional<QString> folder = co_await picker(u"اختر مجلد النسخ الاحتياطية"_s);
+    if (!self || !folder || folder->trimmed().isEmpty())
+        co_return;
+    m_backup.edited.backupDirectory = folder->trimmed();
+    Q_EMIT changed();
+}
+
+QCoro::Task<> SettingsScreenState::createBackupNow()
+{
+    const QPointer<SettingsScreenState> self(this);
+    const std::optional<QString> user = userId();
+    if (!user || m_creatingBackup)
+        co_return;
+    m_creatingBackup = true;
+    Q_EMIT changed();
+
+    // The backup and the stored record use the section as it stands, saved or not.
+    UserBackupSettings record = m_backup.edited;
+    const std::shared_ptr<UserBackupService> service = m_backupService;
+    const std::shared_ptr<UserBackupSettingsStore> store = m_backupStore;
+    std::optional<UserBackupResult> result;
+    QString failure;
+    try {
+        const UserBackupResult written = co_await service->createBackup(record);
+        record.lastBackupPath = written.file;
+        record.lastBackupAt = QDateTime::currentDateTime();
+        co_await store->saveForUser(*user, record);
+        result = written;
+    } catch (const std::exception &error) {
+        failure = failureText(u"تعذر إنشاء النسخة الاحتياطية"_s, error);
+    }
+    if (!self)
+        co_return;
+    if (result) {
+        m_backup.edited = m_backup.saved = record;
+        message(u"تم إنشاء النسخة الاحتياطية: %1 سؤال، %2 بطاقة"_s.arg(result->questionCount).arg(result->cardCount));
+    } else {
+        message(failure);
+    }
+    m_creatingBackup = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> SettingsScreenState::saveBackup()
+{
+    return saveSection(m_backup, isBackupDirty(), m_creatingBackup);
+}
+
+QCoro::Task<> SettingsScreenState::restoreBackupDefaults()
+{
+    return restoreSection(m_backup, m_creatingBackup);
+}
+
+QString SettingsScreenState::formatBackupDate(const std::optional<QDateTime> &time)
+{
+    if (!time || !time->isValid())
+        return u"لم يتم إنشاء نسخة احتياطية بعد"_s;
+    const QDateTime local = time->toLocalTime();
+    const QDate date = local.date();
+    const QTime clock = local.time();
+    const QChar zero(u'0');
+    return u"%1/%2/%3 %4:%5"_s.arg(date.year())
+        .arg(date.month(), 2, 10, zero)
+        .arg(date.day(), 2, 10, zero)
+        .arg(clock.hour(), 2, 10, zero)
+        .arg(clock.minute(), 2, 10, zero);
+}
+
+#include "moc_settings_screen_state.cpp"

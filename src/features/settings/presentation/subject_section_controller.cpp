@@ -1,0 +1,186 @@
+#include "features/settings/presentation/subject_section_controller.h"
+
+#include "platform/backend/backend_client.h"
+#include "platform/backend/backend_errors.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString noUserText = u"لم يتم العثور على المستخدم الحالي"_s;
+const QString timedOutText = u"استغرق تحميل إعدادات المادة وقتًا أطول من المتوقع. تحقق من الاتصال ثم أعد المحاولة."_s;
+const QString loadFailedText = u"تعذر تحميل إعدادات المادة"_s;
+const QString emptyCatalogText = u"لا توجد بيانات في كتالوج المواد"_s;
+
+} // namespace
+
+SubjectSectionController::SubjectSectionController(BackendClient &backend, QObject *parent)
+    : QObject(parent)
+    , m_backend(backend)
+    , m_termService(backend)
+    , m_repository(backend)
+{
+}
+
+SubjectSectionController::~SubjectSectionController() = default;
+
+QCoro::Task<> SubjectSectionController::load()
+{
+    const QPointer<SubjectSectionController> self(this);
+    const quint64 generation = ++m_loadGeneration;
+    m_loading = true;
+    m_error.reset();
+    Q_EMIT changed();
+
+    const std::optional<AuthUser> user = m_backend.currentUser();
+    if (!user) {
+        m_error = noUserText;
+        m_loading = false;
+        Q_EMIT changed();
+        co_return;
+    }
+
+    // The term comes first: a term that ended empties the saved subjects this load is about to read.
+    std::optional<QString> notice;
+    try {
+        const std::optional<AcademicTermSyncResult> term = co_await m_termService.syncCurrentUser();
+        if (term)
+            notice = term->resetNotice();
+    } catch (const std::exception &) {
+        // The subjects can still be chosen; the term is checked again at the next load.
+    }
+    if (!self)
+        co_return;
+    if (notice)
+        Q_EMIT messageRequested(*notice);
+
+    std::optional<SubjectSettingsRows> rows;
+    bool timedOut = false;
+    try {
+        rows = co_await m_repository.load(user->id, m_loadLimit);
+    } catch (const TimeoutError &) {
+        timedOut = true;
+    } catch (const std::exception &) {
+    }
+    if (!self || generation != m_loadGeneration)
+        co_return; // the screen is gone, or a newer load owns the section now
+
+    if (!rows)
+        m_error = timedOut ? timedOutText : loadFailedText;
+    else if (rows->catalogRows.isEmpty())
+        m_error = emptyCatalogText;
+    else
+        m_selection = SubjectSelection::fromLoad(std::move(rows->catalogRows), rows->userRows);
+    m_loading = false;
+    Q_EMIT changed();
+}
+
+void SubjectSectionController::chooseStage(const QString &stage)
+{
+    m_selection.chooseStage(stage);
+    Q_EMIT changed();
+}
+
+void SubjectSectionController::chooseGrade(const QString &grade)
+{
+    m_selection.chooseGrade(grade);
+    Q_EMIT changed();
+}
+
+void SubjectSectionController::choosePeriod(const QString &period)
+{
+    m_selection.choosePeriod(period);
+    Q_EMIT changed();
+}
+
+void SubjectSectionController::toggleSubject(const QJsonObject &row)
+{
+    m_selection.toggleSubject(row);
+    Q_EMIT changed();
+}
+
+void SubjectSectionController::setSaving(bool saving)
+{
+    if (m_saving == saving)
+        return;
+    m_saving = saving;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> SubjectSectionController::save()
+{
+    const QPointer<SubjectSectionController> self(this);
+    if (m_saving)
+        co_return;
+    if (m_selection.selectedStage.isEmpty() || m_selection.selectedGrade.isEmpty()
+        || m_selection.selectedPeriod.isEmpty()) {
+        Q_EMIT messageRequested(u"اختر المرحلة والصف والفصل أولًا"_s);
+        co_return;
+    }
+    if (m_selection.selectedSubjects.isEmpty()) {
+        Q_EMIT messageRequested(u"اختر مادة واحدة على الأقل"_s);
+        co_return;
+    }
+    setSaving(true);
+    if (!m_backend.currentUser()) {
+        Q_EMIT messageRequested(noUserText);
+        setSaving(false);
+        co_return;
+    }
+
+    const QStringList catalogIds = m_selection.selectedCatalogIds();
+    const QString activeId = m_selection.activeCatalogIdForSave();
+    bool saved = false;
+    try {
+        co_await m_repository.replaceSubjects(catalogIds, activeId);
+        saved = true;
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    if (saved) {
+        co_await load();
+        if (!self)
+            co_return;
+        Q_EMIT messageRequested(u"تم حفظ إعدادات المادة بنجاح"_s);
+    } else {
+        // The selection on screen stays, so the save can be repeated.
+        Q_EMIT messageRequested(u"تعذر حفظ إعدادات المادة"_s);
+    }
+    setSaving(false);
+}
+
+QCoro::Task<> SubjectSectionController::activate(QJsonObject entry)
+{
+    const QPointer<SubjectSectionController> self(this);
+    if (!m_backend.currentUser()) {
+        Q_EMIT messageRequested(noUserText);
+        co_return;
+    }
+    const QString rowId = SubjectSelection::textOf(entry, u"user_subject_id");
+    if (rowId.isEmpty()) {
+        Q_EMIT messageRequested(u"تعذر تحديد المادة المطلوبة"_s);
+        co_return;
+    }
+
+    bool activated = false;
+    try {
+        co_await m_repository.setActiveSubject(rowId);
+        activated = true;
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    if (!activated) {
+        Q_EMIT messageRequested(u"تعذر تفعيل المادة"_s);
+        co_return;
+    }
+    co_await load();
+    if (!self)
+        co_return;
+    Q_EMIT messageRequested(u"تم تفعيل المادة بنجاح"_s);
+}
+
+#include "moc_subject_section_controller.cpp"

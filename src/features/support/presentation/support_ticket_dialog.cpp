@@ -1,0 +1,236 @@
+#include "features/support/presentation/support_ticket_dialog.h"
+
+#include "features/support/data/support_ticket_repository.h"
+#include "features/support/domain/support_ticket_form.h"
+#include "features/support/domain/support_ticket_labels.h"
+#include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_limited_text_edit.h"
+#include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A rounded box in the scheme's highest surface tone around one message.
+class MessageBubble : public QWidget
+{
+public:
+    MessageBubble(const SupportTicketMessage &message, QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(message.isFromSupport() ? u"supportMessage"_s : u"ownMessage"_s);
+        setMaximumWidth(520);
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+        m_fill = mixColors(tokens.surfaceAlt, tokens.primarySoft, 0.35);
+
+        auto *heading = createPlainLabel(chromeFont(this, 12, QFont::Bold), tokens.textPrimary, this);
+        heading->setObjectName(u"heading"_s);
+        heading->setText(message.isFromSupport() ? u"الدعم الفني"_s : u"أنت"_s);
+        auto *body = createPlainLabel(chromeFont(this, 14), tokens.textPrimary, this);
+        body->setObjectName(u"body"_s);
+        body->setLayoutDirection(Qt::RightToLeft);
+        body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        body->setText(message.body);
+        auto *date = createPlainLabel(chromeFont(this, 11), tokens.textMuted, this);
+        date->setObjectName(u"date"_s);
+        date->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        date->setText(SupportTicketLabels::dateText(message.createdAt));
+
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(14, 10, 14, 10);
+        layout->setSpacing(4);
+        layout->addWidget(heading);
+        layout->addWidget(body);
+        layout->addWidget(date);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill);
+        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+    }
+
+private:
+    QColor m_fill;
+};
+
+} // namespace
+
+SupportTicketDialog::SupportTicketDialog(SupportTicketRepository &repository, SupportTicket ticket, QWidget *parent)
+    : QDialog(parent)
+    , m_repository(repository)
+    , m_ticket(std::move(ticket))
+{
+    setObjectName(u"supportTicketDialog"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowTitle(m_ticket.ticketNumber);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    QPalette background = palette();
+    background.setColor(QPalette::Window, tokens.surface);
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    auto *content = new QWidget(this);
+    content->setFixedSize(680, 520);
+
+    auto *header = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, content);
+    header->setObjectName(u"ticketHeader"_s);
+    header->setText(m_ticket.subject + u" • "_s + SupportTicketLabels::statusLabel(m_ticket.status));
+
+    auto *messages = new QWidget;
+    m_messagesLayout = new QVBoxLayout(messages);
+    m_messagesLayout->setContentsMargins(4, 4, 4, 4);
+    m_messagesLayout->setSpacing(8);
+    m_messagesLayout->addStretch(1);
+    auto *scroll = new AppScrollArea;
+    scroll->setObjectName(u"messagesArea"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(messages);
+    m_loadState = new AppLoadStateCard(scroll, content);
+
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(header);
+    layout->addWidget(m_loadState, 1);
+
+    if (!m_ticket.isClosed()) {
+        auto *replyLabel = createPlainLabel(chromeFont(this, 13, QFont::Bold), tokens.textSecondary, content);
+        replyLabel->setText(u"إضافة رد على التذكرة"_s);
+        m_replyField = new AppLimitedTextEdit(SupportTicketForm::descriptionMaxLength, content);
+        m_replyField->setObjectName(u"replyField"_s);
+        m_replyField->setLayoutDirection(Qt::RightToLeft);
+        m_replyField->setLineRange(2, 4);
+        m_sendButton = new AppPrimaryButton(u"إرسال الرد"_s, AppIcon::arrowLeft, content);
+        m_sendButton->setObjectName(u"sendReplyButton"_s);
+        auto *sendRow = new QHBoxLayout;
+        sendRow->addStretch(1);
+        sendRow->addWidget(m_sendButton);
+        layout->addWidget(replyLabel);
+        layout->addWidget(m_replyField);
+        layout->addLayout(sendRow);
+        connect(m_sendButton, &QAbstractButton::clicked, this, [this] { detach(this, sendReply()); });
+    }
+
+    auto *closeButton = new AppSecondaryButton(u"إغلاق"_s, AppIcon::none, this);
+    closeButton->setObjectName(u"closeButton"_s);
+    connect(closeButton, &QAbstractButton::clicked, this, &QDialog::accept);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(closeButton);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(20, 18, 20, 16);
+    outer->setSpacing(12);
+    outer->addWidget(content);
+    outer->addLayout(actions);
+
+    m_loadState->showLoading();
+    detach(this, loadMessages());
+}
+
+SupportTicketDialog::~SupportTicketDialog() = default;
+
+QCoro::Task<> SupportTicketDialog::loadMessages()
+{
+    const QPointer<SupportTicketDialog> self(this);
+    SupportTicketRepository &repository = m_repository;
+    std::optional<QList<SupportTicketMessage>> loaded;
+    try {
+        loaded = co_await repository.listMessages(m_ticket.id);
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    if (loaded)
+        m_messages = std::move(*loaded);
+    m_loading = false;
+    renderMessages();
+    Q_EMIT messagesChanged();
+}
+
+QCoro::Task<> SupportTicketDialog::sendReply()
+{
+    if (!m_replyField || m_sending)
+        co_return;
+    const QString text = m_replyField->toPlainText().trimmed();
+    if (text.isEmpty())
+        co_return;
+    const QPointer<SupportTicketDialog> self(this);
+    SupportTicketRepository &repository = m_repository;
+    setSending(true);
+    bool sent = false;
+    try {
+        co_await repository.addMessage(m_ticket.id, text);
+        sent = true;
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    if (sent) {
+        m_replyField->clear();
+        co_await loadMessages();
+        if (!self)
+            co_return;
+    }
+    setSending(false);
+}
+
+void SupportTicketDialog::setSending(bool sending)
+{
+    m_sending = sending;
+    if (m_sendButton)
+        m_sendButton->setLoading(sending);
+}
+
+void SupportTicketDialog::renderMessages()
+{
+    while (m_messagesLayout->count() > 1) {
+        QLayoutItem *item = m_messagesLayout->takeAt(0);
+        if (QWidget *bubble = item->widget())
+            bubble->deleteLater();
+        delete item;
+    }
+    int position = 0;
+    for (const SupportTicketMessage &message : std::as_const(m_messages)) {
+        auto *row = new QHBoxLayout;
+        auto *bubble = new MessageBubble(message, m_messagesLayout->parentWidget());
+        // Right to left: the first item stands at the right edge, where the user's own messages go.
+        // A wrapped label asks for little width: the bubble takes most of the row, up to its own maximum.
+        if (message.isFromSupport()) {
+            row->addStretch(1);
+            row->addWidget(bubble, 3);
+        } else {
+            row->addWidget(bubble, 3);
+            row->addStretch(1);
+        }
+        auto *holder = new QWidget;
+        holder->setLayout(row);
+        row->setContentsMargins(0, 0, 0, 0);
+        m_messagesLayout->insertWidget(position++, holder);
+    }
+    m_loadState->showContent();
+}
+
+#include "moc_support_ticket_dialog.cpp"

@@ -1,0 +1,185 @@
+#include "app/page_wiring.h"
+#include "features/session/presentation/access_check_screen.h"
+
+#include "platform/backend/backend_client.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "support/screen_test_fixture.h"
+#include "support/test_await.h"
+#include "support/test_backend.h"
+#include "support/test_database.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString noProfile = u"(no profile row)"_s;
+
+} // namespace
+
+class AccessCheckScreenTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void statesWhyAnAccountCannotGoOn_data();
+    void statesWhyAnAccountCannotGoOn();
+    void anActiveAccountGoesHomeWithTheTermNotice_data();
+    void anActiveAccountGoesHomeWithTheTermNotice();
+    void withoutASessionGoesStraightToSignIn();
+    void anUnreachableBackendOffersToCheckAgain();
+    void signingOutReachesSignInEvenWhenTheServiceIsUnreachable();
+
+private:
+    AccessCheckScreen *startCheck(ScreenTestFixture &host);
+    void waitUntilChecked(AccessCheckScreen *screen);
+
+    std::unique_ptr<TestBackend> m_backend;
+    std::unique_ptr<TestDatabase> m_database;
+};
+
+void AccessCheckScreenTest::initTestCase()
+{
+    m_backend = TestBackend::fromEnvironment();
+    if (!m_backend)
+        QFAIL(TestBackend::notStarted);
+    m_database = std::make_unique<TestDatabase>(m_backend->databaseUrl());
+}
+
+AccessCheckScreen *AccessCheckScreenTest::startCheck(ScreenTestFixture &host)
+{
+    auto *screen = new AccessCheckScreen(sessionPagesServices(host.services()));
+    host.start(screen);
+    return screen;
+}
+
+void AccessCheckScreenTest::waitUntilChecked(AccessCheckScreen *screen)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isChecking(), 20000);
+}
+
+void AccessCheckScreenTest::statesWhyAnAccountCannotGoOn_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("suspended") << u"suspended"_s << u"تم إيقاف هذا الحساب"_s;
+    QTest::newRow("other status") << u"pending"_s << u"الحساب غير متاح"_s;
+    QTest::newRow("active/capitalised") << u"Active"_s << u"الحساب غير متاح"_s;
+    QTest::newRow("active/with spaces") << u" active "_s << u"الحساب غير متاح"_s;
+    QTest::newRow("empty status") << QString() << u"الحساب غير متاح"_s;
+    QTest::newRow("no profile") << noProfile << u"لم يتم العثور على ملف الحساب"_s;
+}
+
+void AccessCheckScreenTest::statesWhyAnAccountCannotGoOn()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, message);
+    const TestUser user = awaitTask(m_backend->createUser());
+    if (status == noProfile)
+        m_database->query(u"DELETE FROM public.profiles WHERE id = $1 RETURNING id"_s, {user.id});
+    else
+        m_database->query(u"UPDATE public.profiles SET status = $1 WHERE id = $2 RETURNING id"_s, {status, user.id});
+    ScreenTestFixture host(*m_backend);
+    host.signIn(user);
+
+    AccessCheckScreen *screen = startCheck(host);
+    waitUntilChecked(screen);
+
+    QCOMPARE(screen->message(), std::optional<QString>(message));
+    QCOMPARE(screen->findChild<QLabel *>(u"message"_s)->text(), message);
+    QVERIFY(screen->findChild<AppSecondaryButton *>(u"retryButton"_s)->isVisible());
+    QVERIFY(screen->findChild<QPushButton *>(u"signOutButton"_s)->isVisible());
+    QCOMPARE(host.currentPageName(), u"AccessCheckScreen"_s);
+    QVERIFY(host.homeNotices().isEmpty());
+}
+
+void AccessCheckScreenTest::anActiveAccountGoesHomeWithTheTermNotice_data()
+{
+    QTest::addColumn<bool>("subjectsWereReset");
+    QTest::newRow("no reset") << false;
+    QTest::newRow("subjects emptied") << true;
+}
+
+void AccessCheckScreenTest::anActiveAccountGoesHomeWithTheTermNotice()
+{
+    QFETCH(bool, subjectsWereReset);
+    const TestUser user = awaitTask(m_backend->createUser());
+    if (subjectsWereReset) {
+        // As the term-end reset leaves an account it emptied, without touching the calendar others share.
+        m_database->query(u"INSERT INTO public.user_academic_term_sync (user_id, pending_reset_at) VALUES ($1, now()) "
+                          u"ON CONFLICT (user_id) DO UPDATE SET pending_reset_at = now() RETURNING user_id"_s,
+                          {user.id});
+    }
+    ScreenTestFixture host(*m_backend);
+    host.signIn(user);
+
+    startCheck(host);
+    QTRY_COMPARE_WITH_TIMEOUT(host.currentPageName(), u"home"_s, 20000);
+
+    QCOMPARE(host.homeNotices().size(), 1);
+    const std::optional<QString> notice = host.homeNotices().first();
+    QCOMPARE(notice.has_value(), subjectsWereReset);
+    if (notice)
+        QVERIFY2(notice->contains(u"وتم تفريغ المواد السابقة."_s), qPrintable(*notice));
+    QCOMPARE(host.loginPagesMade(), 0);
+}
+
+void AccessCheckScreenTest::withoutASessionGoesStraightToSignIn()
+{
+    // Nothing listens at this address: any backend call would fail the check instead.
+    ScreenTestFixture host(*m_backend, closedPortUrl());
+
+    AccessCheckScreen *screen = startCheck(host);
+    QTRY_COMPARE(host.currentPageName(), u"login"_s);
+    QCOMPARE(host.loginPagesMade(), 1);
+    Q_UNUSED(screen);
+}
+
+void AccessCheckScreenTest::anUnreachableBackendOffersToCheckAgain()
+{
+    const TestUser user = awaitTask(m_backend->createUser());
+    ScreenTestFixture host(*m_backend);
+    host.signIn(user);
+    // The stored session, reopened while the backend cannot be reached.
+    awaitTask(host.services().backend().open(closedPortUrl(), m_backend->anonKey()));
+    QVERIFY(host.services().backend().currentSession());
+
+    AccessCheckScreen *screen = startCheck(host);
+    waitUntilChecked(screen);
+    QCOMPARE(screen->message(), std::optional<QString>(u"تعذر التحقق من حالة الحساب"_s));
+
+    // Nothing is kept from the failed check: the retry runs every step again.
+    auto *retry = screen->findChild<AppSecondaryButton *>(u"retryButton"_s);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QVERIFY(screen->isChecking());
+    QVERIFY(!retry->isVisible());
+    waitUntilChecked(screen);
+    QCOMPARE(screen->message(), std::optional<QString>(u"تعذر التحقق من حالة الحساب"_s));
+    QCOMPARE(host.currentPageName(), u"AccessCheckScreen"_s);
+}
+
+void AccessCheckScreenTest::signingOutReachesSignInEvenWhenTheServiceIsUnreachable()
+{
+    const TestUser user = awaitTask(m_backend->createUser());
+    m_database->query(u"UPDATE public.profiles SET status = 'suspended' WHERE id = $1 RETURNING id"_s, {user.id});
+    ScreenTestFixture host(*m_backend);
+    host.signIn(user);
+    AccessCheckScreen *screen = startCheck(host);
+    waitUntilChecked(screen);
+
+    // The service goes away before the teacher signs out.
+    awaitTask(host.services().backend().open(closedPortUrl(), m_backend->anonKey()));
+    QTest::mouseClick(screen->findChild<QPushButton *>(u"signOutButton"_s), Qt::LeftButton);
+
+    QTRY_COMPARE_WITH_TIMEOUT(host.currentPageName(), u"login"_s, 20000);
+    QVERIFY(!host.services().backend().currentSession());
+}
+
+QTEST_MAIN(AccessCheckScreenTest)
+#include "access_check_screen_test.moc"

@@ -1,0 +1,446 @@
+#include "features/settings/presentation/backup_settings_view.h"
+#include "features/settings/presentation/general_settings_view.h"
+#include "features/settings/presentation/settings_navigation.h"
+#include "features/settings/presentation/settings_parts.h"
+#include "features/settings/presentation/settings_screen.h"
+#include "features/settings/presentation/settings_screen_state.h"
+#include "features/settings/presentation/sound_settings_view.h"
+#include "features/settings/presentation/subject_section_controller.h"
+#include "features/settings/presentation/subject_settings_view.h"
+#include "settings_test_services.h"
+#include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_selection_card.h"
+#include "support/fake_file_picker.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString unsavedTooltip = u"توجد تغييرات غير محفوظة"_s;
+
+// What the screen's message bar showed, in order.
+class MessageLog : public QObject
+{
+public:
+    explicit MessageLog(SettingsScreen &screen)
+    {
+        QObject::connect(&screen.state(), &SettingsScreenState::messageRequested, this,
+                         [this](const QString &text) { texts.append(text); });
+    }
+    QStringList texts;
+};
+
+bool localSectionsLoaded(const SettingsScreenState &state)
+{
+    return !state.isLoadingGeneral() && !state.isLoadingSounds() && !state.isLoadingQuestionIo()
+        && !state.isLoadingBackup() && !state.isLoadingThemeCatalog();
+}
+
+// Shown at the size of a laptop screen, so that the body is wide.
+void showWide(SettingsScreen &screen)
+{
+    screen.resize(1366, 768);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+}
+
+void chooseIn(QComboBox *choice, const QString &text)
+{
+    const int index = choice->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    choice->setCurrentIndex(index);
+    Q_EMIT choice->activated(index);
+}
+
+} // namespace
+
+class SettingsScreenTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void theLayoutFollowsTheBodyWidth_data();
+    void theLayoutFollowsTheBodyWidth();
+    void saveAndRestoreFollowTheSection_data();
+    void saveAndRestoreFollowTheSection();
+    void editsOutliveSectionChangesAndTheDotMarksThem();
+    void choosingASectionShowsItFromTheTop();
+    void nobodySignedInShowsDefaultsAndActsSilently();
+    void theTimerVolumeReadsItsPercentAndSnapsWhenMoved();
+    void aFolderChosenAndABackupCreatedFromTheSection();
+    void aTeacherChoosesSavesAndActivatesSubjects();
+
+private:
+    std::unique_ptr<TestBackend> m_backend;
+};
+
+void SettingsScreenTest::initTestCase()
+{
+    m_backend = TestBackend::fromEnvironment();
+    if (!m_backend)
+        QFAIL(TestBackend::notStarted);
+}
+
+void SettingsScreenTest::theLayoutFollowsTheBodyWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("900 px: side navigation") << 900 << true;
+    QTest::newRow("899 px: compact header") << 899 << false;
+    QTest::newRow("600 px") << 600 << false;
+}
+
+void SettingsScreenTest::theLayoutFollowsTheBodyWidth()
+{
+    QFETCH(int, width);
+    QFETCH(bool, wide);
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    FakeFilePicker picker;
+    SettingsScreen screen(settingsServices(fixture, picker));
+    screen.resize(1000, 700);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+
+    // The page's own margins stand between the window and the body; below 1080 px there is no side rail.
+    QTRY_VERIFY(screen.body()->width() > 0);
+    const int margins = screen.width() - screen.body()->width();
+    screen.resize(width + margins, 700);
+    QTRY_COMPARE(screen.body()->width(), width);
+    QCOMPARE(screen.isWideLayout(), wide);
+    QTRY_COMPARE(screen.navigation()->isVisible(), wide);
+    QCOMPARE(screen.compactHeader()->isVisible(), !wide);
+}
+
+void SettingsScreenTest::saveAndRestoreFollowTheSection_data()
+{
+    QTest::addColumn<bool>("dirty");
+    QTest::addColumn<bool>("saving");
+    QTest::addColumn<QString>("saveLabel");
+    QTest::addColumn<bool>("saveEnabled");
+    QTest::addColumn<bool>("restoreEnabled");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("clean") << false << false << u"تم الحفظ"_s << false << true << u"جميع التغييرات محفوظة"_s;
+    QTest::newRow("dirty") << true << false << u"حفظ التغييرات"_s << true << true << u"توجد تغييرات غير محفوظة"_s;
+    QTest::newRow("saving a dirty section")
+        << true << true << u"جاري الحفظ..."_s << false << false << u"جاري حفظ التغييرات..."_s;
+    QTest::newRow("restoring a clean section")
+        << false << true << u"جاري الحفظ..."_s << false << false << u"جاري حفظ التغييرات..."_s;
+}
+
+void SettingsScreenTest::saveAndRestoreFollowTheSection()
+{
+    QFETCH(bool, dirty);
+    QFETCH(bool, saving);
+    QFETCH(QString, saveLabel);
+    QFETCH(bool, saveEnabled);
+    QFETCH(bool, restoreEnabled);
+    QFETCH(QString, status);
+    SettingsSaveButtons buttons;
+    SettingsSaveStatus line;
+    buttons.setState(dirty, saving);
+    line.setState(dirty, saving);
+    QCOMPARE(buttons.saveButton()->text(), saveLabel);
+    QCOMPARE(buttons.saveButton()->isEnabled(), saveEnabled);
+    QCOMPARE(buttons.saveButton()->isLoading(), saving);
+    QCOMPARE(buttons.restoreButton()->text(), u"استعادة الافتراضي"_s);
+    QCOMPARE(buttons.restoreButton()->isEnabled(), restoreEnabled);
+    QCOMPARE(line.text(), status);
+
+    // A backup being made keeps both buttons off whatever the edits.
+    buttons.setState(dirty, saving, true);
+    QVERIFY(!buttons.saveButton()->isEnabled());
+    QVERIFY(!buttons.restoreButton()->isEnabled());
+}
+
+void SettingsScreenTest::editsOutliveSectionChangesAndTheDotMarksThem()
+{
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    FakeFilePicker picker;
+    SettingsScreen screen(settingsServices(fixture, picker));
+    MessageLog messages(screen);
+    showWide(screen);
+    QTRY_VERIFY(localSectionsLoaded(screen.state()));
+    QCOMPARE(screen.selectedSection(), SettingsSection::general);
+
+    auto *general = qobject_cast<GeneralSettingsView *>(screen.sectionView());
+    QVERIFY(general);
+    QVERIFY(general->clockTile()->value());
+    general->clockTile()->settingsSwitch()->click();
+    QVERIFY(screen.state().isGeneralDirty());
+    QWidget *dot = screen.navigation()->item(SettingsSection::general)->unsavedDot();
+    QVERIFY(dot->isVisible());
+    QCOMPARE(dot->toolTip(), unsavedTooltip);
+    const QComboBox *choice = screen.compactHeader()->sectionChoice();
+    QCOMPARE(choice->itemData(int(SettingsSection::general), SettingsCompactHeader::unsavedRole).toBool(), true);
+    QCOMPARE(choice->itemData(int(SettingsSection::general), Qt::ToolTipRole).toString(), unsavedTooltip);
+
+    screen.selectSection(SettingsSection::sounds);
+    QVERIFY(qobject_cast<SoundSettingsView *>(screen.sectionView()));
+    QVERIFY(dot->isVisible());
+    screen.selectSection(SettingsSection::general);
+    general = qobject_cast<GeneralSettingsView *>(screen.sectionView());
+    QVERIFY(!general->clockTile()->value());
+    QCOMPARE(general->saveStatus()->text(), u"توجد تغييرات غير محفوظة"_s);
+
+    // Sections that save on their own never carry the dot.
+    for (SettingsSection section : {SettingsSection::appearance, SettingsSection::subject, SettingsSection::updates}) {
+        QVERIFY(!screen.navigation()->item(section)->unsavedDot()->isVisible());
+        QVERIFY(!choice->itemData(int(section), SettingsCompactHeader::unsavedRole).toBool());
+    }
+
+    general->saveButtons()->saveButton()->click();
+    QTRY_COMPARE(messages.texts, QStringList{u"تم حفظ الإعدادات العامة"_s});
+    QVERIFY(!dot->isVisible());
+    QCOMPARE(general->saveStatus()->text(), u"جميع التغييرات محفوظة"_s);
+    QCOMPARE(general->saveButtons()->saveButton()->text(), u"تم الحفظ"_s);
+
+    // A fresh screen reads what was stored.
+    SettingsScreen reopened(settingsServices(fixture, picker));
+    QTRY_VERIFY(!reopened.state().isLoadingGeneral());
+    QCOMPARE(reopened.state().generalSettings().showClock, false);
+
+    // Restoring asks nothing and leaves the section clean at the defaults.
+    general->saveButtons()->restoreButton()->click();
+    QTRY_COMPARE(messages.texts.size(), 2);
+    QCOMPARE(messages.texts.last(), u"تمت استعادة وحفظ الإعدادات العامة الافتراضية"_s);
+    QVERIFY(general->clockTile()->value());
+    QVERIFY(!screen.state().isGeneralDirty());
+}
+
+void SettingsScreenTest::choosingASectionShowsItFromTheTop()
+{
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    FakeFilePicker picker;
+    SettingsScreen screen(settingsServices(fixture, picker));
+    screen.resize(1366, 500);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QTRY_VERIFY(localSectionsLoaded(screen.state()));
+
+    screen.selectSection(SettingsSection::dataBackup);
+    QScrollBar *bar = screen.sectionScroll()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    QWidget *shown = screen.sectionView();
+
+    // Tapping the section already shown changes nothing.
+    screen.navigation()->item(SettingsSection::dataBackup)->click();
+    QCOMPARE(screen.sectionView(), shown);
+    QCOMPARE(bar->value(), bar->maximum());
+
+    // The drop-down of the compact layout chooses too; a new section starts at the top.
+    QComboBox *choice = screen.compactHeader()->sectionChoice();
+    chooseIn(choice, u"الأصوات"_s);
+    QCOMPARE(screen.selectedSection(), SettingsSection::sounds);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(screen.compactHeader()->groupTitle(), u"التخصيص"_s);
+    QVERIFY(screen.navigation()->item(SettingsSection::sounds)->isCurrent());
+    QVERIFY(!screen.navigation()->item(SettingsSection::dataBackup)->isCurrent());
+}
+
+void SettingsScreenTest::nobodySignedInShowsDefaultsAndActsSilently()
+{
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    FakeFilePicker picker;
+    SettingsScreen screen(settingsServices(fixture, picker));
+    MessageLog messages(screen);
+    showWide(screen);
+    QTRY_VERIFY(localSectionsLoaded(screen.state()));
+
+    auto *general = qobject_cast<GeneralSettingsView *>(screen.sectionView());
+    QVERIFY(general->hijriDateTile()->value() && general->gregorianDateTile()->value()
+            && general->clockTile()->value());
+    general->clockTile()->settingsSwitch()->click();
+    general->saveButtons()->saveButton()->click();
+    general->saveButtons()->restoreButton()->click();
+
+    screen.selectSection(SettingsSection::dataBackup);
+    auto *backup = qobject_cast<BackupSettingsView *>(screen.sectionView());
+    QCOMPARE(backup->lastBackupDate()->text(), u"لم يتم إنشاء نسخة احتياطية بعد"_s);
+    QCOMPARE(backup->folderLine()->text(), u"الافتراضي: مجلد Downloads في Windows."_s);
+    backup->createButton()->click();
+
+    screen.selectSection(SettingsSection::subject);
+    auto *subject = qobject_cast<SubjectSettingsView *>(screen.sectionView());
+    QTRY_VERIFY(subject->errorCard());
+    QCOMPARE(subject->errorCard()->title(), u"تعذر تحميل إعدادات المادة"_s);
+    QCOMPARE(subject->errorCard()->message(), u"لم يتم العثور على المستخدم الحالي"_s);
+    QVERIFY(subject->errorCard()->actionButton());
+    QCOMPARE(subject->errorCard()->actionButton()->text(), u"إعادة المحاولة"_s);
+
+    // The flows the clicks started have ended, so a message of theirs would have come by now.
+    QTRY_VERIFY(!screen.state().isSavingGeneral() && !screen.state().isCreatingBackup());
+    QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(u" | "_s)));
+    QVERIFY(screen.state().isGeneralDirty());
+}
+
+void SettingsScreenTest::theTimerVolumeReadsItsPercentAndSnapsWhenMoved()
+{
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    FakeFilePicker picker;
+    SettingsScreen screen(settingsServices(fixture, picker));
+    MessageLog messages(screen);
+    showWide(screen);
+    QTRY_VERIFY(localSectionsLoaded(screen.state()));
+    screen.selectSection(SettingsSection::sounds);
+    auto *sounds = qobject_cast<SoundSettingsView *>(screen.sectionView());
+    QVERIFY(sounds);
+
+    QCOMPARE(sounds->timerCard()->percentText(), u"16٪"_s);
+    QCOMPARE(sounds->effectsCard()->percentText(), u"100٪"_s);
+    QCOMPARE(screen.state().soundSettings().timerVolume, 0.16);
+    sounds->timerCard()->slider()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(screen.state().soundSettings().timerVolume, 0.2);
+    QCOMPARE(sounds->timerCard()->percentText(), u"20٪"_s);
+    QVERIFY(screen.state().isSoundsDirty());
+    QVERIFY(screen.navigation()->item(SettingsSection::sounds)->unsavedDot()->isVisible());
+
+    // The preview plays at the edited, unsaved volume; with the switch off it only hints.
+    sounds->timerCard()->previewButton()->click();
+    QTRY_COMPARE(fixture.audio().player(0).playing, SettingsScreenState::soundPreviewTimer);
+    QCOMPARE(fixture.audio().player(0).volume, 0.2);
+    sounds->enabledTile()->settingsSwitch()->click();
+    QVERIFY(fixture.audio().player(0).playing.isEmpty());
+    sounds->effectsCard()->previewButton()->click();
+    QTRY_COMPARE(messages.texts, QStringList{u"فعّل أصوات البرنامج أولًا لتجربة الصوت"_s});
+    QVERIFY(fixture.audio().player(0).playing.isEmpty());
+}
+
+void SettingsScreenTest::aFolderChosenAndABackupCreatedFromTheSection()
+{
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    FakeFilePicker picker;
+    SettingsScreen screen(settingsServices(fixture, picker));
+    MessageLog messages(screen);
+    showWide(screen);
+    QTRY_VERIFY(localSectionsLoaded(screen.state()));
+    screen.selectSection(SettingsSection::dataBackup);
+    auto *backup = qobject_cast<BackupSettingsView *>(screen.sectionView());
+    QVERIFY(!backup->useDownloadsButton()->isEnabled());
+
+    // A cancelled dialog changes nothing.
+    picker.queueAnswer(std::nullopt);
+    backup->chooseFolderButton()->click();
+    QTRY_COMPARE(picker.requests().size(), 1);
+    QCOMPARE(picker.requests().at(0).title, u"اختر مجلد النسخ الاحتياطية"_s);
+    QVERIFY(!screen.state().isBackupDirty());
+
+    const QString folder = fixture.folder() + u"/نسخ احتياطية"_s;
+    QVERIFY(QDir().mkpath(folder));
+    picker.queueAnswer(u"  "_s + folder + u" "_s);
+    backup->chooseFolderButton()->click();
+    QTRY_COMPARE(backup->folderLine()->text(), folder);
+    QVERIFY(backup->useDownloadsButton()->isEnabled());
+    QVERIFY(screen.state().isBackupDirty());
+
+    backup->createButton()->click();
+    QTRY_COMPARE(messages.texts.size(), 1);
+    QVERIFY2(messages.texts.at(0).startsWith(u"تم إنشاء النسخة الاحتياطية: 0 سؤال، 0 بطاقة"_s),
+             qPrintable(messages.texts.at(0)));
+    QVERIFY(!screen.state().isBackupDirty());
+    QVERIFY(backup->lastBackupPath()->isVisible());
+    QVERIFY(backup->lastBackupPath()->text().startsWith(folder));
+    QVERIFY(QFile::exists(backup->lastBackupPath()->text()));
+    QCOMPARE(backup->createButton()->text(), u"إنشاء نسخة احتياطية الآن"_s);
+    QVERIFY(backup->createButton()->isEnabled());
+}
+
+void SettingsScreenTest::aTeacherChoosesSavesAndActivatesSubjects()
+{
+    const QString stage = u"مرحلة %1"_s.arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
+    const QString grade = u"الثالث"_s;
+    const QString period = u"الفصل الثاني"_s;
+    for (const QString &subject : {u"العلوم"_s, u"الرياضيات"_s, u"<b>لغتي</b>"_s})
+        awaitTask(m_backend->createCatalogEntry(stage, grade, period, subject));
+
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    FakeFilePicker picker;
+    SettingsScreen screen(settingsServices(fixture, picker));
+    MessageLog messages(screen);
+    showWide(screen);
+    screen.selectSection(SettingsSection::subject);
+    auto *view = qobject_cast<SubjectSettingsView *>(screen.sectionView());
+    QTRY_VERIFY(!screen.state().subjects().isLoading());
+    QVERIFY(!view->errorCard());
+    QCOMPARE(view->summaryValues(), QStringList({QString(), QString(), QString()}));
+    QVERIFY(view->subjectTiles().isEmpty());
+    QVERIFY(view->selectedBoxes().isEmpty());
+
+    view->saveButton()->click();
+    QTRY_COMPARE(messages.texts, QStringList{u"اختر المرحلة والصف والفصل أولًا"_s});
+
+    chooseIn(view->stageChoice(), stage);
+    chooseIn(view->gradeChoice(), grade);
+    QVERIFY(view->subjectTiles().isEmpty());
+    chooseIn(view->periodChoice(), period);
+    QCOMPARE(view->summaryValues(), QStringList({stage, grade, period}));
+    QList<AppSelectionCard *> tiles = view->subjectTiles();
+    QCOMPARE(tiles.size(), 3);
+    // Plain text, ascending by subject.
+    QCOMPARE(tiles.at(0)->title(), u"<b>لغتي</b>"_s);
+    QCOMPARE(tiles.at(1)->title(), u"الرياضيات"_s);
+    QCOMPARE(tiles.at(2)->title(), u"العلوم"_s);
+
+    tiles.at(2)->click();
+    QTRY_COMPARE(view->subjectTiles().size(), 3);
+    view->subjectTiles().at(1)->click();
+    QTRY_VERIFY(view->subjectTiles().at(1)->isSelected());
+    QVERIFY(view->subjectTiles().at(2)->isSelected());
+    QVERIFY(!view->subjectTiles().at(0)->isSelected());
+    QCOMPARE(view->selectedBoxes().size(), 2);
+
+    // Not saved yet: activation cannot name the row.
+    view->selectedBoxes().at(1)->findChild<AppSecondaryButton *>(u"activateButton"_s)->click();
+    QTRY_COMPARE(messages.texts.last(), u"تعذر تحديد المادة المطلوبة"_s);
+
+    view->saveButton()->click();
+    QTRY_COMPARE(messages.texts.last(), u"تم حفظ إعدادات المادة بنجاح"_s);
+    QTRY_COMPARE(view->selectedBoxes().size(), 2);
+    // The first chosen became active; the other offers "تفعيل".
+    QWidget *first = view->selectedBoxes().at(0);
+    QWidget *second = view->selectedBoxes().at(1);
+    QCOMPARE(first->findChild<QLabel *>(u"subjectText"_s)->text(), u"العلوم"_s);
+    QCOMPARE(first->findChild<QLabel *>(u"placeText"_s)->text(), stage + u" / "_s + grade + u" / "_s + period);
+    QVERIFY(first->findChild<QWidget *>(u"activeBadge"_s));
+    AppSecondaryButton *activate = second->findChild<AppSecondaryButton *>(u"activateButton"_s);
+    QVERIFY(activate);
+    QCOMPARE(activate->text(), u"تفعيل"_s);
+
+    const int before = messages.texts.size();
+    activate->click();
+    QTRY_COMPARE(messages.texts.size(), before + 1);
+    QCOMPARE(messages.texts.last(), u"تم تفعيل المادة بنجاح"_s);
+    QTRY_VERIFY(view->selectedBoxes().at(1)->findChild<QWidget *>(u"activeBadge"_s));
+    QVERIFY(view->selectedBoxes().at(0)->findChild<AppSecondaryButton *>(u"activateButton"_s));
+    QCOMPARE(view->summaryValues(), QStringList({stage, grade, period}));
+}
+
+QTEST_MAIN(SettingsScreenTest)
+#include "settings_screen_test.moc"

@@ -1,0 +1,393 @@
+// The support screen and a ticket's conversation against the real backend, with the dialogs answered by the fake.
+
+#include "app/page_wiring.h"
+#include "core/commerce/app_contact_settings.h"
+#include "features/support/data/support_ticket_repository.h"
+#include "features/support/presentation/support_screen.h"
+#include "features/support/presentation/support_ticket_dialog.h"
+#include "platform/backend/backend_client.h"
+#include "shared/presentation/widgets/app_limited_text_edit.h"
+#include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_tappable_card.h"
+#include "support/route_refusing_proxy.h"
+#include "support/screen_test_fixture.h"
+#include "support/test_await.h"
+#include "support/test_backend.h"
+#include "support/test_database.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+class SupportScreenTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void refusesATooShortSubjectOrDescriptionWithNothingSent_data();
+    void refusesATooShortSubjectOrDescriptionWithNothingSent();
+    void theFieldsTakeNoCharacterPastTheirLimitTypedOrPasted();
+    void aCreatedTicketClearsTheFormAndIsListedWhateverFollows_data();
+    void aCreatedTicketClearsTheFormAndIsListedWhateverFollows();
+    void aFailedCreationKeepsTheFormAndSaysSo();
+    void closingTheScreenWhileSendingIsHarmless();
+    void theEmailCopyWaitsForTheFirstLoadAndCopiesTheDefaultForAnEmptyAddress();
+    void aTicketOpensItsConversationAndTheListReloadsAfter();
+    void aConversationShowsBothSidesAndTakesAReply_data();
+    void aConversationShowsBothSidesAndTakesAReply();
+
+private:
+    int ticketsOf(const QString &userId);
+    // A ticket of the user's, with a reply of the staff's.
+    SupportTicket seedTicket(const TestUser &user, const QString &subject);
+
+    std::unique_ptr<TestBackend> m_backend;
+    std::unique_ptr<TestDatabase> m_database;
+};
+
+namespace {
+
+void setForm(SupportScreen &screen, const QString &subject, const QString &description)
+{
+    screen.findChild<QLineEdit *>(u"subjectField"_s)->setText(subject);
+    screen.findChild<AppLimitedTextEdit *>(u"descriptionField"_s)->setPlainText(description);
+}
+
+AppTappableCard *ticketCard(QWidget *screen, const QString &subject)
+{
+    for (AppTappableCard *card : screen->findChildren<AppTappableCard *>(u"ticketCard"_s)) {
+        if (card->findChild<QLabel *>(u"subject"_s)->text() == subject)
+            return card;
+    }
+    return nullptr;
+}
+
+void grabIfAsked(QWidget &widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+    if (!folder.isEmpty())
+        widget.grab().save(folder + u'/' + name + u".png"_s);
+}
+
+} // namespace
+
+void SupportScreenTest::initTestCase()
+{
+    m_backend = TestBackend::fromEnvironment();
+    if (!m_backend)
+        QFAIL(TestBackend::notStarted);
+    m_database = std::make_unique<TestDatabase>(m_backend->databaseUrl());
+}
+
+int SupportScreenTest::ticketsOf(const QString &userId)
+{
+    const auto rows = m_database->query(u"select count(*) from public.support_tickets where requester_id = $1"_s,
+                                        {userId});
+    return rows.first().first()->toInt();
+}
+
+SupportTicket SupportScreenTest::seedTicket(const TestUser &user, const QString &subject)
+{
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(user));
+    SupportTicketRepository repository(session->client());
+    const QString number = awaitTask(repository.createZelvoraTicket(subject, u"account"_s, u"وصف المشكلة بالتفصيل"_s));
+    m_database->query(
+        u"insert into public.support_ticket_messages (ticket_id, direction, sender_type, body, created_at) "
+        "select id, 'outbound', 'admin', $2, clock_timestamp() from public.support_tickets "
+        "where ticket_number = $1"_s,
+        {number, u"مرحبًا، نعمل على حل المشكلة <b>الآن</b>."_s});
+    const QList<SupportTicket> tickets = awaitTask(repository.listMyTickets());
+    for (const SupportTicket &ticket : tickets) {
+        if (ticket.ticketNumber == number)
+            return ticket;
+    }
+    return {};
+}
+
+void SupportScreenTest::refusesATooShortSubjectOrDescriptionWithNothingSent_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("message");
+
+    const QString subjectMessage = u"اكتب عنوانًا واضحًا للمشكلة."_s;
+    const QString descriptionMessage = u"اكتب وصفًا أوضح للمشكلة قبل الإرسال."_s;
+    QTest::newRow("subject/two characters") << u"أب"_s << u"خمسة"_s + u"ح"_s << subjectMessage;
+    QTest::newRow("subject/two between blanks") << u"  أب \n"_s << u"وصف كافٍ"_s << subjectMessage;
+    QTest::newRow("description/four characters") << u"أبت"_s << u"وصفٌ"_s << descriptionMessage;
+    QTest::newRow("description/four between blanks") << u"أبت"_s << u"  وصفٌ  "_s << descriptionMessage;
+}
+
+void SupportScreenTest::refusesATooShortSubjectOrDescriptionWithNothingSent()
+{
+    QFETCH(QString, subject);
+    QFETCH(QString, description);
+    QFETCH(QString, message);
+
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    ScreenTestFixture app;
+    awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), teacher));
+    SupportScreen screen(supportPagesServices(app.services()));
+    screen.resize(1366, 768);
+    screen.show();
+    QTRY_VERIFY(!screen.controller().isLoading());
+
+    setForm(screen, subject, description);
+    QTest::mouseClick(screen.findChild<AppPrimaryButton *>(u"submitButton"_s), Qt::LeftButton);
+
+    QCOMPARE(AppMessageBar::of(&screen)->text(), message);
+    QVERIFY(!screen.isSubmitting());
+    QCOMPARE(screen.findChild<QLineEdit *>(u"subjectField"_s)->text(), subject);
+    QCOMPARE(app.dialogs().openedDialogs(), 0);
+    QCOMPARE(ticketsOf(teacher.id), 0);
+}
+
+void SupportScreenTest::theFieldsTakeNoCharacterPastTheirLimitTypedOrPasted()
+{
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    ScreenTestFixture app;
+    awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), teacher));
+    SupportScreen screen(supportPagesServices(app.services()));
+    screen.resize(1366, 768);
+    screen.show();
+    auto *subject = screen.findChild<QLineEdit *>(u"subjectField"_s);
+    auto *description = screen.findChild<AppLimitedTextEdit *>(u"descriptionField"_s);
+
+    grabIfAsked(screen, u"support-new-ticket-1366"_s);
+    screen.resize(800, 700);
+    QTRY_COMPARE(screen.width(), 800);
+    grabIfAsked(screen, u"support-new-ticket-800"_s);
+    subject->setText(QString(179, u'س'));
+    QTest::keyClick(subject, Qt::Key_A);
+    QTest::keyClick(subject, Qt::Key_B);
+    QCOMPARE(subject->text().size(), 180);
+    subject->clear();
+    QGuiApplication::clipboard()->setText(QString(181, u'ص'));
+    subject->paste();
+    QCOMPARE(subject->text().size(), 180);
+    QCOMPARE(screen.findChild<QLabel *>(u"subjectCount"_s)->text(), u"180 / 180"_s);
+
+    description->setFocus();
+    QGuiApplication::clipboard()->setText(QString(12001, u'ع'));
+    description->paste();
+    QCOMPARE(description->toPlainText().size(), 12000);
+    QTest::keyClick(description, Qt::Key_A);
+    QCOMPARE(description->toPlainText().size(), 12000);
+    QCOMPARE(screen.findChild<QLabel *>(u"descriptionCount"_s)->text(), u"12000 / 12000"_s);
+}
+
+void SupportScreenTest::aCreatedTicketClearsTheFormAndIsListedWhateverFollows_data()
+{
+    // What fails after the ticket was made must not read as a failure that invites sending it again.
+    QTest::addColumn<QString>("failingPath");
+    QTest::addColumn<bool>("listed");
+
+    QTest::newRow("nothing fails") << QString() << true;
+    QTest::newRow("the staff mail fails") << u"/functions/v1/support-ticket-created"_s << true;
+    QTest::newRow("the reload fails") << u"/rest/v1/rpc/list_my_support_tickets"_s << false;
+}
+
+void SupportScreenTest::aCreatedTicketClearsTheFormAndIsListedWhateverFollows()
+{
+    QFETCH(QString, failingPath);
+    QFETCH(bool, listed);
+
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    RouteRefusingProxy proxy(m_backend->url(), failingPath.isEmpty() ? QStringList() : QStringList{failingPath});
+    ScreenTestFixture app;
+    awaitTask(app.signIn(proxy.url(), m_backend->anonKey(), teacher));
+    SupportScreen screen(supportPagesServices(app.services()));
+    screen.resize(1366, 768);
+    screen.show();
+    QTRY_VERIFY(!screen.controller().isLoading());
+
+    auto *category = screen.findChild<QComboBox *>(u"categoryField"_s);
+    category->setCurrentIndex(2);
+    const QString subject = u"تعذر فتح بنك الأسئلة"_s;
+    setForm(screen, u"  "_s + subject + u" "_s, u"تظهر رسالة خطأ عند الفتح."_s);
+    QTest::mouseClick(screen.findChild<AppPrimaryButton *>(u"submitButton"_s), Qt::LeftButton);
+    QTRY_VERIFY(!screen.isSubmitting());
+
+    QCOMPARE(app.dialogs().opened().size(), 1);
+    const FakeDialogPresenter::OpenedDialog confirmation = app.dialogs().opened().first();
+    QCOMPARE(confirmation.title, u"تم إنشاء تذكرة الدعم"_s);
+    const auto rows = m_database->query(
+        u"select ticket_number, category, subject from public.support_tickets where requester_id = $1"_s, {teacher.id});
+    QCOMPARE(rows.size(), 1);
+    const QString number = rows.first().at(0).value_or(QString());
+    QCOMPARE(rows.first().at(1).value_or(QString()), u"content"_s);
+    QCOMPARE(rows.first().at(2).value_or(QString()), subject);
+    QVERIFY2(confirmation.texts.contains(u"رقم التذكرة: "_s + number + u"\n\nتم تحديد المنتج تلقائيًا: زيلفورا."_s),
+             qPrintable(confirmation.texts.join(u'|')));
+
+    QVERIFY(AppMessageBar::of(&screen)->text().isEmpty() || AppMessageBar::of(&screen)->isHidden());
+    QVERIFY(screen.findChild<QLineEdit *>(u"subjectField"_s)->text().isEmpty());
+    QVERIFY(screen.findChild<AppLimitedTextEdit *>(u"descriptionField"_s)->toPlainText().isEmpty());
+    QCOMPARE(category->currentText(), u"مشكلة تقنية"_s);
+    QCOMPARE(ticketCard(&screen, subject) != nullptr, listed);
+}
+
+void SupportScreenTest::aFailedCreationKeepsTheFormAndSaysSo()
+{
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    RouteRefusingProxy proxy(m_backend->url(), {u"/rest/v1/rpc/create_my_support_ticket"_s});
+    ScreenTestFixture app;
+    awaitTask(app.signIn(proxy.url(), m_backend->anonKey(), teacher));
+    SupportScreen screen(supportPagesServices(app.services()));
+    screen.resize(1366, 768);
+    screen.show();
+    QTRY_VERIFY(!screen.controller().isLoading());
+
+    setForm(screen, u"عنوان"_s, u"وصف المشكلة"_s);
+    QTest::mouseClick(screen.findChild<AppPrimaryButton *>(u"submitButton"_s), Qt::LeftButton);
+    QTRY_COMPARE(AppMessageBar::of(&screen)->text(), u"تعذر إرسال طلب الدعم. حاول مرة أخرى."_s);
+    QVERIFY(!screen.isSubmitting());
+    QCOMPARE(screen.findChild<QLineEdit *>(u"subjectField"_s)->text(), u"عنوان"_s);
+    QCOMPARE(screen.findChild<AppLimitedTextEdit *>(u"descriptionField"_s)->toPlainText(), u"وصف المشكلة"_s);
+    QCOMPARE(app.dialogs().openedDialogs(), 0);
+}
+
+void SupportScreenTest::closingTheScreenWhileSendingIsHarmless()
+{
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    ScreenTestFixture app;
+    awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), teacher));
+    auto *screen = new SupportScreen(supportPagesServices(app.services()));
+    screen->show();
+    QTRY_VERIFY(!screen->controller().isLoading());
+    setForm(*screen, u"عنوان واضح"_s, u"وصف المشكلة"_s);
+
+    QCoro::Task<> sending = screen->submitTicket();
+    QVERIFY(screen->isSubmitting());
+    delete screen;
+    awaitTask(std::move(sending));
+
+    // The ticket was made all the same; nothing was shown for it.
+    QCOMPARE(ticketsOf(teacher.id), 1);
+    QCOMPARE(app.dialogs().openedDialogs(), 0);
+}
+
+void SupportScreenTest::theEmailCopyWaitsForTheFirstLoadAndCopiesTheDefaultForAnEmptyAddress()
+{
+    m_database->execute(u"insert into public.app_program_settings (id, support_email) values ('global', '') "
+                        "on conflict (id) do update set support_email = excluded.support_email"_s);
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    ScreenTestFixture app;
+    awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), teacher));
+    SupportScreen screen(supportPagesServices(app.services()));
+    screen.resize(1366, 768);
+    screen.show();
+
+    auto *copyEmail = screen.findChild<QToolButton *>(u"copyEmailButton"_s);
+    auto *copyLink = screen.findChild<QToolButton *>(u"copyHelpCenterButton"_s);
+    QVERIFY(!copyEmail->isEnabled());
+    QVERIFY(copyLink->isEnabled());
+    QTRY_VERIFY(copyEmail->isEnabled());
+    m_database->execute(u"delete from public.app_program_settings where id = 'global'"_s);
+
+    const QString fallback = AppContactSettings::defaultSupportEmail();
+    QCOMPARE(screen.findChild<QLabel *>(u"supportEmail"_s)->text(), fallback);
+    QTest::mouseClick(copyEmail, Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), fallback);
+    QCOMPARE(AppMessageBar::of(&screen)->text(), u"تم نسخ بريد الدعم الفني."_s);
+
+    QTest::mouseClick(copyLink, Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), screen.findChild<QLabel *>(u"helpCenter"_s)->text());
+    QVERIFY(QGuiApplication::clipboard()->text().startsWith(u"https://"_s));
+    QCOMPARE(AppMessageBar::of(&screen)->text(), u"تم نسخ رابط مركز المساعدة."_s);
+}
+
+void SupportScreenTest::aTicketOpensItsConversationAndTheListReloadsAfter()
+{
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    const SupportTicket ticket = seedTicket(teacher, u"لا يظهر الصف"_s);
+    ScreenTestFixture app;
+    awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), teacher));
+    SupportScreen screen(supportPagesServices(app.services()));
+    screen.resize(1366, 768);
+    screen.show();
+    QTRY_VERIFY(!screen.controller().isLoading());
+    screen.findChild<QTabWidget *>(u"tabs"_s)->setCurrentIndex(1);
+    AppTappableCard *card = ticketCard(&screen, ticket.subject);
+    QVERIFY(card);
+    QVERIFY(card->findChild<QLabel *>(u"numberLine"_s)->text().endsWith(ticket.ticketNumber + u" • زيلفورا"_s));
+    QVERIFY(card->findChild<QLabel *>(u"statusLine"_s)->text().startsWith(u"الحساب • مفتوحة • "_s));
+    grabIfAsked(screen, u"support-tickets-1366"_s);
+
+    // The staff close it meanwhile: the reload after the conversation shows that.
+    m_database->query(u"update public.support_tickets set status = 'closed' where id = $1"_s, {ticket.id});
+    QTest::mouseClick(card, Qt::LeftButton);
+    QTRY_COMPARE(app.dialogs().openedDialogs(), 1);
+    QCOMPARE(app.dialogs().opened().first().title, ticket.ticketNumber);
+    QTRY_VERIFY(
+        ticketCard(&screen, ticket.subject)
+        && ticketCard(&screen, ticket.subject)->findChild<QLabel *>(u"statusLine"_s)->text().contains(u"مغلقة"_s));
+}
+
+void SupportScreenTest::aConversationShowsBothSidesAndTakesAReply_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("statusLabel");
+    QTest::addColumn<bool>("answerable");
+
+    QTest::newRow("open") << u"open"_s << u"مفتوحة"_s << true;
+    QTest::newRow("unknown status reads open") << u"escalated"_s << u"مفتوحة"_s << true;
+    QTest::newRow("closed") << u"closed"_s << u"مغلقة"_s << false;
+}
+
+void SupportScreenTest::aConversationShowsBothSidesAndTakesAReply()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, statusLabel);
+    QFETCH(bool, answerable);
+
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    SupportTicket ticket = seedTicket(teacher, u"الطباعة لا تعمل"_s);
+    ticket.status = status;
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(teacher));
+    SupportTicketRepository repository(session->client());
+
+    SupportTicketDialog dialog(repository, ticket);
+    dialog.show();
+    QCOMPARE(dialog.windowTitle(), ticket.ticketNumber);
+    QCOMPARE(dialog.findChild<QLabel *>(u"ticketHeader"_s)->text(), ticket.subject + u" • "_s + statusLabel);
+    QTRY_VERIFY(!dialog.isLoading());
+    QCOMPARE(dialog.messages().size(), 2);
+    auto *own = dialog.findChild<QWidget *>(u"ownMessage"_s);
+    auto *staff = dialog.findChild<QWidget *>(u"supportMessage"_s);
+    QVERIFY(own && staff);
+    QCOMPARE(own->findChild<QLabel *>(u"heading"_s)->text(), u"أنت"_s);
+    QCOMPARE(staff->findChild<QLabel *>(u"heading"_s)->text(), u"الدعم الفني"_s);
+    QCOMPARE(staff->findChild<QLabel *>(u"body"_s)->textFormat(), Qt::PlainText);
+    // Right to left: the user's own at the right edge, the staff's at the left.
+    QVERIFY(own->mapTo(&dialog, QPoint(own->width(), 0)).x() > staff->mapTo(&dialog, QPoint(staff->width(), 0)).x());
+    grabIfAsked(dialog, u"support-conversation-"_s + status);
+
+    auto *reply = dialog.findChild<AppLimitedTextEdit *>(u"replyField"_s);
+    QCOMPARE(reply != nullptr, answerable);
+    if (!answerable)
+        return;
+    reply->setPlainText(u"  شكرًا، ما زالت المشكلة قائمة.  "_s);
+    QTest::mouseClick(dialog.findChild<AppPrimaryButton *>(u"sendReplyButton"_s), Qt::LeftButton);
+    QTRY_VERIFY(!dialog.isSending() && dialog.messages().size() == 3);
+    QCOMPARE(dialog.messages().last().body, u"شكرًا، ما زالت المشكلة قائمة."_s);
+    QVERIFY(reply->toPlainText().isEmpty());
+
+    // A blank reply sends nothing.
+    reply->setPlainText(u"   "_s);
+    QTest::mouseClick(dialog.findChild<AppPrimaryButton *>(u"sendReplyButton"_s), Qt::LeftButton);
+    QVERIFY(!dialog.isSending());
+}
+
+QTEST_MAIN(SupportScreenTest)
+#include "support_screen_test.moc"
