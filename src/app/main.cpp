@@ -3,7 +3,8 @@
 #include "app/page_wiring.h"
 #include "build_settings.h"
 #include "features/games/presentation/projector/honeycomb_projector_role.h"
-#include "platform/async/timer_clock.h"
+#include "platform/async/detach.h"
+#include "platform/errors/failure_text.h"
 #include "platform/windows/multi_window_host.h"
 
 #include <QApplication>
@@ -19,8 +20,9 @@ namespace {
 
 QCoro::Task<> launch(AppStartup &startup, MultiWindowHost &host)
 {
+    const QString sentence = u"تعذر تشغيل البرنامج"_s;
     QWidget *root = nullptr;
-    QString failure;
+    QString failure = sentence;
     AppStartup::WindowQuery currentWindow = [&host] { return host.currentWindow(); };
     try {
         QCoro::Task<QWidget *> starting = startup.run(std::move(currentWindow),
@@ -28,10 +30,10 @@ QCoro::Task<> launch(AppStartup &startup, MultiWindowHost &host)
                                                       QString::fromUtf8(BuildSettings::publishableKey));
         root = co_await std::move(starting);
     } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+        failure = failureText(sentence, error);
     }
     if (!root) {
-        QMessageBox box(QMessageBox::Critical, u"زيلفورا"_s, u"تعذر تشغيل البرنامج: "_s + failure);
+        QMessageBox box(QMessageBox::Critical, u"زيلفورا"_s, failure);
         box.setTextFormat(Qt::PlainText);
         box.setLayoutDirection(Qt::RightToLeft);
         box.exec();
@@ -58,14 +60,14 @@ int main(int argc, char *argv[])
     QApplication::setLayoutDirection(Qt::RightToLeft);
 
     AppServices services;
-    SystemTimerClock timerClock;
     MultiWindowHost &host = services.windowHost();
-    AppStartup startup(services, timerClock,
+    AppStartup startup(services, services.timerClock(),
                        [&host](const WindowDefinition &window) { return createHoneycombProjectorRoot(window, host); });
     installSessionScreens(services);
     host.setRoleDecision(startup.roleDecision());
 
     // Inside the event loop, so that a failed start can end it.
-    QTimer::singleShot(0, &application, [&startup, &host] { launch(startup, host); });
+    QTimer::singleShot(0, &application,
+                       [&application, &startup, &host] { detach(&application, launch(startup, host)); });
     return application.exec();
 }

@@ -55,13 +55,13 @@ SessionPagesServices sessionPagesServices(AppServices &services)
 {
     return SessionPagesServices{services.backend(),         services.preferences(),     services.secureStore(),
                                 services.themeController(), services.authDiagnostics(), services.dialogs(),
-                                services.sessionScreens()};
+                                services.sessionScreens(),  services.timerClock()};
 }
 
 HomePagesServices homePagesServices(AppServices &services)
 {
     return HomePagesServices{services.backend(), services.preferences(), services.dialogs(), defaultHomePages(services),
-                             services.sessionScreens().login};
+                             services.sessionScreens().login, services.timerClock()};
 }
 
 SettingsPagesServices settingsPagesServices(AppServices &services)

@@ -2,7 +2,6 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/errors/app_error.h"
-#include "platform/json/iso_date_time.h"
 #include "platform/json/lenient_json.h"
 
 #include <optional>
@@ -11,18 +10,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The date as written, whatever time and offset follow it.
 std::optional<QDate> readEffectiveDate(const QJsonValue &value)
 {
-    const QString text = LenientJson::text(value).trimmed();
-    if (text.isEmpty())
+    const std::optional<QDateTime> time = LenientJson::dateTime(value);
+    if (!time)
         return std::nullopt;
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (date.isValid())
-        return date;
-    const std::optional<QDateTime> time = IsoDateTime::parse(text);
-    if (time && time->isValid())
-        return time->date();
-    return std::nullopt;
+    return time->date();
 }
 
 // Later effective date first, then later creation: the newer of two versions.

@@ -15,9 +15,10 @@ void PendingOperation::finish(std::exception_ptr failure)
         return;
     m_state = State::finished;
     m_failure = std::move(failure);
+    // Finishing happens inside the owner's own flow, which must reach its end before the waiters run on.
     const QList<std::coroutine_handle<>> waiters = std::exchange(m_waiters, {});
     for (const std::coroutine_handle<> waiter : waiters)
-        waiter.resume();
+        resumeLater(waiter);
 }
 
 void PendingOperation::abandon()
@@ -26,7 +27,7 @@ void PendingOperation::abandon()
         return;
     m_state = State::abandoned;
     m_failure = std::make_exception_ptr(AbandonedError());
-    // Abandoning happens in the owner's destructor, where the waiting flows must not run yet.
+    // Abandoning happens in the owner's destructor, where the waiting flows must not run yet either.
     const QList<std::coroutine_handle<>> waiters = std::exchange(m_waiters, {});
     for (const std::coroutine_handle<> waiter : waiters)
         resumeLater(waiter);

@@ -9,7 +9,8 @@
 
 // One operation that several callers wait for together (a token refresh, a write to the secure store). Its owner keeps
 // it in a shared pointer while it runs and calls finish(), with the failure if any; waiters share the pointer and
-// co_await wait(), which rethrows that failure.
+// co_await wait(), which rethrows that failure. Waiters resume from the event loop (resumeLater), as a PendingResult's
+// does, never inside finish(): the owner's flow runs on to its end first.
 //
 // An owner that goes away first calls abandon() (in its destructor): the waiters then fail with AbandonedError, resumed
 // from the event loop, instead of waiting for ever; a finish() after that changes nothing.
@@ -23,7 +24,7 @@ public:
     PendingOperation &operator=(const PendingOperation &) = delete;
 
     bool isDone() const { return m_state != State::running; }
-    // Resumes every waiter at once, inside this call.
+    // The waiters resume from the event loop, after this call.
     void finish(std::exception_ptr failure = nullptr);
     void abandon();
 

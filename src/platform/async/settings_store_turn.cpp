@@ -1,10 +1,20 @@
 #include "platform/async/settings_store_turn.h"
 
-#include <QCoroTimer>
+#include "platform/async/resume_later.h"
 
-#include <chrono>
+#include <coroutine>
+
+namespace {
+
+struct EventLoopTurn {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter) const { resumeLater(waiter); }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
 
 QCoro::Task<> settingsStoreTurn()
 {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await EventLoopTurn{};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/backend/auth_session.h"
+#include "platform/backend/backend_storage.h"
 #include "platform/backend/rest_query.h"
 
 #include <QByteArray>
@@ -8,11 +9,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
@@ -20,37 +19,17 @@
 #include <memory>
 #include <optional>
 
-class PendingOperation;
+class BackendDataCalls;
+class BackendSession;
+class BackendTransport;
 class QIODevice;
-class QNetworkReply;
-class QNetworkRequest;
 class SecureStore;
-
-struct StorageUploadOptions {
-    QString contentType;   // empty: application/octet-stream
-    bool upsert = false;   // false: an existing object at the path makes the upload fail
-    QString cacheControl;  // seconds the object may be cached, e.g. "3600"; empty: the service's default
-    std::optional<std::chrono::milliseconds> timeLimit;  // none: the client's default limit
-};
-
-struct DownloadLimits {
-    qint64 maxBytes = 0;                        // the body may not grow past this
-    std::chrono::milliseconds connectLimit{};   // until the request is sent (connection and handshake included)
-    std::chrono::milliseconds headersLimit{};   // then until the response's status and headers
-    std::chrono::milliseconds totalLimit{std::chrono::minutes(10)};  // the whole download, body included
-};
-
-struct DownloadResult {
-    int status = 0;
-    QByteArray body;       // empty when a sink took the body
-};
-
-// Called after every piece of a download's body with the bytes received so far and the announced length.
-using DownloadProgress = std::function<void(qint64 received, std::optional<qint64> expected)>;
 
 // The one client of the backend service's HTTP API (authentication, tables, remote procedures, storage, edge
 // functions). It owns the network access manager, the session and its persistence in the secure store; no other
-// code builds backend addresses or headers.
+// code builds backend addresses or headers. Its work is done by parts a reader can hold one at a time: the session
+// (backend_session.h), the calls on data (backend_data_calls.h) and files (backend_storage.h), over one transport
+// (backend_transport.h).
 //
 // Every request has a total time limit (a timer that abandons it, also when the server trickles bytes): the
 // client's default limit, or the one passed with the call. Failures are thrown as BackendError, AuthError,
@@ -73,9 +52,9 @@ public:
     // it as the initial session and then refreshes its tokens in the background.
     QCoro::Task<> open(QUrl url, QString publishableKey);
 
-    const QUrl &url() const { return m_url; }
-    std::chrono::milliseconds defaultLimit() const { return m_defaultLimit; }
-    void setDefaultLimit(std::chrono::milliseconds limit) { m_defaultLimit = limit; }
+    const QUrl &url() const;
+    std::chrono::milliseconds defaultLimit() const;
+    void setDefaultLimit(std::chrono::milliseconds limit);
 
     // Authentication. E-mail addresses are trimmed and lower-cased; passwords are sent exactly as given.
     QCoro::Task<AuthSession> signInWithPassword(QString email, QString password);
@@ -88,9 +67,9 @@ public:
     // Renews the tokens now. Concurrent callers share one refresh. A refresh that the service refuses signs out.
     QCoro::Task<> refreshSession();
 
-    const std::optional<AuthSession> &currentSession() const { return m_session; }
+    const std::optional<AuthSession> &currentSession() const;
     std::optional<AuthUser> currentUser() const;
-    const std::optional<AuthStateEvent> &latestAuthEvent() const { return m_latestEvent; }
+    const std::optional<AuthStateEvent> &latestAuthEvent() const;
     QMetaObject::Connection subscribeAuthState(QObject *context, std::function<void(const AuthStateEvent &)> listener);
 
     // Tables. Writes send the written rows back only when the query names columns with select().
@@ -144,46 +123,9 @@ Q_SIGNALS:
     void sessionStoreFailed(const QString &message);
 
 private:
-    using Headers = QList<std::pair<QByteArray, QByteArray>>;
-    struct Response {
-        int status = 0;
-        QByteArray body;
-        QByteArray contentType;
-    };
-
-    QCoro::Task<Response> transmit(QNetworkRequest request, QByteArray verb, QByteArray body,
-                                   std::chrono::milliseconds limit);
-    QCoro::Task<QJsonValue> sendAuth(QByteArray verb, QString path, QByteArray query, QJsonObject body,
-                                     std::optional<QString> bearer, std::chrono::milliseconds limit);
-    QCoro::Task<Response> sendService(QByteArray verb, QByteArray pathAndQuery, QByteArray body,
-                                      Headers headers,
-                                      std::chrono::milliseconds limit);
-    QCoro::Task<QJsonArray> sendTable(QByteArray verb, RestQuery query, QByteArray body, QByteArray prefer);
-    QCoro::Task<QString> bearerToken();
-
-    QNetworkRequest serviceRequest(const QByteArray &pathAndQuery) const;
-    std::chrono::milliseconds limitOr(std::optional<std::chrono::milliseconds> limit) const;
-
-    QCoro::Task<> performRefresh();
-    QCoro::Task<> refreshInBackground();
-    QCoro::Task<> adoptSession(AuthSession session, AuthChangeEvent event);
-    QCoro::Task<> dropSession();
-    QCoro::Task<> storeSession();
-    void announce(AuthChangeEvent event);
-    void scheduleRefresh();
-    bool needsRefresh() const;
-
-    SecureStore &m_secureStore;
-    QNetworkAccessManager m_network;
-    QUrl m_url;
-    QString m_publishableKey;
-    std::chrono::milliseconds m_defaultLimit = standardLimit;
-
-    std::optional<AuthSession> m_session;
-    quint64 m_sessionGeneration = 0;  // changes whenever a different session (or none) becomes current
-    std::optional<AuthStateEvent> m_latestEvent;
-    QTimer m_refreshTimer;
-    std::shared_ptr<PendingOperation> m_refresh;
-    std::shared_ptr<PendingOperation> m_storeWrite;
-    bool m_storeDirty = false;
+    // Each part is made from the ones declared before it, which outlive it.
+    std::unique_ptr<BackendTransport> m_transport;
+    std::unique_ptr<BackendSession> m_session;
+    std::unique_ptr<BackendDataCalls> m_data;
+    std::unique_ptr<BackendStorage> m_storage;
 };

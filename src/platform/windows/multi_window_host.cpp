@@ -1,4 +1,5 @@
 #include "platform/windows/multi_window_host.h"
+#include "platform/async/detach.h"
 #include "platform/windows/multi_window_error.h"
 
 #include "platform/async/resume_later.h"
@@ -280,7 +281,7 @@ void MultiWindowHost::deliver(std::shared_ptr<PendingWindowCall> call, QString m
         call->fail(windowError(MultiWindowError::Reason::noHandler, call->window));
         return;
     }
-    runHandler(found->second.handler, std::move(method), std::move(argument), std::move(call));
+    detach(this, runHandler(found->second.handler, std::move(method), std::move(argument), std::move(call)));
 }
 
 void MultiWindowHost::forgetWindow(WindowId window)

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void storeReadsStoredTextLeniently();
     void storeIgnoresABlankUserId();
     void storeReportsAFailedWrite();
+    void storeGoneBeforeItsTurnStillAnswers();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -426,6 +427,26 @@ void HoneycombGameSettingsTest::storeReportsAFailedWrite()
 
     QVERIFY_THROWS_EXCEPTION(AppError, awaitTask(store.save(userId, HoneycombGameSettings())));
     QCOMPARE(awaitTask(store.load(userId)), HoneycombGameSettings());
+}
+
+// The store answers from the event loop; a page that closes first takes its store along, and what the flow needs
+// after the turn must not be read from the store then (AddressSanitizer reports it).
+void HoneycombGameSettingsTest::storeGoneBeforeItsTurnStillAnswers()
+{
+    HoneycombGameSettings chosen;
+    chosen.rounds = 5;
+    m_preferences->setValue(HoneycombGameSettingsStore::key(userId), QString::fromUtf8(chosen.toJson()));
+
+    auto store = std::make_unique<HoneycombGameSettingsStore>(*m_preferences);
+    QCoro::Task<HoneycombGameSettings> loading = store->load(userId);
+    HoneycombGameSettings saved;
+    saved.timeSeconds = 90;
+    QCoro::Task<> saving = store->save(otherUserId, saved);
+    store.reset();
+
+    QCOMPARE(awaitTask(std::move(loading)), chosen);
+    awaitTask(std::move(saving));
+    QCOMPARE(awaitTask(HoneycombGameSettingsStore(*m_preferences).load(otherUserId)), saved);
 }
 
 QTEST_GUILESS_MAIN(HoneycombGameSettingsTest)

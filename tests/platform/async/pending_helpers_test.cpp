@@ -5,6 +5,7 @@
 #include "support/test_await.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QTest>
 
 #include <memory>
@@ -56,6 +57,13 @@ private:
     int m_started = 0;
 };
 
+// Waits for the operation, then notes that it ran on.
+QCoro::Task<> noteAfter(std::shared_ptr<PendingOperation> operation, QStringList *log, QString name)
+{
+    co_await PendingOperation::wait(std::move(operation));
+    log->append(name);
+}
+
 QCoro::Task<int> valueOf(PendingResult<int> pending)
 {
     const int value = co_await pending;
@@ -72,6 +80,7 @@ private Q_SLOTS:
     void waitersShareOneOperationAndItsOutcome_data();
     void waitersShareOneOperationAndItsOutcome();
     void waitersOfAnOwnerThatGoesFirstFailInsteadOfHanging();
+    void waitersResumeFromTheEventLoopAfterTheOwnerFinishes();
     void aResultTiedToItsOwnerCompletesWhenTheOwnerGoesFirst();
     void aCompletedResultIgnoresLaterCompletions();
 };
@@ -116,6 +125,32 @@ void PendingHelpersTest::waitersOfAnOwnerThatGoesFirstFailInsteadOfHanging()
     // The running refresh ends later without touching its owner (the address sanitizer watches here).
     answer.complete(true);
     awaitTask(std::move(running));
+}
+
+// The owner finishes inside its own flow (often just before it drops its last reference or its object): the waiters
+// must not run inside finish(), ahead of the rest of that flow.
+void PendingHelpersTest::waitersResumeFromTheEventLoopAfterTheOwnerFinishes()
+{
+    auto operation = std::make_shared<PendingOperation>();
+    QStringList log;
+    QCoro::Task<> first = noteAfter(operation, &log, u"first"_s);
+    QCoro::Task<> second = noteAfter(operation, &log, u"second"_s);
+
+    operation->finish();
+    log.append(u"owner"_s);
+    operation.reset();
+    QCOMPARE(log, QStringList{u"owner"_s});
+
+    awaitTask(std::move(first));
+    awaitTask(std::move(second));
+    QCOMPARE(log, (QStringList{u"owner"_s, u"first"_s, u"second"_s}));
+
+    // A waiter that comes after the end does not wait at all.
+    auto done = std::make_shared<PendingOperation>();
+    done->finish();
+    QCoro::Task<> late = noteAfter(done, &log, u"late"_s);
+    QCOMPARE(log.last(), u"late"_s);
+    awaitTask(std::move(late));
 }
 
 void PendingHelpersTest::aResultTiedToItsOwnerCompletesWhenTheOwnerGoesFirst()

@@ -41,14 +41,6 @@ std::optional<QString> nullableText(const QJsonValue &value)
     return text;
 }
 
-std::optional<QDateTime> parseDate(const QJsonValue &value)
-{
-    const std::optional<QString> text = nullableText(value);
-    if (!text)
-        return std::nullopt;
-    return IsoDateTime::parse(*text);
-}
-
 double clampedOpacity(double opacity)
 {
     return std::clamp(opacity, minimumOpacity, maximumOpacity);
@@ -96,8 +88,8 @@ AdminVisualSettings fromMap(const QJsonObject &row)
     settings.occasionThemeColorHex = colorFromValue(row.value(u"occasion_theme_color"), settings.occasionThemeKey);
     settings.occasionName = LenientJson::text(row.value(u"occasion_name")).trimmed();
     settings.loginBackgroundPath = nullableText(row.value(u"login_background_path"));
-    settings.startsAt = parseDate(row.value(u"starts_at"));
-    settings.endsAt = parseDate(row.value(u"ends_at"));
+    settings.startsAt = LenientJson::dateTime(row.value(u"starts_at"));
+    settings.endsAt = LenientJson::dateTime(row.value(u"ends_at"));
     settings.overlayOpacity = normalizeOpacity(row.value(u"overlay_opacity"));
     settings.loginBackgroundFit = appLoginBackgroundFitFromStorage(
         LenientJson::optionalText(row.value(u"login_background_fit")));

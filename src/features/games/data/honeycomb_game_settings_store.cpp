@@ -25,17 +25,20 @@ QString HoneycombGameSettingsStore::key(const QString &userId)
 
 QCoro::Task<HoneycombGameSettings> HoneycombGameSettingsStore::load(QString userId)
 {
+    // This store may be gone when the turn comes; the preferences store outlives it.
+    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     if (userId.trimmed().isEmpty())
         co_return HoneycombGameSettings{};
-    const StoredJson stored = m_preferences.value(settingsKey.forUser(userId));
+    const StoredJson stored = preferences.value(settingsKey.forUser(userId));
     co_return HoneycombGameSettings::fromJson(stored.text().toUtf8());
 }
 
 QCoro::Task<> HoneycombGameSettingsStore::save(QString userId, HoneycombGameSettings settings)
 {
+    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     if (userId.trimmed().isEmpty())
         co_return;
-    m_preferences.setValue(settingsKey.forUser(userId), StoredJson(QString::fromUtf8(settings.toJson())));
+    preferences.setValue(settingsKey.forUser(userId), StoredJson(QString::fromUtf8(settings.toJson())));
 }

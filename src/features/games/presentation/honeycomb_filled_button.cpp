@@ -1,9 +1,10 @@
 #include "features/games/presentation/honeycomb_filled_button.h"
 
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_spinner.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -15,30 +16,24 @@ constexpr int buttonHeight = 50;
 constexpr int sidePadding = 22;
 constexpr int glyphSize = 20;
 constexpr int glyphGap = 10;
-constexpr qreal radius = 14;
+constexpr qreal radius = AppRadius::tile;
 
 } // namespace
 
-HoneycombFilledButton::HoneycombFilledButton(const QString &text, HoneycombGlyph glyph, QWidget *parent)
+HoneycombFilledButton::HoneycombFilledButton(const QString &text, AppIcon glyph, QWidget *parent)
     : QPushButton(text, parent)
     , m_glyph(glyph)
-    , m_spin(new QVariantAnimation(this))
+    , m_spin(new AppSpinnerTurn(this))
 {
     QFont bold = font();
-    bold.setPixelSize(16);
+    bold.setPixelSize(AppFontSize::label);
     bold.setWeight(QFont::Bold);
     setFont(bold);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_spin->setObjectName(u"spinner"_s);
-    m_spin->setStartValue(0.0);
-    m_spin->setEndValue(360.0);
-    m_spin->setDuration(900);
-    m_spin->setLoopCount(-1);
-    connect(m_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
 }
 
-void HoneycombFilledButton::setGlyph(HoneycombGlyph glyph)
+void HoneycombFilledButton::setGlyph(AppIcon glyph)
 {
     if (m_glyph == glyph)
         return;
@@ -58,17 +53,14 @@ void HoneycombFilledButton::setBusy(bool busy)
     if (m_busy == busy)
         return;
     m_busy = busy;
-    if (busy)
-        m_spin->start();
-    else
-        m_spin->stop();
+    m_spin->setRunning(busy);
     update();
 }
 
 QSize HoneycombFilledButton::sizeHint() const
 {
     const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
-    const bool hasGlyph = m_glyph != HoneycombGlyph::none || m_busy;
+    const bool hasGlyph = m_glyph != AppIcon::none || m_busy;
     return QSize(2 * sidePadding + textWidth + (hasGlyph ? glyphSize + glyphGap : 0), buttonHeight);
 }
 
@@ -103,7 +95,7 @@ void HoneycombFilledButton::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 
-    const bool hasGlyph = m_glyph != HoneycombGlyph::none || m_busy;
+    const bool hasGlyph = m_glyph != AppIcon::none || m_busy;
     const QFontMetricsF metrics(font());
     const int available = width() - 2 * sidePadding - (hasGlyph ? glyphSize + glyphGap : 0);
     const QString shown = metrics.elidedText(text(), Qt::ElideRight, available);
@@ -117,11 +109,9 @@ void HoneycombFilledButton::paintEvent(QPaintEvent *)
     const QRectF glyphRect(glyphLeft, (height() - glyphSize) / 2.0, glyphSize, glyphSize);
 
     if (m_busy) {
-        painter.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawArc(glyphRect.adjusted(2, 2, -2, -2), int(-m_spin->currentValue().toReal() * 16), 270 * 16);
+        paintSpinnerArc(painter, glyphRect.adjusted(2, 2, -2, -2), Qt::white, 2.4, m_spin->angle());
     } else {
-        paintHoneycombGlyph(painter, glyphRect, m_glyph, content);
+        paintAppIcon(painter, glyphRect, m_glyph, content);
     }
     painter.setPen(content);
     painter.setFont(font());

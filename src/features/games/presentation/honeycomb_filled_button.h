@@ -1,12 +1,12 @@
 #pragma once
 
-#include "features/games/presentation/honeycomb_glyph.h"
+#include "shared/presentation/widgets/app_icon.h"
 
 #include <QPushButton>
 
 #include <optional>
 
-class QVariantAnimation;
+class AppSpinnerTurn;
 
 // The one action of a game card: a filled button with white content, its glyph before the label in reading order.
 // While busy a small white spinner takes the glyph's place; the owner decides whether it is enabled.
@@ -15,11 +15,10 @@ class HoneycombFilledButton : public QPushButton
     Q_OBJECT
 
 public:
-    explicit HoneycombFilledButton(const QString &text, HoneycombGlyph glyph = HoneycombGlyph::none,
-                                   QWidget *parent = nullptr);
+    explicit HoneycombFilledButton(const QString &text, AppIcon glyph = AppIcon::none, QWidget *parent = nullptr);
 
-    HoneycombGlyph glyph() const { return m_glyph; }
-    void setGlyph(HoneycombGlyph glyph);
+    AppIcon glyph() const { return m_glyph; }
+    void setGlyph(AppIcon glyph);
     // None: the theme's primary colour.
     void setFillColor(std::optional<QColor> color);
     std::optional<QColor> fillColor() const { return m_color; }
@@ -33,8 +32,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    HoneycombGlyph m_glyph;
+    AppIcon m_glyph;
     std::optional<QColor> m_color;
     bool m_busy = false;
-    QVariantAnimation *m_spin;
+    AppSpinnerTurn *m_spin;
 };

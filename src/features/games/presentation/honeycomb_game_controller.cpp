@@ -4,7 +4,9 @@
 #include "features/games/domain/honeycomb_board_factory.h"
 #include "features/games/domain/honeycomb_board_rules.h"
 #include "features/games/domain/honeycomb_question_usage_log.h"
+#include "platform/async/detach.h"
 #include "platform/async/timer_clock.h"
+#include "platform/errors/failure_text.h"
 
 #include <QPointer>
 
@@ -31,7 +33,7 @@ const QString noReserveLetter =
 const QString noOtherQuestionForCell = u"لا يوجد سؤال آخر مختلف لهذه الخلية حاليًا. يمكنك اختيار الخلية من جديد لاحقًا."_s;
 const QString noReplacement =
     u"لا يوجد سؤال آخر غير مستخدم مناسب للحرف نفسه حاليًا. لن يتكرر سؤال قبل انتهاء بنك المصدر كاملًا."_s;
-const QString usageLogFailed = u"تعذر تحديث سجل الأسئلة المستخدمة: "_s;
+const QString usageLogFailed = u"تعذر تحديث سجل الأسئلة المستخدمة"_s;
 
 bool isTeam(HoneycombCellOwner owner)
 {
@@ -51,11 +53,6 @@ HoneycombBoardDefinition initialBoard(const HoneycombRoundInputs &inputs, const 
     if (pool.isLetterBoard())
         available = pool.lettersWithUnusedQuestions(inputs.usedQuestionIds);
     return HoneycombBoardFactory::create(inputs.settings, available, random);
-}
-
-QString errorText(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
 }
 
 } // namespace
@@ -332,7 +329,7 @@ void HoneycombGameController::countdownTick()
     if (isMode(HoneycombPlayMode::individual)) {
         handleIndividualTimeUp();
     } else if (m_state.currentQuestion) {
-        judgeWrong(true);
+        detach(this, judgeWrong(true));
     }
 }
 
@@ -452,7 +449,7 @@ void HoneycombGameController::claimForTeam()
         }
     });
     if (path)
-        animateWinningPath(*path);
+        detach(this, animateWinningPath(*path));
 }
 
 // The single player never changes the reserve by claiming.
@@ -474,7 +471,7 @@ void HoneycombGameController::claimForPlayer()
             recordWin(state, HoneycombCellOwner::individual, *path);
     });
     if (path)
-        animateWinningPath(*path);
+        detach(this, animateWinningPath(*path));
 }
 
 QCoro::Task<> HoneycombGameController::handleWrong()
@@ -721,10 +718,10 @@ QCoro::Task<> HoneycombGameController::recordQuestionUse(QString questionId)
     try {
         co_await m_usageLog.markUsed(id, m_inputs.sourceCode);
     } catch (const std::exception &error) {
-        failure = errorText(error);
+        failure = failureText(usageLogFailed, error);
     }
     if (self && !failure.isEmpty())
-        showMessage(usageLogFailed + failure);
+        showMessage(failure);
 }
 
 // The cycle is the whole source, so questions this board cannot use count too: it restarts only when every
@@ -740,10 +737,10 @@ QCoro::Task<> HoneycombGameController::ensureQuestionCycle()
     try {
         co_await m_usageLog.resetSource(m_inputs.sourceCode);
     } catch (const std::exception &error) {
-        failure = errorText(error);
+        failure = failureText(usageLogFailed, error);
     }
     if (self && !failure.isEmpty())
-        showMessage(usageLogFailed + failure);
+        showMessage(failure);
 }
 
 // ---- golden cells
@@ -838,7 +835,7 @@ void HoneycombGameController::handleGoldenRewardSelected(HoneycombGoldenReward r
         }
     });
     if (path)
-        animateWinningPath(*path);
+        detach(this, animateWinningPath(*path));
 }
 
 // There is no cancel: once a target is armed, only a tap on a target cell moves the game on.

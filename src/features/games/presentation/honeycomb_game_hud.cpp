@@ -4,6 +4,9 @@
 #include "features/games/presentation/honeycomb_game_texts.h"
 #include "features/games/presentation/honeycomb_question_display.h"
 #include "features/games/presentation/honeycomb_team_colors.h"
+#include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
 
@@ -14,7 +17,6 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <utility>
@@ -28,36 +30,31 @@ AppThemeTokens tokensOf(const QWidget *widget)
     return AppThemeTokens::fromPalette(widget->palette());
 }
 
-HoneycombGlyph modeGlyph(HoneycombPlayMode mode)
+AppIcon modeGlyph(HoneycombPlayMode mode)
 {
     switch (mode) {
     case HoneycombPlayMode::turns:
-        return HoneycombGlyph::group;
+        return AppIcon::group;
     case HoneycombPlayMode::fastest:
-        return HoneycombGlyph::bolt;
+        return AppIcon::bolt;
     case HoneycombPlayMode::individual:
-        return HoneycombGlyph::person;
+        return AppIcon::personOutline;
     }
-    return HoneycombGlyph::none;
+    return AppIcon::none;
 }
 
 } // namespace
 
-HoneycombHudChip::HoneycombHudChip(HoneycombGlyph glyph, QWidget *parent)
+HoneycombHudChip::HoneycombHudChip(AppIcon glyph, QWidget *parent)
     : QAbstractButton(parent)
     , m_glyph(glyph)
-    , m_spin(new QVariantAnimation(this))
+    , m_spin(new AppSpinnerTurn(this))
 {
-    setFont(pixelFont(font(), 12, QFont::ExtraBold));
+    setFont(pixelFont(font(), AppFontSize::caption, QFont::ExtraBold));
     setInteractive(false);
-    m_spin->setStartValue(0.0);
-    m_spin->setEndValue(360.0);
-    m_spin->setDuration(900);
-    m_spin->setLoopCount(-1);
-    connect(m_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
 }
 
-void HoneycombHudChip::setGlyph(HoneycombGlyph glyph)
+void HoneycombHudChip::setGlyph(AppIcon glyph)
 {
     if (glyph == m_glyph)
         return;
@@ -91,10 +88,7 @@ void HoneycombHudChip::setBusy(bool busy)
     if (busy == m_busy)
         return;
     m_busy = busy;
-    if (busy)
-        m_spin->start();
-    else
-        m_spin->stop();
+    m_spin->setRunning(busy);
     update();
 }
 
@@ -125,11 +119,9 @@ void HoneycombHudChip::paintEvent(QPaintEvent *)
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     const QRectF glyphBox(rightToLeft ? width() - 8 - 18 : 8, (height() - 18) / 2.0, 18, 18);
     if (m_busy) {
-        painter.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawArc(glyphBox.adjusted(2, 2, -2, -2), int(-m_spin->currentValue().toReal() * 16), 270 * 16);
+        paintSpinnerArc(painter, glyphBox.adjusted(2, 2, -2, -2), color, 2.2, m_spin->angle());
     } else {
-        paintHoneycombGlyph(painter, glyphBox, m_glyph, color);
+        paintAppIcon(painter, glyphBox, m_glyph, color);
     }
     painter.setPen(color);
     painter.setFont(font());
@@ -185,10 +177,10 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.drawPixmap(0, 0, m_outline);
         painter.setPen(m_color);
-        painter.setFont(pixelFont(font(), 22, QFont::Black));
+        painter.setFont(pixelFont(font(), AppFontSize::titleLarge, QFont::Black));
         painter.setLayoutDirection(Qt::LeftToRight);
         painter.drawText(QRect(0, 6, width(), 30), Qt::AlignCenter, m_time);
-        painter.setFont(pixelFont(font(), 9, QFont::Bold));
+        painter.setFont(pixelFont(font(), AppFontSize::micro, QFont::Bold));
         painter.setLayoutDirection(Qt::RightToLeft);
         // The hexagon is widest at mid-height, where the caption sits.
         painter.drawText(QRect(5, 36, width() - 10, 18), Qt::AlignCenter | Qt::TextSingleLine,
@@ -209,7 +201,7 @@ public:
     explicit RoundBadge(QWidget *parent)
         : QWidget(parent)
     {
-        setFont(pixelFont(font(), 13, QFont::Black));
+        setFont(pixelFont(font(), AppFontSize::small, QFont::Black));
         setMinimumHeight(76);
     }
 
@@ -239,8 +231,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(tokens.primarySoft, 1));
         painter.setBrush(tokens.primarySubtle);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-        paintHoneycombGlyph(painter, QRectF((width() - 22) / 2.0, 12, 22, 22), HoneycombGlyph::flag, tokens.primary);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::card, AppRadius::card);
+        paintAppIcon(painter, QRectF((width() - 22) / 2.0, 12, 22, 22), AppIcon::flagFilled, tokens.primary);
         painter.setPen(tokens.textPrimary);
         painter.setFont(font());
         painter.drawText(QRect(6, 40, width() - 12, 26), Qt::AlignCenter | Qt::TextSingleLine, m_label);
@@ -250,21 +242,29 @@ private:
     QString m_label;
 };
 
-// The chips, wrapped onto further lines from the reading start, each line pushed to the row's end.
+// The chips, wrapped onto further lines from the reading start, each line pushed to the row's end and the block of
+// lines centred in the height a one-row header gives it.
 class HoneycombGameHud::ChipFlow : public QWidget
 {
 public:
     static constexpr int gap = 8;
+    static constexpr int chipHeight = 32;
 
     explicit ChipFlow(QWidget *parent)
         : QWidget(parent)
+        , m_flow(new AppFlowLayout(gap, gap, this))
     {
+        m_flow->setLineAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }
 
-    void addChip(HoneycombHudChip *chip) { m_chips.append(chip); }
+    void addChip(HoneycombHudChip *chip)
+    {
+        m_chips.append(chip);
+        m_flow->addWidget(chip);
+    }
     const QList<HoneycombHudChip *> &chips() const { return m_chips; }
 
     QList<HoneycombHudChip *> shown() const
@@ -279,72 +279,18 @@ public:
 
     void relayout()
     {
+        m_flow->invalidate();
         updateGeometry();
-        place();
+        m_flow->setGeometry(rect());
     }
 
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        const QList<QList<HoneycombHudChip *>> lines = linesFor(width);
-        return std::max<int>(1, int(lines.size())) * (32 + gap) - gap;
-    }
-    QSize sizeHint() const override
-    {
-        int width = 0;
-        for (HoneycombHudChip *chip : shown())
-            width += chip->sizeHint().width() + gap;
-        return QSize(std::max(width - gap, 0), 32);
-    }
-    QSize minimumSizeHint() const override { return QSize(120, 32); }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { place(); }
+    int heightForWidth(int width) const override { return std::max(chipHeight, m_flow->heightForWidth(width)); }
+    QSize sizeHint() const override { return QSize(m_flow->sizeHint().width(), chipHeight); }
+    QSize minimumSizeHint() const override { return QSize(120, chipHeight); }
 
 private:
-    QList<QList<HoneycombHudChip *>> linesFor(int width) const
-    {
-        QList<QList<HoneycombHudChip *>> lines(1);
-        int used = 0;
-        for (HoneycombHudChip *chip : shown()) {
-            const int chipWidth = std::min(chip->sizeHint().width(), std::max(width, 1));
-            if (!lines.last().isEmpty() && used + gap + chipWidth > width) {
-                lines.append(QList<HoneycombHudChip *>());
-                used = 0;
-            }
-            used += (lines.last().isEmpty() ? 0 : gap) + chipWidth;
-            lines.last().append(chip);
-        }
-        return lines;
-    }
-
-    void place()
-    {
-        const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-        const QList<QList<HoneycombHudChip *>> lines = linesFor(width());
-        // The block of lines is centred in the height a one-row header gives it.
-        const int blockHeight = int(lines.size()) * (32 + gap) - gap;
-        int y = std::max(0, (height() - blockHeight) / 2);
-        for (const QList<HoneycombHudChip *> &line : lines) {
-            int lineWidth = -gap;
-            for (HoneycombHudChip *chip : line)
-                lineWidth += std::min(chip->sizeHint().width(), width()) + gap;
-            // Reading start of the line, given that the line ends at the row's end.
-            int x = rightToLeft ? lineWidth : width() - lineWidth;
-            for (HoneycombHudChip *chip : line) {
-                const int chipWidth = std::min(chip->sizeHint().width(), width());
-                if (rightToLeft) {
-                    chip->setGeometry(x - chipWidth, y, chipWidth, 32);
-                    x -= chipWidth + gap;
-                } else {
-                    chip->setGeometry(x, y, chipWidth, 32);
-                    x += chipWidth + gap;
-                }
-            }
-            y += 32 + gap;
-        }
-    }
-
+    AppFlowLayout *m_flow;
     QList<HoneycombHudChip *> m_chips;
 };
 
@@ -359,7 +305,7 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
-    void setGlyph(HoneycombGlyph glyph)
+    void setGlyph(AppIcon glyph)
     {
         m_glyph = glyph;
         update();
@@ -373,12 +319,12 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(tokens.border, 1));
         painter.setBrush(isDown() ? tokens.primarySoft : underMouse() ? tokens.primarySubtle : tokens.surface);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        paintHoneycombGlyph(painter, QRectF(rect()).adjusted(10, 10, -10, -10), m_glyph, tokens.primary);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::control, AppRadius::control);
+        paintAppIcon(painter, QRectF(rect()).adjusted(10, 10, -10, -10), m_glyph, tokens.primary);
     }
 
 private:
-    HoneycombGlyph m_glyph = HoneycombGlyph::expand;
+    AppIcon m_glyph = AppIcon::expand;
 };
 
 HoneycombGameHud::HoneycombGameHud(QWidget *parent)
@@ -387,13 +333,13 @@ HoneycombGameHud::HoneycombGameHud(QWidget *parent)
     , m_timer(new TimerBadge(this))
     , m_chips(new ChipFlow(this))
     , m_expand(new IconButton(this))
-    , m_projector(new HoneycombHudChip(HoneycombGlyph::cast, m_chips))
-    , m_audience(new HoneycombHudChip(HoneycombGlyph::eye, m_chips))
-    , m_board(new HoneycombHudChip(HoneycombGlyph::grid, m_chips))
-    , m_golden(new HoneycombHudChip(HoneycombGlyph::sparkle, m_chips))
-    , m_turn(new HoneycombHudChip(HoneycombGlyph::flag, m_chips))
-    , m_fastest(new HoneycombHudChip(HoneycombGlyph::bolt, m_chips))
-    , m_mode(new HoneycombHudChip(HoneycombGlyph::group, m_chips))
+    , m_projector(new HoneycombHudChip(AppIcon::cast, m_chips))
+    , m_audience(new HoneycombHudChip(AppIcon::eyeOpen, m_chips))
+    , m_board(new HoneycombHudChip(AppIcon::grid, m_chips))
+    , m_golden(new HoneycombHudChip(AppIcon::sparkle, m_chips))
+    , m_turn(new HoneycombHudChip(AppIcon::flagFilled, m_chips))
+    , m_fastest(new HoneycombHudChip(AppIcon::bolt, m_chips))
+    , m_mode(new HoneycombHudChip(AppIcon::group, m_chips))
     , m_layout(new QVBoxLayout(this))
     , m_topRow(new QHBoxLayout)
 {
@@ -494,7 +440,7 @@ void HoneycombGameHud::refresh()
     m_projector->setEnabled(!in.openingProjector);
     m_audience->setChecked(in.showQuestionOnProjector);
     m_audience->setText(in.showQuestionOnProjector ? u"السؤال ظاهر للجمهور"_s : u"السؤال مخفي عن الجمهور"_s);
-    m_audience->setGlyph(in.showQuestionOnProjector ? HoneycombGlyph::eye : HoneycombGlyph::eyeOff);
+    m_audience->setGlyph(in.showQuestionOnProjector ? AppIcon::eyeOpen : AppIcon::eyeOff);
     m_board->setText(boardChip(in.settings));
 
     m_golden->setVisible(twoTeams && in.settings.goldenCellCount >= 1);
@@ -512,7 +458,7 @@ void HoneycombGameHud::refresh()
     m_mode->setText(honeycombPlayModeLabel(mode));
     m_mode->setGlyph(modeGlyph(mode));
 
-    m_expand->setGlyph(in.boardExpanded ? HoneycombGlyph::collapse : HoneycombGlyph::expand);
+    m_expand->setGlyph(in.boardExpanded ? AppIcon::collapse : AppIcon::expand);
     m_expand->setToolTip(in.boardExpanded ? u"إعادة لوحة الجولة"_s : u"توسيع اللوحة"_s);
     m_chips->relayout();
     update();

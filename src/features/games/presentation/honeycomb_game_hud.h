@@ -2,7 +2,7 @@
 
 #include "features/games/domain/honeycomb_game_settings.h"
 #include "features/games/presentation/honeycomb_game_state.h"
-#include "features/games/presentation/honeycomb_glyph.h"
+#include "shared/presentation/widgets/app_icon.h"
 
 #include <QAbstractButton>
 #include <QString>
@@ -10,10 +10,10 @@
 
 #include <optional>
 
+class AppSpinnerTurn;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
-class QVariantAnimation;
 
 // What the game screen's header shows; the screen sets it anew at every change of the round.
 struct HoneycombGameHudInputs {
@@ -36,10 +36,10 @@ class HoneycombHudChip : public QAbstractButton
     Q_OBJECT
 
 public:
-    HoneycombHudChip(HoneycombGlyph glyph, QWidget *parent = nullptr);
+    HoneycombHudChip(AppIcon glyph, QWidget *parent = nullptr);
 
-    void setGlyph(HoneycombGlyph glyph);
-    HoneycombGlyph glyph() const { return m_glyph; }
+    void setGlyph(AppIcon glyph);
+    AppIcon glyph() const { return m_glyph; }
     // None: the theme's primary colour.
     void setInk(std::optional<QColor> ink);
     QColor ink() const;
@@ -55,11 +55,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    HoneycombGlyph m_glyph;
+    AppIcon m_glyph;
     std::optional<QColor> m_ink;
     bool m_interactive = false;
     bool m_busy = false;
-    QVariantAnimation *m_spin;
+    AppSpinnerTurn *m_spin;
 };
 
 // The header of the game screen's board card: the round badge, the timer badge, the chips and the expand toggle,

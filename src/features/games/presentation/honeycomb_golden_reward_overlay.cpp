@@ -1,10 +1,11 @@
 #include "features/games/presentation/honeycomb_golden_reward_overlay.h"
 
 #include "features/games/presentation/honeycomb_flat_hexagon.h"
-#include "features/games/presentation/honeycomb_glyph.h"
 #include "features/games/presentation/honeycomb_overlay_card.h"
 #include "features/games/presentation/honeycomb_overlay_label.h"
 #include "features/games/presentation/honeycomb_team_colors.h"
+#include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QAbstractButton>
@@ -34,7 +35,7 @@ constexpr qreal disabledOpacity = 0.48;
 
 struct RewardEntry {
     HoneycombGoldenReward reward;
-    HoneycombGlyph glyph;
+    AppIcon glyph;
     QString title;
     QString enabledText;
     QString disabledText;
@@ -43,12 +44,12 @@ struct RewardEntry {
 QList<RewardEntry> rewardEntries()
 {
     return {
-        {HoneycombGoldenReward::colorCell, HoneycombGlyph::hexagon, u"تلوين الخلية"_s,
+        {HoneycombGoldenReward::colorCell, AppIcon::hexagon, u"تلوين الخلية"_s,
          u"تتحول الخلية الذهبية نفسها إلى لون فريقك وتدخل في مسارك."_s, QString()},
-        {HoneycombGoldenReward::removeOpponent, HoneycombGlyph::minusCircle, u"إزالة خلية للمنافس"_s,
+        {HoneycombGoldenReward::removeOpponent, AppIcon::minusCircle, u"إزالة خلية للمنافس"_s,
          u"اختر خلية يملكها المنافس لإزالة لونها. إذا كانت محمية بدرع ينكسر الدرع فقط."_s,
          u"لا توجد خلية مملوكة للمنافس حاليًا."_s},
-        {HoneycombGoldenReward::shieldOwnCell, HoneycombGlyph::shield, u"وضع درع"_s,
+        {HoneycombGoldenReward::shieldOwnCell, AppIcon::shieldPlain, u"وضع درع"_s,
          u"اختر خلية من خلايا فريقك لحمايتها من محاولة إزالة واحدة."_s,
          u"لا توجد خلية مملوكة لفريقك يمكن حمايتها حاليًا."_s},
     };
@@ -64,7 +65,7 @@ QColor faded(QColor color, qreal alpha)
 class GlyphTile : public QWidget
 {
 public:
-    GlyphTile(HoneycombGlyph glyph, QColor color, int size, QWidget *parent)
+    GlyphTile(AppIcon glyph, QColor color, int size, QWidget *parent)
         : QWidget(parent)
         , m_glyph(glyph)
         , m_color(color)
@@ -79,13 +80,13 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(faded(m_color, 0.14));
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+        painter.drawRoundedRect(QRectF(rect()), AppRadius::control, AppRadius::control);
         const qreal inset = width() * 0.24;
-        paintHoneycombGlyph(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_glyph, m_color);
+        paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_glyph, m_color);
     }
 
 private:
-    HoneycombGlyph m_glyph;
+    AppIcon m_glyph;
     QColor m_color;
 };
 
@@ -103,7 +104,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        paintHoneycombGlyph(painter, QRectF(rect()), HoneycombGlyph::chevronLeft, m_color);
+        paintAppIcon(painter, QRectF(rect()), AppIcon::chevronLeft, m_color);
     }
 
 private:
@@ -123,8 +124,9 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
         const QColor accent = available ? gold : tokens.textMuted;
-        auto *title = makeOverlayLabel(entry.title, 16, QFont::Bold, this);
-        auto *text = makeOverlayLabel(available ? entry.enabledText : entry.disabledText, 13, QFont::Normal, this);
+        auto *title = makeOverlayLabel(entry.title, AppFontSize::label, QFont::Bold, this);
+        auto *text = makeOverlayLabel(available ? entry.enabledText : entry.disabledText, AppFontSize::small,
+                                      QFont::Normal, this);
         for (QLabel *label : {title, text}) {
             label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -173,7 +175,7 @@ protected:
             painter.setBrush(tokens.surfaceAlt);
             painter.setPen(QPen(tokens.border, 1.2));
         }
-        painter.drawRoundedRect(box, 16, 16);
+        painter.drawRoundedRect(box, AppRadius::card, AppRadius::card);
     }
 };
 
@@ -234,14 +236,14 @@ HoneycombGoldenRewardOverlay::HoneycombGoldenRewardOverlay(HoneycombCellOwner te
     card()->setBorder(gold, 2.0);
     card()->setGlow(gold);
 
-    auto *title = makeOverlayLabel(u"مكافأة الخلية الذهبية"_s, 21, QFont::Black, card());
-    auto *line = makeOverlayLabel(teamLine(team, fastestMode), 14, QFont::Bold, card());
+    auto *title = makeOverlayLabel(u"مكافأة الخلية الذهبية"_s, AppFontSize::titleMedium, QFont::Black, card());
+    auto *line = makeOverlayLabel(teamLine(team, fastestMode), AppFontSize::body, QFont::Bold, card());
     title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     line->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     line->setObjectName(u"teamLine"_s);
     setOverlayLabelColor(title, tokens.textPrimary);
     setOverlayLabelColor(line, HoneycombTeamColors::of(team));
-    auto *prompt = makeOverlayLabel(u"اختر مكافأة واحدة:"_s, 15, QFont::Bold, card());
+    auto *prompt = makeOverlayLabel(u"اختر مكافأة واحدة:"_s, AppFontSize::bodyLarge, QFont::Bold, card());
     prompt->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     setOverlayLabelColor(prompt, tokens.textPrimary);
 
@@ -251,7 +253,7 @@ HoneycombGoldenRewardOverlay::HoneycombGoldenRewardOverlay(HoneycombCellOwner te
     headerTexts->addWidget(line);
     auto *header = new QHBoxLayout;
     header->setSpacing(14);
-    header->addWidget(new GlyphTile(HoneycombGlyph::sparkle, gold, 56, card()), 0, Qt::AlignVCenter);
+    header->addWidget(new GlyphTile(AppIcon::sparkle, gold, 56, card()), 0, Qt::AlignVCenter);
     header->addLayout(headerTexts, 1);
 
     auto *layout = new QVBoxLayout(card());

@@ -1,9 +1,11 @@
 #include "features/games/presentation/honeycomb_individual_result_overlay.h"
 
 #include "features/games/presentation/honeycomb_filled_button.h"
-#include "features/games/presentation/honeycomb_glyph.h"
 #include "features/games/presentation/honeycomb_overlay_card.h"
 #include "features/games/presentation/honeycomb_overlay_label.h"
+#include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
 
@@ -39,7 +41,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(withAlpha(danger, 0.12));
         painter.drawEllipse(QRectF(rect()));
-        paintHoneycombGlyph(painter, QRectF(rect()).adjusted(20, 20, -20, -20), HoneycombGlyph::timerOff, danger);
+        paintAppIcon(painter, QRectF(rect()).adjusted(20, 20, -20, -20), AppIcon::timerOff, danger);
     }
 };
 
@@ -51,14 +53,14 @@ public:
     static constexpr int glyphSize = 18;
     static constexpr int glyphGap = 7;
 
-    StatChip(const QString &text, HoneycombGlyph glyph, QColor color, QWidget *parent)
+    StatChip(const QString &text, AppIcon glyph, QColor color, QWidget *parent)
         : QWidget(parent)
         , m_text(text)
         , m_glyph(glyph)
         , m_color(color)
     {
         QFont bold = font();
-        bold.setPixelSize(14);
+        bold.setPixelSize(AppFontSize::body);
         bold.setWeight(QFont::Bold);
         setFont(bold);
         setAccessibleName(text);
@@ -87,7 +89,7 @@ protected:
         const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
         const QRectF glyph(rightToLeft ? width() - sidePadding - glyphSize : sidePadding, (height() - glyphSize) / 2.0,
                            glyphSize, glyphSize);
-        paintHoneycombGlyph(painter, glyph, m_glyph, m_color);
+        paintAppIcon(painter, glyph, m_glyph, m_color);
         painter.setPen(m_color);
         const qreal textWidth = width() - 2 * sidePadding - glyphSize - glyphGap;
         const QRectF text(rightToLeft ? sidePadding : sidePadding + glyphSize + glyphGap, 0, textWidth, height());
@@ -96,7 +98,7 @@ protected:
 
 private:
     QString m_text;
-    HoneycombGlyph m_glyph;
+    AppIcon m_glyph;
     QColor m_color;
 };
 
@@ -108,72 +110,24 @@ public:
 
     explicit ChipFlow(QWidget *parent)
         : QWidget(parent)
+        , m_flow(new AppFlowLayout(gap, gap, this))
     {
+        m_flow->setLineAlignment(Qt::AlignHCenter);
+        m_flow->setItemsFillLineHeight(false);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }
 
-    void add(StatChip *chip)
-    {
-        chip->setParent(this);
-        m_chips.append(chip);
-        updateGeometry();
-    }
+    void add(StatChip *chip) { m_flow->addWidget(chip); }
 
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(width, false); }
-    QSize sizeHint() const override
-    {
-        int width = 0;
-        for (const StatChip *chip : m_chips)
-            width += chip->width() + (width > 0 ? gap : 0);
-        return QSize(width, heightForWidth(width));
-    }
+    int heightForWidth(int width) const override { return m_flow->heightForWidth(width); }
+    QSize sizeHint() const override { return m_flow->sizeHint(); }
     QSize minimumSizeHint() const override { return QSize(0, heightForWidth(0)); }
 
-protected:
-    void resizeEvent(QResizeEvent *) override { arrange(width(), true); }
-
 private:
-    // Lays the chips out in lines at this width and gives the height they take.
-    int arrange(int width, bool apply) const
-    {
-        QList<QList<StatChip *>> lines(1);
-        int lineWidth = 0;
-        for (StatChip *chip : m_chips) {
-            const int needed = chip->width() + (lines.last().isEmpty() ? 0 : gap);
-            if (!lines.last().isEmpty() && lineWidth + needed > width) {
-                lines.append(QList<StatChip *>());
-                lineWidth = 0;
-            }
-            lineWidth += chip->width() + (lines.last().isEmpty() ? 0 : gap);
-            lines.last().append(chip);
-        }
-        int top = 0;
-        for (const QList<StatChip *> &line : lines) {
-            int used = 0;
-            int height = 0;
-            for (const StatChip *chip : line) {
-                used += chip->width() + (used > 0 ? gap : 0);
-                height = std::max(height, chip->height());
-            }
-            // Reading order: the first chip of a line stands at its leading edge.
-            int x = (width - used) / 2;
-            const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-            for (StatChip *chip : line) {
-                if (apply) {
-                    const int left = rightToLeft ? width - x - chip->width() : x;
-                    chip->move(left, top + (height - chip->height()) / 2);
-                }
-                x += chip->width() + gap;
-            }
-            top += height + gap;
-        }
-        return std::max(0, top - gap);
-    }
-
-    QList<StatChip *> m_chips;
+    AppFlowLayout *m_flow;
 };
 
 } // namespace
@@ -188,18 +142,19 @@ HoneycombIndividualResultOverlay::HoneycombIndividualResultOverlay(int roundNumb
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     card()->setBorder(danger, 1.2);
 
-    auto *title = makeOverlayLabel(u"انتهى الوقت"_s, 28, QFont::Black, card());
-    auto *subtitle = makeOverlayLabel(u"لم يكتمل المسار في هذه الجولة"_s, 15, QFont::Normal, card());
+    auto *title = makeOverlayLabel(u"انتهى الوقت"_s, AppFontSize::hero, QFont::Black, card());
+    auto *subtitle = makeOverlayLabel(u"لم يكتمل المسار في هذه الجولة"_s, AppFontSize::bodyLarge, QFont::Normal,
+                                      card());
     setOverlayLabelColor(title, tokens.textPrimary);
     setOverlayLabelColor(subtitle, tokens.textSecondary);
 
     auto *chips = new ChipFlow(card());
-    chips->add(new StatChip(m_texts.correctChip, HoneycombGlyph::check, success, chips));
-    chips->add(new StatChip(m_texts.closedChip, HoneycombGlyph::block, tokens.textSecondary, chips));
-    chips->add(new StatChip(m_texts.roundChip, HoneycombGlyph::flag, tokens.primary, chips));
+    chips->add(new StatChip(m_texts.correctChip, AppIcon::checkThin, success, chips));
+    chips->add(new StatChip(m_texts.closedChip, AppIcon::block, tokens.textSecondary, chips));
+    chips->add(new StatChip(m_texts.roundChip, AppIcon::flagFilled, tokens.primary, chips));
 
-    auto *button = new HoneycombFilledButton(
-        m_texts.continueLabel, m_texts.isFinal ? HoneycombGlyph::doubleCheck : HoneycombGlyph::arrowLeft, card());
+    auto *button = new HoneycombFilledButton(m_texts.continueLabel,
+                                             m_texts.isFinal ? AppIcon::doubleCheck : AppIcon::arrowLeftShort, card());
 
     auto *layout = new QVBoxLayout(card());
     layout->setSpacing(12);

@@ -1,5 +1,6 @@
 #include "features/games/presentation/honeycomb_overlay_card.h"
 
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr qreal radius = 28;
+constexpr qreal radius = AppRadius::sheet;
 
 } // namespace
 

@@ -1,7 +1,8 @@
 #include "features/games/presentation/honeycomb_question_panel.h"
 
-#include "features/games/presentation/honeycomb_glyph.h"
+#include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -85,7 +86,7 @@ namespace {
 class IconMark : public QWidget
 {
 public:
-    IconMark(HoneycombGlyph icon, int size, QWidget *parent)
+    IconMark(AppIcon icon, int size, QWidget *parent)
         : QWidget(parent)
         , m_icon(icon)
     {
@@ -107,11 +108,11 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintHoneycombGlyph(painter, QRectF(rect()), m_icon, m_color);
+        paintAppIcon(painter, QRectF(rect()), m_icon, m_color);
     }
 
 private:
-    HoneycombGlyph m_icon;
+    AppIcon m_icon;
     QColor m_color;
 };
 
@@ -133,8 +134,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(tokens.primarySoft);
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
-        paintHoneycombGlyph(painter, QRectF(rect()).adjusted(9, 9, -9, -9), HoneycombGlyph::quiz, tokens.primary);
+        painter.drawRoundedRect(QRectF(rect()), AppRadius::control, AppRadius::control);
+        paintAppIcon(painter, QRectF(rect()).adjusted(9, 9, -9, -9), AppIcon::quizBox, tokens.primary);
     }
 };
 
@@ -154,7 +155,7 @@ public:
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
-        setFont(pixelFont(font(), 12, QFont::ExtraBold));
+        setFont(pixelFont(font(), AppFontSize::caption, QFont::ExtraBold));
     }
 
     void setBadges(QList<Badge> badges)
@@ -260,7 +261,7 @@ public:
         setText(marker);
         setAlignment(Qt::AlignCenter);
         setFixedSize(28, 28);
-        setFont(pixelFont(font(), 14, QFont::Black));
+        setFont(pixelFont(font(), AppFontSize::body, QFont::Black));
     }
 
 protected:
@@ -290,7 +291,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
     }
 
-    void setGlyph(HoneycombGlyph icon)
+    void setGlyph(AppIcon icon)
     {
         if (icon == m_icon)
             return;
@@ -298,7 +299,7 @@ public:
         update();
     }
 
-    HoneycombGlyph glyph() const { return m_icon; }
+    AppIcon glyph() const { return m_icon; }
 
     void setColor(const QColor &color)
     {
@@ -318,7 +319,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(withAlpha(m_color, tint));
         painter.drawRoundedRect(QRectF(rect()), 10, 10);
-        paintHoneycombGlyph(painter, QRectF(rect()).adjusted(8, 8, -8, -8), m_icon, ink);
+        paintAppIcon(painter, QRectF(rect()).adjusted(8, 8, -8, -8), m_icon, ink);
         if (hasFocus()) {
             painter.setPen(QPen(withAlpha(m_color, 0.6), 1.5));
             painter.setBrush(Qt::NoBrush);
@@ -339,7 +340,7 @@ protected:
     }
 
 private:
-    HoneycombGlyph m_icon = HoneycombGlyph::play;
+    AppIcon m_icon = AppIcon::playFilled;
     QColor m_color;
 };
 
@@ -426,16 +427,16 @@ HoneycombQuestionPanel::HoneycombQuestionPanel(HoneycombQuestionPanelActions act
     , m_actions(std::move(actions))
     , m_card(new TintedBox(18, this))
     , m_badgeRow(new BadgeFlow(m_card))
-    , m_questionText(panelLabel(m_card, 20, QFont::Black))
+    , m_questionText(panelLabel(m_card, AppFontSize::title, QFont::Black))
     , m_optionsToggle(new AppSecondaryButton(u"إظهار الخيارات"_s, AppIcon::checklist, this))
     , m_answerToggle(new AppSecondaryButton(u"إظهار الإجابة"_s, AppIcon::help, this))
     , m_optionsBox(new QWidget(this))
     , m_optionsLayout(new QVBoxLayout(m_optionsBox))
     , m_answerBox(new TintedBox(14, this))
-    , m_answerText(panelLabel(m_answerBox, 17, QFont::Black))
+    , m_answerText(panelLabel(m_answerBox, AppFontSize::subheading, QFont::Black))
     , m_clockRow(new TintedBox(14, this))
-    , m_clockCaption(panelLabel(m_clockRow, 13, QFont::ExtraBold))
-    , m_timeText(panelLabel(m_clockRow, 20, QFont::Black))
+    , m_clockCaption(panelLabel(m_clockRow, AppFontSize::small, QFont::ExtraBold))
+    , m_timeText(panelLabel(m_clockRow, AppFontSize::title, QFont::Black))
     , m_startPause(new TonalIconButton(m_clockRow))
     , m_reset(new TonalIconButton(m_clockRow))
     , m_correct(new AppPrimaryButton(u"إجابة صحيحة"_s, AppIcon::check, this))
@@ -468,7 +469,7 @@ HoneycombQuestionPanel::HoneycombQuestionPanel(HoneycombQuestionPanelActions act
     auto *answerLayout = new QHBoxLayout(m_answerBox);
     answerLayout->setContentsMargins(14, 12, 14, 12);
     answerLayout->setSpacing(10);
-    auto *answerIcon = new IconMark(HoneycombGlyph::checkCircle, 22, m_answerBox);
+    auto *answerIcon = new IconMark(AppIcon::circleCheck, 22, m_answerBox);
     answerIcon->setColor(successColor);
     answerLayout->addWidget(answerIcon, 0, Qt::AlignTop);
     answerLayout->addWidget(m_answerText, 1);
@@ -478,7 +479,7 @@ HoneycombQuestionPanel::HoneycombQuestionPanel(HoneycombQuestionPanelActions act
     auto *clockLayout = new QHBoxLayout(m_clockRow);
     clockLayout->setContentsMargins(12, 8, 12, 8);
     clockLayout->setSpacing(8);
-    m_clockIcon = new IconMark(HoneycombGlyph::timer, 20, m_clockRow);
+    m_clockIcon = new IconMark(AppIcon::stopwatch, 20, m_clockRow);
     clockLayout->addWidget(m_clockIcon);
     clockLayout->addWidget(m_clockCaption, 1);
     m_timeText->setWordWrap(false);
@@ -487,7 +488,7 @@ HoneycombQuestionPanel::HoneycombQuestionPanel(HoneycombQuestionPanelActions act
     clockLayout->addWidget(m_startPause);
     clockLayout->addWidget(m_reset);
     m_reset->setToolTip(u"إعادة الوقت"_s);
-    m_reset->setGlyph(HoneycombGlyph::replay);
+    m_reset->setGlyph(AppIcon::replay);
 
     auto *judges = new QHBoxLayout;
     judges->setSpacing(8);
@@ -611,7 +612,7 @@ void HoneycombQuestionPanel::refresh(bool animate)
         m_clockCaption->setText(in.timerRunning ? u"وقت الإجابة يعمل"_s : u"وقت الإجابة"_s);
     else
         m_clockCaption->setText(u"وقت الجولة يعمل تلقائيًا"_s);
-    m_startPause->setGlyph(in.timerRunning ? HoneycombGlyph::pause : HoneycombGlyph::play);
+    m_startPause->setGlyph(in.timerRunning ? AppIcon::pause : AppIcon::playFilled);
     m_startPause->setToolTip(in.timerRunning ? u"إيقاف الوقت"_s : u"بدء الوقت"_s);
     for (QAbstractButton *control : {m_startPause, m_reset}) {
         control->setVisible(in.showTimerControls);
@@ -639,7 +640,7 @@ void HoneycombQuestionPanel::rebuildOptionRows()
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(10);
         rowLayout->addWidget(new MarkerLabel(HoneycombQuestionDisplay::optionMarker(int(i)), row), 0, Qt::AlignTop);
-        QLabel *text = panelLabel(row, 15, QFont::Bold);
+        QLabel *text = panelLabel(row, AppFontSize::bodyLarge, QFont::Bold);
         text->setText(m_options.at(i));
         rowLayout->addWidget(text, 1);
         m_optionsLayout->addWidget(row);

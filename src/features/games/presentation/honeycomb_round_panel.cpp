@@ -3,10 +3,11 @@
 #include "features/games/presentation/honeycomb_filled_button.h"
 #include "features/games/presentation/honeycomb_game_controller.h"
 #include "features/games/presentation/honeycomb_game_texts.h"
-#include "features/games/presentation/honeycomb_glyph.h"
 #include "features/games/presentation/honeycomb_question_panel.h"
 #include "features/games/presentation/honeycomb_team_colors.h"
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -28,17 +29,17 @@ QLabel *panelLabel(QWidget *parent, int pixelSize, QFont::Weight weight)
     return createPlainLabel(pixelFont(parent->font(), pixelSize, weight), QColor(), parent);
 }
 
-HoneycombGlyph modeGlyph(HoneycombPlayMode mode)
+AppIcon modeGlyph(HoneycombPlayMode mode)
 {
     switch (mode) {
     case HoneycombPlayMode::turns:
-        return HoneycombGlyph::group;
+        return AppIcon::group;
     case HoneycombPlayMode::fastest:
-        return HoneycombGlyph::bolt;
+        return AppIcon::bolt;
     case HoneycombPlayMode::individual:
-        return HoneycombGlyph::person;
+        return AppIcon::personOutline;
     }
-    return HoneycombGlyph::none;
+    return AppIcon::none;
 }
 
 } // namespace
@@ -66,7 +67,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(withAlpha(m_tint, 0.3), 1));
         painter.setBrush(withAlpha(m_tint, m_fill));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::card, AppRadius::card);
     }
 
 private:
@@ -78,14 +79,14 @@ private:
 class HoneycombRoundPanel::ModeMark : public QWidget
 {
 public:
-    ModeMark(HoneycombGlyph glyph, int size, QWidget *parent)
+    ModeMark(AppIcon glyph, int size, QWidget *parent)
         : QWidget(parent)
         , m_glyph(glyph)
     {
         setFixedSize(size, size);
     }
 
-    void setGlyph(HoneycombGlyph glyph)
+    void setGlyph(AppIcon glyph)
     {
         m_glyph = glyph;
         update();
@@ -104,17 +105,17 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor color = m_color.value_or(AppThemeTokens::fromPalette(palette()).primary);
-        if (m_glyph == HoneycombGlyph::none) {
+        if (m_glyph == AppIcon::none) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(color);
             painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
             return;
         }
-        paintHoneycombGlyph(painter, QRectF(rect()), m_glyph, color);
+        paintAppIcon(painter, QRectF(rect()), m_glyph, color);
     }
 
 private:
-    HoneycombGlyph m_glyph;
+    AppIcon m_glyph;
     std::optional<QColor> m_color;
 };
 
@@ -124,8 +125,8 @@ class HoneycombRoundPanel::TeamCard : public QWidget
 public:
     explicit TeamCard(QWidget *parent)
         : QWidget(parent)
-        , m_dot(new ModeMark(HoneycombGlyph::none, 12, this))
-        , m_text(panelLabel(this, 15, QFont::Black))
+        , m_dot(new ModeMark(AppIcon::none, 12, this))
+        , m_text(panelLabel(this, AppFontSize::bodyLarge, QFont::Black))
     {
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(14, 12, 14, 12);
@@ -152,7 +153,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(withAlpha(m_color, 0.35), 1));
         painter.setBrush(withAlpha(m_color, 0.09));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::card, AppRadius::card);
     }
 
 private:
@@ -179,22 +180,22 @@ public:
         layout->setSpacing(8);
         auto *head = new QHBoxLayout;
         head->setSpacing(8);
-        auto *bolt = new ModeMark(HoneycombGlyph::bolt, 20, box);
+        auto *bolt = new ModeMark(AppIcon::bolt, 20, box);
         bolt->setColor(amber);
         head->addWidget(bolt, 0, Qt::AlignTop);
-        QLabel *titleLabel = panelLabel(box, 16, QFont::Black);
+        QLabel *titleLabel = panelLabel(box, AppFontSize::label, QFont::Black);
         titleLabel->setText(title);
         head->addWidget(titleLabel, 1);
-        QLabel *hintLabel = panelLabel(box, 13, QFont::Medium);
+        QLabel *hintLabel = panelLabel(box, AppFontSize::small, QFont::Medium);
         hintLabel->setText(hint);
         setLabelColor(hintLabel, AppThemeTokens::fromPalette(palette()).textSecondary);
         layout->addLayout(head);
         layout->addWidget(hintLabel);
         auto *buttons = new QHBoxLayout;
         buttons->setSpacing(8);
-        m_red = new HoneycombFilledButton(honeycombTeamName(HoneycombCellOwner::teamOne), HoneycombGlyph::none, box);
+        m_red = new HoneycombFilledButton(honeycombTeamName(HoneycombCellOwner::teamOne), AppIcon::none, box);
         m_red->setFillColor(HoneycombTeamColors::red);
-        m_green = new HoneycombFilledButton(honeycombTeamName(HoneycombCellOwner::teamTwo), HoneycombGlyph::none, box);
+        m_green = new HoneycombFilledButton(honeycombTeamName(HoneycombCellOwner::teamTwo), AppIcon::none, box);
         m_green->setFillColor(HoneycombTeamColors::green);
         for (HoneycombFilledButton *button : {m_red, m_green}) {
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -211,38 +212,42 @@ public:
 
 HoneycombRoundPanel::HoneycombRoundPanel(HoneycombGameController &game, QWidget *parent)
     : QWidget(parent)
-    , m_game(game)
-    , m_modeLabel(panelLabel(this, 16, QFont::Black))
-    , m_roundLabel(panelLabel(this, 13, QFont::Bold))
+    , m_game(&game)
+    , m_modeLabel(panelLabel(this, AppFontSize::label, QFont::Black))
+    , m_roundLabel(panelLabel(this, AppFontSize::small, QFont::Bold))
     , m_teamCard(new TeamCard(this))
-    , m_goldenPicker(new TeamPicker(u"من يحصل على الخلية الذهبية؟"_s,
-                                    u"حدد الفريق المستفيد، ثم تنقلب الخلية وتظهر خيارات المكافأة."_s,
-                                    [&game](HoneycombCellOwner team) { game.selectFastestGoldenTeam(team); }, this))
-    , m_buzzPicker(new TeamPicker(u"من الأسرع؟"_s, u"اختر الفريق الذي كان الأسرع في الإجابة."_s,
-                                  [&game](HoneycombCellOwner team) { game.selectFastestTeam(team); }, this))
+    , m_goldenPicker(new TeamPicker(
+          u"من يحصل على الخلية الذهبية؟"_s, u"حدد الفريق المستفيد، ثم تنقلب الخلية وتظهر خيارات المكافأة."_s,
+          [this](HoneycombCellOwner team) { withGame([team](auto &game) { game.selectFastestGoldenTeam(team); }); },
+          this))
+    , m_buzzPicker(new TeamPicker(
+          u"من الأسرع؟"_s, u"اختر الفريق الذي كان الأسرع في الإجابة."_s,
+          [this](HoneycombCellOwner team) { withGame([team](auto &game) { game.selectFastestTeam(team); }); }, this))
     , m_transfer(new Box(this))
-    , m_transferTitle(panelLabel(m_transfer, 15, QFont::Black))
-    , m_transferLine(panelLabel(m_transfer, 13, QFont::Medium))
+    , m_transferTitle(panelLabel(m_transfer, AppFontSize::bodyLarge, QFont::Black))
+    , m_transferLine(panelLabel(m_transfer, AppFontSize::small, QFont::Medium))
     , m_question(nullptr)
     , m_hint(new Box(this))
-    , m_hintText(panelLabel(m_hint, 14, QFont::Medium))
+    , m_hintText(panelLabel(m_hint, AppFontSize::body, QFont::Medium))
     , m_back(new AppSecondaryButton(u"العودة إلى إعدادات اللعبة"_s, AppIcon::settings, this))
-    , m_modeMark(new ModeMark(HoneycombGlyph::none, 22, this))
+    , m_modeMark(new ModeMark(AppIcon::none, 22, this))
 {
     setLayoutDirection(Qt::RightToLeft);
 
     HoneycombQuestionPanelActions actions;
-    actions.onToggleOptions = [this] { m_game.toggleOptions(); };
-    actions.onToggleAnswer = [this] { m_game.toggleAnswer(); };
-    actions.onStartTimer = [this] { m_game.handleStartTimer(); };
-    actions.onPauseTimer = [this] { m_game.pauseTimer(); };
-    actions.onResetTimer = [this] { m_game.resetTimer(); };
-    actions.onCorrect = [this] { m_game.handleCorrect(); };
-    actions.onWrong = [this] { detach(this, m_game.handleWrong()); };
-    if (m_game.showReplaceButton())
-        actions.onReplaceQuestion = [this] { detach(this, m_game.handleReplaceQuestion()); };
-    if (m_game.showSkipButton())
-        actions.onSkip = [this] { m_game.handleIndividualSkip(); };
+    actions.onToggleOptions = [this] { withGame([](auto &game) { game.toggleOptions(); }); };
+    actions.onToggleAnswer = [this] { withGame([](auto &game) { game.toggleAnswer(); }); };
+    actions.onStartTimer = [this] { withGame([](auto &game) { game.handleStartTimer(); }); };
+    actions.onPauseTimer = [this] { withGame([](auto &game) { game.pauseTimer(); }); };
+    actions.onResetTimer = [this] { withGame([](auto &game) { game.resetTimer(); }); };
+    actions.onCorrect = [this] { withGame([](auto &game) { game.handleCorrect(); }); };
+    actions.onWrong = [this] { withGame([this](auto &game) { detach(this, game.handleWrong()); }); };
+    if (game.showReplaceButton())
+        actions.onReplaceQuestion = [this] {
+            withGame([this](auto &game) { detach(this, game.handleReplaceQuestion()); });
+        };
+    if (game.showSkipButton())
+        actions.onSkip = [this] { withGame([](auto &game) { game.handleIndividualSkip(); }); };
     m_question = new HoneycombQuestionPanel(std::move(actions), this);
 
     auto *header = new QHBoxLayout;
@@ -264,7 +269,7 @@ HoneycombRoundPanel::HoneycombRoundPanel(HoneycombGameController &game, QWidget 
     auto *hintLayout = new QHBoxLayout(m_hint);
     hintLayout->setContentsMargins(14, 14, 14, 14);
     hintLayout->setSpacing(10);
-    hintLayout->addWidget(new ModeMark(HoneycombGlyph::touch, 20, m_hint), 0, Qt::AlignTop);
+    hintLayout->addWidget(new ModeMark(AppIcon::touch, 20, m_hint), 0, Qt::AlignTop);
     hintLayout->addWidget(m_hintText, 1);
 
     m_back->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -288,10 +293,18 @@ HoneycombRoundPanel::HoneycombRoundPanel(HoneycombGameController &game, QWidget 
 
 HoneycombRoundPanel::~HoneycombRoundPanel() = default;
 
+void HoneycombRoundPanel::withGame(const std::function<void(HoneycombGameController &)> &action)
+{
+    if (m_game)
+        action(*m_game);
+}
+
 void HoneycombRoundPanel::refresh()
 {
-    const HoneycombGameState &state = m_game.state();
-    const HoneycombPlayMode mode = m_game.settings().playMode;
+    if (!m_game)
+        return;
+    const HoneycombGameState &state = m_game->state();
+    const HoneycombPlayMode mode = m_game->settings().playMode;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const bool fastest = mode == HoneycombPlayMode::fastest;
     const bool questionOpen = state.currentQuestion.has_value();
@@ -300,7 +313,7 @@ void HoneycombRoundPanel::refresh()
     m_modeMark->setGlyph(modeGlyph(mode));
     m_modeLabel->setText(honeycombPlayModeLabel(mode));
     setLabelColor(m_modeLabel, tokens.textPrimary);
-    m_roundLabel->setText(m_game.roundLabel());
+    m_roundLabel->setText(m_game->roundLabel());
     setLabelColor(m_roundLabel, tokens.textSecondary);
 
     std::optional<QString> teamTitle;
@@ -338,11 +351,11 @@ void HoneycombRoundPanel::refresh()
         inputs.timerRunning = state.timerRunning;
         inputs.showOptions = state.showOptions;
         inputs.showAnswer = state.showAnswer;
-        inputs.timerControlsEnabled = m_game.timerControlsEnabled();
-        inputs.judgeEnabled = m_game.judgeEnabled();
-        inputs.showTimerControls = m_game.showTimerControls();
-        inputs.showReplaceButton = m_game.showReplaceButton();
-        inputs.showSkipButton = m_game.showSkipButton();
+        inputs.timerControlsEnabled = m_game->timerControlsEnabled();
+        inputs.judgeEnabled = m_game->judgeEnabled();
+        inputs.showTimerControls = m_game->showTimerControls();
+        inputs.showReplaceButton = m_game->showReplaceButton();
+        inputs.showSkipButton = m_game->showSkipButton();
         m_question->setInputs(std::move(inputs));
     }
 

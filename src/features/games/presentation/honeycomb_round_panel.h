@@ -2,8 +2,10 @@
 
 #include "features/games/domain/honeycomb_enums.h"
 
+#include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class AppSecondaryButton;
@@ -12,7 +14,9 @@ class HoneycombQuestionPanel;
 class QLabel;
 
 // The game screen's side panel: the mode and round, whose turn it is, the race's pickers, the open question's panel
-// or a hint, and the way back to the game settings. It shows the controller's state and calls its handlers.
+// or a hint, and the way back to the game settings. It shows the controller's state and calls its handlers. The
+// controller may go first (the page destroys it before its widgets): the panel then keeps what it shows and its
+// buttons do nothing.
 class HoneycombRoundPanel : public QWidget
 {
     Q_OBJECT
@@ -48,7 +52,10 @@ private:
     class TeamPicker;
     class Box;
 
-    HoneycombGameController &m_game;
+    // Runs `action` on the controller while it lives.
+    void withGame(const std::function<void(HoneycombGameController &)> &action);
+
+    QPointer<HoneycombGameController> m_game;
     QLabel *m_modeLabel;
     QLabel *m_roundLabel;
     TeamCard *m_teamCard;

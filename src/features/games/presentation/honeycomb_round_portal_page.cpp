@@ -4,9 +4,10 @@
 #include "features/games/presentation/honeycomb_board_page.h"
 #include "features/games/presentation/honeycomb_flat_hexagon.h"
 #include "features/games/presentation/honeycomb_game_texts.h"
-#include "features/games/presentation/honeycomb_glyph.h"
 #include "platform/async/detach.h"
 #include "platform/async/timer_clock.h"
+#include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -44,7 +45,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(withAlpha(tokens.primary, 0.35), 1.2));
         painter.setBrush(Qt::white);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 28, 28);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), AppRadius::sheet, AppRadius::sheet);
     }
 };
 
@@ -54,7 +55,7 @@ QIcon playIcon(const QColor &color)
     QPixmap pixmap(40, 40);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    paintHoneycombGlyph(painter, QRectF(pixmap.rect()), HoneycombGlyph::play, color);
+    paintAppIcon(painter, QRectF(pixmap.rect()), AppIcon::playFilled, color);
     return QIcon(pixmap);
 }
 
@@ -160,11 +161,13 @@ HoneycombRoundPortalPage::HoneycombRoundPortalPage(GamePagesServices services, H
     setLayoutDirection(Qt::RightToLeft);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
-    QLabel *round = createPlainLabel(pixelFont(font(), 40, QFont::Black), tokens.textPrimary, m_card);
+    QLabel *round = createPlainLabel(pixelFont(font(), AppFontSize::heroLarge, QFont::Black), tokens.textPrimary,
+                                     m_card);
     round->setText(roundLabel());
-    QLabel *game = createPlainLabel(pixelFont(font(), 20, QFont::ExtraBold), tokens.primary, m_card);
+    QLabel *game = createPlainLabel(pixelFont(font(), AppFontSize::title, QFont::ExtraBold), tokens.primary, m_card);
     game->setText(u"خلية التحدي"_s);
-    QLabel *mode = createPlainLabel(pixelFont(font(), 15, QFont::DemiBold), tokens.textSecondary, m_card);
+    QLabel *mode = createPlainLabel(pixelFont(font(), AppFontSize::bodyLarge, QFont::DemiBold), tokens.textSecondary,
+                                    m_card);
     mode->setText(modeLine());
     mode->setObjectName(u"modeLine"_s);
     for (QLabel *label : {round, game, mode})
@@ -180,7 +183,7 @@ HoneycombRoundPortalPage::HoneycombRoundPortalPage(GamePagesServices services, H
     auto *enter = new QPushButton(playIcon(tokens.primary), u"دخول الجولة الآن"_s, m_card);
     enter->setFlat(true);
     enter->setCursor(Qt::PointingHandCursor);
-    enter->setFont(pixelFont(font(), 15, QFont::Bold));
+    enter->setFont(pixelFont(font(), AppFontSize::bodyLarge, QFont::Bold));
     QPalette ink = enter->palette();
     ink.setColor(QPalette::ButtonText, tokens.primary);
     enter->setPalette(ink);

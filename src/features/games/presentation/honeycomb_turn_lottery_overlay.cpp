@@ -1,10 +1,11 @@
 #include "features/games/presentation/honeycomb_turn_lottery_overlay.h"
 
 #include "features/games/presentation/honeycomb_filled_button.h"
-#include "features/games/presentation/honeycomb_glyph.h"
 #include "features/games/presentation/honeycomb_overlay_card.h"
 #include "features/games/presentation/honeycomb_overlay_label.h"
 #include "features/games/presentation/honeycomb_team_colors.h"
+#include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QEvent>
@@ -36,7 +37,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        paintHoneycombGlyph(painter, QRectF(rect()), HoneycombGlyph::dice, AppThemeTokens::fromPalette(palette()).primary);
+        paintAppIcon(painter, QRectF(rect()), AppIcon::dice, AppThemeTokens::fromPalette(palette()).primary);
     }
 };
 
@@ -118,12 +119,12 @@ HoneycombTurnLotteryOverlay::HoneycombTurnLotteryOverlay(StartHandler onStart, Q
     , m_ticker(new QVariantAnimation(this))
     , m_boxColorAnimation(new QVariantAnimation(this))
     , m_box(new LotteryBox(card()))
-    , m_title(makeOverlayLabel(u"قرعة البداية"_s, 28, QFont::Black, card()))
+    , m_title(makeOverlayLabel(u"قرعة البداية"_s, AppFontSize::hero, QFont::Black, card()))
     , m_note(makeOverlayLabel(u"تحدد القرعة الفريق الذي يبدأ الجولة فقط، ولا تغيّر أي قاعدة من قواعد الفوز."_s, 14,
                               QFont::Normal, card()))
-    , m_resultLabel(makeOverlayLabel(QString(), 20, QFont::Black, card()))
-    , m_drawButton(new HoneycombFilledButton(u"إجراء القرعة"_s, HoneycombGlyph::shuffle, card()))
-    , m_startButton(new HoneycombFilledButton(u"بدء الجولة"_s, HoneycombGlyph::play, card()))
+    , m_resultLabel(makeOverlayLabel(QString(), AppFontSize::title, QFont::Black, card()))
+    , m_drawButton(new HoneycombFilledButton(u"إجراء القرعة"_s, AppIcon::shuffle, card()))
+    , m_startButton(new HoneycombFilledButton(u"بدء الجولة"_s, AppIcon::playFilled, card()))
 {
     m_ticker->setObjectName(u"lotteryTicks"_s);
     m_ticker->setStartValue(0);

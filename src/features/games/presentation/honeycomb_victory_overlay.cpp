@@ -2,10 +2,11 @@
 
 #include "features/games/presentation/honeycomb_filled_button.h"
 #include "features/games/presentation/honeycomb_flat_hexagon.h"
-#include "features/games/presentation/honeycomb_glyph.h"
 #include "features/games/presentation/honeycomb_overlay_card.h"
 #include "features/games/presentation/honeycomb_overlay_label.h"
 #include "features/games/presentation/honeycomb_team_colors.h"
+#include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QEasingCurve>
@@ -58,8 +59,8 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
         painter.fillPath(honeycombFlatHexagon(box), colorOf(m_winner, palette()));
         const qreal glyph = box.height() * 0.56;
-        paintHoneycombGlyph(painter, QRectF(box.center().x() - glyph / 2, box.center().y() - glyph / 2, glyph, glyph),
-                            HoneycombGlyph::route, Qt::white);
+        paintAppIcon(painter, QRectF(box.center().x() - glyph / 2, box.center().y() - glyph / 2, glyph, glyph),
+                     AppIcon::route, Qt::white);
     }
 
 private:
@@ -115,7 +116,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(tokens.border, 1));
         painter.setBrush(tokens.surfaceAlt);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::card, AppRadius::card);
     }
 };
 
@@ -130,7 +131,7 @@ HoneycombVictoryOverlay::HoneycombVictoryOverlay(HoneycombCellOwner winner, Hone
     , m_texts(HoneycombVictoryTexts::of(winner, winningPath, roundNumber, rounds, teamOneRoundWins, teamTwoRoundWins))
     , m_onContinue(std::move(onContinue))
     , m_animation(new QVariantAnimation(this))
-    , m_button(new HoneycombFilledButton(m_texts.continueLabel, HoneycombGlyph::arrowRight, card()))
+    , m_button(new HoneycombFilledButton(m_texts.continueLabel, AppIcon::arrowRightShort, card()))
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const QColor color = winnerColor();
@@ -138,10 +139,10 @@ HoneycombVictoryOverlay::HoneycombVictoryOverlay(HoneycombCellOwner winner, Hone
     card()->setBorder(faded(color, 0.55), 2.0);
     card()->setGlow(color);
 
-    auto *headline = makeOverlayLabel(m_texts.headline, 28, QFont::Black, card());
-    m_winnerTitle = makeOverlayLabel(m_texts.winnerTitle, 22, QFont::Black, card());
+    auto *headline = makeOverlayLabel(m_texts.headline, AppFontSize::hero, QFont::Black, card());
+    m_winnerTitle = makeOverlayLabel(m_texts.winnerTitle, AppFontSize::titleLarge, QFont::Black, card());
     QLabel *winnerTitle = m_winnerTitle;
-    auto *axisTitle = makeOverlayLabel(m_texts.axisTitle, 15, QFont::Normal, card());
+    auto *axisTitle = makeOverlayLabel(m_texts.axisTitle, AppFontSize::bodyLarge, QFont::Normal, card());
     headline->setObjectName(u"headline"_s);
     winnerTitle->setObjectName(u"winnerTitle"_s);
     axisTitle->setObjectName(u"axisTitle"_s);
@@ -157,7 +158,7 @@ HoneycombVictoryOverlay::HoneycombVictoryOverlay(HoneycombCellOwner winner, Hone
     auto *progressRow = new QHBoxLayout(progressBox);
     progressRow->setContentsMargins(18, 12, 18, 12);
     progressRow->setSpacing(14);
-    auto *progress = makeOverlayLabel(m_texts.roundProgress, 15, QFont::DemiBold, progressBox);
+    auto *progress = makeOverlayLabel(m_texts.roundProgress, AppFontSize::bodyLarge, QFont::DemiBold, progressBox);
     progress->setObjectName(u"roundProgress"_s);
     setOverlayLabelColor(progress, tokens.textPrimary);
     progressRow->addStretch(1);
@@ -169,7 +170,7 @@ HoneycombVictoryOverlay::HoneycombVictoryOverlay(HoneycombCellOwner winner, Hone
         QPalette dividerPalette = divider->palette();
         dividerPalette.setColor(QPalette::Window, tokens.border);
         divider->setPalette(dividerPalette);
-        auto *score = makeOverlayLabel(m_texts.score, 15, QFont::Black, progressBox);
+        auto *score = makeOverlayLabel(m_texts.score, AppFontSize::bodyLarge, QFont::Black, progressBox);
         score->setObjectName(u"score"_s);
         score->setWordWrap(false);
         setOverlayLabelColor(score, tokens.textPrimary);

@@ -42,8 +42,7 @@ HomeScreen::HomeScreen(HomePagesServices services, std::optional<QString> resetN
     , m_services(services)
     , m_pages(seams.pages.isEmpty() ? services.pages : std::move(seams.pages))
     , m_dialogs(seams.dialogs ? *seams.dialogs : services.dialogs)
-    , m_ownClock(seams.pollClock ? nullptr : std::make_unique<SystemTimerClock>())
-    , m_pollClock(seams.pollClock ? *seams.pollClock : *m_ownClock)
+    , m_pollClock(seams.pollClock ? *seams.pollClock : services.clock)
     , m_resetNotice(std::move(resetNotice))
     , m_shortcutStore(services.preferences)
     , m_termService(services.backend)
@@ -135,7 +134,7 @@ QCoro::Task<> HomeScreen::reloadProfile()
 {
     const QPointer<HomeScreen> self(this);
     BackendClient &backend = m_services.backend;
-    const quint64 generation = ++m_loadGeneration;
+    const RequestTicket ticket = m_loads.next();
     closeDrawer();
     m_loadState->showLoading();
 
@@ -145,7 +144,7 @@ QCoro::Task<> HomeScreen::reloadProfile()
     } catch (const std::exception &) {
         record.reset(); // shown as the load's failure below
     }
-    if (!self || generation != m_loadGeneration)
+    if (!self || !ticket.isCurrent())
         co_return; // gone, or a newer load owns the screen now
 
     if (!record) {

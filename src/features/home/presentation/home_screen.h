@@ -8,6 +8,7 @@
 #include "features/home/presentation/unread_count_tracker.h"
 #include "features/notifications/data/admin_notifications_repository.h"
 #include "features/notifications/data/user_notifications_repository.h"
+#include "platform/async/latest_request.h"
 #include "shared/presentation/widgets/app_main_section.h"
 
 #include <QCoroTask>
@@ -31,7 +32,7 @@ class TimerClock;
 // What tests hand the home screen in place of the program's own.
 struct HomeScreenSeams {
     HomePages pages; // empty: the services' pages
-    TimerClock *pollClock = nullptr; // nullptr: the system's timers
+    TimerClock *pollClock = nullptr; // nullptr: the program's clock
     DialogPresenter *dialogs = nullptr; // nullptr: the services' dialogs
 };
 
@@ -94,7 +95,6 @@ private:
     HomePagesServices m_services;
     HomePages m_pages;
     DialogPresenter &m_dialogs;
-    std::unique_ptr<TimerClock> m_ownClock;
     TimerClock &m_pollClock;
     std::optional<QString> m_resetNotice;
 
@@ -111,7 +111,7 @@ private:
     bool m_gateRunning = false; // a second tap while a gate reads would stack a second page
     bool m_pickerOpen = false;
     bool m_shownOnce = false;
-    quint64 m_loadGeneration = 0;
+    LatestRequest m_loads;
     std::unique_ptr<ClockTimer> m_pollTimer;
 
     AppLoadStateCard *m_loadState;

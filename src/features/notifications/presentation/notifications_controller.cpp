@@ -69,7 +69,7 @@ void NotificationsController::setBusy(bool busy)
 QCoro::Task<> NotificationsController::load()
 {
     const QPointer<NotificationsController> self(this);
-    const quint64 generation = ++m_loadGeneration;
+    const RequestTicket ticket = m_loads.next();
     m_loading = true;
     m_errorText.reset();
     Q_EMIT changed();
@@ -92,7 +92,7 @@ QCoro::Task<> NotificationsController::load()
     } catch (const std::exception &) {
         failed = true;
     }
-    if (!self || generation != m_loadGeneration)
+    if (!self || !ticket.isCurrent())
         co_return;   // gone, or a newer load owns the state now
 
     if (failed) {

@@ -3,6 +3,7 @@
 #include "core/admin/admin_access_repository.h"
 #include "features/notifications/data/admin_notifications_repository.h"
 #include "features/notifications/data/user_notifications_repository.h"
+#include "platform/async/latest_request.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -67,5 +68,5 @@ private:
     Section m_section = Section::personal;
     QList<UserNotificationItem> m_personalItems;
     QList<AdminNotificationItem> m_adminItems;
-    quint64 m_loadGeneration = 0;
+    LatestRequest m_loads;
 };

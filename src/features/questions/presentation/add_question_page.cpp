@@ -1,5 +1,6 @@
 #include "features/questions/presentation/add_question_page.h"
 
+#include "platform/async/detach.h"
 #include "platform/errors/failure_text.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
@@ -157,7 +158,7 @@ QWidget *AddQuestionPage::buildForm()
     layout->addSpacing(8);
     layout->addLayout(buttons);
 
-    connect(m_saveButton, &QAbstractButton::clicked, this, &AddQuestionPage::saveQuestion);
+    connect(m_saveButton, &QAbstractButton::clicked, this, [this] { detach(this, saveQuestion()); });
     connect(cancel, &QAbstractButton::clicked, this, [this] { closePage(QString()); });
     return form;
 }
@@ -430,12 +431,12 @@ QCoro::Task<> AddQuestionPage::saveQuestion()
                                         : u"تم حفظ التصحيح وإرساله للمراجعة قبل إعادة النشر"_s;
         }
     } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+        failure = failureText(u"تعذر حفظ السؤال"_s, error);
     }
     if (!self)
         co_return;
     if (failure) {
-        AppMessageBar::of(this)->showError(failureText(u"تعذر حفظ السؤال"_s, *failure), messageDuration);
+        AppMessageBar::of(this)->showError(*failure, messageDuration);
         setSaving(false);
         co_return;
     }

@@ -28,12 +28,12 @@ QLabel *boxLabel(const QString &text, const QFont &font, const QColor &textColor
     return label;
 }
 
-AppSecondaryButton *footerButton(const QString &text, const QString &name, const QColor &color, AppIcon icon,
+AppSecondaryButton *footerButton(const QString &text, const QString &name, AppButtonTone tone, AppIcon icon,
                                  QWidget *parent)
 {
     auto *button = new AppSecondaryButton(text, icon, parent);
     button->setObjectName(name);
-    button->setColor(color);
+    button->setTone(tone);
     return button;
 }
 
@@ -128,8 +128,8 @@ QWidget *QuestionCard::buildFooter(QuestionsTab tab, bool own)
     row->setSpacing(10);
 
     const auto addReportButton = [&] {
-        AppSecondaryButton *report = footerButton(u"إبلاغ عن خطأ"_s, u"reportButton"_s, tokens.danger, AppIcon::flag,
-                                                  footer);
+        AppSecondaryButton *report = footerButton(u"إبلاغ عن خطأ"_s, u"reportButton"_s, AppButtonTone::danger,
+                                                  AppIcon::flag, footer);
         connect(report, &QAbstractButton::clicked, this, [this] { Q_EMIT reportRequested(m_question); });
         row->addWidget(report);
     };
@@ -143,7 +143,7 @@ QWidget *QuestionCard::buildFooter(QuestionsTab tab, bool own)
             addReportButton();
         }
         row->addStretch(1);
-        m_favoriteButton = footerButton(QString(), u"favoriteButton"_s, tokens.primary, AppIcon::heart, footer);
+        m_favoriteButton = footerButton(QString(), u"favoriteButton"_s, AppButtonTone::accent, AppIcon::heart, footer);
         connect(m_favoriteButton, &QAbstractButton::clicked, this, [this] { Q_EMIT addFavoriteRequested(m_question); });
         row->addWidget(m_favoriteButton);
         break;
@@ -151,8 +151,8 @@ QWidget *QuestionCard::buildFooter(QuestionsTab tab, bool own)
         if (!own)
             addReportButton();
         row->addStretch(1);
-        AppSecondaryButton *remove = footerButton(u"إزالة من المفضلة"_s, u"removeFavoriteButton"_s, tokens.danger,
-                                                  AppIcon::heartFilled, footer);
+        AppSecondaryButton *remove = footerButton(u"إزالة من المفضلة"_s, u"removeFavoriteButton"_s,
+                                                  AppButtonTone::danger, AppIcon::heartFilled, footer);
         connect(remove, &QAbstractButton::clicked, this, [this] { Q_EMIT removeFavoriteRequested(m_question); });
         row->addWidget(remove);
         break;
@@ -164,10 +164,12 @@ QWidget *QuestionCard::buildFooter(QuestionsTab tab, bool own)
             note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             column->addWidget(note);
         }
-        AppSecondaryButton *remove = footerButton(u"حذف"_s, u"deleteButton"_s, tokens.danger, AppIcon::none, footer);
+        AppSecondaryButton *remove = footerButton(u"حذف"_s, u"deleteButton"_s, AppButtonTone::danger, AppIcon::none,
+                                                  footer);
         remove->setEnabled(m_question.isPublished());
         connect(remove, &QAbstractButton::clicked, this, [this] { Q_EMIT deleteRequested(m_question); });
-        AppSecondaryButton *edit = footerButton(u"تعديل"_s, u"editButton"_s, tokens.primary, AppIcon::none, footer);
+        AppSecondaryButton *edit = footerButton(u"تعديل"_s, u"editButton"_s, AppButtonTone::accent, AppIcon::none,
+                                                footer);
         connect(edit, &QAbstractButton::clicked, this, [this] { Q_EMIT editRequested(m_question); });
         row->addWidget(remove);
         row->addStretch(1);

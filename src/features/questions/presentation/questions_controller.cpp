@@ -2,21 +2,13 @@
 
 #include "features/questions/data/supabase_questions_repository.h"
 #include "platform/errors/app_error.h"
+#include "platform/errors/failure_text.h"
 
 #include <QPointer>
 
 #include <exception>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString errorText(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
-
-} // namespace
 
 QuestionsController::QuestionsController(BackendClient &backend, SupabaseQuestionsRepository &repository,
                                          QObject *parent)
@@ -32,7 +24,7 @@ QCoro::Task<> QuestionsController::loadQuestions(QString search, QString scope, 
                                                  std::optional<QString> unit)
 {
     const QPointer<QuestionsController> self(this);
-    const quint64 generation = ++m_loadGeneration;
+    const RequestTicket ticket = m_loads.next();
     m_loading = true;
     m_errorMessage.reset();
     Q_EMIT changed();
@@ -42,9 +34,9 @@ QCoro::Task<> QuestionsController::loadQuestions(QString search, QString scope, 
     try {
         subject = co_await m_profiles.getActiveSubject();
     } catch (const std::exception &error) {
-        failure = errorText(error);
+        failure = failureText(u"Failed to load questions"_s, error);
     }
-    if (!self || generation != m_loadGeneration)
+    if (!self || !ticket.isCurrent())
         co_return;   // gone, or a newer load owns the state now
 
     std::optional<QList<Question>> loaded;
@@ -54,14 +46,14 @@ QCoro::Task<> QuestionsController::loadQuestions(QString search, QString scope, 
         try {
             loaded = co_await m_repository.getQuestions(std::move(query));
         } catch (const std::exception &error) {
-            failure = errorText(error);
+            failure = failureText(u"Failed to load questions"_s, error);
         }
-        if (!self || generation != m_loadGeneration)
+        if (!self || !ticket.isCurrent())
             co_return;
     }
 
     if (failure) {
-        m_errorMessage = u"Failed to load questions: "_s + *failure;      // the earlier list stays
+        m_errorMessage = *failure; // the earlier list stays
     } else if (loaded) {
         m_questions = std::move(*loaded);
     } else {
@@ -79,7 +71,7 @@ QCoro::Task<QSet<QString>> QuestionsController::getFavoriteQuestionIds()
         QSet<QString> ids = co_await repository.getFavoriteQuestionIds();
         co_return ids;
     } catch (const std::exception &error) {
-        throw AppError(u"Failed to load favorite questions: "_s + errorText(error));
+        throw AppError(failureText(u"Failed to load favorite questions"_s, error));
     }
 }
 
@@ -89,7 +81,7 @@ QCoro::Task<> QuestionsController::deleteQuestion(QString questionId)
     try {
         co_await repository.deleteQuestion(std::move(questionId));
     } catch (const std::exception &error) {
-        throw AppError(u"Failed to delete question: "_s + errorText(error));
+        throw AppError(failureText(u"Failed to delete question"_s, error));
     }
 }
 
@@ -99,7 +91,7 @@ QCoro::Task<> QuestionsController::addFavoriteQuestion(QString questionId)
     try {
         co_await repository.addFavoriteQuestion(std::move(questionId));
     } catch (const std::exception &error) {
-        throw AppError(u"Failed to add favorite question: "_s + errorText(error));
+        throw AppError(failureText(u"Failed to add favorite question"_s, error));
     }
 }
 
@@ -109,7 +101,7 @@ QCoro::Task<> QuestionsController::removeFavoriteQuestion(QString questionId)
     try {
         co_await repository.removeFavoriteQuestion(std::move(questionId));
     } catch (const std::exception &error) {
-        throw AppError(u"Failed to remove favorite question: "_s + errorText(error));
+        throw AppError(failureText(u"Failed to remove favorite question"_s, error));
     }
 }
 

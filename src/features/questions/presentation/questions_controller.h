@@ -2,6 +2,7 @@
 
 #include "core/user/app_user_profile_repository.h"
 #include "features/questions/domain/question.h"
+#include "platform/async/latest_request.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -50,5 +51,5 @@ private:
     bool m_loading = false;
     std::optional<QString> m_errorMessage;
     QList<Question> m_questions;
-    quint64 m_loadGeneration = 0;
+    LatestRequest m_loads;
 };

@@ -7,6 +7,7 @@
 #include "features/questions/presentation/question_card_list.h"
 #include "features/questions/presentation/question_report_dialog.h"
 #include "features/questions/presentation/questions_controller.h"
+#include "platform/async/detach.h"
 #include "platform/backend/backend_client.h"
 #include "platform/errors/failure_text.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
@@ -135,11 +136,6 @@ constexpr AppMessageBar::Kind informed = AppMessageBar::Kind::info;
 constexpr AppMessageBar::Kind succeeded = AppMessageBar::Kind::success;
 constexpr AppMessageBar::Kind failed = AppMessageBar::Kind::error;
 
-QString errorText(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 QuestionsPage::QuestionsPage(QuestionPagesServices services, QWidget *parent)
@@ -180,7 +176,7 @@ QuestionsPage::QuestionsPage(QuestionPagesServices services, QWidget *parent)
     updateTabs();
     updateBusy();
     render();
-    loadQuestions();
+    detach(this, loadQuestions());
 }
 
 QuestionsPage::~QuestionsPage()
@@ -214,7 +210,7 @@ QWidget *QuestionsPage::buildControlCard()
     actions->addStretch(1);
     m_deleteResultsButton = new AppSecondaryButton(u"حذف النتائج"_s, AppIcon::none, inner);
     m_deleteResultsButton->setObjectName(u"deleteResultsButton"_s);
-    m_deleteResultsButton->setColor(tokens.danger);
+    m_deleteResultsButton->setTone(AppButtonTone::danger);
     m_clearFiltersButton = new AppSecondaryButton(u"مسح الفلاتر"_s, AppIcon::none, inner);
     m_clearFiltersButton->setObjectName(u"clearFiltersButton"_s);
     m_searchButton = new AppSecondaryButton(u"بحث"_s, AppIcon::search, inner);
@@ -223,9 +219,10 @@ QWidget *QuestionsPage::buildControlCard()
     actions->addWidget(m_clearFiltersButton);
     actions->addWidget(m_searchButton);
     layout->addLayout(actions);
-    connect(m_deleteResultsButton, &QAbstractButton::clicked, this, &QuestionsPage::confirmDeleteCurrentQuestions);
-    connect(m_clearFiltersButton, &QAbstractButton::clicked, this, &QuestionsPage::clearFilters);
-    connect(m_searchButton, &QAbstractButton::clicked, this, &QuestionsPage::loadQuestions);
+    connect(m_deleteResultsButton, &QAbstractButton::clicked, this,
+            [this] { detach(this, confirmDeleteCurrentQuestions()); });
+    connect(m_clearFiltersButton, &QAbstractButton::clicked, this, [this] { detach(this, clearFilters()); });
+    connect(m_searchButton, &QAbstractButton::clicked, this, [this] { detach(this, loadQuestions()); });
 
     m_statusBanner = new QWidget(inner);
     m_statusBanner->setObjectName(u"statusBanner"_s);
@@ -280,17 +277,17 @@ QWidget *QuestionsPage::buildFilters()
 
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         if (!isBusy())
-            loadQuestions();
+            detach(this, loadQuestions());
     });
     connect(m_typeBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         const QVariant value = m_typeBox->itemData(index);
         m_typeFilter = value.isValid() ? std::optional<QuestionType>(QuestionType(value.toInt())) : std::nullopt;
-        loadQuestions();
+        detach(this, loadQuestions());
     });
     connect(m_unitBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         const QVariant value = m_unitBox->itemData(index);
         m_unitFilter = value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
-        loadQuestions();
+        detach(this, loadQuestions());
     });
     return row;
 }
@@ -331,10 +328,10 @@ QWidget *QuestionsPage::buildManagementSection()
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    connect(m_addButton, &QAbstractButton::clicked, this, &QuestionsPage::openAddQuestionPage);
-    connect(m_templateButton, &QAbstractButton::clicked, this, &QuestionsPage::exportQuestionsTemplate);
-    connect(m_importButton, &QAbstractButton::clicked, this, &QuestionsPage::importQuestionsFromExcel);
-    connect(m_exportButton, &QAbstractButton::clicked, this, &QuestionsPage::exportMyQuestions);
+    connect(m_addButton, &QAbstractButton::clicked, this, [this] { detach(this, openAddQuestionPage()); });
+    connect(m_templateButton, &QAbstractButton::clicked, this, [this] { detach(this, exportQuestionsTemplate()); });
+    connect(m_importButton, &QAbstractButton::clicked, this, [this] { detach(this, importQuestionsFromExcel()); });
+    connect(m_exportButton, &QAbstractButton::clicked, this, [this] { detach(this, exportMyQuestions()); });
     return m_management;
 }
 
@@ -374,11 +371,16 @@ QWidget *QuestionsPage::buildListArea()
 
 void QuestionsPage::connectCard(QuestionCard *card)
 {
-    connect(card, &QuestionCard::reportRequested, this, &QuestionsPage::reportQuestion);
-    connect(card, &QuestionCard::addFavoriteRequested, this, &QuestionsPage::addQuestionToFavorites);
-    connect(card, &QuestionCard::removeFavoriteRequested, this, &QuestionsPage::removeQuestionFromFavorites);
-    connect(card, &QuestionCard::deleteRequested, this, &QuestionsPage::confirmDeleteQuestion);
-    connect(card, &QuestionCard::editRequested, this, &QuestionsPage::openEditQuestionPage);
+    connect(card, &QuestionCard::reportRequested, this,
+            [this](const Question &question) { detach(this, reportQuestion(question)); });
+    connect(card, &QuestionCard::addFavoriteRequested, this,
+            [this](const Question &question) { detach(this, addQuestionToFavorites(question)); });
+    connect(card, &QuestionCard::removeFavoriteRequested, this,
+            [this](const Question &question) { detach(this, removeQuestionFromFavorites(question)); });
+    connect(card, &QuestionCard::deleteRequested, this,
+            [this](const Question &question) { detach(this, confirmDeleteQuestion(question)); });
+    connect(card, &QuestionCard::editRequested, this,
+            [this](const Question &question) { detach(this, openEditQuestionPage(question)); });
 }
 
 void QuestionsPage::render()
@@ -411,7 +413,7 @@ void QuestionsPage::selectTab(QuestionsTab tab)
 {
     m_tab = tab;
     updateTabs();
-    loadQuestions();
+    detach(this, loadQuestions());
 }
 
 void QuestionsPage::updateTabs()
@@ -468,11 +470,11 @@ void QuestionsPage::showMessage(const QString &text, AppMessageBar::Kind kind, s
 QCoro::Task<> QuestionsPage::loadQuestions()
 {
     const QPointer<QuestionsPage> self(this);
-    const quint64 generation = ++m_reloadGeneration;
+    const RequestTicket ticket = m_reloads.next();
     const QString search = m_search->text().trimmed();
     co_await m_controller->loadQuestions(search, questionsTabScope(m_tab), m_typeFilter, m_unitFilter);
     // A newer reload loads the favourites itself: an older one must not answer after it.
-    if (!self || generation != m_reloadGeneration)
+    if (!self || !ticket.isCurrent())
         co_return;
     co_await loadFavoriteQuestionIds();
 }
@@ -480,14 +482,14 @@ QCoro::Task<> QuestionsPage::loadQuestions()
 QCoro::Task<> QuestionsPage::loadFavoriteQuestionIds()
 {
     const QPointer<QuestionsPage> self(this);
-    const quint64 generation = ++m_favoriteGeneration;
+    const RequestTicket ticket = m_favoriteLoads.next();
     QSet<QString> ids;
     try {
         ids = co_await m_controller->getFavoriteQuestionIds();
     } catch (const std::exception &) {
         ids.clear(); // every favourite button then offers to add
     }
-    if (!self || generation != m_favoriteGeneration)
+    if (!self || !ticket.isCurrent())
         co_return; // gone, or a newer load (or a favourite just changed) owns the set
     setFavoriteIds(std::move(ids));
 }
@@ -543,12 +545,12 @@ QCoro::Task<> QuestionsPage::confirmDeleteQuestion(Question question)
     try {
         co_await m_controller->deleteQuestion(question.id);
     } catch (const std::exception &error) {
-        failure = errorText(error);
+        failure = failureText(u"تعذر حذف السؤال"_s, error);
     }
     if (!self)
         co_return;
     if (failure) {
-        showMessage(failureText(u"تعذر حذف السؤال"_s, *failure), failed, mediumMessage);
+        showMessage(*failure, failed, mediumMessage);
         co_return;
     }
     showMessage(u"تم حذف السؤال بنجاح"_s, succeeded, shortMessage);
@@ -577,7 +579,7 @@ QCoro::Task<> QuestionsPage::confirmDeleteCurrentQuestions()
         try {
             co_await m_controller->deleteQuestion(question.id);
         } catch (const std::exception &error) {
-            failure = errorText(error);
+            failure = failureText(u"تعذر حذف الأسئلة"_s, error);
         }
         if (!self)
             co_return; // the page is gone: the rest stays
@@ -586,7 +588,7 @@ QCoro::Task<> QuestionsPage::confirmDeleteCurrentQuestions()
     }
 
     if (failure) {
-        showMessage(failureText(u"تعذر حذف الأسئلة"_s, *failure), failed, AppMessageBar::defaultDuration);
+        showMessage(*failure, failed, AppMessageBar::defaultDuration);
         // What was deleted before the failure must not stay on screen.
         co_await loadQuestions();
     } else {
@@ -606,15 +608,15 @@ QCoro::Task<> QuestionsPage::addQuestionToFavorites(Question question)
     try {
         co_await m_controller->addFavoriteQuestion(question.id);
     } catch (const std::exception &error) {
-        failure = errorText(error);
+        failure = failureText(u"تعذر إضافة السؤال إلى المفضلة"_s, error);
     }
     if (!self)
         co_return;
     if (failure) {
-        showMessage(failureText(u"تعذر إضافة السؤال إلى المفضلة"_s, *failure), failed, mediumMessage);
+        showMessage(*failure, failed, mediumMessage);
         co_return;
     }
-    ++m_favoriteGeneration; // a load still under way read the set before this change
+    m_favoriteLoads.supersede(); // a load still under way read the set before this change
     QSet<QString> ids = m_favoriteIds;
     ids.insert(question.id);
     setFavoriteIds(std::move(ids));
@@ -628,15 +630,15 @@ QCoro::Task<> QuestionsPage::removeQuestionFromFavorites(Question question)
     try {
         co_await m_controller->removeFavoriteQuestion(question.id);
     } catch (const std::exception &error) {
-        failure = errorText(error);
+        failure = failureText(u"تعذر إزالة السؤال من المفضلة"_s, error);
     }
     if (!self)
         co_return;
     if (failure) {
-        showMessage(failureText(u"تعذر إزالة السؤال من المفضلة"_s, *failure), failed, mediumMessage);
+        showMessage(*failure, failed, mediumMessage);
         co_return;
     }
-    ++m_favoriteGeneration;
+    m_favoriteLoads.supersede();
     QSet<QString> ids = m_favoriteIds;
     ids.remove(question.id);
     setFavoriteIds(std::move(ids));
@@ -664,7 +666,7 @@ QCoro::Task<> QuestionsPage::reportQuestion(Question question)
     try {
         co_await m_moderation.reportQuestion(question.id, reason, details);
     } catch (const std::exception &error) {
-        failure = errorText(error);
+        failure = QString::fromUtf8(error.what());
     }
     if (!self)
         co_return;

@@ -10,6 +10,7 @@
 #include "features/questions/domain/question_import_result.h"
 #include "features/questions/presentation/question_pages_services.h"
 #include "features/questions/presentation/questions_tab.h"
+#include "platform/async/latest_request.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 
 #include <QCoroTask>
@@ -115,8 +116,8 @@ private:
     QSet<QString> m_favoriteIds;
     bool m_importing = false;
     bool m_deleting = false;
-    quint64 m_reloadGeneration = 0;
-    quint64 m_favoriteGeneration = 0;
+    LatestRequest m_reloads;
+    LatestRequest m_favoriteLoads;
 
     QList<QAbstractButton *> m_tabButtons;
     QLineEdit *m_search = nullptr;

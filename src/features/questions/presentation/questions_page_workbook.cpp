@@ -18,15 +18,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString errorText(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
-
-} // namespace
-
 QCoro::Task<UserQuestionIoSettings> QuestionsPage::loadQuestionIoSettings()
 {
     const std::optional<QString> userId = signedInUserId();
@@ -54,13 +45,12 @@ QCoro::Task<> QuestionsPage::exportMyQuestions()
             co_return;
         written = co_await m_workbook->exportUserQuestions(settings.exportDirectory, listed);
     } catch (const std::exception &error) {
-        failure = errorText(error);
+        failure = failureText(u"تعذر تصدير أسئلتي"_s, error);
     }
     if (!self)
         co_return;
     if (failure)
-        showMessage(failureText(u"تعذر تصدير أسئلتي"_s, *failure), AppMessageBar::Kind::error,
-                    AppMessageBar::defaultDuration);
+        showMessage(*failure, AppMessageBar::Kind::error, AppMessageBar::defaultDuration);
     else
         showMessage(u"تم تصدير أسئلتي في: "_s + written, AppMessageBar::Kind::success, AppMessageBar::defaultDuration);
 }
@@ -76,12 +66,12 @@ QCoro::Task<> QuestionsPage::exportQuestionsTemplate()
             co_return;
         written = co_await m_workbook->exportUserQuestionsTemplate(settings.exportDirectory);
     } catch (const std::exception &error) {
-        failure = errorText(error);
+        failure = failureText(u"تعذر تصدير نموذج الأسئلة"_s, error);
     }
     if (!self)
         co_return;
     if (failure)
-        showMessage(failureText(u"تعذر تصدير نموذج الأسئلة"_s, *failure), AppMessageBar::Kind::error, mediumMessage);
+        showMessage(*failure, AppMessageBar::Kind::error, mediumMessage);
     else
         showMessage(u"تم تصدير نموذج الأسئلة في: "_s + written, AppMessageBar::Kind::success,
                     AppMessageBar::defaultDuration);
@@ -102,13 +92,12 @@ QCoro::Task<> QuestionsPage::importQuestionsFromExcel()
     } catch (const AbandonedError &) {
         co_return; // the page went away during the import
     } catch (const std::exception &error) {
-        failure = errorText(error);
+        failure = failureText(u"تعذر استيراد الأسئلة"_s, error);
     }
     if (!self || !failure)
         co_return;
     setImporting(false);
-    showMessage(failureText(u"تعذر استيراد الأسئلة"_s, *failure), AppMessageBar::Kind::error,
-                AppMessageBar::defaultDuration);
+    showMessage(*failure, AppMessageBar::Kind::error, AppMessageBar::defaultDuration);
 }
 
 // Every step after the file choice; throws on a failure (a failed backup included) and AbandonedError once the page

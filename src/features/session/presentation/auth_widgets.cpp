@@ -208,43 +208,6 @@ void AuthPasswordField::setToggleEnabled(bool enabled)
     m_toggle->setEnabled(enabled);
 }
 
-SmallProgressRing::SmallProgressRing(QWidget *parent, int size)
-    : QWidget(parent)
-    , m_color(palette().color(QPalette::Highlight))
-{
-    setFixedSize(size, size);
-    m_spin.setStartValue(0.0);
-    m_spin.setEndValue(360.0);
-    m_spin.setDuration(900);
-    m_spin.setLoopCount(-1);
-    connect(&m_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
-}
-
-void SmallProgressRing::setColor(const QColor &color)
-{
-    m_color = color;
-    update();
-}
-
-void SmallProgressRing::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_color, 2.4, Qt::SolidLine, Qt::RoundCap));
-    const QRectF ring = QRectF(rect()).adjusted(2, 2, -2, -2);
-    painter.drawArc(ring, int(-m_spin.currentValue().toReal() * 16), 270 * 16);
-}
-
-void SmallProgressRing::showEvent(QShowEvent *)
-{
-    m_spin.start();
-}
-
-void SmallProgressRing::hideEvent(QHideEvent *)
-{
-    m_spin.stop();
-}
-
 QWidget *createBrandTile(int size, QWidget *parent)
 {
     auto *tile = new QLabel(parent);

@@ -45,26 +45,6 @@ private:
     bool m_hidden = true;
 };
 
-// A small spinning ring for short waits.
-class SmallProgressRing : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit SmallProgressRing(QWidget *parent = nullptr, int size = 20);
-
-    void setColor(const QColor &color);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    QColor m_color;
-    QVariantAnimation m_spin;
-};
-
 // The rounded tile with the program's icon.
 QWidget *createBrandTile(int size, QWidget *parent);
 

@@ -12,6 +12,7 @@
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
 
@@ -89,7 +90,7 @@ CreateAccountScreen::CreateAccountScreen(SessionPagesServices services, QWidget 
     auto *loadingPage = new QWidget(m_consentSection);
     auto *loadingLayout = new QHBoxLayout(loadingPage);
     loadingLayout->setContentsMargins(0, 4, 0, 4);
-    auto *ring = new SmallProgressRing(loadingPage, 18);
+    auto *ring = new AppSpinner(18, 2.4, 2, loadingPage);
     ring->setColor(QColor(0x0B7A55));
     auto *loadingText = createPlainLabel(sizedFont(13), secondaryTextColor, loadingPage);
     loadingText->setText(u"جاري تحميل سياسة الخصوصية والشروط والأحكام..."_s);
@@ -173,7 +174,7 @@ CreateAccountScreen::CreateAccountScreen(SessionPagesServices services, QWidget 
     layout->addSpacing(4);
     layout->addWidget(m_createButton);
 
-    connect(m_retryButton, &QPushButton::clicked, this, &CreateAccountScreen::loadLegalDocuments);
+    connect(m_retryButton, &QPushButton::clicked, this, [this] { detach(this, loadLegalDocuments()); });
     connect(m_consentBox, &QCheckBox::toggled, this, [this] { refreshState(); });
     connect(m_privacyLink, &QPushButton::clicked, this, [this] {
         if (m_documents)
@@ -183,7 +184,7 @@ CreateAccountScreen::CreateAccountScreen(SessionPagesServices services, QWidget 
         if (m_documents)
             openDocument(m_documents->termsConditions);
     });
-    connect(m_createButton, &QAbstractButton::clicked, this, &CreateAccountScreen::createAccount);
+    connect(m_createButton, &QAbstractButton::clicked, this, [this] { detach(this, createAccount()); });
     connect(m_confirmationField, &QLineEdit::returnPressed, this, [this] {
         if (m_consentBox->isChecked() && !m_busy)
             detach(this, createAccount());
@@ -234,7 +235,7 @@ QCoro::Task<> CreateAccountScreen::loadLegalDocuments()
 {
     const QPointer<CreateAccountScreen> self(this);
     SessionPagesServices services = m_services;
-    const quint64 generation = ++m_loadGeneration;
+    const RequestTicket ticket = m_loads.next();
     m_documentsLoading = true;
     m_documentError.reset();
     m_consentBox->setChecked(false);
@@ -252,7 +253,7 @@ QCoro::Task<> CreateAccountScreen::loadLegalDocuments()
         using namespace AuthDiagnosticCodes;
         co_await services.authDiagnostics.recordError(legalLoad, errorText, legalLoadOperation);
     }
-    if (!self || generation != m_loadGeneration)
+    if (!self || !ticket.isCurrent())
         co_return;
     m_documents = documents;
     m_documentsLoading = false;

@@ -3,6 +3,7 @@
 #include "core/legal/legal_document.h"
 #include "features/session/presentation/auth_page_frame.h"
 #include "features/session/presentation/session_pages_services.h"
+#include "platform/async/latest_request.h"
 
 #include <QCoroTask>
 
@@ -64,5 +65,5 @@ private:
     bool m_documentsLoading = true;
     std::optional<QString> m_documentError;
     std::optional<CurrentLegalDocuments> m_documents;
-    quint64 m_loadGeneration = 0;
+    LatestRequest m_loads;
 };

@@ -13,6 +13,7 @@
 #include "features/session/presentation/login_brand_panel.h"
 #include "features/session/presentation/reset_password_screen.h"
 #include "platform/async/detach.h"
+#include "platform/async/timer_clock.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "shared/presentation/widgets/app_message_bar.h"
@@ -37,8 +38,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QUrl>
-
-#include <QCoroTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -185,8 +184,8 @@ LoginScreen::LoginScreen(SessionPagesServices services, QWidget *parent)
     connect(m_emailField, &QLineEdit::textEdited, this, [this] { m_emailTouched = true; });
     connect(m_passwordField, &QLineEdit::textEdited, this, [this] { m_passwordTouched = true; });
     connect(m_rememberBox, &QCheckBox::clicked, this, [this] { m_rememberTouched = true; });
-    connect(m_passwordField, &QLineEdit::returnPressed, this, &LoginScreen::signIn);
-    connect(m_signInButton, &QAbstractButton::clicked, this, &LoginScreen::signIn);
+    connect(m_passwordField, &QLineEdit::returnPressed, this, [this] { detach(this, signIn()); });
+    connect(m_signInButton, &QAbstractButton::clicked, this, [this] { detach(this, signIn()); });
     connect(m_forgotButton, &QPushButton::clicked, this, &LoginScreen::openResetPassword);
     connect(m_createButton, &QPushButton::clicked, this, &LoginScreen::openCreateAccount);
     connect(m_versionLabel, &TappableLabel::tapped, this, &LoginScreen::handleVersionTap);
@@ -333,7 +332,7 @@ QCoro::Task<> LoginScreen::signIn()
         co_return;
     if (warning) {
         showMessage(*warning);
-        co_await QCoro::sleepFor(warningPause);
+        co_await services.clock.sleep(warningPause);
         if (!self)
             co_return;
     }
@@ -439,7 +438,7 @@ QCoro::Task<> LoginScreen::refreshBackgroundImage()
     const QString source = fromFile ? *file : address.value_or(QString());
     if (source == m_backgroundSource)
         co_return;
-    const quint64 generation = ++m_backgroundGeneration;
+    const RequestTicket ticket = m_backgroundLoads.next();
 
     QImage image;
     if (fromFile) {
@@ -456,7 +455,7 @@ QCoro::Task<> LoginScreen::refreshBackgroundImage()
             // An image that cannot be had draws nothing; the overlay still darkens the gradient.
         }
     }
-    if (!self || generation != m_backgroundGeneration)
+    if (!self || !ticket.isCurrent())
         co_return;
     m_backgroundSource = source;
     m_backgroundImage = image;

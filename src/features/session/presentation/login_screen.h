@@ -2,6 +2,7 @@
 
 #include "features/session/presentation/session_pages_services.h"
 #include "platform/async/clock.h"
+#include "platform/async/latest_request.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -100,5 +101,5 @@ private:
 
     QImage m_backgroundImage;
     QString m_backgroundSource; // the file or address the shown image came from
-    quint64 m_backgroundGeneration = 0;
+    LatestRequest m_backgroundLoads;
 };

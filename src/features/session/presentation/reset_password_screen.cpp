@@ -4,6 +4,7 @@
 #include "core/auth/auth_diagnostics_store.h"
 #include "core/auth/auth_error_mapper.h"
 #include "features/session/presentation/auth_widgets.h"
+#include "platform/async/detach.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "shared/presentation/widgets/app_message_bar.h"
@@ -49,8 +50,8 @@ ResetPasswordScreen::ResetPasswordScreen(SessionPagesServices services, QWidget 
     cardLayout()->addSpacing(6);
     cardLayout()->addWidget(m_sendButton);
 
-    connect(m_sendButton, &QAbstractButton::clicked, this, &ResetPasswordScreen::sendResetEmail);
-    connect(m_emailField, &QLineEdit::returnPressed, this, &ResetPasswordScreen::sendResetEmail);
+    connect(m_sendButton, &QAbstractButton::clicked, this, [this] { detach(this, sendResetEmail()); });
+    connect(m_emailField, &QLineEdit::returnPressed, this, [this] { detach(this, sendResetEmail()); });
 }
 
 void ResetPasswordScreen::setBusy(bool busy)

@@ -12,6 +12,7 @@ class DialogPresenter;
 class PreferencesStore;
 class QWidget;
 class SecureStore;
+class TimerClock;
 
 // The screens that hand over to one another on sign-in and sign-out, so the sign-in, access check and home screens
 // need not include one another. The program fills them; tests put stand-ins in. Each may be empty.
@@ -32,4 +33,5 @@ struct SessionPagesServices {
     AuthDiagnosticsStore &authDiagnostics;
     DialogPresenter &dialogs;
     SessionScreens sessionScreens;
+    TimerClock &clock;
 };

@@ -3,6 +3,7 @@
 #include "features/settings/presentation/settings_parts.h"
 #include "features/settings/presentation/settings_screen_state.h"
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_choice_chip.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -35,11 +36,11 @@ AppearanceSettingsView::AppearanceSettingsView(SettingsScreenState &state, QWidg
     refresh();
 }
 
-QList<ChoiceChip *> AppearanceSettingsView::themeChips() const
+QList<AppChoiceChip *> AppearanceSettingsView::themeChips() const
 {
-    QList<ChoiceChip *> chips;
+    QList<AppChoiceChip *> chips;
     for (QWidget *widget : m_chips->widgets())
-        chips.append(static_cast<ChoiceChip *>(widget));
+        chips.append(static_cast<AppChoiceChip *>(widget));
     return chips;
 }
 
@@ -52,7 +53,9 @@ void AppearanceSettingsView::refresh()
     m_chips->clear();
     const QString current = m_state.effectiveThemeKey();
     for (const AppThemeCatalogItem &theme : m_state.themeCatalog()) {
-        auto *chip = new ChoiceChip(theme.labelAr, theme.color(), true);
+        auto *chip = new AppChoiceChip(theme.labelAr, AppChoiceChip::Look::filled);
+        chip->setColor(theme.color());
+        chip->setShowsDot(true);
         chip->setSelected(theme.themeKey == current);
         const QString key = theme.themeKey;
         connect(chip, &QAbstractButton::clicked, this, [this, key] { detach(this, m_state.applyTheme(key)); });

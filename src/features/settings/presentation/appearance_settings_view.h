@@ -3,7 +3,7 @@
 #include <QList>
 #include <QWidget>
 
-class ChoiceChip;
+class AppChoiceChip;
 class EndAlignedFlow;
 class SettingsScreenState;
 
@@ -15,7 +15,7 @@ class AppearanceSettingsView : public QWidget
 public:
     explicit AppearanceSettingsView(SettingsScreenState &state, QWidget *parent = nullptr);
 
-    QList<ChoiceChip *> themeChips() const;
+    QList<AppChoiceChip *> themeChips() const;
 
 private:
     void refresh();

@@ -3,6 +3,7 @@
 #include "features/settings/presentation/settings_parts.h"
 #include "features/settings/presentation/settings_screen_state.h"
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_choice_chip.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -29,9 +30,9 @@ QuestionIoSettingsView::QuestionIoSettingsView(SettingsScreenState &state, QWidg
                                    u"الاستبدال يسمح بتحديث الإجابة أو الخيارات دون إنشاء نسخة ثانية."_s,
                                    m_controls));
     auto *chips = new EndAlignedFlow(m_controls);
-    m_ask = new ChoiceChip(u"اسألني"_s);
-    m_replace = new ChoiceChip(u"استبدال الموجود"_s);
-    m_skip = new ChoiceChip(u"تجاهل المكرر"_s);
+    m_ask = new AppChoiceChip(u"اسألني"_s, AppChoiceChip::Look::filled);
+    m_replace = new AppChoiceChip(u"استبدال الموجود"_s, AppChoiceChip::Look::filled);
+    m_skip = new AppChoiceChip(u"تجاهل المكرر"_s, AppChoiceChip::Look::filled);
     chips->addWidget(m_ask);
     chips->addWidget(m_replace);
     chips->addWidget(m_skip);
@@ -89,7 +90,7 @@ void QuestionIoSettingsView::refresh()
     m_ask->setSelected(edited.duplicatePolicy == DuplicateQuestionPolicy::ask);
     m_replace->setSelected(edited.duplicatePolicy == DuplicateQuestionPolicy::replace);
     m_skip->setSelected(edited.duplicatePolicy == DuplicateQuestionPolicy::skip);
-    for (ChoiceChip *chip : {m_ask, m_replace, m_skip})
+    for (AppChoiceChip *chip : {m_ask, m_replace, m_skip})
         chip->setEnabled(!saving);
     m_folder->setText(folderLineText(edited.exportDirectory));
     m_chooseFolder->setEnabled(!saving);

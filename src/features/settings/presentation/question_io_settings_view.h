@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class AppSecondaryButton;
-class ChoiceChip;
+class AppChoiceChip;
 class QLabel;
 class SettingsSaveButtons;
 class SettingsSaveStatus;
@@ -17,9 +17,9 @@ class QuestionIoSettingsView : public QWidget
 public:
     explicit QuestionIoSettingsView(SettingsScreenState &state, QWidget *parent = nullptr);
 
-    ChoiceChip *askChip() const { return m_ask; }
-    ChoiceChip *replaceChip() const { return m_replace; }
-    ChoiceChip *skipChip() const { return m_skip; }
+    AppChoiceChip *askChip() const { return m_ask; }
+    AppChoiceChip *replaceChip() const { return m_replace; }
+    AppChoiceChip *skipChip() const { return m_skip; }
     QLabel *folderLine() const { return m_folder; }
     AppSecondaryButton *chooseFolderButton() const { return m_chooseFolder; }
     AppSecondaryButton *useDownloadsButton() const { return m_useDownloads; }
@@ -32,9 +32,9 @@ private:
     SettingsScreenState &m_state; // the screen's; outlives its views
     QWidget *m_progress;
     QWidget *m_controls;
-    ChoiceChip *m_ask;
-    ChoiceChip *m_replace;
-    ChoiceChip *m_skip;
+    AppChoiceChip *m_ask;
+    AppChoiceChip *m_replace;
+    AppChoiceChip *m_skip;
     QLabel *m_folder;
     AppSecondaryButton *m_chooseFolder;
     AppSecondaryButton *m_useDownloads;

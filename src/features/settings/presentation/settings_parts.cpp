@@ -1,7 +1,9 @@
 #include "features/settings/presentation/settings_parts.h"
 
+#include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -12,7 +14,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -41,7 +42,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(withAlpha(tokens.primary, 0.18), 1));
         painter.setBrush(tokens.primarySubtle);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::panel, AppRadius::panel);
     }
 };
 
@@ -60,10 +61,11 @@ QWidget *createSectionFrame(QWidget *body, AppIcon icon, const QString &title, c
     const AppThemeTokens tokens = tokensOf(header);
     auto *tile = new IconTile(icon, 52, header);
     tile->setTinted(true);
-    auto *titleLabel = createPlainLabel(chromeFont(header, 22, QFont::Black), tokens.textPrimary, header);
+    auto *titleLabel = createPlainLabel(chromeFont(header, AppFontSize::titleLarge, QFont::Black), tokens.textPrimary,
+                                        header);
     titleLabel->setObjectName(u"sectionTitle"_s);
     titleLabel->setText(title);
-    auto *descriptionLabel = createPlainLabel(chromeFont(header, 14), tokens.textSecondary, header);
+    auto *descriptionLabel = createPlainLabel(chromeFont(header, AppFontSize::body), tokens.textSecondary, header);
     descriptionLabel->setObjectName(u"sectionDescription"_s);
     descriptionLabel->setText(description);
     auto *texts = new QVBoxLayout;
@@ -95,14 +97,15 @@ QWidget *createSettingsCard(QVBoxLayout **column)
 
 QLabel *createCardTitle(const QString &text, QWidget *parent)
 {
-    auto *label = createPlainLabel(chromeFont(parent, 17, QFont::Bold), tokensOf(parent).textPrimary, parent);
+    auto *label = createPlainLabel(chromeFont(parent, AppFontSize::subheading, QFont::Bold),
+                                   tokensOf(parent).textPrimary, parent);
     label->setText(text);
     return label;
 }
 
 QLabel *createNote(const QString &text, QWidget *parent)
 {
-    auto *label = createPlainLabel(chromeFont(parent, 13), tokensOf(parent).textSecondary, parent);
+    auto *label = createPlainLabel(chromeFont(parent, AppFontSize::small), tokensOf(parent).textSecondary, parent);
     label->setText(text);
     return label;
 }
@@ -221,51 +224,16 @@ void IconTile::paintEvent(QPaintEvent *)
     paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_icon, glyph);
 }
 
-// ---- SettingsSwitch ----
-
-SettingsSwitch::SettingsSwitch(QWidget *parent)
-    : QAbstractButton(parent)
-{
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-QSize SettingsSwitch::sizeHint() const
-{
-    return QSize(46, 26);
-}
-
-void SettingsSwitch::paintEvent(QPaintEvent *)
-{
-    const AppThemeTokens tokens = tokensOf(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-    QColor trackColor = isChecked() ? tokens.primary : tokens.border;
-    if (!isEnabled())
-        trackColor = blendOver(trackColor, 0.45, tokens.surface);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(trackColor);
-    painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-    // On sits at the reading end: the left in right-to-left.
-    const qreal knob = track.height() - 6;
-    const bool atLeft = isChecked() == (layoutDirection() == Qt::RightToLeft);
-    const qreal x = atLeft ? track.left() + 3 : track.right() - 3 - knob;
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(QRectF(x, track.top() + 3, knob, knob));
-}
-
 // ---- SettingsSwitchTile ----
 
 SettingsSwitchTile::SettingsSwitchTile(const QString &title, const QString &description, QWidget *parent)
     : QWidget(parent)
-    , m_switch(new SettingsSwitch(this))
+    , m_switch(new AppSwitch(this))
 {
     const AppThemeTokens tokens = tokensOf(this);
-    m_title = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, this);
+    m_title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, this);
     m_title->setText(title);
-    auto *descriptionLabel = createPlainLabel(chromeFont(this, 13), tokens.textSecondary, this);
+    auto *descriptionLabel = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, this);
     descriptionLabel->setText(description);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
@@ -301,7 +269,7 @@ void SettingsSwitchTile::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(tokens.border, 1));
     painter.setBrush(tokens.surfaceAlt);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::tile, AppRadius::tile);
 }
 
 // ---- SettingsSaveStatus ----
@@ -310,7 +278,7 @@ SettingsSaveStatus::SettingsSaveStatus(QWidget *parent)
     : QWidget(parent)
     , m_icon(new GlyphView(AppIcon::checkCircle, std::nullopt, 20, this))
 {
-    m_text = createPlainLabel(chromeFont(this, 14, QFont::Bold), tokensOf(this).success, this);
+    m_text = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokensOf(this).success, this);
     m_text->setObjectName(u"saveStatusText"_s);
     m_text->setWordWrap(false);
     auto *row = new QHBoxLayout(this);
@@ -351,7 +319,7 @@ void SettingsSaveStatus::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(withAlpha(m_color, 0.35), 1));
     painter.setBrush(withAlpha(m_color, 0.08));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::control, AppRadius::control);
 }
 
 // ---- SettingsSaveButtons ----
@@ -397,10 +365,10 @@ SettingsMessageCard::SettingsMessageCard(const QColor &color, AppIcon icon, cons
 {
     const AppThemeTokens tokens = tokensOf(this);
     auto *glyph = new GlyphView(icon, color, 22, this);
-    m_title = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, this);
+    m_title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, this);
     m_title->setObjectName(u"messageCardTitle"_s);
     m_title->setText(title);
-    m_message = createPlainLabel(chromeFont(this, 14), tokens.textSecondary, this);
+    m_message = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, this);
     m_message->setObjectName(u"messageCardText"_s);
     m_message->setText(message);
     auto *heading = new QHBoxLayout;
@@ -444,75 +412,7 @@ void SettingsMessageCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(m_color, 1.2));
     painter.setBrush(tokens.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), 16, 16);
-}
-
-// ---- ChoiceChip ----
-
-namespace {
-
-constexpr int chipHeight = 38;
-constexpr int chipDot = 12;
-
-} // namespace
-
-ChoiceChip::ChoiceChip(const QString &label, std::optional<QColor> color, bool showDot, QWidget *parent)
-    : QAbstractButton(parent)
-    , m_color(std::move(color))
-    , m_showDot(showDot)
-{
-    setText(label);
-    setCursor(Qt::PointingHandCursor);
-    setFont(chromeFont(this, 14, QFont::Bold));
-}
-
-void ChoiceChip::setSelected(bool selected)
-{
-    if (m_selected == selected)
-        return;
-    m_selected = selected;
-    update();
-}
-
-QSize ChoiceChip::sizeHint() const
-{
-    const int textWidth = fontMetrics().horizontalAdvance(text());
-    return QSize(textWidth + 32 + (m_showDot ? chipDot + 8 : 0), chipHeight);
-}
-
-void ChoiceChip::paintEvent(QPaintEvent *)
-{
-    const AppThemeTokens tokens = tokensOf(this);
-    const QColor accent = m_color.value_or(tokens.primary);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (m_selected) {
-        painter.setPen(QPen(accent, 1));
-        painter.setBrush(accent);
-    } else {
-        painter.setPen(QPen(tokens.border, 1));
-        painter.setBrush(underMouse() && isEnabled() ? tokens.surfaceAlt : tokens.surface);
-    }
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-
-    QColor textColor = m_selected ? QColor(Qt::white) : tokens.textPrimary;
-    if (!isEnabled())
-        textColor = withAlpha(textColor, 0.5);
-    QRectF textArea = box.adjusted(16, 0, -16, 0);
-    if (m_showDot) {
-        // The dot leads the label: at the right in right-to-left.
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const qreal dotX = rtl ? textArea.right() - chipDot : textArea.left();
-        const QRectF dot(dotX, box.center().y() - chipDot / 2.0, chipDot, chipDot);
-        painter.setPen(m_selected ? QPen(Qt::white, 2) : Qt::NoPen);
-        painter.setBrush(accent);
-        painter.drawEllipse(dot);
-        textArea = rtl ? textArea.adjusted(0, 0, -(chipDot + 8), 0) : textArea.adjusted(chipDot + 8, 0, 0, 0);
-    }
-    painter.setPen(textColor);
-    painter.setFont(font());
-    painter.drawText(textArea, Qt::AlignCenter, text());
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), AppRadius::card, AppRadius::card);
 }
 
 // ---- EndAlignedFlow ----
@@ -525,7 +425,9 @@ constexpr int flowSpacing = 10;
 
 EndAlignedFlow::EndAlignedFlow(QWidget *parent)
     : QWidget(parent)
+    , m_layout(new AppFlowLayout(flowSpacing, flowSpacing, this))
 {
+    m_layout->setLineAlignment(Qt::AlignTrailing);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -533,17 +435,17 @@ EndAlignedFlow::EndAlignedFlow(QWidget *parent)
 
 void EndAlignedFlow::addWidget(QWidget *widget)
 {
-    widget->setParent(this);
+    m_layout->addWidget(widget);
     widget->show();
     m_widgets.append(widget);
-    updateGeometry();
-    arrange(width(), true);
+    relayout();
 }
 
 void EndAlignedFlow::clear()
 {
     // Later: clear() may run inside a signal of one of these widgets.
     for (QWidget *widget : std::as_const(m_widgets)) {
+        m_layout->removeWidget(widget);
         widget->hide();
         widget->deleteLater();
     }
@@ -553,85 +455,29 @@ void EndAlignedFlow::clear()
 
 void EndAlignedFlow::relayout()
 {
+    m_layout->invalidate();
     updateGeometry();
-    arrange(width(), true);
+    // Placed now, not at the next layout pass: a button's new label must not show in its old size.
+    m_layout->setGeometry(rect());
 }
 
 int EndAlignedFlow::heightForWidth(int width) const
 {
-    return arrange(width, false);
+    return m_layout->heightForWidth(width);
 }
 
 QSize EndAlignedFlow::sizeHint() const
 {
-    int width = 0;
-    int height = 0;
-    for (const QWidget *widget : m_widgets) {
-        const QSize hint = widget->sizeHint();
-        width += hint.width() + (width > 0 ? flowSpacing : 0);
-        height = std::max(height, hint.height());
-    }
-    return QSize(width, height);
+    return m_layout->sizeHint();
 }
 
+// The widest widget alone on its line.
 QSize EndAlignedFlow::minimumSizeHint() const
 {
     int width = 0;
     for (const QWidget *widget : m_widgets)
         width = std::max(width, widget->sizeHint().width());
     return QSize(width, heightForWidth(width));
-}
-
-void EndAlignedFlow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    arrange(event->size().width(), true);
-}
-
-int EndAlignedFlow::arrange(int width, bool apply) const
-{
-    // Lines are filled in reading order; each line sits at the reading end as one block.
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    QList<QList<QWidget *>> lines(1);
-    int lineWidth = 0;
-    for (QWidget *widget : m_widgets) {
-        const int w = widget->sizeHint().width();
-        if (!lines.last().isEmpty() && lineWidth + flowSpacing + w > width) {
-            lines.append(QList<QWidget *>());
-            lineWidth = 0;
-        }
-        lineWidth += (lines.last().isEmpty() ? 0 : flowSpacing) + w;
-        lines.last().append(widget);
-    }
-    int y = 0;
-    for (const QList<QWidget *> &line : lines) {
-        if (line.isEmpty())
-            continue;
-        int blockWidth = 0;
-        int lineHeight = 0;
-        for (const QWidget *widget : line) {
-            blockWidth += (blockWidth > 0 ? flowSpacing : 0) + widget->sizeHint().width();
-            lineHeight = std::max(lineHeight, widget->sizeHint().height());
-        }
-        if (apply) {
-            // Right to left: the block hugs the left edge and its first widget is its rightmost.
-            int x = rtl ? std::min(blockWidth, width) : width - blockWidth;
-            for (QWidget *widget : line) {
-                const QSize hint = widget->sizeHint();
-                const int w = std::min(hint.width(), width);
-                if (rtl) {
-                    x -= w;
-                    widget->setGeometry(std::max(0, x), y, w, lineHeight);
-                    x -= flowSpacing;
-                } else {
-                    widget->setGeometry(x, y, w, lineHeight);
-                    x += w + flowSpacing;
-                }
-            }
-        }
-        y += lineHeight + flowSpacing;
-    }
-    return std::max(0, y - flowSpacing);
 }
 
 #include "moc_settings_parts.cpp"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_switch.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -9,9 +10,10 @@
 
 #include <optional>
 
+class AppFlowLayout;
 class AppPrimaryButton;
-class EndAlignedFlow;
 class AppSecondaryButton;
+class EndAlignedFlow;
 class QLabel;
 class QVBoxLayout;
 
@@ -81,20 +83,6 @@ private:
     bool m_tinted = false;
 };
 
-// An on/off switch.
-class SettingsSwitch : public QAbstractButton
-{
-    Q_OBJECT
-
-public:
-    explicit SettingsSwitch(QWidget *parent = nullptr);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
 // A light bordered box: the title in bold over the description, and the switch. Without a handler (setActive
 // false) the switch is disabled.
 class SettingsSwitchTile : public QWidget
@@ -104,7 +92,7 @@ class SettingsSwitchTile : public QWidget
 public:
     SettingsSwitchTile(const QString &title, const QString &description, QWidget *parent = nullptr);
 
-    SettingsSwitch *settingsSwitch() const { return m_switch; }
+    AppSwitch *settingsSwitch() const { return m_switch; }
     QString title() const;
     // Shows the value without announcing it.
     void setValue(bool on);
@@ -118,7 +106,7 @@ protected:
 
 private:
     QLabel *m_title;
-    SettingsSwitch *m_switch;
+    AppSwitch *m_switch;
 };
 
 // The status line of a section: saved, unsaved or saving.
@@ -191,30 +179,6 @@ private:
     AppSecondaryButton *m_action = nullptr;
 };
 
-// A choice chip: an optional colour dot and a label; selected, it is filled with its colour (the primary when none)
-// and its label turns white.
-class ChoiceChip : public QAbstractButton
-{
-    Q_OBJECT
-
-public:
-    explicit ChoiceChip(const QString &label, std::optional<QColor> color = std::nullopt, bool showDot = false,
-                        QWidget *parent = nullptr);
-
-    bool isSelected() const { return m_selected; }
-    void setSelected(bool selected);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    std::optional<QColor> m_color;
-    bool m_showDot;
-    bool m_selected = false;
-};
-
 // A row of widgets aligned to the end (the left), wrapping onto more lines when narrow.
 class EndAlignedFlow : public QWidget
 {
@@ -234,11 +198,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    int arrange(int width, bool apply) const;
-
+    AppFlowLayout *m_layout;
     QList<QWidget *> m_widgets;
 };

@@ -6,6 +6,7 @@
 #include "core/user_settings/user_question_io_settings_store.h"
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "features/settings/presentation/subject_section_controller.h"
+#include "platform/async/detach.h"
 #include "platform/backend/backend_client.h"
 #include "platform/errors/failure_text.h"
 #include "theme/app_theme_controller.h"
@@ -130,12 +131,12 @@ SettingsScreenState::~SettingsScreenState()
 void SettingsScreenState::start()
 {
     // Each runs to its first wait before the next starts; none throws.
-    loadSection(m_general);
-    loadSection(m_sounds);
-    loadSection(m_questionIo);
-    loadSection(m_backup);
-    loadThemeCatalog();
-    m_subjects->load();
+    detach(this, loadSection(m_general));
+    detach(this, loadSection(m_sounds));
+    detach(this, loadSection(m_questionIo));
+    detach(this, loadSection(m_backup));
+    detach(this, loadThemeCatalog());
+    detach(this, m_subjects->load());
 }
 
 std::optional<QString> SettingsScreenState::userId() const

@@ -29,7 +29,7 @@ SubjectSectionController::~SubjectSectionController() = default;
 QCoro::Task<> SubjectSectionController::load()
 {
     const QPointer<SubjectSectionController> self(this);
-    const quint64 generation = ++m_loadGeneration;
+    const RequestTicket ticket = m_loads.next();
     m_loading = true;
     m_error.reset();
     Q_EMIT changed();
@@ -64,7 +64,7 @@ QCoro::Task<> SubjectSectionController::load()
         timedOut = true;
     } catch (const std::exception &) {
     }
-    if (!self || generation != m_loadGeneration)
+    if (!self || !ticket.isCurrent())
         co_return; // the screen is gone, or a newer load owns the section now
 
     if (!rows)

@@ -3,6 +3,7 @@
 #include "core/academic_calendar/academic_term_service.h"
 #include "features/settings/data/subject_settings_repository.h"
 #include "features/settings/domain/subject_selection.h"
+#include "platform/async/latest_request.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -65,5 +66,5 @@ private:
     bool m_saving = false;
     std::optional<QString> m_error;
     SubjectSelection m_selection;
-    quint64 m_loadGeneration = 0;
+    LatestRequest m_loads;
 };

@@ -1,5 +1,6 @@
 #include "shared/presentation/widgets/app_button_base.h"
 
+#include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
 
@@ -44,6 +45,14 @@ void AppButtonBase::setAppIcon(AppIcon icon)
     update();
 }
 
+void AppButtonBase::setTone(AppButtonTone tone)
+{
+    if (m_tone == tone)
+        return;
+    m_tone = tone;
+    update();
+}
+
 void AppButtonBase::setColor(std::optional<QColor> color)
 {
     if (m_color == color)
@@ -80,7 +89,7 @@ QSize AppButtonBase::minimumSizeHint() const
 
 QColor AppButtonBase::accentColor(const AppThemeTokens &tokens) const
 {
-    return m_color.value_or(tokens.primary);
+    return m_color.value_or(m_tone == AppButtonTone::danger ? tokens.danger : tokens.primary);
 }
 
 bool AppButtonBase::hitButton(const QPoint &position) const
@@ -113,12 +122,7 @@ void AppButtonBase::paintContent(QPainter &painter, const QColor &content, std::
     const QRectF iconRect(iconLeft, (height() - glyphSize) / 2.0, glyphSize, glyphSize);
 
     if (spinnerAngle) {
-        painter.save();
-        painter.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
-        painter.setBrush(Qt::NoBrush);
-        const QRectF ring = iconRect.adjusted(2, 2, -2, -2);
-        painter.drawArc(ring, int(-*spinnerAngle * 16), 270 * 16);
-        painter.restore();
+        paintSpinnerArc(painter, iconRect.adjusted(2, 2, -2, -2), Qt::white, 2.2, *spinnerAngle);
     } else if (m_icon != AppIcon::none) {
         paintAppIcon(painter, iconRect, m_icon, content);
     }

@@ -9,8 +9,12 @@
 class QPainter;
 struct AppThemeTokens;
 
-// What the two action buttons share: an icon before a bold label, an optional colour (the theme's primary when none)
-// and an optional exact width. They are Qt buttons: screens connect to clicked() and turn them off with setEnabled().
+// The colour a button speaks in: the theme's accent, or the danger red of a destructive action (delete, remove,
+// report), which stays red whatever the theme.
+enum class AppButtonTone { accent, danger };
+
+// What the two action buttons share: an icon before a bold label, a tone (or an exact colour, which wins) and an
+// optional exact width. They are Qt buttons: screens connect to clicked() and turn them off with setEnabled().
 class AppButtonBase : public QAbstractButton
 {
     Q_OBJECT
@@ -22,6 +26,9 @@ public:
 
     AppIcon appIcon() const { return m_icon; }
     void setAppIcon(AppIcon icon);
+
+    AppButtonTone tone() const { return m_tone; }
+    void setTone(AppButtonTone tone);
 
     std::optional<QColor> color() const { return m_color; }
     void setColor(std::optional<QColor> color);
@@ -55,6 +62,7 @@ protected:
 
 private:
     AppIcon m_icon;
+    AppButtonTone m_tone = AppButtonTone::accent;
     std::optional<QColor> m_color;
     std::optional<int> m_width;
 };

@@ -1,10 +1,11 @@
 #include "shared/presentation/widgets/app_dialogs.h"
 
+#include "platform/async/pending_result.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
-#include "platform/async/pending_result.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QCoreApplication>
@@ -42,9 +43,10 @@ QDialog *buildConfirmDialog(QWidget *parent, const QString &title, const QString
     dialog->setPalette(palette);
     dialog->setAutoFillBackground(true);
 
-    auto *titleLabel = plainLabel(title, chromeFont(dialog, 18, QFont::Bold), tokens.textPrimary, dialog);
+    auto *titleLabel = plainLabel(title, chromeFont(dialog, AppFontSize::heading, QFont::Bold), tokens.textPrimary,
+                                  dialog);
     titleLabel->setObjectName(u"title"_s);
-    auto *messageLabel = plainLabel(message, chromeFont(dialog, 14), tokens.textSecondary, dialog);
+    auto *messageLabel = plainLabel(message, chromeFont(dialog, AppFontSize::body), tokens.textSecondary, dialog);
     messageLabel->setObjectName(u"message"_s);
 
     auto *yesButton = new AppPrimaryButton(yesText, AppIcon::none, dialog);

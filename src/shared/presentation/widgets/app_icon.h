@@ -6,8 +6,8 @@
 class QPainter;
 class QRectF;
 
-// The program's own icon glyphs, drawn on a 24-unit grid in any colour and size. Widgets keep the glyph
-// rather than a finished QIcon so they can repaint it in the theme colour in force.
+// The program's own icon glyphs, drawn on a 24-unit grid in any colour and size: the one painter of glyphs for every
+// screen. Widgets keep the glyph rather than a finished QIcon so they can repaint it in the theme colour in force.
 enum class AppIcon {
     none,
     home,
@@ -71,6 +71,44 @@ enum class AppIcon {
     heartFilled,
     edit,
     search,
+    // The game's line glyphs, drawn with 2-px strokes straight onto the painter; they have no filled or mirrored
+    // variant. Keep them last: the painter tells them apart by their place in this list.
+    dice,
+    shuffle,
+    playFilled,
+    sparkle,
+    hexagon,
+    minusCircle,
+    shieldPlain,
+    chevronLeft,
+    route,
+    arrowLeftShort,
+    arrowRightShort,
+    timerOff,
+    checkThin,
+    doubleCheck,
+    block,
+    flagFilled,
+    quizBox,
+    list,
+    eyeOpen,
+    eyeOff,
+    circleCheck,
+    cancel,
+    renew,
+    replay,
+    skipNext,
+    stopwatch,
+    pause,
+    cast,
+    grid,
+    bolt,
+    group,
+    personOutline,
+    touch,
+    tuneKnobs,
+    expand,
+    collapse,
 };
 
 // filled: the solid variant (a current sidebar entry); mirrored: flipped for right-to-left where the

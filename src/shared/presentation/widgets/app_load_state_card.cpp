@@ -2,7 +2,9 @@
 
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -11,7 +13,6 @@
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 using namespace Qt::StringLiterals;
 
@@ -20,39 +21,6 @@ namespace {
 constexpr int ringSize = 40;
 constexpr int errorIconSize = 48;
 const QColor errorRed(0xC6, 0x28, 0x28);
-
-// A turning ring in the theme's primary colour.
-class ProgressRing : public QWidget
-{
-public:
-    explicit ProgressRing(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(ringSize, ringSize);
-        m_spin.setStartValue(0.0);
-        m_spin.setEndValue(360.0);
-        m_spin.setDuration(900);
-        m_spin.setLoopCount(-1);
-        QObject::connect(&m_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    }
-
-protected:
-    // Turns only while shown, so a hidden card costs nothing.
-    void showEvent(QShowEvent *) override { m_spin.start(); }
-    void hideEvent(QHideEvent *) override { m_spin.stop(); }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppThemeTokens::fromPalette(palette()).primary, 3.5, Qt::SolidLine, Qt::RoundCap));
-        const QRectF ring = QRectF(rect()).adjusted(3, 3, -3, -3);
-        painter.drawArc(ring, int(-m_spin.currentValue().toReal() * 16), 270 * 16);
-    }
-
-private:
-    QVariantAnimation m_spin;
-};
 
 class GlyphView : public QWidget
 {
@@ -89,7 +57,7 @@ AppLoadStateCard::AppLoadStateCard(QWidget *content, QWidget *parent)
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
     m_loadingPage->setObjectName(u"loadingView"_s);
-    auto *ring = new ProgressRing(m_loadingPage);
+    auto *ring = new AppSpinner(ringSize, 3.5, 3, m_loadingPage);
     ring->setObjectName(u"progressRing"_s);
     auto *loadingLayout = new QVBoxLayout(m_loadingPage);
     loadingLayout->addStretch(1);
@@ -101,7 +69,7 @@ AppLoadStateCard::AppLoadStateCard(QWidget *content, QWidget *parent)
     box->setMaximumWidth(maxMessageWidth);
     auto *icon = new GlyphView(AppIcon::error, errorRed, errorIconSize, box);
     icon->setObjectName(u"errorIcon"_s);
-    m_messageLabel = createPlainLabel(chromeFont(this, 16, QFont::Bold), tokens.textPrimary, box);
+    m_messageLabel = createPlainLabel(chromeFont(this, AppFontSize::label, QFont::Bold), tokens.textPrimary, box);
     m_messageLabel->setObjectName(u"failureMessage"_s);
     m_messageLabel->setAlignment(Qt::AlignCenter);
     m_retryButton = new AppPrimaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, box);

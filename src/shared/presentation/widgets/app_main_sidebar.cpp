@@ -1,6 +1,7 @@
 #include "shared/presentation/widgets/app_main_sidebar.h"
 
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_sidebar_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -78,7 +79,7 @@ protected:
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
-        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+        painter.drawRoundedRect(QRectF(rect()), AppRadius::tile, AppRadius::tile);
         const QRect markArea = rect().adjusted(6, 6, -6, -6);
         painter.drawPixmap(markArea.topLeft(), brandMark(markArea.width(), devicePixelRatioF()));
     }
@@ -96,7 +97,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(withAlpha(adminGroupColor, adminGroupOpacity));
-        painter.drawRoundedRect(QRectF(rect()), 16, 16);
+        painter.drawRoundedRect(QRectF(rect()), AppRadius::card, AppRadius::card);
     }
 };
 
@@ -157,10 +158,10 @@ AppMainSidebar::AppMainSidebar(QWidget *parent)
     m_brandTile->setParent(m_brandBlock);
     m_brandTile->setObjectName(u"brandTile"_s);
     m_brandTexts->setParent(m_brandBlock);
-    auto *brandName = whiteLabel(m_brandTexts, chromeFont(this, 19, QFont::Bold), 1.0);
+    auto *brandName = whiteLabel(m_brandTexts, chromeFont(this, AppFontSize::headingLarge, QFont::Bold), 1.0);
     brandName->setObjectName(u"brandName"_s);
     brandName->setText(u"زيلفورا"_s);
-    auto *brandTagline = whiteLabel(m_brandTexts, chromeFont(this, 12), 0.82);
+    auto *brandTagline = whiteLabel(m_brandTexts, chromeFont(this, AppFontSize::caption), 0.82);
     brandTagline->setObjectName(u"brandTagline"_s);
     brandTagline->setText(u"تعلّم ممتع، وتنظيم أسهل"_s);
     auto *brandTextsLayout = new QVBoxLayout(m_brandTexts);
@@ -199,7 +200,7 @@ AppMainSidebar::AppMainSidebar(QWidget *parent)
     m_adminGroup->setObjectName(u"adminGroup"_s);
     m_adminHeader = new QWidget(m_adminGroup);
     m_adminHeader->setObjectName(u"adminHeader"_s);
-    auto *adminHeaderLabel = whiteLabel(m_adminHeader, chromeFont(this, 13, QFont::Bold), 1.0);
+    auto *adminHeaderLabel = whiteLabel(m_adminHeader, chromeFont(this, AppFontSize::small, QFont::Bold), 1.0);
     adminHeaderLabel->setText(u"الإدارة"_s);
     auto *adminHeaderLayout = new QHBoxLayout(m_adminHeader);
     adminHeaderLayout->setContentsMargins(8, 4, 8, 4);

@@ -1,5 +1,6 @@
 #include "shared/presentation/widgets/app_message_bar.h"
 
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr int maxWidth = 560;
 constexpr int hostMargin = 16;
 constexpr int bottomMargin = 24;
-constexpr qreal radius = 12;
+constexpr qreal radius = AppRadius::control;
 
 const QColor infoColor(0x1B, 0x1D, 0x29);
 const QColor successColor(0x2F, 0x9E, 0x68);
@@ -26,7 +27,7 @@ const QColor shadowColor(0x0F, 0x17, 0x2A, 0x30);
 
 AppMessageBar::AppMessageBar(QWidget *host)
     : QWidget(host)
-    , m_label(createPlainLabel(chromeFont(this, 14, QFont::Medium), Qt::white, this))
+    , m_label(createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Medium), Qt::white, this))
 {
     setObjectName(u"appMessageBar"_s);
     setLayoutDirection(Qt::RightToLeft);

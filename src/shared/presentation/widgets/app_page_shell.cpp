@@ -1,6 +1,7 @@
 #include "shared/presentation/widgets/app_page_shell.h"
 
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -134,7 +135,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(withAlpha(Qt::white, 0.22), 1));
         painter.setBrush(withAlpha(Qt::white, 0.12));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::card, AppRadius::card);
     }
 };
 
@@ -154,15 +155,15 @@ AppPageShell::AppPageShell(QString title, QString subtitle, QWidget *child, AppI
 
     // The rail: name and tagline, the current page, and a back button at the bottom.
     m_rail->setObjectName(u"featureRail"_s);
-    auto *railName = createPlainLabel(chromeFont(this, 24, QFont::Bold), Qt::white, m_rail);
+    auto *railName = createPlainLabel(chromeFont(this, AppFontSize::display, QFont::Bold), Qt::white, m_rail);
     railName->setText(productName);
-    auto *railTagline = createPlainLabel(chromeFont(this, 13), withAlpha(Qt::white, 0.85), m_rail);
+    auto *railTagline = createPlainLabel(chromeFont(this, AppFontSize::small), withAlpha(Qt::white, 0.85), m_rail);
     railTagline->setText(productTagline);
     auto *pageBox = new TranslucentBox(m_rail);
     pageBox->setObjectName(u"railPageBox"_s);
     auto *pageBoxTile = new GlyphTile(GlyphTile::Look::onGradient, 38, icon, pageBox);
     pageBoxTile->setObjectName(u"railPageIcon"_s);
-    m_railPageTitle = createPlainLabel(chromeFont(this, 15, QFont::Bold), Qt::white, pageBox);
+    m_railPageTitle = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), Qt::white, pageBox);
     m_railPageTitle->setObjectName(u"railPageTitle"_s);
     auto *pageBoxLayout = new QHBoxLayout(pageBox);
     pageBoxLayout->setContentsMargins(12, 12, 12, 12);
@@ -188,9 +189,10 @@ AppPageShell::AppPageShell(QString title, QString subtitle, QWidget *child, AppI
     titleBar->setObjectName(u"titleBar"_s);
     auto *titleTile = new GlyphTile(GlyphTile::Look::tinted, titleTileSize, icon, titleBar);
     titleTile->setObjectName(u"titleIcon"_s);
-    m_titleLabel = createPlainLabel(chromeFont(this, 22, QFont::Bold), tokens.textPrimary, titleBar);
+    m_titleLabel = createPlainLabel(chromeFont(this, AppFontSize::titleLarge, QFont::Bold), tokens.textPrimary,
+                                    titleBar);
     m_titleLabel->setObjectName(u"title"_s);
-    m_subtitleLabel = createPlainLabel(chromeFont(this, 14), tokens.textSecondary, titleBar);
+    m_subtitleLabel = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, titleBar);
     m_subtitleLabel->setObjectName(u"subtitle"_s);
     m_backButton = new RoundBackButton(titleBar);
     m_backButton->setObjectName(u"backButton"_s);

@@ -1,5 +1,7 @@
 #include "shared/presentation/widgets/app_primary_button.h"
 
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
 
@@ -7,7 +9,7 @@
 
 namespace {
 
-constexpr qreal radius = 12;
+constexpr qreal radius = AppRadius::control;
 constexpr qreal disabledFillOpacity = 0.35;
 constexpr qreal disabledContentOpacity = 0.38;
 
@@ -15,12 +17,8 @@ constexpr qreal disabledContentOpacity = 0.38;
 
 AppPrimaryButton::AppPrimaryButton(QString label, AppIcon icon, QWidget *parent)
     : AppButtonBase(std::move(label), icon, parent)
+    , m_spin(new AppSpinnerTurn(this))
 {
-    m_spin.setStartValue(0.0);
-    m_spin.setEndValue(360.0);
-    m_spin.setDuration(900);
-    m_spin.setLoopCount(-1);
-    connect(&m_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
 }
 
 void AppPrimaryButton::setLoading(bool loading)
@@ -28,10 +26,7 @@ void AppPrimaryButton::setLoading(bool loading)
     if (m_loading == loading)
         return;
     m_loading = loading;
-    if (loading)
-        m_spin.start();
-    else
-        m_spin.stop();
+    m_spin->setRunning(loading);
     setDown(false);
     updateGeometry();
     update();
@@ -54,7 +49,7 @@ void AppPrimaryButton::paintEvent(QPaintEvent *)
     const QColor content = isActive() ? QColor(Qt::white) : withAlpha(tokens.textPrimary, disabledContentOpacity);
     std::optional<qreal> spinner;
     if (m_loading)
-        spinner = m_spin.currentValue().toReal();
+        spinner = m_spin->angle();
     paintContent(painter, content, spinner);
 }
 

@@ -2,7 +2,7 @@
 
 #include "shared/presentation/widgets/app_button_base.h"
 
-#include <QVariantAnimation>
+class AppSpinnerTurn;
 
 // The filled action button: white content on the accent colour. While loading, a small white spinner
 // replaces the icon and the button takes no presses (it keeps the enabled state its screen gave it).
@@ -22,5 +22,5 @@ protected:
 
 private:
     bool m_loading = false;
-    QVariantAnimation m_spin;
+    AppSpinnerTurn *m_spin;
 };

@@ -1,5 +1,6 @@
 #include "shared/presentation/widgets/app_secondary_button.h"
 
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr qreal radius = 12;
+constexpr qreal radius = AppRadius::control;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "shared/presentation/widgets/app_selection_card.h"
 
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -14,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qreal radius = 16;
+constexpr qreal radius = AppRadius::card;
 constexpr qreal tileRadius = 12;
 constexpr qreal selectedTint = 0.08;
 constexpr qreal tileTint = 0.12;
@@ -62,8 +63,10 @@ private:
 AppSelectionCard::AppSelectionCard(QString title, QString subtitle, AppIcon icon, QWidget *parent)
     : QAbstractButton(parent)
     , m_tile(new SelectionTile(this))
-    , m_titleLabel(createPlainLabel(chromeFont(this, 15, QFont::Bold), palette().color(QPalette::WindowText), this))
-    , m_subtitleLabel(createPlainLabel(chromeFont(this, 13), palette().color(QPalette::WindowText), this))
+    , m_titleLabel(createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold),
+                                    palette().color(QPalette::WindowText), this))
+    , m_subtitleLabel(
+          createPlainLabel(chromeFont(this, AppFontSize::small), palette().color(QPalette::WindowText), this))
     , m_icon(icon)
 {
     setLayoutDirection(Qt::RightToLeft);

@@ -24,12 +24,12 @@ void HoneycombIndividualResultOverlayTest::saysWhatThePlayerDidAndWhatComesNext_
     QTest::addColumn<int>("rounds");
     QTest::addColumn<QString>("roundChip");
     QTest::addColumn<QString>("button");
-    QTest::addColumn<HoneycombGlyph>("glyph");
+    QTest::addColumn<AppIcon>("glyph");
 
-    QTest::newRow("one round") << 1 << 1 << u"الجولة 1"_s << u"إنهاء التحدي"_s << HoneycombGlyph::doubleCheck;
+    QTest::newRow("one round") << 1 << 1 << u"الجولة 1"_s << u"إنهاء التحدي"_s << AppIcon::doubleCheck;
     QTest::newRow("first of three") << 1 << 3 << u"الجولة 1 من 3"_s << u"الانتقال للجولة التالية"_s
-                                    << HoneycombGlyph::arrowLeft;
-    QTest::newRow("last of five") << 5 << 5 << u"الجولة 5 من 5"_s << u"إنهاء التحدي"_s << HoneycombGlyph::doubleCheck;
+                                    << AppIcon::arrowLeftShort;
+    QTest::newRow("last of five") << 5 << 5 << u"الجولة 5 من 5"_s << u"إنهاء التحدي"_s << AppIcon::doubleCheck;
 }
 
 void HoneycombIndividualResultOverlayTest::saysWhatThePlayerDidAndWhatComesNext()
@@ -38,7 +38,7 @@ void HoneycombIndividualResultOverlayTest::saysWhatThePlayerDidAndWhatComesNext(
     QFETCH(int, rounds);
     QFETCH(QString, roundChip);
     QFETCH(QString, button);
-    QFETCH(HoneycombGlyph, glyph);
+    QFETCH(AppIcon, glyph);
 
     const HoneycombIndividualResultTexts texts = HoneycombIndividualResultTexts::of(round, rounds, 7, 3);
     QCOMPARE(texts.correctChip, u"خلايا صحيحة: 7"_s);

@@ -98,7 +98,7 @@ void HoneycombTurnLotteryOverlayTest::startsIdleWithAQuestionMark()
     QCOMPARE(m_overlay->boxColor(), HoneycombTeamColors::red);
     HoneycombFilledButton *draw = buttonReading(m_overlay, u"إجراء القرعة"_s);
     QVERIFY(draw && draw->isVisible() && draw->isEnabled());
-    QCOMPARE(draw->glyph(), HoneycombGlyph::shuffle);
+    QCOMPARE(draw->glyph(), AppIcon::shuffle);
     QVERIFY(!buttonReading(m_overlay, u"بدء الجولة"_s)->isVisible());
     QCOMPARE(m_overlay->layoutDirection(), Qt::RightToLeft);
     QVERIFY(m_overlay->findChild<QLabel *>()->textFormat() == Qt::PlainText);
@@ -158,7 +158,7 @@ void HoneycombTurnLotteryOverlayTest::alternatesTheTeamsThenDrawsOnTheFourteenth
     QCOMPARE(resultLabel->palette().color(QPalette::WindowText), HoneycombTeamColors::of(drawnBy(seed)));
     HoneycombFilledButton *start = buttonReading(m_overlay, u"بدء الجولة"_s);
     QVERIFY(start->isVisible() && start->isEnabled());
-    QCOMPARE(start->glyph(), HoneycombGlyph::play);
+    QCOMPARE(start->glyph(), AppIcon::playFilled);
 }
 
 void HoneycombTurnLotteryOverlayTest::aSecondStartWhileRollingDoesNothing()

@@ -153,7 +153,7 @@ void HoneycombVictoryOverlayTest::showsItsTextsInTheWinnerColour()
     QCOMPARE(overlay->winnerColor(), colour);
     QCOMPARE(overlay->findChild<QLabel *>(u"winnerTitle"_s)->palette().color(QPalette::WindowText), colour);
     QCOMPARE(overlay->findChild<HoneycombFilledButton *>()->fillColor(), std::optional<QColor>(colour));
-    QCOMPARE(overlay->findChild<HoneycombFilledButton *>()->glyph(), HoneycombGlyph::arrowRight);
+    QCOMPARE(overlay->findChild<HoneycombFilledButton *>()->glyph(), AppIcon::arrowRightShort);
 }
 
 void HoneycombVictoryOverlayTest::showsAtMostNineMarksForThePath_data()

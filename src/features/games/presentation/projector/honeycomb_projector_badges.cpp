@@ -1,6 +1,6 @@
 #include "features/games/presentation/projector/honeycomb_projector_badges.h"
 
-#include "features/games/presentation/honeycomb_glyph.h"
+#include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
 
@@ -68,7 +68,7 @@ void drawLine(QPainter &painter, const QRect &rect, const QString &text, Qt::Lay
 
 void paintProjectorFlagIcon(QPainter &painter, const QRectF &rect, const QColor &color)
 {
-    paintHoneycombGlyph(painter, rect, HoneycombGlyph::flag, color);
+    paintAppIcon(painter, rect, AppIcon::flagFilled, color);
 }
 
 void paintProjectorTimerIcon(QPainter &painter, const QRectF &rect, const QColor &color)

@@ -2,6 +2,7 @@
 
 #include "features/games/presentation/honeycomb_game_controller.h"
 #include "features/games/presentation/projector/honeycomb_projector_protocol.h"
+#include "platform/async/detach.h"
 #include "platform/async/timer_clock.h"
 #include "platform/windows/multi_window_error.h"
 #include "platform/windows/multi_window_host.h"
@@ -87,8 +88,8 @@ HoneycombProjectorSync::~HoneycombProjectorSync()
 {
     m_syncTimer.reset();
     // Hidden without waiting for the host; a window handed over stays on for the next round.
-    if (m_window && !m_handedOver)
-        hideIgnoringFailure(m_host, *m_window);
+    if (m_window && !m_handedOver && m_host)
+        detach(m_host.data(), hideIgnoringFailure(m_host, *m_window));
 }
 
 void HoneycombProjectorSync::setTheme(const QString &themeId, const QColor &color)
@@ -163,7 +164,7 @@ void HoneycombProjectorSync::sendState()
 {
     if (!m_window)
         return;
-    sendIgnoringReply(m_host, *m_window, projectorState().toMap());
+    detach(this, sendIgnoringReply(m_host, *m_window, projectorState().toMap()));
 }
 
 void HoneycombProjectorSync::setOpening(bool opening)

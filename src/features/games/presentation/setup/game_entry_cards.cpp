@@ -1,9 +1,10 @@
 #include "features/games/presentation/setup/game_entry_cards.h"
 
 #include "features/games/presentation/setup/elided_text_label.h"
-#include "features/games/presentation/setup/flow_layout.h"
 #include "features/games/presentation/setup/game_info_badge.h"
+#include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -37,7 +38,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(tokens.primarySoft);
-        painter.drawRoundedRect(QRectF(rect()), 16, 16);
+        painter.drawRoundedRect(QRectF(rect()), AppRadius::card, AppRadius::card);
         paintAppIcon(painter, QRectF(rect()).adjusted(14, 14, -14, -14), m_icon, tokens.primary);
     }
 
@@ -57,12 +58,12 @@ GameEntryCard::GameEntryCard(AppIcon icon, QString title, QString description, Q
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
     auto *body = new QWidget;
-    QLabel *titleLabel = createPlainLabel(chromeFont(this, 20, QFont::Black), tokens.textPrimary, body);
+    QLabel *titleLabel = createPlainLabel(chromeFont(this, AppFontSize::title, QFont::Black), tokens.textPrimary, body);
     titleLabel->setObjectName(u"title"_s);
     titleLabel->setText(title);
     auto *descriptionLabel = new ElidedTextLabel(description, 2, body);
     descriptionLabel->setObjectName(u"description"_s);
-    descriptionLabel->setFont(chromeFont(this, 14));
+    descriptionLabel->setFont(chromeFont(this, AppFontSize::body));
     descriptionLabel->setTextColor(tokens.textSecondary);
 
     auto *texts = new QVBoxLayout;
@@ -74,7 +75,7 @@ GameEntryCard::GameEntryCard(AppIcon icon, QString title, QString description, Q
     header->addWidget(new IconTile(icon, body), 0, Qt::AlignTop);
     header->addLayout(texts, 1);
 
-    auto *badgeRow = new FlowLayout(8, 8);
+    auto *badgeRow = new AppFlowLayout(8, 8);
     for (const GameEntryBadge &badge : badges)
         badgeRow->addWidget(new GameInfoBadge(badge.icon, badge.label, GameInfoBadge::hubMaxWidth, body));
 

@@ -1,5 +1,6 @@
 #include "features/games/presentation/setup/game_info_badge.h"
 
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
 
@@ -30,7 +31,7 @@ GameInfoBadge::GameInfoBadge(AppIcon icon, QString label, int maxWidth, QWidget 
 
 QFont GameInfoBadge::labelFont() const
 {
-    return chromeFont(this, 13, QFont::DemiBold);
+    return chromeFont(this, AppFontSize::small, QFont::DemiBold);
 }
 
 QString GameInfoBadge::shownLabel() const

@@ -1,5 +1,6 @@
 #include "features/games/presentation/setup/game_preparing_page.h"
 
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -18,7 +19,8 @@ GamePreparingPage::GamePreparingPage(QString title, AppIcon icon, QWidget *paren
     setLayoutDirection(Qt::RightToLeft);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
-    QLabel *label = createPlainLabel(chromeFont(this, 16, QFont::DemiBold), tokens.textSecondary, nullptr);
+    QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::label, QFont::DemiBold), tokens.textSecondary,
+                                     nullptr);
     label->setObjectName(u"preparingNotice"_s);
     label->setAlignment(Qt::AlignCenter);
     label->setText(notice);

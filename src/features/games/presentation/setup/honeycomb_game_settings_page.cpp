@@ -4,20 +4,22 @@
 #include "features/games/data/honeycomb_game_settings_store.h"
 #include "features/games/data/honeycomb_question_source_service.h"
 #include "features/games/domain/honeycomb_setup_rules.h"
-#include "features/games/presentation/setup/flow_layout.h"
-#include "features/games/presentation/setup/game_choice_chip.h"
 #include "features/games/presentation/setup/responsive_card_layout.h"
 #include "features/games/presentation/setup/setup_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/pending_result.h"
 #include "platform/backend/backend_client.h"
+#include "shared/presentation/widgets/app_choice_chip.h"
+#include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_selection_card.h"
+#include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -46,6 +48,23 @@ constexpr int cardGap = 12;
 const QString loadFailure = u"تعذر تحميل إعدادات خلية التحدي أو مصادر الأسئلة المتاحة."_s;
 const QString noSources = u"لا توجد مصادر أسئلة مفعلة لهذا الحساب حاليًا. راجع إعدادات مصادر الأسئلة من لوحة المدير."_s;
 const QString snapshotFailure = u"تعذر تحميل الأسئلة المتاحة للمصدر المحدد."_s;
+
+// A ring over a faint track, turning while something loads.
+AppSpinner *busyRing(int size)
+{
+    const qreal line = std::max(2.0, size / 8.0);
+    auto *ring = new AppSpinner(size, line, line);
+    ring->setTracked(true);
+    return ring;
+}
+
+// A chip for one of a few choices, tinted when chosen; the page builds its chips anew at every edit.
+AppChoiceChip *choiceChip(const QString &label, bool selected, QWidget *parent)
+{
+    auto *chip = new AppChoiceChip(label, AppChoiceChip::Look::outlined, parent);
+    chip->setSelected(selected);
+    return chip;
+}
 
 AppIcon sourceIcon(const QString &code)
 {
@@ -160,7 +179,7 @@ QCoro::Task<> HoneycombGameSettingsPage::initialize()
 QCoro::Task<> HoneycombGameSettingsPage::loadSource(GameQuestionSource source)
 {
     const QPointer<HoneycombGameSettingsPage> self(this);
-    const quint64 generation = ++m_sourceGeneration;
+    const RequestTicket ticket = m_sourceLoads.next();
     m_loadingQuestions = true;
     m_error.reset();
     refresh();
@@ -171,7 +190,7 @@ QCoro::Task<> HoneycombGameSettingsPage::loadSource(GameQuestionSource source)
         loaded = std::move(snapshot);
     } catch (const std::exception &) {
     }
-    if (!self || generation != m_sourceGeneration)
+    if (!self || !ticket.isCurrent())
         co_return; // the page is gone, or a newer load owns the state now
 
     m_loading = false;
@@ -307,9 +326,10 @@ QWidget *sectionCard(const QWidget *owner, const QString &title, const QString &
     body = new QVBoxLayout(content);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(12);
-    QLabel *titleLabel = createPlainLabel(chromeFont(owner, 18, QFont::Black), tokens.textPrimary, content);
+    QLabel *titleLabel = createPlainLabel(chromeFont(owner, AppFontSize::heading, QFont::Black), tokens.textPrimary,
+                                          content);
     titleLabel->setText(title);
-    QLabel *explanationLabel = createPlainLabel(chromeFont(owner, 14), tokens.textSecondary, content);
+    QLabel *explanationLabel = createPlainLabel(chromeFont(owner, AppFontSize::body), tokens.textSecondary, content);
     explanationLabel->setText(explanation);
     auto *heading = new QVBoxLayout;
     heading->setSpacing(4);
@@ -358,7 +378,7 @@ QWidget *HoneycombGameSettingsPage::buildContent()
 QWidget *HoneycombGameSettingsPage::buildErrorCard() const
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QLabel *text = plainText(this, *m_error, tokens.danger, 15, QFont::Bold);
+    QLabel *text = plainText(this, *m_error, tokens.danger, AppFontSize::bodyLarge, QFont::Bold);
     text->setObjectName(u"errorText"_s);
     auto *card = new AppSectionCard(text, QMargins(sectionPadding, 16, sectionPadding, 16),
                                     blendOver(tokens.danger, 0.06, tokens.surface));
@@ -412,13 +432,14 @@ QWidget *HoneycombGameSettingsPage::buildSourceSection()
     auto *countRow = new QHBoxLayout;
     countRow->setSpacing(8);
     if (m_loadingQuestions) {
-        countRow->addWidget(new BusyRing(18));
+        countRow->addWidget(busyRing(18));
     } else {
         auto *icon = new QLabel;
         icon->setPixmap(makeAppIcon(AppIcon::quiz, tokens.primary).pixmap(20, 20));
         countRow->addWidget(icon);
     }
-    QLabel *countLabel = plainText(this, Rules::countLine(counts), tokens.textPrimary, 14, QFont::DemiBold);
+    QLabel *countLabel = plainText(this, Rules::countLine(counts), tokens.textPrimary, AppFontSize::body,
+                                   QFont::DemiBold);
     countLabel->setObjectName(u"countLine"_s);
     countRow->addWidget(countLabel, 1);
     body->addLayout(countRow);
@@ -445,7 +466,7 @@ QWidget *HoneycombGameSettingsPage::buildUnitsSection()
 
     const std::optional<GameQuestionSource> selected = Rules::selectedSource(m_sources, m_settings, m_snapshot);
     if (m_loadingQuestions) {
-        body->addWidget(new BusyRing(24));
+        body->addWidget(busyRing(24));
         return card;
     }
     if (selected && selected->lockUnits) {
@@ -463,8 +484,8 @@ QWidget *HoneycombGameSettingsPage::buildUnitsSection()
         return card;
     }
     auto *chips = new QWidget;
-    auto *flow = new FlowLayout(8, 8, chips);
-    auto *all = new GameChoiceChip(u"الكل"_s, m_settings.selectedUnits.isEmpty(), chips);
+    auto *flow = new AppFlowLayout(8, 8, chips);
+    auto *all = choiceChip(u"الكل"_s, m_settings.selectedUnits.isEmpty(), chips);
     all->setObjectName(u"unit:*"_s);
     connect(all, &QAbstractButton::clicked, this, [this] {
         if (m_settings.selectedUnits.isEmpty())
@@ -475,7 +496,7 @@ QWidget *HoneycombGameSettingsPage::buildUnitsSection()
     });
     flow->addWidget(all);
     for (const QString &unit : std::as_const(m_units)) {
-        auto *chip = new GameChoiceChip(unit, m_settings.selectedUnits.contains(unit), chips);
+        auto *chip = choiceChip(unit, m_settings.selectedUnits.contains(unit), chips);
         chip->setObjectName(u"unit:"_s + unit);
         connect(chip, &QAbstractButton::clicked, this, [this, unit] {
             HoneycombGameSettings next = m_settings;
@@ -517,7 +538,7 @@ QWidget *HoneycombGameSettingsPage::buildBoardSection()
          u"حروف عربية وإنجليزية في لوحة واحدة، مناسبة للمصادر التي تجمع مواد باللغتين."_s},
     };
     auto *types = new QWidget;
-    auto *typeFlow = new FlowLayout(cardGap, cardGap, types);
+    auto *typeFlow = new AppFlowLayout(cardGap, cardGap, types);
     for (const BoardChoice &choice : boards) {
         auto *typeCard = new AppSelectionCard(honeycombBoardTypeLabel(choice.type), choice.subtitle,
                                               AppIcon::hexagonGrid, types);
@@ -536,9 +557,9 @@ QWidget *HoneycombGameSettingsPage::buildBoardSection()
     body->addWidget(types);
 
     auto *sizes = new QWidget;
-    auto *sizeFlow = new FlowLayout(8, 8, sizes);
+    auto *sizeFlow = new AppFlowLayout(8, 8, sizes);
     for (const int size : HoneycombGameSettings::allowedBoardSizes) {
-        auto *chip = new GameChoiceChip(Rules::boardSizeLabel(size), size == m_settings.boardSize, sizes);
+        auto *chip = choiceChip(Rules::boardSizeLabel(size), size == m_settings.boardSize, sizes);
         chip->setObjectName(u"boardSize:"_s + QString::number(size));
         connect(chip, &QAbstractButton::clicked, this, [this, size] {
             HoneycombGameSettings next = m_settings;
@@ -648,11 +669,11 @@ QWidget *HoneycombGameSettingsPage::buildRoundsSection()
         auto *layout = new QVBoxLayout(block);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
-        layout->addWidget(plainText(this, title, tokens.textPrimary, 15, QFont::Bold));
+        layout->addWidget(plainText(this, title, tokens.textPrimary, AppFontSize::bodyLarge, QFont::Bold));
         auto *chips = new QWidget;
-        auto *flow = new FlowLayout(8, 8, chips);
+        auto *flow = new AppFlowLayout(8, 8, chips);
         for (const int value : values) {
-            auto *chip = new GameChoiceChip(QString::number(value), value == current, chips);
+            auto *chip = choiceChip(QString::number(value), value == current, chips);
             chip->setObjectName(name + u':' + QString::number(value));
             connect(chip, &QAbstractButton::clicked, this, [this, apply, value] {
                 HoneycombGameSettings next = m_settings;

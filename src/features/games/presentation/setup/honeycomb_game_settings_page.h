@@ -6,6 +6,7 @@
 #include "features/games/domain/honeycomb_question_source_snapshot.h"
 #include "features/games/presentation/game_pages_services.h"
 #include "features/games/presentation/setup/honeycomb_round_portal_factory.h"
+#include "platform/async/latest_request.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 
 #include <QCoroTask>
@@ -87,7 +88,7 @@ private:
     std::optional<HoneycombQuestionSourceSnapshot> m_snapshot;
     QList<GameQuestionSource> m_sources;
     QStringList m_units;
-    quint64 m_sourceGeneration = 0;
+    LatestRequest m_sourceLoads;
 
     AppLoadStateCard *m_loadState;
     QScrollArea *m_scroll;

@@ -3,26 +3,9 @@
 #include "shared/presentation/widgets/app_icon.h"
 
 #include <QColor>
-#include <QVariantAnimation>
 #include <QWidget>
 
 class QLabel;
-
-// A small ring that turns while something loads.
-class BusyRing : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit BusyRing(int size, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QVariantAnimation m_spin;
-    qreal m_angle = 0;
-};
 
 // A rounded note: an optional icon before wrapped plain text, on a tint with a thin border.
 class NoteBox : public QWidget
