@@ -29,7 +29,7 @@ bool AdminAdministratorsController::canChange(const AdminAdministratorAccount &a
 QCoro::Task<> AdminAdministratorsController::load()
 {
     const QPointer<AdminAdministratorsController> self(this);
-    const quint64 ticket = ++m_loadTicket;
+    const RequestTicket ticket = m_loads.next();
     m_loading = true;
     m_errorText.reset();
     Q_EMIT changed();
@@ -49,7 +49,7 @@ QCoro::Task<> AdminAdministratorsController::load()
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self || ticket != m_loadTicket)
+    if (!self || !ticket.isCurrent())
         co_return;
 
     if (administrators && candidates) {

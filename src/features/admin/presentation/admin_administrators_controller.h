@@ -3,6 +3,7 @@
 #include "features/admin/data/admin_administrators_repository.h"
 #include "features/admin/domain/admin_administrator_account.h"
 #include "features/admin/presentation/admin_message.h"
+#include "platform/async/latest_request.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -56,5 +57,5 @@ private:
     bool m_loading = true;
     bool m_busy = false;
     std::optional<QString> m_errorText;
-    quint64 m_loadTicket = 0; // the newest load owns the lists
+    LatestRequest m_loads; // the newest load owns the lists
 };

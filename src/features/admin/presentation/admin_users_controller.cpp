@@ -47,7 +47,7 @@ QCoro::Task<> AdminUsersController::loadUsers(bool resetPage)
     const QPointer<AdminUsersController> self(this);
     if (resetPage)
         m_page = 0;
-    const quint64 ticket = ++m_loadTicket;
+    const RequestTicket ticket = m_loads.next();
     m_loading = true;
     m_errorText.reset();
     Q_EMIT changed();
@@ -58,7 +58,7 @@ QCoro::Task<> AdminUsersController::loadUsers(bool resetPage)
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self || ticket != m_loadTicket)
+    if (!self || !ticket.isCurrent())
         co_return; // gone, or a newer load owns the page now
 
     if (result) {
@@ -91,14 +91,14 @@ void AdminUsersController::setSearchText(QString text)
     if (text == m_searchText)
         return;
     m_searchText = std::move(text);
-    detach(this, searchAfterPause(++m_searchTicket));
+    detach(this, searchAfterPause(m_searches.next()));
 }
 
-QCoro::Task<> AdminUsersController::searchAfterPause(quint64 searchTicket)
+QCoro::Task<> AdminUsersController::searchAfterPause(RequestTicket searchTicket)
 {
     const QPointer<AdminUsersController> self(this);
     co_await m_clock.sleep(searchDelay);
-    if (!self || searchTicket != m_searchTicket)
+    if (!self || !searchTicket.isCurrent())
         co_return; // gone, or typed on since
     co_await loadUsers(true);
 }

@@ -3,6 +3,7 @@
 #include "features/admin/data/admin_users_repository.h"
 #include "features/admin/domain/admin_user_account.h"
 #include "features/admin/presentation/admin_message.h"
+#include "platform/async/latest_request.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -68,7 +69,7 @@ Q_SIGNALS:
     void message(const QString &text, AdminMessageKind kind);
 
 private:
-    QCoro::Task<> searchAfterPause(quint64 searchTicket);
+    QCoro::Task<> searchAfterPause(RequestTicket searchTicket);
     void setBusy(bool busy);
 
     AdminUsersRepository m_repository;
@@ -83,6 +84,6 @@ private:
     qint64 m_totalCount = 0;
     bool m_loading = true;
     bool m_busy = false;
-    quint64 m_loadTicket = 0; // the newest load owns the page
-    quint64 m_searchTicket = 0; // the newest change of the search text owns the pause
+    LatestRequest m_loads; // the newest load owns the page
+    LatestRequest m_searches; // the newest change of the search text owns the pause
 };
