@@ -1,10 +1,10 @@
 #include "app/page_wiring.h"
 
 #include "app/app_services.h"
+#include "features/admin/presentation/admin_panel_page.h"
 #include "features/games/presentation/honeycomb_round_portal_page.h"
 #include "features/games/presentation/setup/games_page.h"
 #include "features/home/presentation/home_screen.h"
-#include "features/home/presentation/stand_ins/admin_panel_page.h"
 #include "features/home/presentation/stand_ins/question_cards_page.h"
 #include "features/home/presentation/stand_ins/question_review_page.h"
 #include "features/notifications/presentation/notifications_page.h"
@@ -25,8 +25,8 @@ void installSessionScreens(AppServices &services)
     screens.home = [&services](std::optional<QString> resetNotice) {
         return new HomeScreen(homePagesServices(services), std::move(resetNotice));
     };
-    services.featureScreens().adminPanel = [](QString initialSectionKey) {
-        return new AdminPanelPage(std::move(initialSectionKey));
+    services.featureScreens().adminPanel = [&services](QString initialSectionKey) {
+        return new AdminPanelPage(adminPagesServices(services), std::move(initialSectionKey));
     };
 }
 
@@ -46,7 +46,7 @@ HomePages defaultHomePages(AppServices &services)
         {AppMainSection::support, [s] { return new SupportScreen(supportPagesServices(*s)); }},
         {AppMainSection::moderationReview, [] { return new QuestionReviewPage; }},
         // The panel opens on its overview.
-        {AppMainSection::admin, [] { return new AdminPanelPage(QString()); }},
+        {AppMainSection::admin, [s] { return new AdminPanelPage(adminPagesServices(*s), QString()); }},
         {AppMainSection::settings, [s] { return new SettingsScreen(settingsPagesServices(*s)); }},
     };
 }
@@ -60,8 +60,8 @@ SessionPagesServices sessionPagesServices(AppServices &services)
 
 HomePagesServices homePagesServices(AppServices &services)
 {
-    return HomePagesServices{services.backend(), services.preferences(), services.dialogs(), defaultHomePages(services),
-                             services.sessionScreens().login, services.timerClock()};
+    return HomePagesServices{services.backend(),         services.preferences(),          services.dialogs(),
+                             defaultHomePages(services), services.sessionScreens().login, services.timerClock()};
 }
 
 SettingsPagesServices settingsPagesServices(AppServices &services)
@@ -84,6 +84,12 @@ NotificationPagesServices notificationPagesServices(AppServices &services)
 QuestionPagesServices questionPagesServices(AppServices &services)
 {
     return QuestionPagesServices{services.backend(), services.preferences(), services.dialogs(), services.filePicker()};
+}
+
+AdminPagesServices adminPagesServices(AppServices &services)
+{
+    // The review queue is the moderation area's page; until it is wired here, its section shows the preparing view.
+    return AdminPagesServices{services.backend(), services.dialogs(), services.timerClock(), {}};
 }
 
 GamePagesServices gamePagesServices(AppServices &services)
