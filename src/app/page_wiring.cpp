@@ -88,7 +88,8 @@ QuestionPagesServices questionPagesServices(AppServices &services)
 
 AdminPagesServices adminPagesServices(AppServices &services)
 {
-    // The review queue is the moderation area's page; until it is wired here, its section shows the preparing view.
+    // The review queue is the moderation area's QuestionReviewPanel, filled in here once that area has it; until then
+    // its section shows the preparing view.
     return AdminPagesServices{services.backend(), services.dialogs(), services.timerClock(), {}};
 }
 

@@ -26,8 +26,12 @@ namespace {
 
 QString labelText(const QWidget *parent, const QString &name)
 {
-    const auto *label = parent ? parent->findChild<QLabel *>(name) : nullptr;
-    return label ? label->text() : QString();
+    if (!parent)
+        return QString();
+    if (const auto *label = parent->findChild<QLabel *>(name))
+        return label->text();
+    const auto *elided = parent->findChild<AdminElidedLabel *>(name);
+    return elided ? elided->text() : QString();
 }
 
 } // namespace
@@ -170,7 +174,7 @@ void AdminUsersSectionTest::theDetailsCardOffersWhatTheAccountAllows()
     const AdminUserTile *tile = section.tiles().first();
     const QString email = token + u"-001@example.com"_s;
     QCOMPARE(labelText(tile, u"tileName"_s), email);
-    QVERIFY(!tile->findChild<QLabel *>(u"tileEmail"_s)); // shown once
+    QVERIFY(!tile->findChild<QWidget *>(u"tileEmail"_s)); // shown once
     QCOMPARE(tile->findChild<AdminBadge *>(u"statusBadge"_s)->label(), statusBadge);
 
     QWidget *details = section.detailsCard();

@@ -16,5 +16,5 @@ struct AdminPagesServices {
     BackendClient &backend;
     DialogPresenter &dialogs;
     TimerClock &clock;
-    std::function<QWidget *(ModerationAccessSnapshot access)> reviewQueuePanel;
+    std::function<QWidget *(ModerationAccessSnapshot access)> questionReviewPanel;
 };

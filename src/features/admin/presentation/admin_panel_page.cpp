@@ -114,14 +114,14 @@ void AdminNavigationEntry::paintEvent(QPaintEvent *)
     painter.setBrush(withAlpha(tokens.primarySoft, fill));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), AppRadius::control, AppRadius::control);
 
-    const QRect inner = rect().adjusted(12, 0, -12, 0);
+    const QRect inner = rect().adjusted(10, 0, -10, 0);
     const QRect iconRect = QStyle::visualRect(layoutDirection(), inner,
                                               QRect(inner.left(), (height() - 22) / 2, 22, 22));
     paintAppIcon(painter, iconRect, adminSectionIcon(m_section), m_current ? tokens.primary : tokens.textSecondary);
     const QFont font = chromeFont(this, AppFontSize::body, m_current ? QFont::ExtraBold : QFont::DemiBold);
     painter.setFont(font);
     painter.setPen(m_current ? tokens.primary : tokens.textPrimary);
-    const QRect textRect = QStyle::visualRect(layoutDirection(), inner, inner.adjusted(34, 0, 0, 0));
+    const QRect textRect = QStyle::visualRect(layoutDirection(), inner, inner.adjusted(30, 0, 0, 0));
     painter.drawText(textRect,
                      Qt::AlignVCenter | Qt::AlignAbsolute
                          | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft),
@@ -220,9 +220,16 @@ QWidget *AdminPanelPage::buildAccessDenied()
     auto *card = new AppSectionCard(content, QMargins(24, 24, 24, 24), std::nullopt, page);
     card->setObjectName(u"accessDeniedCard"_s);
     card->setMaximumWidth(520);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Centred by stretches, not by alignment: an aligned item gets its natural height, not the height its wrapped
+    // lines need at its width.
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(card, 100);
+    row->addStretch(1);
     auto *layout = new QVBoxLayout(page);
     layout->addStretch(1);
-    layout->addWidget(card, 0, Qt::AlignHCenter);
+    layout->addLayout(row);
     layout->addStretch(2);
     return page;
 }
@@ -240,7 +247,7 @@ QWidget *AdminPanelPage::buildSections()
                                        list);
     heading->setText(u"أقسام الإدارة"_s);
     m_navigationEntries = new QVBoxLayout(list);
-    m_navigationEntries->setContentsMargins(12, 16, 12, 12);
+    m_navigationEntries->setContentsMargins(10, 14, 10, 10);
     m_navigationEntries->setSpacing(4);
     m_navigationEntries->addWidget(heading);
     m_navigationEntries->addSpacing(8);
@@ -252,8 +259,8 @@ QWidget *AdminPanelPage::buildSections()
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
     scroll->setWidget(list);
+    list->setAutoFillBackground(false); // setWidget() turned it on
     auto *navigationLayout = new QVBoxLayout(m_navigation);
     navigationLayout->setContentsMargins(2, 6, 2, 6);
     navigationLayout->addWidget(scroll);
@@ -373,8 +380,8 @@ void AdminPanelPage::showSelectedSection()
     m_sectionView = createAdminSectionView(selected, context);
     layout->addWidget(m_sectionView);
     layout->addStretch(1);
-    column->setAutoFillBackground(false);
     m_sectionScroll->setWidget(column); // the previous section's view goes with its column
+    column->setAutoFillBackground(false); // setWidget() turned it on
 }
 
 #include "moc_admin_panel_page.cpp"

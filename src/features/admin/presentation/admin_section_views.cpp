@@ -16,14 +16,14 @@ namespace {
 // The moderation area's review queue, in a box of fixed height: it scrolls its own list.
 QWidget *createReviewQueueView(const AdminSectionContext &context)
 {
-    if (!context.services.reviewQueuePanel)
+    if (!context.services.questionReviewPanel)
         return createAdminPreparingView();
     auto *box = new QWidget;
     box->setObjectName(u"reviewQueueBox"_s);
     box->setFixedHeight(760);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(context.services.reviewQueuePanel(context.panel.reviewQueueAccess()));
+    layout->addWidget(context.services.questionReviewPanel(context.panel.reviewQueueAccess()));
     return box;
 }
 

@@ -33,12 +33,6 @@ const QColor greyFill(0xF1, 0xF3, 0xF7);
 const QColor greyBorder(0xD5, 0xD9, 0xE2);
 const QColor greyInk(0x69, 0x73, 0x86);
 
-// Isolated so that an e-mail keeps its order inside right-to-left text.
-QString isolated(const QString &text)
-{
-    return QChar(0x2068) + text + QChar(0x2069);
-}
-
 AdminBadge *statusBadge(const AdminUserAccount &account, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
@@ -124,20 +118,15 @@ AdminUserTile::AdminUserTile(const AdminUserAccount &account, bool selected, QWi
     setAccessibleName(name);
     auto *avatar = new Avatar(accountIcon(account), selected ? tokens.primary : greyFill,
                               selected ? QColor(Qt::white) : greyInk, 38, this);
-    QLabel *nameLabel = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, this);
+    auto *nameLabel = new AdminElidedLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, this);
     nameLabel->setObjectName(u"tileName"_s);
-    nameLabel->setWordWrap(false);
-    nameLabel->setMinimumWidth(40);
-    nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     nameLabel->setText(name);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
     texts->addWidget(nameLabel);
     if (!account.fullName.isEmpty()) {
-        QLabel *email = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, this);
+        auto *email = new AdminElidedLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, this);
         email->setObjectName(u"tileEmail"_s);
-        email->setWordWrap(false);
-        email->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         email->setText(account.email);
         texts->addWidget(email);
     }
@@ -396,7 +385,7 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, body);
     title->setObjectName(u"detailsName"_s);
     title->setText(name);
-    QLabel *email = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, body);
+    auto *email = new AdminElidedLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, body);
     email->setObjectName(u"detailsEmail"_s);
     email->setText(account.email);
     auto *names = new QVBoxLayout;
@@ -418,14 +407,25 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     }
     layout->addWidget(divider(body));
 
-    auto detailRow = [&](const QString &label, const QString &value, const QString &name) {
+    // An e-mail has no space to wrap at: it is cut with an ellipsis rather than run past the card.
+    auto detailRow = [&](const QString &label, const QString &value, const QString &name, bool oneLine = false) {
         QLabel *labelText = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textMuted, body);
         labelText->setFixedWidth(130);
         labelText->setText(label);
-        QLabel *valueText = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary,
-                                             body);
+        QWidget *valueText;
+        if (oneLine) {
+            auto *elided = new AdminElidedLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary,
+                                                body);
+            elided->setText(value);
+            valueText = elided;
+        } else {
+            QLabel *wrapped = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary,
+                                               body);
+            alignToReadingStart(wrapped);
+            wrapped->setText(value);
+            valueText = wrapped;
+        }
         valueText->setObjectName(name);
-        valueText->setText(value);
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
         row->addWidget(labelText);
@@ -434,7 +434,7 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     };
     if (!account.fullName.isEmpty())
         detailRow(u"الاسم"_s, account.fullName, u"nameValue"_s);
-    detailRow(u"البريد الإلكتروني"_s, isolated(account.email), u"emailValue"_s);
+    detailRow(u"البريد الإلكتروني"_s, account.email, u"emailValue"_s, true);
     detailRow(u"حالة الحساب"_s, AdminUsers::statusLabel(account.status), u"statusValue"_s);
     detailRow(u"تاريخ إنشاء الحساب"_s, AdminUsers::formatDate(account.createdAt), u"createdValue"_s);
     layout->addWidget(divider(body));

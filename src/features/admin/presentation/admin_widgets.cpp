@@ -161,9 +161,11 @@ QWidget *createAdminMetricCard(const QString &title, const QString &value, const
     QLabel *valueLabel = createPlainLabel(chromeFont(body, AppFontSize::display, QFont::Black), tokens.textPrimary,
                                           body);
     valueLabel->setObjectName(u"metricValue"_s);
+    alignToReadingStart(valueLabel);
     valueLabel->setText(value);
     QLabel *subtitleLabel = createPlainLabel(chromeFont(body, AppFontSize::caption), tokens.textMuted, body);
     subtitleLabel->setObjectName(u"metricSubtitle"_s);
+    alignToReadingStart(subtitleLabel);
     subtitleLabel->setText(subtitle);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -232,6 +234,49 @@ QWidget *createAdminEmptyCard(AppIcon icon, const QString &text, QWidget *parent
     auto *card = new AppSectionCard(body, std::nullopt, std::nullopt, parent);
     card->setObjectName(u"adminEmptyCard"_s);
     return card;
+}
+
+AdminElidedLabel::AdminElidedLabel(const QFont &font, const QColor &color, QWidget *parent)
+    : QWidget(parent)
+    , m_color(color)
+{
+    setFont(font);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void AdminElidedLabel::setText(const QString &text)
+{
+    m_text = text;
+    setAccessibleName(text);
+    setToolTip(text.toHtmlEscaped());
+    updateGeometry();
+    update();
+}
+
+QSize AdminElidedLabel::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(m_text), metrics.height());
+}
+
+QSize AdminElidedLabel::minimumSizeHint() const
+{
+    return QSize(24, QFontMetrics(font()).height());
+}
+
+void AdminElidedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(m_color);
+    painter.drawText(rect(), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
+                     fittedText(font(), m_text, width()));
+}
+
+void alignToReadingStart(QLabel *label)
+{
+    label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
 }
 
 QWidget *createAdminPreparingView(QWidget *parent)

@@ -83,5 +83,31 @@ QWidget *createAdminProgressCard(QWidget *parent = nullptr);
 QWidget *createAdminErrorCard(const QString &text, std::function<void()> retry, QWidget *parent = nullptr);
 QWidget *createAdminEmptyCard(AppIcon icon, const QString &text, QWidget *parent = nullptr);
 
+// A one-line label that cuts its text with an ellipsis to the width it is given (an e-mail, a name in a tile).
+class AdminElidedLabel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    AdminElidedLabel(const QFont &font, const QColor &color, QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    QColor m_color;
+};
+
+// Right-aligned, as every admin page reads: a text without Arabic letters (digits, an e-mail) would else stand at the
+// left.
+void alignToReadingStart(QLabel *label);
+
 // The body of a section whose screens come later.
 QWidget *createAdminPreparingView(QWidget *parent = nullptr);
