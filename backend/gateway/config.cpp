@@ -67,7 +67,8 @@ GatewayConfig GatewayConfig::load(int argc, char **argv)
         if (argument == "--env")
             envPath = next();
         else if (argument == "--port" || argument == "--jwt-expiry" || argument == "--max-rows"
-                 || argument == "--db-url" || argument == "--workers")
+                 || argument == "--db-url" || argument == "--workers" || argument == "--connections"
+                 || argument == "--header-deadline")
             overrides[argument] = next();
         else
             throw std::runtime_error("unknown option " + argument);
@@ -102,6 +103,10 @@ GatewayConfig GatewayConfig::load(int argc, char **argv)
             config.databaseUrl = value;
         else if (option == "--workers")
             config.databaseConnections = toInt(value, option, 1);
+        else if (option == "--connections")
+            config.connectionLimit = toInt(value, option, 1);
+        else if (option == "--header-deadline")
+            config.headerDeadlineSeconds = toInt(value, option, 1);
     }
 
     if (config.port > 65535)

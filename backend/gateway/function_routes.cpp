@@ -1,10 +1,11 @@
-// /functions/v1/<name>: edge functions. On this machine every call is recorded with its caller and body;
-// support-ticket-created also does its work here (a mail to the local outbox), every other function is
-// answered with a plain success.
+// /functions/v1/<name>: edge functions. On this machine every call of a signed-in user or the service is
+// recorded with its caller and body (up to a cap); support-ticket-created also does its work here (a mail to
+// the local outbox), every other function is answered with a plain success.
 
 #include "gateway_internal.h"
 
 #include <QJsonValue>
+#include <QRegularExpression>
 
 #include <iostream>
 #include <map>
@@ -13,6 +14,8 @@ namespace {
 
 // Where the new-ticket mail goes while the program settings hold no support address.
 constexpr const char *fallbackSupportAddress = "support@zelvora.local";
+// The largest body the log keeps; the application's own calls are a small fraction of it.
+constexpr std::size_t recordedBodyLimit = 64 * 1024;
 
 HttpError functionError(int status, const std::string &message)
 {
@@ -28,6 +31,13 @@ HttpError functionDatabaseError(const SqlFailure &failure)
         return functionError(400, "Request body is not valid JSON");
     std::cerr << "functions: " << state << " " << failure.result.message() << std::endl;
     return functionError(500, "Function call could not be recorded");
+}
+
+// A stored text as one line of the mail: a line break inside it would start a line of its own.
+std::string oneLine(const std::string &text)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n\\v\\f\\x{0085}\\x{2028}\\x{2029}]+"));
+    return QString::fromStdString(text).replace(lineBreaks, QStringLiteral(" ")).toStdString();
 }
 
 std::string categoryLabel(const std::string &category)
@@ -70,15 +80,18 @@ HttpResponse supportTicketCreated(Db &db, const Caller &caller, const std::optio
 
     const std::string ticketNumber = claim.value(0, 1);
     const std::string to = claim.isNull(0, 7) ? std::string(fallbackSupportAddress) : claim.value(0, 7);
-    const std::string requesterName = claim.value(0, 6);
-    const std::string requesterEmail = claim.value(0, 5);
+    const std::string requesterName = oneLine(claim.value(0, 6));
+    const std::string requesterEmail = oneLine(claim.value(0, 5));
     const std::string requester = requesterName.empty() ? requesterEmail : requesterName + " <" + requesterEmail + ">";
+    // One line of the mail per line.
+    // clang-format off
     const std::string text = "تذكرة دعم جديدة\n"
                              "رقم التذكرة: " + ticketNumber + "\n"
                              "المنتج: " + claim.value(0, 2) + "\n"
-                             "العنوان: " + claim.value(0, 3) + "\n"
+                             "العنوان: " + oneLine(claim.value(0, 3)) + "\n"
                              "نوع الطلب: " + categoryLabel(claim.value(0, 4)) + "\n"
                              "مقدم الطلب: " + requester + "\n";
+    // clang-format on
     // The outbox is the gateway's own table, out of the client roles' reach.
     transaction.run({Statement{"reset role", {}},
                      Statement{"insert into zelvora_local.mail_outbox (to_email, kind, subject, body) "
@@ -97,20 +110,30 @@ HttpResponse handleFunctionCall(const GatewayContext &context, const HttpRequest
     const std::string &name = request.matches.at(1);
     if (jsonBodyTooLarge(request))
         throw functionError(413, "Request body is too large");
+    // The publishable key is in every copy of the application: only a signed-in user or the service may
+    // have a call recorded (and the application calls its functions signed in only).
+    if (caller.role != "authenticated" && caller.role != "service_role")
+        throw functionError(401, "A signed-in user is required");
     // An empty body is logged as null; anything else must be JSON (PostgreSQL checks it).
     std::optional<std::string> body;
     if (request.body.find_first_not_of(" \t\r\n") != std::string::npos)
         body = request.body;
     if (body && body->find('\0') != std::string::npos)
         throw functionError(400, "Request body is not valid JSON");
+    if (body && jsonNestedDeeperThan(*body, jsonNestingLimit))
+        throw functionError(400, "Request body is nested too deeply");
 
     DbPool::Lease db = context.databases.acquire();
     {
-        // Committed on its own: a call the function then refuses stays in the log.
+        // Committed on its own: a call the function then refuses stays in the log. A body over the cap is
+        // checked as JSON but not kept; its size is.
+        const bool keepBody = body && body->size() <= recordedBodyLimit;
         Transaction log(*db);
-        log.run(Statement{"insert into zelvora_local.function_calls (name, caller_role, caller_id, body) "
-                          "values ($1, $2, nullif($3, '')::uuid, $4::jsonb)",
-                          {name, caller.role, caller.userId, body}});
+        log.run(Statement{"insert into zelvora_local.function_calls (name, caller_role, caller_id, body, body_bytes) "
+                          "select $1, $2, nullif($3, '')::uuid, case when $5 = 'keep' then sent.body end, $6::integer "
+                          "from (select $4::jsonb as body) sent",
+                          {name, caller.role, caller.userId, body, std::string(keepBody ? "keep" : "drop"),
+                           std::to_string(body ? body->size() : 0)}});
     }
     if (name == "support-ticket-created")
         return supportTicketCreated(*db, caller, body);

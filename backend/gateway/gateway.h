@@ -23,9 +23,11 @@ struct GatewayConfig {
     int refreshReuseSeconds = 10;     // a just-rotated refresh token stays valid this long
     int maxRows = 1000;
     int databaseConnections = 8;      // --workers: the pool every HTTP connection shares
+    int connectionLimit = 512;        // --connections: HTTP connections served at once
+    int headerDeadlineSeconds = 10;   // --header-deadline: time for a request's headers (ServerLimits)
 
     // Reads KEY=VALUE lines from --env FILE (default .local/backend.env), then
-    // command-line overrides such as --port 0 --jwt-expiry 5 --max-rows 50.
+    // command-line overrides such as --port 0 --jwt-expiry 5 --max-rows 50 --connections 16.
     static GatewayConfig load(int argc, char **argv);
 };
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 // Why a token was refused.
@@ -102,3 +103,8 @@ QJsonObject parseJsonObjectOrEmpty(const std::string &text);               // fo
 // would cut a parameter there.
 bool containsNul(const QJsonValue &value);
 bool containsNul(const QString &text);
+// True when arrays and objects in the JSON text nest deeper than limit (texts in strings do not
+// count). Read without parsing, so that a body nested thousands deep is refused before any parser,
+// ours or the database's, recurses into it.
+bool jsonNestedDeeperThan(std::string_view text, int limit);
+inline constexpr int jsonNestingLimit = 64;

@@ -5,14 +5,25 @@
 #include <microhttpd.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
+#include <unordered_set>
 
 namespace {
 
@@ -214,20 +225,148 @@ HttpResponse Router::dispatch(HttpRequest &request) const
 // ---- the server ----
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::int64_t nowTicks()
+{
+    return Clock::now().time_since_epoch().count();
+}
+
+// One open connection as the slow-client defence sees it.
+struct TrackedConnection {
+    // Our own duplicate of the socket: shutting it down reaches the connection's socket even while
+    // libmicrohttpd is closing its descriptor, and can never hit a descriptor reused by a newer connection.
+    int socket = -1;
+    std::atomic<bool> headersComplete{false};
+    std::atomic<std::int64_t> waitingSince{0}; // the connection opened, or its previous request ended
+    bool closing = false; // guarded by the tracker's mutex
+};
+
+// The open connections, the deadline for their headers, and room made for a new connection when all
+// are taken. A watch thread closes the connections whose headers are overdue.
+class ConnectionTracker
+{
+public:
+    explicit ConnectionTracker(const ServerLimits &limits)
+        : m_limit(limits.connectionLimit)
+        , m_deadline(
+              std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(limits.headerDeadlineSeconds)).count())
+    {
+    }
+
+    ~ConnectionTracker() { stopWatching(); }
+
+    TrackedConnection *opened(int socket)
+    {
+        auto *connection = new TrackedConnection;
+        connection->socket = socket >= 0 ? ::fcntl(socket, F_DUPFD_CLOEXEC, 0) : -1;
+        connection->waitingSince = nowTicks();
+        const std::lock_guard lock(m_mutex);
+        m_open.insert(connection);
+        ++m_active;
+        return connection;
+    }
+
+    void closed(TrackedConnection *connection)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_open.erase(connection);
+            if (!connection->closing)
+                --m_active;
+        }
+        if (connection->socket >= 0)
+            ::close(connection->socket);
+        delete connection;
+    }
+
+    // Whether a new connection may come in: there is room, or room was made by closing the connection
+    // that has waited longest for its headers.
+    bool admit()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_active < m_limit)
+            return true;
+        TrackedConnection *longestWaiting = nullptr;
+        for (TrackedConnection *connection : m_open) {
+            if (connection->closing || connection->headersComplete || connection->socket < 0)
+                continue;
+            if (!longestWaiting || connection->waitingSince < longestWaiting->waitingSince)
+                longestWaiting = connection;
+        }
+        if (!longestWaiting)
+            return false;
+        closeLocked(*longestWaiting);
+        return true;
+    }
+
+    void startWatching()
+    {
+        m_watch = std::thread([this] { watch(); });
+    }
+
+    void stopWatching()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_watch.joinable())
+            m_watch.join();
+    }
+
+private:
+    void closeLocked(TrackedConnection &connection)
+    {
+        connection.closing = true;
+        --m_active;
+        // The connection's own thread then reads the end of the stream and closes it.
+        ::shutdown(connection.socket, SHUT_RDWR);
+    }
+
+    void watch()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stopping) {
+            m_wake.wait_for(lock, std::chrono::milliseconds(200));
+            const std::int64_t overdue = nowTicks() - m_deadline;
+            for (TrackedConnection *connection : m_open) {
+                if (!connection->closing && !connection->headersComplete && connection->socket >= 0
+                    && connection->waitingSince < overdue)
+                    closeLocked(*connection);
+            }
+        }
+    }
+
+    const std::size_t m_limit;
+    const std::int64_t m_deadline;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::unordered_set<TrackedConnection *> m_open;
+    std::size_t m_active = 0; // open and not being closed
+    bool m_stopping = false;
+    std::thread m_watch;
+};
+
 struct AccessContext {
     const Router *router;
     const ServerLimits *limits;
 };
+
 } // namespace
 
 struct HttpServer::Daemon {
     MHD_Daemon *daemon = nullptr;
     AccessContext access;
+    std::unique_ptr<ConnectionTracker> tracker;
 };
 
 // One request on its way in: what was read so far, and whether it has already been refused.
 struct HttpServer::PendingRequest {
     std::string target;        // the request target as sent (path and query, still encoded)
+    TrackedConnection *connection = nullptr;
     bool headersChecked = false;
     std::optional<HttpError> refusal;
     HttpRequest request;
@@ -318,17 +457,56 @@ MHD_Result collectHeader(void *cls, MHD_ValueKind, const char *key, size_t keySi
     return MHD_YES;
 }
 
-void *startRequest(void *, const char *uri, MHD_Connection *)
+void *startRequest(void *, const char *uri, MHD_Connection *connection)
 {
     auto *state = new HttpServer::PendingRequest;
     state->target = uri ? uri : "";
+    const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    state->connection = info ? static_cast<TrackedConnection *>(info->socket_context) : nullptr;
     return state;
 }
 
-void finishRequest(void *, MHD_Connection *, void **context, MHD_RequestTerminationCode)
+void finishRequest(void *, MHD_Connection *, void **context, MHD_RequestTerminationCode code)
 {
-    delete static_cast<HttpServer::PendingRequest *>(*context);
+    auto *state = static_cast<HttpServer::PendingRequest *>(*context);
+    // Any other ending closes the connection.
+    if (state && state->connection && code == MHD_REQUEST_TERMINATED_COMPLETED_OK) {
+        // The wait for the next request's headers starts now.
+        state->connection->waitingSince = nowTicks();
+        state->connection->headersComplete = false;
+    }
+    delete state;
     *context = nullptr;
+}
+
+void noteConnection(void *cls, MHD_Connection *connection, void **socketContext, MHD_ConnectionNotificationCode code)
+{
+    auto *tracker = static_cast<ConnectionTracker *>(cls);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        *socketContext = tracker->opened(info ? info->connect_fd : -1);
+    } else if (*socketContext) {
+        tracker->closed(static_cast<TrackedConnection *>(*socketContext));
+        *socketContext = nullptr;
+    }
+}
+
+MHD_Result admitConnection(void *cls, const sockaddr *, socklen_t)
+{
+    return static_cast<ConnectionTracker *>(cls)->admit() ? MHD_YES : MHD_NO;
+}
+
+// Each connection may hold two descriptors (its socket and the tracker's duplicate).
+void raiseDescriptorLimit(unsigned connections)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    const rlim_t wanted = 2 * static_cast<rlim_t>(connections) + 256;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
+        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 } // namespace
@@ -358,6 +536,8 @@ MHD_Result handleAccess(void *cls, MHD_Connection *connection, const char *, con
 
     if (!state->headersChecked) {
         state->headersChecked = true;
+        if (state->connection)
+            state->connection->headersComplete = true;
         request.method = method;
         MHD_get_connection_values_n(connection, MHD_HEADER_KIND, collectHeader, &request.headers);
         const std::size_t question = state->target.find('?');
@@ -408,20 +588,29 @@ int HttpServer::start(const std::string &host, int port)
         throw std::runtime_error("not an IPv4 address: " + host);
 
     m_daemon->access = AccessContext{&m_router, &m_limits};
+    m_daemon->tracker = std::make_unique<ConnectionTracker>(m_limits);
+    // Connections closed to make room still count for libmicrohttpd until their threads end.
+    const unsigned hardLimit = m_limits.connectionLimit + m_limits.connectionLimit / 4 + 16;
+    raiseDescriptorLimit(hardLimit);
     const unsigned flags = MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL | MHD_USE_ITC;
+    // One option and its values per line.
+    // clang-format off
     m_daemon->daemon = MHD_start_daemon(
-        flags, static_cast<uint16_t>(port), nullptr, nullptr, handleAccess, &m_daemon->access,
+        flags, static_cast<uint16_t>(port), admitConnection, m_daemon->tracker.get(), handleAccess, &m_daemon->access,
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<const sockaddr *>(&address),
         MHD_OPTION_URI_LOG_CALLBACK, startRequest, nullptr,
         MHD_OPTION_NOTIFY_COMPLETED, finishRequest, nullptr,
-        MHD_OPTION_CONNECTION_LIMIT, m_limits.connectionLimit,
+        MHD_OPTION_NOTIFY_CONNECTION, noteConnection, m_daemon->tracker.get(),
+        MHD_OPTION_CONNECTION_LIMIT, hardLimit,
         MHD_OPTION_CONNECTION_TIMEOUT, m_limits.idleTimeoutSeconds,
         MHD_OPTION_LISTEN_BACKLOG_SIZE, m_limits.listenBacklog,
         // Headers live in this pool: a request whose headers outgrow it is refused (431) without growing memory.
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(2 * m_limits.maxHeaderBytes + 16 * 1024),
         MHD_OPTION_END);
+    // clang-format on
     if (!m_daemon->daemon)
         throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
+    m_daemon->tracker->startWatching();
     const MHD_DaemonInfo *info = MHD_get_daemon_info(m_daemon->daemon, MHD_DAEMON_INFO_BIND_PORT);
     return info ? info->port : port;
 }
@@ -431,5 +620,9 @@ void HttpServer::stop()
     if (m_daemon && m_daemon->daemon) {
         MHD_stop_daemon(m_daemon->daemon);
         m_daemon->daemon = nullptr;
+    }
+    if (m_daemon && m_daemon->tracker) {
+        m_daemon->tracker->stopWatching();
+        m_daemon->tracker.reset();
     }
 }

@@ -3,7 +3,7 @@
 // The gateway's HTTP/1.1 side: requests and replies, the route table with its one error wrapper, and
 // the server (libmicrohttpd). Each connection has its own thread, so a slow or idle client holds only
 // that thread, never a database connection; framing, header and body limits are checked before any
-// route runs.
+// route runs, and clients slow to send their headers cannot hold the connections others need.
 
 #include <cstddef>
 #include <functional>
@@ -81,10 +81,17 @@ private:
 };
 
 struct ServerLimits {
+    // Connections served at once. When all are taken, a new one still gets in by closing the one that has
+    // waited longest for its headers (a slow client, or a keep-alive connection left idle); only when
+    // every connection holds a complete request is a new one turned away.
     unsigned connectionLimit = 512;
     unsigned listenBacklog = 1024;
     // Without a byte for this long a connection is closed: headers that stall, keep-alive left idle.
     unsigned idleTimeoutSeconds = 5;
+    // A request's headers must be complete this long after the connection opened or its previous request
+    // ended, however steadily they trickle in. Its first byte comes within idleTimeoutSeconds of that, so
+    // the headers themselves have at least the rest.
+    unsigned headerDeadlineSeconds = 10;
     std::size_t maxHeaderCount = 100;
     std::size_t maxHeaderBytes = 32 * 1024;
     std::size_t maxBodyBytes = 12 * 1024 * 1024;

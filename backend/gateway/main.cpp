@@ -23,7 +23,8 @@ int main(int argc, char **argv)
     } catch (const std::exception &error) {
         std::cerr << "zelvora-backend: " << error.what() << "\n"
                   << "usage: zelvora-backend [--env FILE] [--port N] [--jwt-expiry SECONDS] [--max-rows N] "
-                     "[--db-url CONNINFO] [--workers DATABASE_CONNECTIONS]"
+                     "[--db-url CONNINFO] [--workers DATABASE_CONNECTIONS] [--connections N] "
+                     "[--header-deadline SECONDS]"
                   << std::endl;
         return 2;
     }
@@ -49,6 +50,8 @@ int main(int argc, char **argv)
 
     ServerLimits limits;
     limits.maxBodyBytes = uploadBodyLimit;
+    limits.connectionLimit = static_cast<unsigned>(config.connectionLimit);
+    limits.headerDeadlineSeconds = static_cast<unsigned>(config.headerDeadlineSeconds);
     HttpServer server(router, limits);
     try {
         config.port = server.start(host, config.port);

@@ -65,12 +65,21 @@ int statusForSqlState(const std::string &state, const std::string &role)
 HttpError restDatabaseError(const SqlFailure &failure)
 {
     const PgResult &result = failure.result;
-    if (failure.unavailable())
-        return restError(503, "PGRST001", "Could not connect to the database", result.message());
+    if (failure.unavailable()) {
+        std::cerr << "rest: database unavailable: " << result.message() << std::endl;
+        return restError(503, "PGRST001", "Could not connect to the database");
+    }
     if (result.sqlState() == rest::notSingleState)
         return restError(406, "PGRST116", result.message(), result.detail());
-    return restError(statusForSqlState(result.sqlState(), failure.role), result.sqlState(), result.message(),
-                     result.detail(), result.hint());
+    const int status = statusForSqlState(result.sqlState(), failure.role);
+    if (status >= 500) {
+        // The details of a server-side failure name other sessions' locks and processes: the log keeps them,
+        // the client hears the code and the message.
+        std::cerr << "rest: " << result.sqlState() << " " << result.message() << " | " << result.detail() << " | "
+                  << result.hint() << std::endl;
+        return restError(status, result.sqlState(), result.message());
+    }
+    return restError(status, result.sqlState(), result.message(), result.detail(), result.hint());
 }
 
 ErrorStyle restErrorStyle()

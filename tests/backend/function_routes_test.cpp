@@ -1,5 +1,6 @@
-// /functions/v1 against the real test backend: each call is recorded with its caller and body, and
-// support-ticket-created mails the support address about the requester's own new ticket, once.
+// /functions/v1 against the real test backend: each call of a signed-in user or the service is recorded with its
+// caller and body (a body over the cap by its size alone), and support-ticket-created mails the support address
+// about the requester's own new ticket, once.
 
 #include "support/gateway_test_env.h"
 #include "support/test_database.h"
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void callsAreRecordedWithTheCallerAndBody();
     void callsWithoutAKeyOrWithABadBodyAreRefusedUnrecorded_data();
     void callsWithoutAKeyOrWithABadBodyAreRefusedUnrecorded();
+    void bodiesOverTheCapAreRecordedByTheirSize_data();
+    void bodiesOverTheCapAreRecordedByTheirSize();
     void supportTicketCreatedMailsOnlyTheRequestersNewTicketOnce_data();
     void supportTicketCreatedMailsOnlyTheRequestersNewTicketOnce();
     void supportTicketCreatedMailsTheProgramSettingsAddress();
@@ -44,8 +47,10 @@ void FunctionRoutesTest::callsAreRecordedWithTheCallerAndBody_data()
 
     QTest::newRow("user/object") << u"user"_s << uR"({"ticket_id":"t-1","note":"مرحبا"})"_s
                                  << uR"({"note": "مرحبا", "ticket_id": "t-1"})"_s;
-    QTest::newRow("anon/empty-body") << u"anon"_s << QString() << QString();
+    QTest::newRow("user/empty-body") << u"user"_s << QString() << QString();
     QTest::newRow("service/array") << u"service"_s << u"[1,2]"_s << u"[1, 2]"_s;
+    QTest::newRow("user/nested as deep as allowed")
+        << u"user"_s << QString(64, u'[') + QString(64, u']') << QString(64, u'[') + QString(64, u']');
 }
 
 void FunctionRoutesTest::callsAreRecordedWithTheCallerAndBody()
@@ -57,9 +62,8 @@ void FunctionRoutesTest::callsAreRecordedWithTheCallerAndBody()
     QString error;
     const auto user = m_env.createUser(u"functions"_s, &error);
     QVERIFY2(user, qPrintable(error));
-    const httplib::Headers headers = caller == u"user"_s   ? m_env.userHeaders(user->accessToken)
-                                     : caller == u"anon"_s ? m_env.anonHeaders()
-                                                           : m_env.serviceHeaders();
+    const httplib::Headers headers = caller == u"user"_s ? m_env.userHeaders(user->accessToken)
+                                                         : m_env.serviceHeaders();
     // A fresh name per row finds exactly this call in the log.
     const std::string name = "support-ticket-created-" + QUuid::createUuid().toString(QUuid::Id128).left(8).toStdString();
     auto http = m_env.client();
@@ -73,9 +77,7 @@ void FunctionRoutesTest::callsAreRecordedWithTheCallerAndBody()
                                 {QString::fromStdString(name)});
     QCOMPARE(rows.size(), 1);
     const auto &row = rows.at(0);
-    const QString expectedRole = caller == u"user"_s ? u"authenticated"_s
-                                 : caller == u"anon"_s ? u"anon"_s
-                                                       : u"service_role"_s;
+    const QString expectedRole = caller == u"user"_s ? u"authenticated"_s : u"service_role"_s;
     QCOMPARE(row.at(0).value_or(QString()), expectedRole);
     QCOMPARE(row.at(1).value_or(QString()), caller == u"user"_s ? user->id : QString());
     QCOMPARE(row.at(2).value_or(QString()), storedBody);
@@ -87,9 +89,16 @@ void FunctionRoutesTest::callsWithoutAKeyOrWithABadBodyAreRefusedUnrecorded_data
     QTest::addColumn<QString>("body");
     QTest::addColumn<int>("status");
 
-    QTest::newRow("no-key") << u"none"_s << u"{}"_s << 401;
-    QTest::newRow("forged-bearer") << u"forged"_s << u"{}"_s << 401;
-    QTest::newRow("garbage-body") << u"anon"_s << u"{not json"_s << 400;
+    const QString deep = QString(100000, u'[') + QString(100000, u']');
+    QTest::newRow("caller/no key") << u"none"_s << u"{}"_s << 401;
+    QTest::newRow("caller/forged bearer") << u"forged"_s << u"{}"_s << 401;
+    QTest::newRow("caller/publishable key alone") << u"anon"_s << u"{}"_s << 401;
+    QTest::newRow("caller/publishable key alone, deep body") << u"anon"_s << deep << 401;
+    QTest::newRow("body/garbage") << u"user"_s << u"{not json"_s << 400;
+    QTest::newRow("body/nested 100000 deep") << u"user"_s << deep << 400;
+    QTest::newRow("body/nested one past the limit") << u"user"_s << QString(65, u'[') + QString(65, u']') << 400;
+    QTest::newRow("body/nested past the limit, brackets in texts ignored")
+        << u"service"_s << uR"({"a":"]]]]","b":)"_s + QString(70, u'[') + QString(70, u']') + u"}"_s << 400;
 }
 
 void FunctionRoutesTest::callsWithoutAKeyOrWithABadBodyAreRefusedUnrecorded()
@@ -98,20 +107,65 @@ void FunctionRoutesTest::callsWithoutAKeyOrWithABadBodyAreRefusedUnrecorded()
     QFETCH(QString, body);
     QFETCH(int, status);
     httplib::Headers sent;
-    if (headers == u"anon"_s)
+    if (headers == u"anon"_s) {
         sent = m_env.anonHeaders();
-    else if (headers == u"forged"_s)
+    } else if (headers == u"service"_s) {
+        sent = m_env.serviceHeaders();
+    } else if (headers == u"user"_s) {
+        QString error;
+        const auto user = m_env.createUser(u"functions-refused"_s, &error);
+        QVERIFY2(user, qPrintable(error));
+        sent = m_env.userHeaders(user->accessToken);
+    } else if (headers == u"forged"_s) {
         sent = {{"Authorization", "Bearer eyJhbGciOiJIUzI1NiJ9.eyJyb2xlIjoic2VydmljZV9yb2xlIn0.c2lnbmF0dXJl"}};
+    }
     const std::string name = "refused-" + QUuid::createUuid().toString(QUuid::Id128).left(8).toStdString();
     auto http = m_env.client();
     const auto result = http.Post("/functions/v1/" + name, sent, body.toStdString(), "application/json");
     QVERIFY2(result, qPrintable(GatewayTestEnv::describe(result)));
     QCOMPARE(result->status, status);
+    QVERIFY(GatewayTestEnv::jsonObject(result).contains(u"message"_s));
 
     TestDatabase sql(m_env.databaseUrl());
     const auto rows = sql.query(u"select count(*) from zelvora_local.function_calls where name = $1"_s,
                                 {QString::fromStdString(name)});
     QCOMPARE(rows.at(0).at(0).value_or(QString()), u"0"_s);
+}
+
+void FunctionRoutesTest::bodiesOverTheCapAreRecordedByTheirSize_data()
+{
+    QTest::addColumn<int>("bodyBytes");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("at the cap") << 64 * 1024 << true;
+    QTest::newRow("one byte over") << 64 * 1024 + 1 << false;
+    QTest::newRow("760 KB") << 760 * 1000 << false;
+}
+
+void FunctionRoutesTest::bodiesOverTheCapAreRecordedByTheirSize()
+{
+    QFETCH(int, bodyBytes);
+    QFETCH(bool, kept);
+    QString error;
+    const auto user = m_env.createUser(u"functions-cap"_s, &error);
+    QVERIFY2(user, qPrintable(error));
+    const std::string head = R"({"padding":")";
+    const std::string body = head + std::string(bodyBytes - head.size() - 2, 'x') + "\"}";
+    const std::string name = "capped-" + QUuid::createUuid().toString(QUuid::Id128).left(8).toStdString();
+    auto http = m_env.client();
+    const auto result = http.Post("/functions/v1/" + name, m_env.userHeaders(user->accessToken), body,
+                                  "application/json");
+    QVERIFY2(result && result->status == 200, qPrintable(GatewayTestEnv::describe(result)));
+
+    TestDatabase sql(m_env.databaseUrl());
+    const auto rows = sql.query(
+        u"select body is not null, body_bytes, caller_id::text from zelvora_local.function_calls "
+        "where name = $1"_s,
+        {QString::fromStdString(name)});
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).at(0).value_or(QString()), kept ? u"t"_s : u"f"_s);
+    QCOMPARE(rows.at(0).at(1).value_or(QString()), QString::number(bodyBytes));
+    QCOMPARE(rows.at(0).at(2).value_or(QString()), user->id);
 }
 
 QString FunctionRoutesTest::createTicket(const TestUser &user, QString *error)
@@ -208,12 +262,16 @@ void FunctionRoutesTest::supportTicketCreatedMailsOnlyTheRequestersNewTicketOnce
     QCOMPARE(result->status, status);
     QCOMPARE(mailsAbout(number), mails);
 
-    // Refused or not, the call stays in the log.
+    // Refused or not, a signed-in user's or the service's call stays in the log; one with the publishable key
+    // alone is not recorded.
     TestDatabase sql(m_env.databaseUrl());
     const auto calls = sql.query(u"select count(*) from zelvora_local.function_calls "
                                  "where name = 'support-ticket-created' and body::text = ($1::jsonb)::text"_s,
                                  {QString::fromStdString(sent)});
-    QVERIFY(calls.at(0).at(0).value_or(u"0"_s).toInt() >= 1);
+    if (caller == u"anon"_s)
+        QCOMPARE(calls.at(0).at(0).value_or(u"0"_s).toInt(), 0);
+    else
+        QVERIFY(calls.at(0).at(0).value_or(u"0"_s).toInt() >= 1);
 }
 
 void FunctionRoutesTest::supportTicketCreatedMailsTheProgramSettingsAddress()

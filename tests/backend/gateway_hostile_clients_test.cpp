@@ -305,7 +305,8 @@ void GatewayHostileClientsTest::everyRouteGroupAnswers503WithoutTheDatabase()
     SecondGateway gateway(m_env.environment(),
                           {u"--db-url"_s, u"host=127.0.0.1 port="_s + deadPort + u" dbname=postgres connect_timeout=2"_s});
     auto http = GatewayTestEnv::client("127.0.0.1", gateway.port());
-    const httplib::Headers headers = m_env.anonHeaders();
+    // A function call reaches the database only with more than the publishable key.
+    const httplib::Headers headers = path.startsWith(u"/functions/"_s) ? m_env.serviceHeaders() : m_env.anonHeaders();
     const auto result = method == u"GET"_s
         ? http.Get(path.toStdString(), headers)
         : http.Post(path.toStdString(), headers, body.toStdString(), "application/json");

@@ -200,6 +200,8 @@ SELECT pg_temp.expect_error($$UPDATE public.user_subjects SET subject_catalog_id
                             '23514', 'moving a row to an inactive entry refused');
 SELECT pg_temp.expect_error($$INSERT INTO public.user_subjects (subject_catalog_id, is_active) VALUES ('30000000-0000-0000-0000-000000000003', true)$$,
                             '23505', 'second active subject refused');
+SELECT pg_temp.expect_error($$INSERT INTO public.user_subjects (subject_catalog_id) VALUES ('30000000-0000-0000-0000-000000000002')$$,
+                            '23505', 'the same catalog entry chosen twice refused');
 SELECT pg_temp.expect_error($$INSERT INTO public.user_subjects (user_id, subject_catalog_id)
                               VALUES ('00000000-0000-0000-0000-0000000000a2', '30000000-0000-0000-0000-000000000003')$$,
                             '42501', 'subject for another user refused');
@@ -251,11 +253,11 @@ SELECT pg_temp.expect((SELECT subject = 'لغتي' FROM public.user_subjects WHE
                       AND (SELECT count(*) = 1 FROM public.user_subjects WHERE is_active), 'activation moves the one mark');
 SELECT public.set_my_active_subject((SELECT id FROM t1_rows WHERE subject_catalog_id = '30000000-0000-0000-0000-000000000003'));
 SELECT pg_temp.expect((SELECT subject = 'لغتي' FROM public.user_subjects WHERE is_active), 'activating the active row again changes nothing');
-SELECT pg_temp.expect_error($$SELECT public.set_my_active_subject(gen_random_uuid())$$, 'P0002', 'activating an unknown row refused');
+SELECT pg_temp.expect_error($$SELECT public.set_my_active_subject(gen_random_uuid())$$, 'PT404', 'activating an unknown row refused');
 
 SELECT pg_temp.as_user('00000000-0000-0000-0000-0000000000a2');
 SELECT pg_temp.expect_error($$SELECT public.set_my_active_subject((SELECT id FROM t1_rows WHERE NOT is_active LIMIT 1))$$,
-                            'P0002', 'activating another teacher''s row refused');
+                            'PT404', 'activating another teacher''s row refused');
 SELECT public.replace_my_subjects(ARRAY['30000000-0000-0000-0000-000000000002']::uuid[], '30000000-0000-0000-0000-000000000002');
 SELECT pg_temp.expect((SELECT count(*) = 1 FROM public.user_subjects), 'the second teacher replaces only their own rows');
 SELECT pg_temp.as_user('00000000-0000-0000-0000-0000000000a1');
@@ -548,7 +550,7 @@ SELECT pg_temp.expect_error($$SELECT public.admin_save_theme_catalog('blue', 'أ
 SELECT pg_temp.expect_error($$SELECT public.admin_save_theme_catalog(NULL, '', '#1E3A5F', true, 50)$$, '22023', 'label required');
 SELECT pg_temp.expect_error($$SELECT public.admin_save_theme_catalog(NULL, 'x', '0x1E3A5F', true, 50)$$, '22023', 'colour checked');
 SELECT pg_temp.expect_error($$SELECT public.admin_save_theme_catalog(NULL, 'x', '#1E3A5F', true, 10001)$$, '22023', 'order range');
-SELECT pg_temp.expect_error($$SELECT public.admin_save_theme_catalog('no_such', 'x', '#1E3A5F', true, 1)$$, 'P0002', 'unknown key');
+SELECT pg_temp.expect_error($$SELECT public.admin_save_theme_catalog('no_such', 'x', '#1E3A5F', true, 1)$$, 'PT404', 'unknown key');
 -- In use as the default theme: cannot be switched off.
 SELECT public.admin_save_visual_settings((SELECT k FROM new_theme), '#1E3A5F', false, 'purple', '#5B3FD6', false, '',
                                          NULL, 'fill', NULL, NULL, 0.58);

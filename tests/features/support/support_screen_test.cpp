@@ -40,6 +40,7 @@ private Q_SLOTS:
     void aCreatedTicketClearsTheFormAndIsListedWhateverFollows_data();
     void aCreatedTicketClearsTheFormAndIsListedWhateverFollows();
     void aFailedCreationKeepsTheFormAndSaysSo();
+    void tooManyNewTicketsAreRefusedInTheBackendsWords();
     void closingTheScreenWhileSendingIsHarmless();
     void theEmailCopyWaitsForTheFirstLoadAndCopiesTheDefaultForAnEmptyAddress();
     void aTicketOpensItsConversationAndTheListReloadsAfter();
@@ -254,6 +255,36 @@ void SupportScreenTest::aFailedCreationKeepsTheFormAndSaysSo()
     QVERIFY(!screen.isSubmitting());
     QCOMPARE(screen.findChild<QLineEdit *>(u"subjectField"_s)->text(), u"عنوان"_s);
     QCOMPARE(screen.findChild<AppLimitedTextEdit *>(u"descriptionField"_s)->toPlainText(), u"وصف المشكلة"_s);
+    QCOMPARE(app.dialogs().openedDialogs(), 0);
+}
+
+void SupportScreenTest::tooManyNewTicketsAreRefusedInTheBackendsWords()
+{
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    // Five tickets in the last ten minutes: the most the backend takes.
+    m_database->query(u"insert into public.support_tickets "
+                      "(ticket_number, product_key, product_name_ar, requester_id, subject, category) "
+                      "select 'TEST-' || gen_random_uuid(), 'zelvora', 'زيلفورا', $1, 'عنوان سابق', 'technical' "
+                      "from generate_series(1, 5)"_s,
+                      {teacher.id});
+    ScreenTestFixture app;
+    awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), teacher));
+    SupportScreen screen(supportPagesServices(app.services()));
+    screen.resize(1366, 768);
+    screen.show();
+    QTRY_VERIFY(!screen.controller().isLoading());
+
+    setForm(screen, u"عنوان سادس"_s, u"وصف المشكلة"_s);
+    QTest::mouseClick(screen.findChild<AppPrimaryButton *>(u"submitButton"_s), Qt::LeftButton);
+    QTRY_COMPARE(AppMessageBar::of(&screen)->text(),
+                 u"وصلت إلى الحد المسموح: 5 طلبات دعم كل 10 دقائق. انتظر قليلًا ثم حاول مرة أخرى."_s);
+    grabIfAsked(screen, u"support-ticket-limit-1366"_s);
+    screen.resize(800, 700);
+    QTRY_COMPARE(screen.width(), 800);
+    grabIfAsked(screen, u"support-ticket-limit-800"_s);
+    QVERIFY(!screen.isSubmitting());
+    QCOMPARE(screen.findChild<QLineEdit *>(u"subjectField"_s)->text(), u"عنوان سادس"_s);
+    QCOMPARE(ticketsOf(teacher.id), 5);
     QCOMPARE(app.dialogs().openedDialogs(), 0);
 }
 

@@ -1,5 +1,7 @@
 #include "features/support/presentation/support_controller.h"
 
+#include "platform/backend/backend_errors.h"
+
 #include <QPointer>
 
 #include <exception>
@@ -42,13 +44,22 @@ QCoro::Task<> SupportController::load()
 QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subject, QString category,
                                                                    QString description)
 {
+    const QPointer<SupportController> self(this);
     SupportTicketRepository &repository = m_ticketRepository;
+    m_creationRefusal.clear();
+    QString refusal;
     try {
         const QString number = co_await repository.createZelvoraTicket(subject, category, description);
         co_return number;
+    } catch (const BackendError &error) {
+        // The backend words its limit on new tickets for the user; any other refusal gets the screen's own words.
+        if (error.status() == 429)
+            refusal = error.message();
     } catch (const std::exception &) {
-        co_return std::nullopt;
     }
+    if (self)
+        m_creationRefusal = refusal;
+    co_return std::nullopt;
 }
 
 #include "moc_support_controller.cpp"

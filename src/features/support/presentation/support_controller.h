@@ -36,6 +36,9 @@ public:
     QCoro::Task<> load();
     // The new ticket's number (empty when the backend named none), or nothing when the ticket was not created.
     QCoro::Task<std::optional<QString>> createTicket(QString subject, QString category, QString description);
+    // Why the last creation was refused, in the backend's words, when the user can act on it (too many tickets
+    // in a short time); empty otherwise.
+    const QString &creationRefusal() const { return m_creationRefusal; }
 
 Q_SIGNALS:
     void changed();
@@ -46,4 +49,5 @@ private:
     bool m_loading = true;
     AppContactSettings m_contactSettings = AppContactSettings::defaults();
     QList<SupportTicket> m_tickets;
+    QString m_creationRefusal;
 };

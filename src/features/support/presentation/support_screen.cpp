@@ -462,7 +462,8 @@ QCoro::Task<> SupportScreen::submitTicket()
         co_return;
     if (!ticketNumber) {
         // The form keeps what the user wrote.
-        AppMessageBar::of(this)->showError(sendFailure);
+        const QString &refusal = m_controller.creationRefusal();
+        AppMessageBar::of(this)->showError(refusal.isEmpty() ? sendFailure : refusal);
         setSubmitting(false);
         co_return;
     }
