@@ -22,8 +22,14 @@ function(zelvora_skip_precompiled_headers_for_moc target)
                                 PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
+# MSVC takes a reused precompiled header only where every compile flag matches, and shares its debug database between
+# the targets: there each library makes its own.
 function(zelvora_use_precompiled_headers target)
-    target_precompile_headers(${target} REUSE_FROM zelvora_precompiled)
+    if(MSVC)
+        target_precompile_headers(${target} PRIVATE ${ZELVORA_PRECOMPILED_HEADERS})
+    else()
+        target_precompile_headers(${target} REUSE_FROM zelvora_precompiled)
+    endif()
     zelvora_skip_precompiled_headers_for_moc(${target})
 endfunction()
 

@@ -2,6 +2,7 @@
 
 #include "platform/xlsx/xlsx_error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -23,6 +24,18 @@ void check(lxw_error error)
 {
     if (error != LXW_NO_ERROR)
         refuse(QString::fromUtf8(lxw_strerror(error)));
+}
+
+// The workbook's own file name as the library reads it. On Windows it takes UTF-8 and opens the file through the
+// wide-character API, so a temporary folder under an Arabic user name works; elsewhere it is the system's file name
+// encoding.
+QByteArray workbookFileName(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(path).toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
 }
 
 struct WorkbookCloser {
@@ -91,8 +104,9 @@ QByteArray XlsxWorkbookWriter::toBytes() const
     const QTemporaryDir folder;
     if (!folder.isValid())
         refuse(folder.errorString());
-    const QByteArray path = QFile::encodeName(folder.filePath(u"workbook.xlsx"_s));
-    QByteArray scratch = QFile::encodeName(folder.path());
+    const QByteArray path = workbookFileName(folder.filePath(u"workbook.xlsx"_s));
+    // Its scratch files are opened through the narrow C library, which takes the system's encoding everywhere.
+    QByteArray scratch = QFile::encodeName(QDir::toNativeSeparators(folder.path()));
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_FALSE;

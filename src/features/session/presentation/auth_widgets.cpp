@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <cmath>
+#include <numbers>
 
 using namespace Qt::StringLiterals;
 
@@ -69,7 +70,7 @@ void paintGlyph(QPainter &painter, AuthGlyph glyph, const QColor &color)
         painter.setBrush(color);
         QPainterPath badge;
         for (int i = 0; i < 16; ++i) {
-            const qreal angle = i * M_PI / 8;
+            const qreal angle = i * std::numbers::pi / 8;
             const qreal radius = i % 2 ? 8.2 : 10;
             const QPointF point(12 + radius * std::cos(angle), 12 + radius * std::sin(angle));
             i ? badge.lineTo(point) : badge.moveTo(point);

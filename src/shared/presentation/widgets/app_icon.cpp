@@ -9,6 +9,7 @@
 #include <QRectF>
 
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace {
@@ -127,7 +128,7 @@ QPainterPath hexagon(QPointF centre, qreal radius)
 {
     QPainterPath path;
     for (int corner = 0; corner < 6; ++corner) {
-        const qreal angle = (60.0 * corner - 90.0) * M_PI / 180.0;
+        const qreal angle = (60.0 * corner - 90.0) * std::numbers::pi / 180.0;
         const QPointF point(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
         if (corner == 0)
             path.moveTo(point);
@@ -182,7 +183,7 @@ QPainterPath gearPath()
     constexpr int teeth = 8;
     constexpr qreal outer = 10.2;
     constexpr qreal inner = 7.9;
-    const qreal degree = M_PI / 180.0;
+    const qreal degree = std::numbers::pi / 180.0;
     QPainterPath path;
     for (int tooth = 0; tooth < teeth; ++tooth) {
         const qreal centre = tooth * 360.0 / teeth;
@@ -372,14 +373,15 @@ void drawGlyph(GlyphPainter &glyph, AppIcon icon)
     }
     case AppIcon::speaker: {
         glyph.body(polyline({{3.5, 9.5}, {7.5, 9.5}, {12.5, 5}, {12.5, 19}, {7.5, 14.5}, {3.5, 14.5}, {3.5, 9.5}}));
-        QPainterPath near;
-        near.arcMoveTo(QRectF(11, 8.5, 7, 7), 60);
-        near.arcTo(QRectF(11, 8.5, 7, 7), 60, -120);
-        glyph.stroke(near);
-        QPainterPath far;
-        far.arcMoveTo(QRectF(9.5, 5, 12, 14), 60);
-        far.arcTo(QRectF(9.5, 5, 12, 14), 60, -120);
-        glyph.stroke(far);
+        // Not "near" and "far": <windows.h> defines both as empty macros.
+        QPainterPath innerWave;
+        innerWave.arcMoveTo(QRectF(11, 8.5, 7, 7), 60);
+        innerWave.arcTo(QRectF(11, 8.5, 7, 7), 60, -120);
+        glyph.stroke(innerWave);
+        QPainterPath outerWave;
+        outerWave.arcMoveTo(QRectF(9.5, 5, 12, 14), 60);
+        outerWave.arcTo(QRectF(9.5, 5, 12, 14), 60, -120);
+        glyph.stroke(outerWave);
         return;
     }
     case AppIcon::book: {
