@@ -25,8 +25,8 @@ QStringList messagesOf(const QSignalSpy &spy)
 
 bool loaded(const SettingsScreenState &state)
 {
-    return !state.isLoadingGeneral() && !state.isLoadingSounds() && !state.isLoadingQuestionIo()
-        && !state.isLoadingBackup() && !state.isLoadingThemeCatalog();
+    return !state.general().isLoading() && !state.sounds().isLoading() && !state.questionIo().isLoading()
+        && !state.backup().isLoading() && !state.isLoadingThemeCatalog();
 }
 
 } // namespace
@@ -69,22 +69,22 @@ void SettingsScreenStateTest::creatingABackupStoresEveryPendingEditWithItsPathAn
     state.start();
     QTRY_VERIFY(loaded(state));
 
-    UserBackupSettings edited = state.backupSettings();
+    UserBackupSettings edited = state.backup().edited();
     edited.autoBackupBeforeImport = false;
     edited.includeQuestionCards = false;
     edited.backupDirectory = fixture.folder() + u"/نسخ"_s;
-    state.setBackupSettings(edited);
-    QVERIFY(state.isBackupDirty());
+    state.backup().setEdited(edited);
+    QVERIFY(state.backup().isDirty());
 
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     awaitTask(state.createBackupNow());
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
     QVERIFY(messagesOf(messages).contains(u"تم إنشاء النسخة الاحتياطية: 0 سؤال، 0 بطاقة"_s));
-    QVERIFY(!state.isBackupDirty());
+    QVERIFY(!state.backup().isDirty());
     QVERIFY(!state.isCreatingBackup());
-    const UserBackupSettings shown = state.backupSettings();
-    QCOMPARE(shown, state.savedBackupSettings());
+    const UserBackupSettings shown = state.backup().edited();
+    QCOMPARE(shown, state.backup().saved());
     QCOMPARE(QFileInfo(shown.lastBackupPath).absolutePath(), edited.backupDirectory);
     QVERIFY(QFile::exists(shown.lastBackupPath));
     QVERIFY(shown.lastBackupAt && *shown.lastBackupAt >= before && *shown.lastBackupAt <= after);
@@ -106,20 +106,20 @@ void SettingsScreenStateTest::aBackupThatCannotBeWrittenKeepsTheLastRecord()
     QSignalSpy messages(&state, &SettingsScreenState::messageRequested);
     state.start();
     QTRY_VERIFY(loaded(state));
-    UserBackupSettings edited = state.backupSettings();
+    UserBackupSettings edited = state.backup().edited();
     edited.backupDirectory = fixture.folder();
-    state.setBackupSettings(edited);
+    state.backup().setEdited(edited);
     awaitTask(state.createBackupNow());
-    const UserBackupSettings record = state.savedBackupSettings();
+    const UserBackupSettings record = state.backup().saved();
     QVERIFY(!record.lastBackupPath.isEmpty());
 
     // Tests run as root: a folder below a regular file is one that cannot be made.
     QFile blocker(fixture.folder() + u"/ملف"_s);
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    edited = state.backupSettings();
+    edited = state.backup().edited();
     edited.backupDirectory = blocker.fileName() + u"/نسخ"_s;
-    state.setBackupSettings(edited);
+    state.backup().setEdited(edited);
     messages.clear();
     awaitTask(state.createBackupNow());
 
@@ -127,11 +127,11 @@ void SettingsScreenStateTest::aBackupThatCannotBeWrittenKeepsTheLastRecord()
     QVERIFY2(messagesOf(messages).first().startsWith(u"تعذر إنشاء النسخة الاحتياطية: "_s),
              qPrintable(messagesOf(messages).first()));
     QVERIFY(messagesOf(messages).first().size() > u"تعذر إنشاء النسخة الاحتياطية: "_s.size());
-    QCOMPARE(state.savedBackupSettings(), record);
-    QCOMPARE(state.backupSettings().lastBackupPath, record.lastBackupPath);
-    QCOMPARE(state.backupSettings().lastBackupAt, record.lastBackupAt);
-    QCOMPARE(state.backupSettings().backupDirectory, edited.backupDirectory); // the edit stays, unsaved
-    QVERIFY(state.isBackupDirty());
+    QCOMPARE(state.backup().saved(), record);
+    QCOMPARE(state.backup().edited().lastBackupPath, record.lastBackupPath);
+    QCOMPARE(state.backup().edited().lastBackupAt, record.lastBackupAt);
+    QCOMPARE(state.backup().edited().backupDirectory, edited.backupDirectory); // the edit stays, unsaved
+    QVERIFY(state.backup().isDirty());
     QVERIFY(!state.isCreatingBackup());
 }
 
@@ -144,17 +144,17 @@ void SettingsScreenStateTest::restoringTheBackupDefaultsForgetsTheLastBackup()
     QSignalSpy messages(&state, &SettingsScreenState::messageRequested);
     state.start();
     QTRY_VERIFY(loaded(state));
-    UserBackupSettings edited = state.backupSettings();
+    UserBackupSettings edited = state.backup().edited();
     edited.backupDirectory = fixture.folder();
-    state.setBackupSettings(edited);
+    state.backup().setEdited(edited);
     awaitTask(state.createBackupNow());
 
     messages.clear();
-    awaitTask(state.restoreBackupDefaults());
+    awaitTask(state.backup().restoreDefaults());
     QCOMPARE(messagesOf(messages), QStringList{u"تمت استعادة وحفظ إعدادات النسخ الاحتياطي الافتراضية"_s});
-    QCOMPARE(state.backupSettings(), UserBackupSettings());
-    QCOMPARE(state.savedBackupSettings(), UserBackupSettings());
-    QCOMPARE(SettingsScreenState::formatBackupDate(state.backupSettings().lastBackupAt),
+    QCOMPARE(state.backup().edited(), UserBackupSettings());
+    QCOMPARE(state.backup().saved(), UserBackupSettings());
+    QCOMPARE(SettingsScreenState::formatBackupDate(state.backup().edited().lastBackupAt),
              u"لم يتم إنشاء نسخة احتياطية بعد"_s);
 }
 
@@ -202,7 +202,7 @@ void SettingsScreenStateTest::aPreviewWithSoundsSwitchedOffOnlyHints()
     // Back on, the preview plays the edited volume once, not the stored one.
     state.setSoundsEnabled(true);
     state.setTimerVolume(0.35);
-    awaitTask(state.previewSound(SettingsScreenState::soundPreviewTimer, state.soundSettings().timerVolume));
+    awaitTask(state.previewSound(SettingsScreenState::soundPreviewTimer, state.sounds().edited().timerVolume));
     QCOMPARE(player.playing, u"sounds/timer_tick.mp3"_s);
     QCOMPARE(player.volume, 0.35);
     QCOMPARE(player.looping, false);
@@ -223,18 +223,18 @@ void SettingsScreenStateTest::restoringTheSoundDefaultsStopsAPreview()
     state.start();
     QTRY_VERIFY(loaded(state));
     state.setEffectsVolume(0.4);
-    awaitTask(state.saveSounds());
+    awaitTask(state.sounds().apply());
     QCOMPARE(fixture.services().soundSettings().settings().effectsVolume, 0.4);
     awaitTask(state.previewSound(SettingsScreenState::soundPreviewEffects, 0.4));
     const RecordedAudioPlayer &player = fixture.audio().player(0);
     QCOMPARE(player.playing, u"sounds/correct.mp3"_s);
 
     messages.clear();
-    awaitTask(state.restoreSoundDefaults());
+    awaitTask(state.sounds().restoreDefaults());
     QVERIFY(player.playing.isEmpty());
     QCOMPARE(messagesOf(messages), QStringList{u"تمت استعادة وحفظ إعدادات الصوت الافتراضية"_s});
-    QCOMPARE(state.soundSettings(), UserSoundSettings());
-    QVERIFY(!state.isSoundsDirty());
+    QCOMPARE(state.sounds().edited(), UserSoundSettings());
+    QVERIFY(!state.sounds().isDirty());
     QCOMPARE(fixture.services().soundSettings().settings(), UserSoundSettings()); // the games hear it at once
 }
 
@@ -249,24 +249,24 @@ void SettingsScreenStateTest::nobodySignedInShowsTheDefaultsAndActsSilently()
     QTRY_VERIFY(!state.subjects().isLoading());
     QCOMPARE(state.subjects().error().value_or(QString()), u"لم يتم العثور على المستخدم الحالي"_s);
     QVERIFY(messages.isEmpty());
-    QCOMPARE(state.generalSettings(), UserGeneralSettings());
-    QCOMPARE(state.backupSettings(), UserBackupSettings());
+    QCOMPARE(state.general().edited(), UserGeneralSettings());
+    QCOMPARE(state.backup().edited(), UserBackupSettings());
 
     UserGeneralSettings general;
     general.showClock = false;
-    state.setGeneralSettings(general);
-    awaitTask(state.saveGeneral());
-    awaitTask(state.restoreGeneralDefaults());
+    state.general().setEdited(general);
+    awaitTask(state.general().apply());
+    awaitTask(state.general().restoreDefaults());
     UserBackupSettings backup;
     backup.includeQuestionCards = false;
-    state.setBackupSettings(backup);
-    awaitTask(state.saveBackup());
+    state.backup().setEdited(backup);
+    awaitTask(state.backup().apply());
     awaitTask(state.createBackupNow());
-    awaitTask(state.restoreQuestionIoDefaults());
+    awaitTask(state.questionIo().restoreDefaults());
     QVERIFY(messages.isEmpty());
-    QVERIFY(state.isGeneralDirty());
-    QVERIFY(state.isBackupDirty());
-    QVERIFY(!state.isSavingGeneral() && !state.isSavingBackup() && !state.isCreatingBackup());
+    QVERIFY(state.general().isDirty());
+    QVERIFY(state.backup().isDirty());
+    QVERIFY(!state.general().isSaving() && !state.backup().isSaving() && !state.isCreatingBackup());
 }
 
 void SettingsScreenStateTest::aCancelledFolderDialogChangesNothing()
@@ -282,13 +282,13 @@ void SettingsScreenStateTest::aCancelledFolderDialogChangesNothing()
     awaitTask(state.chooseExportDirectory());
     fixture.files().queueAnswer(u"   "_s);
     awaitTask(state.chooseBackupDirectory());
-    QVERIFY(!state.isQuestionIoDirty());
-    QVERIFY(!state.isBackupDirty());
+    QVERIFY(!state.questionIo().isDirty());
+    QVERIFY(!state.backup().isDirty());
 
     fixture.files().queueAnswer(u"  /srv/تصدير  "_s);
     awaitTask(state.chooseExportDirectory());
-    QCOMPARE(state.questionIoSettings().exportDirectory, u"/srv/تصدير"_s);
-    QVERIFY(state.isQuestionIoDirty());
+    QCOMPARE(state.questionIo().edited().exportDirectory, u"/srv/تصدير"_s);
+    QVERIFY(state.questionIo().isDirty());
     QCOMPARE(folderDialogTitles(fixture),
              QStringList({u"اختر مجلد التصدير الافتراضي"_s, u"اختر مجلد النسخ الاحتياطية"_s,
                           u"اختر مجلد التصدير الافتراضي"_s}));

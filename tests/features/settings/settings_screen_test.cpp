@@ -45,8 +45,8 @@ public:
 
 bool localSectionsLoaded(const SettingsScreenState &state)
 {
-    return !state.isLoadingGeneral() && !state.isLoadingSounds() && !state.isLoadingQuestionIo()
-        && !state.isLoadingBackup() && !state.isLoadingThemeCatalog();
+    return !state.general().isLoading() && !state.sounds().isLoading() && !state.questionIo().isLoading()
+        && !state.backup().isLoading() && !state.isLoadingThemeCatalog();
 }
 
 // Shown at the size of a laptop screen, so that the body is wide.
@@ -184,7 +184,7 @@ void SettingsScreenTest::editsOutliveSectionChangesAndTheDotMarksThem()
     QVERIFY(general);
     QVERIFY(general->clockTile()->value());
     general->clockTile()->settingsSwitch()->click();
-    QVERIFY(screen.state().isGeneralDirty());
+    QVERIFY(screen.state().general().isDirty());
     QWidget *dot = screen.navigation()->item(SettingsSection::general)->unsavedDot();
     QVERIFY(dot->isVisible());
     QCOMPARE(dot->toolTip(), unsavedTooltip);
@@ -214,15 +214,15 @@ void SettingsScreenTest::editsOutliveSectionChangesAndTheDotMarksThem()
 
     // A fresh screen reads what was stored.
     SettingsScreen reopened(settingsServices(fixture, picker));
-    QTRY_VERIFY(!reopened.state().isLoadingGeneral());
-    QCOMPARE(reopened.state().generalSettings().showClock, false);
+    QTRY_VERIFY(!reopened.state().general().isLoading());
+    QCOMPARE(reopened.state().general().edited().showClock, false);
 
     // Restoring asks nothing and leaves the section clean at the defaults.
     general->saveButtons()->restoreButton()->click();
     QTRY_COMPARE(messages.texts.size(), 2);
     QCOMPARE(messages.texts.last(), u"تمت استعادة وحفظ الإعدادات العامة الافتراضية"_s);
     QVERIFY(general->clockTile()->value());
-    QVERIFY(!screen.state().isGeneralDirty());
+    QVERIFY(!screen.state().general().isDirty());
 }
 
 void SettingsScreenTest::choosingASectionShowsItFromTheTop()
@@ -290,9 +290,9 @@ void SettingsScreenTest::nobodySignedInShowsDefaultsAndActsSilently()
     QCOMPARE(subject->errorCard()->actionButton()->text(), u"إعادة المحاولة"_s);
 
     // The flows the clicks started have ended, so a message of theirs would have come by now.
-    QTRY_VERIFY(!screen.state().isSavingGeneral() && !screen.state().isCreatingBackup());
+    QTRY_VERIFY(!screen.state().general().isSaving() && !screen.state().isCreatingBackup());
     QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(u" | "_s)));
-    QVERIFY(screen.state().isGeneralDirty());
+    QVERIFY(screen.state().general().isDirty());
 }
 
 void SettingsScreenTest::theTimerVolumeReadsItsPercentAndSnapsWhenMoved()
@@ -311,11 +311,11 @@ void SettingsScreenTest::theTimerVolumeReadsItsPercentAndSnapsWhenMoved()
 
     QCOMPARE(sounds->timerCard()->percentText(), u"16٪"_s);
     QCOMPARE(sounds->effectsCard()->percentText(), u"100٪"_s);
-    QCOMPARE(screen.state().soundSettings().timerVolume, 0.16);
+    QCOMPARE(screen.state().sounds().edited().timerVolume, 0.16);
     sounds->timerCard()->slider()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    QCOMPARE(screen.state().soundSettings().timerVolume, 0.2);
+    QCOMPARE(screen.state().sounds().edited().timerVolume, 0.2);
     QCOMPARE(sounds->timerCard()->percentText(), u"20٪"_s);
-    QVERIFY(screen.state().isSoundsDirty());
+    QVERIFY(screen.state().sounds().isDirty());
     QVERIFY(screen.navigation()->item(SettingsSection::sounds)->unsavedDot()->isVisible());
 
     // The preview plays at the edited, unsaved volume; with the switch off it only hints.
@@ -348,7 +348,7 @@ void SettingsScreenTest::aFolderChosenAndABackupCreatedFromTheSection()
     backup->chooseFolderButton()->click();
     QTRY_COMPARE(picker.requests().size(), 1);
     QCOMPARE(picker.requests().at(0).title, u"اختر مجلد النسخ الاحتياطية"_s);
-    QVERIFY(!screen.state().isBackupDirty());
+    QVERIFY(!screen.state().backup().isDirty());
 
     const QString folder = fixture.folder() + u"/نسخ احتياطية"_s;
     QVERIFY(QDir().mkpath(folder));
@@ -356,13 +356,13 @@ void SettingsScreenTest::aFolderChosenAndABackupCreatedFromTheSection()
     backup->chooseFolderButton()->click();
     QTRY_COMPARE(backup->folderLine()->text(), folder);
     QVERIFY(backup->useDownloadsButton()->isEnabled());
-    QVERIFY(screen.state().isBackupDirty());
+    QVERIFY(screen.state().backup().isDirty());
 
     backup->createButton()->click();
     QTRY_COMPARE(messages.texts.size(), 1);
     QVERIFY2(messages.texts.at(0).startsWith(u"تم إنشاء النسخة الاحتياطية: 0 سؤال، 0 بطاقة"_s),
              qPrintable(messages.texts.at(0)));
-    QVERIFY(!screen.state().isBackupDirty());
+    QVERIFY(!screen.state().backup().isDirty());
     QVERIFY(backup->lastBackupPath()->isVisible());
     QVERIFY(backup->lastBackupPath()->text().startsWith(folder));
     QVERIFY(QFile::exists(backup->lastBackupPath()->text()));

@@ -1,7 +1,6 @@
 #include "features/questions/presentation/add_question_page.h"
 
 #include "platform/async/detach.h"
-#include "platform/errors/failure_text.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -26,7 +25,6 @@
 #include <QVBoxLayout>
 
 #include <chrono>
-#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -53,20 +51,11 @@ QLabel *heading(const QString &text, QWidget *parent)
     return label;
 }
 
-qint64 epochMicroseconds()
-{
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 } // namespace
 
 AddQuestionPage::AddQuestionPage(QuestionPagesServices services, std::optional<Question> question, QWidget *parent)
     : QWidget(parent)
-    , m_services(std::move(services))
-    , m_question(std::move(question))
-    , m_repository(m_services.backend)
-    , m_profiles(m_services.backend)
+    , m_controller(std::make_unique<AddQuestionController>(std::move(services), std::move(question)))
 {
     setObjectName(u"addQuestionPage"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -91,11 +80,18 @@ AddQuestionPage::AddQuestionPage(QuestionPagesServices services, std::optional<Q
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shell);
 
-    if (m_question)
-        loadQuestion(*m_question);
+    if (isEditing())
+        showForm(m_controller->initialForm());
+    connect(m_controller.get(), &AddQuestionController::changed, this, &AddQuestionPage::render);
+    connect(m_controller.get(), &AddQuestionController::messageRequested, this,
+            &AddQuestionPage::showValidationMessage);
 }
 
-AddQuestionPage::~AddQuestionPage() = default;
+AddQuestionPage::~AddQuestionPage()
+{
+    // Listening stops before the controller goes.
+    disconnect(m_controller.get(), nullptr, this, nullptr);
+}
 
 QWidget *AddQuestionPage::buildForm()
 {
@@ -243,68 +239,39 @@ QWidget *AddQuestionPage::buildFillBlankFields()
     return fields;
 }
 
-void AddQuestionPage::loadQuestion(const Question &question)
+void AddQuestionPage::showForm(const QuestionForm &form)
 {
-    m_unit->setCurrentIndex(m_unit->findData(question.unit));
-    m_text->setPlainText(question.text);
-    m_type->setCurrentIndex(int(question.type));
-    switch (question.type) {
-    case QuestionType::multipleChoice: {
-        int correct = 0;
-        for (int i = 0; i < optionCount && i < question.options.size(); ++i) {
-            m_options.at(i)->setText(question.options.at(i).text);
-            if (question.options.at(i).isCorrect)
-                correct = i; // the last flagged one wins
-        }
-        m_correctOption->button(correct)->setChecked(true);
-        break;
-    }
-    case QuestionType::trueFalse: {
-        const QString stored = question.correct.value_or(QString());
-        (stored == trueAnswer || stored == u"True" ? m_true : m_false)->setChecked(true);
-        break;
-    }
-    case QuestionType::fillBlank:
-        m_fillAnswer->setText(question.correct.value_or(QString()));
-        break;
-    }
+    m_unit->setCurrentIndex(form.unit ? m_unit->findData(*form.unit) : -1);
+    m_text->setPlainText(form.text);
+    m_type->setCurrentIndex(m_type->findData(int(form.type)));
+    for (int i = 0; i < optionCount; ++i)
+        m_options.at(i)->setText(form.options.value(i));
+    if (QAbstractButton *correct = m_correctOption->button(form.correctOption))
+        correct->setChecked(true);
+    (form.trueAnswer ? m_true : m_false)->setChecked(true);
+    m_fillAnswer->setText(form.fillAnswer);
 }
 
-QuestionType AddQuestionPage::chosenType() const
+QuestionForm AddQuestionPage::readForm() const
 {
-    return QuestionType(m_type->currentData().toInt());
+    QuestionForm form;
+    if (m_unit->currentIndex() >= 0)
+        form.unit = m_unit->currentData().toString();
+    form.text = m_text->toPlainText();
+    form.type = QuestionType(m_type->currentData().toInt());
+    for (const QLineEdit *option : m_options)
+        form.options.append(option->text());
+    form.correctOption = m_correctOption->checkedId();
+    form.trueAnswer = m_true->isChecked();
+    form.fillAnswer = m_fillAnswer->text();
+    return form;
 }
 
-std::optional<QString> AddQuestionPage::chosenUnit() const
+void AddQuestionPage::render()
 {
-    if (m_unit->currentIndex() < 0)
-        return std::nullopt;
-    return m_unit->currentData().toString();
-}
-
-bool AddQuestionPage::validateQuestionForm()
-{
-    if (!chosenUnit()) {
-        showValidationMessage(u"يرجى اختيار الوحدة"_s);
-        return false;
-    }
-    if (m_text->toPlainText().trimmed().isEmpty()) {
-        showValidationMessage(u"يرجى إدخال نص السؤال"_s);
-        return false;
-    }
-    if (chosenType() == QuestionType::multipleChoice) {
-        for (int i = 0; i < optionCount; ++i) {
-            if (m_options.at(i)->text().trimmed().isEmpty()) {
-                showValidationMessage(u"يرجى إدخال الخيار "_s + QString::number(i + 1));
-                return false;
-            }
-        }
-    }
-    if (chosenType() == QuestionType::fillBlank && m_fillAnswer->text().trimmed().isEmpty()) {
-        showValidationMessage(u"يرجى إدخال الإجابة الصحيحة"_s);
-        return false;
-    }
-    return true;
+    const bool saving = m_controller->isSaving();
+    m_saveButton->setEnabled(!saving);
+    m_saveButton->setText(saving ? u"جاري الحفظ..."_s : isEditing() ? u"حفظ التعديل"_s : u"حفظ السؤال"_s);
 }
 
 void AddQuestionPage::showValidationMessage(const QString &text)
@@ -312,135 +279,13 @@ void AddQuestionPage::showValidationMessage(const QString &text)
     AppMessageBar::of(this)->showError(text, messageDuration);
 }
 
-QList<QuestionOption> AddQuestionPage::buildOptions() const
-{
-    if (chosenType() != QuestionType::multipleChoice)
-        return {};
-    QList<QuestionOption> options;
-    const int correct = m_correctOption->checkedId();
-    for (int i = 0; i < optionCount; ++i)
-        options.append(QuestionOption{QString::number(i + 1), m_options.at(i)->text().trimmed(), i == correct});
-    return options;
-}
-
-QString AddQuestionPage::correctAnswerText() const
-{
-    switch (chosenType()) {
-    case QuestionType::multipleChoice: {
-        const int correct = qMax(0, m_correctOption->checkedId());
-        return m_options.at(correct)->text().trimmed();
-    }
-    case QuestionType::trueFalse:
-        return m_true->isChecked() ? trueAnswer : falseAnswer;
-    case QuestionType::fillBlank:
-        return m_fillAnswer->text().trimmed();
-    }
-    return {};
-}
-
-bool AddQuestionPage::sameOptions(const QList<QuestionOption> &left, const QList<QuestionOption> &right)
-{
-    if (left.size() != right.size())
-        return false;
-    for (qsizetype i = 0; i < left.size(); ++i) {
-        if (left.at(i).text.trimmed() != right.at(i).text.trimmed() || left.at(i).isCorrect != right.at(i).isCorrect)
-            return false;
-    }
-    return true;
-}
-
-void AddQuestionPage::setSaving(bool saving)
-{
-    m_saving = saving;
-    m_saveButton->setEnabled(!saving);
-    m_saveButton->setText(saving ? u"جاري الحفظ..."_s : isEditing() ? u"حفظ التعديل"_s : u"حفظ السؤال"_s);
-}
-
 QCoro::Task<> AddQuestionPage::saveQuestion()
 {
-    if (m_saving || !validateQuestionForm())
-        co_return;
     const QPointer<AddQuestionPage> self(this);
-    setSaving(true);
-    const QDateTime now = m_services.clock();
-    // Read the form before the first suspension.
-    const QString unit = chosenUnit().value_or(QString());
-    const QString text = m_text->toPlainText().trimmed();
-    const QuestionType type = chosenType();
-    const QList<QuestionOption> options = buildOptions();
-    const QString correct = correctAnswerText();
-
-    std::optional<QString> failure;
-    QString done;
-    try {
-        if (!m_question) {
-            const std::optional<ActiveUserSubject> subject = co_await m_profiles.getActiveSubject();
-            if (!self)
-                co_return;
-            if (!subject) {
-                showValidationMessage(u"يرجى اختيار المادة النشطة من الإعدادات أولًا"_s);
-                setSaving(false);
-                co_return;
-            }
-            Question question;
-            question.id = u"q_"_s + QString::number(epochMicroseconds());
-            question.ownerId = QString();
-            question.sourceType = u"my"_s;
-            question.isPublic = true;
-            question.stage = subject->stage;
-            question.grade = subject->grade;
-            question.period = subject->period;
-            question.subject = subject->subject;
-            question.sourceCategory = QString();
-            question.unit = unit;
-            question.text = text;
-            question.type = type;
-            question.options = options;
-            question.correct = correct;
-            question.author = u"المستخدم"_s;
-            question.imagePath = std::nullopt;
-            question.isFavorite = false;
-            question.isActive = true;
-            question.moderationStatus = u"published"_s;
-            question.createdAt = now;
-            question.updatedAt = now;
-            co_await m_repository.addQuestion(question);
-            if (!self)
-                co_return;
-            done = u"تم حفظ السؤال بنجاح"_s;
-        } else {
-            const Question stored = *m_question;
-            const bool changed = unit != stored.unit || text != stored.text || type != stored.type
-                || !sameOptions(stored.options, options) || correct != stored.correct.value_or(QString());
-            if (!stored.isPublished() && !changed) {
-                showValidationMessage(
-                    u"لم يتم إجراء أي تعديل على السؤال. صحح المحتوى أولًا ثم احفظه لإرساله للمراجعة."_s);
-                setSaving(false);
-                co_return;
-            }
-            QuestionUpdate update;
-            update.unit = unit;
-            update.text = text;
-            update.type = type;
-            update.options = options;
-            update.correct = correct;
-            co_await m_repository.updateQuestion(stored.copyWith(update, now));
-            if (!self)
-                co_return;
-            done = stored.isPublished() ? u"تم حفظ التعديل بنجاح"_s
-                                        : u"تم حفظ التصحيح وإرساله للمراجعة قبل إعادة النشر"_s;
-        }
-    } catch (const std::exception &error) {
-        failure = failureText(u"تعذر حفظ السؤال"_s, error);
-    }
-    if (!self)
+    const std::optional<QString> done = co_await m_controller->save(readForm());
+    if (!self || !done)
         co_return;
-    if (failure) {
-        AppMessageBar::of(this)->showError(*failure, messageDuration);
-        setSaving(false);
-        co_return;
-    }
-    closePage(done);
+    closePage(*done);
 }
 
 void AddQuestionPage::closePage(const QString &message)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/user/app_user_profile_repository.h"
-#include "features/questions/data/supabase_questions_repository.h"
 #include "features/questions/domain/question.h"
+#include "features/questions/domain/question_form.h"
+#include "features/questions/presentation/add_question_controller.h"
 #include "features/questions/presentation/question_pages_services.h"
 
 #include <QCoroTask>
@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class AppPrimaryButton;
@@ -20,24 +21,21 @@ class QPlainTextEdit;
 class QRadioButton;
 class QStackedWidget;
 
-// The editor of one of the teacher's own questions: a new one for the active subject, or an edit. A published
-// question is changed at once; one held for moderation is sent as a correction for review. Closes itself after a
-// save; the fields of every type keep what was typed while the type changes.
+// The editor of one of the teacher's own questions: the view of an AddQuestionController, which it owns. Closes
+// itself after a save; the fields of every type keep what was typed while the type changes.
 class AddQuestionPage : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int optionCount = 4;
+    static constexpr int optionCount = questionOptionCount;
 
     AddQuestionPage(QuestionPagesServices services, std::optional<Question> question, QWidget *parent = nullptr);
     ~AddQuestionPage() override;
 
-    bool isEditing() const { return m_question.has_value(); }
-    bool isSaving() const { return m_saving; }
-
-    // Equal when of the same length and, position by position, of equal trimmed texts and correct flags.
-    static bool sameOptions(const QList<QuestionOption> &left, const QList<QuestionOption> &right);
+    bool isEditing() const { return m_controller->isEditing(); }
+    bool isSaving() const { return m_controller->isSaving(); }
+    const AddQuestionController &controller() const { return *m_controller; }
 
 public Q_SLOTS:
     QCoro::Task<> saveQuestion();
@@ -51,22 +49,13 @@ private:
     QWidget *buildMultipleChoiceFields();
     QWidget *buildTrueFalseFields();
     QWidget *buildFillBlankFields();
-    void loadQuestion(const Question &question);
-
-    bool validateQuestionForm();
+    void showForm(const QuestionForm &form);
+    QuestionForm readForm() const;
+    void render();
     void showValidationMessage(const QString &text);
-    QuestionType chosenType() const;
-    std::optional<QString> chosenUnit() const;
-    QList<QuestionOption> buildOptions() const;
-    QString correctAnswerText() const;
-    void setSaving(bool saving);
     void closePage(const QString &message);
 
-    QuestionPagesServices m_services;
-    std::optional<Question> m_question;
-    SupabaseQuestionsRepository m_repository;
-    AppUserProfileRepository m_profiles;
-    bool m_saving = false;
+    std::unique_ptr<AddQuestionController> m_controller;
 
     QComboBox *m_unit = nullptr;
     QPlainTextEdit *m_text = nullptr;

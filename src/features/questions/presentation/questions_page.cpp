@@ -1,15 +1,13 @@
 #include "features/questions/presentation/questions_page.h"
 
-#include "core/backup/user_backup_service.h"
-#include "features/questions/data/question_import_export_service.h"
 #include "features/questions/presentation/add_question_page.h"
 #include "features/questions/presentation/question_card.h"
 #include "features/questions/presentation/question_card_list.h"
+#include "features/questions/presentation/question_import_dialogs.h"
 #include "features/questions/presentation/question_report_dialog.h"
 #include "features/questions/presentation/questions_controller.h"
+#include "features/questions/presentation/questions_page_parts.h"
 #include "platform/async/detach.h"
-#include "platform/backend/backend_client.h"
-#include "platform/errors/failure_text.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
@@ -18,6 +16,7 @@
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/file_picker.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -27,128 +26,21 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProgressBar>
 #include <QStackedWidget>
-
-#include <exception>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int filtersRowMinimumWidth = 760;
-
 enum ListPage { loadingPage, errorPage, emptyPage, listPage };
-
-// One of the three tabs: filled with the primary colour when selected, pale and outlined otherwise.
-class TabButton : public QAbstractButton
-{
-public:
-    TabButton(const QString &text, QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setText(text);
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFont(chromeFont(this, 15, QFont::Bold));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override { return QSize(fontMetrics().horizontalAdvance(text()) + 32, 44); }
-    QSize minimumSizeHint() const override { return QSize(60, 44); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (isChecked()) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(tokens.primary);
-        } else {
-            painter.setPen(QPen(tokens.border, 1));
-            painter.setBrush(tokens.primarySubtle);
-        }
-        painter.drawRoundedRect(box, 12, 12);
-        painter.setPen(isChecked() ? QColor(Qt::white) : tokens.textPrimary);
-        painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignCenter, fittedText(font(), text(), width() - 16));
-    }
-};
-
-// Search, type and unit side by side (3 : 2 : 2) from 760 px, one above the other below that.
-class FiltersRow : public QWidget
-{
-public:
-    explicit FiltersRow(QWidget *parent)
-        : QWidget(parent)
-        , m_layout(new QBoxLayout(QBoxLayout::LeftToRight, this))
-    {
-        m_layout->setContentsMargins(0, 0, 0, 0);
-        m_layout->setSpacing(12);
-    }
-
-    void addField(QWidget *field, int share)
-    {
-        m_layout->addWidget(field, share, Qt::AlignBottom);
-        m_shares.append(share);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        const bool row = width() >= filtersRowMinimumWidth;
-        const QBoxLayout::Direction direction = row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-        if (m_layout->direction() == direction)
-            return;
-        m_layout->setDirection(direction);
-        for (int i = 0; i < m_shares.size(); ++i)
-            m_layout->setStretch(i, row ? m_shares.at(i) : 0);
-    }
-
-private:
-    QBoxLayout *m_layout;
-    QList<int> m_shares;
-};
-
-QWidget *labelledField(const QString &label, QWidget *field, QWidget *parent)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    auto *box = new QWidget(parent);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    QLabel *caption = createPlainLabel(chromeFont(parent, 13, QFont::DemiBold), tokens.textSecondary, box);
-    caption->setText(label);
-    caption->setBuddy(field);
-    field->setParent(box);
-    field->setMinimumHeight(40);
-    layout->addWidget(caption);
-    layout->addWidget(field);
-    return box;
-}
-
-constexpr AppMessageBar::Kind informed = AppMessageBar::Kind::info;
-constexpr AppMessageBar::Kind succeeded = AppMessageBar::Kind::success;
-constexpr AppMessageBar::Kind failed = AppMessageBar::Kind::error;
 
 } // namespace
 
 QuestionsPage::QuestionsPage(QuestionPagesServices services, QWidget *parent)
     : QWidget(parent)
     , m_services(std::move(services))
-    , m_repository(m_services.backend)
-    , m_controller(std::make_unique<QuestionsController>(m_services.backend, m_repository))
-    , m_workbook(
-          std::make_unique<QuestionImportExportService>(m_services.backend, m_services.folders, m_services.clock))
-    , m_ioSettings(m_services.preferences)
-    , m_backupSettings(m_services.preferences)
-    , m_backup(std::make_unique<UserBackupService>(m_services.backend, m_services.folders, m_services.clock))
-    , m_moderation(m_services.backend)
+    , m_controller(std::make_unique<QuestionsPageController>(m_services))
 {
     setObjectName(u"questionsPage"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -170,12 +62,16 @@ QuestionsPage::QuestionsPage(QuestionPagesServices services, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shell);
 
-    connect(m_controller.get(), &QuestionsController::changed, this, &QuestionsPage::render);
+    const QuestionsPageController *controller = m_controller.get();
+    connect(&controller->list(), &QuestionsController::changed, this, &QuestionsPage::renderList);
+    connect(controller, &QuestionsPageController::changed, this, &QuestionsPage::renderControls);
+    connect(controller, &QuestionsPageController::favoritesChanged, this,
+            [this] { m_list->setFavoriteIds(m_controller->favoriteIds()); });
+    connect(controller, &QuestionsPageController::messageRequested, this, &QuestionsPage::showMessage);
     connect(m_list, &QuestionCardList::cardCreated, this, &QuestionsPage::connectCard);
 
-    updateTabs();
-    updateBusy();
-    render();
+    renderControls();
+    renderList();
     detach(this, loadQuestions());
 }
 
@@ -183,6 +79,7 @@ QuestionsPage::~QuestionsPage()
 {
     // Listening stops before the controller goes.
     disconnect(m_controller.get(), nullptr, this, nullptr);
+    disconnect(&m_controller->list(), nullptr, this, nullptr);
 }
 
 QWidget *QuestionsPage::buildControlCard()
@@ -196,7 +93,7 @@ QWidget *QuestionsPage::buildControlCard()
     auto *tabs = new QHBoxLayout;
     tabs->setSpacing(10);
     for (const QuestionsTab tab : {QuestionsTab::bank, QuestionsTab::mine, QuestionsTab::favorites}) {
-        auto *button = new TabButton(questionsTabLabel(tab), inner);
+        auto *button = new QuestionsTabButton(questionsTabLabel(tab), inner);
         button->setObjectName(u"tab_"_s + questionsTabScope(tab));
         connect(button, &QAbstractButton::clicked, this, [this, tab] { selectTab(tab); });
         tabs->addWidget(button, 1);
@@ -249,7 +146,7 @@ QWidget *QuestionsPage::buildControlCard()
 
 QWidget *QuestionsPage::buildFilters()
 {
-    auto *row = new FiltersRow(this);
+    auto *row = new QuestionFiltersRow(this);
     row->setObjectName(u"filters"_s);
 
     m_search = new QLineEdit;
@@ -275,19 +172,20 @@ QWidget *QuestionsPage::buildFilters()
         m_unitBox->addItem(u"الوحدة "_s + QString::number(unit), QString::number(unit));
     row->addField(labelledField(u"الوحدة"_s, m_unitBox, row), 2);
 
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_controller->setSearchText(text); });
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         if (!isBusy())
             detach(this, loadQuestions());
     });
     connect(m_typeBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         const QVariant value = m_typeBox->itemData(index);
-        m_typeFilter = value.isValid() ? std::optional<QuestionType>(QuestionType(value.toInt())) : std::nullopt;
-        detach(this, loadQuestions());
+        m_controller->setTypeFilter(value.isValid() ? std::optional<QuestionType>(QuestionType(value.toInt()))
+                                                    : std::nullopt);
     });
     connect(m_unitBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         const QVariant value = m_unitBox->itemData(index);
-        m_unitFilter = value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
-        detach(this, loadQuestions());
+        m_controller->setUnitFilter(value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt);
     });
     return row;
 }
@@ -383,129 +281,70 @@ void QuestionsPage::connectCard(QuestionCard *card)
             [this](const Question &question) { detach(this, openEditQuestionPage(question)); });
 }
 
-void QuestionsPage::render()
+void QuestionsPage::renderList()
 {
-    const QuestionsController &controller = *m_controller;
-    if (controller.isLoading()) {
+    const QuestionsController &list = m_controller->list();
+    if (list.isLoading()) {
         m_countLabel->hide();
         m_listArea->setCurrentIndex(loadingPage);
         return;
     }
-    if (controller.errorMessage()) {
+    if (list.errorMessage()) {
         m_countLabel->hide();
-        m_errorLabel->setText(*controller.errorMessage());
+        m_errorLabel->setText(*list.errorMessage());
         m_listArea->setCurrentIndex(errorPage);
         return;
     }
-    const QList<Question> &questions = controller.questions();
+    const QList<Question> &questions = list.questions();
+    const QuestionsTab tab = m_controller->tab();
     m_countLabel->setText(u"عدد الأسئلة المطابقة: "_s + QString::number(questions.size()));
     m_countLabel->show();
-    m_list->setQuestions(questions, m_tab, signedInUserId().value_or(QString()), m_favoriteIds);
+    m_list->setQuestions(questions, tab, m_controller->signedInUserId().value_or(QString()),
+                         m_controller->favoriteIds());
     if (questions.isEmpty()) {
-        m_emptyLabel->setText(questionsTabEmptyMessage(m_tab));
+        m_emptyLabel->setText(questionsTabEmptyMessage(tab));
         m_listArea->setCurrentIndex(emptyPage);
     } else {
         m_listArea->setCurrentIndex(listPage);
     }
 }
 
-void QuestionsPage::selectTab(QuestionsTab tab)
+void QuestionsPage::renderControls()
 {
-    m_tab = tab;
-    updateTabs();
-    detach(this, loadQuestions());
-}
-
-void QuestionsPage::updateTabs()
-{
+    const QuestionsPageController &controller = *m_controller;
+    const QuestionsTab tab = controller.tab();
     for (int i = 0; i < m_tabButtons.size(); ++i)
-        m_tabButtons.at(i)->setChecked(i == int(m_tab));
-    m_deleteResultsButton->setVisible(m_tab == QuestionsTab::mine);
-    m_management->setVisible(m_tab == QuestionsTab::mine);
-}
+        m_tabButtons.at(i)->setChecked(i == int(tab));
+    m_deleteResultsButton->setVisible(tab == QuestionsTab::mine);
+    m_management->setVisible(tab == QuestionsTab::mine);
 
-void QuestionsPage::updateBusy()
-{
-    const bool busy = isBusy();
+    if (m_search->text() != controller.searchText())
+        m_search->setText(controller.searchText());
+    {
+        const QSignalBlocker typeBlocker(m_typeBox);
+        const QSignalBlocker unitBlocker(m_unitBox);
+        const std::optional<QuestionType> type = controller.typeFilter();
+        m_typeBox->setCurrentIndex(type ? m_typeBox->findData(int(*type)) : 0);
+        const std::optional<QString> unit = controller.unitFilter();
+        m_unitBox->setCurrentIndex(unit ? m_unitBox->findData(*unit) : 0);
+    }
+
+    const bool busy = controller.isBusy();
     for (QAbstractButton *button :
          std::initializer_list<QAbstractButton *>{m_deleteResultsButton, m_clearFiltersButton, m_searchButton,
                                                   m_addButton, m_templateButton, m_importButton, m_exportButton})
         button->setEnabled(!busy);
     m_statusBanner->setVisible(busy);
-    m_statusText->setText(m_importing ? u"جاري استيراد الأسئلة، يرجى الانتظار..."_s
-                                      : u"جاري حذف الأسئلة، يرجى الانتظار..."_s);
+    m_statusText->setText(controller.isImporting() ? u"جاري استيراد الأسئلة، يرجى الانتظار..."_s
+                                                   : u"جاري حذف الأسئلة، يرجى الانتظار..."_s);
 }
 
-void QuestionsPage::setImporting(bool importing)
+void QuestionsPage::showMessage(const QuestionsPageMessage &message)
 {
-    m_importing = importing;
-    updateBusy();
-}
-
-void QuestionsPage::setDeleting(bool deleting)
-{
-    m_deleting = deleting;
-    updateBusy();
-}
-
-void QuestionsPage::setFavoriteIds(QSet<QString> ids)
-{
-    m_favoriteIds = std::move(ids);
-    m_list->setFavoriteIds(m_favoriteIds);
-}
-
-std::optional<QString> QuestionsPage::signedInUserId() const
-{
-    const std::optional<AuthUser> user = m_services.backend.currentUser();
-    if (!user || user->id.isEmpty())
-        return std::nullopt;
-    return user->id;
-}
-
-void QuestionsPage::showMessage(const QString &text, AppMessageBar::Kind kind, std::chrono::milliseconds duration)
-{
-    AppMessageBar::of(this)->showMessage(text, kind, duration);
-}
-
-QCoro::Task<> QuestionsPage::loadQuestions()
-{
-    const QPointer<QuestionsPage> self(this);
-    const RequestTicket ticket = m_reloads.next();
-    const QString search = m_search->text().trimmed();
-    co_await m_controller->loadQuestions(search, questionsTabScope(m_tab), m_typeFilter, m_unitFilter);
-    // A newer reload loads the favourites itself: an older one must not answer after it.
-    if (!self || !ticket.isCurrent())
-        co_return;
-    co_await loadFavoriteQuestionIds();
-}
-
-QCoro::Task<> QuestionsPage::loadFavoriteQuestionIds()
-{
-    const QPointer<QuestionsPage> self(this);
-    const RequestTicket ticket = m_favoriteLoads.next();
-    QSet<QString> ids;
-    try {
-        ids = co_await m_controller->getFavoriteQuestionIds();
-    } catch (const std::exception &) {
-        ids.clear(); // every favourite button then offers to add
-    }
-    if (!self || !ticket.isCurrent())
-        co_return; // gone, or a newer load (or a favourite just changed) owns the set
-    setFavoriteIds(std::move(ids));
-}
-
-QCoro::Task<> QuestionsPage::clearFilters()
-{
-    m_search->clear();
-    {
-        const QSignalBlocker typeBlocker(m_typeBox);
-        const QSignalBlocker unitBlocker(m_unitBox);
-        m_typeBox->setCurrentIndex(0);
-        m_unitBox->setCurrentIndex(0);
-    }
-    m_typeFilter.reset();
-    m_unitFilter.reset();
-    co_await loadQuestions();
+    const AppMessageBar::Kind kind = message.kind == QuestionsPageMessage::Kind::success ? AppMessageBar::Kind::success
+        : message.kind == QuestionsPageMessage::Kind::error                              ? AppMessageBar::Kind::error
+                                                                                         : AppMessageBar::Kind::info;
+    AppMessageBar::of(this)->showMessage(message.text, kind, message.duration);
 }
 
 QCoro::Task<> QuestionsPage::openAddQuestionPage()
@@ -540,29 +379,15 @@ QCoro::Task<> QuestionsPage::confirmDeleteQuestion(Question question)
         u"إلغاء"_s);
     if (!self || !confirmed)
         co_return;
-
-    std::optional<QString> failure;
-    try {
-        co_await m_controller->deleteQuestion(question.id);
-    } catch (const std::exception &error) {
-        failure = failureText(u"تعذر حذف السؤال"_s, error);
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        showMessage(*failure, failed, mediumMessage);
-        co_return;
-    }
-    showMessage(u"تم حذف السؤال بنجاح"_s, succeeded, shortMessage);
-    co_await loadQuestions();
+    co_await m_controller->deleteQuestion(std::move(question));
 }
 
 QCoro::Task<> QuestionsPage::confirmDeleteCurrentQuestions()
 {
     const QPointer<QuestionsPage> self(this);
-    const QList<Question> listed = m_controller->questions();
+    const QList<Question> listed = m_controller->list().questions();
     if (listed.isEmpty()) {
-        showMessage(u"لا توجد أسئلة لحذفها حسب الفلاتر الحالية"_s, informed, mediumMessage);
+        AppMessageBar::of(this)->showInfo(u"لا توجد أسئلة لحذفها حسب الفلاتر الحالية"_s, std::chrono::seconds(3));
         co_return;
     }
     const QString count = QString::number(listed.size());
@@ -572,79 +397,7 @@ QCoro::Task<> QuestionsPage::confirmDeleteCurrentQuestions()
         u"حذف"_s, u"إلغاء"_s);
     if (!self || !confirmed)
         co_return;
-
-    setDeleting(true);
-    std::optional<QString> failure;
-    for (const Question &question : listed) {
-        try {
-            co_await m_controller->deleteQuestion(question.id);
-        } catch (const std::exception &error) {
-            failure = failureText(u"تعذر حذف الأسئلة"_s, error);
-        }
-        if (!self)
-            co_return; // the page is gone: the rest stays
-        if (failure)
-            break;
-    }
-
-    if (failure) {
-        showMessage(*failure, failed, AppMessageBar::defaultDuration);
-        // What was deleted before the failure must not stay on screen.
-        co_await loadQuestions();
-    } else {
-        co_await loadQuestions();
-        if (!self)
-            co_return;
-        showMessage(u"تم حذف "_s + count + u" سؤال بنجاح"_s, succeeded, mediumMessage);
-    }
-    if (self)
-        setDeleting(false);
-}
-
-QCoro::Task<> QuestionsPage::addQuestionToFavorites(Question question)
-{
-    const QPointer<QuestionsPage> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await m_controller->addFavoriteQuestion(question.id);
-    } catch (const std::exception &error) {
-        failure = failureText(u"تعذر إضافة السؤال إلى المفضلة"_s, error);
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        showMessage(*failure, failed, mediumMessage);
-        co_return;
-    }
-    m_favoriteLoads.supersede(); // a load still under way read the set before this change
-    QSet<QString> ids = m_favoriteIds;
-    ids.insert(question.id);
-    setFavoriteIds(std::move(ids));
-    showMessage(u"تمت إضافة السؤال إلى المفضلة"_s, succeeded, shortMessage);
-}
-
-QCoro::Task<> QuestionsPage::removeQuestionFromFavorites(Question question)
-{
-    const QPointer<QuestionsPage> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await m_controller->removeFavoriteQuestion(question.id);
-    } catch (const std::exception &error) {
-        failure = failureText(u"تعذر إزالة السؤال من المفضلة"_s, error);
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        showMessage(*failure, failed, mediumMessage);
-        co_return;
-    }
-    m_favoriteLoads.supersede();
-    QSet<QString> ids = m_favoriteIds;
-    ids.remove(question.id);
-    setFavoriteIds(std::move(ids));
-    showMessage(u"تمت إزالة السؤال من المفضلة"_s, succeeded, shortMessage);
-    if (m_tab == QuestionsTab::favorites)
-        co_await loadQuestions();
+    co_await m_controller->deleteQuestions(listed);
 }
 
 QCoro::Task<> QuestionsPage::reportQuestion(Question question)
@@ -661,22 +414,46 @@ QCoro::Task<> QuestionsPage::reportQuestion(Question question)
     }
     if (!self || answer != QDialog::Accepted || reason.isEmpty())
         co_return;
+    co_await m_controller->reportQuestion(std::move(question), std::move(reason), std::move(details));
+}
 
-    std::optional<QString> failure;
-    try {
-        co_await m_moderation.reportQuestion(question.id, reason, details);
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (!self)
+QCoro::Task<> QuestionsPage::importQuestionsFromExcel()
+{
+    const QPointer<QuestionsPage> self(this);
+    const std::optional<QString> path = co_await m_services.filePicker.openFile(this, u"استيراد أسئلة"_s, QString(),
+                                                                                u"ملفات Excel (*.xlsx)"_s);
+    if (!self || !path || path->isEmpty())
         co_return;
-    if (failure) {
-        showMessage(u"تعذر إرسال البلاغ. قد يكون هناك بلاغ مفتوح على السؤال بالفعل.\n"_s + *failure, failed,
-                    AppMessageBar::defaultDuration);
+
+    QuestionsPageController::DuplicateQuestionPrompt ask = [self](Question existing, Question incoming) {
+        return askDuplicateQuestionAction(self, std::move(existing), std::move(incoming));
+    };
+    const std::optional<QuestionImportResult> report = co_await m_controller->importQuestions(*path, std::move(ask));
+    if (!self || !report)
         co_return;
-    }
-    showMessage(u"تم إرسال البلاغ وإيقاف السؤال مؤقتًا حتى تتم مراجعته."_s, succeeded, std::chrono::seconds(4));
-    co_await loadQuestions();
+    co_await showImportReportDialog(*report);
+}
+
+QCoro::Task<DuplicateQuestionPolicy> QuestionsPage::askDuplicateQuestionAction(QPointer<QuestionsPage> page,
+                                                                               Question existing, Question incoming)
+{
+    Q_UNUSED(existing);
+    if (!page)
+        co_return DuplicateQuestionPolicy::skip;
+    const QPointer<QuestionDuplicateDialog> dialog = new QuestionDuplicateDialog(incoming.text, page);
+    const int answer = co_await page->m_services.dialogs.open(dialog);
+    if (dialog)
+        dialog->deleteLater();
+    // Asked for this row alone: nothing is remembered for the next duplicate.
+    co_return answer == QDialog::Accepted ? DuplicateQuestionPolicy::replace : DuplicateQuestionPolicy::skip;
+}
+
+QCoro::Task<> QuestionsPage::showImportReportDialog(QuestionImportResult result)
+{
+    const QPointer<QuestionImportReportDialog> dialog = new QuestionImportReportDialog(result, this);
+    co_await m_services.dialogs.open(dialog);
+    if (dialog)
+        dialog->deleteLater();
 }
 
 #include "moc_questions_page.cpp"

@@ -1,24 +1,29 @@
 // The questions page's workbook flows: export of the listed questions, the template, and the import with its
-// automatic backup, duplicate dialog and report.
+// automatic backup.
 
-#include "features/questions/presentation/questions_page.h"
+#include "features/questions/presentation/questions_page_controller.h"
 
 #include "core/backup/user_backup_service.h"
 #include "features/questions/data/question_import_export_service.h"
-#include "features/questions/presentation/question_import_dialogs.h"
 #include "features/questions/presentation/questions_controller.h"
 #include "platform/async/abandoned_error.h"
-#include "platform/backend/backend_client.h"
 #include "platform/errors/app_error.h"
 #include "platform/errors/failure_text.h"
-#include "shared/presentation/widgets/dialog_presenter.h"
-#include "shared/presentation/widgets/file_picker.h"
+
+#include <QPointer>
 
 #include <exception>
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<UserQuestionIoSettings> QuestionsPage::loadQuestionIoSettings()
+namespace {
+
+constexpr std::chrono::milliseconds mediumMessage{3000};
+constexpr std::chrono::milliseconds defaultMessage{4000};
+
+} // namespace
+
+QCoro::Task<UserQuestionIoSettings> QuestionsPageController::loadQuestionIoSettings()
 {
     const std::optional<QString> userId = signedInUserId();
     if (!userId)
@@ -27,13 +32,13 @@ QCoro::Task<UserQuestionIoSettings> QuestionsPage::loadQuestionIoSettings()
     co_return settings;
 }
 
-QCoro::Task<> QuestionsPage::exportMyQuestions()
+QCoro::Task<> QuestionsPageController::exportMyQuestions()
 {
-    const QPointer<QuestionsPage> self(this);
-    const QList<Question> listed = m_controller->questions();
+    const QPointer<QuestionsPageController> self(this);
+    const QList<Question> listed = m_list->questions();
     if (listed.isEmpty()) {
-        showMessage(u"لا توجد أسئلة لتصديرها حسب الفلاتر الحالية"_s, AppMessageBar::Kind::info,
-                    std::chrono::seconds(3));
+        tell(u"لا توجد أسئلة لتصديرها حسب الفلاتر الحالية"_s, QuestionsPageMessage::Kind::info,
+             std::chrono::seconds(3));
         co_return;
     }
 
@@ -50,14 +55,14 @@ QCoro::Task<> QuestionsPage::exportMyQuestions()
     if (!self)
         co_return;
     if (failure)
-        showMessage(*failure, AppMessageBar::Kind::error, AppMessageBar::defaultDuration);
+        tell(*failure, QuestionsPageMessage::Kind::error, defaultMessage);
     else
-        showMessage(u"تم تصدير أسئلتي في: "_s + written, AppMessageBar::Kind::success, AppMessageBar::defaultDuration);
+        tell(u"تم تصدير أسئلتي في: "_s + written, QuestionsPageMessage::Kind::success, defaultMessage);
 }
 
-QCoro::Task<> QuestionsPage::exportQuestionsTemplate()
+QCoro::Task<> QuestionsPageController::exportQuestionsTemplate()
 {
-    const QPointer<QuestionsPage> self(this);
+    const QPointer<QuestionsPageController> self(this);
     QString written;
     std::optional<QString> failure;
     try {
@@ -71,40 +76,44 @@ QCoro::Task<> QuestionsPage::exportQuestionsTemplate()
     if (!self)
         co_return;
     if (failure)
-        showMessage(*failure, AppMessageBar::Kind::error, mediumMessage);
+        tell(*failure, QuestionsPageMessage::Kind::error, mediumMessage);
     else
-        showMessage(u"تم تصدير نموذج الأسئلة في: "_s + written, AppMessageBar::Kind::success,
-                    AppMessageBar::defaultDuration);
+        tell(u"تم تصدير نموذج الأسئلة في: "_s + written, QuestionsPageMessage::Kind::success, defaultMessage);
 }
 
-QCoro::Task<> QuestionsPage::importQuestionsFromExcel()
+QCoro::Task<std::optional<QuestionImportResult>> QuestionsPageController::importQuestions(QString path,
+                                                                                          DuplicateQuestionPrompt ask)
 {
-    const QPointer<QuestionsPage> self(this);
-    const std::optional<QString> path = co_await m_services.filePicker.openFile(this, u"استيراد أسئلة"_s, QString(),
-                                                                                u"ملفات Excel (*.xlsx)"_s);
-    if (!self || !path || path->isEmpty())
-        co_return;
-
+    const QPointer<QuestionsPageController> self(this);
     setImporting(true);
+    std::optional<QuestionImportResult> result;
     std::optional<QString> failure;
     try {
-        co_await importFile(*path);
+        result = co_await importFile(std::move(path), std::move(ask));
     } catch (const AbandonedError &) {
-        co_return; // the page went away during the import
+        co_return std::nullopt; // the page went away during the import
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر استيراد الأسئلة"_s, error);
     }
-    if (!self || !failure)
-        co_return;
+    if (!self)
+        co_return std::nullopt;
     setImporting(false);
-    showMessage(*failure, AppMessageBar::Kind::error, AppMessageBar::defaultDuration);
+    if (failure) {
+        tell(*failure, QuestionsPageMessage::Kind::error, defaultMessage);
+        co_return std::nullopt;
+    }
+    if (result->hasErrors() || result->skippedCount > 0 || result->replacedCount > 0)
+        co_return result;
+    tell(u"تم استيراد "_s + QString::number(result->importedCount) + u" سؤال بنجاح"_s,
+         QuestionsPageMessage::Kind::success, mediumMessage);
+    co_return std::nullopt;
 }
 
-// Every step after the file choice; throws on a failure (a failed backup included) and AbandonedError once the page
-// is gone.
-QCoro::Task<> QuestionsPage::importFile(QString path)
+// Every step after the file choice; throws on a failure (a failed backup included) and AbandonedError once the
+// controller is gone.
+QCoro::Task<QuestionImportResult> QuestionsPageController::importFile(QString path, DuplicateQuestionPrompt ask)
 {
-    const QPointer<QuestionsPage> self(this);
+    const QPointer<QuestionsPageController> self(this);
     co_await createAutomaticBackupBeforeImport();
     if (!self)
         throw AbandonedError();
@@ -113,33 +122,24 @@ QCoro::Task<> QuestionsPage::importFile(QString path)
     if (!self)
         throw AbandonedError();
     const DuplicateQuestionPolicy policy = settings.duplicatePolicy;
-    QuestionImportExportService::DuplicateCallback ask;
-    if (policy == DuplicateQuestionPolicy::ask) {
-        ask = [self](Question existing, Question incoming) {
-            return askDuplicateQuestionAction(self, std::move(existing), std::move(incoming));
-        };
-    }
+    QuestionImportExportService::DuplicateCallback askEach;
+    if (policy == DuplicateQuestionPolicy::ask)
+        askEach = std::move(ask);
     const QuestionImportExportService::KeepGoing keepGoing = [self] { return !self.isNull(); };
-    const QuestionImportResult result = co_await m_workbook->importUserQuestionsFromExcel(path, policy, std::move(ask),
-                                                                                          keepGoing);
+    QuestionImportResult result = co_await m_workbook->importUserQuestionsFromExcel(path, policy, std::move(askEach),
+                                                                                    keepGoing);
     if (!self)
         throw AbandonedError();
 
     co_await loadQuestions();
     if (!self)
         throw AbandonedError();
-    setImporting(false);
-
-    if (result.hasErrors() || result.skippedCount > 0 || result.replacedCount > 0)
-        co_await showImportReportDialog(result);
-    else
-        showMessage(u"تم استيراد "_s + QString::number(result.importedCount) + u" سؤال بنجاح"_s,
-                    AppMessageBar::Kind::success, mediumMessage);
+    co_return result;
 }
 
-QCoro::Task<> QuestionsPage::createAutomaticBackupBeforeImport()
+QCoro::Task<> QuestionsPageController::createAutomaticBackupBeforeImport()
 {
-    const QPointer<QuestionsPage> self(this);
+    const QPointer<QuestionsPageController> self(this);
     const std::optional<QString> userId = signedInUserId();
     if (!userId)
         throw AppError(u"لم يتم العثور على المستخدم الحالي"_s);
@@ -159,29 +159,7 @@ QCoro::Task<> QuestionsPage::createAutomaticBackupBeforeImport()
     co_await m_backupSettings.saveForUser(*userId, updated);
     if (!self)
         throw AbandonedError();
-    showMessage(u"تم إنشاء نسخة احتياطية تلقائية قبل الاستيراد ("_s + QString::number(backup.questionCount)
-                    + u" سؤال، "_s + QString::number(backup.cardCount) + u" بطاقة)"_s,
-                AppMessageBar::Kind::success, mediumMessage);
-}
-
-QCoro::Task<DuplicateQuestionPolicy> QuestionsPage::askDuplicateQuestionAction(QPointer<QuestionsPage> page,
-                                                                               Question existing, Question incoming)
-{
-    Q_UNUSED(existing);
-    if (!page)
-        co_return DuplicateQuestionPolicy::skip;
-    const QPointer<QuestionDuplicateDialog> dialog = new QuestionDuplicateDialog(incoming.text, page);
-    const int answer = co_await page->m_services.dialogs.open(dialog);
-    if (dialog)
-        dialog->deleteLater();
-    // Asked for this row alone: nothing is remembered for the next duplicate.
-    co_return answer == QDialog::Accepted ? DuplicateQuestionPolicy::replace : DuplicateQuestionPolicy::skip;
-}
-
-QCoro::Task<> QuestionsPage::showImportReportDialog(QuestionImportResult result)
-{
-    const QPointer<QuestionImportReportDialog> dialog = new QuestionImportReportDialog(result, this);
-    co_await m_services.dialogs.open(dialog);
-    if (dialog)
-        dialog->deleteLater();
+    tell(u"تم إنشاء نسخة احتياطية تلقائية قبل الاستيراد ("_s + QString::number(backup.questionCount) + u" سؤال، "_s
+             + QString::number(backup.cardCount) + u" بطاقة)"_s,
+         QuestionsPageMessage::Kind::success, mediumMessage);
 }

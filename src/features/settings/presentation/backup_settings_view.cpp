@@ -42,38 +42,33 @@ protected:
 } // namespace
 
 BackupSettingsView::BackupSettingsView(SettingsScreenState &state, QWidget *parent)
-    : QWidget(parent)
+    : StoredSettingsSectionView(state.backup(), parent)
     , m_state(state)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QVBoxLayout *column = nullptr;
-    QWidget *card = createSettingsCard(&column);
-    QWidget *content = column->parentWidget();
-    m_progress = createProgressIndicator(24, content);
-    column->addWidget(m_progress);
-
-    QVBoxLayout *controls = createControlsColumn(content, &m_controls);
+    QWidget *const fields = controlsBox();
+    QVBoxLayout *controls = controlsColumn();
     m_autoBackup = new SettingsSwitchTile(u"إنشاء نسخة احتياطية قبل استيراد Excel"_s,
                                           u"عند تفعيله ينشئ البرنامج نسخة محلية من بياناتك قبل بدء استيراد الأسئلة."_s,
-                                          m_controls);
+                                          fields);
     m_includeCards = new SettingsSwitchTile(
         u"تضمين بطاقاتي في النسخة الاحتياطية"_s,
-        u"تتضمن النسخة أسئلتك دائمًا، ويمكن كذلك حفظ بطاقات الأسئلة التي أنشأتها وترتيب أسئلتها."_s, m_controls);
+        u"تتضمن النسخة أسئلتك دائمًا، ويمكن كذلك حفظ بطاقات الأسئلة التي أنشأتها وترتيب أسئلتها."_s, fields);
     controls->addWidget(m_autoBackup);
     controls->addWidget(m_includeCards);
-    controls->addWidget(createDivider(m_controls));
-    controls->addWidget(createCardTitle(u"مجلد النسخ الاحتياطية"_s, m_controls));
-    m_folder = createPlainLabel(chromeFont(this, 14), tokens.textSecondary, m_controls);
+    controls->addWidget(createDivider(fields));
+    controls->addWidget(createCardTitle(u"مجلد النسخ الاحتياطية"_s, fields));
+    m_folder = createPlainLabel(chromeFont(this, 14), tokens.textSecondary, fields);
     m_folder->setObjectName(u"folderLine"_s);
     controls->addWidget(m_folder);
-    auto *folderButtons = new EndAlignedFlow(m_controls);
+    auto *folderButtons = new EndAlignedFlow(fields);
     m_chooseFolder = new AppSecondaryButton(u"اختيار مجلد"_s, AppIcon::folder);
     m_useDownloads = new AppSecondaryButton(u"استخدام Downloads"_s, AppIcon::download);
     folderButtons->addWidget(m_chooseFolder);
     folderButtons->addWidget(m_useDownloads);
     controls->addWidget(folderButtons);
 
-    auto *box = new LastBackupBox(m_controls);
+    auto *box = new LastBackupBox(fields);
     auto *boxTitle = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, box);
     boxTitle->setText(u"آخر نسخة احتياطية"_s);
     auto *boxHeading = new QHBoxLayout;
@@ -96,59 +91,42 @@ BackupSettingsView::BackupSettingsView(SettingsScreenState &state, QWidget *pare
     boxLayout->addWidget(m_lastPath);
     controls->addWidget(box);
 
-    m_create = new AppPrimaryButton(u"إنشاء نسخة احتياطية الآن"_s, AppIcon::backup, m_controls);
+    m_create = new AppPrimaryButton(u"إنشاء نسخة احتياطية الآن"_s, AppIcon::backup, fields);
     m_create->setObjectName(u"createBackupButton"_s);
     controls->addWidget(m_create, 0, Qt::AlignTrailing);
-    m_status = new SettingsSaveStatus(m_controls);
-    m_buttons = new SettingsSaveButtons(m_controls);
-    controls->addWidget(m_status);
-    controls->addWidget(m_buttons);
-    column->addWidget(m_controls);
+    finish();
 
     auto *note = new SettingsMessageCard(tokens.primary, AppIcon::shield, u"نسخة محلية إضافية"_s,
                                          u"قاعدة البيانات تبقى المصدر الرئيسي. النسخة المحلية وسيلة حماية إضافية "
                                          u"لأسئلتك وبطاقاتك. استعادة نسخة احتياطية إلى الحساب ستضاف في المرحلة التالية "
                                          u"بعد اختبار إنشاء النسخ."_s,
-                                         {}, content);
-    column->addWidget(note);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(card);
+                                         {}, content());
+    addFooter(note);
 
     connect(m_autoBackup, &SettingsSwitchTile::toggled, this, [this](bool on) {
-        UserBackupSettings edited = m_state.backupSettings();
+        UserBackupSettings edited = m_state.backup().edited();
         edited.autoBackupBeforeImport = on;
-        m_state.setBackupSettings(edited);
+        m_state.backup().setEdited(edited);
     });
     connect(m_includeCards, &SettingsSwitchTile::toggled, this, [this](bool on) {
-        UserBackupSettings edited = m_state.backupSettings();
+        UserBackupSettings edited = m_state.backup().edited();
         edited.includeQuestionCards = on;
-        m_state.setBackupSettings(edited);
+        m_state.backup().setEdited(edited);
     });
     connect(m_chooseFolder, &QAbstractButton::clicked, this, [this] { detach(this, m_state.chooseBackupDirectory()); });
     connect(m_useDownloads, &QAbstractButton::clicked, this, [this] {
-        UserBackupSettings edited = m_state.backupSettings();
+        UserBackupSettings edited = m_state.backup().edited();
         edited.backupDirectory.clear();
-        m_state.setBackupSettings(edited);
+        m_state.backup().setEdited(edited);
     });
     connect(m_create, &QAbstractButton::clicked, this, [this] { detach(this, m_state.createBackupNow()); });
-    connect(m_buttons, &SettingsSaveButtons::saveRequested, this, [this] { detach(this, m_state.saveBackup()); });
-    connect(m_buttons, &SettingsSaveButtons::restoreRequested, this,
-            [this] { detach(this, m_state.restoreBackupDefaults()); });
-    connect(&m_state, &SettingsScreenState::changed, this, &BackupSettingsView::refresh);
-    refresh();
 }
 
-void BackupSettingsView::refresh()
+void BackupSettingsView::showSection()
 {
-    const bool loading = m_state.isLoadingBackup();
-    const bool saving = m_state.isSavingBackup();
     const bool creating = m_state.isCreatingBackup();
-    const bool busy = saving || creating;
-    m_progress->setVisible(loading);
-    m_controls->setVisible(!loading);
-    const UserBackupSettings &edited = m_state.backupSettings();
+    const bool busy = m_state.backup().isSaving() || creating;
+    const UserBackupSettings &edited = m_state.backup().edited();
     m_autoBackup->setValue(edited.autoBackupBeforeImport);
     m_includeCards->setValue(edited.includeQuestionCards);
     m_autoBackup->settingsSwitch()->setEnabled(!busy);
@@ -162,8 +140,6 @@ void BackupSettingsView::refresh()
     m_create->setText(creating ? u"جاري إنشاء النسخة..."_s : u"إنشاء نسخة احتياطية الآن"_s);
     m_create->setLoading(creating);
     m_create->setEnabled(!busy);
-    m_status->setState(m_state.isBackupDirty(), saving);
-    m_buttons->setState(m_state.isBackupDirty(), saving, creating);
 }
 
 #include "moc_backup_settings_view.cpp"

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "features/settings/presentation/stored_settings_section_view.h"
+
 #include <QWidget>
 
 class AppPrimaryButton;
 class AppSecondaryButton;
 class QLabel;
-class SettingsSaveButtons;
-class SettingsSaveStatus;
 class SettingsScreenState;
 class SettingsSwitchTile;
 
 // The data backup section: what a backup holds and where it goes, the last backup, and a backup made on demand.
-class BackupSettingsView : public QWidget
+class BackupSettingsView : public StoredSettingsSectionView
 {
     Q_OBJECT
 
@@ -26,15 +26,12 @@ public:
     QLabel *lastBackupDate() const { return m_lastDate; }
     QLabel *lastBackupPath() const { return m_lastPath; }
     AppPrimaryButton *createButton() const { return m_create; }
-    SettingsSaveStatus *saveStatus() const { return m_status; }
-    SettingsSaveButtons *saveButtons() const { return m_buttons; }
+
+protected:
+    void showSection() override;
 
 private:
-    void refresh();
-
     SettingsScreenState &m_state; // the screen's; outlives its views
-    QWidget *m_progress;
-    QWidget *m_controls;
     SettingsSwitchTile *m_autoBackup;
     SettingsSwitchTile *m_includeCards;
     QLabel *m_folder;
@@ -43,6 +40,4 @@ private:
     QLabel *m_lastDate;
     QLabel *m_lastPath;
     AppPrimaryButton *m_create;
-    SettingsSaveStatus *m_status;
-    SettingsSaveButtons *m_buttons;
 };

@@ -15,21 +15,16 @@
 using namespace Qt::StringLiterals;
 
 QuestionIoSettingsView::QuestionIoSettingsView(SettingsScreenState &state, QWidget *parent)
-    : QWidget(parent)
+    : StoredSettingsSectionView(state.questionIo(), parent)
     , m_state(state)
 {
-    QVBoxLayout *column = nullptr;
-    QWidget *card = createSettingsCard(&column);
-    QWidget *content = column->parentWidget();
-    m_progress = createProgressIndicator(24, content);
-    column->addWidget(m_progress);
-
-    QVBoxLayout *controls = createControlsColumn(content, &m_controls);
-    controls->addWidget(createCardTitle(u"عند العثور على سؤال مكرر أثناء الاستيراد"_s, m_controls));
+    QWidget *const fields = controlsBox();
+    QVBoxLayout *controls = controlsColumn();
+    controls->addWidget(createCardTitle(u"عند العثور على سؤال مكرر أثناء الاستيراد"_s, fields));
     controls->addWidget(createNote(u"يُعد السؤال مكررًا إذا تطابق نصه مع سؤال موجود في المادة والوحدة نفسها. خيار "
                                    u"الاستبدال يسمح بتحديث الإجابة أو الخيارات دون إنشاء نسخة ثانية."_s,
-                                   m_controls));
-    auto *chips = new EndAlignedFlow(m_controls);
+                                   fields));
+    auto *chips = new EndAlignedFlow(fields);
     m_ask = new AppChoiceChip(u"اسألني"_s, AppChoiceChip::Look::filled);
     m_replace = new AppChoiceChip(u"استبدال الموجود"_s, AppChoiceChip::Look::filled);
     m_skip = new AppChoiceChip(u"تجاهل المكرر"_s, AppChoiceChip::Look::filled);
@@ -37,31 +32,23 @@ QuestionIoSettingsView::QuestionIoSettingsView(SettingsScreenState &state, QWidg
     chips->addWidget(m_replace);
     chips->addWidget(m_skip);
     controls->addWidget(chips);
-    controls->addWidget(createDivider(m_controls));
-    controls->addWidget(createCardTitle(u"مجلد التصدير الافتراضي"_s, m_controls));
-    m_folder = createPlainLabel(chromeFont(this, 14), AppThemeTokens::fromPalette(palette()).textSecondary, m_controls);
+    controls->addWidget(createDivider(fields));
+    controls->addWidget(createCardTitle(u"مجلد التصدير الافتراضي"_s, fields));
+    m_folder = createPlainLabel(chromeFont(this, 14), AppThemeTokens::fromPalette(palette()).textSecondary, fields);
     m_folder->setObjectName(u"folderLine"_s);
     controls->addWidget(m_folder);
-    auto *folderButtons = new EndAlignedFlow(m_controls);
+    auto *folderButtons = new EndAlignedFlow(fields);
     m_chooseFolder = new AppSecondaryButton(u"اختيار مجلد"_s, AppIcon::folder);
     m_useDownloads = new AppSecondaryButton(u"استخدام Downloads"_s, AppIcon::download);
     folderButtons->addWidget(m_chooseFolder);
     folderButtons->addWidget(m_useDownloads);
     controls->addWidget(folderButtons);
-    m_status = new SettingsSaveStatus(m_controls);
-    m_buttons = new SettingsSaveButtons(m_controls);
-    controls->addWidget(m_status);
-    controls->addWidget(m_buttons);
-    column->addWidget(m_controls);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(card);
+    finish();
 
     const auto choosePolicy = [this](DuplicateQuestionPolicy policy) {
-        UserQuestionIoSettings edited = m_state.questionIoSettings();
+        UserQuestionIoSettings edited = m_state.questionIo().edited();
         edited.duplicatePolicy = policy;
-        m_state.setQuestionIoSettings(edited);
+        m_state.questionIo().setEdited(edited);
     };
     connect(m_ask, &QAbstractButton::clicked, this, [choosePolicy] { choosePolicy(DuplicateQuestionPolicy::ask); });
     connect(m_replace, &QAbstractButton::clicked, this,
@@ -69,24 +56,16 @@ QuestionIoSettingsView::QuestionIoSettingsView(SettingsScreenState &state, QWidg
     connect(m_skip, &QAbstractButton::clicked, this, [choosePolicy] { choosePolicy(DuplicateQuestionPolicy::skip); });
     connect(m_chooseFolder, &QAbstractButton::clicked, this, [this] { detach(this, m_state.chooseExportDirectory()); });
     connect(m_useDownloads, &QAbstractButton::clicked, this, [this] {
-        UserQuestionIoSettings edited = m_state.questionIoSettings();
+        UserQuestionIoSettings edited = m_state.questionIo().edited();
         edited.exportDirectory.clear();
-        m_state.setQuestionIoSettings(edited);
+        m_state.questionIo().setEdited(edited);
     });
-    connect(m_buttons, &SettingsSaveButtons::saveRequested, this, [this] { detach(this, m_state.saveQuestionIo()); });
-    connect(m_buttons, &SettingsSaveButtons::restoreRequested, this,
-            [this] { detach(this, m_state.restoreQuestionIoDefaults()); });
-    connect(&m_state, &SettingsScreenState::changed, this, &QuestionIoSettingsView::refresh);
-    refresh();
 }
 
-void QuestionIoSettingsView::refresh()
+void QuestionIoSettingsView::showSection()
 {
-    const bool loading = m_state.isLoadingQuestionIo();
-    const bool saving = m_state.isSavingQuestionIo();
-    m_progress->setVisible(loading);
-    m_controls->setVisible(!loading);
-    const UserQuestionIoSettings &edited = m_state.questionIoSettings();
+    const bool saving = m_state.questionIo().isSaving();
+    const UserQuestionIoSettings &edited = m_state.questionIo().edited();
     m_ask->setSelected(edited.duplicatePolicy == DuplicateQuestionPolicy::ask);
     m_replace->setSelected(edited.duplicatePolicy == DuplicateQuestionPolicy::replace);
     m_skip->setSelected(edited.duplicatePolicy == DuplicateQuestionPolicy::skip);
@@ -95,8 +74,6 @@ void QuestionIoSettingsView::refresh()
     m_folder->setText(folderLineText(edited.exportDirectory));
     m_chooseFolder->setEnabled(!saving);
     m_useDownloads->setEnabled(!saving && !edited.exportDirectory.isEmpty());
-    m_status->setState(m_state.isQuestionIoDirty(), saving);
-    m_buttons->setState(m_state.isQuestionIoDirty(), saving);
 }
 
 #include "moc_question_io_settings_view.cpp"

@@ -90,22 +90,9 @@ void SettingsScreen::selectSection(SettingsSection section)
 
 bool SettingsScreen::sectionHasUnsavedChanges(SettingsSection section) const
 {
-    switch (section) {
-    case SettingsSection::general:
-        return m_state->isGeneralDirty();
-    case SettingsSection::sounds:
-        return m_state->isSoundsDirty();
-    case SettingsSection::questionsImportExport:
-        return m_state->isQuestionIoDirty();
-    case SettingsSection::dataBackup:
-        return m_state->isBackupDirty();
-    case SettingsSection::appearance:
-    case SettingsSection::subject:
-    case SettingsSection::updates:
-        // The theme applies at once; the subjects and the updates save on their own.
-        return false;
-    }
-    return false;
+    // The theme applies at once; the subjects and the updates save on their own.
+    const StoredSettingsSection *stored = m_state->storedSection(section);
+    return stored && stored->isDirty();
 }
 
 bool SettingsScreen::eventFilter(QObject *watched, QEvent *event)

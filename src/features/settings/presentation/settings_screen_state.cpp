@@ -22,53 +22,46 @@ namespace {
 
 // The per-user stores all speak alike.
 template <typename Settings, typename Store>
-StoredSettingsSection<Settings> storedIn(std::shared_ptr<Store> store, StoredSettingsSectionTexts texts)
+typename StoredSettings<Settings>::Storage storedIn(std::shared_ptr<Store> store)
 {
     return {
         .load = [store](QString userId) { return store->loadForUser(userId); },
         .save = [store](QString userId, Settings settings) { return store->saveForUser(userId, settings); },
         .restoreDefaults = [store](QString userId) { return store->restoreDefaultsForUser(userId); },
-        .texts = std::move(texts),
     };
 }
 
-StoredSettingsSection<UserGeneralSettings> generalSection(PreferencesStore &preferences)
-{
-    return storedIn<UserGeneralSettings>(std::make_shared<UserGeneralSettingsStore>(preferences),
-                                         {
-                                             .loadFailed = u"تعذر تحميل الإعدادات العامة"_s,
-                                             .saved = u"تم حفظ الإعدادات العامة"_s,
-                                             .saveFailed = u"تعذر حفظ الإعدادات العامة"_s,
-                                             .restored = u"تمت استعادة وحفظ الإعدادات العامة الافتراضية"_s,
-                                             .restoreFailed = u"تعذر استعادة الإعدادات العامة الافتراضية"_s,
-                                         });
-}
+const StoredSettingsSectionTexts generalTexts{
+    .loadFailed = u"تعذر تحميل الإعدادات العامة"_s,
+    .saved = u"تم حفظ الإعدادات العامة"_s,
+    .saveFailed = u"تعذر حفظ الإعدادات العامة"_s,
+    .restored = u"تمت استعادة وحفظ الإعدادات العامة الافتراضية"_s,
+    .restoreFailed = u"تعذر استعادة الإعدادات العامة الافتراضية"_s,
+};
 
-StoredSettingsSection<UserQuestionIoSettings> questionIoSection(PreferencesStore &preferences)
-{
-    return storedIn<UserQuestionIoSettings>(
-        std::make_shared<UserQuestionIoSettingsStore>(preferences),
-        {
-            .loadFailed = u"تعذر تحميل إعدادات الاستيراد والتصدير"_s,
-            .saved = u"تم حفظ إعدادات الاستيراد والتصدير"_s,
-            .saveFailed = u"تعذر حفظ إعدادات الاستيراد والتصدير"_s,
-            .restored = u"تمت استعادة إعدادات الاستيراد والتصدير الافتراضية"_s,
-            .restoreFailed = u"تعذر استعادة إعدادات الاستيراد والتصدير الافتراضية"_s,
-        });
-}
+const StoredSettingsSectionTexts questionIoTexts{
+    .loadFailed = u"تعذر تحميل إعدادات الاستيراد والتصدير"_s,
+    .saved = u"تم حفظ إعدادات الاستيراد والتصدير"_s,
+    .saveFailed = u"تعذر حفظ إعدادات الاستيراد والتصدير"_s,
+    .restored = u"تمت استعادة إعدادات الاستيراد والتصدير الافتراضية"_s,
+    .restoreFailed = u"تعذر استعادة إعدادات الاستيراد والتصدير الافتراضية"_s,
+};
 
-// Shared with the backup being created, which stores its record through the same store.
-StoredSettingsSection<UserBackupSettings> backupSection(std::shared_ptr<UserBackupSettingsStore> store)
-{
-    return storedIn<UserBackupSettings>(std::move(store),
-                                        {
-                                            .loadFailed = u"تعذر تحميل إعدادات النسخ الاحتياطي"_s,
-                                            .saved = u"تم حفظ إعدادات النسخ الاحتياطي"_s,
-                                            .saveFailed = u"تعذر حفظ إعدادات النسخ الاحتياطي"_s,
-                                            .restored = u"تمت استعادة وحفظ إعدادات النسخ الاحتياطي الافتراضية"_s,
-                                            .restoreFailed = u"تعذر استعادة إعدادات النسخ الاحتياطي الافتراضية"_s,
-                                        });
-}
+const StoredSettingsSectionTexts backupTexts{
+    .loadFailed = u"تعذر تحميل إعدادات النسخ الاحتياطي"_s,
+    .saved = u"تم حفظ إعدادات النسخ الاحتياطي"_s,
+    .saveFailed = u"تعذر حفظ إعدادات النسخ الاحتياطي"_s,
+    .restored = u"تمت استعادة وحفظ إعدادات النسخ الاحتياطي الافتراضية"_s,
+    .restoreFailed = u"تعذر استعادة إعدادات النسخ الاحتياطي الافتراضية"_s,
+};
+
+const StoredSettingsSectionTexts soundTexts{
+    .loadFailed = u"تعذر تحميل إعدادات الصوت"_s,
+    .saved = u"تم حفظ إعدادات الصوت"_s,
+    .saveFailed = u"تعذر حفظ إعدادات الصوت"_s,
+    .restored = u"تمت استعادة وحفظ إعدادات الصوت الافتراضية"_s,
+    .restoreFailed = u"تعذر استعادة إعدادات الصوت الافتراضية"_s,
+};
 
 QCoro::Task<UserSoundSettings> loadSoundSettings(UserSoundSettingsController &sounds, QString userId)
 {
@@ -78,22 +71,21 @@ QCoro::Task<UserSoundSettings> loadSoundSettings(UserSoundSettingsController &so
 }
 
 // Through the process-wide controller, so that the games hear a change at once.
-StoredSettingsSection<UserSoundSettings> soundsSection(UserSoundSettingsController &sounds)
+StoredSettings<UserSoundSettings>::Storage soundStorage(UserSoundSettingsController &sounds)
 {
     return {
         .load = [&sounds](QString userId) { return loadSoundSettings(sounds, userId); },
         .save = [&sounds](QString, UserSoundSettings settings) { return sounds.update(settings); },
         .restoreDefaults = [&sounds](QString) { return sounds.restoreDefaults(); },
         .savesWithoutUser = true,
-        .texts =
-            {
-                .loadFailed = u"تعذر تحميل إعدادات الصوت"_s,
-                .saved = u"تم حفظ إعدادات الصوت"_s,
-                .saveFailed = u"تعذر حفظ إعدادات الصوت"_s,
-                .restored = u"تمت استعادة وحفظ إعدادات الصوت الافتراضية"_s,
-                .restoreFailed = u"تعذر استعادة إعدادات الصوت الافتراضية"_s,
-            },
     };
+}
+
+// The last backup's path and time are not compared.
+bool backupSettingsDiffer(const UserBackupSettings &edited, const UserBackupSettings &saved)
+{
+    return edited.autoBackupBeforeImport != saved.autoBackupBeforeImport
+        || edited.includeQuestionCards != saved.includeQuestionCards || edited.backupDirectory != saved.backupDirectory;
 }
 
 } // namespace
@@ -109,14 +101,49 @@ SettingsScreenState::SettingsScreenState(SettingsScreenServices services, QObjec
     , m_backupService(std::make_shared<UserBackupService>(m_services.backend))
     , m_previewPlayer(m_services.audio())
     , m_subjects(new SubjectSectionController(m_services.backend, this))
-    , m_general(generalSection(m_services.preferences))
-    , m_sounds(soundsSection(m_services.sounds))
-    , m_questionIo(questionIoSection(m_services.preferences))
-    , m_backup(backupSection(m_backupStore))
     , m_themeCatalog(builtInThemeCatalogItems())
 {
+    const auto user = [this] { return userId(); };
+    m_general = registerSection(
+        SettingsSection::general,
+        new StoredSettings<UserGeneralSettings>(
+            storedIn<UserGeneralSettings>(std::make_shared<UserGeneralSettingsStore>(m_services.preferences)),
+            generalTexts, user));
+    m_sounds = registerSection(SettingsSection::sounds,
+                               new StoredSettings<UserSoundSettings>(soundStorage(m_services.sounds), soundTexts, user,
+                                                                     {.beforeRestore = [this] { stopPreview(); }}));
+    m_questionIo = registerSection(
+        SettingsSection::questionsImportExport,
+        new StoredSettings<UserQuestionIoSettings>(
+            storedIn<UserQuestionIoSettings>(std::make_shared<UserQuestionIoSettingsStore>(m_services.preferences)),
+            questionIoTexts, user));
+    // Shared with the backup being created, which stores its record through the same store.
+    m_backup = registerSection(SettingsSection::dataBackup,
+                               new StoredSettings<UserBackupSettings>(
+                                   storedIn<UserBackupSettings>(m_backupStore), backupTexts, user,
+                                   {.differs = backupSettingsDiffer, .blocked = [this] { return m_creatingBackup; }}));
+
     connect(m_subjects, &SubjectSectionController::changed, this, &SettingsScreenState::changed);
     connect(m_subjects, &SubjectSectionController::messageRequested, this, &SettingsScreenState::messageRequested);
+}
+
+template <typename Settings>
+StoredSettings<Settings> *SettingsScreenState::registerSection(SettingsSection key, StoredSettings<Settings> *section)
+{
+    section->setParent(this);
+    connect(section, &StoredSettingsSection::changed, this, &SettingsScreenState::changed);
+    connect(section, &StoredSettingsSection::messageRequested, this, &SettingsScreenState::messageRequested);
+    m_stored.append({key, section});
+    return section;
+}
+
+StoredSettingsSection *SettingsScreenState::storedSection(SettingsSection section) const
+{
+    for (const auto &[key, stored] : m_stored) {
+        if (key == section)
+            return stored;
+    }
+    return nullptr;
 }
 
 SettingsScreenState::~SettingsScreenState()
@@ -131,10 +158,8 @@ SettingsScreenState::~SettingsScreenState()
 void SettingsScreenState::start()
 {
     // Each runs to its first wait before the next starts; none throws.
-    detach(this, loadSection(m_general));
-    detach(this, loadSection(m_sounds));
-    detach(this, loadSection(m_questionIo));
-    detach(this, loadSection(m_backup));
+    for (const auto &[key, section] : std::as_const(m_stored))
+        detach(this, section->load());
     detach(this, loadThemeCatalog());
     detach(this, m_subjects->load());
 }
@@ -150,106 +175,6 @@ std::optional<QString> SettingsScreenState::userId() const
 void SettingsScreenState::message(const QString &text)
 {
     Q_EMIT messageRequested(text);
-}
-
-// ---- every locally stored section ----
-
-template <typename Settings>
-QCoro::Task<> SettingsScreenState::loadSection(StoredSettingsSection<Settings> &section)
-{
-    const QPointer<SettingsScreenState> self(this);
-    const std::optional<QString> user = userId();
-    if (user) {
-        const auto load = section.load; // a copy keeps the storage alive while it works
-        std::optional<Settings> loaded;
-        try {
-            loaded = co_await load(*user);
-        } catch (const std::exception &) {
-        }
-        if (!self)
-            co_return;
-        if (loaded)
-            section.edited = section.saved = *loaded;
-        else
-            message(section.texts.loadFailed);
-    }
-    section.loading = false;
-    Q_EMIT changed();
-}
-
-template <typename Settings>
-QCoro::Task<> SettingsScreenState::saveSection(StoredSettingsSection<Settings> &section, bool dirty, bool blocked)
-{
-    const QPointer<SettingsScreenState> self(this);
-    const std::optional<QString> user = userId();
-    if ((!user && !section.savesWithoutUser) || section.saving || blocked || !dirty)
-        co_return;
-    section.saving = true;
-    Q_EMIT changed();
-    const Settings written = section.edited;
-    const auto save = section.save;
-    bool saved = false;
-    try {
-        co_await save(user.value_or(QString()), written);
-        saved = true;
-    } catch (const std::exception &) {
-    }
-    if (!self)
-        co_return;
-    if (saved) {
-        section.saved = written;
-        message(section.texts.saved);
-    } else {
-        message(section.texts.saveFailed);
-    }
-    section.saving = false;
-    Q_EMIT changed();
-}
-
-template <typename Settings>
-QCoro::Task<> SettingsScreenState::restoreSection(StoredSettingsSection<Settings> &section, bool blocked)
-{
-    const QPointer<SettingsScreenState> self(this);
-    const std::optional<QString> user = userId();
-    if ((!user && !section.savesWithoutUser) || section.saving || blocked)
-        co_return;
-    section.saving = true;
-    Q_EMIT changed();
-    const auto restoreDefaults = section.restoreDefaults;
-    bool restored = false;
-    try {
-        co_await restoreDefaults(user.value_or(QString()));
-        restored = true;
-    } catch (const std::exception &) {
-    }
-    if (!self)
-        co_return;
-    if (restored) {
-        section.edited = section.saved = Settings();
-        message(section.texts.restored);
-    } else {
-        message(section.texts.restoreFailed);
-    }
-    section.saving = false;
-    Q_EMIT changed();
-}
-
-// ---- general ----
-
-void SettingsScreenState::setGeneralSettings(const UserGeneralSettings &settings)
-{
-    m_general.edited = settings;
-    Q_EMIT changed();
-}
-
-QCoro::Task<> SettingsScreenState::saveGeneral()
-{
-    return saveSection(m_general, isGeneralDirty());
-}
-
-QCoro::Task<> SettingsScreenState::restoreGeneralDefaults()
-{
-    return restoreSection(m_general);
 }
 
 // ---- appearance ----
@@ -306,25 +231,28 @@ void SettingsScreenState::setSoundsEnabled(bool enabled)
 {
     if (!enabled)
         stopPreview();
-    m_sounds.edited.enabled = enabled;
-    Q_EMIT changed();
+    UserSoundSettings edited = m_sounds->edited();
+    edited.enabled = enabled;
+    m_sounds->setEdited(edited);
 }
 
 void SettingsScreenState::setEffectsVolume(double volume)
 {
-    m_sounds.edited.effectsVolume = volume;
-    Q_EMIT changed();
+    UserSoundSettings edited = m_sounds->edited();
+    edited.effectsVolume = volume;
+    m_sounds->setEdited(edited);
 }
 
 void SettingsScreenState::setTimerVolume(double volume)
 {
-    m_sounds.edited.timerVolume = volume;
-    Q_EMIT changed();
+    UserSoundSettings edited = m_sounds->edited();
+    edited.timerVolume = volume;
+    m_sounds->setEdited(edited);
 }
 
 QCoro::Task<> SettingsScreenState::previewSound(QString asset, double volume)
 {
-    if (!m_sounds.edited.enabled) {
+    if (!m_sounds->edited().enabled) {
         message(u"فعّل أصوات البرنامج أولًا لتجربة الصوت"_s);
         co_return;
     }
@@ -338,18 +266,6 @@ QCoro::Task<> SettingsScreenState::previewSound(QString asset, double volume)
     }
 }
 
-QCoro::Task<> SettingsScreenState::saveSounds()
-{
-    return saveSection(m_sounds, isSoundsDirty());
-}
-
-QCoro::Task<> SettingsScreenState::restoreSoundDefaults()
-{
-    if (!m_sounds.saving)
-        stopPreview();
-    return restoreSection(m_sounds);
-}
-
 QString SettingsScreenState::volumePercentText(double volume)
 {
     return QString::number(std::lround(volume * 100)) + u"٪"_s;
@@ -357,62 +273,34 @@ QString SettingsScreenState::volumePercentText(double volume)
 
 // ---- question import and export ----
 
-void SettingsScreenState::setQuestionIoSettings(const UserQuestionIoSettings &settings)
-{
-    m_questionIo.edited = settings;
-    Q_EMIT changed();
-}
-
 QCoro::Task<> SettingsScreenState::chooseExportDirectory()
 {
     const QPointer<SettingsScreenState> self(this);
-    if (m_questionIo.saving)
+    if (m_questionIo->isSaving())
         co_return;
     const FolderPicker picker = m_services.folderPicker;
     const std::optional<QString> folder = co_await picker(u"اختر مجلد التصدير الافتراضي"_s);
     if (!self || !folder || folder->trimmed().isEmpty())
         co_return;
-    m_questionIo.edited.exportDirectory = folder->trimmed();
-    Q_EMIT changed();
-}
-
-QCoro::Task<> SettingsScreenState::saveQuestionIo()
-{
-    return saveSection(m_questionIo, isQuestionIoDirty());
-}
-
-QCoro::Task<> SettingsScreenState::restoreQuestionIoDefaults()
-{
-    return restoreSection(m_questionIo);
+    UserQuestionIoSettings edited = m_questionIo->edited();
+    edited.exportDirectory = folder->trimmed();
+    m_questionIo->setEdited(edited);
 }
 
 // ---- data backup ----
 
-bool SettingsScreenState::isBackupDirty() const
-{
-    const UserBackupSettings &edited = m_backup.edited;
-    const UserBackupSettings &saved = m_backup.saved;
-    return edited.autoBackupBeforeImport != saved.autoBackupBeforeImport
-        || edited.includeQuestionCards != saved.includeQuestionCards || edited.backupDirectory != saved.backupDirectory;
-}
-
-void SettingsScreenState::setBackupSettings(const UserBackupSettings &settings)
-{
-    m_backup.edited = settings;
-    Q_EMIT changed();
-}
-
 QCoro::Task<> SettingsScreenState::chooseBackupDirectory()
 {
     const QPointer<SettingsScreenState> self(this);
-    if (m_backup.saving || m_creatingBackup)
+    if (m_backup->isSaving() || m_creatingBackup)
         co_return;
     const FolderPicker picker = m_services.folderPicker;
     const std::optional<QString> folder = co_await picker(u"اختر مجلد النسخ الاحتياطية"_s);
     if (!self || !folder || folder->trimmed().isEmpty())
         co_return;
-    m_backup.edited.backupDirectory = folder->trimmed();
-    Q_EMIT changed();
+    UserBackupSettings edited = m_backup->edited();
+    edited.backupDirectory = folder->trimmed();
+    m_backup->setEdited(edited);
 }
 
 QCoro::Task<> SettingsScreenState::createBackupNow()
@@ -422,10 +310,10 @@ QCoro::Task<> SettingsScreenState::createBackupNow()
     if (!user || m_creatingBackup)
         co_return;
     m_creatingBackup = true;
-    Q_EMIT changed();
+    m_backup->announceChange();
 
     // The backup and the stored record use the section as it stands, saved or not.
-    UserBackupSettings record = m_backup.edited;
+    UserBackupSettings record = m_backup->edited();
     const std::shared_ptr<UserBackupService> service = m_backupService;
     const std::shared_ptr<UserBackupSettingsStore> store = m_backupStore;
     std::optional<UserBackupResult> result;
@@ -442,23 +330,13 @@ QCoro::Task<> SettingsScreenState::createBackupNow()
     if (!self)
         co_return;
     if (result) {
-        m_backup.edited = m_backup.saved = record;
+        m_backup->setStored(record);
         message(u"تم إنشاء النسخة الاحتياطية: %1 سؤال، %2 بطاقة"_s.arg(result->questionCount).arg(result->cardCount));
     } else {
         message(failure);
     }
     m_creatingBackup = false;
-    Q_EMIT changed();
-}
-
-QCoro::Task<> SettingsScreenState::saveBackup()
-{
-    return saveSection(m_backup, isBackupDirty(), m_creatingBackup);
-}
-
-QCoro::Task<> SettingsScreenState::restoreBackupDefaults()
-{
-    return restoreSection(m_backup, m_creatingBackup);
+    m_backup->announceChange();
 }
 
 QString SettingsScreenState::formatBackupDate(const std::optional<QDateTime> &time)

@@ -4,6 +4,7 @@
 #include "core/user_settings/user_general_settings.h"
 #include "core/user_settings/user_question_io_settings.h"
 #include "core/user_settings/user_sound_settings.h"
+#include "features/settings/presentation/settings_section.h"
 #include "features/settings/presentation/stored_settings_section.h"
 #include "platform/audio/audio_player.h"
 #include "theme/app_theme_catalog_item.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class AppThemeCatalogRepository;
 class AppThemeController;
@@ -41,9 +43,9 @@ struct SettingsScreenServices {
     FolderPicker folderPicker;
 };
 
-// The settings screen's state: of each locally stored section an edited copy beside the last saved one, the
-// loading and saving flags, the theme catalog and the subject section. Operations report their results as
-// messages; none throws. The user is always the backend client's current one.
+// The settings screen's state: the locally stored sections (each an edited copy beside the last saved one, with its
+// loading and saving flags, registered through one interface), the theme catalog and the subject section. Operations
+// report their results as messages; none throws. The user is always the backend client's current one.
 class SettingsScreenState : public QObject
 {
     Q_OBJECT
@@ -60,15 +62,17 @@ public:
 
     SubjectSectionController &subjects() { return *m_subjects; }
 
-    // General.
-    bool isLoadingGeneral() const { return m_general.loading; }
-    bool isSavingGeneral() const { return m_general.saving; }
-    const UserGeneralSettings &generalSettings() const { return m_general.edited; }
-    const UserGeneralSettings &savedGeneralSettings() const { return m_general.saved; }
-    bool isGeneralDirty() const { return m_general.edited != m_general.saved; }
-    void setGeneralSettings(const UserGeneralSettings &settings);
-    QCoro::Task<> saveGeneral();
-    QCoro::Task<> restoreGeneralDefaults();
+    // The locally stored sections, in the order they were registered: general, sounds, question import and export,
+    // data backup.
+    const QList<std::pair<SettingsSection, StoredSettingsSection *>> &storedSections() const { return m_stored; }
+    // The section's stored state, or nothing for a section that is not stored locally.
+    StoredSettingsSection *storedSection(SettingsSection section) const;
+
+    StoredSettings<UserGeneralSettings> &general() const { return *m_general; }
+    StoredSettings<UserSoundSettings> &sounds() const { return *m_sounds; }
+    StoredSettings<UserQuestionIoSettings> &questionIo() const { return *m_questionIo; }
+    // The last backup's path and time count for no change: they change only with a backup or a restore.
+    StoredSettings<UserBackupSettings> &backup() const { return *m_backup; }
 
     // Appearance.
     bool isLoadingThemeCatalog() const { return m_loadingThemeCatalog; }
@@ -76,44 +80,20 @@ public:
     QString effectiveThemeKey() const;
     QCoro::Task<> applyTheme(QString themeKey);
 
-    // Sounds.
-    bool isLoadingSounds() const { return m_sounds.loading; }
-    bool isSavingSounds() const { return m_sounds.saving; }
-    const UserSoundSettings &soundSettings() const { return m_sounds.edited; }
-    const UserSoundSettings &savedSoundSettings() const { return m_sounds.saved; }
-    bool isSoundsDirty() const { return m_sounds.edited != m_sounds.saved; }
-    // Switching sounds off also stops a preview.
+    // Sounds. Switching sounds off also stops a preview, as restoring their defaults does.
     void setSoundsEnabled(bool enabled);
     void setEffectsVolume(double volume);
     void setTimerVolume(double volume);
     // Plays the asset once at the edited (unsaved) volume; best effort.
     QCoro::Task<> previewSound(QString asset, double volume);
-    QCoro::Task<> saveSounds();
-    QCoro::Task<> restoreSoundDefaults();
 
     // Question import and export.
-    bool isLoadingQuestionIo() const { return m_questionIo.loading; }
-    bool isSavingQuestionIo() const { return m_questionIo.saving; }
-    const UserQuestionIoSettings &questionIoSettings() const { return m_questionIo.edited; }
-    bool isQuestionIoDirty() const { return m_questionIo.edited != m_questionIo.saved; }
-    void setQuestionIoSettings(const UserQuestionIoSettings &settings);
     QCoro::Task<> chooseExportDirectory();
-    QCoro::Task<> saveQuestionIo();
-    QCoro::Task<> restoreQuestionIoDefaults();
 
     // Data backup.
-    bool isLoadingBackup() const { return m_backup.loading; }
-    bool isSavingBackup() const { return m_backup.saving; }
     bool isCreatingBackup() const { return m_creatingBackup; }
-    const UserBackupSettings &backupSettings() const { return m_backup.edited; }
-    const UserBackupSettings &savedBackupSettings() const { return m_backup.saved; }
-    // The last backup's path and time are not compared: they change only with a backup or a restore.
-    bool isBackupDirty() const;
-    void setBackupSettings(const UserBackupSettings &settings);
     QCoro::Task<> chooseBackupDirectory();
     QCoro::Task<> createBackupNow();
-    QCoro::Task<> saveBackup();
-    QCoro::Task<> restoreBackupDefaults();
 
     // "2025/03/07 09:05", or the text for no backup yet.
     static QString formatBackupDate(const std::optional<QDateTime> &time);
@@ -129,14 +109,9 @@ private:
     void message(const QString &text);
     void stopPreview();
 
-    // Every locally stored section loads, saves and restores its defaults alike. blocked: another operation of
-    // the section (a backup being created) keeps it from saving or restoring.
+    // The section joins the screen's changes and messages, in the order of the screen's loads.
     template <typename Settings>
-    QCoro::Task<> loadSection(StoredSettingsSection<Settings> &section);
-    template <typename Settings>
-    QCoro::Task<> saveSection(StoredSettingsSection<Settings> &section, bool dirty, bool blocked = false);
-    template <typename Settings>
-    QCoro::Task<> restoreSection(StoredSettingsSection<Settings> &section, bool blocked = false);
+    StoredSettings<Settings> *registerSection(SettingsSection key, StoredSettings<Settings> *section);
 
     QCoro::Task<> loadThemeCatalog();
 
@@ -151,9 +126,10 @@ private:
     bool m_creatingBackup = false;
     bool m_loadingThemeCatalog = true;
 
-    StoredSettingsSection<UserGeneralSettings> m_general;
-    StoredSettingsSection<UserSoundSettings> m_sounds;
-    StoredSettingsSection<UserQuestionIoSettings> m_questionIo;
-    StoredSettingsSection<UserBackupSettings> m_backup;
+    QList<std::pair<SettingsSection, StoredSettingsSection *>> m_stored;
+    StoredSettings<UserGeneralSettings> *m_general;
+    StoredSettings<UserSoundSettings> *m_sounds;
+    StoredSettings<UserQuestionIoSettings> *m_questionIo;
+    StoredSettings<UserBackupSettings> *m_backup;
     QList<AppThemeCatalogItem> m_themeCatalog;
 };

@@ -104,46 +104,31 @@ void SoundVolumeCard::paintEvent(QPaintEvent *)
 }
 
 SoundSettingsView::SoundSettingsView(SettingsScreenState &state, QWidget *parent)
-    : QWidget(parent)
+    : StoredSettingsSectionView(state.sounds(), parent)
     , m_state(state)
 {
-    QVBoxLayout *column = nullptr;
-    QWidget *card = createSettingsCard(&column);
-    QWidget *content = column->parentWidget();
-    m_progress = createProgressIndicator(24, content);
-    column->addWidget(m_progress);
-
-    QVBoxLayout *controls = createControlsColumn(content, &m_controls);
-    m_enabled = new SettingsSwitchTile(u"تفعيل أصوات البرنامج"_s,
-                                       u"إيقاف هذا الخيار يعطّل جميع مؤثرات الألعاب ودقات المؤقت في البرنامج."_s,
-                                       m_controls);
+    QWidget *controls = controlsBox();
+    m_enabled = new SettingsSwitchTile(
+        u"تفعيل أصوات البرنامج"_s, u"إيقاف هذا الخيار يعطّل جميع مؤثرات الألعاب ودقات المؤقت في البرنامج."_s, controls);
     m_effects = new SoundVolumeCard(AppIcon::equalizer, u"مستوى صوت المؤثرات"_s,
                                     u"يشمل فتح البطاقات والصحيح والخطأ والفوز والخلية الذهبية وبقية مؤثرات الألعاب."_s,
-                                    m_controls);
+                                    controls);
     m_effects->setObjectName(u"effectsVolume"_s);
     m_timer = new SoundVolumeCard(AppIcon::timer, u"مستوى دقات المؤقت"_s,
                                   u"مستوى مستقل لدقات الساعة أثناء العد التنازلي. القيمة الافتراضية منخفضة حتى لا تطغى "
                                   u"على السؤال."_s,
-                                  m_controls);
+                                  controls);
     m_timer->setObjectName(u"timerVolume"_s);
     const QColor primary = AppThemeTokens::fromPalette(palette()).primary;
     auto *note = new SettingsMessageCard(primary, AppIcon::info, QString(),
                                          u"هذا هو المكان الوحيد للتحكم في تشغيل أصوات البرنامج ومستوياتها. أزيل مفتاح "
                                          u"الصوت المنفصل من إعدادات خلية التحدي حتى لا تتعارض الإعدادات."_s,
-                                         {}, m_controls);
-    m_status = new SettingsSaveStatus(m_controls);
-    m_buttons = new SettingsSaveButtons(m_controls);
-    controls->addWidget(m_enabled);
-    controls->addWidget(m_effects);
-    controls->addWidget(m_timer);
-    controls->addWidget(note);
-    controls->addWidget(m_status);
-    controls->addWidget(m_buttons);
-    column->addWidget(m_controls);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(card);
+                                         {}, controls);
+    addControl(m_enabled);
+    addControl(m_effects);
+    addControl(m_timer);
+    addControl(note);
+    finish();
 
     connect(m_enabled, &SettingsSwitchTile::toggled, this, [this](bool on) { m_state.setSoundsEnabled(on); });
     connect(m_effects, &SoundVolumeCard::volumeMoved, this,
@@ -151,31 +136,21 @@ SoundSettingsView::SoundSettingsView(SettingsScreenState &state, QWidget *parent
     connect(m_timer, &SoundVolumeCard::volumeMoved, this, [this](double volume) { m_state.setTimerVolume(volume); });
     connect(m_effects, &SoundVolumeCard::previewRequested, this, [this] {
         detach(this,
-               m_state.previewSound(SettingsScreenState::soundPreviewEffects, m_state.soundSettings().effectsVolume));
+               m_state.previewSound(SettingsScreenState::soundPreviewEffects, m_state.sounds().edited().effectsVolume));
     });
     connect(m_timer, &SoundVolumeCard::previewRequested, this, [this] {
-        detach(this, m_state.previewSound(SettingsScreenState::soundPreviewTimer, m_state.soundSettings().timerVolume));
+        detach(this,
+               m_state.previewSound(SettingsScreenState::soundPreviewTimer, m_state.sounds().edited().timerVolume));
     });
-    connect(m_buttons, &SettingsSaveButtons::saveRequested, this, [this] { detach(this, m_state.saveSounds()); });
-    connect(m_buttons, &SettingsSaveButtons::restoreRequested, this,
-            [this] { detach(this, m_state.restoreSoundDefaults()); });
-    connect(&m_state, &SettingsScreenState::changed, this, &SoundSettingsView::refresh);
-    refresh();
 }
 
-void SoundSettingsView::refresh()
+void SoundSettingsView::showSection()
 {
-    const bool loading = m_state.isLoadingSounds();
-    const bool saving = m_state.isSavingSounds();
-    m_progress->setVisible(loading);
-    m_controls->setVisible(!loading);
-    const UserSoundSettings &edited = m_state.soundSettings();
+    const UserSoundSettings &edited = m_state.sounds().edited();
     m_enabled->setValue(edited.enabled);
-    m_enabled->settingsSwitch()->setEnabled(!saving);
+    m_enabled->settingsSwitch()->setEnabled(!m_state.sounds().isSaving());
     m_effects->setVolume(edited.effectsVolume);
     m_timer->setVolume(edited.timerVolume);
-    m_status->setState(m_state.isSoundsDirty(), saving);
-    m_buttons->setState(m_state.isSoundsDirty(), saving);
 }
 
 #include "moc_sound_settings_view.cpp"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/settings/presentation/stored_settings_section_view.h"
 #include "shared/presentation/widgets/app_icon.h"
 
 #include <QWidget>
@@ -7,8 +8,6 @@
 class AppSecondaryButton;
 class QLabel;
 class QSlider;
-class SettingsSaveButtons;
-class SettingsSaveStatus;
 class SettingsScreenState;
 class SettingsSwitchTile;
 
@@ -42,7 +41,7 @@ private:
 };
 
 // The sounds section: the program-wide switch and the two volumes, each with a preview at the edited volume.
-class SoundSettingsView : public QWidget
+class SoundSettingsView : public StoredSettingsSectionView
 {
     Q_OBJECT
 
@@ -52,18 +51,13 @@ public:
     SettingsSwitchTile *enabledTile() const { return m_enabled; }
     SoundVolumeCard *effectsCard() const { return m_effects; }
     SoundVolumeCard *timerCard() const { return m_timer; }
-    SettingsSaveStatus *saveStatus() const { return m_status; }
-    SettingsSaveButtons *saveButtons() const { return m_buttons; }
+
+protected:
+    void showSection() override;
 
 private:
-    void refresh();
-
     SettingsScreenState &m_state; // the screen's; outlives its views
-    QWidget *m_progress;
-    QWidget *m_controls;
     SettingsSwitchTile *m_enabled;
     SoundVolumeCard *m_effects;
     SoundVolumeCard *m_timer;
-    SettingsSaveStatus *m_status;
-    SettingsSaveButtons *m_buttons;
 };

@@ -1,0 +1,249 @@
+#include "features/questions/presentation/questions_page_controller.h"
+
+#include "core/backup/user_backup_service.h"
+#include "features/questions/data/question_import_export_service.h"
+#include "features/questions/presentation/questions_controller.h"
+#include "platform/async/detach.h"
+#include "platform/backend/backend_client.h"
+#include "platform/errors/failure_text.h"
+
+#include <QPointer>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr std::chrono::milliseconds shortMessage{2000};
+constexpr std::chrono::milliseconds mediumMessage{3000};
+constexpr std::chrono::milliseconds defaultMessage{4000};
+
+constexpr QuestionsPageMessage::Kind informed = QuestionsPageMessage::Kind::info;
+constexpr QuestionsPageMessage::Kind succeeded = QuestionsPageMessage::Kind::success;
+constexpr QuestionsPageMessage::Kind failed = QuestionsPageMessage::Kind::error;
+
+} // namespace
+
+QuestionsPageController::QuestionsPageController(QuestionPagesServices services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_repository(m_services.backend)
+    , m_list(std::make_unique<QuestionsController>(m_services.backend, m_repository))
+    , m_workbook(
+          std::make_unique<QuestionImportExportService>(m_services.backend, m_services.folders, m_services.clock))
+    , m_ioSettings(m_services.preferences)
+    , m_backupSettings(m_services.preferences)
+    , m_backup(std::make_unique<UserBackupService>(m_services.backend, m_services.folders, m_services.clock))
+    , m_moderation(m_services.backend)
+{
+}
+
+QuestionsPageController::~QuestionsPageController() = default;
+
+std::optional<QString> QuestionsPageController::signedInUserId() const
+{
+    const std::optional<AuthUser> user = m_services.backend.currentUser();
+    if (!user || user->id.isEmpty())
+        return std::nullopt;
+    return user->id;
+}
+
+void QuestionsPageController::selectTab(QuestionsTab tab)
+{
+    m_tab = tab;
+    Q_EMIT changed();
+    detach(this, loadQuestions());
+}
+
+void QuestionsPageController::setTypeFilter(std::optional<QuestionType> type)
+{
+    m_typeFilter = type;
+    Q_EMIT changed();
+    detach(this, loadQuestions());
+}
+
+void QuestionsPageController::setUnitFilter(std::optional<QString> unit)
+{
+    m_unitFilter = std::move(unit);
+    Q_EMIT changed();
+    detach(this, loadQuestions());
+}
+
+void QuestionsPageController::setImporting(bool importing)
+{
+    m_importing = importing;
+    Q_EMIT changed();
+}
+
+void QuestionsPageController::setDeleting(bool deleting)
+{
+    m_deleting = deleting;
+    Q_EMIT changed();
+}
+
+void QuestionsPageController::setFavoriteIds(QSet<QString> ids)
+{
+    m_favoriteIds = std::move(ids);
+    Q_EMIT favoritesChanged();
+}
+
+void QuestionsPageController::tell(const QString &text, QuestionsPageMessage::Kind kind,
+                                   std::chrono::milliseconds duration)
+{
+    Q_EMIT messageRequested(QuestionsPageMessage{text, kind, duration});
+}
+
+QCoro::Task<> QuestionsPageController::loadQuestions()
+{
+    const QPointer<QuestionsPageController> self(this);
+    const RequestTicket ticket = m_reloads.next();
+    const QString search = m_searchText.trimmed();
+    co_await m_list->loadQuestions(search, questionsTabScope(m_tab), m_typeFilter, m_unitFilter);
+    // A newer reload loads the favourites itself: an older one must not answer after it.
+    if (!self || !ticket.isCurrent())
+        co_return;
+    co_await loadFavoriteQuestionIds();
+}
+
+QCoro::Task<> QuestionsPageController::loadFavoriteQuestionIds()
+{
+    const QPointer<QuestionsPageController> self(this);
+    const RequestTicket ticket = m_favoriteLoads.next();
+    QSet<QString> ids;
+    try {
+        ids = co_await m_list->getFavoriteQuestionIds();
+    } catch (const std::exception &) {
+        ids.clear(); // every favourite button then offers to add
+    }
+    if (!self || !ticket.isCurrent())
+        co_return; // gone, or a newer load (or a favourite just changed) owns the set
+    setFavoriteIds(std::move(ids));
+}
+
+QCoro::Task<> QuestionsPageController::clearFilters()
+{
+    m_searchText.clear();
+    m_typeFilter.reset();
+    m_unitFilter.reset();
+    Q_EMIT changed();
+    co_await loadQuestions();
+}
+
+QCoro::Task<> QuestionsPageController::deleteQuestion(Question question)
+{
+    const QPointer<QuestionsPageController> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await m_list->deleteQuestion(question.id);
+    } catch (const std::exception &error) {
+        failure = failureText(u"تعذر حذف السؤال"_s, error);
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        tell(*failure, failed, mediumMessage);
+        co_return;
+    }
+    tell(u"تم حذف السؤال بنجاح"_s, succeeded, shortMessage);
+    co_await loadQuestions();
+}
+
+QCoro::Task<> QuestionsPageController::deleteQuestions(QList<Question> listed)
+{
+    const QPointer<QuestionsPageController> self(this);
+    const QString count = QString::number(listed.size());
+    setDeleting(true);
+    std::optional<QString> failure;
+    for (const Question &question : std::as_const(listed)) {
+        try {
+            co_await m_list->deleteQuestion(question.id);
+        } catch (const std::exception &error) {
+            failure = failureText(u"تعذر حذف الأسئلة"_s, error);
+        }
+        if (!self)
+            co_return; // the page is gone: the rest stays
+        if (failure)
+            break;
+    }
+
+    if (failure) {
+        tell(*failure, failed, defaultMessage);
+        // What was deleted before the failure must not stay on screen.
+        co_await loadQuestions();
+    } else {
+        co_await loadQuestions();
+        if (!self)
+            co_return;
+        tell(u"تم حذف "_s + count + u" سؤال بنجاح"_s, succeeded, mediumMessage);
+    }
+    if (self)
+        setDeleting(false);
+}
+
+QCoro::Task<> QuestionsPageController::addQuestionToFavorites(Question question)
+{
+    const QPointer<QuestionsPageController> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await m_list->addFavoriteQuestion(question.id);
+    } catch (const std::exception &error) {
+        failure = failureText(u"تعذر إضافة السؤال إلى المفضلة"_s, error);
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        tell(*failure, failed, mediumMessage);
+        co_return;
+    }
+    m_favoriteLoads.supersede(); // a load still under way read the set before this change
+    QSet<QString> ids = m_favoriteIds;
+    ids.insert(question.id);
+    setFavoriteIds(std::move(ids));
+    tell(u"تمت إضافة السؤال إلى المفضلة"_s, succeeded, shortMessage);
+}
+
+QCoro::Task<> QuestionsPageController::removeQuestionFromFavorites(Question question)
+{
+    const QPointer<QuestionsPageController> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await m_list->removeFavoriteQuestion(question.id);
+    } catch (const std::exception &error) {
+        failure = failureText(u"تعذر إزالة السؤال من المفضلة"_s, error);
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        tell(*failure, failed, mediumMessage);
+        co_return;
+    }
+    m_favoriteLoads.supersede();
+    QSet<QString> ids = m_favoriteIds;
+    ids.remove(question.id);
+    setFavoriteIds(std::move(ids));
+    tell(u"تمت إزالة السؤال من المفضلة"_s, succeeded, shortMessage);
+    if (m_tab == QuestionsTab::favorites)
+        co_await loadQuestions();
+}
+
+QCoro::Task<> QuestionsPageController::reportQuestion(Question question, QString reason, QString details)
+{
+    const QPointer<QuestionsPageController> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await m_moderation.reportQuestion(question.id, reason, details);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        tell(u"تعذر إرسال البلاغ. قد يكون هناك بلاغ مفتوح على السؤال بالفعل.\n"_s + *failure, failed, defaultMessage);
+        co_return;
+    }
+    tell(u"تم إرسال البلاغ وإيقاف السؤال مؤقتًا حتى تتم مراجعته."_s, succeeded, std::chrono::seconds(4));
+    co_await loadQuestions();
+}
+
+#include "moc_questions_page_controller.cpp"

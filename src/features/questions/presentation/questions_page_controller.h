@@ -1,0 +1,129 @@
+#pragma once
+
+#include "core/backup/user_backup_settings_store.h"
+#include "core/user_settings/duplicate_question_policy.h"
+#include "core/user_settings/user_question_io_settings.h"
+#include "core/user_settings/user_question_io_settings_store.h"
+#include "features/moderation/data/question_moderation_repository.h"
+#include "features/questions/data/supabase_questions_repository.h"
+#include "features/questions/domain/question.h"
+#include "features/questions/domain/question_import_result.h"
+#include "features/questions/presentation/question_pages_services.h"
+#include "features/questions/presentation/questions_tab.h"
+#include "platform/async/latest_request.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QuestionImportExportService;
+class QuestionsController;
+class UserBackupService;
+
+// A transient message for the teacher, which the page shows in its message bar.
+struct QuestionsPageMessage {
+    enum class Kind { info, success, error };
+
+    QString text;
+    Kind kind = Kind::info;
+    std::chrono::milliseconds duration{4000};
+};
+
+// The questions page without its widgets: the selected tab, the filters and search text, the favourite ids, whether
+// an import or a bulk delete is under way, and the flows behind the page's buttons once the teacher has answered
+// their dialogs. The list itself is the QuestionsController's. changed() announces a change of the tab, filters or
+// busy state; favoritesChanged() one of the favourite ids; every flow reports through messageRequested() and throws
+// nothing the page must catch.
+//
+// The workbook and backup services and the stores live exactly as long as the controller, and the page owns the
+// controller: every flow checks after each awaited step that the controller is still there, and an import or a bulk
+// delete stops at its next row once it is gone.
+class QuestionsPageController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Asked for each duplicate row of an import when the teacher's setting is to ask.
+    using DuplicateQuestionPrompt =
+        std::function<QCoro::Task<DuplicateQuestionPolicy>(Question existing, Question incoming)>;
+
+    explicit QuestionsPageController(QuestionPagesServices services, QObject *parent = nullptr);
+    ~QuestionsPageController() override;
+
+    const QuestionsController &list() const { return *m_list; }
+    QuestionsTab tab() const { return m_tab; }
+    const QString &searchText() const { return m_searchText; }
+    const std::optional<QuestionType> &typeFilter() const { return m_typeFilter; }
+    const std::optional<QString> &unitFilter() const { return m_unitFilter; }
+    const QSet<QString> &favoriteIds() const { return m_favoriteIds; }
+    bool isImporting() const { return m_importing; }
+    bool isDeleting() const { return m_deleting; }
+    bool isBusy() const { return m_importing || m_deleting; }
+    std::optional<QString> signedInUserId() const;
+
+    // Each of these reloads the list.
+    void selectTab(QuestionsTab tab);
+    void setTypeFilter(std::optional<QuestionType> type);
+    void setUnitFilter(std::optional<QString> unit);
+    // Read by the next load; reloads nothing itself.
+    void setSearchText(const QString &text) { m_searchText = text; }
+
+    // The list for the selected tab, search text and filters, then the favourite ids.
+    QCoro::Task<> loadQuestions();
+    QCoro::Task<> loadFavoriteQuestionIds();
+    QCoro::Task<> clearFilters();
+
+    // After the teacher has confirmed.
+    QCoro::Task<> deleteQuestion(Question question);
+    QCoro::Task<> deleteQuestions(QList<Question> listed);
+    QCoro::Task<> addQuestionToFavorites(Question question);
+    QCoro::Task<> removeQuestionFromFavorites(Question question);
+    QCoro::Task<> reportQuestion(Question question, QString reason, QString details);
+
+    QCoro::Task<> exportMyQuestions();
+    QCoro::Task<> exportQuestionsTemplate();
+    // The import of a chosen workbook: the automatic backup, the rows, the reload. Completes with the result to
+    // report in a dialog, or nothing when a message said it all (a failure included).
+    QCoro::Task<std::optional<QuestionImportResult>> importQuestions(QString path, DuplicateQuestionPrompt ask);
+
+Q_SIGNALS:
+    void changed();
+    void favoritesChanged();
+    void messageRequested(const QuestionsPageMessage &message);
+
+private:
+    void setImporting(bool importing);
+    void setDeleting(bool deleting);
+    void setFavoriteIds(QSet<QString> ids);
+    void tell(const QString &text, QuestionsPageMessage::Kind kind, std::chrono::milliseconds duration);
+
+    QCoro::Task<UserQuestionIoSettings> loadQuestionIoSettings();
+    QCoro::Task<> createAutomaticBackupBeforeImport();
+    QCoro::Task<QuestionImportResult> importFile(QString path, DuplicateQuestionPrompt ask);
+
+    QuestionPagesServices m_services;
+    SupabaseQuestionsRepository m_repository;
+    std::unique_ptr<QuestionsController> m_list;
+    std::unique_ptr<QuestionImportExportService> m_workbook;
+    UserQuestionIoSettingsStore m_ioSettings;
+    UserBackupSettingsStore m_backupSettings;
+    std::unique_ptr<UserBackupService> m_backup;
+    QuestionModerationRepository m_moderation;
+
+    QuestionsTab m_tab = QuestionsTab::mine;
+    QString m_searchText;
+    std::optional<QuestionType> m_typeFilter;
+    std::optional<QString> m_unitFilter;
+    QSet<QString> m_favoriteIds;
+    bool m_importing = false;
+    bool m_deleting = false;
+    LatestRequest m_reloads;
+    LatestRequest m_favoriteLoads;
+};
