@@ -1,10 +1,10 @@
 #include "app/page_wiring.h"
 
 #include "app/app_services.h"
+#include "features/admin/presentation/admin_panel_page.h"
 #include "features/games/presentation/honeycomb_round_portal_page.h"
 #include "features/games/presentation/setup/games_page.h"
 #include "features/home/presentation/home_screen.h"
-#include "features/home/presentation/stand_ins/admin_panel_page.h"
 #include "features/home/presentation/stand_ins/preparing_page.h"
 #include "features/moderation/presentation/question_review_page.h"
 #include "features/moderation/presentation/question_review_panel.h"
@@ -31,8 +31,8 @@ void installSessionScreens(AppServices &services)
     screens.home = [&services](std::optional<QString> resetNotice) {
         return new HomeScreen(homePagesServices(services), std::move(resetNotice));
     };
-    services.featureScreens().adminPanel = [](QString initialSectionKey) {
-        return new AdminPanelPage(std::move(initialSectionKey));
+    services.featureScreens().adminPanel = [&services](QString initialSectionKey) {
+        return new AdminPanelPage(adminPagesServices(services), std::move(initialSectionKey));
     };
     services.featureScreens().questionReviewPanel = [&services](ModerationAccessSnapshot access) {
         return new QuestionReviewPanel(moderationPagesServices(services), std::move(access));
@@ -55,7 +55,7 @@ HomePages defaultHomePages(AppServices &services)
         {AppMainSection::support, [s] { return new SupportScreen(supportPagesServices(*s)); }},
         {AppMainSection::moderationReview, [s] { return new QuestionReviewPage(moderationPagesServices(*s)); }},
         // The panel opens on its overview.
-        {AppMainSection::admin, [] { return new AdminPanelPage(QString()); }},
+        {AppMainSection::admin, [s] { return new AdminPanelPage(adminPagesServices(*s), QString()); }},
         {AppMainSection::settings, [s] { return new SettingsScreen(settingsPagesServices(*s)); }},
     };
 }
@@ -117,6 +117,15 @@ QuestionCardPagesServices questionCardPagesServices(AppServices &services)
         return new PreparingPage(printOnOpen ? u"طباعة البطاقة"_s : u"تفاصيل البطاقة"_s, AppIcon::stackedCards);
     };
     return QuestionCardPagesServices{services.backend(), services.dialogs(), std::move(cardPage)};
+}
+
+AdminPagesServices adminPagesServices(AppServices &services)
+{
+    // The review queue is the moderation area's own panel.
+    return AdminPagesServices{services.backend(), services.dialogs(), services.timerClock(),
+                              [&services](ModerationAccessSnapshot access) -> QWidget * {
+                                  return new QuestionReviewPanel(moderationPagesServices(services), std::move(access));
+                              }};
 }
 
 GamePagesServices gamePagesServices(AppServices &services)

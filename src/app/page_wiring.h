@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/admin/presentation/admin_pages_services.h"
 #include "features/games/presentation/game_pages_services.h"
 #include "features/home/presentation/home_pages.h"
 #include "features/home/presentation/home_pages_services.h"
@@ -32,3 +33,4 @@ NotificationPagesServices notificationPagesServices(AppServices &services);
 QuestionPagesServices questionPagesServices(AppServices &services);
 QuestionCardPagesServices questionCardPagesServices(AppServices &services);
 GamePagesServices gamePagesServices(AppServices &services);
+AdminPagesServices adminPagesServices(AppServices &services);

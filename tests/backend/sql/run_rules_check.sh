@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs rules_check.sql (or the check file of this folder named as the argument) against a database of
-# its own in the test cluster, migrated from scratch the way ./dev migrates: the check counts rows and
-# empties tables, which would trip over (and hold locks against) the tests sharing the main database.
-# The database is dropped afterwards.
+# Runs rules_check.sql and admin_people_check.sql (or the check file of this folder named as the argument) against a
+# database of its own in the test cluster, migrated from scratch the way ./dev migrates: the checks count rows and
+# empty tables, which would trip over (and hold locks against) the tests sharing the main database. The database is
+# dropped afterwards.
 #
 # Needs ZELVORA_TEST_DB_URL (a superuser conninfo), as every backend test run through ./dev test.
 set -euo pipefail
@@ -25,4 +25,10 @@ sql postgres -c "create database $database"
 for file in "$root"/backend/local/hosted/*.sql "$root"/backend/local/gateway/*.sql "$root"/backend/migrations/*.sql; do
     sql "$database" --single-transaction -f "$file" >/dev/null
 done
-sql "$database" -f "$root/tests/backend/sql/${1:-rules_check.sql}"
+if [[ $# -gt 0 ]]; then
+    sql "$database" -f "$root/tests/backend/sql/$1"
+else
+    for check in "$root"/tests/backend/sql/rules_check.sql "$root"/tests/backend/sql/admin_people_check.sql; do
+        sql "$database" -f "$check"
+    done
+fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Loads backend/seed twice, as ./dev run does at every start, into a database of its own migrated from
 # scratch, and checks that the demo teacher's active subject names an active entry of the seeded
-# catalog with the same texts. The database is dropped afterwards.
+# catalog with the same texts, and that the admin panel's demo people are there once. The database is
+# dropped afterwards.
 #
 # Needs ZELVORA_TEST_DB_URL (a superuser conninfo), as every backend test run through ./dev test.
 set -euo pipefail
@@ -104,4 +105,11 @@ check "(select count(*) = 1 from public.question_reports r join public.questions
 check "(select count(*) = 1 from public.user_notifications n join auth.users t on t.id = n.user_id
         where t.email = 'teacher@seed-check.example.com' and n.notification_type like '%approved%')" \
     "the demo teacher is told of the approval"
+check "(select admin_role = 'super_admin' from public.app_admins a join auth.users u on u.id = a.user_id
+        where u.email = 'admin@seed-check.example.com')" "the demo administrator is a super administrator"
+check "(select count(*) = 60 and bool_and(u.encrypted_password is null) from auth.users u
+        where u.email like 'demo.teacher%@example.com')" "60 demo teachers without passwords, none added twice"
+check "(select count(*) filter (where p.status = 'suspended') = 1 and count(distinct p.created_at) = 60
+        from public.profiles p where p.email like 'demo.teacher%@example.com')" \
+    "one demo teacher is suspended, and each is of another age"
 echo "seed_check: all checks passed"

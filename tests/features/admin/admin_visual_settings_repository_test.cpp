@@ -224,8 +224,8 @@ void AdminVisualSettingsRepositoryTest::leavesNoTimerWithoutABoundaryAhead_data(
     QTest::addColumn<QString>("themeKey");
 
     const QDateTime now(QDate(2025, 9, 1), QTime(9, 0));
-    QTest::newRow("started, no end: active for good") << occasionBetween(now.addDays(-1), std::nullopt)
-                                                      << u"national"_s;
+    QTest::newRow("started, no end: active for good")
+        << occasionBetween(now.addDays(-1), std::nullopt) << u"national"_s;
     QTest::newRow("enabled without dates: never active") << occasionBetween(std::nullopt, std::nullopt) << u"blue"_s;
     AdminVisualSettings off = occasionBetween(now.addDays(1), now.addDays(2));
     off.occasionEnabled = false;

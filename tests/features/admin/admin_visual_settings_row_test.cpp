@@ -66,25 +66,24 @@ void AdminVisualSettingsRowTest::readsRowsLeniently_data()
     QTest::newRow("occasion switch/false wins over the background's")
         << QJsonObject{{u"login_background_enabled"_s, true}, {u"occasion_enabled"_s, false}}
         << with([](AdminVisualSettings &s) { s.loginBackgroundEnabled = true; });
-    QTest::newRow("flags/only exactly true") << QJsonObject{{u"occasion_enabled"_s, u"true"_s},
-                                                            {u"login_background_enabled"_s, 1}}
-                                             << AdminVisualSettings();
+    QTest::newRow("flags/only exactly true")
+        << QJsonObject{{u"occasion_enabled"_s, u"true"_s}, {u"login_background_enabled"_s, 1}} << AdminVisualSettings();
     QTest::newRow("opacity/text 0.5") << QJsonObject{{u"overlay_opacity"_s, u"0.5"_s}}
                                       << with([](AdminVisualSettings &s) { s.overlayOpacity = 0.5; });
-    QTest::newRow("opacity/text that is no number") << QJsonObject{{u"overlay_opacity"_s, u"dim"_s}}
-                                                    << AdminVisualSettings();
+    QTest::newRow("opacity/text that is no number")
+        << QJsonObject{{u"overlay_opacity"_s, u"dim"_s}} << AdminVisualSettings();
     QTest::newRow("opacity/0.1 raised") << QJsonObject{{u"overlay_opacity"_s, 0.1}}
                                         << with([](AdminVisualSettings &s) { s.overlayOpacity = 0.2; });
-    QTest::newRow("opacity/0.95 lowered") << QJsonObject{{u"overlay_opacity"_s, 0.95}}
-                                          << with([](AdminVisualSettings &s) { s.overlayOpacity = 0.82; });
+    QTest::newRow("opacity/0.95 lowered")
+        << QJsonObject{{u"overlay_opacity"_s, 0.95}} << with([](AdminVisualSettings &s) { s.overlayOpacity = 0.82; });
     QTest::newRow("keys/trimmed and lower-cased, colour from the preset")
-        << QJsonObject{{u"default_theme_id"_s, u" Blue "_s}}
-        << with([](AdminVisualSettings &s) {
+        << QJsonObject{{u"default_theme_id"_s, u" Blue "_s}} << with([](AdminVisualSettings &s) {
                s.defaultThemeKey = s.occasionThemeKey = u"blue"_s;
                s.defaultThemeColorHex = s.occasionThemeColorHex = u"#2563EB"_s;
            });
     QTest::newRow("keys/blank occasion key takes the default's")
-        << QJsonObject{{u"default_theme_id"_s, u"green"_s}, {u"occasion_theme_id"_s, u"  "_s},
+        << QJsonObject{{u"default_theme_id"_s, u"green"_s},
+                       {u"occasion_theme_id"_s, u"  "_s},
                        {u"occasion_theme_color"_s, u"0xff0b7a55"_s}}
         << with([](AdminVisualSettings &s) {
                s.defaultThemeKey = s.occasionThemeKey = u"green"_s;
@@ -99,14 +98,15 @@ void AdminVisualSettingsRowTest::readsRowsLeniently_data()
     QTest::newRow("texts/name trimmed, blank path is none")
         << QJsonObject{{u"occasion_name"_s, u"  اليوم الوطني "_s}, {u"login_background_path"_s, u"  "_s}}
         << with([](AdminVisualSettings &s) { s.occasionName = u"اليوم الوطني"_s; });
-    QTest::newRow("texts/path trimmed")
-        << QJsonObject{{u"login_background_path"_s, u" login/background_1.png "_s}}
-        << with([](AdminVisualSettings &s) { s.loginBackgroundPath = u"login/background_1.png"_s; });
+    QTest::newRow("texts/path trimmed") << QJsonObject{{u"login_background_path"_s, u" login/background_1.png "_s}}
+                                        << with([](AdminVisualSettings &s) {
+                                               s.loginBackgroundPath = u"login/background_1.png"_s;
+                                           });
     QTest::newRow("fit/upper case with spaces")
         << QJsonObject{{u"login_background_fit"_s, u" COVER "_s}}
         << with([](AdminVisualSettings &s) { s.loginBackgroundFit = AppLoginBackgroundFit::cover; });
-    QTest::newRow("fit/unknown is fill")
-        << QJsonObject{{u"login_background_fit"_s, u"tile"_s}} << AdminVisualSettings();
+    QTest::newRow("fit/unknown is fill") << QJsonObject{{u"login_background_fit"_s, u"tile"_s}}
+                                         << AdminVisualSettings();
     QTest::newRow("dates/offsets are instants")
         << QJsonObject{{u"starts_at"_s, u"2025-09-23T03:00:00+03:00"_s}, {u"ends_at"_s, u"2025-09-24 00:00:00Z"_s}}
         << with([](AdminVisualSettings &s) {

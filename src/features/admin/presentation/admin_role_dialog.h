@@ -1,0 +1,38 @@
+#pragma once
+
+#include "features/admin/domain/admin_administrator_account.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QComboBox;
+class QPlainTextEdit;
+
+// Grants administrator rights to a chosen account (with candidates), or changes one administrator's role and note
+// (without): the role ("مدير" or "مدير أعلى") and an optional note of several lines.
+class AdminRoleDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Granting: the account drop-down lists the candidates, the first chosen, the role "admin", the note empty.
+    AdminRoleDialog(const QList<AdminAdministratorCandidate> &candidates, QWidget *parent = nullptr);
+    // Changing: the administrator's role as this section names it, and its note.
+    AdminRoleDialog(const AdminAdministratorAccount &administrator, QWidget *parent = nullptr);
+
+    QComboBox *accountChoice() const { return m_account; }
+    QComboBox *roleChoice() const { return m_role; }
+    QPlainTextEdit *noteField() const { return m_note; }
+
+    QString chosenUserId() const;
+    QString chosenRole() const;
+    QString note() const;
+
+private:
+    void build(const QString &title, const QString &confirmText, const QString &role, const QString &note);
+
+    QComboBox *m_account = nullptr;
+    QComboBox *m_role = nullptr;
+    QPlainTextEdit *m_note = nullptr;
+};

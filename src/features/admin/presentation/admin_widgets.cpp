@@ -1,0 +1,287 @@
+#include "features/admin/presentation/admin_widgets.h"
+
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+AppIcon adminSectionIcon(AdminSection section)
+{
+    switch (section) {
+    case AdminSection::overview:
+        return AppIcon::grid;
+    case AdminSection::questionSources:
+        return AppIcon::source;
+    case AdminSection::subjectCatalog:
+        return AppIcon::book;
+    case AdminSection::moderators:
+        return AppIcon::groups;
+    case AdminSection::administrators:
+        return AppIcon::adminShield;
+    case AdminSection::reviewQueue:
+        return AppIcon::checklist;
+    case AdminSection::themes:
+        return AppIcon::palette;
+    case AdminSection::users:
+        return AppIcon::person;
+    case AdminSection::support:
+        return AppIcon::help;
+    case AdminSection::academicCalendar:
+        return AppIcon::school;
+    case AdminSection::appSettings:
+        return AppIcon::settings;
+    case AdminSection::auditLog:
+        return AppIcon::history;
+    }
+    return AppIcon::none;
+}
+
+AdminIconTile::AdminIconTile(AppIcon icon, int size, QColor fill, QColor ink, QWidget *parent)
+    : QWidget(parent)
+    , m_icon(icon)
+    , m_fill(std::move(fill))
+    , m_ink(std::move(ink))
+{
+    setFixedSize(size, size);
+}
+
+void AdminIconTile::setColors(QColor fill, QColor ink)
+{
+    m_fill = std::move(fill);
+    m_ink = std::move(ink);
+    update();
+}
+
+void AdminIconTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_fill);
+    painter.drawRoundedRect(QRectF(rect()), AppRadius::control, AppRadius::control);
+    const qreal inset = width() * 0.24;
+    paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_icon, m_ink);
+}
+
+AdminSectionHeader::AdminSectionHeader(AdminSection section, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"adminSectionHeader"_s);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    const AdminSectionText text = AdminSections::text(section);
+    auto *tile = new AdminIconTile(adminSectionIcon(section), 48, tokens.primarySoft, tokens.primary, this);
+    m_title = createPlainLabel(chromeFont(this, AppFontSize::titleLarge, QFont::ExtraBold), tokens.textPrimary, this);
+    m_title->setObjectName(u"sectionTitle"_s);
+    m_title->setText(text.title);
+    QLabel *description = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, this);
+    description->setObjectName(u"sectionDescription"_s);
+    description->setText(text.description);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(m_title);
+    texts->addWidget(description);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(18, 16, 18, 16);
+    layout->setSpacing(14);
+    layout->addWidget(tile, 0, Qt::AlignTop);
+    layout->addLayout(texts, 1);
+}
+
+QString AdminSectionHeader::title() const
+{
+    return m_title->text();
+}
+
+void AdminSectionHeader::paintEvent(QPaintEvent *)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(tokens.border, 1));
+    painter.setBrush(tokens.primarySubtle);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::panel, AppRadius::panel);
+}
+
+AdminBadge::AdminBadge(QString label, QWidget *parent)
+    : AdminBadge(std::move(label), QColor(), QColor(), QColor(), parent)
+{
+}
+
+AdminBadge::AdminBadge(QString label, QColor fill, QColor border, QColor ink, QWidget *parent)
+    : QWidget(parent)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    m_fill = fill.isValid() ? fill : tokens.primarySoft;
+    m_border = border;
+    m_label = createPlainLabel(chromeFont(this, AppFontSize::caption, QFont::ExtraBold),
+                               ink.isValid() ? ink : tokens.primary, this);
+    m_label->setWordWrap(false);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setText(label);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 4, 10, 4);
+    layout->addWidget(m_label);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QString AdminBadge::label() const
+{
+    return m_label->text();
+}
+
+void AdminBadge::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(m_border.isValid() ? QPen(m_border, 1) : QPen(Qt::NoPen));
+    painter.setBrush(m_fill);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+}
+
+QWidget *createAdminMetricCard(const QString &title, const QString &value, const QString &subtitle, AppIcon icon,
+                               QWidget *parent)
+{
+    auto *body = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(body->palette());
+    auto *tile = new AdminIconTile(icon, 46, tokens.primarySoft, tokens.primary, body);
+    QLabel *titleLabel = createPlainLabel(chromeFont(body, AppFontSize::small), tokens.textSecondary, body);
+    titleLabel->setObjectName(u"metricTitle"_s);
+    titleLabel->setText(title);
+    QLabel *valueLabel = createPlainLabel(chromeFont(body, AppFontSize::display, QFont::Black), tokens.textPrimary,
+                                          body);
+    valueLabel->setObjectName(u"metricValue"_s);
+    alignToReadingStart(valueLabel);
+    valueLabel->setText(value);
+    QLabel *subtitleLabel = createPlainLabel(chromeFont(body, AppFontSize::caption), tokens.textMuted, body);
+    subtitleLabel->setObjectName(u"metricSubtitle"_s);
+    alignToReadingStart(subtitleLabel);
+    subtitleLabel->setText(subtitle);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(titleLabel);
+    texts->addWidget(valueLabel);
+    texts->addWidget(subtitleLabel);
+    auto *layout = new QHBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    layout->addWidget(tile, 0, Qt::AlignTop);
+    layout->addLayout(texts, 1);
+    auto *card = new AppSectionCard(body, QMargins(18, 16, 18, 16), std::nullopt, parent);
+    card->setObjectName(u"adminMetricCard"_s);
+    return card;
+}
+
+QWidget *createAdminProgressCard(QWidget *parent)
+{
+    auto *body = new QWidget;
+    auto *spinner = new AppSpinner(40, 4, 2, body);
+    auto *layout = new QHBoxLayout(body);
+    layout->setContentsMargins(0, 24, 0, 24);
+    layout->addWidget(spinner, 0, Qt::AlignCenter);
+    auto *card = new AppSectionCard(body, std::nullopt, std::nullopt, parent);
+    card->setObjectName(u"adminProgressCard"_s);
+    return card;
+}
+
+QWidget *createAdminErrorCard(const QString &text, std::function<void()> retry, QWidget *parent)
+{
+    auto *body = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(body->palette());
+    auto *icon = new AdminIconTile(AppIcon::error, 40, Qt::transparent, tokens.danger, body);
+    QLabel *message = createPlainLabel(chromeFont(body, AppFontSize::bodyLarge, QFont::DemiBold), tokens.danger, body);
+    message->setObjectName(u"errorText"_s);
+    message->setAlignment(Qt::AlignCenter);
+    message->setText(text);
+    auto *button = new AppSecondaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, body);
+    button->setObjectName(u"retryButton"_s);
+    QObject::connect(button, &QAbstractButton::clicked, body, [retry = std::move(retry)] { retry(); });
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 16, 0, 16);
+    layout->setSpacing(12);
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    layout->addWidget(message);
+    layout->addWidget(button, 0, Qt::AlignHCenter);
+    auto *card = new AppSectionCard(body, std::nullopt, std::nullopt, parent);
+    card->setObjectName(u"adminErrorCard"_s);
+    return card;
+}
+
+QWidget *createAdminEmptyCard(AppIcon icon, const QString &text, QWidget *parent)
+{
+    auto *body = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(body->palette());
+    auto *tile = new AdminIconTile(icon, 48, Qt::transparent, tokens.textMuted, body);
+    QLabel *message = createPlainLabel(chromeFont(body, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, body);
+    message->setObjectName(u"emptyText"_s);
+    message->setAlignment(Qt::AlignCenter);
+    message->setText(text);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 20, 0, 20);
+    layout->setSpacing(10);
+    layout->addWidget(tile, 0, Qt::AlignHCenter);
+    layout->addWidget(message);
+    auto *card = new AppSectionCard(body, std::nullopt, std::nullopt, parent);
+    card->setObjectName(u"adminEmptyCard"_s);
+    return card;
+}
+
+AdminElidedLabel::AdminElidedLabel(const QFont &font, const QColor &color, QWidget *parent)
+    : QWidget(parent)
+    , m_color(color)
+{
+    setFont(font);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void AdminElidedLabel::setText(const QString &text)
+{
+    m_text = text;
+    setAccessibleName(text);
+    setToolTip(text.toHtmlEscaped());
+    updateGeometry();
+    update();
+}
+
+QSize AdminElidedLabel::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(m_text), metrics.height());
+}
+
+QSize AdminElidedLabel::minimumSizeHint() const
+{
+    return QSize(24, QFontMetrics(font()).height());
+}
+
+void AdminElidedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(m_color);
+    painter.drawText(rect(), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
+                     fittedText(font(), m_text, width()));
+}
+
+void alignToReadingStart(QLabel *label)
+{
+    label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+}
+
+QWidget *createAdminPreparingView(QWidget *parent)
+{
+    QWidget *card = createAdminEmptyCard(AppIcon::timer, u"هذا القسم قيد الإعداد، وسيتوفر قريبًا."_s, parent);
+    card->setObjectName(u"adminPreparingView"_s);
+    return card;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "features/admin/domain/admin_section.h"
+#include "shared/presentation/widgets/app_icon.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+// The small views the admin panel's sections share: icon tiles, the section header, badges, metric cards and the
+// cards of a section's loading, failure and empty states.
+
+AppIcon adminSectionIcon(AdminSection section);
+
+// An icon on a rounded square tile.
+class AdminIconTile : public QWidget
+{
+    Q_OBJECT
+
+public:
+    AdminIconTile(AppIcon icon, int size, QColor fill, QColor ink, QWidget *parent = nullptr);
+
+    void setColors(QColor fill, QColor ink);
+    AppIcon icon() const { return m_icon; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    AppIcon m_icon;
+    QColor m_fill;
+    QColor m_ink;
+};
+
+// A section's icon, title and description in a softly tinted box, above the section's body.
+class AdminSectionHeader : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AdminSectionHeader(AdminSection section, QWidget *parent = nullptr);
+
+    QString title() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_title;
+};
+
+// A pill: the theme's soft fill with the label in the theme colour, or any other fill, outline and ink.
+class AdminBadge : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AdminBadge(QString label, QWidget *parent = nullptr);
+    AdminBadge(QString label, QColor fill, QColor border, QColor ink, QWidget *parent = nullptr);
+
+    QString label() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_label;
+    QColor m_fill;
+    QColor m_border;
+};
+
+// One counter of the dashboard: the icon tile beside the title, the value and the subtitle.
+QWidget *createAdminMetricCard(const QString &title, const QString &value, const QString &subtitle, AppIcon icon,
+                               QWidget *parent = nullptr);
+
+// The states of a section's body, each in its own card.
+QWidget *createAdminProgressCard(QWidget *parent = nullptr);
+// The failure text in the danger colour over the outlined "إعادة المحاولة".
+QWidget *createAdminErrorCard(const QString &text, std::function<void()> retry, QWidget *parent = nullptr);
+QWidget *createAdminEmptyCard(AppIcon icon, const QString &text, QWidget *parent = nullptr);
+
+// A one-line label that cuts its text with an ellipsis to the width it is given (an e-mail, a name in a tile).
+class AdminElidedLabel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    AdminElidedLabel(const QFont &font, const QColor &color, QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    QColor m_color;
+};
+
+// Right-aligned, as every admin page reads: a text without Arabic letters (digits, an e-mail) would else stand at the
+// left.
+void alignToReadingStart(QLabel *label);
+
+// The body of a section whose screens come later.
+QWidget *createAdminPreparingView(QWidget *parent = nullptr);

@@ -1,0 +1,304 @@
+// The admin panel's frame offscreen against the real backend: who gets in, which sections are offered, where it
+// opens, the two layouts and the hosted views.
+#include "admin_people_fixture.h"
+#include "app/page_wiring.h"
+#include "features/admin/presentation/admin_messages.h"
+#include "features/admin/presentation/admin_overview_section.h"
+#include "features/admin/presentation/admin_panel_page.h"
+#include "features/admin/presentation/admin_widgets.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/navigator.h"
+#include "support/route_refusing_proxy.h"
+#include "support/screen_test_fixture.h"
+#include "support/test_await.h"
+#include "support/test_backend.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using AdminPeopleFixture::Caller;
+
+namespace {
+
+const QString dashboardRoute = u"/rest/v1/rpc/admin_get_dashboard_metrics"_s;
+
+QStringList entryTitles(const AdminPanelPage &page)
+{
+    QStringList titles;
+    for (const AdminNavigationEntry *entry : page.navigationEntries())
+        titles.append(entry->text());
+    return titles;
+}
+
+QStringList selectorTitles(const AdminPanelPage &page)
+{
+    QStringList titles;
+    for (int i = 0; i < page.compactSelector()->count(); ++i)
+        titles.append(page.compactSelector()->itemText(i));
+    return titles;
+}
+
+QString shownHeader(const AdminPanelPage &page)
+{
+    const auto *header = page.findChild<AdminSectionHeader *>();
+    return header ? header->title() : QString();
+}
+
+void resizeBody(AdminPanelPage &page, int width)
+{
+    QResizeEvent event(QSize(width, 700), page.body()->size());
+    QApplication::sendEvent(page.body(), &event);
+}
+
+} // namespace
+
+class AdminPanelPageTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void opensAtTheSectionItsKeyNames_data();
+    void opensAtTheSectionItsKeyNames();
+    void aSuperAdministratorIsOfferedTheAdministratorsSectionFifth();
+    void refusesAnyoneWithoutAdministratorRightsAndLoadsNothing_data();
+    void refusesAnyoneWithoutAdministratorRightsAndLoadsNothing();
+    void theNavigationColumnGivesWayToTheSelectorBelow900Pixels();
+    void sectionsAreMadeAfreshAndTheUnbuiltOnesArePrepared();
+    void theReviewQueueIsHostedWithAnAdministratorsAccess();
+    void aPlainAdministratorIsToldTheAdministratorsSectionIsNotTheirs();
+    void aMessageWaitsBehindTheOneShown();
+
+private:
+    // A panel of a signed-in caller, opened with the key, after its rights check and first loads.
+    std::unique_ptr<AdminPanelPage> openPanel(ScreenTestFixture &app, Caller caller, const QString &key, QUrl url = {});
+
+    std::unique_ptr<TestBackend> m_backend;
+};
+
+void AdminPanelPageTest::initTestCase()
+{
+    m_backend = TestBackend::fromEnvironment();
+    if (!m_backend)
+        QFAIL(TestBackend::notStarted);
+}
+
+std::unique_ptr<AdminPanelPage> AdminPanelPageTest::openPanel(ScreenTestFixture &app, Caller caller, const QString &key,
+                                                              QUrl url)
+{
+    const QUrl address = url.isEmpty() ? m_backend->url() : url;
+    if (const std::optional<TestUser> user = AdminPeopleFixture::createCaller(*m_backend, caller))
+        awaitTask(app.signIn(address, m_backend->anonKey(), *user));
+    else
+        awaitTask(app.open(address, m_backend->anonKey()));
+    auto page = std::make_unique<AdminPanelPage>(adminPagesServices(app.services()), key);
+    return page;
+}
+
+void AdminPanelPageTest::opensAtTheSectionItsKeyNames_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("header");
+
+    QTest::newRow("empty/overview") << QString() << u"نظرة عامة"_s;
+    QTest::newRow("support/spaces around") << u"  support "_s << u"الدعم الفني"_s;
+    QTest::newRow("support/capital first letter") << u"Support"_s << u"نظرة عامة"_s;
+    QTest::newRow("reviewQueue") << u"reviewQueue"_s << u"مراجعة البلاغات"_s;
+    QTest::newRow("overview named") << u"overview"_s << u"نظرة عامة"_s;
+    QTest::newRow("another section's key") << u"users"_s << u"نظرة عامة"_s;
+}
+
+void AdminPanelPageTest::opensAtTheSectionItsKeyNames()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, header);
+
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::adminByRow, key);
+    QCOMPARE(page->bodyState(), AdminPanelPage::BodyState::checkingAccess);
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+
+    QCOMPARE(shownHeader(*page), header);
+    // A plain administrator: eleven sections, none of them the administrators'.
+    QCOMPARE(entryTitles(*page).size(), 11);
+    QVERIFY(!entryTitles(*page).contains(u"إدارة المديرين"_s));
+    QCOMPARE(selectorTitles(*page), entryTitles(*page));
+    QCOMPARE(page->compactSelector()->currentText(), header);
+    int current = 0;
+    for (const AdminNavigationEntry *entry : page->navigationEntries())
+        current += entry->isCurrent() ? 1 : 0;
+    QCOMPARE(current, 1);
+}
+
+void AdminPanelPageTest::aSuperAdministratorIsOfferedTheAdministratorsSectionFifth()
+{
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::superAdmin, QString());
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+
+    const QStringList titles = entryTitles(*page);
+    QCOMPARE(titles.size(), 12);
+    QCOMPARE(titles.at(4), u"إدارة المديرين"_s);
+    QCOMPARE(selectorTitles(*page), titles);
+
+    page->navigationEntries().at(4)->click();
+    QCOMPARE(shownHeader(*page), u"إدارة المديرين"_s);
+    QCOMPARE(page->sectionView()->objectName(), u"adminAdministratorsSection"_s);
+}
+
+void AdminPanelPageTest::refusesAnyoneWithoutAdministratorRightsAndLoadsNothing_data()
+{
+    QTest::addColumn<Caller>("caller");
+
+    QTest::newRow("signed out") << Caller::anon;
+    QTest::newRow("teacher") << Caller::teacher;
+    QTest::newRow("user metadata claims super admin") << Caller::userMetadataClaim;
+}
+
+void AdminPanelPageTest::refusesAnyoneWithoutAdministratorRightsAndLoadsNothing()
+{
+    QFETCH(Caller, caller);
+
+    RouteRefusingProxy proxy(m_backend->url(), {dashboardRoute});
+    ScreenTestFixture app;
+    Navigator &navigator = app.showWindow();
+    app.start(new QWidget);
+    auto page = openPanel(app, caller, u"support"_s, proxy.url());
+    QPointer<AdminPanelPage> shown(page.release());
+    QCoro::Task<QVariant> pushed = navigator.push(shown);
+    QTRY_COMPARE(shown->bodyState(), AdminPanelPage::BodyState::accessDenied);
+
+    QVERIFY(shown->findChild<QWidget *>(u"accessDeniedCard"_s)->isVisible());
+    QCOMPARE(shown->findChild<QLabel *>(u"deniedTitle"_s)->text(), u"لا توجد صلاحية مدير لهذا الحساب"_s);
+    QVERIFY(!shown->shownSection());
+    QVERIFY(shown->navigationEntries().isEmpty());
+    QCOMPARE(proxy.refusedCount(), 0);
+
+    shown->findChild<AppPrimaryButton *>(u"deniedBackButton"_s)->click();
+    awaitTask(std::move(pushed));
+    QTRY_VERIFY(!shown);
+}
+
+void AdminPanelPageTest::theNavigationColumnGivesWayToTheSelectorBelow900Pixels()
+{
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::adminByRow, u"support"_s);
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    QWidget *view = page->sectionView();
+
+    resizeBody(*page, 900);
+    QVERIFY(page->isWideLayout());
+    QVERIFY(!page->findChild<QWidget *>(u"adminNavigation"_s)->isHidden());
+    QVERIFY(page->findChild<QWidget *>(u"compactSelectorBox"_s)->isHidden());
+    QCOMPARE(page->findChild<QWidget *>(u"adminNavigation"_s)->width(), 254);
+
+    resizeBody(*page, 899);
+    QVERIFY(!page->isWideLayout());
+    QVERIFY(page->findChild<QWidget *>(u"adminNavigation"_s)->isHidden());
+    QVERIFY(!page->findChild<QWidget *>(u"compactSelectorBox"_s)->isHidden());
+    // The section chosen before, and its view, survive the change of layout.
+    QCOMPARE(page->shownSection(), AdminSection::support);
+    QCOMPARE(page->sectionView(), view);
+
+    // The selector chooses a section as the navigation does.
+    QComboBox *selector = page->compactSelector();
+    const int users = selector->findText(u"المستخدمون"_s);
+    selector->setCurrentIndex(users);
+    Q_EMIT selector->activated(users);
+    QCOMPARE(page->shownSection(), AdminSection::users);
+}
+
+void AdminPanelPageTest::sectionsAreMadeAfreshAndTheUnbuiltOnesArePrepared()
+{
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::adminByRow, QString());
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    QVERIFY(qobject_cast<AdminOverviewSection *>(page->sectionView()));
+
+    const QList<AdminSection> unbuilt{AdminSection::questionSources, AdminSection::subjectCatalog,
+                                      AdminSection::moderators,      AdminSection::themes,
+                                      AdminSection::support,         AdminSection::academicCalendar,
+                                      AdminSection::appSettings,     AdminSection::auditLog};
+    for (AdminSection section : unbuilt) {
+        page->controller().selectSection(section);
+        QCOMPARE(page->sectionView()->objectName(), u"adminPreparingView"_s);
+        QCOMPARE(shownHeader(*page), AdminSections::text(section).title);
+    }
+
+    page->controller().selectSection(AdminSection::users);
+    const QPointer<QWidget> users = page->sectionView();
+    QCOMPARE(users->objectName(), u"adminUsersSection"_s);
+    page->controller().selectSection(AdminSection::users);
+    QCOMPARE(page->sectionView(), users.data()); // choosing the shown section changes nothing
+    page->controller().selectSection(AdminSection::overview);
+    page->controller().selectSection(AdminSection::users);
+    QTRY_VERIFY(!users); // left, it went; chosen again, it is a new one
+    QVERIFY(page->sectionView());
+}
+
+void AdminPanelPageTest::theReviewQueueIsHostedWithAnAdministratorsAccess()
+{
+    ScreenTestFixture app;
+    const TestUser admin = *AdminPeopleFixture::createCaller(*m_backend, Caller::superAdmin);
+    awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), admin));
+    AdminPagesServices services = adminPagesServices(app.services());
+    std::optional<ModerationAccessSnapshot> given;
+    services.questionReviewPanel = [&given](ModerationAccessSnapshot access) {
+        given = access;
+        auto *panel = new QLabel(u"review queue"_s);
+        panel->setObjectName(u"hostedQueue"_s);
+        return panel;
+    };
+    AdminPanelPage page(services, u"reviewQueue"_s);
+    QTRY_COMPARE(page.bodyState(), AdminPanelPage::BodyState::sections);
+
+    QVERIFY(given);
+    QCOMPARE(*given, (ModerationAccessSnapshot{true, true, false, admin.id}));
+    QCOMPARE(page.sectionView()->objectName(), u"reviewQueueBox"_s);
+    QCOMPARE(page.sectionView()->height(), 760);
+    QVERIFY(page.sectionView()->findChild<QLabel *>(u"hostedQueue"_s));
+
+    // Without the moderation area's panel, the section is still being prepared.
+    AdminPanelPage bare(adminPagesServices(app.services()), u"reviewQueue"_s);
+    QTRY_COMPARE(bare.bodyState(), AdminPanelPage::BodyState::sections);
+    QCOMPARE(bare.sectionView()->objectName(), u"adminPreparingView"_s);
+}
+
+void AdminPanelPageTest::aPlainAdministratorIsToldTheAdministratorsSectionIsNotTheirs()
+{
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::adminByAppMetadata, u"support"_s);
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+
+    page->controller().selectSection(AdminSection::administrators);
+    QCOMPARE(page->shownSection(), AdminSection::support);
+    QCOMPARE(page->messages().current(), u"إدارة المديرين متاحة للمدير الأعلى فقط"_s);
+}
+
+void AdminPanelPageTest::aMessageWaitsBehindTheOneShown()
+{
+    QWidget host;
+    host.resize(800, 600);
+    AdminMessages messages(&host);
+    messages.show(u"تم حفظ الصلاحية الإدارية."_s, AdminMessageKind::success);
+    messages.show(u"تعذر سحب الصلاحية الإدارية."_s, AdminMessageKind::failure);
+    messages.show(u"تم إيقاف الحساب"_s, AdminMessageKind::success);
+
+    QCOMPARE(messages.current(), u"تم حفظ الصلاحية الإدارية."_s);
+    QCOMPARE(messages.pending(), (QStringList{u"تعذر سحب الصلاحية الإدارية."_s, u"تم إيقاف الحساب"_s}));
+    messages.bar()->dismiss(); // its four seconds are up
+    QCOMPARE(messages.current(), u"تعذر سحب الصلاحية الإدارية."_s);
+    messages.bar()->dismiss();
+    QCOMPARE(messages.current(), u"تم إيقاف الحساب"_s);
+    QVERIFY(messages.pending().isEmpty());
+    messages.bar()->dismiss();
+    QCOMPARE(messages.current(), QString());
+}
+
+QTEST_MAIN(AdminPanelPageTest)
+#include "admin_panel_page_test.moc"
