@@ -68,7 +68,7 @@ GatewayConfig GatewayConfig::load(int argc, char **argv)
             envPath = next();
         else if (argument == "--port" || argument == "--jwt-expiry" || argument == "--max-rows"
                  || argument == "--db-url" || argument == "--workers" || argument == "--connections"
-                 || argument == "--header-deadline")
+                 || argument == "--header-deadline" || argument == "--tls-port")
             overrides[argument] = next();
         else
             throw std::runtime_error("unknown option " + argument);
@@ -91,6 +91,10 @@ GatewayConfig GatewayConfig::load(int argc, char **argv)
         config.jwtExpirySeconds = toInt(expiry, "ZELVORA_JWT_EXPIRY", 1);
     if (const auto maxRows = valueOf("ZELVORA_MAX_ROWS"); !maxRows.empty())
         config.maxRows = toInt(maxRows, "ZELVORA_MAX_ROWS", 1);
+    if (const auto tlsPort = valueOf("ZELVORA_BACKEND_TLS_PORT"); !tlsPort.empty())
+        config.tlsPort = toInt(tlsPort, "ZELVORA_BACKEND_TLS_PORT", 0);
+    config.tlsCertificateFile = valueOf("ZELVORA_TLS_CERT_FILE");
+    config.tlsKeyFile = valueOf("ZELVORA_TLS_KEY_FILE");
 
     for (const auto &[option, value] : overrides) {
         if (option == "--port")
@@ -107,10 +111,15 @@ GatewayConfig GatewayConfig::load(int argc, char **argv)
             config.connectionLimit = toInt(value, option, 1);
         else if (option == "--header-deadline")
             config.headerDeadlineSeconds = toInt(value, option, 1);
+        else if (option == "--tls-port")
+            config.tlsPort = toInt(value, option, 0);
     }
 
-    if (config.port > 65535)
+    if (config.port > 65535 || config.tlsPort > 65535)
         throw std::runtime_error("port out of range");
+    if (config.tlsPort >= 0 && (config.tlsCertificateFile.empty() || config.tlsKeyFile.empty()))
+        throw std::runtime_error("ZELVORA_BACKEND_TLS_PORT needs ZELVORA_TLS_CERT_FILE and ZELVORA_TLS_KEY_FILE in "
+                                 + envPath);
     if (config.databaseUrl.empty())
         throw std::runtime_error("ZELVORA_GATEWAY_DB_URL is not set in " + envPath);
     // A short secret would make every token guessable.

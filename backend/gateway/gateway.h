@@ -25,6 +25,9 @@ struct GatewayConfig {
     int databaseConnections = 8;      // --workers: the pool every HTTP connection shares
     int connectionLimit = 512;        // --connections: HTTP connections served at once
     int headerDeadlineSeconds = 10;   // --header-deadline: time for a request's headers (ServerLimits)
+    int tlsPort = -1;                 // the HTTPS listener's port (0: any free one); below 0: none
+    std::string tlsCertificateFile;   // its certificate chain and key, PEM
+    std::string tlsKeyFile;
 
     // Reads KEY=VALUE lines from --env FILE (default .local/backend.env), then
     // command-line overrides such as --port 0 --jwt-expiry 5 --max-rows 50 --connections 16.

@@ -579,7 +579,7 @@ MHD_Result handleAccess(void *cls, MHD_Connection *connection, const char *, con
 
 } // namespace
 
-int HttpServer::start(const std::string &host, int port)
+int HttpServer::start(const std::string &host, int port, const TlsIdentity *tls)
 {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -592,7 +592,15 @@ int HttpServer::start(const std::string &host, int port)
     // Connections closed to make room still count for libmicrohttpd until their threads end.
     const unsigned hardLimit = m_limits.connectionLimit + m_limits.connectionLimit / 4 + 16;
     raiseDescriptorLimit(hardLimit);
-    const unsigned flags = MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL | MHD_USE_ITC;
+    unsigned flags = MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL | MHD_USE_ITC;
+    MHD_OptionItem tlsOptions[] = {{MHD_OPTION_END, 0, nullptr},
+                                   {MHD_OPTION_END, 0, nullptr},
+                                   {MHD_OPTION_END, 0, nullptr}};
+    if (tls) {
+        flags |= MHD_USE_TLS;
+        tlsOptions[0] = {MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char *>(tls->certificatePem.c_str())};
+        tlsOptions[1] = {MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char *>(tls->privateKeyPem.c_str())};
+    }
     // One option and its values per line.
     // clang-format off
     m_daemon->daemon = MHD_start_daemon(
@@ -606,7 +614,7 @@ int HttpServer::start(const std::string &host, int port)
         MHD_OPTION_LISTEN_BACKLOG_SIZE, m_limits.listenBacklog,
         // Headers live in this pool: a request whose headers outgrow it is refused (431) without growing memory.
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(2 * m_limits.maxHeaderBytes + 16 * 1024),
-        MHD_OPTION_END);
+        MHD_OPTION_ARRAY, tlsOptions, MHD_OPTION_END);
     // clang-format on
     if (!m_daemon->daemon)
         throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));

@@ -97,6 +97,11 @@ struct ServerLimits {
     std::size_t maxBodyBytes = 12 * 1024 * 1024;
 };
 
+struct TlsIdentity {
+    std::string certificatePem;   // the chain, the server's own certificate first
+    std::string privateKeyPem;
+};
+
 class HttpServer
 {
 public:
@@ -105,8 +110,9 @@ public:
     HttpServer(const HttpServer &) = delete;
     HttpServer &operator=(const HttpServer &) = delete;
 
-    // Listens on host:port (port 0: any free port); returns the bound port. Throws std::runtime_error.
-    int start(const std::string &host, int port);
+    // Listens on host:port (port 0: any free port); returns the bound port. With a certificate and its key (PEM),
+    // speaks HTTPS only. Throws std::runtime_error.
+    int start(const std::string &host, int port, const TlsIdentity *tls = nullptr);
     void stop();
 
     struct PendingRequest;   // one request while it is read, kept by libmicrohttpd for us

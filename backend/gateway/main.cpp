@@ -6,12 +6,24 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <pthread.h>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
 constexpr char host[] = "127.0.0.1";
+
+std::string readWholeFile(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw std::runtime_error("cannot read " + path);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 } // namespace
 
@@ -24,7 +36,7 @@ int main(int argc, char **argv)
         std::cerr << "zelvora-backend: " << error.what() << "\n"
                   << "usage: zelvora-backend [--env FILE] [--port N] [--jwt-expiry SECONDS] [--max-rows N] "
                      "[--db-url CONNINFO] [--workers DATABASE_CONNECTIONS] [--connections N] "
-                     "[--header-deadline SECONDS]"
+                     "[--header-deadline SECONDS] [--tls-port N]"
                   << std::endl;
         return 2;
     }
@@ -60,10 +72,23 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("listening on %s:%d\n", host, config.port);
+    // The same routes over HTTPS, as hosted storage serves the update manifest and package.
+    HttpServer tlsServer(router, limits);
+    if (config.tlsPort >= 0) {
+        try {
+            const TlsIdentity identity{readWholeFile(config.tlsCertificateFile), readWholeFile(config.tlsKeyFile)};
+            config.tlsPort = tlsServer.start(host, config.tlsPort, &identity);
+        } catch (const std::exception &error) {
+            std::cerr << "zelvora-backend: HTTPS: " << error.what() << std::endl;
+            return 1;
+        }
+        std::printf("listening with TLS on %s:%d\n", host, config.tlsPort);
+    }
     std::fflush(stdout);
 
     int received = 0;
     sigwait(&stopSignals, &received);
+    tlsServer.stop();
     server.stop();
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/session/presentation/session_pages_services.h"
+#include "features/updates/presentation/update_dialog_opener.h"
 #include "platform/audio/audio_player.h"
 
 #include <QObject>
@@ -19,11 +20,13 @@ class FilePicker;
 class KeyedTaskQueue;
 class MultiWindowHost;
 class PreferencesStore;
+class ProcessLauncher;
 class QWidget;
 class SecureStore;
 class TimerClock;
 class UpdateAutoCheckCoordinator;
 class UserSoundSettingsController;
+struct UpdatePromptServices;
 
 // Pages of other areas that a screen opens without including them. Start-up fills them; tests put stand-ins in.
 struct FeatureScreens {
@@ -56,7 +59,15 @@ public:
     // The honeycomb no-repeat log's backend writes, one lane per user and source, shared by every log repository so
     // that a reset waits for all of them.
     KeyedTaskQueue &questionUsageWrites() { return *m_questionUsageWrites; }
+    // The automatic update check the root view starts; its dialog opens with updatePrompts().
     UpdateAutoCheckCoordinator &updateAutoCheck() { return *m_updateAutoCheck; }
+    // Starts other programs (the update installer); tests put a recording launcher in.
+    ProcessLauncher &processLauncher() { return *m_processLauncher; }
+    void setProcessLauncher(std::unique_ptr<ProcessLauncher> launcher);
+    // What the update dialog uses.
+    UpdatePromptServices updatePrompts();
+    // Opens the update dialog (over the given context, with the services in force then) and completes when it closes.
+    UpdateDialogOpener updateDialogOpener();
 
     // The dialogs and file choosers screens open; tests hand screens fakes instead.
     DialogPresenter &dialogs() { return *m_dialogs; }
@@ -91,6 +102,7 @@ private:
     std::unique_ptr<KeyedTaskQueue> m_questionUsageWrites;
     std::unique_ptr<DialogPresenter> m_dialogs;
     std::unique_ptr<FilePicker> m_filePicker;
+    std::unique_ptr<ProcessLauncher> m_processLauncher;
     std::unique_ptr<UpdateAutoCheckCoordinator> m_updateAutoCheck;
     SessionScreens m_sessionScreens;
     FeatureScreens m_featureScreens;

@@ -13,6 +13,8 @@
 #include "features/session/presentation/login_screen.h"
 #include "features/settings/presentation/settings_screen.h"
 #include "features/support/presentation/support_screen.h"
+#include "features/updates/data/update_service.h"
+#include "features/updates/presentation/update_settings_card.h"
 #include "platform/audio/multimedia_audio_player.h"
 
 #include <QString>
@@ -77,8 +79,18 @@ HomePagesServices homePagesServices(AppServices &services)
 SettingsPagesServices settingsPagesServices(AppServices &services)
 {
     // The sound preview plays on the system's players, whatever the games are given.
-    return SettingsPagesServices{services.backend(),       services.preferences(), services.themeController(),
-                                 services.soundSettings(), services.filePicker(),  MultimediaAudioPlayer::factory()};
+    AppServices *s = &services;
+    return SettingsPagesServices{services.backend(),
+                                 services.preferences(),
+                                 services.themeController(),
+                                 services.soundSettings(),
+                                 services.filePicker(),
+                                 MultimediaAudioPlayer::factory(),
+                                 [s] {
+                                     // Each card checks with a service of its own, whose dialog downloads with it.
+                                     return new UpdateSettingsCard(s->preferences(), s->updateDialogOpener(),
+                                                                   UpdateService::forThisBuild());
+                                 }};
 }
 
 SupportPagesServices supportPagesServices(AppServices &services)

@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -34,6 +35,13 @@ QWidget *namedPage(const QString &name)
     auto *page = new QLabel(name);
     page->setObjectName(name);
     return page;
+}
+
+// A check whose reading of the update preferences fails: the one failure that reaches the root view.
+QCoro::Task<> failingCheck()
+{
+    throw std::runtime_error("the update preferences could not be read");
+    co_return;
 }
 
 QCoro::Task<> nothingToDo()
@@ -63,6 +71,7 @@ private Q_SLOTS:
     void theUpdateCheckRunsOnceFourSecondsAfterTheFirstFrame();
     void noUpdateCheckOnceTheRootIsGoneOrHidden_data();
     void noUpdateCheckOnceTheRootIsGoneOrHidden();
+    void aFailingUpdateCheckIsLoggedAndTheWindowCarriesOn();
 
 private:
     void useStandIns(AppServices &services);
@@ -300,6 +309,26 @@ void AppStartupTest::noUpdateCheckOnceTheRootIsGoneOrHidden()
         root->hide();
     m_clock->advance(RootView::updateCheckDelay * 2);
     QCOMPARE(runs, 0);
+}
+
+void AppStartupTest::aFailingUpdateCheckIsLoggedAndTheWindowCarriesOn()
+{
+    std::unique_ptr<RootView> root(startApplication(*m_app));
+    int runs = 0;
+    root->setUpdateCheck([&runs](QWidget *) {
+        ++runs;
+        return failingCheck();
+    });
+    root->show();
+    QTRY_VERIFY(root->hasPaintedFirstFrame());
+    QWidget *const page = root->navigator()->currentPage();
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(u"background work of RootView failed: .*update preferences"_s));
+    m_clock->advance(RootView::updateCheckDelay);
+    QTRY_COMPARE(runs, 1);
+    QCOMPARE(root->navigator()->currentPage(), page);
+    QVERIFY(root->isVisible());
 }
 
 QTEST_MAIN(AppStartupTest)

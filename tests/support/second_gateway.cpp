@@ -21,7 +21,9 @@ SecondGateway::SecondGateway(const TestEnvironment &environment, const QStringLi
 
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.setProgram(environment.gatewayProgram);
-    m_process.setArguments(QStringList{u"--env"_s, environment.environmentFile, u"--port"_s, u"0"_s}
+    // Its HTTPS listener on a free port too: the first gateway holds the one the settings name.
+    m_process.setArguments(QStringList{u"--env"_s, environment.environmentFile, u"--port"_s, u"0"_s, u"--tls-port"_s,
+                                       u"0"_s}
                            + extraArguments);
     m_process.start();
     if (!m_process.waitForStarted(15'000))

@@ -14,6 +14,10 @@ TestEnvironment TestEnvironment::fromProcess()
     environment.databaseUrl = process.value(u"ZELVORA_TEST_DB_URL"_s);
     environment.gatewayProgram = process.value(u"ZELVORA_TEST_GATEWAY"_s);
     environment.environmentFile = process.value(u"ZELVORA_TEST_ENV_FILE"_s);
+    environment.tlsUrl = QUrl(process.value(u"ZELVORA_TEST_TLS_URL"_s));
+    environment.tlsCaFile = process.value(u"ZELVORA_TEST_TLS_CA"_s);
+    environment.tlsCertificateFile = process.value(u"ZELVORA_TEST_TLS_CERT"_s);
+    environment.tlsKeyFile = process.value(u"ZELVORA_TEST_TLS_KEY"_s);
     return environment;
 }
 
@@ -28,5 +32,19 @@ QStringList TestEnvironment::missing() const
         names << u"ZELVORA_TEST_SERVICE_KEY"_s;
     if (databaseUrl.isEmpty())
         names << u"ZELVORA_TEST_DB_URL"_s;
+    return names;
+}
+
+QStringList TestEnvironment::missingTls() const
+{
+    QStringList names;
+    if (tlsUrl.isEmpty() || tlsUrl.host().isEmpty())
+        names << u"ZELVORA_TEST_TLS_URL"_s;
+    if (tlsCaFile.isEmpty())
+        names << u"ZELVORA_TEST_TLS_CA"_s;
+    if (tlsCertificateFile.isEmpty())
+        names << u"ZELVORA_TEST_TLS_CERT"_s;
+    if (tlsKeyFile.isEmpty())
+        names << u"ZELVORA_TEST_TLS_KEY"_s;
     return names;
 }

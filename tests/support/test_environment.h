@@ -16,9 +16,17 @@ struct TestEnvironment {
     QString databaseUrl;
     QString gatewayProgram;
     QString environmentFile;
+    // The gateway's HTTPS listener, the local certificate authority that signed its certificate, and that certificate
+    // with its key, for a test's own HTTPS servers.
+    QUrl tlsUrl;
+    QString tlsCaFile;
+    QString tlsCertificateFile;
+    QString tlsKeyFile;
 
     static TestEnvironment fromProcess();
     // The names of the variables every backend test needs (address, keys, database) that are not set.
     QStringList missing() const;
     bool isComplete() const { return missing().isEmpty(); }
+    // The TLS variables not set, for the tests that speak HTTPS.
+    QStringList missingTls() const;
 };

@@ -650,6 +650,32 @@ SELECT pg_temp.as_superuser();
 SELECT pg_temp.expect((SELECT public FROM storage.buckets WHERE id = 'app-visuals'), 'app-visuals is public');
 
 ------------------------------------------------------------------------------------------------
+-- The app-updates bucket: read by anyone, written by the service role alone
+------------------------------------------------------------------------------------------------
+SELECT pg_temp.expect((SELECT public FROM storage.buckets WHERE id = 'app-updates'), 'app-updates is public');
+SELECT pg_temp.act('{"role":"service_role"}', 'service_role');
+INSERT INTO storage.objects (bucket_id, name) VALUES ('app-updates', 'zelvora/windows/rules_check.json');
+SELECT pg_temp.as_anon();
+SELECT pg_temp.expect((SELECT count(*) = 1 FROM storage.objects
+                       WHERE bucket_id = 'app-updates' AND name = 'zelvora/windows/rules_check.json'),
+                      'anyone reads app-updates');
+SELECT pg_temp.expect_error($$INSERT INTO storage.objects (bucket_id, name) VALUES ('app-updates', 'zelvora/windows/x.json')$$,
+                            '42501', 'anon cannot publish an update');
+SELECT pg_temp.as_user('00000000-0000-0000-0000-0000000000e1', '{"role":"admin"}');
+SELECT pg_temp.expect_error($$INSERT INTO storage.objects (bucket_id, name) VALUES ('app-updates', 'zelvora/windows/x.json')$$,
+                            '42501', 'an administrator cannot publish an update');
+SELECT pg_temp.expect(pg_temp.affected($$UPDATE storage.objects SET metadata = '{}' WHERE bucket_id = 'app-updates'$$) = 0,
+                      'an administrator cannot change an update');
+SELECT pg_temp.expect(pg_temp.affected($$DELETE FROM storage.objects WHERE bucket_id = 'app-updates'$$) = 0,
+                      'an administrator cannot remove an update');
+SELECT pg_temp.as_user('00000000-0000-0000-0000-0000000000a1');
+SELECT pg_temp.expect_error($$INSERT INTO storage.objects (bucket_id, name) VALUES ('app-updates', 'zelvora/windows/x.json')$$,
+                            '42501', 'a teacher cannot publish an update');
+SELECT pg_temp.expect(pg_temp.affected($$DELETE FROM storage.objects WHERE bucket_id = 'app-updates'$$) = 0,
+                      'a teacher cannot remove an update');
+SELECT pg_temp.as_superuser();
+
+------------------------------------------------------------------------------------------------
 -- Every table in public has its row rules switched on; no helper leaks to clients.
 ------------------------------------------------------------------------------------------------
 SELECT pg_temp.expect((SELECT bool_and(c.relrowsecurity) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace

@@ -32,6 +32,7 @@ SettingsScreen::SettingsScreen(SettingsPagesServices services, QWidget *parent)
     : AppPageShell(u"الإعدادات"_s, u"إعدادات حسابك الشخصية مرتبة حسب التخصيص والمحتوى والبيانات والنظام."_s, nullptr,
                    AppIcon::settings, settingsContentWidth, true, parent)
     , m_body(new QWidget)
+    , m_updatesCard(services.updatesCard)
 {
     setLayoutDirection(Qt::RightToLeft);
     const QPointer<SettingsScreen> screen(this);
@@ -146,7 +147,8 @@ void SettingsScreen::showSelectedSection()
         view = new BackupSettingsView(*m_state);
         break;
     case SettingsSection::updates:
-        // The updates card arrives with the self-update work; until then the header stands alone.
+        if (m_updatesCard)
+            view = m_updatesCard();
         break;
     }
     const SettingsSectionMeta &meta = settingsSectionMeta(m_selected);

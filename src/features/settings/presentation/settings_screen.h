@@ -36,7 +36,7 @@ public:
     SettingsNavigation *navigation() const { return m_navigation; }
     SettingsCompactHeader *compactHeader() const { return m_compactHeader; }
     QScrollArea *sectionScroll() const { return m_scroll; }
-    // The selected section's own view (GeneralSettingsView, …); nullptr for the updates section.
+    // The selected section's own view (GeneralSettingsView, …, the updates card).
     QWidget *sectionView() const { return m_sectionView; }
 
 protected:
@@ -56,4 +56,5 @@ private:
     SettingsCompactHeader *m_compactHeader;
     QScrollArea *m_scroll;
     QWidget *m_sectionView = nullptr;
+    std::function<QWidget *()> m_updatesCard;
 };

@@ -1,6 +1,90 @@
 #include "features/updates/presentation/update_auto_check_coordinator.h"
 
-QCoro::Task<> UpdateAutoCheckCoordinator::run(QWidget *)
+#include "features/updates/data/update_service.h"
+#include "features/updates/data/update_source_config.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+// Clears the running flag however the run ends, a thrown failure included.
+class RunningFlag
 {
-    co_return;
+public:
+    explicit RunningFlag(bool &flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~RunningFlag() { m_flag = false; }
+    RunningFlag(const RunningFlag &) = delete;
+    RunningFlag &operator=(const RunningFlag &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+} // namespace
+
+UpdateAutoCheckCoordinator::UpdateAutoCheckCoordinator(PreferencesStore &preferences, UpdateDialogOpener openDialog,
+                                                       ServiceFactory makeService, Clock clock)
+    : m_preferences(preferences, std::move(clock))
+    , m_openDialog(std::move(openDialog))
+    , m_makeService(makeService ? std::move(makeService) : ServiceFactory(&UpdateService::forThisBuild))
+{
+}
+
+UpdateAutoCheckCoordinator::~UpdateAutoCheckCoordinator() = default;
+
+QCoro::Task<> UpdateAutoCheckCoordinator::run(QWidget *context)
+{
+    if (m_running || m_dialogShown)
+        co_return;
+    // Before the first suspension: a second call made meanwhile must find this run under way.
+    const RunningFlag running(m_running);
+    const QPointer<QWidget> shownContext(context);
+    const bool due = co_await m_preferences.shouldRunAutomaticCheck();
+    if (!due)
+        co_return;
+
+    bool failed = false;
+    try {
+        co_await checkAndOffer(shownContext);
+    } catch (...) {
+        failed = true;
+    }
+    if (!failed)
+        co_return;
+    // A failed automatic check counts as a check too, so that the next one waits its 12 hours.
+    try {
+        co_await m_preferences.markCheckedNow();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> UpdateAutoCheckCoordinator::checkAndOffer(QWidget *context)
+{
+    const QPointer<QWidget> shownContext(context);
+    if (!m_service)
+        m_service = m_makeService();
+    const UpdateCheckResult result = co_await m_service->checkForUpdate();
+    if (!result.available || !result.manifest) {
+        co_await m_preferences.setPendingMandatoryBuild(std::nullopt);
+        co_await m_preferences.markCheckedNow();
+        co_return;
+    }
+    const UpdateManifest manifest = *result.manifest;
+    if (manifest.isRequiredFor(UpdateSourceConfig::runningBuild())) {
+        // Not recorded as a check: the next start looks again until the build is installed.
+        co_await m_preferences.setPendingMandatoryBuild(manifest.build);
+    } else {
+        co_await m_preferences.setPendingMandatoryBuild(std::nullopt);
+        co_await m_preferences.markCheckedNow();
+    }
+    if (!shownContext || !shownContext->isVisible())
+        co_return;
+    m_dialogShown = true;
+    const UpdateDialogOpener openDialog = m_openDialog;
+    co_await openDialog(shownContext, manifest, *m_service);
 }

@@ -1,0 +1,97 @@
+#include "features/updates/data/update_preferences_store.h"
+
+#include "features/updates/domain/update_rules.h"
+#include "platform/async/settings_store_turn.h"
+#include "platform/json/iso_date_time.h"
+#include "platform/preferences/preferences_store.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const PreferenceKey<bool> autoCheckEnabledKey{u"updates_auto_check_enabled"_s, true};
+const QString lastCheckAtKey = u"updates_last_check_at"_s;
+const QString pendingMandatoryBuildKey = u"updates_pending_mandatory_build"_s;
+
+std::optional<QDateTime> readLastCheckAt(const PreferencesStore &preferences)
+{
+    const std::optional<QString> stored = preferences.optionalValue<QString>(lastCheckAtKey);
+    if (!stored || stored->trimmed().isEmpty())
+        return std::nullopt;
+    const std::optional<QDateTime> time = IsoDateTime::parse(stored->trimmed());
+    if (!time || !time->isValid())
+        return std::nullopt;
+    return time->toLocalTime();
+}
+
+std::optional<int> readPendingMandatoryBuild(const PreferencesStore &preferences)
+{
+    const std::optional<int> stored = preferences.optionalValue<int>(pendingMandatoryBuildKey);
+    if (!stored || *stored < 1)
+        return std::nullopt;
+    return stored;
+}
+
+} // namespace
+
+UpdatePreferencesStore::UpdatePreferencesStore(PreferencesStore &preferences, Clock clock)
+    : m_preferences(preferences)
+    , m_clock(std::move(clock))
+{
+}
+
+QCoro::Task<bool> UpdatePreferencesStore::isAutoCheckEnabled()
+{
+    PreferencesStore &preferences = m_preferences;
+    co_await settingsStoreTurn();
+    co_return preferences.value(autoCheckEnabledKey);
+}
+
+QCoro::Task<> UpdatePreferencesStore::setAutoCheckEnabled(bool enabled)
+{
+    PreferencesStore &preferences = m_preferences;
+    co_await settingsStoreTurn();
+    preferences.setValue(autoCheckEnabledKey, enabled);
+}
+
+QCoro::Task<std::optional<QDateTime>> UpdatePreferencesStore::lastCheckAt()
+{
+    PreferencesStore &preferences = m_preferences;
+    co_await settingsStoreTurn();
+    co_return readLastCheckAt(preferences);
+}
+
+QCoro::Task<> UpdatePreferencesStore::markCheckedNow()
+{
+    PreferencesStore &preferences = m_preferences;
+    const QDateTime now = m_clock();
+    co_await settingsStoreTurn();
+    preferences.setValue(lastCheckAtKey, IsoDateTime::toUtcText(now));
+}
+
+QCoro::Task<std::optional<int>> UpdatePreferencesStore::pendingMandatoryBuild()
+{
+    PreferencesStore &preferences = m_preferences;
+    co_await settingsStoreTurn();
+    co_return readPendingMandatoryBuild(preferences);
+}
+
+QCoro::Task<> UpdatePreferencesStore::setPendingMandatoryBuild(std::optional<int> build)
+{
+    PreferencesStore &preferences = m_preferences;
+    co_await settingsStoreTurn();
+    if (build && *build >= 1)
+        preferences.setValue(pendingMandatoryBuildKey, *build);
+    else
+        preferences.remove(pendingMandatoryBuildKey);
+}
+
+QCoro::Task<bool> UpdatePreferencesStore::shouldRunAutomaticCheck()
+{
+    PreferencesStore &preferences = m_preferences;
+    const Clock clock = m_clock;
+    co_await settingsStoreTurn();
+    co_return UpdateRules::shouldRunAutomaticCheck(readPendingMandatoryBuild(preferences),
+                                                   preferences.value(autoCheckEnabledKey), readLastCheckAt(preferences),
+                                                   clock());
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "shared/presentation/widgets/app_icon.h"
+
+#include <QColor>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+// The pieces the update dialog and the updates card are drawn from.
+
+// A rounded square in the primary colour's soft tint holding a glyph in the primary colour.
+class UpdateIconTile : public QWidget
+{
+    Q_OBJECT
+
+public:
+    UpdateIconTile(AppIcon icon, int size, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    AppIcon m_icon;
+};
+
+// A rounded box filled and outlined in shades of one colour, holding a column.
+class UpdateTintedBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    UpdateTintedBox(QColor fill, QColor outline, QWidget *parent = nullptr);
+
+    QVBoxLayout *column() const { return m_column; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_fill;
+    QColor m_outline;
+    QVBoxLayout *m_column;
+};
+
+// A thin bar with fully rounded ends: the primary colour over its subtle tint, filled to the fraction, or a moving
+// stretch while no fraction is known.
+class UpdateProgressBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int barHeight = 7;
+
+    explicit UpdateProgressBar(QWidget *parent = nullptr);
+
+    std::optional<double> fraction() const { return m_fraction; }
+    void setFraction(std::optional<double> fraction);
+    bool isMoving() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void updateAnimation();
+
+    std::optional<double> m_fraction;
+    QVariantAnimation m_sweep;
+};
