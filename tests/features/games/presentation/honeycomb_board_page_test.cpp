@@ -547,7 +547,8 @@ void HoneycombBoardPageTest::stackedTheQuestionScrollsIntoViewAndTheBoardComesBa
     const QPoint panelTop = screen->sidePanel()->mapTo(scroll->viewport(), QPoint(0, 0));
     QVERIFY2(shown.contains(panelTop), "the panel's top is in view");
 
-    press(questionPanel()->wrongButton());
+    // Clicked where it stands, wherever the panel has scrolled to.
+    questionPanel()->wrongButton()->click();
     QTRY_VERIFY(!questionPanel()->isVisible());
     QCOMPARE(bar->value(), 0);
 }
