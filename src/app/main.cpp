@@ -1,11 +1,13 @@
 #include "app/app_services.h"
 #include "app/app_startup.h"
 #include "app/page_wiring.h"
+#include "app/qt_translations.h"
 #include "build_settings.h"
 #include "features/games/presentation/projector/honeycomb_projector_role.h"
 #include "platform/async/detach.h"
 #include "platform/errors/failure_text.h"
 #include "platform/windows/multi_window_host.h"
+#include "shared/presentation/widgets/app_text_direction.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -58,6 +60,8 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication::setApplicationName(u"Zelvora"_s);
     QApplication::setLayoutDirection(Qt::RightToLeft);
+    installQtArabicTranslations(application);
+    AppInputConventions::install(application);
 
     AppServices services;
     MultiWindowHost &host = services.windowHost();

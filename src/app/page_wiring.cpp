@@ -69,8 +69,18 @@ SessionPagesServices sessionPagesServices(AppServices &services)
 
 HomePagesServices homePagesServices(AppServices &services)
 {
-    return HomePagesServices{services.backend(),         services.preferences(),          services.dialogs(),
-                             defaultHomePages(services), services.sessionScreens().login, services.timerClock()};
+    AppServices *s = &services;
+    return HomePagesServices{services.backend(),
+                             services.preferences(),
+                             services.dialogs(),
+                             defaultHomePages(services),
+                             services.sessionScreens().login,
+                             services.timerClock(),
+                             [s] {
+                                 auto *screen = new SettingsScreen(settingsPagesServices(*s));
+                                 screen->selectSection(SettingsSection::subject);
+                                 return screen;
+                             }};
 }
 
 SettingsPagesServices settingsPagesServices(AppServices &services)

@@ -32,6 +32,7 @@ RootView::RootView(AppServices &services, TimerClock &timerClock, bool runsUpdat
 
     auto *stack = new QStackedWidget(this);
     m_navigator = new Navigator(stack);
+    m_navigator->setClock(&timerClock);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(stack);

@@ -1,9 +1,13 @@
-#include "shared/presentation/widgets/navigator.h"
+#include "platform/async/manual_timer_clock.h"
 #include "platform/async/pending_result.h"
+#include "shared/presentation/widgets/navigator.h"
 #include "support/test_await.h"
 
 #include <QCoroTask>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -191,6 +195,62 @@ private Q_SLOTS:
         QCOMPARE(Navigator::of(new QWidget(page)), m_navigator);
         QWidget outside;
         QCOMPARE(Navigator::of(&outside), nullptr);
+    }
+
+    // Each change fades the page that was shown out over the new one, which is current at once: the standard
+    // transition, or a page's own (the game screen's 420 ms in, 300 ms out), by the navigator's clock.
+    void changesOfPageFadeByTheClock_data()
+    {
+        QTest::addColumn<bool>("ownTransition");
+        QTest::addColumn<int>("enterMs");
+        QTest::addColumn<int>("leaveMs");
+
+        QTest::newRow("standard") << false << 200 << 200;
+        QTest::newRow("the page's own") << true << 420 << 300;
+    }
+
+    void changesOfPageFadeByTheClock()
+    {
+        QFETCH(bool, ownTransition);
+        QFETCH(int, enterMs);
+        QFETCH(int, leaveMs);
+        ManualTimerClock clock;
+        m_navigator->setClock(&clock);
+        const auto noClock = qScopeGuard([this] { m_navigator->setClock(nullptr); });
+        m_stack->resize(400, 300);
+        m_stack->show();
+        const auto opacity = [this] {
+            QLabel *picture = m_navigator->fadingPicture();
+            return picture ? static_cast<QGraphicsOpacityEffect *>(picture->graphicsEffect())->opacity() : -1.0;
+        };
+
+        QWidget *page = namedPage(u"game"_s);
+        if (ownTransition)
+            Navigator::setTransition(page, {std::chrono::milliseconds(420), std::chrono::milliseconds(300)});
+        QCoro::Task<QVariant> closed = m_navigator->push(page);
+        QCOMPARE(m_stack->currentWidget(), page); // current at once; only the picture fades
+        QCOMPARE(opacity(), 1.0);
+        QVERIFY(m_navigator->fadingPicture()->isVisible());
+        clock.advance(std::chrono::milliseconds(enterMs / 2));
+        QVERIFY(opacity() > 0.4 && opacity() < 0.6);
+        clock.advance(std::chrono::milliseconds(enterMs / 2 + 16));
+        QVERIFY(!m_navigator->fadingPicture());
+
+        m_navigator->pop();
+        QCOMPARE(m_stack->currentWidget()->objectName(), u"root"_s);
+        QCOMPARE(opacity(), 1.0);
+        clock.advance(std::chrono::milliseconds(leaveMs - 40));
+        QVERIFY(m_navigator->fadingPicture());
+        clock.advance(std::chrono::milliseconds(56));
+        QVERIFY(!m_navigator->fadingPicture());
+        awaitTask(std::move(closed));
+
+        // Without a clock, pages change at once.
+        m_navigator->setClock(nullptr);
+        QCoro::Task<QVariant> again = m_navigator->push(namedPage(u"again"_s));
+        QVERIFY(!m_navigator->fadingPicture());
+        m_navigator->pop();
+        awaitTask(std::move(again));
     }
 
 private:

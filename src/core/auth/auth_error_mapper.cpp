@@ -77,7 +77,8 @@ AuthUserError resetPassword(QStringView errorText)
     if (text.contains(u"not authorized"))
         return {u"خدمة استعادة كلمة المرور غير مهيأة لإرسال الرسائل إلى هذا البريد حاليًا."_s,
                 u"AUTH-RESET-EMAIL-NOT-AUTHORIZED"_s};
-    if (text.contains(u"invalid email"))
+    // The service words a malformed address "Unable to validate email address: invalid format".
+    if (containsAny(text, {u"invalid email", u"unable to validate email address"}))
         return {invalidEmailMessage, u"AUTH-RESET-INVALID-EMAIL"_s};
     if (looksLikeRateLimit(text))
         return {u"تم تجاوز حد إرسال رسائل الاستعادة مؤقتًا. انتظر ثم حاول مرة أخرى."_s, u"AUTH-RESET-RATE-LIMIT"_s};

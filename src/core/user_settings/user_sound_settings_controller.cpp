@@ -38,8 +38,8 @@ QCoro::Task<> UserSoundSettingsController::setUser(std::optional<QString> userId
             co_return;                    // gone, or a newer call has switched the user and owns the state
         }
         if (failure) {
-            // The defaults stay; the next call for this user loads again.
-            m_loading = false;
+            // The defaults stay, and so does loading: the next call for this user loads again, and nothing reads
+            // the defaults as this user's stored values (a section saving them would overwrite what is stored).
             Q_EMIT changed();
             std::rethrow_exception(failure);
         }

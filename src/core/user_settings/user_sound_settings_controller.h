@@ -26,7 +26,8 @@ public:
     bool isLoading() const { return m_loading; }
 
     // Nothing means nobody is signed in. The last call wins: a load that completes after a newer call changes
-    // nothing. A failing load reaches the caller; the defaults stay and the next call for that user loads again.
+    // nothing. A failing load reaches the caller; the defaults stay, loading stays set, and the next call for that
+    // user loads again.
     QCoro::Task<> setUser(std::optional<QString> userId);
     // Holds the record as given at once; what is stored passes the volume rule.
     QCoro::Task<> update(UserSoundSettings settings);

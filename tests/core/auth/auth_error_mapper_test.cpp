@@ -114,7 +114,9 @@ void AuthErrorMapperTest::mapsPasswordResetErrors_data()
 
     QTest::newRow("not authorized") << u"Email address not authorized"_s << u"AUTH-RESET-EMAIL-NOT-AUTHORIZED"_s
                                     << u"خدمة استعادة كلمة المرور غير مهيأة لإرسال الرسائل إلى هذا البريد حاليًا."_s;
-    QTest::newRow("invalid email") << u"invalid email"_s << u"AUTH-RESET-INVALID-EMAIL"_s << invalidEmail;
+    QTest::newRow("invalid email/words") << u"invalid email"_s << u"AUTH-RESET-INVALID-EMAIL"_s << invalidEmail;
+    QTest::newRow("invalid email/the service's format wording")
+        << u"Unable to validate email address: invalid format"_s << u"AUTH-RESET-INVALID-EMAIL"_s << invalidEmail;
     QTest::newRow("rate limit") << u"For security purposes, you can only request this after 60 seconds (429)"_s
                                 << u"AUTH-RESET-RATE-LIMIT"_s
                                 << u"تم تجاوز حد إرسال رسائل الاستعادة مؤقتًا. انتظر ثم حاول مرة أخرى."_s;

@@ -6,6 +6,7 @@
 #include "features/home/presentation/home_shortcut_store.h"
 #include "features/home/presentation/home_widgets.h"
 #include "features/home/presentation/unread_count_tracker.h"
+#include "features/settings/presentation/settings_screen.h"
 #include "platform/async/manual_timer_clock.h"
 #include "platform/backend/backend_client.h"
 #include "platform/preferences/preferences_store.h"
@@ -19,6 +20,8 @@
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
+#include "theme/app_theme_tokens.h"
+#include "theme/theme_palette.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -52,6 +55,8 @@ private Q_SLOTS:
     void routesEachSectionThroughItsGate_data();
     void routesEachSectionThroughItsGate();
     void aSecondTapWhileTheGateReadsOpensNothingMore();
+    void theSubjectButtonOpensTheSettingsOnTheSubjectSection();
+    void theSubjectNameFollowsAThemeChange();
     void theGateShowsTheTermNoticeBeforeItOpens();
     void reloadsTheRecordOnlyAfterPagesThatChangeIt_data();
     void reloadsTheRecordOnlyAfterPagesThatChangeIt();
@@ -328,6 +333,44 @@ void HomeScreenTest::aSecondTapWhileTheGateReadsOpensNothingMore()
     QCoreApplication::processEvents();
     QCOMPARE(m_opened, Sections{AppMainSection::questions});
     QCOMPARE(host.navigator().depth(), 2);
+}
+
+void HomeScreenTest::theSubjectButtonOpensTheSettingsOnTheSubjectSection()
+{
+    const TestUser user = newTeacher(u"active"_s, false, u"سارة"_s);
+    ScreenTestFixture host(*m_backend);
+    host.signIn(user);
+    HomeScreen *screen = openHome(host);
+    waitLoaded(screen);
+    auto *button = screen->findChild<QAbstractButton *>(u"subjectButton"_s);
+    QCOMPARE(button->text(), u"اختيار المادة"_s);
+
+    button->click();
+    SettingsScreen *settings = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(settings = qobject_cast<SettingsScreen *>(host.navigator().currentPage()), 20000);
+    QCOMPARE(settings->selectedSection(), SettingsSection::subject);
+    QVERIFY(m_opened.isEmpty()); // not the settings page opened on its first section
+    host.navigator().pop();
+}
+
+void HomeScreenTest::theSubjectNameFollowsAThemeChange()
+{
+    const TestUser user = newTeacher(u"active"_s, true, u"سارة"_s);
+    ScreenTestFixture host(*m_backend);
+    host.signIn(user);
+    HomeScreen *screen = openHome(host);
+    waitLoaded(screen);
+    auto *name = screen->findChild<QLabel *>(u"subjectName"_s);
+    auto *heading = screen->findChild<QLabel *>(u"subjectHeading"_s);
+    QCOMPARE(name->palette().color(QPalette::WindowText), AppThemeTokens::fromPalette(screen->palette()).primary);
+
+    const AppThemeTokens next = AppThemeTokens::forPrimary(QColor(0x00, 0x7A, 0x5E));
+    QPalette palette = screen->palette();
+    applyThemeTokensToPalette(next, palette);
+    screen->setPalette(palette);
+
+    QCOMPARE(name->palette().color(QPalette::WindowText), next.primary);
+    QCOMPARE(heading->palette().color(QPalette::WindowText), next.textPrimary);
 }
 
 void HomeScreenTest::theGateShowsTheTermNoticeBeforeItOpens()

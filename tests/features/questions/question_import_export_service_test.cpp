@@ -290,7 +290,7 @@ void QuestionImportExportServiceTest::importsEachRowOnItsOwn()
         /* 5 */ {},
         /* 6 */ {u"11"_s, mc, u"x"_s, u"أ"_s, u"1"_s, u"2"_s},
         /* 7 */ {u"02"_s, mc, u"ما أكبر الكواكب؟"_s, u"G"_s, u"المريخ"_s, QVariant(), u"المشتري"_s},
-        /* 8 */ {2, mc, u"ما أقرب الكواكب إلى الشمس؟"_s, u"ج"_s, u"عطارد"_s, QVariant(), u"الزهرة"_s},
+        /* 8 */ {2, mc, u"ما أقرب الكواكب إلى الشمس؟"_s, u"ب"_s, u"عطارد"_s, QVariant(), u"الزهرة"_s},
         /* 9 */ {2, mc, u"ما الكوكب الأحمر؟"_s, u"المريخ"_s, u"الأرض"_s, QVariant(), u"المريخ"_s},
     };
     const QString path = writeFile(m_folder, u"rows.xlsx"_s, workbookBytes(rows));
@@ -302,7 +302,7 @@ void QuestionImportExportServiceTest::importsEachRowOnItsOwn()
              (QStringList{u"3: إجابة الصح والخطأ يجب أن تكون صح/خطأ أو True/False"_s,
                           u"6: الوحدة يجب أن تكون رقمًا من 1 إلى 10"_s,
                           u"7: الإجابة الصحيحة في الاختيار من متعدد يجب أن تكون أ/ب/ج/د أو A/B/C/D أو نص خيار موجود"_s,
-                          u"8: تعذر تحديد الإجابة الصحيحة للاختيار المتعدد"_s}));
+                          u"8: الإجابة الصحيحة تشير إلى خيار فارغ"_s}));
     QCOMPARE(result.importedCount, 3);
     QCOMPARE(result.skippedCount, 0);
     QCOMPARE(result.replacedCount, 0);

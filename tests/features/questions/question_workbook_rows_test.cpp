@@ -93,11 +93,23 @@ void QuestionWorkbookRowsTest::readsOneRow_data()
                                                       << ar << u"2|multiple_choice|س|جدة|A=جدة*,B=الرياض"_s;
     QTest::newRow("choice/latin letter, upper case") << QStringList{u"2"_s, mc, u"س"_s, u"D"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s}
                                                      << ar << u"2|multiple_choice|س|4|A=1,B=2,C=3,D=4*"_s;
-    QTest::newRow("choice/options compacted") << QStringList{u"2"_s, mc, u"س"_s, u"B"_s, u"أول"_s, QString(), u"ثالث"_s}
-                                              << ar << u"2|multiple_choice|س|ثالث|A=أول,B=ثالث*"_s;
-    QTest::newRow("choice/letter past the options")
+    // The letter names the column the teacher saw, whatever empty options drop out before it.
+    QTest::newRow("letter/after an empty option")
         << QStringList{u"2"_s, mc, u"س"_s, u"C"_s, u"أول"_s, QString(), u"ثالث"_s} << ar
-        << u"error: تعذر تحديد الإجابة الصحيحة للاختيار المتعدد"_s;
+        << u"2|multiple_choice|س|ثالث|A=أول,B=ثالث*"_s;
+    QTest::newRow("letter/on an empty option")
+        << QStringList{u"2"_s, mc, u"س"_s, u"B"_s, u"أول"_s, QString(), u"ثالث"_s} << ar
+        << u"error: الإجابة الصحيحة تشير إلى خيار فارغ"_s;
+    QTest::newRow("letter/past the filled options")
+        << QStringList{u"2"_s, mc, u"س"_s, u"د"_s, u"أول"_s, u"ثان"_s, u"ثالث"_s} << ar
+        << u"error: الإجابة الصحيحة تشير إلى خيار فارغ"_s;
+    // A formula cell (=1+1) reads as empty: ج still names "+2", never the "-3" that slid into its place.
+    QTest::newRow("letter/formula read as empty first")
+        << QStringList{u"2"_s, mc, u"س"_s, u"ج"_s, QString(), u"@cmd"_s, u"+2"_s, u"-3"_s} << ar
+        << u"2|multiple_choice|س|+2|A=@cmd,B=+2*,C=-3"_s;
+    QTest::newRow("letter/naming the formula cell")
+        << QStringList{u"2"_s, mc, u"س"_s, u"أ"_s, QString(), u"@cmd"_s, u"+2"_s, u"-3"_s} << ar
+        << u"error: الإجابة الصحيحة تشير إلى خيار فارغ"_s;
     QTest::newRow("choice/answer as an option's text")
         << QStringList{u"2"_s, mc, u"س"_s, u" PARIS "_s, u"London"_s, QString(), u"Paris"_s} << ar
         << u"2|multiple_choice|س|Paris|A=London,B=Paris*"_s;

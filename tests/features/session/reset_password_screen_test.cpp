@@ -72,9 +72,8 @@ void ResetPasswordScreenTest::failuresShowTheirCodeAndKeepTheAddress_data()
 
     QTest::newRow("empty") << true << u"   "_s << u"أدخل البريد الإلكتروني أولًا"_s << QString();
     QTest::newRow("refused/not an address")
-        << true << u"not-an-address"_s
-        << u"تعذر إرسال رابط استعادة كلمة المرور. تحقق من الاتصال ثم حاول مجددًا. إذا استمرت المشكلة احتفظ برمز التشخيص للدعم.\nرمز التشخيص: AUTH-RESET-OTHER"_s
-        << u"AUTH-RESET-OTHER"_s;
+        << true << u"not-an-address"_s << u"صيغة البريد الإلكتروني غير صحيحة.\nرمز التشخيص: AUTH-RESET-INVALID-EMAIL"_s
+        << u"AUTH-RESET-INVALID-EMAIL"_s;
     QTest::newRow("no answer") << false << u"teacher@example.com"_s << AuthDiagnosticCodes::resetClientText
                                << u"AUTH-RESET-CLIENT"_s;
 }

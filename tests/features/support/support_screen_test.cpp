@@ -228,7 +228,8 @@ void SupportScreenTest::aCreatedTicketClearsTheFormAndIsListedWhateverFollows()
     const QString number = rows.first().at(0).value_or(QString());
     QCOMPARE(rows.first().at(1).value_or(QString()), u"content"_s);
     QCOMPARE(rows.first().at(2).value_or(QString()), subject);
-    QVERIFY2(confirmation.texts.contains(u"رقم التذكرة: "_s + number + u"\n\nتم تحديد المنتج تلقائيًا: زيلفورا."_s),
+    QVERIFY2(confirmation.texts.contains(u"رقم التذكرة: \u2066"_s + number
+                                         + u"\u2069\n\nتم تحديد المنتج تلقائيًا: زيلفورا."_s),
              qPrintable(confirmation.texts.join(u'|')));
 
     QVERIFY(AppMessageBar::of(&screen)->text().isEmpty() || AppMessageBar::of(&screen)->isHidden());

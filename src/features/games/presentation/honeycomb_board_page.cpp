@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -215,7 +216,21 @@ void HoneycombBoardPage::refresh()
 
     m_panel->refresh();
     arrange();
+    followQuestion(state.currentQuestion.has_value());
     refreshOverlays();
+}
+
+void HoneycombBoardPage::followQuestion(bool questionOpen)
+{
+    if (questionOpen == m_questionOpen)
+        return;
+    m_questionOpen = questionOpen;
+    if (m_arrangement != Arrangement::stacked)
+        return;
+    // Stacked, the panel stands under the board: a pressed cell would show nothing until the teacher scrolled.
+    // The question brings its panel up; judging it brings the board back.
+    m_column->layout()->activate();
+    m_columnScroll->verticalScrollBar()->setValue(questionOpen ? m_panel->y() : 0);
 }
 
 void HoneycombBoardPage::refreshOverlays()

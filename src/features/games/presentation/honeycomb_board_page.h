@@ -59,6 +59,8 @@ private:
     void refresh();
     void refreshOverlays();
     void arrange();
+    // Stacked: scrolls the panel into view while a question is open, the board back once it closes.
+    void followQuestion(bool questionOpen);
     void openNextRound(HoneycombRoundInputs next);
     void closeScreen();
     void leave();
@@ -83,6 +85,7 @@ private:
     Arrangement m_arrangement = Arrangement::boardOnly;
     bool m_arranged = false;
     bool m_shownOnce = false;
+    bool m_questionOpen = false;
     QPointer<HoneycombTurnLotteryOverlay> m_lottery;
     QPointer<HoneycombGoldenRewardOverlay> m_golden;
     QPointer<HoneycombIndividualResultOverlay> m_individualResult;

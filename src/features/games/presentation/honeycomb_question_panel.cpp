@@ -4,6 +4,7 @@
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -428,8 +429,8 @@ HoneycombQuestionPanel::HoneycombQuestionPanel(HoneycombQuestionPanelActions act
     , m_card(new TintedBox(18, this))
     , m_badgeRow(new BadgeFlow(m_card))
     , m_questionText(panelLabel(m_card, AppFontSize::title, QFont::Black))
-    , m_optionsToggle(new AppSecondaryButton(u"إظهار الخيارات"_s, AppIcon::checklist, this))
-    , m_answerToggle(new AppSecondaryButton(u"إظهار الإجابة"_s, AppIcon::help, this))
+    , m_optionsToggle(new AppSecondaryButton(u"إظهار الخيارات"_s, AppIcon::list, this))
+    , m_answerToggle(new AppSecondaryButton(u"إظهار الإجابة"_s, AppIcon::eyeOpen, this))
     , m_optionsBox(new QWidget(this))
     , m_optionsLayout(new QVBoxLayout(m_optionsBox))
     , m_answerBox(new TintedBox(14, this))
@@ -593,7 +594,7 @@ void HoneycombQuestionPanel::refresh(bool animate)
 
     m_badges = panelBadges(question, in.cellLabel, in.requiredLetter);
     m_badgeRow->setBadges(m_badges);
-    m_questionText->setText(question.text);
+    setReadingText(m_questionText, question.text);
 
     const QStringList options = panelOptions(question);
     if (options != m_options || m_optionsLayout->isEmpty()) {
@@ -603,7 +604,9 @@ void HoneycombQuestionPanel::refresh(bool animate)
     m_optionsToggle->setVisible(!m_options.isEmpty());
     m_optionsToggle->setText(in.showOptions ? u"إخفاء الخيارات"_s : u"إظهار الخيارات"_s);
     m_answerToggle->setText(in.showAnswer ? u"إخفاء الإجابة"_s : u"إظهار الإجابة"_s);
-    m_answerText->setText(in.question.answer);
+    m_optionsToggle->setAppIcon(in.showOptions ? AppIcon::eyeOff : AppIcon::list);
+    m_answerToggle->setAppIcon(in.showAnswer ? AppIcon::eyeOff : AppIcon::eyeOpen);
+    setReadingText(m_answerText, in.question.answer);
     m_optionsFade->setShown(in.showOptions && !m_options.isEmpty(), animate);
     m_answerFade->setShown(in.showAnswer, animate);
 
@@ -641,7 +644,8 @@ void HoneycombQuestionPanel::rebuildOptionRows()
         rowLayout->setSpacing(10);
         rowLayout->addWidget(new MarkerLabel(HoneycombQuestionDisplay::optionMarker(int(i)), row), 0, Qt::AlignTop);
         QLabel *text = panelLabel(row, AppFontSize::bodyLarge, QFont::Bold);
-        text->setText(m_options.at(i));
+        // "+2" has no letter to read from: it stays beside its marker instead of at the far side.
+        setReadingText(text, m_options.at(i));
         rowLayout->addWidget(text, 1);
         m_optionsLayout->addWidget(row);
     }

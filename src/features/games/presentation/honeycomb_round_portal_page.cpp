@@ -256,6 +256,7 @@ void HoneycombRoundPortalPage::enterGame()
         m_sound->stop();
     Navigator *navigator = Navigator::of(this);
     auto *screen = new HoneycombBoardPage(m_services, m_inputs);
+    Navigator::setTransition(screen, PageTransition{std::chrono::milliseconds(420), std::chrono::milliseconds(300)});
     detach(navigator, navigator->pushReplacement(screen));
 }
 

@@ -25,6 +25,37 @@ QLabel *label(QWidget *owner, int pixelSize, QFont::Weight weight, const QColor 
     return created;
 }
 
+// A label's own colour does not follow the palette, so a label in a theme colour keeps the name of that colour and
+// takes it again when the theme changes (HomeDashboard::changeEvent).
+enum class TokenColor { primary, textPrimary, textSecondary };
+const char *tokenColorProperty = "homeTokenColor";
+
+QColor tokenColor(const AppThemeTokens &tokens, TokenColor color)
+{
+    switch (color) {
+    case TokenColor::primary:
+        return tokens.primary;
+    case TokenColor::textPrimary:
+        return tokens.textPrimary;
+    case TokenColor::textSecondary:
+        return tokens.textSecondary;
+    }
+    return tokens.textPrimary;
+}
+
+void setTokenColor(QLabel *label, TokenColor color)
+{
+    label->setProperty(tokenColorProperty, int(color));
+    setLabelColor(label, tokenColor(AppThemeTokens::fromPalette(label->parentWidget()->palette()), color));
+}
+
+QLabel *label(QWidget *owner, int pixelSize, QFont::Weight weight, TokenColor color, QString text = {})
+{
+    QLabel *created = label(owner, pixelSize, weight, QColor(), std::move(text));
+    setTokenColor(created, color);
+    return created;
+}
+
 } // namespace
 
 HomeDashboard::HomeDashboard(QWidget *parent)
@@ -41,8 +72,9 @@ HomeDashboard::HomeDashboard(QWidget *parent)
     layout->addWidget(buildSubjectCard());
 
     auto *shortcutHeading = new QHBoxLayout;
-    shortcutHeading->addWidget(label(this, 18, QFont::Bold, tokens.textPrimary, u"اختصارات الاستخدام"_s), 1);
+    shortcutHeading->addWidget(label(this, 18, QFont::Bold, TokenColor::textPrimary, u"اختصارات الاستخدام"_s), 1);
     auto *customize = new QPushButton(makeAppIcon(AppIcon::tune, tokens.primary), u"تخصيص"_s, this);
+    m_customizeButton = customize;
     customize->setObjectName(u"customizeButton"_s);
     customize->setFlat(true);
     customize->setCursor(Qt::PointingHandCursor);
@@ -61,7 +93,7 @@ HomeDashboard::HomeDashboard(QWidget *parent)
     m_emptyShortcuts->setObjectName(u"emptyShortcuts"_s);
     auto *emptyLayout = new QVBoxLayout(m_emptyShortcuts);
     emptyLayout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
-    emptyLayout->addWidget(label(m_emptyShortcuts, 14, QFont::Normal, tokens.textSecondary,
+    emptyLayout->addWidget(label(m_emptyShortcuts, 14, QFont::Normal, TokenColor::textSecondary,
                                  u"لم تختر اختصارات للصفحة الرئيسية. يمكنك إضافتها من زر «تخصيص»."_s));
     m_emptyShortcuts->hide();
     layout->addWidget(m_emptyShortcuts);
@@ -73,13 +105,11 @@ HomeDashboard::HomeDashboard(QWidget *parent)
 
     connect(m_menuButton, &QAbstractButton::clicked, this, &HomeDashboard::menuRequested);
     connect(customize, &QPushButton::clicked, this, &HomeDashboard::customizeRequested);
-    connect(m_subjectButton, &QAbstractButton::clicked, this,
-            [this] { Q_EMIT sectionRequested(AppMainSection::settings); });
+    connect(m_subjectButton, &QAbstractButton::clicked, this, &HomeDashboard::subjectSettingsRequested);
 }
 
 QWidget *HomeDashboard::buildHeader()
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *header = new QWidget(this);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
@@ -91,8 +121,8 @@ QWidget *HomeDashboard::buildHeader()
     row->addWidget(new HomeIconTile(AppIcon::home, 48, header));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(header, 22, QFont::Bold, tokens.textPrimary, u"الصفحة الرئيسية"_s));
-    texts->addWidget(label(header, 14, QFont::Normal, tokens.textSecondary,
+    texts->addWidget(label(header, 22, QFont::Bold, TokenColor::textPrimary, u"الصفحة الرئيسية"_s));
+    texts->addWidget(label(header, 14, QFont::Normal, TokenColor::textSecondary,
                            u"اختر ما تريد من القائمة الجانبية أو من الاختصارات أدناه."_s));
     row->addLayout(texts, 1);
     return header;
@@ -100,7 +130,6 @@ QWidget *HomeDashboard::buildHeader()
 
 QWidget *HomeDashboard::buildGreetingCard()
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     m_greetingCard = new HomeCard(this);
     m_greetingCard->setObjectName(u"greetingCard"_s);
     m_greetingCard->setGradient(true);
@@ -108,11 +137,11 @@ QWidget *HomeDashboard::buildGreetingCard()
     auto *textsLayout = new QVBoxLayout(texts);
     textsLayout->setContentsMargins(0, 0, 0, 0);
     textsLayout->setSpacing(6);
-    m_greetingTitle = label(texts, 22, QFont::Bold, tokens.textPrimary);
+    m_greetingTitle = label(texts, 22, QFont::Bold, TokenColor::textPrimary);
     m_greetingTitle->setObjectName(u"greetingTitle"_s);
     textsLayout->addWidget(m_greetingTitle);
     textsLayout->addWidget(
-        label(texts, 14, QFont::Normal, tokens.textSecondary,
+        label(texts, 14, QFont::Normal, TokenColor::textSecondary,
               u"يمكنك الوصول مباشرة إلى بطاقات الأسئلة وبنك الأسئلة وبقية أقسام البرنامج من القائمة الجانبية."_s));
     m_statusPill = new HomePill(m_greetingCard);
     m_statusPill->setObjectName(u"statusPill"_s);
@@ -127,7 +156,6 @@ QWidget *HomeDashboard::buildGreetingCard()
 
 QWidget *HomeDashboard::buildSubjectCard()
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     m_subjectCard = new HomeCard(this);
     m_subjectCard->setObjectName(u"subjectCard"_s);
     m_subjectTile = new HomeIconTile(AppIcon::book, 48, m_subjectCard);
@@ -136,13 +164,13 @@ QWidget *HomeDashboard::buildSubjectCard()
     auto *textsLayout = new QVBoxLayout(texts);
     textsLayout->setContentsMargins(0, 0, 0, 0);
     textsLayout->setSpacing(6);
-    m_subjectHeading = label(texts, 15, QFont::DemiBold, tokens.textSecondary);
+    m_subjectHeading = label(texts, 15, QFont::DemiBold, TokenColor::textSecondary);
     m_subjectHeading->setObjectName(u"subjectHeading"_s);
     textsLayout->addWidget(m_subjectHeading);
-    m_subjectName = label(texts, 20, QFont::Bold, tokens.primary);
+    m_subjectName = label(texts, 20, QFont::Bold, TokenColor::primary);
     m_subjectName->setObjectName(u"subjectName"_s);
     textsLayout->addWidget(m_subjectName);
-    m_subjectHint = label(texts, 14, QFont::Normal, tokens.textSecondary,
+    m_subjectHint = label(texts, 14, QFont::Normal, TokenColor::textSecondary,
                           u"اختر المادة التي سيعتمد عليها بنك الأسئلة والبطاقات."_s);
     textsLayout->addWidget(m_subjectHint);
     m_subjectPills = new QWidget(texts);
@@ -177,15 +205,14 @@ QWidget *HomeDashboard::buildSubjectCard()
 
 QWidget *HomeDashboard::buildAccountCard()
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *card = new HomeCard(this);
     card->setObjectName(u"accountCard"_s);
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     layout->setSpacing(12);
-    layout->addWidget(label(card, 17, QFont::Bold, tokens.textPrimary, u"حالة الحساب"_s));
+    layout->addWidget(label(card, 17, QFont::Bold, TokenColor::textPrimary, u"حالة الحساب"_s));
     auto *row = new QHBoxLayout;
-    row->addWidget(label(card, 14, QFont::Normal, tokens.textSecondary, u"حالة الحساب"_s), 1);
+    row->addWidget(label(card, 14, QFont::Normal, TokenColor::textSecondary, u"حالة الحساب"_s), 1);
     m_accountValue = label(card, 14, QFont::Bold, HomeColors::success);
     m_accountValue->setObjectName(u"accountStatus"_s);
     m_accountValue->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
@@ -229,7 +256,7 @@ void HomeDashboard::showSubject(const std::optional<HomeActiveSubject> &subject)
         m_subjectCard->setBorderColor([](const AppThemeTokens &) { return withAlpha(HomeColors::danger, 0.22); });
         m_subjectButton->setText(u"اختيار المادة"_s);
     }
-    setLabelColor(m_subjectHeading, AppThemeTokens::fromPalette(palette()).textPrimary);
+    setTokenColor(m_subjectHeading, TokenColor::textPrimary);
     m_subjectName->setVisible(set);
     m_subjectPills->setVisible(set);
     m_subjectHint->setVisible(!set);
@@ -271,6 +298,19 @@ void HomeDashboard::setUnreadCount(int count)
 void HomeDashboard::setDrawerMode(bool drawerMode)
 {
     m_menuButton->setVisible(drawerMode);
+}
+
+void HomeDashboard::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange && m_customizeButton) {
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+        m_customizeButton->setIcon(makeAppIcon(AppIcon::tune, tokens.primary));
+        for (QLabel *themed : findChildren<QLabel *>()) {
+            if (const QVariant color = themed->property(tokenColorProperty); color.isValid())
+                setLabelColor(themed, tokenColor(tokens, TokenColor(color.toInt())));
+        }
+    }
+    QWidget::changeEvent(event);
 }
 
 void HomeDashboard::resizeEvent(QResizeEvent *event)

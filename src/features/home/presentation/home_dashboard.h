@@ -42,10 +42,13 @@ public:
 
 Q_SIGNALS:
     void sectionRequested(AppMainSection section);
+    // The subject card's button: the settings, on the subject section.
+    void subjectSettingsRequested();
     void customizeRequested();
     void menuRequested();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -77,6 +80,7 @@ private:
     QList<HomeShortcutCard *> m_shortcutCards;
     QList<AppMainSection> m_shortcuts;
     QLabel *m_accountValue;
+    QPushButton *m_customizeButton = nullptr;
     int m_unreadCount = 0;
     int m_columns = 0;
 };

@@ -20,4 +20,6 @@ struct HomePagesServices {
     HomePages pages;
     std::function<QWidget *()> login;
     TimerClock &clock;
+    // The settings screen open on its subject section, for the subject card's button; empty: the settings page.
+    std::function<QWidget *()> subjectSettings = {};
 };

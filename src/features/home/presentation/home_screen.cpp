@@ -92,6 +92,8 @@ HomeScreen::HomeScreen(HomePagesServices services, std::optional<QString> resetN
     connect(m_loadState, &AppLoadStateCard::retryRequested, this, [this] { detach(this, reloadProfile()); });
     connect(m_dashboard, &HomeDashboard::sectionRequested, this,
             [this](AppMainSection section) { detach(this, openSection(section)); });
+    connect(m_dashboard, &HomeDashboard::subjectSettingsRequested, this,
+            [this] { detach(this, openSection(AppMainSection::settings, true)); });
     connect(m_dashboard, &HomeDashboard::customizeRequested, this, [this] { detach(this, customizeShortcuts()); });
     connect(m_dashboard, &HomeDashboard::menuRequested, this, [this] {
         if (m_drawer)
@@ -220,7 +222,7 @@ void HomeScreen::showUnreadCount()
         sidebar->setUnreadCount(count);
 }
 
-QCoro::Task<> HomeScreen::openSection(AppMainSection section)
+QCoro::Task<> HomeScreen::openSection(AppMainSection section, bool onSubject)
 {
     closeDrawer();
     if (!m_record)
@@ -260,7 +262,7 @@ QCoro::Task<> HomeScreen::openSection(AppMainSection section)
                                                                : notActiveMessage);
             co_return;
         }
-        const bool opened = co_await openPage(section);
+        const bool opened = co_await openPage(section, onSubject);
         if (opened && self)
             co_await reloadProfile();
         co_return;
@@ -313,10 +315,11 @@ QCoro::Task<> HomeScreen::openProtected(AppMainSection section)
     co_await openPage(section);
 }
 
-QCoro::Task<bool> HomeScreen::openPage(AppMainSection section)
+QCoro::Task<bool> HomeScreen::openPage(AppMainSection section, bool onSubject)
 {
     Navigator *navigator = Navigator::of(this);
-    const HomePageFactory factory = m_pages.value(section);
+    const HomePageFactory factory = onSubject && m_services.subjectSettings ? m_services.subjectSettings
+                                                                            : m_pages.value(section);
     if (!navigator || !factory)
         co_return false;
     QWidget *page = factory();

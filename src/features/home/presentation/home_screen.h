@@ -71,7 +71,8 @@ public Q_SLOTS:
     QCoro::Task<> reloadProfile();
     QCoro::Task<> refreshUnreadCount();
     // The one entry point of the sidebar, the shortcut cards and the subject card's button.
-    QCoro::Task<> openSection(AppMainSection section);
+    // onSubject: the settings open on the subject section.
+    QCoro::Task<> openSection(AppMainSection section, bool onSubject = false);
     QCoro::Task<> customizeShortcuts();
     QCoro::Task<> signOut();
 
@@ -84,7 +85,7 @@ private:
     QCoro::Task<> loadShortcuts();
     QCoro::Task<> openProtected(AppMainSection section);
     // Pushes the section's page and waits until it closes. False when no page could be opened.
-    QCoro::Task<bool> openPage(AppMainSection section);
+    QCoro::Task<bool> openPage(AppMainSection section, bool onSubject = false);
     void showMessage(const QString &text);
     void showRecord();
     void showUnreadCount();

@@ -87,26 +87,26 @@ private:
     QColor m_color;
 };
 
-// The program's glyph set has no separate warning, seal or chat glyphs: each kind maps to the nearest one it has.
+// The program's glyph set has no seal or rule glyphs: those kinds map to the nearest one it has.
 AppIcon personalIconFor(const QString &type)
 {
     if (type.contains(u"reported"))
-        return AppIcon::error;
+        return AppIcon::warning;
     if (type.contains(u"approved") || type.contains(u"resolved"))
         return AppIcon::check;
     if (type.contains(u"changes") || type.contains(u"dismissed"))
         return AppIcon::checklist;
     if (type.contains(u"message"))
-        return AppIcon::help;
+        return AppIcon::chatUnread;
     return AppIcon::bell;
 }
 
 AppIcon adminIconFor(const QString &type)
 {
     if (type.contains(u"support"))
-        return AppIcon::help;
+        return AppIcon::supportAgent;
     if (type.contains(u"question_report"))
-        return AppIcon::checklist;
+        return AppIcon::factCheck;
     return AppIcon::adminShield;
 }
 

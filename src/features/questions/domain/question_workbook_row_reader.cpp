@@ -87,17 +87,22 @@ Outcome QuestionWorkbookRowReader::read(const QStringList &rawCells, int rowInde
     switch (*type) {
     case QuestionType::multipleChoice: {
         static const QStringList ids{u"A"_s, u"B"_s, u"C"_s, u"D"_s};
+        const QString named = answer.toLower();
+        const std::optional<int> letter = optionLetterIndex(named);
+        // The letter names the option column as the teacher sees it, so it is mapped before empty options drop
+        // out; read against the shortened list it would name another option (a formula cell reads as empty).
+        std::optional<int> index;
         for (int column = firstOptionColumn; column < columnCount; ++column) {
-            if (!cells.at(column).isEmpty())
-                options.append(QuestionOption{ids.at(options.size()), cells.at(column), false});
+            if (cells.at(column).isEmpty())
+                continue;
+            if (letter && *letter == column - firstOptionColumn)
+                index = int(options.size());
+            options.append(QuestionOption{ids.at(options.size()), cells.at(column), false});
         }
         if (options.size() < 2)
             return failure(u"أسئلة الاختيار من متعدد تتطلب خيارين على الأقل"_s);
-
-        const QString named = answer.toLower();
-        std::optional<int> index = optionLetterIndex(named);
-        if (index && *index >= options.size())
-            return failure(u"تعذر تحديد الإجابة الصحيحة للاختيار المتعدد"_s);
+        if (letter && !index)
+            return failure(u"الإجابة الصحيحة تشير إلى خيار فارغ"_s);
         if (!index) {
             for (int i = 0; i < options.size(); ++i) {
                 if (options.at(i).text.trimmed().toLower() == named) {

@@ -436,8 +436,11 @@ QCoro::Task<> LoginScreen::refreshBackgroundImage()
     const std::optional<QString> address = theme.loginBackgroundUrl();
     const bool fromFile = file && !file->isEmpty() && QFileInfo::exists(*file);
     const QString source = fromFile ? *file : address.value_or(QString());
-    if (source == m_backgroundSource)
+    if (source == m_backgroundSource) {
+        // A load still running is for a source the theme has since dropped (withdrawn, or changed and back).
+        m_backgroundLoads.supersede();
         co_return;
+    }
     const RequestTicket ticket = m_backgroundLoads.next();
 
     QImage image;

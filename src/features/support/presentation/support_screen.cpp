@@ -12,6 +12,7 @@
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_tappable_card.h"
+#include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -75,9 +76,9 @@ QDialog *buildCreatedDialog(const QString &ticketNumber, QWidget *parent)
     title->setText(dialog->windowTitle());
     QLabel *message = createPlainLabel(chromeFont(dialog, 14), tokens.textSecondary, dialog);
     message->setObjectName(u"message"_s);
-    message->setText(ticketNumber.isEmpty()
-                         ? u"تم استلام طلبك وسيظهر ضمن طلبات الدعم."_s
-                         : u"رقم التذكرة: "_s + ticketNumber + u"\n\nتم تحديد المنتج تلقائيًا: زيلفورا."_s);
+    message->setText(ticketNumber.isEmpty() ? u"تم استلام طلبك وسيظهر ضمن طلبات الدعم."_s
+                                            : u"رقم التذكرة: "_s + isolateLeftToRight(ticketNumber)
+                             + u"\n\nتم تحديد المنتج تلقائيًا: زيلفورا."_s);
     auto *ok = new AppPrimaryButton(u"حسنًا"_s, AppIcon::none, dialog);
     QObject::connect(ok, &QAbstractButton::clicked, dialog, &QDialog::accept);
     auto *buttons = new QHBoxLayout;
@@ -166,8 +167,8 @@ SupportScreen::SupportScreen(SupportPagesServices services, QWidget *parent)
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(u"tabs"_s);
     m_tabs->setDocumentMode(true);
-    m_tabs->addTab(buildNewTicketTab(), makeAppIcon(AppIcon::help, tokens.primary), u"طلب دعم جديد"_s);
-    m_tabs->addTab(buildMyTicketsTab(), makeAppIcon(AppIcon::checklist, tokens.primary), u"طلباتي"_s);
+    m_tabs->addTab(buildNewTicketTab(), makeAppIcon(AppIcon::addComment, tokens.primary), u"طلب دعم جديد"_s);
+    m_tabs->addTab(buildMyTicketsTab(), makeAppIcon(AppIcon::ticket, tokens.primary), u"طلباتي"_s);
     m_tabs->setCurrentIndex(0);
 
     auto *layout = new QVBoxLayout(this);
@@ -226,7 +227,7 @@ QWidget *SupportScreen::buildNewTicketTab()
     auto *note = createPlainLabel(chromeFont(this, 12), tokens.textSecondary, form);
     note->setText(u"لا ترسل كلمة المرور أو رموز التحقق أو أي بيانات دخول حساسة."_s);
 
-    m_submitButton = new AppPrimaryButton(u"إرسال طلب الدعم"_s, AppIcon::help, form);
+    m_submitButton = new AppPrimaryButton(u"إرسال طلب الدعم"_s, AppIcon::supportAgent, form);
     m_submitButton->setObjectName(u"submitButton"_s);
 
     auto *formLayout = new QVBoxLayout(form);
@@ -267,8 +268,8 @@ QWidget *SupportScreen::buildNewTicketTab()
     channelsLayout->setSpacing(10);
     channelsLayout->addWidget(channelsHeading);
     channelsLayout->addWidget(channelsText);
-    channelsLayout->addWidget(addressRow(AppIcon::help, m_supportEmail, m_copyEmailButton, channels));
-    channelsLayout->addWidget(addressRow(AppIcon::quiz, m_helpCenter, copyLink, channels));
+    channelsLayout->addWidget(addressRow(AppIcon::mail, m_supportEmail, m_copyEmailButton, channels));
+    channelsLayout->addWidget(addressRow(AppIcon::book, m_helpCenter, copyLink, channels));
 
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);

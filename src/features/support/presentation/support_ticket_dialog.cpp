@@ -122,7 +122,7 @@ SupportTicketDialog::SupportTicketDialog(SupportTicketRepository &repository, Su
         m_replyField->setObjectName(u"replyField"_s);
         m_replyField->setLayoutDirection(Qt::RightToLeft);
         m_replyField->setLineRange(2, 4);
-        m_sendButton = new AppPrimaryButton(u"إرسال الرد"_s, AppIcon::arrowLeft, content);
+        m_sendButton = new AppPrimaryButton(u"إرسال الرد"_s, AppIcon::send, content);
         m_sendButton->setObjectName(u"sendReplyButton"_s);
         auto *sendRow = new QHBoxLayout;
         sendRow->addStretch(1);

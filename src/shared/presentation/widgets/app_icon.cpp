@@ -637,6 +637,81 @@ void drawGlyph(GlyphPainter &glyph, AppIcon icon)
         glyph.stroke(circle(QPointF(10.5, 10.5), 6), 2);
         glyph.stroke(polyline({{15, 15}, {20, 20}}), 2.4);
         return;
+    case AppIcon::mail:
+        glyph.body(roundedRect(3, 5.5, 18, 13, 2));
+        glyph.detail(polyline({{3.8, 7}, {12, 12.8}, {20.2, 7}}));
+        return;
+    case AppIcon::send: {
+        // The paper plane flies toward the end of a right-to-left line, to the left.
+        QPainterPath plane;
+        plane.moveTo(21, 12);
+        plane.lineTo(3, 4);
+        plane.lineTo(7, 20);
+        plane.lineTo(12.5, 14.5);
+        plane.closeSubpath();
+        glyph.body(plane);
+        glyph.detail(polyline({{12.5, 14.5}, {3, 4}}));
+        return;
+    }
+    case AppIcon::addComment: {
+        QPainterPath bubble = roundedRect(3, 3.5, 18, 13.5, 2.5);
+        bubble.moveTo(7, 17);
+        bubble.lineTo(7, 21);
+        bubble.lineTo(11, 17);
+        glyph.body(bubble);
+        glyph.detail(polyline({{12, 7}, {12, 13.5}}));
+        glyph.detail(polyline({{8.75, 10.25}, {15.25, 10.25}}));
+        return;
+    }
+    case AppIcon::ticket: {
+        QPainterPath stub;
+        stub.moveTo(3, 6);
+        stub.lineTo(21, 6);
+        stub.lineTo(21, 9.6);
+        stub.arcTo(QRectF(18.6, 9.6, 4.8, 4.8), 90, 180);
+        stub.lineTo(21, 18);
+        stub.lineTo(3, 18);
+        stub.lineTo(3, 14.4);
+        stub.arcTo(QRectF(0.6, 9.6, 4.8, 4.8), 270, 180);
+        stub.closeSubpath();
+        glyph.body(stub);
+        glyph.detail(polyline({{9, 9.5}, {15, 9.5}}));
+        glyph.detail(polyline({{9, 14.5}, {15, 14.5}}));
+        return;
+    }
+    case AppIcon::chatUnread: {
+        QPainterPath bubble = roundedRect(3, 5, 15, 12, 2.5);
+        bubble.moveTo(6.5, 17);
+        bubble.lineTo(6.5, 20.5);
+        bubble.lineTo(10, 17);
+        glyph.body(bubble);
+        glyph.mark(circle(QPointF(19.2, 5.2), 2.6));
+        return;
+    }
+    case AppIcon::supportAgent: {
+        glyph.body(circle(QPointF(12, 10), 4.2));
+        QPainterPath headset;
+        headset.arcMoveTo(QRectF(4.5, 3, 15, 15), 180);
+        headset.arcTo(QRectF(4.5, 3, 15, 15), 180, -180);
+        glyph.stroke(headset);
+        glyph.body(roundedRect(3.6, 9.5, 2.6, 4.5, 1.1));
+        glyph.body(roundedRect(17.8, 9.5, 2.6, 4.5, 1.1));
+        glyph.stroke(polyline({{19.1, 14}, {19.1, 15.5}, {15, 17}}));
+        QPainterPath shoulders;
+        shoulders.moveTo(5, 21);
+        shoulders.cubicTo(5.5, 17.5, 8.5, 16, 12, 16);
+        shoulders.cubicTo(15.5, 16, 18.5, 17.5, 19, 21);
+        glyph.stroke(shoulders);
+        return;
+    }
+    case AppIcon::factCheck: {
+        glyph.body(roundedRect(2.5, 4, 19, 16, 2));
+        glyph.detail(polyline({{6, 9}, {11, 9}}));
+        glyph.detail(polyline({{6, 12.5}, {11, 12.5}}));
+        glyph.detail(polyline({{6, 16}, {11, 16}}));
+        glyph.detail(polyline({{13.3, 12.2}, {15, 13.9}, {18.4, 10.4}}));
+        return;
+    }
     default:
         return; // the game's line glyphs, drawn by paintLineGlyph()
     }

@@ -71,6 +71,13 @@ enum class AppIcon {
     heartFilled,
     edit,
     search,
+    mail,
+    send,
+    addComment,
+    ticket,
+    chatUnread,
+    supportAgent,
+    factCheck,
     // The game's line glyphs, drawn with 2-px strokes straight onto the painter; they have no filled or mirrored
     // variant. Keep them last: the painter tells them apart by their place in this list.
     dice,

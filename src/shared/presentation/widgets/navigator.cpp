@@ -1,13 +1,23 @@
 #include "shared/presentation/widgets/navigator.h"
 
+#include "platform/async/timer_clock.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString leaveHandlerName = u"navigatorLeaveHandler"_s;
+const char *enterProperty = "navigatorEnterMs";
+const char *leaveProperty = "navigatorLeaveMs";
+// About sixty steps a second.
+constexpr std::chrono::milliseconds fadeStep{16};
 
 // Rides on the page as a child, so the handler goes with the page and needs no registry.
 class LeaveHandlerHolder : public QObject
@@ -43,6 +53,7 @@ Navigator::Navigator(QStackedWidget *stack)
 
 Navigator::~Navigator()
 {
+    m_fadeTimer.reset();
     // Pages may outlive us for a moment while the stack tears down; their awaiting flows must still end.
     for (const Entry &entry : std::as_const(m_entries))
         entry.closed.complete(QVariant());
@@ -69,6 +80,30 @@ void Navigator::setLeaveHandler(QWidget *page, LeaveHandler handler)
         }
     }
     new LeaveHandlerHolder(page, std::move(handler));
+}
+
+void Navigator::setTransition(QWidget *page, PageTransition transition)
+{
+    page->setProperty(enterProperty, qlonglong(transition.enter.count()));
+    page->setProperty(leaveProperty, qlonglong(transition.leave.count()));
+}
+
+PageTransition Navigator::transitionOf(const QWidget *page)
+{
+    PageTransition transition;
+    if (!page)
+        return transition;
+    if (const QVariant enter = page->property(enterProperty); enter.isValid())
+        transition.enter = std::chrono::milliseconds(enter.toLongLong());
+    if (const QVariant leave = page->property(leaveProperty); leave.isValid())
+        transition.leave = std::chrono::milliseconds(leave.toLongLong());
+    return transition;
+}
+
+void Navigator::setClock(TimerClock *clock)
+{
+    endTransition();
+    m_clock = clock;
 }
 
 QWidget *Navigator::currentPage() const
@@ -174,12 +209,59 @@ void Navigator::onPageDestroyed(QObject *page)
 void Navigator::showTopPage()
 {
     QWidget *top = currentPage();
+    QWidget *before = m_shownPage;
+    if (top && before && before != top && m_clock) {
+        // A page still in the stack under the new one came before it: the new one enters. Otherwise the page that
+        // was shown is leaving.
+        const bool entering = m_entries.size() > 1
+            && std::any_of(m_entries.cbegin(), m_entries.cend() - 1,
+                           [before](const Entry &entry) { return entry.page == before; });
+        startTransition(before, entering ? transitionOf(top).enter : transitionOf(before).leave);
+    }
     if (top && m_stack->currentWidget() != top)
         m_stack->setCurrentWidget(top);
     if (m_shownPage == top)
         return;
     m_shownPage = top;
     Q_EMIT currentPageChanged(top);
+}
+
+void Navigator::startTransition(QWidget *from, std::chrono::milliseconds duration)
+{
+    endTransition();
+    if (duration <= std::chrono::milliseconds(0) || !m_stack->isVisible())
+        return;
+    // A picture of the page, taken before it goes: a page that leaves is deleted right after.
+    m_fading = new QLabel(m_stack);
+    m_fading->setObjectName(u"navigatorFadingPicture"_s);
+    m_fading->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_fading->setPixmap(from->grab());
+    m_fading->setGeometry(m_stack->rect());
+    auto *opacity = new QGraphicsOpacityEffect(m_fading);
+    opacity->setOpacity(1.0);
+    m_fading->setGraphicsEffect(opacity);
+    m_fading->show();
+    m_fading->raise();
+    m_fadeDuration = duration;
+    m_fadeElapsed = std::chrono::milliseconds(0);
+    m_fadeTimer = m_clock->startRepeating(fadeStep, [this, opacity] {
+        m_fadeElapsed += fadeStep;
+        if (m_fadeElapsed >= m_fadeDuration) {
+            endTransition();
+            return;
+        }
+        opacity->setOpacity(1.0 - double(m_fadeElapsed.count()) / double(m_fadeDuration.count()));
+    });
+}
+
+void Navigator::endTransition()
+{
+    m_fadeTimer.reset();
+    if (m_fading) {
+        m_fading->hide();
+        m_fading->deleteLater();
+        m_fading = nullptr;
+    }
 }
 
 #include "moc_navigator.cpp"

@@ -8,15 +8,30 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 
+class ClockTimer;
+class QLabel;
 class QStackedWidget;
 class QWidget;
+class TimerClock;
+
+// How a page comes and goes: the page it replaces on screen fades out over enter as it comes, and it fades out
+// over leave as it goes. Zero shows the change at once.
+struct PageTransition {
+    static constexpr std::chrono::milliseconds standardDuration{200};
+
+    std::chrono::milliseconds enter = standardDuration;
+    std::chrono::milliseconds leave = standardDuration;
+};
 
 // The stack of full-window pages shown in one QStackedWidget. Pages are handed over on push and deleted
 // when they leave the stack. Every task returned by a push completes exactly once: with the page's result
 // when it is popped, with an empty result when it is replaced, removed or destroyed, or when the navigator
-// itself goes away, so a flow awaiting a page can never hang.
+// itself goes away, so a flow awaiting a page can never hang. With a clock, each change of page runs a transition
+// (PageTransition): a picture of the page that was shown fades out over the new one, which is current at once.
 class Navigator : public QObject
 {
     Q_OBJECT
@@ -33,6 +48,14 @@ public:
     static Navigator *of(const QWidget *widget);
     // The page's own leave handling, applied by maybePop() (the page chrome's back buttons).
     static void setLeaveHandler(QWidget *page, LeaveHandler handler);
+    // The page's own transition in place of the standard one.
+    static void setTransition(QWidget *page, PageTransition transition);
+    static PageTransition transitionOf(const QWidget *page);
+
+    // The clock transitions run on; without one (nullptr) pages change at once. It must outlive the navigator.
+    void setClock(TimerClock *clock);
+    // The picture of the page that left, while it fades; nullptr when no transition runs.
+    QLabel *fadingPicture() const { return m_fading; }
 
     QCoro::Task<QVariant> push(QWidget *page);
     // The replaced page's push completes with resultOfReplaced.
@@ -62,8 +85,15 @@ private:
     void removeEntry(qsizetype index, QVariant result);
     void onPageDestroyed(QObject *page);
     void showTopPage();
+    void startTransition(QWidget *from, std::chrono::milliseconds duration);
+    void endTransition();
 
     QStackedWidget *m_stack;
+    TimerClock *m_clock = nullptr;
+    QLabel *m_fading = nullptr;
+    std::unique_ptr<ClockTimer> m_fadeTimer;
+    std::chrono::milliseconds m_fadeDuration{0};
+    std::chrono::milliseconds m_fadeElapsed{0};
     QList<Entry> m_entries;
     QPointer<QWidget> m_shownPage;
 };

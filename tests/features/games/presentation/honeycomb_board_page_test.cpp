@@ -23,6 +23,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantAnimation>
@@ -113,6 +115,7 @@ private Q_SLOTS:
     void theHeaderChipsFollowTheMode_data();
     void theHeaderChipsFollowTheMode();
     void theHeaderTakesOneRowFrom760Pixels();
+    void stackedTheQuestionScrollsIntoViewAndTheBoardComesBackAfterJudging();
     void theProjectorButtonIgnoresPressesWhileOpening();
 
 private:
@@ -521,6 +524,33 @@ void HoneycombBoardPageTest::theSidePanelStandsBesideTheBoardFrom1100Pixels()
         const QPoint boardAt = screen->boardView()->mapTo(screen, QPoint(0, 0));
         QVERIFY(panelAt.y() > boardAt.y());
     }
+}
+
+void HoneycombBoardPageTest::stackedTheQuestionScrollsIntoViewAndTheBoardComesBackAfterJudging()
+{
+    HoneycombBoardPage *screen = enter(matchOf(HoneycombPlayMode::turns));
+    QVERIFY(screen);
+    setBodyWidth(900);
+    QCOMPARE(screen->arrangement(), HoneycombBoardPage::Arrangement::stacked);
+    m_harness->stack->resize(m_harness->stack->width(), 700);
+    GameScreenHarness::settle();
+    startTurnsWith(red);
+    auto *scroll = qobject_cast<QScrollArea *>(screen->sidePanel()->parentWidget()->parentWidget()->parentWidget());
+    QVERIFY(scroll);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    QCOMPARE(bar->value(), 0);
+
+    tapCell(2, 0);
+    QTRY_VERIFY(questionPanel()->isVisible());
+    QVERIFY(bar->value() > 0);
+    const QRect shown = scroll->viewport()->rect();
+    const QPoint panelTop = screen->sidePanel()->mapTo(scroll->viewport(), QPoint(0, 0));
+    QVERIFY2(shown.contains(panelTop), "the panel's top is in view");
+
+    // Clicked where it stands, wherever the panel has scrolled to.
+    questionPanel()->wrongButton()->click();
+    QTRY_VERIFY(!questionPanel()->isVisible());
+    QCOMPARE(bar->value(), 0);
 }
 
 void HoneycombBoardPageTest::theHeaderChipsFollowTheMode_data()

@@ -77,6 +77,9 @@ private Q_SLOTS:
     void theClockButtonStartsOrPausesAsTheClockStands();
     void theAnswerAndOptionsFadeInAndOut();
     void everyBankTextIsShownAsTyped();
+    void textsWithoutALetterStandAtTheReadingStart();
+    void theTogglesShowAListAnEyeOrACrossedEye_data();
+    void theTogglesShowAListAnEyeOrACrossedEye();
 
 private:
     HoneycombQuestionPanel *makePanel(const HoneycombQuestionPanelInputs &inputs);
@@ -386,6 +389,54 @@ void HoneycombQuestionPanelTest::everyBankTextIsShownAsTyped()
     QCOMPARE(panel->badges().first().text, u"المجال: <u>رياضيات</u>"_s);
     for (const QLabel *label : panel->findChildren<QLabel *>())
         QCOMPARE(label->textFormat(), Qt::PlainText);
+}
+
+void HoneycombQuestionPanelTest::textsWithoutALetterStandAtTheReadingStart()
+{
+    Question question = questionOf(QuestionType::multipleChoice, {u"+2"_s, u"-3"_s, u"Paris"_s, u"الرياض"_s});
+    question.text = u"1 + 1 = ?"_s;
+    HoneycombQuestionPanelInputs inputs = inputsFor(question, u"+2"_s);
+    inputs.showOptions = true;
+    inputs.showAnswer = true;
+    const HoneycombQuestionPanel *panel = makePanel(inputs);
+    QCOMPARE(panel->layoutDirection(), Qt::RightToLeft);
+
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignAbsolute;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignAbsolute;
+    const auto side = [](const QLabel *label) {
+        return label->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute);
+    };
+    QCOMPARE(side(panel->questionLabel()), right);
+    QCOMPARE(side(panel->answerLabel()), right);
+    QList<Qt::Alignment> options;
+    for (const QWidget *row : panel->optionsBox()->findChildren<QWidget *>(u"optionRow"_s))
+        options.append(side(row->findChildren<QLabel *>().last()));
+    QCOMPARE(options, (QList<Qt::Alignment>{right, right, left, right}));
+}
+
+void HoneycombQuestionPanelTest::theTogglesShowAListAnEyeOrACrossedEye_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<AppIcon>("optionsIcon");
+    QTest::addColumn<AppIcon>("answerIcon");
+
+    QTest::newRow("covered") << false << AppIcon::list << AppIcon::eyeOpen;
+    QTest::newRow("uncovered") << true << AppIcon::eyeOff << AppIcon::eyeOff;
+}
+
+void HoneycombQuestionPanelTest::theTogglesShowAListAnEyeOrACrossedEye()
+{
+    QFETCH(bool, shown);
+    QFETCH(AppIcon, optionsIcon);
+    QFETCH(AppIcon, answerIcon);
+    HoneycombQuestionPanelInputs inputs = inputsFor(questionOf(QuestionType::multipleChoice, {u"1"_s, u"2"_s}));
+    inputs.showOptions = shown;
+    inputs.showAnswer = shown;
+
+    const HoneycombQuestionPanel *panel = makePanel(inputs);
+
+    QCOMPARE(panel->optionsToggle()->appIcon(), optionsIcon);
+    QCOMPARE(panel->answerToggle()->appIcon(), answerIcon);
 }
 
 QTEST_MAIN(HoneycombQuestionPanelTest)
