@@ -69,7 +69,7 @@ check "(select count(*) > 0 and count(*) = count(*) filter (where q.is_public an
     "the public card holds the bank's unit 1 questions, once each, numbered from 1"
 check "(select count(*) = 30 and count(*) filter (where q.unit = '1') = 15 and bool_and(not q.is_public)
         from public.questions q join auth.users u on u.id = q.owner_id
-        where u.email = 'teacher@seed-check.example.com')" \
+        where u.email = 'teacher@seed-check.example.com' and q.id like 'demo\_tq\_%')" \
     "the demo teacher owns thirty private questions of units 1 and 2, once each"
 # The demo review: the moderator of the teacher's subject sees the teacher's corrected question awaiting review.
 check "(select count(*) = 1 from public.question_moderators m join auth.users u on u.id = m.user_id

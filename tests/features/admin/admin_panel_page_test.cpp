@@ -19,6 +19,8 @@
 #include <QResizeEvent>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using AdminPeopleFixture::Caller;
 
@@ -263,10 +265,14 @@ void AdminPanelPageTest::theReviewQueueIsHostedWithAnAdministratorsAccess()
     QCOMPARE(page.sectionView()->height(), 760);
     QVERIFY(page.sectionView()->findChild<QLabel *>(u"hostedQueue"_s));
 
-    // Without the moderation area's panel, the section is still being prepared.
-    AdminPanelPage bare(adminPagesServices(app.services()), u"reviewQueue"_s);
-    QTRY_COMPARE(bare.bodyState(), AdminPanelPage::BodyState::sections);
-    QCOMPARE(bare.sectionView()->objectName(), u"adminPreparingView"_s);
+    // The program's own wiring hosts the moderation area's panel there.
+    AdminPanelPage wired(adminPagesServices(app.services()), u"reviewQueue"_s);
+    QTRY_COMPARE(wired.bodyState(), AdminPanelPage::BodyState::sections);
+    QCOMPARE(wired.sectionView()->objectName(), u"reviewQueueBox"_s);
+    const QList<QWidget *> hosted = wired.sectionView()->findChildren<QWidget *>();
+    QVERIFY(std::any_of(hosted.begin(), hosted.end(), [](const QWidget *widget) {
+        return qstrcmp(widget->metaObject()->className(), "QuestionReviewPanel") == 0;
+    }));
 }
 
 void AdminPanelPageTest::aPlainAdministratorIsToldTheAdministratorsSectionIsNotTheirs()
