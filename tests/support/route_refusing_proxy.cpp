@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -16,13 +17,23 @@ struct RouteRefusingProxy::Server {
     int port = 0;
     std::string targetHost;
     int targetPort = 0;
+    std::mutex refusedLock;
     std::vector<std::string> refused;
     std::atomic<int> refusedCount{0};
 
     void handle(const httplib::Request &request, httplib::Response &response)
     {
-        for (const std::string &path : refused) {
-            if (request.path == path) {
+        std::vector<std::string> entries;
+        {
+            const std::lock_guard lock(refusedLock);
+            entries = refused;
+        }
+        for (const std::string &entry : entries) {
+            // "GET /rest/v1/x" refuses one method of the path; a bare path refuses every method.
+            const std::size_t space = entry.find(' ');
+            const bool methodMatches = space == std::string::npos || entry.compare(0, space, request.method) == 0;
+            const std::string path = space == std::string::npos ? entry : entry.substr(space + 1);
+            if (methodMatches && request.path == path) {
                 ++refusedCount;
                 response.status = 503;
                 response.set_content(R"({"message":"refused by the test proxy"})", "application/json");
@@ -86,6 +97,12 @@ RouteRefusingProxy::~RouteRefusingProxy()
 QUrl RouteRefusingProxy::url() const
 {
     return QUrl(u"http://127.0.0.1:%1"_s.arg(m_server->port));
+}
+
+void RouteRefusingProxy::refuse(const QString &path)
+{
+    const std::lock_guard lock(m_server->refusedLock);
+    m_server->refused.push_back(path.toStdString());
 }
 
 int RouteRefusingProxy::refusedCount() const

@@ -6,8 +6,8 @@
 #include <memory>
 
 // A local HTTP proxy in front of the test backend that passes every request through, except those to the listed
-// paths (e.g. "/rest/v1/rpc/list_my_admin_notifications"), which it answers with 503: one route of the real backend
-// failing while the rest keep working.
+// paths (e.g. "/rest/v1/rpc/list_my_admin_notifications", or "GET /rest/v1/question_sources" for one method of a
+// path), which it answers with 503: one route of the real backend failing while the rest keep working.
 class RouteRefusingProxy
 {
 public:
@@ -16,6 +16,8 @@ public:
     ~RouteRefusingProxy();
 
     QUrl url() const;
+    // Refuses one more path (or method and path) from now on.
+    void refuse(const QString &path);
     // How many requests it has refused so far.
     int refusedCount() const;
 

@@ -65,6 +65,15 @@ RestQuery &RestQuery::in(QString column, QList<RestValue> values)
     return *this;
 }
 
+RestQuery &RestQuery::notIn(QString column, QList<RestValue> values)
+{
+    QStringList items;
+    for (const RestValue &value : values)
+        items.append(quoted(value.text()));
+    m_filters.append({std::move(column), u"not.in.("_s + items.join(u',') + u')'});
+    return *this;
+}
+
 RestQuery &RestQuery::either(QList<RestCondition> conditions)
 {
     QStringList expressions;

@@ -28,6 +28,7 @@ public:
     RestQuery &select(QString columns = QStringLiteral("*"));
     RestQuery &eq(QString column, RestValue value);
     RestQuery &in(QString column, QList<RestValue> values);
+    RestQuery &notIn(QString column, QList<RestValue> values);
     // Rows that meet at least one of the conditions.
     RestQuery &either(QList<RestCondition> conditions);
     // Without a direction: descending with empty values last. Several calls order by several columns.

@@ -135,6 +135,10 @@ void RestQueryTest::quotesListValuesThatTheGrammarReserves()
     QVERIFY2(onlySafeCharacters(query.encodedQuery()), query.encodedQuery().constData());
     QCOMPARE(valueOf(query, u"subject"_s), u"in.("_s + inList + u",x)"_s);
     QCOMPARE(RestQuery::quoted(value), inList);
+
+    RestQuery excluding(u"questions"_s);
+    excluding.notIn(u"subject"_s, {value, u"x"_s});
+    QCOMPARE(valueOf(excluding, u"subject"_s), u"not.in.("_s + inList + u",x)"_s);
 }
 
 void RestQueryTest::buildsEitherOrFiltersFromQuotedConditions()
@@ -143,8 +147,7 @@ void RestQueryTest::buildsEitherOrFiltersFromQuotedConditions()
     query.either({RestCondition::eq(u"stage"_s, commaValue), RestCondition::eq(u"is_public"_s, true),
                   RestCondition::in(u"unit"_s, {u"1"_s, parenthesesValue})});
     QVERIFY(onlySafeCharacters(query.encodedQuery()));
-    QCOMPARE(valueOf(query, u"or"_s),
-             u"(stage.eq.\"الصف الأول, متوسط\",is_public.eq.true,unit.in.(1,\"(a)\"))"_s);
+    QCOMPARE(valueOf(query, u"or"_s), u"(stage.eq.\"الصف الأول, متوسط\",is_public.eq.true,unit.in.(1,\"(a)\"))"_s);
 }
 
 void RestQueryTest::ordersDescendingWithEmptyLastUnlessTold_data()
@@ -225,11 +228,12 @@ void RestQueryTest::writesFlagsAndNumbersAsTheGrammarSpellsThem()
 {
     RestQuery query(u"t"_s);
     query.eq(u"a"_s, true).eq(u"b"_s, false).eq(u"c"_s, 42).eq(u"d"_s, qint64(9007199254740993)).eq(u"e"_s, 0.5);
-    QCOMPARE(decoded(query.encodedQuery()), (Parameters{{u"a"_s, u"eq.true"_s},
-                                                        {u"b"_s, u"eq.false"_s},
-                                                        {u"c"_s, u"eq.42"_s},
-                                                        {u"d"_s, u"eq.9007199254740993"_s},
-                                                        {u"e"_s, u"eq.0.5"_s}}));
+    QCOMPARE(decoded(query.encodedQuery()),
+             (Parameters{{u"a"_s, u"eq.true"_s},
+                         {u"b"_s, u"eq.false"_s},
+                         {u"c"_s, u"eq.42"_s},
+                         {u"d"_s, u"eq.9007199254740993"_s},
+                         {u"e"_s, u"eq.0.5"_s}}));
 }
 
 QTEST_GUILESS_MAIN(RestQueryTest)
