@@ -132,10 +132,13 @@ QuestionCardPagesServices questionCardPagesServices(AppServices &services)
 AdminPagesServices adminPagesServices(AppServices &services)
 {
     // The review queue is the moderation area's own panel.
-    return AdminPagesServices{services.backend(), services.dialogs(), services.timerClock(),
-                              [&services](ModerationAccessSnapshot access) -> QWidget * {
-                                  return new QuestionReviewPanel(moderationPagesServices(services), std::move(access));
-                              }};
+    return AdminPagesServices{
+        services.backend(), services.dialogs(), services.timerClock(),
+        [&services](ModerationAccessSnapshot access) -> QWidget * {
+            return new QuestionReviewPanel(moderationPagesServices(services), std::move(access));
+        },
+        // A source's curated questions are still being prepared.
+        [](AdminQuestionSource) -> QWidget * { return new PreparingPage(u"إدارة الأسئلة"_s, AppIcon::book); }};
 }
 
 GamePagesServices gamePagesServices(AppServices &services)

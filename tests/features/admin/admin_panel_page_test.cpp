@@ -222,15 +222,18 @@ void AdminPanelPageTest::sectionsAreMadeAfreshAndTheUnbuiltOnesArePrepared()
     QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
     QVERIFY(qobject_cast<AdminOverviewSection *>(page->sectionView()));
 
-    const QList<AdminSection> unbuilt{AdminSection::questionSources, AdminSection::subjectCatalog,
-                                      AdminSection::moderators,      AdminSection::themes,
-                                      AdminSection::support,         AdminSection::academicCalendar,
-                                      AdminSection::appSettings,     AdminSection::auditLog};
+    const QList<AdminSection> unbuilt{AdminSection::subjectCatalog, AdminSection::themes,
+                                      AdminSection::support,        AdminSection::academicCalendar,
+                                      AdminSection::appSettings,    AdminSection::auditLog};
     for (AdminSection section : unbuilt) {
         page->controller().selectSection(section);
         QCOMPARE(page->sectionView()->objectName(), u"adminPreparingView"_s);
         QCOMPARE(shownHeader(*page), AdminSections::text(section).title);
     }
+    page->controller().selectSection(AdminSection::questionSources);
+    QCOMPARE(page->sectionView()->objectName(), u"adminQuestionSourcesSection"_s);
+    page->controller().selectSection(AdminSection::moderators);
+    QCOMPARE(page->sectionView()->objectName(), u"adminModeratorsSection"_s);
 
     page->controller().selectSection(AdminSection::users);
     const QPointer<QWidget> users = page->sectionView();

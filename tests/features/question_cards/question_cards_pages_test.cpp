@@ -1,5 +1,6 @@
 #include "app/page_wiring.h"
 #include "features/home/presentation/stand_ins/preparing_page.h"
+#include "features/question_cards/data/supabase_question_cards_repository.h"
 #include "features/question_cards/presentation/add_letter_question_card_page.h"
 #include "features/question_cards/presentation/add_number_question_cards_page.h"
 #include "features/question_cards/presentation/question_card_tile.h"

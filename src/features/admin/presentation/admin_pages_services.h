@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/moderation/moderation_access_snapshot.h"
+#include "features/admin/domain/admin_question_source.h"
 
 #include <functional>
 
@@ -11,10 +12,11 @@ class TimerClock;
 
 // What the admin panel takes from the program: the backend, the dialogs its sections open, the clock of the users
 // search, and the review queue of the moderation area, which app/ fills (empty: the section is still being
-// prepared).
+// prepared), and the page of a managed source's curated questions (empty: the button opens nothing).
 struct AdminPagesServices {
     BackendClient &backend;
     DialogPresenter &dialogs;
     TimerClock &clock;
     std::function<QWidget *(ModerationAccessSnapshot access)> questionReviewPanel;
+    std::function<QWidget *(AdminQuestionSource source)> sourceQuestionsPage;
 };

@@ -1,8 +1,10 @@
 #include "features/admin/presentation/admin_section_views.h"
 
 #include "features/admin/presentation/admin_administrators_section.h"
+#include "features/admin/presentation/admin_moderators_section.h"
 #include "features/admin/presentation/admin_overview_section.h"
 #include "features/admin/presentation/admin_panel_controller.h"
+#include "features/admin/presentation/admin_question_sources_section.h"
 #include "features/admin/presentation/admin_users_section.h"
 #include "features/admin/presentation/admin_widgets.h"
 
@@ -39,6 +41,14 @@ const QHash<AdminSection, AdminSectionFactory> &adminSectionFactories()
              return new AdminAdministratorsSection(context.services, context.panel.currentUserId(), context.messages);
          }},
         {AdminSection::reviewQueue, createReviewQueueView},
+        {AdminSection::questionSources,
+         [](const AdminSectionContext &context) {
+             return new AdminQuestionSourcesSection(context.services, context.messages);
+         }},
+        {AdminSection::moderators,
+         [](const AdminSectionContext &context) {
+             return new AdminModeratorsSection(context.services, context.messages);
+         }},
         {AdminSection::users,
          [](const AdminSectionContext &context) {
              return new AdminUsersSection(context.services, context.panel.currentUserId(), context.messages);

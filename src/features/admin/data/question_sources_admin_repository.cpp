@@ -1,0 +1,148 @@
+#include "features/admin/data/question_sources_admin_repository.h"
+
+#include "platform/backend/backend_client.h"
+#include "platform/errors/app_error.h"
+#include "platform/json/lenient_json.h"
+
+#include <QJsonArray>
+
+using namespace Qt::StringLiterals;
+
+namespace AdminQuestionSourceRows {
+
+AdminQuestionSource fromMap(const QJsonObject &row)
+{
+    using LenientJson::text;
+    AdminQuestionSource source;
+    source.id = text(row.value(u"id"));
+    source.code = text(row.value(u"code"));
+    source.nameAr = text(row.value(u"name_ar"));
+    source.nameEn = text(row.value(u"name_en"));
+    source.sourceType = text(row.value(u"source_type"), u"custom"_s);
+    const QString subject = text(row.value(u"subject_catalog_id")).trimmed();
+    if (!subject.isEmpty())
+        source.subjectCatalogId = subject;
+    source.scopeStage = text(row.value(u"scope_stage"));
+    source.scopeGrade = text(row.value(u"scope_grade"));
+    source.scopePeriod = text(row.value(u"scope_period"));
+    source.enabled = LenientJson::trueUnlessFalse(row.value(u"enabled"));
+    source.lockUnits = LenientJson::exactTrue(row.value(u"lock_units"));
+    source.forcedBoardType = text(row.value(u"forced_board_type"), u"none"_s);
+    source.isSystem = LenientJson::exactTrue(row.value(u"is_system"));
+    // A whole number only: a fraction such as 12.5 is no order number and gives the default.
+    bool ok = false;
+    const qint64 order = text(row.value(u"sort_order"), u"100"_s).toLongLong(&ok);
+    source.sortOrder = ok ? order : 100;
+    return source;
+}
+
+QJsonObject toWriteMap(const AdminQuestionSource &source)
+{
+    const bool aggregate = source.isAggregate();
+    QJsonObject map;
+    map.insert(u"code"_s, source.code);
+    map.insert(u"name_ar"_s, source.nameAr.trimmed());
+    map.insert(u"name_en"_s, source.nameEn.trimmed());
+    map.insert(u"source_type"_s, source.sourceType);
+    map.insert(u"subject_catalog_id"_s,
+               !aggregate && source.subjectCatalogId ? QJsonValue(*source.subjectCatalogId)
+                                                     : QJsonValue(QJsonValue::Null));
+    map.insert(u"scope_stage"_s, aggregate ? source.scopeStage.trimmed() : QString());
+    map.insert(u"scope_grade"_s, aggregate ? source.scopeGrade.trimmed() : QString());
+    map.insert(u"scope_period"_s, aggregate ? source.scopePeriod.trimmed() : QString());
+    map.insert(u"enabled"_s, source.enabled);
+    map.insert(u"lock_units"_s, source.lockUnits);
+    map.insert(u"forced_board_type"_s, source.forcedBoardType);
+    map.insert(u"is_system"_s, source.isSystem);
+    map.insert(u"sort_order"_s, static_cast<double>(source.sortOrder));
+    return map;
+}
+
+AdminSubjectCatalogItem subjectFromMap(const QJsonObject &row)
+{
+    using LenientJson::text;
+    AdminSubjectCatalogItem item;
+    item.id = text(row.value(u"id"));
+    item.stage = AdminQuestionSources::canonicalStage(text(row.value(u"stage")));
+    item.grade = text(row.value(u"grade"));
+    item.period = text(row.value(u"period"));
+    item.subject = text(row.value(u"subject"));
+    return item;
+}
+
+} // namespace AdminQuestionSourceRows
+
+QuestionSourcesAdminRepository::QuestionSourcesAdminRepository(BackendClient &backend)
+    : m_backend(backend)
+{
+}
+
+QCoro::Task<QList<AdminQuestionSource>> QuestionSourcesAdminRepository::getSources()
+{
+    RestQuery query(u"question_sources"_s);
+    query.select().order(u"sort_order"_s).order(u"name_ar"_s).order(u"id"_s);
+    const QJsonArray rows = co_await m_backend.selectAll(std::move(query));
+    QList<AdminQuestionSource> sources;
+    sources.reserve(rows.size());
+    for (const QJsonValue &row : rows)
+        sources.append(AdminQuestionSourceRows::fromMap(row.toObject()));
+    co_return sources;
+}
+
+QCoro::Task<QList<AdminSubjectCatalogItem>> QuestionSourcesAdminRepository::getSubjects()
+{
+    return activeSubjects(m_backend);
+}
+
+QCoro::Task<QList<AdminSubjectCatalogItem>> QuestionSourcesAdminRepository::activeSubjects(BackendClient &backend)
+{
+    RestQuery query(u"subjects_catalog"_s);
+    query.select(u"id,stage,grade,period,subject"_s)
+        .eq(u"is_active"_s, true)
+        .order(u"stage"_s)
+        .order(u"grade"_s)
+        .order(u"period"_s)
+        .order(u"subject"_s)
+        .order(u"id"_s);
+    const QJsonArray rows = co_await backend.selectAll(std::move(query));
+    QList<AdminSubjectCatalogItem> subjects;
+    for (const QJsonValue &row : rows) {
+        AdminSubjectCatalogItem item = AdminQuestionSourceRows::subjectFromMap(row.toObject());
+        if (!item.id.isEmpty())
+            subjects.append(std::move(item));
+    }
+    co_return subjects;
+}
+
+QCoro::Task<> QuestionSourcesAdminRepository::addSource(AdminQuestionSource source)
+{
+    co_await m_backend.insert(RestQuery(u"question_sources"_s), AdminQuestionSourceRows::toWriteMap(source));
+}
+
+QCoro::Task<> QuestionSourcesAdminRepository::updateSource(AdminQuestionSource source)
+{
+    QJsonObject values = AdminQuestionSourceRows::toWriteMap(source);
+    values.remove(u"code"_s);
+    values.remove(u"is_system"_s);
+    RestQuery target(u"question_sources"_s);
+    target.eq(u"id"_s, source.id);
+    co_await m_backend.update(std::move(target), std::move(values));
+}
+
+QCoro::Task<> QuestionSourcesAdminRepository::setEnabled(AdminQuestionSource source, bool enabled)
+{
+    RestQuery target(u"question_sources"_s);
+    target.eq(u"id"_s, source.id);
+    QJsonObject values;
+    values.insert(u"enabled"_s, enabled);
+    co_await m_backend.update(std::move(target), std::move(values));
+}
+
+QCoro::Task<> QuestionSourcesAdminRepository::deleteSource(AdminQuestionSource source)
+{
+    if (source.isSystem)
+        throw AppError(u"لا يمكن حذف مصدر أساسي"_s);
+    RestQuery target(u"question_sources"_s);
+    target.eq(u"id"_s, source.id);
+    co_await m_backend.deleteRows(std::move(target));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "features/admin/domain/admin_question_source.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+
+class BackendClient;
+
+namespace AdminQuestionSourceRows {
+// Reading never fails on a row's content: a missing, null or mistyped value takes the field's default.
+AdminQuestionSource fromMap(const QJsonObject &row);
+// The columns written on insert and update: an aggregate source without a subject link, every other source with
+// empty scope texts. The id is never written.
+QJsonObject toWriteMap(const AdminQuestionSource &source);
+AdminSubjectCatalogItem subjectFromMap(const QJsonObject &row);
+} // namespace AdminQuestionSourceRows
+
+// The question sources, written with plain table writes that the backend's row rules allow to administrators only,
+// and the active subjects of the catalog. Backend failures reach the caller unchanged.
+class QuestionSourcesAdminRepository
+{
+public:
+    explicit QuestionSourcesAdminRepository(BackendClient &backend);
+
+    // Every row, the largest order number first, then by Arabic name descending.
+    QCoro::Task<QList<AdminQuestionSource>> getSources();
+    QCoro::Task<QList<AdminSubjectCatalogItem>> getSubjects();
+    QCoro::Task<> addSource(AdminQuestionSource source);
+    // Never sends the code or the system flag: neither changes once written.
+    QCoro::Task<> updateSource(AdminQuestionSource source);
+    QCoro::Task<> setEnabled(AdminQuestionSource source, bool enabled);
+    // Throws AppError "لا يمكن حذف مصدر أساسي" for a system source, before any request.
+    QCoro::Task<> deleteSource(AdminQuestionSource source);
+
+    // The active catalog entries, by stage, grade, period and subject descending; entries without an id are dropped.
+    static QCoro::Task<QList<AdminSubjectCatalogItem>> activeSubjects(BackendClient &backend);
+
+private:
+    BackendClient &m_backend; // owned by AppServices, outlives every repository
+};

@@ -1,0 +1,19 @@
+#include "features/admin/domain/question_moderator_assignment.h"
+
+using namespace Qt::StringLiterals;
+
+QString QuestionModeratorAssignment::roleLabel() const
+{
+    return isGeneral() ? u"مشرف عام"_s : u"مشرف مادة"_s;
+}
+
+QString AdminUserSummary::label() const
+{
+    if (!fullName.isEmpty() && !email.isEmpty())
+        return fullName + u" • "_s + email;
+    if (!fullName.isEmpty())
+        return fullName;
+    if (!email.isEmpty())
+        return email;
+    return id;
+}

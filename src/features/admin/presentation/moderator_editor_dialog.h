@@ -1,0 +1,71 @@
+#pragma once
+
+#include "features/admin/domain/admin_question_source.h"
+#include "features/admin/domain/question_moderator_assignment.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class AdminMessages;
+class AppSwitch;
+class QCheckBox;
+class QComboBox;
+class QPlainTextEdit;
+class QWidget;
+
+// What the moderator editor closes with.
+struct ModeratorEditorResult {
+    QString userId;
+    QString role;
+    bool enabled = true;
+    QString note;
+    QStringList subjectIds; // empty for a general moderator
+
+    friend bool operator==(const ModeratorEditorResult &, const ModeratorEditorResult &) = default;
+};
+
+// Appoints a moderator (without an assignment) or edits one: the account (fixed when editing), general or subject
+// moderator, the subjects of a subject moderator, a note and the on/off switch. It writes nothing.
+class ModeratorEditorDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ModeratorEditorDialog(QList<AdminUserSummary> users, QList<AdminSubjectCatalogItem> subjects,
+                          std::optional<QuestionModeratorAssignment> assignment, QWidget *parent = nullptr);
+    ~ModeratorEditorDialog() override;
+
+    const std::optional<ModeratorEditorResult> &result() const { return m_result; }
+
+    QComboBox *userChoice() const { return m_user; }
+    QComboBox *roleChoice() const { return m_roleChoice; }
+    QWidget *subjectsBlock() const { return m_subjectsBlock; }
+    // One check box per listed subject, in the list's order.
+    const QList<QCheckBox *> &subjectChecks() const { return m_subjectChecks; }
+    QPlainTextEdit *noteField() const { return m_note; }
+    AppSwitch *enabledSwitch() const { return m_enabled; }
+    AdminMessages &messages() const { return *m_messages; }
+
+    // Closes with the result unless no account is chosen or a subject moderator has no subject.
+    void submit();
+
+private:
+    void syncRole();
+
+    QString m_userId;
+    QString m_role;
+    QStringList m_subjectIds; // in the order added; keeps subjects the list no longer offers
+    std::optional<ModeratorEditorResult> m_result;
+
+    QComboBox *m_user = nullptr;
+    QComboBox *m_roleChoice = nullptr;
+    QWidget *m_subjectsBlock = nullptr;
+    QList<QCheckBox *> m_subjectChecks;
+    QPlainTextEdit *m_note = nullptr;
+    AppSwitch *m_enabled = nullptr;
+    AdminMessages *m_messages = nullptr;
+};

@@ -1,0 +1,229 @@
+// The moderators section offscreen against the real backend: appointing through the editor, switching and revoking
+// a moderator, the editor's refusal of a subject moderator without subjects, and a subject no longer active kept
+// through an edit.
+#include "admin_people_fixture.h"
+#include "app/page_wiring.h"
+#include "features/admin/data/question_moderators_admin_repository.h"
+#include "features/admin/presentation/admin_messages.h"
+#include "features/admin/presentation/admin_moderators_section.h"
+#include "features/admin/presentation/admin_widgets.h"
+#include "features/admin/presentation/moderator_editor_dialog.h"
+#include "shared/presentation/widgets/app_switch.h"
+#include "support/screen_test_fixture.h"
+#include "support/test_await.h"
+#include "support/test_backend.h"
+#include "support/test_database.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using AdminPeopleFixture::Caller;
+
+namespace {
+
+QWidget *cardOf(const QWidget &section, const QString &label)
+{
+    for (QWidget *card : section.findChildren<QWidget *>(u"moderatorCard"_s)) {
+        if (card->findChild<QLabel *>(u"moderatorName"_s)->text() == label)
+            return card;
+    }
+    return nullptr;
+}
+
+QStringList chipsOf(const QWidget *card)
+{
+    QStringList labels;
+    for (const AdminBadge *badge : card->findChildren<AdminBadge *>(u"subjectChip"_s))
+        labels.append(badge->label());
+    return labels;
+}
+
+} // namespace
+
+class AdminModeratorsSectionTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void appointsSwitchesAndRevokesAModerator();
+    void aSubjectModeratorNeedsASubject();
+    void aSubjectNoLongerActiveStaysAssignedThroughAnEdit();
+
+private:
+    struct Opened {
+        std::unique_ptr<ScreenTestFixture> app;
+        std::unique_ptr<QWidget> host;
+        AdminMessages *messages = nullptr;
+        AdminModeratorsSection *section = nullptr;
+    };
+    void open(Opened &opened);
+    std::optional<QuestionModeratorAssignment> assignmentOf(Opened &opened, const QString &userId);
+
+    std::unique_ptr<TestBackend> m_backend;
+    std::unique_ptr<TestDatabase> m_database;
+    TestUser m_admin;
+};
+
+void AdminModeratorsSectionTest::initTestCase()
+{
+    m_backend = TestBackend::fromEnvironment();
+    if (!m_backend)
+        QFAIL(TestBackend::notStarted);
+    m_database = std::make_unique<TestDatabase>(m_backend->databaseUrl());
+    m_admin = *AdminPeopleFixture::createCaller(*m_backend, Caller::adminByRow);
+}
+
+void AdminModeratorsSectionTest::open(Opened &opened)
+{
+    opened.app = std::make_unique<ScreenTestFixture>(*m_backend);
+    opened.app->signIn(m_admin);
+    opened.host = std::make_unique<QWidget>();
+    opened.host->resize(1000, 900);
+    opened.messages = new AdminMessages(opened.host.get());
+    opened.section = new AdminModeratorsSection(adminPagesServices(opened.app->services()), *opened.messages,
+                                                opened.host.get());
+    QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isLoading(), 15000);
+    QVERIFY(!opened.section->controller().errorText());
+}
+
+std::optional<QuestionModeratorAssignment> AdminModeratorsSectionTest::assignmentOf(Opened &opened,
+                                                                                    const QString &userId)
+{
+    QuestionModeratorsAdminRepository repository(opened.app->services().backend());
+    for (const QuestionModeratorAssignment &assignment : awaitTask(repository.getAssignments())) {
+        if (assignment.userId == userId)
+            return assignment;
+    }
+    return std::nullopt;
+}
+
+void AdminModeratorsSectionTest::appointsSwitchesAndRevokesAModerator()
+{
+    const QString name = TestDatabase::uniqueName(u"مشرف"_s);
+    const TestUser moderator = awaitTask(m_backend->createUser({}, QJsonObject{{u"full_name"_s, name}}));
+    Opened opened;
+    open(opened);
+    if (QTest::currentTestFailed())
+        return;
+    AdminModeratorsSection &section = *opened.section;
+    const QString label = name + u" • "_s + moderator.email;
+
+    opened.app->dialogs().setDialogHandler([&moderator](QDialog *dialog) {
+        auto *editor = qobject_cast<ModeratorEditorDialog *>(dialog);
+        editor->userChoice()->setCurrentIndex(editor->userChoice()->findData(moderator.id));
+        editor->roleChoice()->setCurrentIndex(editor->roleChoice()->findData(u"general"_s));
+        editor->noteField()->setPlainText(u"  لجنة العلوم  "_s);
+        editor->submit();
+        return editor->QDialog::result();
+    });
+    section.findChild<QAbstractButton *>(u"appointModerator"_s)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(cardOf(section, label), 15000);
+    QTRY_COMPARE(opened.messages->current(), u"تم حفظ صلاحية المشرف"_s);
+    QWidget *card = cardOf(section, label);
+    QCOMPARE(card->findChild<QLabel *>(u"moderatorRole"_s)->text(), u"مشرف عام"_s);
+    QCOMPARE(card->findChild<QLabel *>(u"moderatorNote"_s)->text(), u"لجنة العلوم"_s);
+    QVERIFY(chipsOf(card).isEmpty());
+
+    AppSwitch *toggle = card->findChild<AppSwitch *>(u"moderatorSwitch"_s);
+    QVERIFY(toggle->isChecked());
+    toggle->click();
+    QVERIFY(section.controller().isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!section.controller().isBusy(), 15000);
+    QVERIFY(!cardOf(section, label)->findChild<AppSwitch *>(u"moderatorSwitch"_s)->isChecked());
+    QVERIFY(!assignmentOf(opened, moderator.id)->enabled);
+
+    opened.app->dialogs().queueConfirmAnswer(false);
+    cardOf(section, label)->findChild<QAbstractButton *>(u"removeModerator"_s)->click();
+    QTRY_COMPARE(opened.app->dialogs().questions().size(), 1);
+    QCOMPARE(opened.app->dialogs().questions().first().message, u"هل تريد سحب صلاحية الإشراف من "_s + label + u"؟"_s);
+    QVERIFY(assignmentOf(opened, moderator.id));
+
+    opened.app->dialogs().queueConfirmAnswer(true);
+    cardOf(section, label)->findChild<QAbstractButton *>(u"removeModerator"_s)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!cardOf(section, label), 15000);
+    QVERIFY(!assignmentOf(opened, moderator.id));
+    QCOMPARE(section.findChild<QLabel *>(u"moderatorsCount"_s)->text(),
+             QString::number(section.controller().assignments().size()) + u" مشرف"_s);
+}
+
+void AdminModeratorsSectionTest::aSubjectModeratorNeedsASubject()
+{
+    const TestUser moderator = awaitTask(m_backend->createUser());
+    Opened opened;
+    open(opened);
+    if (QTest::currentTestFailed())
+        return;
+
+    QString refusal;
+    QString role;
+    bool subjectsShown = false;
+    bool closedWithResult = true;
+    opened.app->dialogs().setDialogHandler([&](QDialog *dialog) {
+        auto *editor = qobject_cast<ModeratorEditorDialog *>(dialog);
+        editor->userChoice()->setCurrentIndex(editor->userChoice()->findData(moderator.id));
+        role = editor->roleChoice()->currentData().toString();
+        subjectsShown = !editor->subjectsBlock()->isHidden();
+        editor->submit();
+        refusal = editor->messages().current();
+        closedWithResult = editor->result().has_value();
+        return int(QDialog::Rejected);
+    });
+    opened.section->findChild<QAbstractButton *>(u"appointModerator"_s)->click();
+    QTRY_COMPARE(opened.app->dialogs().openedDialogs(), 1);
+    QCOMPARE(role, u"subject"_s);
+    QVERIFY(subjectsShown);
+    QCOMPARE(refusal, u"اختر مادة واحدة على الأقل لمشرف المادة"_s);
+    QVERIFY(!closedWithResult);
+    QVERIFY(!opened.section->controller().isBusy());
+    QVERIFY(!assignmentOf(opened, moderator.id));
+}
+
+void AdminModeratorsSectionTest::aSubjectNoLongerActiveStaysAssignedThroughAnEdit()
+{
+    const QString active = awaitTask(
+        m_backend->createCatalogEntry(u"المرحلة الثانوية"_s, u"الصف الثاني"_s, u"الفصل الأول"_s, u"الفيزياء"_s));
+    const QString inactive = awaitTask(
+        m_backend->createCatalogEntry(u"المرحلة الثانوية"_s, u"الصف الثاني"_s, u"الفصل الأول"_s, u"الأحياء"_s, false));
+    const TestUser moderator = awaitTask(m_backend->createUser());
+    Opened opened;
+    open(opened);
+    if (QTest::currentTestFailed())
+        return;
+    awaitTask(QuestionModeratorsAdminRepository(opened.app->services().backend())
+                  .saveAssignment(moderator.id, u"subject"_s, true, QString(), {active, inactive}));
+    opened.section->findChild<QAbstractButton *>(u"refreshModerators"_s)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(cardOf(*opened.section, moderator.email), 15000);
+    const QStringList chips = chipsOf(cardOf(*opened.section, moderator.email));
+    QCOMPARE(chips.size(), 2);
+    QVERIFY(chips.contains(inactive));
+    QVERIFY(chips.contains(u"المرحلة الثانوية • الصف الثاني • الفصل الأول • الفيزياء"_s));
+
+    QStringList listed;
+    bool accountFixed = false;
+    opened.app->dialogs().setDialogHandler([&](QDialog *dialog) {
+        auto *editor = qobject_cast<ModeratorEditorDialog *>(dialog);
+        accountFixed = !editor->userChoice()->isEnabled();
+        for (QCheckBox *check : editor->subjectChecks()) {
+            if (check->isChecked())
+                listed.append(check->property("subjectId").toString());
+        }
+        editor->submit();
+        return editor->QDialog::result();
+    });
+    cardOf(*opened.section, moderator.email)->findChild<QAbstractButton *>(u"editModerator"_s)->click();
+    QTRY_COMPARE(opened.messages->current(), u"تم حفظ صلاحية المشرف"_s);
+    QVERIFY(accountFixed);
+    QCOMPARE(listed, QStringList{active});
+    const QStringList kept = assignmentOf(opened, moderator.id)->subjectIds;
+    QCOMPARE(QSet<QString>(kept.cbegin(), kept.cend()), (QSet<QString>{active, inactive}));
+}
+
+QTEST_MAIN(AdminModeratorsSectionTest)
+#include "admin_moderators_section_test.moc"

@@ -1,0 +1,272 @@
+// The question-sources section offscreen against the real backend: each card's buttons by type, code and system
+// flag, adding through the dialog, cancelling, deleting after the question, the busy gating of a write, and a write
+// whose reload fails.
+#include "admin_people_fixture.h"
+#include "app/page_wiring.h"
+#include "features/admin/presentation/admin_messages.h"
+#include "features/admin/presentation/admin_question_sources_section.h"
+#include "features/admin/presentation/admin_widgets.h"
+#include "features/admin/presentation/question_source_dialog.h"
+#include "shared/presentation/widgets/app_switch.h"
+#include "support/route_refusing_proxy.h"
+#include "support/screen_test_fixture.h"
+#include "support/test_await.h"
+#include "support/test_backend.h"
+#include "support/test_database.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using AdminPeopleFixture::Caller;
+
+namespace {
+
+QWidget *cardOf(const QWidget &section, const QString &name)
+{
+    for (QWidget *card : section.findChildren<QWidget *>(u"sourceCard"_s)) {
+        if (card->findChild<QLabel *>(u"sourceName"_s)->text() == name)
+            return card;
+    }
+    return nullptr;
+}
+
+QStringList chipsOf(const QWidget *card)
+{
+    QStringList texts;
+    for (const QLabel *label : card->findChildren<QLabel *>(u"chipText"_s))
+        texts.append(label->text());
+    return texts;
+}
+
+QStringList buttonsOf(const QWidget *card)
+{
+    QStringList names;
+    for (const QString &name : {u"editSource"_s, u"manageQuestions"_s, u"deleteSource"_s}) {
+        if (card->findChild<QAbstractButton *>(name))
+            names.append(name);
+    }
+    return names;
+}
+
+} // namespace
+
+class AdminQuestionSourcesSectionTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void cardsOfferWhatEachSourceAllows_data();
+    void cardsOfferWhatEachSourceAllows();
+    void addingGoesThroughTheDialogAndCancellingWritesNothing();
+    void deletingIsConfirmedFirst();
+    void aWriteGatesTheButtonsAndAFailedReloadShowsItsCard();
+
+private:
+    struct Opened {
+        std::unique_ptr<ScreenTestFixture> app;
+        std::unique_ptr<QWidget> host;
+        AdminMessages *messages = nullptr;
+        AdminQuestionSourcesSection *section = nullptr;
+    };
+    void open(Opened &opened, QUrl url = {});
+    QString insertSource(const QString &name, const QString &type, const QString &extraColumns = {},
+                         const QString &extraValues = {});
+
+    std::unique_ptr<TestBackend> m_backend;
+    std::unique_ptr<TestDatabase> m_database;
+    TestUser m_admin;
+};
+
+void AdminQuestionSourcesSectionTest::initTestCase()
+{
+    m_backend = TestBackend::fromEnvironment();
+    if (!m_backend)
+        QFAIL(TestBackend::notStarted);
+    m_database = std::make_unique<TestDatabase>(m_backend->databaseUrl());
+    m_admin = *AdminPeopleFixture::createCaller(*m_backend, Caller::adminByRow);
+}
+
+void AdminQuestionSourcesSectionTest::open(Opened &opened, QUrl url)
+{
+    opened.app = std::make_unique<ScreenTestFixture>(*m_backend, url);
+    opened.app->signIn(m_admin);
+    opened.host = std::make_unique<QWidget>();
+    opened.host->resize(1000, 900);
+    opened.messages = new AdminMessages(opened.host.get());
+    opened.section = new AdminQuestionSourcesSection(adminPagesServices(opened.app->services()), *opened.messages,
+                                                     opened.host.get());
+    QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isLoading(), 15000);
+    QVERIFY(!opened.section->controller().errorText());
+}
+
+// A source row written as the database owner; its code.
+QString AdminQuestionSourcesSectionTest::insertSource(const QString &name, const QString &type,
+                                                      const QString &extraColumns, const QString &extraValues)
+{
+    const QString code = TestDatabase::uniqueName(u"card"_s);
+    m_database->query(u"insert into public.question_sources (code, name_ar, source_type"_s + extraColumns
+                          + u") values ($1, $2, $3"_s + extraValues + u")"_s,
+                      {code, name, type});
+    return code;
+}
+
+void AdminQuestionSourcesSectionTest::cardsOfferWhatEachSourceAllows_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("extraColumns");
+    QTest::addColumn<QString>("extraValues");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QStringList>("chips");
+
+    const QStringList all{u"editSource"_s, u"manageQuestions"_s, u"deleteSource"_s};
+    const QStringList noManage{u"editSource"_s, u"deleteSource"_s};
+    QTest::newRow("custom/linked to a missing subject")
+        << u"custom"_s << u", subject_catalog_id"_s << u", gen_random_uuid()"_s << all
+        << QStringList{u"مصدر مخصص"_s, u"مادة مرتبطة"_s, u"الوحدات متاحة"_s, u"لا يفرض نوع لوحة"_s};
+    QTest::newRow("general/unlinked, locked, board")
+        << u"general"_s << u", lock_units, forced_board_type"_s << u", true, 'numbers'"_s << all
+        << QStringList{u"مصدر عام"_s, u"غير مرتبط بمادة محددة"_s, u"الوحدات مقفلة"_s, u"لوحة أرقام"_s};
+    QTest::newRow("aggregate/without scope")
+        << u"aggregate"_s << QString() << QString() << noManage
+        << QStringList{u"مصدر مجمّع أكاديمي"_s, u"نطاق أكاديمي غير مكتمل"_s, u"الوحدات متاحة"_s, u"لا يفرض نوع لوحة"_s};
+    QTest::newRow("aggregate/with a stage")
+        << u"aggregate"_s << u", scope_stage"_s << u", 'المرحلة المتوسطة'"_s << noManage
+        << QStringList{u"مصدر مجمّع أكاديمي"_s, u"المرحلة المتوسطة"_s, u"الوحدات متاحة"_s, u"لا يفرض نوع لوحة"_s};
+    QTest::newRow("bank type/not managed")
+        << u"bank"_s << QString() << QString() << noManage
+        << QStringList{u"بنك أسئلة"_s, u"غير مرتبط بمادة محددة"_s, u"الوحدات متاحة"_s, u"لا يفرض نوع لوحة"_s};
+    QTest::newRow("system/no delete") << u"custom"_s << u", is_system"_s << u", true"_s
+                                      << QStringList{u"editSource"_s, u"manageQuestions"_s}
+                                      << QStringList{u"مصدر مخصص"_s, u"غير مرتبط بمادة محددة"_s, u"الوحدات متاحة"_s,
+                                                     u"لا يفرض نوع لوحة"_s};
+    QTest::newRow("blank type/unset") << u" "_s << QString() << QString() << all
+                                      << QStringList{u"غير محدد"_s, u"غير مرتبط بمادة محددة"_s, u"الوحدات متاحة"_s,
+                                                     u"لا يفرض نوع لوحة"_s};
+}
+
+void AdminQuestionSourcesSectionTest::cardsOfferWhatEachSourceAllows()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, extraColumns);
+    QFETCH(QString, extraValues);
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, chips);
+    const QString name = TestDatabase::uniqueName(u"بطاقة"_s);
+    const QString code = insertSource(name, type, extraColumns, extraValues);
+    Opened opened;
+    open(opened);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QWidget *card = cardOf(*opened.section, name);
+    QVERIFY(card);
+    QCOMPARE(buttonsOf(card), buttons);
+    QCOMPARE(chipsOf(card), chips);
+    QCOMPARE(card->findChild<QLabel *>(u"sourceSubtitle"_s)->text(), u"الرمز: "_s + code);
+    const bool system = !buttons.contains(u"deleteSource"_s);
+    QCOMPARE(card->findChild<AdminBadge *>(u"systemBadge"_s) != nullptr, system);
+    QCOMPARE(card->findChild<AdminBadge *>(u"stateBadge"_s)->label(), u"مفعّل"_s);
+    QCOMPARE(opened.section->countLabel()->text(),
+             QString::number(opened.section->controller().sources().size()) + u" مصدر"_s);
+
+    // The built-in sources are there too, and never offer deletion or a question bank.
+    const QWidget *mine = cardOf(*opened.section, u"أسئلتي"_s);
+    QVERIFY(mine);
+    QCOMPARE(buttonsOf(mine), QStringList{u"editSource"_s});
+    QCOMPARE(mine->findChild<AdminBadge *>(u"systemBadge"_s)->label(), u"أساسي"_s);
+}
+
+void AdminQuestionSourcesSectionTest::addingGoesThroughTheDialogAndCancellingWritesNothing()
+{
+    Opened opened;
+    open(opened);
+    if (QTest::currentTestFailed())
+        return;
+    const qsizetype before = opened.section->controller().sources().size();
+
+    opened.app->dialogs().queueDialogResult(QDialog::Rejected);
+    opened.section->addButton()->click();
+    QTRY_COMPARE(opened.app->dialogs().openedDialogs(), 1);
+    QVERIFY(!opened.section->controller().isBusy());
+    QCOMPARE(opened.messages->current(), QString());
+
+    const QString name = TestDatabase::uniqueName(u"مضاف"_s);
+    opened.app->dialogs().setDialogHandler([&name](QDialog *dialog) {
+        auto *sourceDialog = qobject_cast<QuestionSourceDialog *>(dialog);
+        sourceDialog->nameArField()->setText(name);
+        sourceDialog->submit();
+        return sourceDialog->QDialog::result();
+    });
+    opened.section->addButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(cardOf(*opened.section, name), 15000);
+    QCOMPARE(opened.messages->current(), u"تمت إضافة مصدر الأسئلة"_s);
+    QCOMPARE(opened.section->controller().sources().size(), before + 1);
+    QTRY_VERIFY(!opened.section->controller().isBusy());
+    const QWidget *card = cardOf(*opened.section, name);
+    QVERIFY(card->findChild<QLabel *>(u"sourceSubtitle"_s)->text().startsWith(u"الرمز: custom_"_s));
+}
+
+void AdminQuestionSourcesSectionTest::deletingIsConfirmedFirst()
+{
+    const QString name = TestDatabase::uniqueName(u"محذوف"_s);
+    insertSource(name, u"custom"_s);
+    Opened opened;
+    open(opened);
+    if (QTest::currentTestFailed())
+        return;
+
+    opened.app->dialogs().queueConfirmAnswer(false);
+    cardOf(*opened.section, name)->findChild<QAbstractButton *>(u"deleteSource"_s)->click();
+    QTRY_COMPARE(opened.app->dialogs().questions().size(), 1);
+    const FakeDialogPresenter::Question question = opened.app->dialogs().questions().first();
+    QCOMPARE(question.title, u"حذف مصدر الأسئلة"_s);
+    QCOMPARE(question.message, u"هل تريد حذف «"_s + name + u"»؟ لا يمكن التراجع عن هذه العملية."_s);
+    QVERIFY(cardOf(*opened.section, name));
+
+    opened.app->dialogs().queueConfirmAnswer(true);
+    cardOf(*opened.section, name)->findChild<QAbstractButton *>(u"deleteSource"_s)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!cardOf(*opened.section, name), 15000);
+    QTRY_COMPARE(opened.messages->current(), u"تم حذف المصدر"_s);
+}
+
+void AdminQuestionSourcesSectionTest::aWriteGatesTheButtonsAndAFailedReloadShowsItsCard()
+{
+    const QString name = TestDatabase::uniqueName(u"متوقف"_s);
+    const QString code = insertSource(name, u"custom"_s);
+    RouteRefusingProxy proxy(m_backend->url(), {});
+    Opened opened;
+    open(opened, proxy.url());
+    if (QTest::currentTestFailed())
+        return;
+
+    // The write goes through; the list read after it does not.
+    proxy.refuse(u"GET /rest/v1/question_sources"_s);
+    AppSwitch *toggle = cardOf(*opened.section, name)->findChild<AppSwitch *>(u"sourceSwitch"_s);
+    QVERIFY(toggle->isChecked());
+    toggle->click();
+    QVERIFY(opened.section->controller().isBusy());
+    QVERIFY2(toggle->isChecked(), "the switch shows the stored state until the list is read again");
+    QVERIFY(!opened.section->addButton()->isEnabled());
+    QVERIFY2(opened.section->refreshButton()->isEnabled(), "a full load may still start during a write");
+    for (const QAbstractButton *button : opened.section->bodyView()->findChildren<QAbstractButton *>())
+        QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isBusy(), 15000);
+    QCOMPARE(opened.messages->current(), u"تم إيقاف المصدر"_s);
+    const QLabel *error = opened.section->bodyView()->findChild<QLabel *>(u"errorText"_s);
+    QVERIFY(error);
+    QCOMPARE(error->text(), u"تمت العملية لكن تعذر تحديث قائمة المصادر."_s);
+    QCOMPARE(m_database->query(u"select enabled::text from public.question_sources where code = $1"_s, {code})
+                 .first()
+                 .value(0),
+             std::optional<QString>(u"false"_s));
+    QVERIFY(opened.section->addButton()->isEnabled());
+}
+
+QTEST_MAIN(AdminQuestionSourcesSectionTest)
+#include "admin_question_sources_section_test.moc"
