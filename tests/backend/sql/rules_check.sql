@@ -297,7 +297,7 @@ VALUES ('00000000-0000-0000-0000-0000000000f1', 'subject', true, 'مادة ال�
         now() - interval '3 days');
 INSERT INTO public.question_moderator_subjects (user_id, subject_catalog_id) VALUES
     ('00000000-0000-0000-0000-0000000000f1', '10000000-0000-0000-0000-000000000001'),
-    ('00000000-0000-0000-0000-0000000000f1', '10000000-0000-0000-0000-000000000001');
+    ('00000000-0000-0000-0000-0000000000f1', '10000000-0000-0000-0000-000000000002');
 SELECT pg_temp.expect((SELECT assigned_by = '00000000-0000-0000-0000-0000000000e1' FROM public.question_moderators),
                       'assigned_by is the writing administrator');
 SELECT pg_temp.as_user('00000000-0000-0000-0000-0000000000ad');
