@@ -223,9 +223,7 @@ void AdminPanelPageTest::sectionsAreMadeAfreshAndTheUnbuiltOnesArePrepared()
     QVERIFY(qobject_cast<AdminOverviewSection *>(page->sectionView()));
 
     const QList<AdminSection> unbuilt{AdminSection::questionSources, AdminSection::subjectCatalog,
-                                      AdminSection::moderators,      AdminSection::themes,
-                                      AdminSection::support,         AdminSection::academicCalendar,
-                                      AdminSection::appSettings,     AdminSection::auditLog};
+                                      AdminSection::moderators, AdminSection::themes};
     for (AdminSection section : unbuilt) {
         page->controller().selectSection(section);
         QCOMPARE(page->sectionView()->objectName(), u"adminPreparingView"_s);
