@@ -179,14 +179,20 @@ QCoro::Task<QList<AdminAcademicTerm>> AdminAcademicCalendarRepository::getTerms(
 QCoro::Task<QString> AdminAcademicCalendarRepository::saveTerm(std::optional<QString> id, AdminAcademicTermInput input)
 {
     QJsonObject parameters;
-    parameters.insert(u"p_id"_s, id ? QJsonValue(*id) : QJsonValue(QJsonValue::Null));
+    QJsonValue idValue(QJsonValue::Null);
+    if (id)
+        idValue = *id;
+    parameters.insert(u"p_id"_s, idValue);
     parameters.insert(u"p_academic_year_label"_s, input.academicYearLabel.trimmed());
     parameters.insert(u"p_term_name"_s, input.termName.trimmed());
     parameters.insert(u"p_starts_on"_s, AdminAcademicCalendar::dateOnly(input.startsOn));
     parameters.insert(u"p_ends_on"_s, AdminAcademicCalendar::dateOnly(input.endsOn));
     parameters.insert(u"p_is_enabled"_s, input.isEnabled);
     const QJsonValue result = co_await m_backend.rpc(u"admin_save_academic_term"_s, std::move(parameters));
-    co_return result.isNull() ? QString() : LenientJson::text(result);
+    QString saved;
+    if (!result.isNull())
+        saved = LenientJson::text(result);
+    co_return saved;
 }
 
 AdminProgramSettingsRepository::AdminProgramSettingsRepository(BackendClient &backend)
@@ -271,7 +277,10 @@ QCoro::Task<> AdminSupportRepository::updateTicket(QString ticketId, QString sta
     parameters.insert(u"p_ticket_id"_s, ticketId);
     parameters.insert(u"p_status"_s, status);
     parameters.insert(u"p_priority"_s, priority);
-    parameters.insert(u"p_message"_s, message.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(message));
+    QJsonValue messageValue(QJsonValue::Null);
+    if (!message.isEmpty())
+        messageValue = message;
+    parameters.insert(u"p_message"_s, messageValue);
     co_await backend.rpc(u"admin_update_support_ticket"_s, std::move(parameters));
     if (message.isEmpty())
         co_return;

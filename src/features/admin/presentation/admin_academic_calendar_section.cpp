@@ -80,8 +80,13 @@ QCoro::Task<bool> AdminAcademicCalendarController::saveTerm(std::optional<AdminA
     m_saving = true;
     Q_EMIT changed();
     std::optional<QString> failure;
+    // Worked out before the first suspension: g++ mishandles a conditional of temporaries inside a coroutine.
+    std::optional<QString> id;
+    if (term)
+        id = term->id;
+    const bool isNew = !id.has_value();
     try {
-        co_await m_repository.saveTerm(term ? std::optional<QString>(term->id) : std::nullopt, input);
+        co_await m_repository.saveTerm(id, input);
     } catch (const BackendError &error) {
         failure = error.text();
     } catch (const std::exception &error) {
@@ -92,8 +97,10 @@ QCoro::Task<bool> AdminAcademicCalendarController::saveTerm(std::optional<AdminA
     if (failure) {
         Q_EMIT message(AdminAcademicCalendar::friendlySaveError(*failure), AdminMessageKind::failure);
     } else {
-        Q_EMIT message(term ? u"تم حفظ تعديل الفصل الدراسي."_s : u"تمت إضافة الفصل الدراسي."_s,
-                       AdminMessageKind::success);
+        if (isNew)
+            Q_EMIT message(u"تمت إضافة الفصل الدراسي."_s, AdminMessageKind::success);
+        else
+            Q_EMIT message(u"تم حفظ تعديل الفصل الدراسي."_s, AdminMessageKind::success);
         co_await load();
         if (!self)
             co_return true;
@@ -270,6 +277,7 @@ AdminAcademicCalendarSection::AdminAcademicCalendarSection(const AdminPagesServi
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(14);
+    m_layout->addStretch(1);
     connect(&m_controller, &AdminAcademicCalendarController::changed, this, &AdminAcademicCalendarSection::render);
     connect(&m_controller, &AdminAcademicCalendarController::message, &messages, &AdminMessages::show);
     render();
@@ -292,7 +300,7 @@ void AdminAcademicCalendarSection::render()
         column->addWidget(buildCalendarCard());
         column->addWidget(buildTermsCard());
     }
-    m_layout->addWidget(m_body);
+    m_layout->insertWidget(m_layout->count() - 1, m_body); // above the closing stretch
 }
 
 QWidget *AdminAcademicCalendarSection::buildCalendarCard()
@@ -375,6 +383,7 @@ QWidget *AdminAcademicCalendarSection::buildTermsCard()
                                                      term.isCurrent ? tokens.primary : tokens.border, AppRadius::tile,
                                                      content);
         row->setObjectName(u"termRow"_s);
+        row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(12, 10, 12, 10);
         rowLayout->setSpacing(12);
@@ -425,9 +434,10 @@ QWidget *AdminAcademicCalendarSection::buildTermsCard()
 QCoro::Task<> AdminAcademicCalendarSection::editTerm(std::optional<AdminAcademicTerm> term)
 {
     const QPointer<AdminAcademicCalendarSection> self(this);
-    AdminAcademicTermInput input = term
-        ? AdminAcademicTermInput{term->academicYearLabel, term->termName, term->startsOn, term->endsOn, term->isEnabled}
-        : AdminAcademicCalendar::newTermInput(m_today());
+    AdminAcademicTermInput input = AdminAcademicCalendar::newTermInput(m_today());
+    if (term)
+        input = AdminAcademicTermInput{term->academicYearLabel, term->termName, term->startsOn, term->endsOn,
+                                       term->isEnabled};
     // A failed save opens the dialog again with what was typed, until it is saved or cancelled.
     for (;;) {
         auto *dialog = new AdminAcademicTermDialog(!term, input, this);

@@ -256,6 +256,7 @@ public:
         , m_onTap(std::move(onTap))
     {
         setObjectName(u"auditEntry"_s);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         setCursor(Qt::PointingHandCursor);
         const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
         m_fill = selected ? tokens.primarySubtle : QColor(0xFA, 0xFB, 0xFD);
@@ -314,6 +315,7 @@ AdminAuditLogSection::AdminAuditLogSection(const AdminPagesServices &services, Q
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(14);
     m_layout->addWidget(buildFilters());
+    m_layout->addStretch(1);
     connect(&m_controller, &AdminAuditLogController::changed, this, &AdminAuditLogSection::render);
     render();
     detach(this, m_controller.load(true));
@@ -441,7 +443,7 @@ void AdminAuditLogSection::renderBody()
         }
     }
     m_body->setObjectName(m_body->objectName().isEmpty() ? u"auditBody"_s : m_body->objectName());
-    m_layout->addWidget(m_body);
+    m_layout->insertWidget(m_layout->count() - 1, m_body); // above the closing stretch
 }
 
 QWidget *AdminAuditLogSection::buildList()

@@ -84,7 +84,8 @@ QCoro::Task<> AdminProgramSettingsController::save(QString address)
 
 QString AdminProgramSettingsSection::lastUpdateText(const AdminProgramSettings &settings)
 {
-    QString text = u"آخر تحديث: "_s + AdminProgramSettingsRules::dateText(settings.updatedAt);
+    // The date and time kept whole between isolates: the digits would else reorder in the Arabic line.
+    QString text = u"آخر تحديث: \u2066"_s + AdminProgramSettingsRules::dateText(settings.updatedAt) + u"\u2069"_s;
     if (!settings.updatedBy.isEmpty())
         text += u"  •  بواسطة "_s + settings.updatedByLabel();
     return text;
@@ -167,6 +168,7 @@ AdminProgramSettingsSection::AdminProgramSettingsSection(const AdminPagesService
     m_lastUpdateCard->setObjectName(u"lastUpdateCard"_s);
     column->addWidget(m_lastUpdateCard);
     m_layout->addWidget(m_content);
+    m_layout->addStretch(1);
 
     connect(&m_controller, &AdminProgramSettingsController::changed, this, &AdminProgramSettingsSection::render);
     connect(&m_controller, &AdminProgramSettingsController::loaded, m_email, &QLineEdit::setText);
@@ -187,7 +189,7 @@ void AdminProgramSettingsSection::render()
         m_body = createAdminErrorCard(
             *m_controller.errorText(), [this] { detach(this, m_controller.load()); }, this);
     if (m_body)
-        m_layout->addWidget(m_body);
+        m_layout->insertWidget(m_layout->count() - 1, m_body); // above the closing stretch
     m_content->setVisible(!loading && !failed);
 
     const bool saving = m_controller.isSaving();

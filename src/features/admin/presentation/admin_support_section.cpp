@@ -177,6 +177,7 @@ public:
         , m_onTap(std::move(onTap))
     {
         setObjectName(u"ticketCard"_s);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         setCursor(Qt::PointingHandCursor);
         const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
         m_border = tokens.border;
@@ -432,6 +433,7 @@ AdminSupportSection::AdminSupportSection(const AdminPagesServices &services, Adm
     flow->addWidget(m_filter);
     flow->addWidget(m_refresh);
     m_layout->addWidget(toolbar);
+    m_layout->addStretch(1);
 
     connect(&m_controller, &AdminSupportController::changed, this, &AdminSupportSection::render);
     connect(&m_controller, &AdminSupportController::message, &messages, &AdminMessages::show);
@@ -469,7 +471,7 @@ void AdminSupportSection::render()
             layout->addWidget(new TicketCard(
                 ticket, [this, ticket] { detach(this, openTicket(ticket)); }, m_body));
     }
-    m_layout->addWidget(m_body);
+    m_layout->insertWidget(m_layout->count() - 1, m_body); // above the closing stretch
 }
 
 QCoro::Task<> AdminSupportSection::openTicket(AdminSupportTicket ticket)
