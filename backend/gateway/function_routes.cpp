@@ -1,11 +1,12 @@
 // /functions/v1/<name>: edge functions. On this machine every call of a signed-in user or the service is
-// recorded with its caller and body (up to a cap); support-ticket-created also does its work here (a mail to
-// the local outbox), every other function is answered with a plain success.
+// recorded with its caller and body (up to a cap); support-ticket-created and zvr-support-ticket-reply also do
+// their work here (a mail to the local outbox), every other function is answered with a plain success.
 
 #include "gateway_internal.h"
 
 #include <QJsonValue>
 #include <QRegularExpression>
+#include <QUuid>
 
 #include <iostream>
 #include <map>
@@ -44,7 +45,7 @@ std::string categoryLabel(const std::string &category)
 {
     static const std::map<std::string, std::string> labels{
         {"technical", "مشكلة تقنية"}, {"account", "الحساب"}, {"content", "المحتوى والأسئلة"},
-        {"suggestion", "اقتراح"},      {"other", "أخرى"},
+        {"suggestion", "اقتراح"},     {"other", "أخرى"},
     };
     const auto found = labels.find(category);
     return found == labels.end() ? category : found->second + " (" + category + ")";
@@ -100,12 +101,62 @@ HttpResponse supportTicketCreated(Db &db, const Caller &caller, const std::optio
     return HttpResponse::json(200, R"({"ok":true})");
 }
 
+// The requester hears of a staff reply once, and only when an administrator asks for the ticket's latest
+// reply: the ticket id and text come from the caller, so anything else could mail any user any text.
+HttpResponse supportTicketReply(Db &db, const Caller &caller, const std::optional<std::string> &body)
+{
+    if (caller.role != "authenticated" || caller.userId.empty())
+        throw functionError(401, "A signed-in administrator is required");
+    const std::optional<QJsonObject> request = body ? parseJsonObject(*body) : std::nullopt;
+    const QJsonValue ticketId = request ? request->value(QStringLiteral("ticket_id")) : QJsonValue();
+    const QJsonValue message = request ? request->value(QStringLiteral("message")) : QJsonValue();
+    if (!ticketId.isString() || QUuid::fromString(ticketId.toString()).isNull())
+        throw functionError(400, "ticket_id must be a ticket's id");
+    if (!message.isString() || message.toString().trimmed().isEmpty() || containsNul(message.toString()))
+        throw functionError(400, "message must be a non-empty text");
+
+    const Caller service = serviceCaller();
+    Transaction transaction(db, &service);
+    const PgResult claim = transaction.run(
+        Statement{"select outcome, ticket_number, subject, requester_email, requester_name, body "
+                  "from public.claim_support_ticket_reply_mail($1::uuid, $2, $3::uuid)",
+                  {ticketId.toString().toStdString(), message.toString().toStdString(), caller.userId}},
+        Transaction::End::KeepOpen);
+    const std::string outcome = claim.rows() == 1 ? claim.value(0, 0) : std::string();
+    if (outcome == "not_admin")
+        throw functionError(403, "Administrator rights required");
+    if (outcome == "not_found")
+        throw functionError(404, "No ticket with this id");
+    if (outcome == "not_latest")
+        throw functionError(409, "The text is not the ticket's latest reply");
+    if (outcome == "already_notified")
+        throw functionError(409, "The requester was already told about this reply");
+    if (outcome != "claimed")
+        throw functionError(500, "Unexpected answer from the database");
+    const std::string to = oneLine(claim.value(0, 3));
+    if (to.empty())
+        throw functionError(422, "The ticket has no requester address");
+
+    const std::string ticketNumber = claim.value(0, 1);
+    // clang-format off
+    const std::string text = "رد فريق الدعم على تذكرتك\n"
+                             "رقم التذكرة: " + ticketNumber + "\n"
+                             "العنوان: " + oneLine(claim.value(0, 2)) + "\n"
+                             "\n" + claim.value(0, 5) + "\n";
+    // clang-format on
+    transaction.run({Statement{"reset role", {}},
+                     Statement{"insert into zelvora_local.mail_outbox (to_email, kind, subject, body) "
+                               "values ($1, 'support_ticket_reply', $2, $3)",
+                               {to, "رد على تذكرتك " + ticketNumber, text}}});
+    return HttpResponse::json(200, R"({"ok":true})");
+}
+
 HttpResponse handleFunctionCall(const GatewayContext &context, const HttpRequest &request)
 {
     const CallerDecision decision = decideCaller(context, request);
     if (!decision.caller)
-        throw functionError(401, decision.failure == CallerDecision::Failure::NoKey ? "Missing authorization header"
-                                                                                    : "Invalid JWT");
+        throw functionError(
+            401, decision.failure == CallerDecision::Failure::NoKey ? "Missing authorization header" : "Invalid JWT");
     const Caller &caller = *decision.caller;
     const std::string &name = request.matches.at(1);
     if (jsonBodyTooLarge(request))
@@ -137,6 +188,8 @@ HttpResponse handleFunctionCall(const GatewayContext &context, const HttpRequest
     }
     if (name == "support-ticket-created")
         return supportTicketCreated(*db, caller, body);
+    if (name == "zvr-support-ticket-reply")
+        return supportTicketReply(*db, caller, body);
     return HttpResponse::json(200, R"({"ok":true})");
 }
 

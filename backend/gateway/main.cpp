@@ -3,15 +3,19 @@
 #include "gateway_internal.h"
 #include "rest_catalog.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <mutex>
 #include <pthread.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -24,6 +28,59 @@ std::string readWholeFile(const std::string &path)
         throw std::runtime_error("cannot read " + path);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
+
+// The hosted service's scheduler runs the academic term-end reset hourly; this machine has none, so the
+// gateway does, as the service, at its start and then every hour until it stops.
+class TermResetTimer
+{
+public:
+    explicit TermResetTimer(DbPool &databases)
+        : m_databases(databases)
+        , m_thread([this] { run(); })
+    {
+    }
+    ~TermResetTimer()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stopping) {
+            lock.unlock();
+            resetOnce();
+            lock.lock();
+            m_wake.wait_for(lock, std::chrono::hours(1), [this] { return m_stopping; });
+        }
+    }
+
+    void resetOnce()
+    {
+        try {
+            DbPool::Lease db = m_databases.acquire();
+            const Caller service = serviceCaller();
+            Transaction transaction(*db, &service);
+            transaction.run({Statement{"select public.run_academic_term_reset()", {}}});
+        } catch (const SqlFailure &failure) {
+            std::cerr << "academic term reset: " << failure.result.message() << std::endl;
+        } catch (const std::exception &error) {
+            std::cerr << "academic term reset: " << error.what() << std::endl;
+        }
+    }
+
+    DbPool &m_databases;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -87,7 +144,10 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     int received = 0;
-    sigwait(&stopSignals, &received);
+    {
+        const TermResetTimer termResets(databases);
+        sigwait(&stopSignals, &received);
+    }
     tlsServer.stop();
     server.stop();
     return 0;

@@ -17,13 +17,16 @@ const QString termEndedNotice =
 
 } // namespace
 
-// The calendar is shared by every account: these add terms in order, the first before any term is current.
+// The calendar is shared by every account: these add terms in order, the first before any term is current. Enabled
+// terms may not overlap, so each test switches its terms off when it ends (and the tests that add terms hold the
+// calendar's lock in CTest).
 class AcademicTermServiceTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanup();
 
     void aTermThatEndedEmptiesTheSubjectsChosenBeforeItOnce();
     void aNewTermNamesItselfInTheNotice();
@@ -35,6 +38,7 @@ private:
     int subjectCount(BackendClient &client);
 
     std::unique_ptr<TestBackend> m_backend;
+    QStringList m_termIds;
 };
 
 void AcademicTermServiceTest::initTestCase()
@@ -44,26 +48,40 @@ void AcademicTermServiceTest::initTestCase()
         QFAIL(TestBackend::notStarted);
 }
 
+void AcademicTermServiceTest::cleanup()
+{
+    if (m_termIds.isEmpty())
+        return;
+    QList<RestValue> ids;
+    for (const QString &id : std::as_const(m_termIds))
+        ids.append(id);
+    RestQuery target(u"academic_terms"_s);
+    target.in(u"id"_s, ids);
+    awaitTask(m_backend->service().update(std::move(target), QJsonObject{{u"is_enabled"_s, false}}));
+    m_termIds.clear();
+}
+
 QString AcademicTermServiceTest::addTerm(const QString &name, int startsInDays, int endsInDays)
 {
     const QDate today = QDate::currentDate();
     QJsonObject row;
-    row.insert(u"academic_year_label"_s, u"1446-1447"_s);
+    row.insert(u"academic_year_label"_s, u"1446-1447 "_s + QString::number(QDateTime::currentMSecsSinceEpoch()));
     row.insert(u"term_name"_s, name);
     row.insert(u"starts_on"_s, today.addDays(startsInDays).toString(Qt::ISODate));
     row.insert(u"ends_on"_s, today.addDays(endsInDays).toString(Qt::ISODate));
     RestQuery target(u"academic_terms"_s);
     target.select(u"id"_s);
     const QJsonArray written = awaitTask(m_backend->service().insert(std::move(target), row));
-    return written.first().toObject().value(u"id"_s).toString();
+    m_termIds.append(written.first().toObject().value(u"id"_s).toString());
+    return m_termIds.last();
 }
 
 void AcademicTermServiceTest::addSubject(const QString &userId, int createdDaysAgo, bool active)
 {
     QJsonObject row;
     row.insert(u"user_id"_s, userId);
-    row.insert(u"subject_catalog_id"_s, awaitTask(m_backend->createCatalogEntry(
-                                            u"الابتدائية"_s, u"الخامس"_s, u"الفصل الأول"_s, u"لغتي"_s)));
+    row.insert(u"subject_catalog_id"_s,
+               awaitTask(m_backend->createCatalogEntry(u"الابتدائية"_s, u"الخامس"_s, u"الفصل الأول"_s, u"لغتي"_s)));
     row.insert(u"stage"_s, u"الابتدائية"_s);
     row.insert(u"grade"_s, u"الخامس"_s);
     row.insert(u"period"_s, u"الفصل الأول"_s);
@@ -87,7 +105,7 @@ void AcademicTermServiceTest::aTermThatEndedEmptiesTheSubjectsChosenBeforeItOnce
     const TestUser newcomer = awaitTask(m_backend->createUser());
     addSubject(teacher.id, 40, true);
     addSubject(teacher.id, 40, false);
-    addSubject(newcomer.id, 0, true);                     // chosen after the term ended
+    addSubject(newcomer.id, 0, true); // chosen after the term ended
     addTerm(u"الفصل الدراسي الأول"_s, -100, -5);
 
     const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(teacher));
@@ -99,8 +117,9 @@ void AcademicTermServiceTest::aTermThatEndedEmptiesTheSubjectsChosenBeforeItOnce
         QCOMPARE(first->resetNotice(), std::optional<QString>(termEndedNotice));
     } else {
         // Another test's term is current meanwhile: the notice then names it.
-        QCOMPARE(first->resetNotice(), std::optional<QString>(u"بدأ فصل دراسي جديد وتم تفريغ المواد السابقة. اختر مواد "_s
-                                                              + first->termName + u" من الإعدادات."_s));
+        QCOMPARE(first->resetNotice(),
+                 std::optional<QString>(u"بدأ فصل دراسي جديد وتم تفريغ المواد السابقة. اختر مواد "_s + first->termName
+                                        + u" من الإعدادات."_s));
     }
     QCOMPARE(subjectCount(session->client()), 0);
 

@@ -222,9 +222,7 @@ void AdminPanelPageTest::sectionsAreMadeAfreshAndTheUnbuiltOnesArePrepared()
     QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
     QVERIFY(qobject_cast<AdminOverviewSection *>(page->sectionView()));
 
-    const QList<AdminSection> unbuilt{AdminSection::subjectCatalog, AdminSection::themes,
-                                      AdminSection::support,        AdminSection::academicCalendar,
-                                      AdminSection::appSettings,    AdminSection::auditLog};
+    const QList<AdminSection> unbuilt{AdminSection::subjectCatalog, AdminSection::themes};
     for (AdminSection section : unbuilt) {
         page->controller().selectSection(section);
         QCOMPARE(page->sectionView()->objectName(), u"adminPreparingView"_s);

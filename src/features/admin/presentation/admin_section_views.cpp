@@ -1,10 +1,14 @@
 #include "features/admin/presentation/admin_section_views.h"
 
+#include "features/admin/presentation/admin_academic_calendar_section.h"
 #include "features/admin/presentation/admin_administrators_section.h"
+#include "features/admin/presentation/admin_audit_log_section.h"
 #include "features/admin/presentation/admin_moderators_section.h"
 #include "features/admin/presentation/admin_overview_section.h"
 #include "features/admin/presentation/admin_panel_controller.h"
+#include "features/admin/presentation/admin_program_settings_section.h"
 #include "features/admin/presentation/admin_question_sources_section.h"
+#include "features/admin/presentation/admin_support_section.h"
 #include "features/admin/presentation/admin_users_section.h"
 #include "features/admin/presentation/admin_widgets.h"
 
@@ -53,6 +57,20 @@ const QHash<AdminSection, AdminSectionFactory> &adminSectionFactories()
          [](const AdminSectionContext &context) {
              return new AdminUsersSection(context.services, context.panel.currentUserId(), context.messages);
          }},
+        {AdminSection::support,
+         [](const AdminSectionContext &context) {
+             return new AdminSupportSection(context.services, context.messages);
+         }},
+        {AdminSection::academicCalendar,
+         [](const AdminSectionContext &context) {
+             return new AdminAcademicCalendarSection(context.services, context.messages);
+         }},
+        {AdminSection::appSettings,
+         [](const AdminSectionContext &context) {
+             return new AdminProgramSettingsSection(context.services, context.messages);
+         }},
+        {AdminSection::auditLog,
+         [](const AdminSectionContext &context) { return new AdminAuditLogSection(context.services); }},
     };
     return factories;
 }

@@ -1,0 +1,56 @@
+#include "features/admin/domain/admin_academic_term.h"
+
+using namespace Qt::StringLiterals;
+
+namespace AdminAcademicCalendar {
+
+QDate earliestDay()
+{
+    return QDate(2024, 1, 1);
+}
+
+QDate latestDay()
+{
+    return QDate(2045, 1, 1);
+}
+
+AdminAcademicTermInput newTermInput(const QDate &today)
+{
+    return AdminAcademicTermInput{QString(), QString(), today, today.addDays(120), true};
+}
+
+QString dateOnly(const QDate &date)
+{
+    return u"%1-%2-%3"_s.arg(date.year(), 4, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString formatDate(const QDate &date)
+{
+    return u"%1/%2/%3"_s.arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.year());
+}
+
+std::optional<QString> inputProblem(const AdminAcademicTermInput &input)
+{
+    if (input.academicYearLabel.trimmed().isEmpty() || input.termName.trimmed().isEmpty())
+        return u"أدخل العام الدراسي واسم الفصل."_s;
+    if (input.endsOn < input.startsOn)
+        return u"يجب ألا تكون نهاية الفصل قبل بدايته."_s;
+    return std::nullopt;
+}
+
+QString friendlySaveError(const QString &errorText)
+{
+    if (errorText.contains(u"Academic terms cannot overlap"))
+        return u"لا يمكن أن تتداخل تواريخ فصلين دراسيين مفعّلين."_s;
+    if (errorText.contains(u"Academic term already exists"))
+        return u"يوجد فصل بنفس الاسم داخل هذا العام الدراسي."_s;
+    if (errorText.contains(u"Invalid academic term dates"))
+        return u"تحقق من تاريخي بداية الفصل ونهايته."_s;
+    return u"تعذر حفظ الفصل الدراسي."_s;
+}
+
+} // namespace AdminAcademicCalendar

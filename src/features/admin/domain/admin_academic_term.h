@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// One academic term as the administrators see it. Which term is current is the backend's decision.
+struct AdminAcademicTerm {
+    QString id;
+    QString academicYearLabel;
+    QString termName;
+    QDate startsOn;
+    QDate endsOn;
+    bool isEnabled = false;
+    bool isCurrent = false;
+    friend bool operator==(const AdminAcademicTerm &, const AdminAcademicTerm &) = default;
+};
+
+// What the term dialog hands back.
+struct AdminAcademicTermInput {
+    QString academicYearLabel;
+    QString termName;
+    QDate startsOn;
+    QDate endsOn;
+    bool isEnabled = true;
+};
+
+namespace AdminAcademicCalendar {
+
+// The range the date pickers offer.
+QDate earliestDay();
+QDate latestDay();
+// A new term: today to 120 days later, enabled.
+AdminAcademicTermInput newTermInput(const QDate &today);
+
+// 2026-03-05, as the backend takes a date.
+QString dateOnly(const QDate &date);
+// 05/03/2026, as the section shows a date.
+QString formatDate(const QDate &date);
+// The message for a term the administrator cannot save as typed; nothing when it may be sent.
+std::optional<QString> inputProblem(const AdminAcademicTermInput &input);
+// The message for a failed save, from the error's text.
+QString friendlySaveError(const QString &errorText);
+
+} // namespace AdminAcademicCalendar

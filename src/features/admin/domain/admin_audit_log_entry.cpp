@@ -1,0 +1,195 @@
+#include "features/admin/domain/admin_audit_log_entry.h"
+
+#include "platform/json/iso_date_time.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace Qt::StringLiterals;
+
+QString AdminAuditLogEntry::actorLabel() const
+{
+    if (!actorName.isEmpty() && !actorEmail.isEmpty())
+        return actorName + u" • "_s + actorEmail;
+    if (!actorName.isEmpty())
+        return actorName;
+    if (!actorEmail.isEmpty())
+        return actorEmail;
+    return u"مدير"_s;
+}
+
+namespace AdminAuditLog {
+
+namespace {
+
+QString labelOf(const QHash<QString, QString> &labels, const QString &key, const QString &fallback)
+{
+    return labels.value(key, fallback);
+}
+
+// Columns that are never listed as changed.
+bool isBookkeeping(const QString &column)
+{
+    static const QStringList columns{u"id"_s,         u"created_at"_s, u"created_by"_s,
+                                     u"updated_at"_s, u"updated_by"_s, u"deleted_by"_s};
+    return columns.contains(column);
+}
+
+} // namespace
+
+QList<std::pair<QString, QString>> categoryChoices()
+{
+    return {{QString(), u"كل الأقسام"_s},       {u"users"_s, u"المستخدمون"_s},
+            {u"permissions"_s, u"الصلاحيات"_s}, {u"appearance"_s, u"الثيمات والمناسبات"_s},
+            {u"content"_s, u"المحتوى"_s},       {u"system"_s, u"النظام"_s}};
+}
+
+QList<std::pair<QString, QString>> actionChoices()
+{
+    return {{QString(), u"كل العمليات"_s}, {u"create"_s, u"إضافة"_s},   {u"update"_s, u"تعديل"_s},
+            {u"delete"_s, u"حذف"_s},       {u"activate"_s, u"تفعيل"_s}, {u"deactivate"_s, u"إيقاف"_s}};
+}
+
+QString categoryLabel(const QString &category)
+{
+    static const QHash<QString, QString> labels{{u"users"_s, u"المستخدمون"_s},
+                                                {u"permissions"_s, u"الصلاحيات"_s},
+                                                {u"appearance"_s, u"الثيمات"_s},
+                                                {u"content"_s, u"المحتوى"_s},
+                                                {u"system"_s, u"النظام"_s}};
+    return labelOf(labels, category, u"النظام"_s);
+}
+
+QString actionLabel(const QString &action)
+{
+    static const QHash<QString, QString> labels{{u"create"_s, u"إضافة"_s},
+                                                {u"update"_s, u"تعديل"_s},
+                                                {u"delete"_s, u"حذف"_s},
+                                                {u"activate"_s, u"تفعيل"_s},
+                                                {u"deactivate"_s, u"إيقاف"_s},
+                                                {u"suspend_account"_s, u"إيقاف حساب"_s},
+                                                {u"activate_account"_s, u"تفعيل حساب"_s}};
+    return labelOf(labels, action, u"تعديل"_s);
+}
+
+QString entityLabel(const QString &entityType)
+{
+    static const QHash<QString, QString> labels{{u"profiles"_s, u"حساب مستخدم"_s},
+                                                {u"support_tickets"_s, u"تذكرة دعم"_s},
+                                                {u"support_ticket_messages"_s, u"رسالة دعم"_s},
+                                                {u"app_visual_settings"_s, u"إعدادات المظهر"_s},
+                                                {u"app_theme_catalog"_s, u"ثيم دائم"_s},
+                                                {u"question_sources"_s, u"مصدر أسئلة"_s},
+                                                {u"app_admins"_s, u"صلاحية إدارية"_s},
+                                                {u"question_moderators"_s, u"مشرف"_s},
+                                                {u"question_moderator_subjects"_s, u"مادة مشرف"_s},
+                                                {u"academic_terms"_s, u"فصل دراسي"_s},
+                                                {u"app_program_settings"_s, u"إعدادات البرنامج"_s}};
+    return labelOf(labels, entityType, entityType);
+}
+
+QString fieldLabel(const QString &column)
+{
+    static const QHash<QString, QString> labels{{u"status"_s, u"حالة الحساب"_s},
+                                                {u"is_active"_s, u"الحالة"_s},
+                                                {u"starts_at"_s, u"تاريخ البداية"_s},
+                                                {u"ends_at"_s, u"تاريخ النهاية"_s},
+                                                {u"starts_on"_s, u"بداية الفصل"_s},
+                                                {u"ends_on"_s, u"نهاية الفصل"_s},
+                                                {u"academic_year_label"_s, u"العام الدراسي"_s},
+                                                {u"term_name"_s, u"اسم الفصل"_s},
+                                                {u"is_enabled"_s, u"التفعيل"_s},
+                                                {u"admin_role"_s, u"الدور الإداري"_s},
+                                                {u"moderator_role"_s, u"دور المشرف"_s},
+                                                {u"name_ar"_s, u"الاسم العربي"_s},
+                                                {u"name_en"_s, u"الاسم الإنجليزي"_s},
+                                                {u"deleted_at"_s, u"الحذف"_s},
+                                                {u"support_email"_s, u"بريد الدعم"_s}};
+    return labelOf(labels, column, column);
+}
+
+qint64 pageCount(qint64 totalCount)
+{
+    if (totalCount <= 0)
+        return 1;
+    return (totalCount + pageSize - 1) / pageSize;
+}
+
+QList<AdminAuditChange> changedFields(const QJsonObject &details)
+{
+    const QJsonObject before = details.value(u"before").toObject();
+    const QJsonObject after = details.value(u"after").toObject();
+    // QJsonObject keeps its keys sorted: the column order is the sorted one of each side.
+    QStringList columns;
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+        columns.append(it.key());
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+        if (!before.contains(it.key()))
+            columns.append(it.key());
+    }
+    QList<AdminAuditChange> changes;
+    for (const QString &column : std::as_const(columns)) {
+        if (isBookkeeping(column))
+            continue;
+        const QJsonValue was = before.contains(column) ? before.value(column) : QJsonValue(QJsonValue::Null);
+        const QJsonValue now = after.contains(column) ? after.value(column) : QJsonValue(QJsonValue::Null);
+        if (was == now)
+            continue;
+        changes.append({fieldLabel(column), u"من: "_s + valueLabel(was) + u"   |   إلى: "_s + valueLabel(now)});
+        if (changes.size() == maxChangedFields)
+            break;
+    }
+    return changes;
+}
+
+QString valueLabel(const QJsonValue &value)
+{
+    if (value.isNull() || value.isUndefined())
+        return u"—"_s;
+    if (value.isBool())
+        return value.toBool() ? u"نعم"_s : u"لا"_s;
+    QString text;
+    if (value.isString())
+        text = value.toString();
+    else if (value.isDouble())
+        text = QString::number(value.toDouble(), 'g', 17);
+    else if (value.isArray())
+        text = QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    else
+        text = QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    if (text.contains(u'T')) {
+        if (const std::optional<QDateTime> moment = IsoDateTime::parse(text))
+            return formatDateTime(moment);
+    }
+    if (text.size() > 80)
+        return text.left(77) + u"…"_s;
+    if (text.isEmpty())
+        return u"—"_s;
+    return text;
+}
+
+QString formatDateTime(const std::optional<QDateTime> &moment)
+{
+    if (!moment || !moment->isValid())
+        return u"—"_s;
+    return moment->toLocalTime().toString(u"dd-MM-yyyy HH:mm"_s);
+}
+
+QString formatShortDate(const QDate &date)
+{
+    return date.toString(u"dd-MM-yyyy"_s);
+}
+
+std::pair<QDateTime, QDateTime> rangeMoments(const std::pair<QDate, QDate> &range)
+{
+    return {QDateTime(range.first, QTime(0, 0), Qt::LocalTime),
+            QDateTime(range.second, QTime(23, 59, 59, 999), Qt::LocalTime)};
+}
+
+QString utcIsoText(const QDateTime &moment)
+{
+    return IsoDateTime::toUtcText(moment);
+}
+
+} // namespace AdminAuditLog

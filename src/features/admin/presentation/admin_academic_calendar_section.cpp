@@ -1,0 +1,455 @@
+#include "features/admin/presentation/admin_academic_calendar_section.h"
+
+#include "features/admin/presentation/admin_config_widgets.h"
+#include "features/admin/presentation/admin_messages.h"
+#include "features/admin/presentation/admin_widgets.h"
+#include "platform/async/detach.h"
+#include "platform/backend/backend_errors.h"
+#include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_switch.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+using AdminConfigWidgets::label;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Controller
+
+AdminAcademicCalendarController::AdminAcademicCalendarController(BackendClient &backend, QObject *parent)
+    : QObject(parent)
+    , m_repository(backend)
+{
+}
+
+std::optional<AdminAcademicTerm> AdminAcademicCalendarController::currentTerm() const
+{
+    for (const AdminAcademicTerm &term : m_terms) {
+        if (term.isCurrent)
+            return term;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> AdminAcademicCalendarController::load()
+{
+    const QPointer<AdminAcademicCalendarController> self(this);
+    m_loading = true;
+    m_errorText.reset();
+    Q_EMIT changed();
+    try {
+        QList<AdminAcademicTerm> terms = co_await m_repository.getTerms();
+        if (!self)
+            co_return;
+        m_terms = std::move(terms);
+    } catch (const std::exception &) {
+        if (!self)
+            co_return;
+        m_errorText = u"تعذر تحميل التقويم الدراسي."_s;
+    }
+    m_loading = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<bool> AdminAcademicCalendarController::saveTerm(std::optional<AdminAcademicTerm> term,
+                                                            AdminAcademicTermInput input)
+{
+    if (m_saving)
+        co_return false;
+    if (const std::optional<QString> problem = AdminAcademicCalendar::inputProblem(input)) {
+        Q_EMIT message(*problem, AdminMessageKind::failure);
+        co_return false;
+    }
+    const QPointer<AdminAcademicCalendarController> self(this);
+    m_saving = true;
+    Q_EMIT changed();
+    std::optional<QString> failure;
+    // Worked out before the first suspension: g++ mishandles a conditional of temporaries inside a coroutine.
+    std::optional<QString> id;
+    if (term)
+        id = term->id;
+    const bool isNew = !id.has_value();
+    try {
+        co_await m_repository.saveTerm(id, input);
+    } catch (const BackendError &error) {
+        failure = error.text();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return false;
+    if (failure) {
+        Q_EMIT message(AdminAcademicCalendar::friendlySaveError(*failure), AdminMessageKind::failure);
+    } else {
+        if (isNew)
+            Q_EMIT message(u"تمت إضافة الفصل الدراسي."_s, AdminMessageKind::success);
+        else
+            Q_EMIT message(u"تم حفظ تعديل الفصل الدراسي."_s, AdminMessageKind::success);
+        co_await load();
+        if (!self)
+            co_return true;
+    }
+    m_saving = false;
+    Q_EMIT changed();
+    co_return !failure;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Dialog
+
+namespace {
+
+QDateEdit *datePicker(const QString &name, const QDate &value, QWidget *parent)
+{
+    auto *picker = new QDateEdit(parent);
+    picker->setObjectName(name);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(u"dd/MM/yyyy"_s);
+    picker->setMinimumDate(AdminAcademicCalendar::earliestDay());
+    picker->setMaximumDate(AdminAcademicCalendar::latestDay());
+    picker->setDate(value);
+    picker->setMinimumHeight(40);
+    // The date reads left to right inside the right-to-left dialog.
+    picker->setLayoutDirection(Qt::LeftToRight);
+    picker->setFocusPolicy(Qt::StrongFocus);
+    picker->calendarWidget()->setLayoutDirection(Qt::RightToLeft);
+    return picker;
+}
+
+} // namespace
+
+AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademicTermInput &initial, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"academicTermDialog"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    const QString title = isNew ? u"إضافة فصل دراسي"_s : u"تعديل الفصل الدراسي"_s;
+    setWindowTitle(title);
+    setMinimumWidth(460);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+
+    auto *content = new QWidget;
+    auto *form = new QVBoxLayout(content);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(8);
+    QLabel *heading = label(content, AppFontSize::heading, QFont::Bold, tokens.textPrimary, title);
+    heading->setObjectName(u"dialogTitle"_s);
+    form->addWidget(heading);
+
+    form->addWidget(label(content, AppFontSize::small, QFont::DemiBold, tokens.textSecondary, u"العام الدراسي"_s));
+    m_year = new QLineEdit(initial.academicYearLabel, content);
+    m_year->setObjectName(u"yearField"_s);
+    m_year->setPlaceholderText(u"مثال: 1448هـ أو 2026-2027"_s);
+    m_year->setAccessibleName(u"العام الدراسي"_s);
+    m_year->setMinimumHeight(40);
+    form->addWidget(m_year);
+
+    form->addWidget(label(content, AppFontSize::small, QFont::DemiBold, tokens.textSecondary, u"اسم الفصل"_s));
+    m_name = new QLineEdit(initial.termName, content);
+    m_name->setObjectName(u"nameField"_s);
+    m_name->setPlaceholderText(u"مثال: الفصل الدراسي الأول"_s);
+    m_name->setAccessibleName(u"اسم الفصل"_s);
+    m_name->setMinimumHeight(40);
+    form->addWidget(m_name);
+
+    m_start = datePicker(u"startPicker"_s, initial.startsOn, content);
+    m_start->setAccessibleName(u"بداية الفصل"_s);
+    m_end = datePicker(u"endPicker"_s, initial.endsOn < initial.startsOn ? initial.startsOn : initial.endsOn, content);
+    m_end->setAccessibleName(u"نهاية الفصل"_s);
+    // The end offers no day before the start; a later start carries the end with it.
+    m_end->setMinimumDate(qMax(initial.startsOn, AdminAcademicCalendar::earliestDay()));
+    connect(m_start, &QDateEdit::dateChanged, this, [this](const QDate &start) { m_end->setMinimumDate(start); });
+    auto *dates = new QHBoxLayout;
+    dates->setSpacing(12);
+    for (const auto &[text, picker] : {std::pair{u"بداية الفصل"_s, m_start}, std::pair{u"نهاية الفصل"_s, m_end}}) {
+        auto *column = new QVBoxLayout;
+        column->setSpacing(4);
+        column->addWidget(label(content, AppFontSize::small, QFont::DemiBold, tokens.textSecondary, text));
+        column->addWidget(picker);
+        dates->addLayout(column, 1);
+    }
+    form->addSpacing(4);
+    form->addLayout(dates);
+
+    m_enabled = new AppSwitch(content);
+    m_enabled->setObjectName(u"enabledSwitch"_s);
+    m_enabled->setAccessibleName(u"الفصل مفعّل"_s);
+    m_enabled->setChecked(initial.isEnabled);
+    auto *switchTexts = new QVBoxLayout;
+    switchTexts->setSpacing(2);
+    switchTexts->addWidget(label(content, AppFontSize::body, QFont::DemiBold, tokens.textPrimary, u"الفصل مفعّل"_s));
+    switchTexts->addWidget(label(content, AppFontSize::small, QFont::Normal, tokens.textSecondary,
+                                 u"الفصول المفعّلة فقط تدخل في التصفير التلقائي للمواد."_s));
+    auto *switchRow = new QHBoxLayout;
+    switchRow->addLayout(switchTexts, 1);
+    switchRow->addWidget(m_enabled, 0, Qt::AlignVCenter);
+    form->addSpacing(4);
+    form->addLayout(switchRow);
+
+    m_problem = label(content, AppFontSize::small, QFont::DemiBold, tokens.danger);
+    m_problem->setObjectName(u"problemLabel"_s);
+    m_problem->hide();
+    form->addWidget(m_problem);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+
+    auto *cancel = new AppSecondaryButton(u"إلغاء"_s, AppIcon::none, this);
+    cancel->setObjectName(u"cancelButton"_s);
+    auto *save = new AppPrimaryButton(u"حفظ"_s, AppIcon::save, this);
+    save->setObjectName(u"saveButton"_s);
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(save, &QAbstractButton::clicked, this, &AdminAcademicTermDialog::trySave);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(cancel);
+    actions->addWidget(save);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 16);
+    layout->setSpacing(12);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(actions);
+}
+
+AdminAcademicTermInput AdminAcademicTermDialog::input() const
+{
+    return AdminAcademicTermInput{m_year->text().trimmed(), m_name->text().trimmed(), m_start->date(), m_end->date(),
+                                  m_enabled->isChecked()};
+}
+
+void AdminAcademicTermDialog::trySave()
+{
+    if (const std::optional<QString> problem = AdminAcademicCalendar::inputProblem(input())) {
+        m_problem->setText(*problem);
+        m_problem->show();
+        return;
+    }
+    accept();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Section
+
+namespace {
+
+QString termTitle(const AdminAcademicTerm &term)
+{
+    return term.academicYearLabel + u" — "_s + term.termName;
+}
+
+QString termDates(const AdminAcademicTerm &term)
+{
+    // Each date kept whole between isolates: digits and slashes would else reorder in the Arabic line.
+    return u"\u2066"_s + AdminAcademicCalendar::formatDate(term.startsOn) + u"\u2069 إلى \u2066"_s
+        + AdminAcademicCalendar::formatDate(term.endsOn) + u"\u2069"_s;
+}
+
+} // namespace
+
+AdminAcademicCalendarSection::AdminAcademicCalendarSection(const AdminPagesServices &services, AdminMessages &messages,
+                                                           std::function<QDate()> today, QWidget *parent)
+    : QWidget(parent)
+    , m_dialogs(services.dialogs)
+    , m_today(today ? std::move(today) : [] { return QDate::currentDate(); })
+    , m_controller(services.backend)
+{
+    setObjectName(u"adminAcademicCalendarSection"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(14);
+    m_layout->addStretch(1);
+    connect(&m_controller, &AdminAcademicCalendarController::changed, this, &AdminAcademicCalendarSection::render);
+    connect(&m_controller, &AdminAcademicCalendarController::message, &messages, &AdminMessages::show);
+    render();
+    detach(this, m_controller.load());
+}
+
+void AdminAcademicCalendarSection::render()
+{
+    delete m_body;
+    if (m_controller.isLoading()) {
+        m_body = createAdminProgressCard(this);
+    } else if (m_controller.errorText()) {
+        m_body = createAdminErrorCard(
+            *m_controller.errorText(), [this] { detach(this, m_controller.load()); }, this);
+    } else {
+        m_body = new QWidget(this);
+        auto *column = new QVBoxLayout(m_body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(14);
+        column->addWidget(buildCalendarCard());
+        column->addWidget(buildTermsCard());
+    }
+    m_layout->insertWidget(m_layout->count() - 1, m_body); // above the closing stretch
+}
+
+QWidget *AdminAcademicCalendarSection::buildCalendarCard()
+{
+    auto *content = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(12);
+    titleRow->addWidget(new AdminIconTile(adminSectionIcon(AdminSection::academicCalendar), 44, tokens.primarySoft,
+                                          tokens.primary, content));
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(
+        label(content, AppFontSize::heading, QFont::Bold, tokens.textPrimary, u"التقويم الدراسي المركزي"_s));
+    titles->addWidget(label(content, AppFontSize::small, QFont::Normal, tokens.textSecondary,
+                            u"عند نهاية كل فصل تُفرغ مواد جميع الحسابات تلقائيًا"_s));
+    titleRow->addLayout(titles, 1);
+    layout->addLayout(titleRow);
+
+    const std::optional<AdminAcademicTerm> current = m_controller.currentTerm();
+    QWidget *box = AdminConfigWidgets::tintedBox(current ? tokens.primarySoft : tokens.surfaceAlt, Qt::transparent,
+                                                 AppRadius::tile, content);
+    box->setObjectName(u"currentTermBox"_s);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(14, 12, 14, 12);
+    boxLayout->setSpacing(4);
+    if (current) {
+        boxLayout->addWidget(label(box, AppFontSize::small, QFont::Bold, tokens.primary, u"الفصل الحالي"_s));
+        QLabel *name = label(box, AppFontSize::bodyLarge, QFont::Bold, tokens.textPrimary, termTitle(*current));
+        name->setObjectName(u"currentTermName"_s);
+        boxLayout->addWidget(name);
+        QLabel *dates = label(box, AppFontSize::body, QFont::Normal, tokens.textSecondary, termDates(*current));
+        dates->setObjectName(u"currentTermDates"_s);
+        boxLayout->addWidget(dates);
+    } else {
+        QLabel *none = label(box, AppFontSize::body, QFont::Normal, tokens.textSecondary,
+                             u"لا يوجد فصل دراسي نشط في تاريخ اليوم. أضف الفصول وتواريخها ليعتمد النظام عليها "
+                             u"تلقائيًا."_s);
+        none->setObjectName(u"noCurrentTerm"_s);
+        boxLayout->addWidget(none);
+    }
+    layout->addWidget(box);
+    layout->addWidget(label(content, AppFontSize::small, QFont::Normal, tokens.textMuted,
+                            u"يعمل التصفير على مستوى قاعدة البيانات كل ساعة، ويعاد التحقق أيضًا عند دخول المستخدم."_s));
+    auto *card = new AppSectionCard(content, QMargins(18, 16, 18, 16), std::nullopt);
+    card->setObjectName(u"calendarCard"_s);
+    return card;
+}
+
+QWidget *AdminAcademicCalendarSection::buildTermsCard()
+{
+    auto *content = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(label(content, AppFontSize::heading, QFont::Bold, tokens.textPrimary, u"الفصول الدراسية"_s), 1);
+    auto *add = new AppPrimaryButton(u"إضافة فصل"_s, AppIcon::add, content);
+    add->setObjectName(u"addTermButton"_s);
+    add->setEnabled(!m_controller.isSaving());
+    connect(add, &QAbstractButton::clicked, this, [this] { detach(this, editTerm(std::nullopt)); });
+    header->addWidget(add);
+    layout->addLayout(header);
+
+    if (m_controller.terms().isEmpty()) {
+        QLabel *empty = label(content, AppFontSize::body, QFont::Normal, tokens.textSecondary,
+                              u"لم يتم تعريف أي فصل دراسي بعد."_s);
+        empty->setObjectName(u"noTerms"_s);
+        empty->setAlignment(Qt::AlignCenter);
+        layout->addWidget(empty);
+    }
+    for (const AdminAcademicTerm &term : m_controller.terms()) {
+        QWidget *row = AdminConfigWidgets::tintedBox(term.isCurrent ? tokens.primarySoft : tokens.surfaceAlt,
+                                                     term.isCurrent ? tokens.primary : tokens.border, AppRadius::tile,
+                                                     content);
+        row->setObjectName(u"termRow"_s);
+        row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(12, 10, 12, 10);
+        rowLayout->setSpacing(12);
+        rowLayout->addWidget(new AdminIconTile(term.isCurrent ? AppIcon::checkCircle : AppIcon::list, 36,
+                                               Qt::transparent, term.isCurrent ? tokens.primary : tokens.textSecondary,
+                                               row));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        auto *titleLine = new QHBoxLayout;
+        titleLine->setSpacing(8);
+        QLabel *title = label(row, AppFontSize::bodyLarge, QFont::Bold, tokens.textPrimary, termTitle(term));
+        title->setObjectName(u"termTitle"_s);
+        titleLine->addWidget(title);
+        if (term.isCurrent) {
+            auto *badge = new AdminBadge(u"الحالي"_s, row);
+            badge->setObjectName(u"currentBadge"_s);
+            titleLine->addWidget(badge);
+        }
+        if (!term.isEnabled) {
+            auto *badge = new AdminBadge(u"موقوف"_s, tokens.surface, tokens.border, tokens.textSecondary, row);
+            badge->setObjectName(u"disabledBadge"_s);
+            titleLine->addWidget(badge);
+        }
+        titleLine->addStretch(1);
+        texts->addLayout(titleLine);
+        QLabel *dates = label(row, AppFontSize::body, QFont::Normal, tokens.textSecondary, termDates(term));
+        dates->setObjectName(u"termDates"_s);
+        texts->addWidget(dates);
+        rowLayout->addLayout(texts, 1);
+        auto *edit = new QToolButton(row);
+        edit->setObjectName(u"editTermButton"_s);
+        edit->setToolTip(u"تعديل"_s);
+        edit->setAccessibleName(u"تعديل"_s);
+        edit->setIcon(makeAppIcon(AppIcon::edit, tokens.primary));
+        edit->setIconSize(QSize(20, 20));
+        edit->setAutoRaise(true);
+        edit->setCursor(Qt::PointingHandCursor);
+        edit->setEnabled(!m_controller.isSaving());
+        connect(edit, &QToolButton::clicked, this, [this, term] { detach(this, editTerm(term)); });
+        rowLayout->addWidget(edit, 0, Qt::AlignVCenter);
+        layout->addWidget(row);
+    }
+    auto *card = new AppSectionCard(content, QMargins(18, 16, 18, 16), std::nullopt);
+    card->setObjectName(u"termsCard"_s);
+    return card;
+}
+
+QCoro::Task<> AdminAcademicCalendarSection::editTerm(std::optional<AdminAcademicTerm> term)
+{
+    const QPointer<AdminAcademicCalendarSection> self(this);
+    AdminAcademicTermInput input = AdminAcademicCalendar::newTermInput(m_today());
+    if (term)
+        input = AdminAcademicTermInput{term->academicYearLabel, term->termName, term->startsOn, term->endsOn,
+                                       term->isEnabled};
+    // A failed save opens the dialog again with what was typed, until it is saved or cancelled.
+    for (;;) {
+        auto *dialog = new AdminAcademicTermDialog(!term, input, this);
+        const int answer = co_await m_dialogs.open(dialog);
+        if (!self)
+            co_return;
+        input = dialog->input();
+        dialog->deleteLater();
+        if (answer != QDialog::Accepted)
+            co_return;
+        const bool saved = co_await m_controller.saveTerm(term, input);
+        if (!self || saved)
+            co_return;
+    }
+}

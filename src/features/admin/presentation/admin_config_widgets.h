@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// Small pieces the configuration sections share.
+namespace AdminConfigWidgets {
+
+// A plain-text label in the chrome font, aligned to the reading start.
+QLabel *label(QWidget *parent, int pixelSize, int weight, const QColor &color, const QString &text = {});
+// A rounded box filled and outlined in the given colours, around nothing yet (callers give it a layout).
+QWidget *tintedBox(const QColor &fill, const QColor &border, int radius, QWidget *parent = nullptr);
+
+} // namespace AdminConfigWidgets

@@ -1,0 +1,325 @@
+// The calendar, program settings, audit-log and support-desk sections offscreen against the real backend, as an
+// administrator uses them.
+#include "admin_people_fixture.h"
+#include "app/page_wiring.h"
+#include "features/admin/presentation/admin_academic_calendar_section.h"
+#include "features/admin/presentation/admin_audit_log_section.h"
+#include "features/admin/presentation/admin_messages.h"
+#include "features/admin/presentation/admin_program_settings_section.h"
+#include "features/admin/presentation/admin_support_section.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_switch.h"
+#include "support/holding_proxy.h"
+#include "support/screen_test_fixture.h"
+#include "support/test_await.h"
+#include "support/test_backend.h"
+#include "support/test_database.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using AdminPeopleFixture::Caller;
+
+namespace {
+
+QStringList texts(const QWidget *parent, const QString &name)
+{
+    QStringList result;
+    if (!parent)
+        return result;
+    for (const QLabel *label : parent->findChildren<QLabel *>(name))
+        result.append(label->text());
+    return result;
+}
+
+// Every message the panel showed or holds, in order.
+QStringList shown(const AdminMessages &messages)
+{
+    QStringList all = messages.pending();
+    if (!messages.current().isEmpty())
+        all.prepend(messages.current());
+    return all;
+}
+
+} // namespace
+
+class AdminConfigSectionsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void theCalendarListsTermsAndAFailedSaveReopensTheDialog();
+    void theTermDialogChecksItsFieldsWhileOpen();
+    void programSettingsSaveTheAddressAndShowWhoSavedIt();
+    void theAuditLogPagesFiltersOnlyWhenAppliedAndShowsChanges();
+    void theDeskShowsTheLatestLoadAndSavesAReply();
+
+private:
+    struct Host {
+        std::unique_ptr<ScreenTestFixture> app;
+        std::unique_ptr<QWidget> window;
+        AdminMessages *messages = nullptr;
+    };
+    void open(Host &host, QUrl url = {});
+
+    std::unique_ptr<TestBackend> m_backend;
+    std::unique_ptr<TestDatabase> m_database;
+    std::optional<TestUser> m_admin;
+};
+
+void AdminConfigSectionsTest::initTestCase()
+{
+    m_backend = TestBackend::fromEnvironment();
+    if (!m_backend)
+        QFAIL(TestBackend::notStarted);
+    m_database = std::make_unique<TestDatabase>(m_backend->databaseUrl());
+    m_admin = AdminPeopleFixture::createCaller(*m_backend, Caller::adminByRow);
+}
+
+void AdminConfigSectionsTest::open(Host &host, QUrl url)
+{
+    host.app = std::make_unique<ScreenTestFixture>();
+    awaitTask(host.app->signIn(url.isEmpty() ? m_backend->url() : url, m_backend->anonKey(), *m_admin));
+    host.window = std::make_unique<QWidget>();
+    host.window->setLayoutDirection(Qt::RightToLeft);
+    host.window->resize(1100, 900);
+    host.messages = new AdminMessages(host.window.get());
+    host.window->show();
+}
+
+void AdminConfigSectionsTest::theCalendarListsTermsAndAFailedSaveReopensTheDialog()
+{
+    const QString year = TestDatabase::uniqueName(u"calendar"_s);
+    m_database->query(u"insert into public.academic_terms (academic_year_label, term_name, starts_on, ends_on, "
+                      "is_enabled) values ($1, 'الأول', '2031-03-05', '2031-06-30', false)"_s,
+                      {year});
+    Host host;
+    open(host);
+    FakeDialogPresenter &dialogs = host.app->dialogs();
+    auto *section = new AdminAcademicCalendarSection(
+        adminPagesServices(host.app->services()), *host.messages, [] { return QDate(2031, 1, 10); }, host.window.get());
+    section->resize(1000, 800);
+    section->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    QVERIFY(!section->controller().errorText());
+    QVERIFY(texts(section->bodyView(), u"termTitle"_s).contains(year + u" — الأول"_s));
+    QVERIFY(
+        texts(section->bodyView(), u"termDates"_s).contains(u"\u206605/03/2031\u2069 إلى \u206630/06/2031\u2069"_s));
+
+    // A new term of the same year and name: refused, and the dialog opens again with what was typed.
+    QList<AdminAcademicTermInput> opened;
+    dialogs.setDialogHandler([&](QDialog *dialog) {
+        auto *termDialog = qobject_cast<AdminAcademicTermDialog *>(dialog);
+        opened.append(termDialog->input());
+        if (opened.size() > 1)
+            return int(QDialog::Rejected);
+        termDialog->yearField()->setText(year);
+        termDialog->nameField()->setText(u"الأول"_s);
+        termDialog->enabledSwitch()->setChecked(false);
+        return int(QDialog::Accepted);
+    });
+    awaitTask(section->editTerm(std::nullopt));
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(opened.first().startsOn, QDate(2031, 1, 10));
+    QCOMPARE(opened.first().endsOn, QDate(2031, 1, 10).addDays(120));
+    QVERIFY(opened.first().isEnabled);
+    QCOMPARE(opened.last().academicYearLabel, year);
+    QCOMPARE(opened.last().termName, u"الأول"_s);
+    QVERIFY(!opened.last().isEnabled);
+    QVERIFY(shown(*host.messages).contains(u"يوجد فصل بنفس الاسم داخل هذا العام الدراسي."_s));
+    QVERIFY(!section->controller().isSaving());
+
+    // Another name goes through and the list shows it.
+    dialogs.setDialogHandler([&](QDialog *dialog) {
+        auto *termDialog = qobject_cast<AdminAcademicTermDialog *>(dialog);
+        termDialog->yearField()->setText(year);
+        termDialog->nameField()->setText(u"الثاني"_s);
+        termDialog->enabledSwitch()->setChecked(false);
+        return int(QDialog::Accepted);
+    });
+    awaitTask(section->editTerm(std::nullopt));
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    QVERIFY(shown(*host.messages).contains(u"تمت إضافة الفصل الدراسي."_s));
+    QVERIFY(texts(section->bodyView(), u"termTitle"_s).contains(year + u" — الثاني"_s));
+    QCOMPARE(m_database
+                 ->query(u"select starts_on::text from public.academic_terms where academic_year_label = $1 "
+                         "and term_name = 'الثاني'"_s,
+                         {year})
+                 .first()
+                 .value(0),
+             std::optional<QString>(u"2031-01-10"_s));
+    m_database->query(u"delete from public.academic_terms where academic_year_label = $1"_s, {year});
+}
+
+void AdminConfigSectionsTest::theTermDialogChecksItsFieldsWhileOpen()
+{
+    AdminAcademicTermDialog dialog(true, AdminAcademicCalendar::newTermInput(QDate(2026, 3, 5)));
+    dialog.yearField()->setText(u"2026"_s);
+    dialog.trySave();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.problemLabel()->isHidden());
+    QCOMPARE(dialog.problemLabel()->text(), u"أدخل العام الدراسي واسم الفصل."_s);
+    QCOMPARE(dialog.yearField()->text(), u"2026"_s); // the input stays
+
+    // A start after the end carries the end along; the end offers no earlier day.
+    dialog.startPicker()->setDate(QDate(2026, 9, 1));
+    QCOMPARE(dialog.endPicker()->date(), QDate(2026, 9, 1));
+    QCOMPARE(dialog.endPicker()->minimumDate(), QDate(2026, 9, 1));
+    dialog.nameField()->setText(u"الأول"_s);
+    dialog.trySave();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted)); // one day is a term
+}
+
+void AdminConfigSectionsTest::programSettingsSaveTheAddressAndShowWhoSavedIt()
+{
+    Host host;
+    open(host);
+    auto *section = new AdminProgramSettingsSection(adminPagesServices(host.app->services()), *host.messages,
+                                                    host.window.get());
+    section->resize(1000, 600);
+    section->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    QVERIFY(section->lastUpdateLabel()->text().startsWith(u"آخر تحديث: "_s));
+
+    section->emailField()->setText(u"help@school"_s);
+    section->saveButton()->click();
+    QCOMPARE(shown(*host.messages).last(), u"أدخل بريد دعم فني صحيحًا."_s);
+    QCOMPARE(section->emailField()->text(), u"help@school"_s);
+
+    section->emailField()->setText(u"  desk@school.example  "_s);
+    section->saveButton()->click();
+    QVERIFY(!section->emailField()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isSaving(), 15000);
+    QVERIFY(shown(*host.messages).contains(u"تم حفظ إعدادات البرنامج."_s));
+    QCOMPARE(section->emailField()->text(), u"desk@school.example"_s);
+    QVERIFY2(section->lastUpdateLabel()->text().contains(u"  •  بواسطة حساب اختبار • "_s + m_admin->email),
+             qPrintable(section->lastUpdateLabel()->text()));
+
+    // Typed over, then restored from the backend.
+    section->emailField()->setText(u"other@school.example"_s);
+    section->restoreButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    QCOMPARE(section->emailField()->text(), u"desk@school.example"_s);
+}
+
+void AdminConfigSectionsTest::theAuditLogPagesFiltersOnlyWhenAppliedAndShowsChanges()
+{
+    const QString token = TestDatabase::uniqueName(u"audit-view"_s);
+    m_database->query(
+        u"insert into public.admin_audit_log (actor_email, category, action, entity_type, entity_id, summary, details, "
+        "created_at) select 'boss@school.example', 'system', 'update', 'academic_terms', 't' || i, $1 || ' ' || i, "
+        "jsonb_build_object('before', jsonb_build_object('term_name', 'قديم', 'updated_at', 'x'), "
+        "'after', jsonb_build_object('term_name', 'جديد', 'updated_at', 'y')), now() - make_interval(secs => i) "
+        "from generate_series(1, 26) i"_s,
+        {token});
+    Host host;
+    open(host);
+    auto *section = new AdminAuditLogSection(adminPagesServices(host.app->services()), host.window.get());
+    section->resize(1000, 900);
+    section->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+
+    section->searchField()->setText(token);
+    QTest::keyClick(section->searchField(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    QCOMPARE(section->countLabel()->text(), u"العمليات: 26"_s);
+    QCOMPARE(texts(section->bodyView(), u"pageLabel"_s), QStringList{u"1 / 2"_s});
+    QCOMPARE(texts(section->bodyView(), u"detailsSummary"_s), QStringList{token + u" 1"_s});
+    QVERIFY(texts(section->bodyView(), u"detailValue"_s).contains(u"من: قديم   |   إلى: جديد"_s));
+    QVERIFY(!texts(section->bodyView(), u"detailLabel"_s).contains(u"updated_at"_s));
+
+    // The drop-down alone loads nothing; applying does, from the first page.
+    section->controller().goToNextPage();
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    QCOMPARE(section->controller().page(), qint64(1));
+    section->actionChoice()->setCurrentIndex(section->actionChoice()->findData(u"delete"_s));
+    Q_EMIT section->actionChoice()->activated(section->actionChoice()->currentIndex());
+    QCOMPARE(section->controller().entries().size(), 1);
+    section->findChild<AppPrimaryButton *>(u"applyButton"_s)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    QCOMPARE(section->controller().page(), qint64(0));
+    QCOMPARE(section->countLabel()->text(), u"العمليات: 0"_s);
+    QCOMPARE(texts(section->bodyView(), u"emptyText"_s), QStringList{u"لا توجد عمليات مطابقة للفلاتر الحالية."_s});
+}
+
+void AdminConfigSectionsTest::theDeskShowsTheLatestLoadAndSavesAReply()
+{
+    const QString token = TestDatabase::uniqueName(u"desk"_s);
+    const TestUser teacher = *AdminPeopleFixture::createCaller(*m_backend, Caller::teacher);
+    {
+        const auto session = awaitTask(m_backend->signIn(teacher));
+        awaitTask(session->client().rpc(u"create_my_support_ticket"_s,
+                                        QJsonObject{{u"p_product_key"_s, u"zelvora"_s},
+                                                    {u"p_subject"_s, token},
+                                                    {u"p_category"_s, u"technical"_s},
+                                                    {u"p_message"_s, u"لا تعمل اللعبة على جهازي"_s}}));
+    }
+    HoldingProxy proxy(m_backend->url());
+    Host host;
+    open(host, proxy.url());
+    auto *section = new AdminSupportSection(adminPagesServices(host.app->services()), *host.messages,
+                                            host.window.get());
+    section->resize(1000, 800);
+    section->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+
+    // An older load answered last changes nothing.
+    proxy.holdRequestsTo("/rest/v1/rpc/admin_list_support_tickets");
+    QCoro::Task<> older = section->controller().load(u"no ticket carries this"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.heldBytes() > 0, 15000);
+    proxy.holdRequestsTo({});
+    section->searchField()->setText(token);
+    QTest::keyClick(section->searchField(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    proxy.release();
+    awaitTask(std::move(older));
+    QCOMPARE(section->controller().tickets().size(), 1);
+    QCOMPARE(texts(section->bodyView(), u"ticketStatus"_s), QStringList{u"مفتوحة"_s});
+
+    // The ticket's dialog: a blank reply saves status and priority alone.
+    const AdminSupportTicket ticket = section->controller().tickets().first();
+    bool messagesShown = false;
+    QString lastAuthor;
+    bool replyEmptied = false;
+    host.app->dialogs().setDialogHandler([&](QDialog *dialog) -> int {
+        auto *ticketDialog = qobject_cast<AdminSupportTicketDialog *>(dialog);
+        messagesShown = QTest::qWaitFor(
+            [&] { return ticketDialog->findChildren<QLabel *>(u"messageBody"_s).size() == 1; }, 15000);
+        ticketDialog->statusChoice()->setCurrentIndex(ticketDialog->statusChoice()->findData(u"in_progress"_s));
+        Q_EMIT ticketDialog->statusChoice()->activated(ticketDialog->statusChoice()->currentIndex());
+        ticketDialog->replyField()->setPlainText(u"   "_s);
+        awaitTask(ticketDialog->save());
+        ticketDialog->replyField()->setPlainText(u"أعد تشغيل البرنامج من فضلك"_s);
+        awaitTask(ticketDialog->save());
+        const QList<QLabel *> authors = ticketDialog->findChildren<QLabel *>(u"messageAuthor"_s);
+        lastAuthor = authors.isEmpty() ? QString() : authors.last()->text();
+        replyEmptied = ticketDialog->replyField()->toPlainText().isEmpty();
+        return int(QDialog::Rejected);
+    });
+    awaitTask(section->openTicket(ticket));
+    QVERIFY(messagesShown);
+    QCOMPARE(lastAuthor, u"الدعم الفني"_s);
+    QVERIFY(replyEmptied);
+    QCOMPARE(shown(*host.messages).count(u"تم تحديث التذكرة."_s), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    QCOMPARE(texts(section->bodyView(), u"ticketStatus"_s), QStringList{u"قيد المعالجة"_s});
+    QCOMPARE(m_database
+                 ->query(u"select count(*) from public.support_ticket_messages where ticket_id = $1::uuid "
+                         "and direction = 'outbound'"_s,
+                         {ticket.id})
+                 .first()
+                 .value(0),
+             std::optional<QString>(u"1"_s));
+}
+
+QTEST_MAIN(AdminConfigSectionsTest)
+#include "admin_config_sections_test.moc"
