@@ -13,11 +13,16 @@
 #include "support/test_await.h"
 
 using namespace Qt::StringLiterals;
-using namespace SourceWorkbookFixtures;
 
 namespace {
 
 using Service = AdminSourceQuestionsExcelService;
+using SourceWorkbookFixtures::inlineCell;
+using SourceWorkbookFixtures::row;
+using SourceWorkbookFixtures::sheetPart;
+using SourceWorkbookFixtures::singleSheet;
+using SourceWorkbookFixtures::standardHeaders;
+using SourceWorkbookFixtures::workbook;
 
 // The standard header and one data row (eleven cells, from column A).
 QByteArray oneQuestion(const QStringList &cells)

@@ -95,7 +95,7 @@ SheetLook lookOf(const QByteArray &workbook)
     const QRegularExpression column(u"<col min=\"(\\d+)\" max=\"\\1\" width=\"([0-9.]+)\""_s);
     auto match = column.globalMatch(QString::fromUtf8(sheetXml));
     while (match.hasNext())
-        look.widths.append(qRound(match.next().captured(2).toDouble() * 7 + 5));
+        look.widths.append(qRound(match.next().captured(2).toDouble() * 7));
     return look;
 }
 
