@@ -425,7 +425,8 @@ void AdminSourceQuestionsRepositoryTest::importsABodyLargerThanOtherRequestsMayB
     for (int i = 0; i < 2000; ++i)
         rows.append(importRow(i + 2, u"سؤال طويل رقم %1 "_s.arg(i) + QString(600, u'ن')));
     QVERIFY(QJsonDocument(rows).toJson(QJsonDocument::Compact).size() > 2 * 1024 * 1024);
-    QVERIFY(QJsonDocument(rows).toJson(QJsonDocument::Compact).size() < AdminSourceQuestionsRepository::maxRpcBodyBytes);
+    QVERIFY(QJsonDocument(rows).toJson(QJsonDocument::Compact).size()
+            < AdminSourceQuestionsRepository::maxRpcBodyBytes);
     AdminSourceQuestionsRepository repository(m_admin->client());
     const AdminSourceImportResult result = awaitTask(repository.importQuestions(code, rows, false));
     QCOMPARE(result, (AdminSourceImportResult{2000, 0, 0, {}}));
