@@ -14,6 +14,27 @@
 
 using namespace Qt::StringLiterals;
 
+// Declared before the hand-made workbooks: moc stops reading at their raw XML literals.
+class SourceQuestionWorkbookReaderTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsEachRowByItsTypeRules_data();
+    void readsEachRowByItsTypeRules();
+    void recognisesHeadersByTheirAliases_data();
+    void recognisesHeadersByTheirAliases();
+    void readsCellsAsHandWrittenSheetsHoldThem();
+    void findsSheetsThroughRelationshipsOrTheirIds();
+    void looksForTheHeaderInTheFirstTwelveRowsOnly();
+    void namesTheSheetInErrorsWhenThereAreSeveral();
+    void reportsSheetsWithoutQuestions_data();
+    void reportsSheetsWithoutQuestions();
+    void refusesHostileAndBrokenFiles_data();
+    void refusesHostileAndBrokenFiles();
+    void parsesAFileAfterCheckingItExists();
+};
+
 namespace {
 
 using Service = AdminSourceQuestionsExcelService;
@@ -110,26 +131,6 @@ QString failureOf(const QByteArray &bytes)
 }
 
 } // namespace
-
-class SourceQuestionWorkbookReaderTest : public QObject
-{
-    Q_OBJECT
-
-private Q_SLOTS:
-    void readsEachRowByItsTypeRules_data();
-    void readsEachRowByItsTypeRules();
-    void recognisesHeadersByTheirAliases_data();
-    void recognisesHeadersByTheirAliases();
-    void readsCellsAsHandWrittenSheetsHoldThem();
-    void findsSheetsThroughRelationshipsOrTheirIds();
-    void looksForTheHeaderInTheFirstTwelveRowsOnly();
-    void namesTheSheetInErrorsWhenThereAreSeveral();
-    void reportsSheetsWithoutQuestions_data();
-    void reportsSheetsWithoutQuestions();
-    void refusesHostileAndBrokenFiles_data();
-    void refusesHostileAndBrokenFiles();
-    void parsesAFileAfterCheckingItExists();
-};
 
 void SourceQuestionWorkbookReaderTest::readsEachRowByItsTypeRules_data()
 {
