@@ -155,9 +155,7 @@ void AdminSourceQuestionsRepositoryTest::onlyAdministratorsMayCall()
     const QString id = awaitTask(adminRepository.saveQuestion(choiceQuestion(code, u"سؤال للحقوق"_s)));
 
     const QJsonObject save = AdminSourceQuestionRow::toRpcMap(choiceQuestion(code, u"سؤال آخر"_s));
-    QJsonObject parameters{{u"p_source_code"_s, code},
-                           {u"p_question_id"_s, id},
-                           {u"p_rows"_s, QJsonArray{importRow(2, u"س"_s)}}};
+    QJsonObject parameters{{u"p_source_code"_s, code}, {u"p_question_id"_s, id}};
     if (procedure == u"admin_save_source_question") {
         for (auto field = save.begin(); field != save.end(); ++field)
             parameters.insert(u"p_"_s + field.key(), field.value());
@@ -166,8 +164,9 @@ void AdminSourceQuestionsRepositoryTest::onlyAdministratorsMayCall()
     } else if (procedure == u"admin_delete_all_source_questions") {
         parameters = {{u"p_source_code"_s, code}};
     } else {
-        parameters.remove(u"p_question_id"_s);
-        parameters.insert(u"p_replace_duplicates"_s, true);
+        parameters = {{u"p_source_code"_s, code},
+                      {u"p_rows"_s, QJsonArray{importRow(2, u"س"_s)}},
+                      {u"p_replace_duplicates"_s, true}};
     }
     BackendClient &caller = pretender ? m_pretender->client() : m_teacher->client();
     const std::optional<BackendError> refused = failureOf(caller.rpc(procedure, parameters));
@@ -352,8 +351,9 @@ void AdminSourceQuestionsRepositoryTest::writesOnlyQuestionsOfTheNamedSource()
         const AdminSourceImportResult imported = awaitTask(
             repository.importQuestions(code, {importRow(4, u"استيراد فوق سؤال غيري"_s, u"x"_s, foreignId)}, true));
         QCOMPARE(imported.errors, QStringList{u"الصف 4: معرف السؤال لا ينتمي إلى هذا المصدر"_s});
-        QVERIFY_THROWS_EXCEPTION(BackendError, awaitTask(repository.deleteQuestion(foreignId)));
     }
+    // Deletion names no source: any curated question may go, a teacher's never.
+    QVERIFY_THROWS_EXCEPTION(BackendError, awaitTask(repository.deleteQuestion(teachersId)));
     QCOMPARE(countOf(u"SELECT text FROM public.questions WHERE id = $1"_s, {othersId}), u"سؤال المصدر الآخر"_s);
     QCOMPARE(countOf(u"SELECT text || '|' || source_type || '|' || (owner_id = $2::uuid) FROM public.questions "
                      u"WHERE id = $1"_s,
