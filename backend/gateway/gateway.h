@@ -42,8 +42,9 @@ struct GatewayContext {
     TokenCache &tokens;
 };
 
-// Request body limits. JSON bodies are refused above jsonBodyLimit; storage uploads may reach
-// uploadBodyLimit, which is also the server-wide cap (refused with 413 before any route runs).
+// Request body limits. JSON bodies are refused above jsonBodyLimit, except procedure calls; storage uploads and
+// procedure calls may reach uploadBodyLimit, which is also the server-wide cap (refused with 413 before any route
+// runs).
 inline constexpr std::size_t jsonBodyLimit = 1024 * 1024;
 inline constexpr std::size_t uploadBodyLimit = 12 * 1024 * 1024;
 inline bool jsonBodyTooLarge(const HttpRequest &request) { return request.body.size() > jsonBodyLimit; }

@@ -484,7 +484,9 @@ HttpResponse handleRpc(const GatewayContext &context, const HttpRequest &request
         }
         argsJson = QJsonDocument(args).toJson(QJsonDocument::Compact).toStdString();
     } else {
-        if (jsonBodyTooLarge(request))
+        // Procedure bodies may carry a whole workbook's import (thousands of rows), so they share the upload
+        // cap that the server applies to every body before any route runs.
+        if (request.body.size() > uploadBodyLimit)
             throw requestError(413, "PGRST413", "Payload Too Large");
         if (!queryParams(request).empty())
             throw requestError(400, "PGRST100", "query parameters on rpc are not supported",

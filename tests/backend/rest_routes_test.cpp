@@ -408,11 +408,20 @@ void RestRoutesTest::hostileInputLeavesTheTableAlone()
     QCOMPARE(broken->status, 400);
     QCOMPARE(codeOf(broken), u"PGRST102"_s);
     const std::string oversized = R"({"title":")" + std::string(1100 * 1024, 'x') + R"("})";
-    for (const std::string &path : {restPath(u"rest_test_notes"_s), std::string("/rest/v1/rpc/rest_test_text")}) {
-        const auto tooLarge = http.Post(path, headers, oversized, kJson);
-        QVERIFY(tooLarge);
-        QCOMPARE(tooLarge->status, 413);
-    }
+    const auto tooLarge = http.Post(restPath(u"rest_test_notes"_s), headers, oversized, kJson);
+    QVERIFY(tooLarge);
+    QCOMPARE(tooLarge->status, 413);
+    // Procedure bodies may carry a workbook's import: past 1 MiB they still reach the procedure, and only the
+    // server-wide cap refuses them.
+    const std::string rpcPath = "/rest/v1/rpc/rest_test_text";
+    const auto largeCall
+        = http.Post(rpcPath, headers, R"({"p_value":")" + std::string(1100 * 1024, 'x') + R"("})", kJson);
+    QVERIFY(largeCall);
+    QCOMPARE(largeCall->status, 200);
+    const auto tooLargeCall
+        = http.Post(rpcPath, headers, R"({"p_value":")" + std::string(13 * 1024 * 1024, 'x') + R"("})", kJson);
+    QVERIFY(tooLargeCall);
+    QCOMPARE(tooLargeCall->status, 413);
     const auto form = http.Post(restPath(u"rest_test_notes"_s), headers, "title=x", "application/x-www-form-urlencoded");
     QVERIFY(form);
     QCOMPARE(form->status, 415);

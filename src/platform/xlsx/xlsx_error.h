@@ -8,6 +8,7 @@ class XlsxError : public AppError
 public:
     enum class Kind {
         unreadable,        // not a zip, not a workbook, broken XML or a missing part
+        missingParts,      // a zip without the workbook or its relationships (readWorkbook)
         tooLarge,          // the file itself is over the size limit
         tooMuchContent,    // too many entries, or parts that unpack past their limits
         tooManyRows,

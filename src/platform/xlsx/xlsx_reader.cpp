@@ -389,6 +389,46 @@ QString numberText(const QString &value)
     return QString::number(number, 'g', 15);
 }
 
+// Skips the rest of an element whose start the scanner has just read.
+void skipElement(XlsxXmlScanner &xml)
+{
+    int depth = 1;
+    while (depth > 0) {
+        switch (xml.next()) {
+        case XlsxXmlScanner::Token::startElement:
+            ++depth;
+            break;
+        case XlsxXmlScanner::Token::endElement:
+            --depth;
+            break;
+        case XlsxXmlScanner::Token::text:
+            break;
+        case XlsxXmlScanner::Token::endOfDocument:
+            refuseUnreadable();
+        }
+    }
+}
+
+// The text of an element that holds text only.
+QString elementText(XlsxXmlScanner &xml)
+{
+    QString text;
+    while (true) {
+        switch (xml.next()) {
+        case XlsxXmlScanner::Token::text:
+            text += xml.text();
+            break;
+        case XlsxXmlScanner::Token::startElement:
+            skipElement(xml);
+            break;
+        case XlsxXmlScanner::Token::endElement:
+            return text;
+        case XlsxXmlScanner::Token::endOfDocument:
+            refuseUnreadable();
+        }
+    }
+}
+
 class SheetParser
 {
 public:
@@ -428,46 +468,6 @@ private:
         if (!value)
             refuseUnreadable();
         return *value;
-    }
-
-    // Skips the rest of an element whose start the scanner has just read.
-    static void skipElement(XlsxXmlScanner &xml)
-    {
-        int depth = 1;
-        while (depth > 0) {
-            switch (xml.next()) {
-            case XlsxXmlScanner::Token::startElement:
-                ++depth;
-                break;
-            case XlsxXmlScanner::Token::endElement:
-                --depth;
-                break;
-            case XlsxXmlScanner::Token::text:
-                break;
-            case XlsxXmlScanner::Token::endOfDocument:
-                refuseUnreadable();
-            }
-        }
-    }
-
-    // The text of an element that holds text only.
-    static QString elementText(XlsxXmlScanner &xml)
-    {
-        QString text;
-        while (true) {
-            switch (xml.next()) {
-            case XlsxXmlScanner::Token::text:
-                text += xml.text();
-                break;
-            case XlsxXmlScanner::Token::startElement:
-                skipElement(xml);
-                break;
-            case XlsxXmlScanner::Token::endElement:
-                return text;
-            case XlsxXmlScanner::Token::endOfDocument:
-                refuseUnreadable();
-            }
-        }
     }
 
     void readRow(XlsxXmlScanner &xml)
@@ -587,6 +587,183 @@ private:
     qint64 m_cellCount = 0;
 };
 
+// A whole number as a row attribute holds it; nothing for anything else.
+std::optional<qint64> wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// The 0-based column of a reference such as "ab12": its leading letters in either case; 0 without letters.
+// Nothing for a column past the sheet's last (the letters stop counting there, so no run of letters overflows).
+std::optional<int> looseColumn(const QString &reference)
+{
+    qint64 value = 0;
+    for (const QChar c : reference) {
+        const char16_t upper = c.toUpper().unicode();
+        if (upper < u'A' || upper > u'Z')
+            break;
+        value = value * 26 + (upper - u'A' + 1);
+        if (value > maxSheetColumn)
+            return std::nullopt;
+    }
+    return value == 0 ? 0 : int(value - 1);
+}
+
+// Rows of a sheet filled in by hand, read as leniently as the workbook reader promises (see readWorkbook).
+class LooseSheetParser
+{
+public:
+    LooseSheetParser(const QList<QString> &shared, const XlsxReadLimits &limits)
+        : m_shared(shared)
+        , m_limits(limits)
+    {
+    }
+
+    QList<XlsxWorkbookRow> parse(const QByteArray &data)
+    {
+        XlsxXmlScanner xml(data);
+        while (true) {
+            const XlsxXmlScanner::Token token = xml.next();
+            if (token == XlsxXmlScanner::Token::endOfDocument)
+                break;
+            if (token == XlsxXmlScanner::Token::startElement && xml.name() == "row")
+                readRow(xml);
+        }
+        return std::move(m_rows);
+    }
+
+private:
+    void readRow(XlsxXmlScanner &xml)
+    {
+        const std::optional<qint64> given = wholeNumber(xml.attribute("r"));
+        const qint64 number = given ? *given : m_lastRow + 1;
+        m_lastRow = std::clamp<qint64>(number, 0, maxSheetRow + 1);
+        const bool inSheet = number >= 1 && number <= maxSheetRow;
+
+        XlsxWorkbookRow row;
+        row.number = int(m_lastRow);
+        int column = 0;
+        while (true) {
+            const XlsxXmlScanner::Token token = xml.next();
+            if (token == XlsxXmlScanner::Token::endElement)
+                break;
+            if (token == XlsxXmlScanner::Token::endOfDocument)
+                refuseUnreadable();
+            if (token != XlsxXmlScanner::Token::startElement)
+                continue;
+            if (xml.name() != "c") {
+                skipElement(xml);
+                continue;
+            }
+            const QString reference = xml.attribute("r");
+            if (!reference.isEmpty()) {
+                const std::optional<int> given = looseColumn(reference);
+                column = given ? *given : maxSheetColumn;
+            }
+            const QString type = xml.attribute("t");
+            QString text = cellText(xml, type);
+            // A cell without a value (formatting alone) holds no text, and replaces an earlier one like any other.
+            if (column < maxSheetColumn && text.isEmpty())
+                row.cells.remove(column);
+            else if (column < maxSheetColumn)
+                row.cells.insert(column, std::move(text));
+            column = std::min(column + 1, maxSheetColumn);
+        }
+        if (!inSheet)
+            return;
+
+        // Formatted but empty rows far down the sheet are common: only rows with values count against the limits,
+        // and empty ones are kept only while the list stays short.
+        if (row.cells.isEmpty()) {
+            if (m_rows.size() < qsizetype(m_limits.maxRows) + 1000)
+                m_rows.append(std::move(row));
+            return;
+        }
+        if (row.number > m_limits.maxRows)
+            throw XlsxError(Kind::tooManyRows, u"ملف Excel يحتوي على أكثر من %1 صف"_s.arg(m_limits.maxRows));
+        m_cellCount += row.cells.size();
+        if (m_cellCount > m_limits.maxCells)
+            refuseContent();
+        m_rows.append(std::move(row));
+    }
+
+    QString cellText(XlsxXmlScanner &xml, const QString &type)
+    {
+        std::optional<QString> value;
+        QString inlineText;
+        while (true) {
+            const XlsxXmlScanner::Token token = xml.next();
+            if (token == XlsxXmlScanner::Token::endElement)
+                break;
+            if (token == XlsxXmlScanner::Token::endOfDocument)
+                refuseUnreadable();
+            if (token != XlsxXmlScanner::Token::startElement)
+                continue;
+            if (xml.name() == "v" && !value)
+                value = elementText(xml);
+            else if (xml.name() == "is")
+                inlineText += stringItemText(xml);
+            else
+                skipElement(xml);
+        }
+        if (type == u"inlineStr")
+            return inlineText;
+        const QString v = value.value_or(QString());
+        if (type == u"s") {
+            const std::optional<qint64> index = wholeNumber(v);
+            return index && *index >= 0 && *index < m_shared.size() ? m_shared.at(qsizetype(*index)) : QString();
+        }
+        if (type == u"b")
+            return v.trimmed() == u"1" ? u"TRUE"_s : u"FALSE"_s;
+        return v;
+    }
+
+    const QList<QString> &m_shared;
+    const XlsxReadLimits &m_limits;
+    QList<XlsxWorkbookRow> m_rows;
+    qint64 m_lastRow = 0;
+    qint64 m_cellCount = 0;
+};
+
+// A relationship target as a path inside the archive: from the root when it starts with "/", else from "xl/";
+// "." and empty segments dropped, ".." removing the segment before it (and nothing at the root).
+QString resolvedPartPath(QString target)
+{
+    target.replace(u'\\', u'/');
+    const QString joined = target.startsWith(u'/') ? target.mid(1) : u"xl/"_s + target;
+    QStringList kept;
+    for (const QString &segment : joined.split(u'/')) {
+        if (segment.isEmpty() || segment == u".")
+            continue;
+        if (segment == u"..") {
+            if (!kept.isEmpty())
+                kept.removeLast();
+            continue;
+        }
+        kept.append(segment);
+    }
+    return kept.join(u'/');
+}
+
+QString localAttribute(const QXmlStreamReader &reader, QStringView localName)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    for (const QXmlStreamAttribute &candidate : attributes) {
+        if (candidate.name() == localName)
+            return candidate.value().toString();
+    }
+    return {};
+}
+
+bool hasLocalAttribute(const QXmlStreamReader &reader, QStringView localName)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    return std::any_of(attributes.begin(), attributes.end(),
+                       [localName](const QXmlStreamAttribute &candidate) { return candidate.name() == localName; });
+}
+
 } // namespace
 
 XlsxSheet::XlsxSheet(QString name, QList<XlsxRow> rows, int rowCount)
@@ -644,6 +821,68 @@ std::optional<XlsxSheet> readFirstSheet(const QByteArray &bytes, const XlsxReadL
         refuseUnreadable();
     SheetParser parser(shared, limits);
     return parser.parse(sheet->name, *sheetData);
+}
+
+QList<XlsxWorkbookSheet> readWorkbook(const QByteArray &bytes, const XlsxReadLimits &limits)
+{
+    if (bytes.size() > limits.maxFileBytes)
+        refuseSize(limits);
+
+    const Archive archive(bytes);
+    if (archive.entryCount() > quint64(limits.maxEntries))
+        refuseContent();
+
+    PartReader parts(archive, limits);
+    const std::optional<QByteArray> workbook = parts.read(u"xl/workbook.xml"_s);
+    const std::optional<QByteArray> relationships = parts.read(u"xl/_rels/workbook.xml.rels"_s);
+    if (!workbook || !relationships)
+        throw XlsxError(Kind::missingParts, u"بنية XLSX الأساسية غير موجودة"_s);
+
+    QList<QString> shared;
+    if (const std::optional<QByteArray> strings = parts.read(u"xl/sharedStrings.xml"_s))
+        shared = sharedStrings(*strings);
+
+    QHash<QString, QString> targets;
+    {
+        SafeXml xml(*relationships);
+        while (!xml.atEnd()) {
+            if (xml.next() != QXmlStreamReader::StartElement || xml.reader().name() != u"Relationship")
+                continue;
+            const QXmlStreamReader &reader = xml.reader();
+            if (!hasLocalAttribute(reader, u"Id") || !hasLocalAttribute(reader, u"Target")
+                || localAttribute(reader, u"TargetMode") == u"External")
+                continue;
+            targets.insert(localAttribute(reader, u"Id"), resolvedPartPath(localAttribute(reader, u"Target")));
+        }
+    }
+
+    QList<XlsxWorkbookSheet> sheets;
+    SafeXml xml(*workbook);
+    int listed = 0;
+    while (!xml.atEnd()) {
+        if (xml.next() != QXmlStreamReader::StartElement || xml.reader().name() != u"sheet")
+            continue;
+        // Each listed sheet reads a part again, within the total limit; the count keeps a list of thousands of
+        // names for one small part from running on.
+        if (++listed > limits.maxEntries)
+            refuseContent();
+        const QXmlStreamReader &reader = xml.reader();
+        const QString name = localAttribute(reader, u"name").trimmed();
+        if (name.isEmpty())
+            continue;
+        QString path = targets.value(localAttribute(reader, u"id"));
+        if (path.isEmpty()) {
+            if (!hasLocalAttribute(reader, u"sheetId"))
+                continue;
+            path = u"xl/worksheets/sheet"_s + localAttribute(reader, u"sheetId") + u".xml"_s;
+        }
+        const std::optional<QByteArray> data = parts.read(path);
+        if (!data)
+            continue;
+        LooseSheetParser parser(shared, limits);
+        sheets.append(XlsxWorkbookSheet{name, parser.parse(*data)});
+    }
+    return sheets;
 }
 
 std::optional<XlsxSheet> readFirstSheetOfFile(const QString &path, const XlsxReadLimits &limits)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -48,7 +49,28 @@ private:
     int m_rowCount = 0;
 };
 
+// One sheet of a whole workbook as readWorkbook gives it: its rows in document order, each with its cell texts by
+// column, rows without cells included (so a caller can count the sheet's first rows as the file holds them).
+struct XlsxWorkbookRow {
+    int number = 0;               // 1-based
+    QMap<int, QString> cells;     // 0-based column → text
+};
+
+struct XlsxWorkbookSheet {
+    QString name;                 // trimmed, never empty
+    QList<XlsxWorkbookRow> rows;
+};
+
 namespace XlsxReader {
+
+// Every sheet of the workbook's sheet list, found through the workbook's relationships (else the conventional
+// xl/worksheets/sheet<sheetId>.xml); sheets without a name or a readable part are left out. Leniently, as a sheet
+// filled in by hand needs: a row without (or with an unreadable) number follows the previous one, cells without a
+// reference follow the previous cell, references are read in either letter case, cells past column XFD and rows
+// past 1,048,576 are ignored, shared strings out of range read empty, and numbers keep their stored text. The
+// limits still hold, and a document type declaration is still refused. Throws XlsxError: missingParts when the
+// zip holds no xl/workbook.xml or no xl/_rels/workbook.xml.rels.
+QList<XlsxWorkbookSheet> readWorkbook(const QByteArray &bytes, const XlsxReadLimits &limits = {});
 
 // The first sheet of an xlsx workbook; nothing when the workbook has no sheets. Throws XlsxError when the bytes
 // are not a readable workbook or pass a limit.

@@ -128,6 +128,8 @@ QByteArray XlsxWorkbookWriter::toBytes() const
         lxw_format *format = workbook_add_format(workbook.get());
         if (style.bold)
             format_set_bold(format);
+        if (style.wrapText)
+            format_set_text_wrap(format);
         if (style.horizontal != XlsxHorizontalAlignment::none)
             format_set_align(format, alignment(style.horizontal));
         if (style.verticallyCentered)

@@ -11,6 +11,7 @@ struct XlsxCellStyle {
     bool bold = false;
     XlsxHorizontalAlignment horizontal = XlsxHorizontalAlignment::none;
     bool verticallyCentered = false;
+    bool wrapText = false;
     friend bool operator==(const XlsxCellStyle &, const XlsxCellStyle &) = default;
 };
 

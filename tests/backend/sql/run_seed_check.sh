@@ -71,6 +71,9 @@ check "(select count(*) = 30 and count(*) filter (where q.unit = '1') = 15 and b
         from public.questions q join auth.users u on u.id = q.owner_id
         where u.email = 'teacher@seed-check.example.com' and q.id like 'demo\_tq\_%')" \
     "the demo teacher owns thirty private questions of units 1 and 2, once each"
+check "(select count(*) > 0 and bool_and(owner_id is null and is_public and source_review_status = 'published')
+        from public.questions where source_type = 'general')" \
+    "the demo curated source's questions are published and have no owner"
 # The demo review: the moderator of the teacher's subject sees the teacher's corrected question awaiting review.
 check "(select count(*) = 1 from public.question_moderators m join auth.users u on u.id = m.user_id
         join public.question_moderator_subjects s on s.user_id = m.user_id

@@ -1,0 +1,148 @@
+#include "features/source_bank/data/admin_source_questions_repository.h"
+
+#include "features/source_bank/data/admin_source_question_row.h"
+#include "platform/backend/backend_client.h"
+#include "platform/backend/rest_query.h"
+#include "platform/json/lenient_json.h"
+
+#include <QJsonObject>
+
+#include <exception>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString selectedColumns = u"id,source_type,source_category,source_difficulty,unit,text,type,options,correct,"
+                                u"source_review_status,is_active,created_at,updated_at"_s;
+
+// One deletion of a batch; its failure is kept as text so that the batch's other deletions still run to the end.
+QCoro::Task<std::optional<QString>> deletionFailure(AdminSourceQuestionsRepository *repository, QString id)
+{
+    try {
+        co_await repository->deleteQuestion(id);
+    } catch (const std::exception &error) {
+        co_return QString::fromUtf8(error.what());
+    }
+    co_return std::nullopt;
+}
+
+} // namespace
+
+AdminSourceQuestionsRepository::AdminSourceQuestionsRepository(BackendClient &backend)
+    : m_backend(backend)
+{
+}
+
+bool AdminSourceQuestionsRepository::isMissingProcedureError(const QString &errorText)
+{
+    const QString text = errorText.toLower();
+    return text.contains(u"42883"_s) || text.contains(u"does not exist"_s)
+        || text.contains(u"could not find the function"_s);
+}
+
+QCoro::Task<QList<AdminSourceQuestion>> AdminSourceQuestionsRepository::getQuestions(QString sourceCode)
+{
+    RestQuery query(u"questions"_s);
+    query.select(selectedColumns).eq(u"source_type"_s, sourceCode).order(u"created_at"_s).order(u"id"_s, true);
+    const QJsonArray rows = co_await m_backend.selectAll(std::move(query));
+    QList<AdminSourceQuestion> questions;
+    questions.reserve(rows.size());
+    for (const QJsonValue &row : rows)
+        questions.append(AdminSourceQuestionRow::fromMap(row.toObject()));
+    co_return questions;
+}
+
+QCoro::Task<QString> AdminSourceQuestionsRepository::saveQuestion(AdminSourceQuestion question)
+{
+    const QJsonObject content = AdminSourceQuestionRow::toRpcMap(question);
+    const QString sentId = question.id;
+    QJsonObject parameters;
+    parameters.insert(u"p_question_id"_s, sentId.trimmed().isEmpty() ? QJsonValue() : QJsonValue(sentId));
+    parameters.insert(u"p_source_code"_s, question.sourceType);
+    parameters.insert(u"p_category"_s, content.value(u"category"));
+    parameters.insert(u"p_difficulty"_s, content.value(u"difficulty"));
+    parameters.insert(u"p_unit"_s, content.value(u"unit"));
+    parameters.insert(u"p_text"_s, content.value(u"text"));
+    parameters.insert(u"p_type"_s, content.value(u"type"));
+    parameters.insert(u"p_options"_s, content.value(u"options"));
+    parameters.insert(u"p_correct"_s, content.value(u"correct"));
+    parameters.insert(u"p_review_status"_s, u"published"_s);
+    const QJsonValue result = co_await m_backend.rpc(u"admin_save_source_question"_s, parameters);
+    if (result.isNull() || result.isUndefined())
+        co_return sentId;
+    co_return LenientJson::text(result, sentId);
+}
+
+QCoro::Task<> AdminSourceQuestionsRepository::deleteQuestion(QString questionId)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_question_id"_s, questionId);
+    co_await m_backend.rpc(u"admin_delete_source_question"_s, parameters);
+}
+
+QCoro::Task<AdminSourceBulkDeleteResult> AdminSourceQuestionsRepository::deleteAllSourceQuestions(QStringList loadedIds,
+                                                                                                  QString sourceCode)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_source_code"_s, sourceCode);
+    bool procedureMissing = false;
+    QJsonValue result;
+    try {
+        result = co_await m_backend.rpc(u"admin_delete_all_source_questions"_s, parameters);
+    } catch (const std::exception &error) {
+        if (!isMissingProcedureError(QString::fromUtf8(error.what())))
+            throw;
+        procedureMissing = true;
+    }
+    if (procedureMissing) {
+        AdminSourceBulkDeleteResult fallback = co_await deleteQuestions(std::move(loadedIds));
+        co_return fallback;
+    }
+    AdminSourceBulkDeleteResult deleted;
+    deleted.deletedCount = int(LenientJson::integer(result).value_or(0));
+    co_return deleted;
+}
+
+QCoro::Task<AdminSourceBulkDeleteResult> AdminSourceQuestionsRepository::deleteQuestions(QStringList questionIds)
+{
+    QStringList ids;
+    for (const QString &id : std::as_const(questionIds)) {
+        const QString trimmed = id.trimmed();
+        if (!trimmed.isEmpty())
+            ids.append(trimmed);
+    }
+    AdminSourceBulkDeleteResult result;
+    for (qsizetype start = 0; start < ids.size(); start += deleteBatchSize) {
+        const QStringList batch = ids.mid(start, deleteBatchSize);
+        // Tasks start running when made: the whole batch is in flight before the first is awaited.
+        std::vector<QCoro::Task<std::optional<QString>>> running;
+        running.reserve(batch.size());
+        for (const QString &id : batch)
+            running.push_back(deletionFailure(this, id));
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            const std::optional<QString> failure = co_await std::move(running[size_t(i)]);
+            if (failure)
+                result.errors.append(u"السؤال "_s + batch.at(i) + u": "_s + *failure);
+            else
+                ++result.deletedCount;
+        }
+    }
+    result.failedCount = int(result.errors.size());
+    co_return result;
+}
+
+QCoro::Task<AdminSourceImportResult> AdminSourceQuestionsRepository::importQuestions(QString sourceCode,
+                                                                                     QJsonArray rows,
+                                                                                     bool replaceDuplicates)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_source_code"_s, sourceCode);
+    parameters.insert(u"p_rows"_s, rows);
+    parameters.insert(u"p_replace_duplicates"_s, replaceDuplicates);
+    const QJsonValue result = co_await m_backend.rpc(u"admin_import_source_questions"_s, parameters);
+    if (!result.isObject())
+        co_return AdminSourceImportResult{0, 0, 0, {u"لم يعد الخادم نتيجة الاستيراد المتوقعة"_s}};
+    co_return AdminSourceQuestionRow::importResultFromMap(result.toObject());
+}
