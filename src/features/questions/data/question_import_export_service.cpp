@@ -202,15 +202,45 @@ QCoro::Task<QuestionImportResult> QuestionImportExportService::importUserQuestio
     AppUserProfileRepository profiles(m_backend);
     SupabaseQuestionsRepository repository(m_backend);
 
-    const std::optional<ActiveUserSubject> subject = co_await profiles.getActiveSubject();
+    // Over a slow link each round trip counts: the active subject and the teacher's own questions are read
+    // together, and the file is read while they travel. Both reads are awaited whatever happens, so neither
+    // outlives the repositories they use.
+    QCoro::Task<std::optional<ActiveUserSubject>> subjectRead = profiles.getActiveSubject();
+    QuestionQuery allOwn{QString(),    QString(),    QString(),   QuestionScope::mine, std::nullopt,
+                         std::nullopt, std::nullopt, std::nullopt};
+    QCoro::Task<QList<Question>> ownRead = repository.getQuestions(std::move(allOwn));
+    std::optional<XlsxSheet> sheet;
+    std::exception_ptr fileFailure;
+    try {
+        if (!QFileInfo(path).isFile())
+            throw AppError(u"ملف الاستيراد غير موجود"_s);
+        sheet = XlsxReader::readFirstSheetOfFile(path);
+        if (!sheet)
+            throw AppError(u"ملف Excel لا يحتوي على أوراق عمل"_s);
+    } catch (...) {
+        fileFailure = std::current_exception();
+    }
+    std::optional<ActiveUserSubject> subject;
+    std::exception_ptr readFailure;
+    try {
+        subject = co_await std::move(subjectRead);
+    } catch (...) {
+        readFailure = std::current_exception();
+    }
+    QList<Question> own;
+    try {
+        own = co_await std::move(ownRead);
+    } catch (...) {
+        if (!readFailure)
+            readFailure = std::current_exception();
+    }
+    if (readFailure)
+        std::rethrow_exception(readFailure);
     if (!subject)
         throw AppError(u"يرجى اختيار المادة النشطة من الإعدادات أولًا"_s);
-    if (!QFileInfo(path).isFile())
-        throw AppError(u"ملف الاستيراد غير موجود"_s);
+    if (fileFailure)
+        std::rethrow_exception(fileFailure);
 
-    const std::optional<XlsxSheet> sheet = XlsxReader::readFirstSheetOfFile(path);
-    if (!sheet)
-        throw AppError(u"ملف Excel لا يحتوي على أوراق عمل"_s);
     QuestionImportResult result;
     if (sheet->rowCount() < 2) {
         result.errors.append(QuestionImportError{0, u"لا توجد أسئلة داخل الملف"_s});
@@ -218,14 +248,14 @@ QCoro::Task<QuestionImportResult> QuestionImportExportService::importUserQuestio
     }
 
     const WorkbookLanguage language = workbookLanguageForSubject(subject->subject);
-    QuestionQuery ownQuery{subject->stage, subject->grade, subject->period, QuestionScope::mine, subject->subject,
-                           std::nullopt,   std::nullopt,   std::nullopt};
-    const QList<Question> own = co_await repository.getQuestions(std::move(ownQuery));
     // Read newest first, a later entry replacing an earlier one: of several own questions with one key, the
-    // oldest is the one matched.
+    // oldest is the one matched. Only the active subject's questions count, exactly as stored.
     QHash<QString, Question> existing;
-    for (const Question &question : own)
-        existing.insert(questionIdentity(question), question);
+    for (const Question &question : std::as_const(own)) {
+        if (question.stage == subject->stage && question.grade == subject->grade && question.period == subject->period
+            && question.subject == subject->subject)
+            existing.insert(questionIdentity(question), question);
+    }
 
     // Every row is read before any is stored, so the progress can count the rows of the file.
     struct ReadRow {
