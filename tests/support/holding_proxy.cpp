@@ -3,6 +3,9 @@
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -11,7 +14,10 @@ struct HoldingProxy::Link {
     QPointer<QTcpSocket> upstream;
     QByteArray toUpstream;      // what the client sent before the upstream connection stood
     QByteArray heldAnswer;
+    QByteArray heldRequest; // what waits before the gateway until release()
     bool held = false;
+    bool requestHeld = false;
+    bool losesAnswer = false;
 };
 
 HoldingProxy::HoldingProxy(QUrl upstream, QObject *parent)
@@ -56,9 +62,41 @@ qint64 HoldingProxy::heldBytes() const
     return bytes;
 }
 
+void HoldingProxy::holdRequestsBefore(QByteArray pathPart)
+{
+    m_holdRequestPattern = std::move(pathPart);
+}
+
+void HoldingProxy::loseAnswersTo(QByteArray pathPart, int times)
+{
+    m_losePattern = std::move(pathPart);
+    m_answersToLose = times;
+}
+
+int HoldingProxy::requestsTo(const QByteArray &pathPart) const
+{
+    int count = 0;
+    for (const QByteArray &line : m_requestLines)
+        count += line.contains(pathPart) ? 1 : 0;
+    return count;
+}
+
+void HoldingProxy::forward(const std::shared_ptr<Link> &link, const QByteArray &data)
+{
+    if (link->upstream && link->upstream->state() == QAbstractSocket::ConnectedState)
+        link->upstream->write(data);
+    else
+        link->toUpstream += data;
+}
+
 void HoldingProxy::release()
 {
+    m_holdRequestPattern.clear();
     for (const std::shared_ptr<Link> &link : std::as_const(m_links)) {
+        if (link->requestHeld) {
+            link->requestHeld = false;
+            forward(link, std::exchange(link->heldRequest, {}));
+        }
         link->held = false;
         if (link->client && !link->heldAnswer.isEmpty())
             link->client->write(link->heldAnswer);
@@ -79,12 +117,30 @@ void HoldingProxy::accept()
 
         connect(client, &QTcpSocket::readyRead, this, [this, link] {
             const QByteArray data = link->client->readAll();
+            for (const char *method : {"GET ", "POST ", "PATCH ", "PUT ", "DELETE ", "HEAD "}) {
+                if (data.startsWith(method))
+                    m_requestLines.append(data.left(data.indexOf("\r\n")));
+            }
             if (!m_holdPattern.isEmpty() && data.contains(m_holdPattern))
                 link->held = true;
-            if (link->upstream && link->upstream->state() == QAbstractSocket::ConnectedState)
-                link->upstream->write(data);
-            else
-                link->toUpstream += data;
+            if (m_answersToLose > 0 && !m_losePattern.isEmpty() && data.contains(m_losePattern)) {
+                --m_answersToLose;
+                link->losesAnswer = true;
+            }
+            if (!m_holdRequestPattern.isEmpty() && data.contains(m_holdRequestPattern) && !link->requestHeld) {
+                link->requestHeld = true;
+                Q_EMIT requestHeld();
+            }
+            if (link->requestHeld) {
+                link->heldRequest += data;
+                return;
+            }
+            if (m_latency.count() == 0) {
+                forward(link, data);
+                return;
+            }
+            // Timers of one interval fire in the order they were started, so the pieces stay in order.
+            QTimer::singleShot(m_latency, Qt::PreciseTimer, this, [this, link, data] { forward(link, data); });
         });
         connect(upstream, &QTcpSocket::connected, this, [link] {
             link->upstream->write(link->toUpstream);
@@ -92,6 +148,16 @@ void HoldingProxy::accept()
         });
         connect(upstream, &QTcpSocket::readyRead, this, [this, link] {
             const QByteArray data = link->upstream->readAll();
+            if (link->losesAnswer) {
+                // The gateway has done the work; the client only sees its connection close.
+                link->losesAnswer = false;
+                ++m_lostAnswers;
+                if (link->client)
+                    link->client->abort();
+                link->upstream->abort();
+                Q_EMIT answerLost();
+                return;
+            }
             if (link->held) {
                 link->heldAnswer += data;
                 Q_EMIT answerHeld();

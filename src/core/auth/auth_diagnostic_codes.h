@@ -15,6 +15,7 @@ inline const QString legalLoadOperation = QStringLiteral("signup-legal-load");
 inline const QString legalRefreshOperation = QStringLiteral("signup-legal-refresh");
 
 inline const QString loginClient = QStringLiteral("AUTH-LOGIN-CLIENT");
+inline const QString loginTimeout = QStringLiteral("AUTH-LOGIN-TIMEOUT");
 inline const QString signUpClient = QStringLiteral("AUTH-SIGNUP-CLIENT");
 inline const QString resetClient = QStringLiteral("AUTH-RESET-CLIENT");
 inline const QString rememberLoad = QStringLiteral("AUTH-REMEMBER-LOAD");
@@ -31,6 +32,10 @@ inline QString shownText(const QString &message, const QString &code)
 inline const QString loginClientText =
     shownText(QStringLiteral("تعذر إكمال تسجيل الدخول قبل الحصول على رد من خدمة الحسابات. تحقق من الاتصال ثم حاول مرة أخرى."),
               loginClient);
+// The request went out but no answer came within the limit: the service may be slow rather than unreachable.
+inline const QString loginTimeoutText =
+    shownText(QStringLiteral("انتهت مهلة انتظار رد خدمة الحسابات، فلم يكتمل تسجيل الدخول. تحقق من الاتصال ثم حاول مرة أخرى."),
+              loginTimeout);
 inline const QString signUpClientText = shownText(QStringLiteral("تعذر إنشاء الحساب قبل الحصول على رد من الخدمة."), signUpClient);
 inline const QString resetClientText = shownText(QStringLiteral("تعذر إرسال طلب الاستعادة قبل الحصول على رد من الخدمة."),
                                                  resetClient);

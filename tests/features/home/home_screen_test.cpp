@@ -16,6 +16,7 @@
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "support/fake_dialog_presenter.h"
+#include "support/holding_proxy.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void theGateShowsTheTermNoticeBeforeItOpens();
     void reloadsTheRecordOnlyAfterPagesThatChangeIt_data();
     void reloadsTheRecordOnlyAfterPagesThatChangeIt();
+    void backFromTheSettingsTheDashboardStaysWhileItReloads();
     void placesTheSidebarByWindowWidth_data();
     void placesTheSidebarByWindowWidth();
     void showsTheUnreadCountOnTheMenuAndTheNotificationsCard_data();
@@ -426,6 +428,36 @@ void HomeScreenTest::reloadsTheRecordOnlyAfterPagesThatChangeIt()
     waitLoaded(screen);
     QCOMPARE(screen->record()->activeSubject->subject, reloads ? u"الرياضيات"_s : u"العلوم "_s);
     QCOMPARE(screen->findChild<QLabel *>(u"subjectName"_s)->text(), reloads ? u"الرياضيات"_s : u"العلوم"_s);
+}
+
+void HomeScreenTest::backFromTheSettingsTheDashboardStaysWhileItReloads()
+{
+    const TestUser user = newTeacher(u"active"_s, true, u"سارة"_s);
+    HoldingProxy proxy(m_backend->url());
+    ScreenTestFixture host(*m_backend, proxy.url());
+    host.signIn(user);
+    HomeScreen *screen = openHome(host);
+    waitLoaded(screen);
+
+    QCoro::Task<> routing = screen->openSection(AppMainSection::settings);
+    QTRY_COMPARE_WITH_TIMEOUT(host.currentPageName(), appMainSectionName(AppMainSection::settings), 20000);
+    m_database->query(u"WITH entry AS (INSERT INTO public.subjects_catalog (stage, grade, period, subject) "
+                      u"VALUES ('الابتدائية', 'الخامس', 'الفصل الأول', 'الرياضيات') RETURNING id) "
+                      u"UPDATE public.user_subjects SET subject_catalog_id = entry.id FROM entry "
+                      u"WHERE user_id = $1 RETURNING user_subjects.id"_s,
+                      {user.id});
+    // The link is slow: the reload's first answer does not come yet.
+    proxy.holdRequestsTo("/rest/v1/profiles");
+    host.navigator().pop();
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.heldBytes() > 0, 20000);
+    QCOMPARE(screen->loadState()->state(), AppLoadStateCard::State::loaded);
+    QCOMPARE(screen->findChild<QLabel *>(u"subjectName"_s)->text(), u"العلوم"_s);
+
+    proxy.release();
+    proxy.holdRequestsTo({});
+    awaitTask(std::move(routing));
+    QCOMPARE(screen->loadState()->state(), AppLoadStateCard::State::loaded);
+    QCOMPARE(screen->findChild<QLabel *>(u"subjectName"_s)->text(), u"الرياضيات"_s);
 }
 
 void HomeScreenTest::placesTheSidebarByWindowWidth_data()

@@ -116,7 +116,7 @@ private Q_SLOTS:
     void duplicatesFollowThePolicy_data();
     void duplicatesFollowThePolicy();
     void aReplacedQuestionKeepsItsStatusAndImage();
-    void aRefusedWriteFailsItsRowWithTheBackendsText();
+    void aRefusedWriteFailsItsRowInArabicWithTheCode();
     void aSheetWithoutQuestionRowsIsReportedNotRefused();
     void wholeFileProblemsStoreNothing_data();
     void wholeFileProblemsStoreNothing();
@@ -457,7 +457,7 @@ void QuestionImportExportServiceTest::aReplacedQuestionKeepsItsStatusAndImage()
     QCOMPARE(proposal.first(), (QList<std::optional<QString>>{u"awaiting_review"_s, u"مصحح"_s, u"images/a.png"_s}));
 }
 
-void QuestionImportExportServiceTest::aRefusedWriteFailsItsRowWithTheBackendsText()
+void QuestionImportExportServiceTest::aRefusedWriteFailsItsRowInArabicWithTheCode()
 {
     m_database->execute(u"UPDATE public.profiles SET status = 'suspended' WHERE id = '%1'"_s.arg(m_teacher.id));
     const QString path = writeFile(
@@ -470,7 +470,8 @@ void QuestionImportExportServiceTest::aRefusedWriteFailsItsRowWithTheBackendsTex
     QCOMPARE(result.failedCount(), 2);
     QCOMPARE(result.errors.at(0).rowNumber, 2);
     QCOMPARE(result.errors.at(1).rowNumber, 3);
-    QVERIFY2(result.errors.at(0).message.contains(u"row-level security"_s), qPrintable(result.errors.at(0).message));
+    // The database's own words stay out of the teacher's report; its code stays for support.
+    QCOMPARE(result.errors.at(0).message, u"تعذر حفظ السؤال لأن حسابك لا يملك صلاحية إضافته. (رمز الخطأ: \u206642501\u2069)"_s);
 }
 
 void QuestionImportExportServiceTest::aSheetWithoutQuestionRowsIsReportedNotRefused()

@@ -2,14 +2,19 @@
 #include "features/questions/presentation/question_import_dialogs.h"
 #include "features/questions/presentation/questions_controller.h"
 #include "features/questions/presentation/questions_page.h"
+#include "platform/async/detach.h"
 #include "question_pages_fixture.h"
 #include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/navigator.h"
+#include "support/holding_proxy.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QStackedWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +36,16 @@ Question fillIn(const QString &text, const QString &unit = u"1"_s)
     question.correct = u"جواب"_s;
     return question;
 }
+
+QList<Question> numberedQuestions(int count)
+{
+    QList<Question> questions;
+    for (int i = 1; i <= count; ++i)
+        questions.append(fillIn(u"سؤال رقم %1"_s.arg(i)));
+    return questions;
+}
+
+const QByteArray questionInserts = "POST /rest/v1/questions";
 
 // What a report dialog said, line by line, in order.
 QStringList reportLines(const QDialog *dialog)
@@ -65,9 +80,16 @@ private Q_SLOTS:
     void aWorkbookWithoutRowsShowsTheReport();
     void theDuplicateDialogIsAskedForEachDuplicateRow();
     void leavingDuringAnImportStopsAtTheNextRow();
+    void aWorkbookThroughABrokenLinkImportsEveryRowOnce_data();
+    void aWorkbookThroughABrokenLinkImportsEveryRowOnce();
+    void anImportCountsItsRowsAndAsksBeforeThePageIsLeft_data();
+    void anImportCountsItsRowsAndAsksBeforeThePageIsLeft();
+    void duplicatesDecideWhereTheRowsAreSentTogether();
 
 private:
     std::unique_ptr<QuestionsPage> openPage();
+    // This test's teacher again, reaching the backend through the proxy.
+    void startThrough(const HoldingProxy &proxy);
     // A workbook of these questions, written the way the export writes it.
     QString workbookOf(const QList<Question> &questions, const QString &name);
     void setPolicy(DuplicateQuestionPolicy policy);
@@ -347,6 +369,130 @@ void QuestionsPageWorkbookTest::leavingDuringAnImportStopsAtTheNextRow()
     const QJsonArray own = m_fixture->ownQuestions();
     QCOMPARE(own.size(), 1);
     QCOMPARE(own.first().toObject().value(u"text"_s).toString(), u"مكرر"_s);
+}
+
+void QuestionsPageWorkbookTest::startThrough(const HoldingProxy &proxy)
+{
+    m_fixture = std::make_unique<QuestionPagesFixture>();
+    m_fixture->start(*m_backend, true, proxy.url());
+}
+
+void QuestionsPageWorkbookTest::aWorkbookThroughABrokenLinkImportsEveryRowOnce_data()
+{
+    QTest::addColumn<int>("lostAnswers");
+
+    QTest::newRow("no fault") << 0;
+    // The server stores the rows; the connection then resets before the answer reaches the program.
+    QTest::newRow("insert answer lost once") << 1;
+    QTest::newRow("insert answer lost twice") << 2;
+}
+
+void QuestionsPageWorkbookTest::aWorkbookThroughABrokenLinkImportsEveryRowOnce()
+{
+    QFETCH(int, lostAnswers);
+
+    HoldingProxy proxy(m_backend->url());
+    startThrough(proxy);
+    const QString path = workbookOf(numberedQuestions(300), u"three-hundred.xlsx"_s);
+    const std::unique_ptr<QuestionsPage> page = openPage();
+    proxy.loseAnswersTo(questionInserts, lostAnswers);
+    m_fixture->files.queueAnswer(path);
+    awaitTask(page->importQuestionsFromExcel());
+
+    QCOMPARE(proxy.lostAnswers(), lostAnswers);
+    QCOMPARE(messageOf(page.get()), u"تم استيراد 300 سؤال بنجاح"_s);
+    QCOMPARE(m_fixture->dialogs.openedDialogs(), 0);
+    QCOMPARE(m_fixture->ownQuestions().size(), 300);
+    // Every row went in the one insert (sent again only after a lost answer), not one request per row.
+    QVERIFY2(proxy.requestsTo(questionInserts) <= 1 + 2 * lostAnswers,
+             qPrintable(QString::number(proxy.requestsTo(questionInserts))));
+}
+
+void QuestionsPageWorkbookTest::anImportCountsItsRowsAndAsksBeforeThePageIsLeft_data()
+{
+    QTest::addColumn<bool>("leave");
+
+    QTest::newRow("the teacher stays") << false;
+    QTest::newRow("the teacher leaves") << true;
+}
+
+void QuestionsPageWorkbookTest::anImportCountsItsRowsAndAsksBeforeThePageIsLeft()
+{
+    QFETCH(bool, leave);
+
+    HoldingProxy proxy(m_backend->url());
+    startThrough(proxy);
+    const QString path = workbookOf(numberedQuestions(300), u"leave.xlsx"_s);
+    QStackedWidget window;
+    auto *navigator = new Navigator(&window);
+    detach(navigator, navigator->push(new QWidget));
+    const QPointer<QuestionsPage> page = new QuestionsPage(m_fixture->services());
+    detach(navigator, navigator->push(page));
+    QTRY_VERIFY(!page->controller().isLoading());
+
+    proxy.holdRequestsBefore(questionInserts);
+    m_fixture->files.queueAnswer(path);
+    QCoro::Task<> importing = page->importQuestionsFromExcel();
+    QTRY_COMPARE(proxy.requestsTo(questionInserts), 1);
+    QCOMPARE(labelText(page, u"statusText"_s), u"تم استيراد 0 من 300"_s);
+    QCOMPARE(page->findChild<QProgressBar *>(u"statusProgress"_s)->maximum(), 300);
+
+    m_fixture->dialogs.queueConfirmAnswer(leave);
+    QCOMPARE(awaitTask(navigator->maybePop()), leave);
+    QCOMPARE(m_fixture->dialogs.questions().size(), 1);
+    QCOMPARE(m_fixture->dialogs.questions().first().title, u"الاستيراد جارٍ…"_s);
+    QVERIFY(m_fixture->dialogs.questions().first().message.startsWith(u"تم استيراد 0 من 300 حتى الآن."_s));
+    if (leave)
+        QTRY_VERIFY(page.isNull());
+    else
+        QCOMPARE(navigator->currentPage(), page.data());
+
+    proxy.release();
+    awaitTask(std::move(importing));
+    // The insert on its way when the teacher chose went in whole; nothing after it was sent.
+    QCOMPARE(m_fixture->ownQuestions().size(), 300);
+    if (!leave) {
+        QCOMPARE(messageOf(page), u"تم استيراد 300 سؤال بنجاح"_s);
+        QVERIFY(!page->isImporting());
+        QVERIFY(!page->findChild<QWidget *>(u"statusBanner"_s)->isVisible());
+        // Nothing to ask once the import is over.
+        QVERIFY(awaitTask(navigator->maybePop()));
+        QCOMPARE(m_fixture->dialogs.questions().size(), 1);
+    }
+}
+
+void QuestionsPageWorkbookTest::duplicatesDecideWhereTheRowsAreSentTogether()
+{
+    HoldingProxy proxy(m_backend->url());
+    startThrough(proxy);
+    seedQuestions(*m_backend, {m_fixture->question(m_fixture->teacher.id, u"قديم"_s)});
+    setPolicy(DuplicateQuestionPolicy::ask);
+    // Two new rows, a duplicate of a stored question (replaced), a new row, a repeat of the first row of the file
+    // (skipped: it was stored by then), a new row.
+    const QString path = workbookOf(
+        {fillIn(u"أول"_s), fillIn(u"ثان"_s), fillIn(u"قديم"_s), fillIn(u"ثالث"_s), fillIn(u"أول"_s), fillIn(u"رابع"_s)},
+        u"decisions.xlsx"_s);
+    const std::unique_ptr<QuestionsPage> page = openPage();
+    QList<int> storedWhenAsked;
+    QStringList report;
+    m_fixture->dialogs.setDialogHandler([this, &storedWhenAsked, &report](QDialog *dialog) {
+        if (qobject_cast<QuestionImportReportDialog *>(dialog)) {
+            report = reportLines(dialog);
+            return int(QDialog::Accepted);
+        }
+        storedWhenAsked.append(int(m_fixture->ownQuestions().size()));
+        return storedWhenAsked.size() == 1 ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    m_fixture->files.queueAnswer(path);
+    awaitTask(page->importQuestionsFromExcel());
+
+    // Before each question to the teacher, the rows above it are stored, as they would be one by one.
+    QCOMPARE(storedWhenAsked, (QList<int>{3, 4}));
+    QCOMPARE(m_fixture->ownQuestions().size(), 5);
+    QCOMPARE(proxy.requestsTo(questionInserts), 3);
+    QCOMPARE(report,
+             (QStringList{u"تم استيراد 4 سؤال بنجاح."_s, u"تم تخطي 1 سؤال مكرر."_s, u"تم استبدال 1 سؤال مكرر."_s,
+                          u"عدد الصفوف التي لم يتم استيرادها: 0"_s}));
 }
 
 QTEST_MAIN(QuestionsPageWorkbookTest)

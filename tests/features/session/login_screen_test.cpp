@@ -17,6 +17,7 @@
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "support/fake_dialog_presenter.h"
+#include "support/holding_proxy.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
@@ -162,29 +163,32 @@ Harness LoginScreenTest::openScreen(AppServices &services)
 
 void LoginScreenTest::signInFailuresShowTheMappedMessageAndAreStored_data()
 {
-    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<QString>("link"); // "direct", "closed" (nothing listens) or "held" (answers come too late)
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("storedCode");
 
-    QTest::newRow("empty/e-mail") << true << u"   "_s << u"secret1"_s << emptyFieldsMessage << QString();
-    QTest::newRow("empty/password") << true << u"teacher@example.com"_s << QString() << emptyFieldsMessage << QString();
+    QTest::newRow("empty/e-mail") << u"direct"_s << u"   "_s << u"secret1"_s << emptyFieldsMessage << QString();
+    QTest::newRow("empty/password") << u"direct"_s << u"teacher@example.com"_s << QString() << emptyFieldsMessage
+                                    << QString();
     QTest::newRow("refused/wrong password")
-        << true << u"user"_s << u"not the password"_s
+        << u"direct"_s << u"user"_s << u"not the password"_s
         << u"تم الوصول إلى خدمة الحسابات، لكن البريد الإلكتروني أو كلمة المرور غير صحيحة.\nرمز التشخيص: AUTH-LOGIN-CREDENTIALS"_s
         << u"AUTH-LOGIN-CREDENTIALS"_s;
     QTest::newRow("refused/unknown e-mail")
-        << true << u"nobody-here@example.com"_s << u"whatever1"_s
+        << u"direct"_s << u"nobody-here@example.com"_s << u"whatever1"_s
         << u"تم الوصول إلى خدمة الحسابات، لكن البريد الإلكتروني أو كلمة المرور غير صحيحة.\nرمز التشخيص: AUTH-LOGIN-CREDENTIALS"_s
         << u"AUTH-LOGIN-CREDENTIALS"_s;
     QTest::newRow("no answer/service unreachable")
-        << false << u"user"_s << u"secret1"_s << AuthDiagnosticCodes::loginClientText << u"AUTH-LOGIN-CLIENT"_s;
+        << u"closed"_s << u"user"_s << u"secret1"_s << AuthDiagnosticCodes::loginClientText << u"AUTH-LOGIN-CLIENT"_s;
+    QTest::newRow("no answer/held past the limit")
+        << u"held"_s << u"user"_s << u"secret1"_s << AuthDiagnosticCodes::loginTimeoutText << u"AUTH-LOGIN-TIMEOUT"_s;
 }
 
 void LoginScreenTest::signInFailuresShowTheMappedMessageAndAreStored()
 {
-    QFETCH(bool, reachable);
+    QFETCH(QString, link);
     QFETCH(QString, email);
     QFETCH(QString, password);
     QFETCH(QString, message);
@@ -193,10 +197,14 @@ void LoginScreenTest::signInFailuresShowTheMappedMessageAndAreStored()
     const TestUser user = awaitTask(m_backend->createUser());
     if (email == u"user"_s)
         email = user.email;
-    if (!reachable) {
+    HoldingProxy proxy(m_backend->url());
+    if (link != u"direct"_s) {
         m_app = std::make_unique<ScreenTestFixture>();
-        awaitTask(m_app->open(closedPortUrl(), m_backend->anonKey()));
+        awaitTask(m_app->open(link == u"closed"_s ? closedPortUrl() : proxy.url(), m_backend->anonKey()));
         m_app->services().sessionScreens().accessCheck = accessCheckStandIn;
+        // The program's 30 seconds, shortened.
+        m_app->services().backend().setDefaultLimit(std::chrono::milliseconds(1000));
+        proxy.holdRequestsTo("/auth/v1/token");
     }
     AppServices &services = m_app->services();
     Harness harness = openScreen(services);

@@ -101,6 +101,8 @@ private Q_SLOTS:
     void aRefusedSaveLeavesTheRowsAsTheyWere_data();
     void aRefusedSaveLeavesTheRowsAsTheyWere();
     void aSaveThatTheBackendRefusesKeepsTheSelectionOnScreen();
+    void aSaveThatOutlastsTheLimitSaysWhatTheServerHolds_data();
+    void aSaveThatOutlastsTheLimitSaysWhatTheServerHolds();
     void theTermNoticeShowsAtEveryLoadThatReportsAReset();
 
 private:
@@ -425,6 +427,56 @@ void SubjectSectionControllerTest::aSaveThatTheBackendRefusesKeepsTheSelectionOn
     QVERIFY(!controller.isSaving());
     QCOMPARE(catalogIdsOf(controller.selection().selectedSubjects), (QStringList{a, b}));
     QCOMPARE(savedRows(teacher), (QList<SavedRow>{{a, true}}));
+}
+
+void SubjectSectionControllerTest::aSaveThatOutlastsTheLimitSaysWhatTheServerHolds_data()
+{
+    QTest::addColumn<bool>("reachesTheServer");
+
+    // The server saves at once and only its answer is late: the save took effect.
+    QTest::newRow("answer held past the limit") << true;
+    // The request itself waits past the limit: nothing was saved, and the time-out is named.
+    QTest::newRow("request held past the limit") << false;
+}
+
+void SubjectSectionControllerTest::aSaveThatOutlastsTheLimitSaysWhatTheServerHolds()
+{
+    QFETCH(bool, reachesTheServer);
+
+    const TestCatalog catalog = createCatalog({u"أ"_s, u"ب"_s});
+    const QString a = catalog.ids[u"أ"_s], b = catalog.ids[u"ب"_s];
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    HoldingProxy proxy(m_backend->url());
+    const auto session = awaitTask(m_backend->signIn(teacher, proxy.url()));
+    awaitTask(SubjectSettingsRepository(session->client()).replaceSubjects({a}, a));
+
+    SubjectSectionController controller(session->client());
+    QSignalSpy messages(&controller, &SubjectSectionController::messageRequested);
+    awaitTask(controller.load());
+    controller.toggleSubject(offeredRow(controller.selection(), b));
+
+    // The program's 30 seconds, shortened.
+    session->client().setDefaultLimit(std::chrono::milliseconds(1500));
+    if (reachesTheServer)
+        proxy.holdRequestsTo("/rest/v1/rpc/replace_my_subjects");
+    else
+        proxy.holdRequestsBefore("/rest/v1/rpc/replace_my_subjects");
+    awaitTask(controller.save());
+
+    QVERIFY(!controller.isSaving());
+    if (reachesTheServer) {
+        QCOMPARE(messagesOf(messages), QStringList{savedText});
+        QCOMPARE(sorted(savedRows(teacher)), sorted(QList<SavedRow>{{a, true}, {b, false}}));
+    } else {
+        QCOMPARE(messagesOf(messages).size(), 1);
+        const QString message = messagesOf(messages).first();
+        QVERIFY2(message.startsWith(saveFailedText + u": "_s) && message.contains(u"انتهت مهلة الاتصال"_s),
+                 qPrintable(message));
+        QCOMPARE(savedRows(teacher), (QList<SavedRow>{{a, true}}));
+        // The selection stays on screen to be saved again.
+        QCOMPARE(catalogIdsOf(controller.selection().selectedSubjects), (QStringList{a, b}));
+    }
+    proxy.holdRequestsTo({});
 }
 
 void SubjectSectionControllerTest::theTermNoticeShowsAtEveryLoadThatReportsAReset()

@@ -10,6 +10,7 @@
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_tappable_card.h"
+#include "support/holding_proxy.h"
 #include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
@@ -40,6 +41,9 @@ private Q_SLOTS:
     void aCreatedTicketClearsTheFormAndIsListedWhateverFollows_data();
     void aCreatedTicketClearsTheFormAndIsListedWhateverFollows();
     void aFailedCreationKeepsTheFormAndSaysSo();
+    void aLostAnswerMakesOneTicketAndShowsIt_data();
+    void aLostAnswerMakesOneTicketAndShowsIt();
+    void sendingAgainAfterLostAnswersFindsTheTicketAlreadyMade();
     void tooManyNewTicketsAreRefusedInTheBackendsWords();
     void closingTheScreenWhileSendingIsHarmless();
     void theEmailCopyWaitsForTheFirstLoadAndCopiesTheDefaultForAnEmptyAddress();
@@ -257,6 +261,82 @@ void SupportScreenTest::aFailedCreationKeepsTheFormAndSaysSo()
     QCOMPARE(screen.findChild<QLineEdit *>(u"subjectField"_s)->text(), u"عنوان"_s);
     QCOMPARE(screen.findChild<AppLimitedTextEdit *>(u"descriptionField"_s)->toPlainText(), u"وصف المشكلة"_s);
     QCOMPARE(app.dialogs().openedDialogs(), 0);
+}
+
+void SupportScreenTest::aLostAnswerMakesOneTicketAndShowsIt_data()
+{
+    QTest::addColumn<int>("lostAnswers");
+
+    QTest::newRow("answer lost once") << 1;
+    QTest::newRow("answer lost twice") << 2;
+}
+
+void SupportScreenTest::aLostAnswerMakesOneTicketAndShowsIt()
+{
+    QFETCH(int, lostAnswers);
+
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    HoldingProxy proxy(m_backend->url());
+    ScreenTestFixture app;
+    awaitTask(app.signIn(proxy.url(), m_backend->anonKey(), teacher));
+    SupportScreen screen(supportPagesServices(app.services()));
+    screen.resize(1366, 768);
+    screen.show();
+    QTRY_VERIFY(!screen.controller().isLoading());
+
+    // The server makes the ticket each time; only its answer is lost on the way back.
+    proxy.loseAnswersTo("/rest/v1/rpc/create_my_support_ticket", lostAnswers);
+    setForm(screen, u"تعذر فتح بنك الأسئلة"_s, u"تظهر رسالة خطأ عند الفتح."_s);
+    QTest::mouseClick(screen.findChild<AppPrimaryButton *>(u"submitButton"_s), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen.isSubmitting(), 20000);
+
+    QCOMPARE(proxy.lostAnswers(), lostAnswers);
+    QCOMPARE(ticketsOf(teacher.id), 1);
+    QCOMPARE(app.dialogs().opened().size(), 1);
+    QCOMPARE(app.dialogs().opened().first().title, u"تم إنشاء تذكرة الدعم"_s);
+    const auto number = m_database->query(u"select ticket_number from public.support_tickets where requester_id = $1"_s,
+                                          {teacher.id});
+    QVERIFY(app.dialogs().opened().first().texts.join(u'|').contains(number.first().first().value_or(QString())));
+    QCOMPARE(screen.findChildren<AppTappableCard *>(u"ticketCard"_s).size(), 1);
+    // One ticket, so one notice to the administrators.
+    const auto notices = m_database->query(u"select count(*) from public.admin_notifications n join "
+                                           u"public.support_tickets t on n.related_entity_id = t.id::text "
+                                           "where t.requester_id = $1"_s,
+                                           {teacher.id});
+    QCOMPARE(notices.first().first()->toInt(), 1);
+}
+
+void SupportScreenTest::sendingAgainAfterLostAnswersFindsTheTicketAlreadyMade()
+{
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    HoldingProxy proxy(m_backend->url());
+    ScreenTestFixture app;
+    awaitTask(app.signIn(proxy.url(), m_backend->anonKey(), teacher));
+    SupportScreen screen(supportPagesServices(app.services()));
+    screen.resize(1366, 768);
+    screen.show();
+    QTRY_VERIFY(!screen.controller().isLoading());
+
+    proxy.loseAnswersTo("/rest/v1/rpc/create_my_support_ticket", 100);
+    setForm(screen, u"عنوان"_s, u"وصف المشكلة"_s);
+    QTest::mouseClick(screen.findChild<AppPrimaryButton *>(u"submitButton"_s), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(AppMessageBar::of(&screen)->text(), u"تعذر إرسال طلب الدعم. حاول مرة أخرى."_s, 20000);
+    QVERIFY(!screen.isSubmitting());
+    QCOMPARE(ticketsOf(teacher.id), 1);
+
+    // The link is back; the teacher sends the same form again.
+    proxy.loseAnswersTo({}, 0);
+    QTest::mouseClick(screen.findChild<AppPrimaryButton *>(u"submitButton"_s), Qt::LeftButton);
+    QTRY_VERIFY(!screen.isSubmitting());
+    QCOMPARE(app.dialogs().opened().size(), 1);
+    QCOMPARE(app.dialogs().opened().first().title, u"تم إنشاء تذكرة الدعم"_s);
+    QCOMPARE(ticketsOf(teacher.id), 1);
+
+    // A new report after that one is a new ticket, even with the same words.
+    setForm(screen, u"عنوان"_s, u"وصف المشكلة"_s);
+    QTest::mouseClick(screen.findChild<AppPrimaryButton *>(u"submitButton"_s), Qt::LeftButton);
+    QTRY_COMPARE(app.dialogs().opened().size(), 2);
+    QCOMPARE(ticketsOf(teacher.id), 2);
 }
 
 void SupportScreenTest::tooManyNewTicketsAreRefusedInTheBackendsWords()

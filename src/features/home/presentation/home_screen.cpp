@@ -138,7 +138,11 @@ QCoro::Task<> HomeScreen::reloadProfile()
     BackendClient &backend = m_services.backend;
     const RequestTicket ticket = m_loads.next();
     closeDrawer();
-    m_loadState->showLoading();
+    // Once the dashboard has shown, a reload (back from the settings, say) updates it in place: it never blanks the
+    // page while another screen's write may still be on its way.
+    const bool shown = m_record.has_value();
+    if (!shown)
+        m_loadState->showLoading();
 
     std::optional<HomeProfileRecord> record;
     try {
@@ -150,7 +154,10 @@ QCoro::Task<> HomeScreen::reloadProfile()
         co_return; // gone, or a newer load owns the screen now
 
     if (!record) {
-        m_loadState->showFailure(u"تعذر تحميل بيانات الحساب."_s);
+        if (shown)
+            showMessage(u"تعذر تحديث بيانات الحساب."_s);
+        else
+            m_loadState->showFailure(u"تعذر تحميل بيانات الحساب."_s);
         co_return;
     }
     m_record = std::move(record);

@@ -1,6 +1,7 @@
 #include "features/questions/data/question_import_export_service.h"
 
 #include "core/user/app_user_profile_repository.h"
+#include "features/questions/data/question_import_failure.h"
 #include "features/questions/data/question_workbook.h"
 #include "features/questions/data/supabase_questions_repository.h"
 #include "features/questions/domain/question_identity.h"
@@ -13,9 +14,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 
 #include <chrono>
 #include <exception>
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -42,13 +46,87 @@ qint64 epochMicroseconds()
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-QString rowErrorText(const std::exception &error)
+// Enough rows per request that a workbook goes in a few round trips, few enough that one request stays small.
+constexpr int maxRowsPerInsert = 500;
+
+using NumberedQuestion = std::pair<int, Question>;
+
+// One new question; its failure sentence, or nothing once it is stored. A lost answer or an id already taken may
+// mean an earlier attempt stored it: the backend is asked, and a question it does not hold is sent once more (its
+// client-made id makes a repeat harmless).
+QCoro::Task<std::optional<QString>> storeOne(SupabaseQuestionsRepository &repository, Question question)
 {
-    QString text = QString::fromUtf8(error.what());
-    const qsizetype prefix = text.indexOf(u"Exception: "_s);
-    if (prefix >= 0)
-        text.remove(prefix, 11);
-    return text;
+    std::optional<QString> failure;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool mayBeStored = false;
+        bool unknown = false;
+        try {
+            co_await repository.addQuestion(question);
+            co_return std::nullopt;
+        } catch (const std::exception &error) {
+            unknown = isOutcomeUnknown(error);
+            mayBeStored = unknown || isQuestionIdTaken(error);
+            failure = importRowFailureText(error);
+        }
+        if (!mayBeStored)
+            co_return failure;
+        try {
+            QStringList ids;
+            ids.append(question.id);
+            const QSet<QString> stored = co_await repository.ownQuestionIdsAmong(std::move(ids));
+            if (stored.contains(question.id))
+                co_return std::nullopt;
+        } catch (const std::exception &) {
+            co_return failure; // not known either way
+        }
+        if (!unknown)
+            co_return failure; // the id is someone else's
+    }
+    co_return failure;
+}
+
+// New questions in one insert; the failure sentence of each row not stored, by row number. A batch the backend
+// refuses is stored row by row, so one bad row fails alone, as it would have on its own.
+QCoro::Task<QHash<int, QString>> storeNewQuestions(SupabaseQuestionsRepository &repository,
+                                                   QList<NumberedQuestion> batch)
+{
+    QHash<int, QString> failures;
+    if (batch.size() > 1) {
+        QList<Question> questions;
+        QStringList ids;
+        for (const auto &[number, question] : std::as_const(batch)) {
+            questions.append(question);
+            ids.append(question.id);
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            bool mayBeStored = false;
+            bool unknown = false;
+            try {
+                co_await repository.addQuestions(questions);
+                co_return failures;
+            } catch (const std::exception &error) {
+                unknown = isOutcomeUnknown(error);
+                mayBeStored = unknown || isQuestionIdTaken(error);
+            }
+            if (!mayBeStored)
+                break;
+            // One insert stores all its rows or none.
+            bool allStored = false;
+            try {
+                allStored = (co_await repository.ownQuestionIdsAmong(ids)).size() == ids.size();
+            } catch (const std::exception &) {
+            }
+            if (allStored)
+                co_return failures;
+            if (!unknown)
+                break;
+        }
+    }
+    for (const auto &[number, question] : std::as_const(batch)) {
+        if (const std::optional<QString> failure = co_await storeOne(repository, question))
+            failures.insert(number, *failure);
+    }
+    co_return failures;
 }
 
 QStringList rowCells(const XlsxRow &row)
@@ -114,7 +192,7 @@ QCoro::Task<QString> QuestionImportExportService::exportUserQuestionsTemplate(QS
 }
 
 QCoro::Task<QuestionImportResult> QuestionImportExportService::importUserQuestionsFromExcel(
-    QString path, DuplicateQuestionPolicy policy, DuplicateCallback onDuplicate, KeepGoing keepGoing)
+    QString path, DuplicateQuestionPolicy policy, DuplicateCallback onDuplicate, KeepGoing keepGoing, Progress progress)
 {
     const auto stopIfAbandoned = [&keepGoing] {
         if (keepGoing && !keepGoing())
@@ -124,15 +202,45 @@ QCoro::Task<QuestionImportResult> QuestionImportExportService::importUserQuestio
     AppUserProfileRepository profiles(m_backend);
     SupabaseQuestionsRepository repository(m_backend);
 
-    const std::optional<ActiveUserSubject> subject = co_await profiles.getActiveSubject();
+    // Over a slow link each round trip counts: the active subject and the teacher's own questions are read
+    // together, and the file is read while they travel. Both reads are awaited whatever happens, so neither
+    // outlives the repositories they use.
+    QCoro::Task<std::optional<ActiveUserSubject>> subjectRead = profiles.getActiveSubject();
+    QuestionQuery allOwn{QString(),    QString(),    QString(),   QuestionScope::mine, std::nullopt,
+                         std::nullopt, std::nullopt, std::nullopt};
+    QCoro::Task<QList<Question>> ownRead = repository.getQuestions(std::move(allOwn));
+    std::optional<XlsxSheet> sheet;
+    std::exception_ptr fileFailure;
+    try {
+        if (!QFileInfo(path).isFile())
+            throw AppError(u"ملف الاستيراد غير موجود"_s);
+        sheet = XlsxReader::readFirstSheetOfFile(path);
+        if (!sheet)
+            throw AppError(u"ملف Excel لا يحتوي على أوراق عمل"_s);
+    } catch (...) {
+        fileFailure = std::current_exception();
+    }
+    std::optional<ActiveUserSubject> subject;
+    std::exception_ptr readFailure;
+    try {
+        subject = co_await std::move(subjectRead);
+    } catch (...) {
+        readFailure = std::current_exception();
+    }
+    QList<Question> own;
+    try {
+        own = co_await std::move(ownRead);
+    } catch (...) {
+        if (!readFailure)
+            readFailure = std::current_exception();
+    }
+    if (readFailure)
+        std::rethrow_exception(readFailure);
     if (!subject)
         throw AppError(u"يرجى اختيار المادة النشطة من الإعدادات أولًا"_s);
-    if (!QFileInfo(path).isFile())
-        throw AppError(u"ملف الاستيراد غير موجود"_s);
+    if (fileFailure)
+        std::rethrow_exception(fileFailure);
 
-    const std::optional<XlsxSheet> sheet = XlsxReader::readFirstSheetOfFile(path);
-    if (!sheet)
-        throw AppError(u"ملف Excel لا يحتوي على أوراق عمل"_s);
     QuestionImportResult result;
     if (sheet->rowCount() < 2) {
         result.errors.append(QuestionImportError{0, u"لا توجد أسئلة داخل الملف"_s});
@@ -140,40 +248,98 @@ QCoro::Task<QuestionImportResult> QuestionImportExportService::importUserQuestio
     }
 
     const WorkbookLanguage language = workbookLanguageForSubject(subject->subject);
-    QuestionQuery ownQuery{subject->stage, subject->grade, subject->period, QuestionScope::mine, subject->subject,
-                           std::nullopt,   std::nullopt,   std::nullopt};
-    const QList<Question> own = co_await repository.getQuestions(std::move(ownQuery));
     // Read newest first, a later entry replacing an earlier one: of several own questions with one key, the
-    // oldest is the one matched.
+    // oldest is the one matched. Only the active subject's questions count, exactly as stored.
     QHash<QString, Question> existing;
-    for (const Question &question : own)
-        existing.insert(questionIdentity(question), question);
+    for (const Question &question : std::as_const(own)) {
+        if (question.stage == subject->stage && question.grade == subject->grade && question.period == subject->period
+            && question.subject == subject->subject)
+            existing.insert(questionIdentity(question), question);
+    }
 
+    // Every row is read before any is stored, so the progress can count the rows of the file.
+    struct ReadRow {
+        int number = 0;
+        QuestionWorkbookRowReader::Outcome outcome;
+    };
+    QList<ReadRow> readRows;
     QuestionWorkbookRowReader reader(
         QuestionWorkbookScope{subject->stage, subject->grade, subject->period, subject->subject}, language);
     for (const XlsxRow &row : sheet->rows()) {
         if (row.number < 2)
             continue;   // the header row, whatever it holds
         const int rowIndex = row.number - 1;
-        const QuestionWorkbookRowReader::Outcome outcome
-            = reader.read(rowCells(row), rowIndex, clock(), epochMicroseconds());
-        if (outcome.kind == QuestionWorkbookRowReader::Outcome::Kind::empty)
+        QuestionWorkbookRowReader::Outcome outcome = reader.read(rowCells(row), rowIndex, clock(), epochMicroseconds());
+        if (outcome.kind != QuestionWorkbookRowReader::Outcome::Kind::empty)
+            readRows.append(ReadRow{row.number, std::move(outcome)});
+    }
+    const int total = int(readRows.size());
+    int done = 0;
+    const auto advance = [&progress, &done, total](int rows) {
+        done += rows;
+        if (progress)
+            progress(done, total);
+    };
+    if (progress)
+        progress(0, total);
+
+    // New questions wait here until the next decision (a duplicate, which may need the teacher) and then go in
+    // one insert. Each row's outcome is the one the row-by-row flow would give: a batch the backend refuses is
+    // stored again row by row.
+    QList<std::pair<int, Question>> pending;
+    QSet<QString> pendingKeys;
+    QHash<int, QString> failures; // row number → sentence, merged into the errors in row order at the end
+    const auto flush = [&]() -> QCoro::Task<> {
+        if (pending.isEmpty())
+            co_return;
+        stopIfAbandoned();
+        const QList<std::pair<int, Question>> batch = std::exchange(pending, {});
+        pendingKeys.clear();
+        const QHash<int, QString> batchFailures = co_await storeNewQuestions(repository, batch);
+        for (const auto &[number, question] : batch) {
+            if (const auto failure = batchFailures.constFind(number); failure != batchFailures.constEnd()) {
+                failures.insert(number, *failure);
+            } else {
+                existing.insert(questionIdentity(question), question);
+                ++result.importedCount;
+            }
+        }
+        advance(int(batch.size()));
+    };
+
+    for (const ReadRow &row : std::as_const(readRows)) {
+        if (row.outcome.kind == QuestionWorkbookRowReader::Outcome::Kind::error) {
+            failures.insert(row.number, row.outcome.error);
+            advance(1);
             continue;
-        if (outcome.kind == QuestionWorkbookRowReader::Outcome::Kind::error) {
-            result.errors.append(QuestionImportError{row.number, outcome.error});
+        }
+        const Question &incoming = row.outcome.question;
+        const QString key = questionIdentity(incoming);
+        if (!existing.contains(key) && !pendingKeys.contains(key)) {
+            pending.append({row.number, incoming});
+            pendingKeys.insert(key);
+            if (pending.size() >= maxRowsPerInsert)
+                co_await flush();
             continue;
         }
 
+        // A duplicate: what came before it is stored first, so the match is the one the row-by-row flow finds.
+        co_await flush();
         stopIfAbandoned();
-        const Question &incoming = outcome.question;
-        const QString key = questionIdentity(incoming);
         std::optional<QString> failure;
         try {
             const auto found = existing.constFind(key);
             if (found == existing.constEnd()) {
-                co_await repository.addQuestion(incoming);
-                existing.insert(key, incoming);
-                ++result.importedCount;
+                // It matched a row of the batch that the backend refused: it is new after all.
+                QList<NumberedQuestion> alone;
+                alone.append({row.number, incoming});
+                const QHash<int, QString> stored = co_await storeNewQuestions(repository, std::move(alone));
+                if (stored.isEmpty()) {
+                    existing.insert(key, incoming);
+                    ++result.importedCount;
+                } else {
+                    failure = stored.value(row.number);
+                }
             } else {
                 const Question current = found.value();
                 DuplicateQuestionPolicy decision = policy;
@@ -208,9 +374,16 @@ QCoro::Task<QuestionImportResult> QuestionImportExportService::importUserQuestio
         } catch (const AbandonedError &) {
             throw;
         } catch (const std::exception &error) {
-            failure = rowErrorText(error);
+            failure = importRowFailureText(error);
         }
         if (failure)
+            failures.insert(row.number, *failure);
+        advance(1);
+    }
+    co_await flush();
+
+    for (const ReadRow &row : std::as_const(readRows)) {
+        if (const auto failure = failures.constFind(row.number); failure != failures.constEnd())
             result.errors.append(QuestionImportError{row.number, *failure});
     }
     co_return result;

@@ -25,6 +25,8 @@ public:
     using DuplicateCallback = std::function<QCoro::Task<DuplicateQuestionPolicy>(Question existing, Question incoming)>;
     // Asked before each row is stored; false ends the import there with AbandonedError (its caller has gone).
     using KeepGoing = std::function<bool()>;
+    // Told how many of the file's rows are done (stored, replaced, skipped or failed) of how many it holds.
+    using Progress = std::function<void(int done, int total)>;
 
     explicit QuestionImportExportService(BackendClient &backend, AppFolders folders = AppFolders::forThisSystem(),
                                          Clock clock = {});
@@ -36,10 +38,12 @@ public:
     QCoro::Task<QString> exportUserQuestionsTemplate(QString exportDirectorySetting);
 
     // A bad row is reported with its row number and the import goes on; a problem of the whole file throws and
-    // stores nothing.
+    // stores nothing. The new questions between two duplicates go in one insert; what is stored and reported is
+    // exactly what storing them one by one would give. A row whose answer was lost is looked up before it counts
+    // as failed.
     QCoro::Task<QuestionImportResult> importUserQuestionsFromExcel(QString path, DuplicateQuestionPolicy policy,
                                                                    DuplicateCallback onDuplicate = {},
-                                                                   KeepGoing keepGoing = {});
+                                                                   KeepGoing keepGoing = {}, Progress progress = {});
 
 private:
     QString outputFolder(const QString &exportDirectorySetting) const;

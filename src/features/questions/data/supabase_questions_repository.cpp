@@ -1,7 +1,7 @@
 #include "features/questions/data/supabase_questions_repository.h"
 
-#include "features/questions/data/question_row.h"
 #include "features/questions/data/in_filter_chunks.h"
+#include "features/questions/data/question_row.h"
 #include "platform/backend/backend_client.h"
 #include "platform/errors/app_error.h"
 #include "platform/json/lenient_json.h"
@@ -196,6 +196,35 @@ QCoro::Task<> SupabaseQuestionsRepository::addQuestion(Question question)
     const QJsonObject row = QuestionRow::toRow(question, *userId);
     RestQuery target(questionsTable);
     co_await m_backend.insert(std::move(target), row);
+}
+
+QCoro::Task<> SupabaseQuestionsRepository::addQuestions(QList<Question> questions)
+{
+    const std::optional<QString> userId = signedInUserId(m_backend);
+    if (!userId)
+        throw AppError(u"لم يتم العثور على المستخدم الحالي"_s);
+    QJsonArray rows;
+    for (const Question &question : std::as_const(questions))
+        rows.append(QuestionRow::toRow(question, *userId));
+    RestQuery target(questionsTable);
+    co_await m_backend.insert(std::move(target), rows);
+}
+
+QCoro::Task<QSet<QString>> SupabaseQuestionsRepository::ownQuestionIdsAmong(QStringList ids)
+{
+    QSet<QString> found;
+    const std::optional<QString> userId = signedInUserId(m_backend);
+    if (!userId)
+        co_return found;
+    BackendClient &backend = m_backend;
+    for (const QList<RestValue> &chunk : inFilterChunks(ids)) {
+        RestQuery query(questionsTable);
+        query.select(u"id"_s).eq(u"owner_id"_s, *userId).in(u"id"_s, chunk);
+        const QJsonArray rows = co_await backend.select(std::move(query));
+        for (const QJsonValue &row : rows)
+            found.insert(row.toObject().value(u"id"_s).toString());
+    }
+    co_return found;
 }
 
 QCoro::Task<> SupabaseQuestionsRepository::updateQuestion(Question question)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,6 +33,11 @@ public:
 
     // Throws AppError("لم يتم العثور على المستخدم الحالي") with nobody signed in.
     QCoro::Task<> addQuestion(Question question);
+    // All of them in one insert, which stores all or none. Throws as addQuestion() does.
+    QCoro::Task<> addQuestions(QList<Question> questions);
+    // Which of these ids name a question of the signed-in teacher's: after an insert whose answer was lost, the ones
+    // it stored. Empty with nobody signed in.
+    QCoro::Task<QSet<QString>> ownQuestionIdsAmong(QStringList ids);
     // A published question is written at once; a held one is sent as a correction for review and the stored row
     // stays as it was. Throws AppError when the row rules leave nothing updated.
     QCoro::Task<> updateQuestion(Question question);

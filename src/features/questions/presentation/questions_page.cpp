@@ -72,7 +72,23 @@ QuestionsPage::QuestionsPage(QuestionPagesServices services, QWidget *parent)
 
     renderControls();
     renderList();
+    Navigator::setLeaveHandler(this, [this] { return mayLeave(); });
     detach(this, loadQuestions());
+}
+
+QCoro::Task<bool> QuestionsPage::mayLeave()
+{
+    if (!m_controller->isImporting())
+        co_return true;
+    const QPointer<QuestionsPage> self(this);
+    const int total = m_controller->importTotal();
+    const QString counted = total > 0 ? u"تم استيراد %1 من %2 حتى الآن. "_s.arg(m_controller->importDone()).arg(total)
+                                      : QString();
+    const bool leave = co_await m_services.dialogs.confirm(
+        this, u"الاستيراد جارٍ…"_s,
+        counted + u"إذا غادرت الصفحة الآن يتوقف الاستيراد عند هذا الحد، وتبقى الأسئلة التي تم استيرادها محفوظة."_s,
+        u"إيقاف الاستيراد والمغادرة"_s, u"متابعة الاستيراد"_s);
+    co_return self && leave;
 }
 
 QuestionsPage::~QuestionsPage()
@@ -127,9 +143,11 @@ QWidget *QuestionsPage::buildControlCard()
     banner->setContentsMargins(12, 8, 12, 8);
     banner->setSpacing(10);
     auto *progress = new QProgressBar(m_statusBanner);
+    progress->setObjectName(u"statusProgress"_s);
     progress->setRange(0, 0);
     progress->setTextVisible(false);
     progress->setFixedSize(72, 6);
+    m_statusProgress = progress;
     m_statusText = createPlainLabel(chromeFont(this, 14, QFont::DemiBold), tokens.primary, m_statusBanner);
     m_statusText->setObjectName(u"statusText"_s);
     banner->addWidget(progress);
@@ -335,8 +353,15 @@ void QuestionsPage::renderControls()
                                                   m_addButton, m_templateButton, m_importButton, m_exportButton})
         button->setEnabled(!busy);
     m_statusBanner->setVisible(busy);
-    m_statusText->setText(controller.isImporting() ? u"جاري استيراد الأسئلة، يرجى الانتظار..."_s
-                                                   : u"جاري حذف الأسئلة، يرجى الانتظار..."_s);
+    const int importTotal = controller.isImporting() ? controller.importTotal() : 0;
+    // Open-ended until the file has been read (the backup and the read come first), then rows done of the file's.
+    m_statusProgress->setRange(0, importTotal);
+    m_statusProgress->setValue(controller.importDone());
+    if (importTotal > 0)
+        m_statusText->setText(u"تم استيراد %1 من %2"_s.arg(controller.importDone()).arg(importTotal));
+    else
+        m_statusText->setText(controller.isImporting() ? u"جاري استيراد الأسئلة، يرجى الانتظار..."_s
+                                                       : u"جاري حذف الأسئلة، يرجى الانتظار..."_s);
 }
 
 void QuestionsPage::showMessage(const QuestionsPageMessage &message)

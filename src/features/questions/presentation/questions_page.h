@@ -19,6 +19,7 @@ class AppSecondaryButton;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QLineEdit;
 class QStackedWidget;
 class QuestionListCard;
@@ -70,6 +71,8 @@ public Q_SLOTS:
     QCoro::Task<> confirmDeleteCurrentQuestions();
     QCoro::Task<> reportQuestion(Question question);
     QCoro::Task<> importQuestionsFromExcel();
+    // Asked by the navigator before the page leaves: an import under way stops only when the teacher agrees.
+    QCoro::Task<bool> mayLeave();
 
 private:
     QWidget *buildControlCard();
@@ -99,6 +102,7 @@ private:
     AppSecondaryButton *m_searchButton = nullptr;
     QWidget *m_statusBanner = nullptr;
     QLabel *m_statusText = nullptr;
+    QProgressBar *m_statusProgress = nullptr;
     QWidget *m_management = nullptr;
     AppPrimaryButton *m_addButton = nullptr;
     AppSecondaryButton *m_templateButton = nullptr;

@@ -73,6 +73,17 @@ void QuestionsPageController::setUnitFilter(std::optional<QString> unit)
 void QuestionsPageController::setImporting(bool importing)
 {
     m_importing = importing;
+    m_importDone = 0;
+    m_importTotal = 0;
+    Q_EMIT changed();
+}
+
+void QuestionsPageController::setImportProgress(int done, int total)
+{
+    if (done == m_importDone && total == m_importTotal)
+        return;
+    m_importDone = done;
+    m_importTotal = total;
     Q_EMIT changed();
 }
 

@@ -66,6 +66,9 @@ public:
     bool isImporting() const { return m_importing; }
     bool isDeleting() const { return m_deleting; }
     bool isBusy() const { return m_importing || m_deleting; }
+    // The running import's rows done of the rows in its file; total is 0 until the file has been read.
+    int importDone() const { return m_importDone; }
+    int importTotal() const { return m_importTotal; }
     std::optional<QString> signedInUserId() const;
 
     // Each of these reloads the list.
@@ -100,6 +103,7 @@ Q_SIGNALS:
 
 private:
     void setImporting(bool importing);
+    void setImportProgress(int done, int total);
     void setDeleting(bool deleting);
     void setFavoriteIds(QSet<QString> ids);
     void tell(const QString &text, QuestionsPageMessage::Kind kind, std::chrono::milliseconds duration);
@@ -123,6 +127,8 @@ private:
     std::optional<QString> m_unitFilter;
     QSet<QString> m_favoriteIds;
     bool m_importing = false;
+    int m_importDone = 0;
+    int m_importTotal = 0;
     bool m_deleting = false;
     LatestRequest m_reloads;
     LatestRequest m_favoriteLoads;

@@ -126,8 +126,12 @@ QCoro::Task<QuestionImportResult> QuestionsPageController::importFile(QString pa
     if (policy == DuplicateQuestionPolicy::ask)
         askEach = std::move(ask);
     const QuestionImportExportService::KeepGoing keepGoing = [self] { return !self.isNull(); };
+    const QuestionImportExportService::Progress progress = [self](int done, int total) {
+        if (self)
+            self->setImportProgress(done, total);
+    };
     QuestionImportResult result = co_await m_workbook->importUserQuestionsFromExcel(path, policy, std::move(askEach),
-                                                                                    keepGoing);
+                                                                                    keepGoing, progress);
     if (!self)
         throw AbandonedError();
 

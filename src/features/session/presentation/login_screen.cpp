@@ -296,6 +296,7 @@ QCoro::Task<> LoginScreen::signIn()
 
     bool failed = false;
     bool authFailure = false;
+    bool timedOut = false;
     QString errorText;
     std::optional<QString> warning;
     try {
@@ -305,6 +306,10 @@ QCoro::Task<> LoginScreen::signIn()
     } catch (const AuthError &error) {
         failed = true;
         authFailure = true;
+        errorText = AuthDiagnosticsStore::errorText(error);
+    } catch (const TimeoutError &error) {
+        failed = true;
+        timedOut = true;
         errorText = AuthDiagnosticsStore::errorText(error);
     } catch (const std::exception &error) {
         failed = true;
@@ -318,6 +323,10 @@ QCoro::Task<> LoginScreen::signIn()
             co_await services.authDiagnostics.recordError(mapped.code, errorText, loginOperation);
             if (self)
                 showMessage(shownText(mapped.message, mapped.code));
+        } else if (timedOut) {
+            co_await services.authDiagnostics.recordError(loginTimeout, errorText, loginOperation);
+            if (self)
+                showMessage(loginTimeoutText);
         } else {
             co_await services.authDiagnostics.recordError(loginClient, errorText, loginOperation);
             if (self)

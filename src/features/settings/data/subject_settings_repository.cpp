@@ -131,6 +131,22 @@ QCoro::Task<> SubjectSettingsRepository::replaceSubjects(QStringList catalogIds,
     co_await m_backend.rpc(u"replace_my_subjects"_s, parameters);
 }
 
+QCoro::Task<bool> SubjectSettingsRepository::holdsSubjects(QString userId, QStringList catalogIds,
+                                                           QString activeCatalogId, std::chrono::milliseconds limit)
+{
+    const QList<QJsonObject> rows = co_await readUserRows(m_backend, std::move(userId), QDeadlineTimer(limit), limit);
+    QSet<QString> saved;
+    QString active;
+    for (const QJsonObject &row : rows) {
+        const QString catalogId = LenientJson::text(row.value(u"subject_catalog_id"));
+        saved.insert(catalogId);
+        if (LenientJson::exactTrue(row.value(u"is_active")))
+            active = catalogId;
+    }
+    const QSet<QString> wanted(catalogIds.cbegin(), catalogIds.cend());
+    co_return rows.size() == catalogIds.size() && saved == wanted &&active == activeCatalogId;
+}
+
 QCoro::Task<> SubjectSettingsRepository::setActiveSubject(QString userSubjectId)
 {
     QJsonObject parameters;

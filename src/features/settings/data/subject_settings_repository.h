@@ -33,6 +33,10 @@ public:
 
     // The saved subjects become exactly these catalog entries, in this order; activeCatalogId is the active one.
     QCoro::Task<> replaceSubjects(QStringList catalogIds, QString activeCatalogId);
+    // Whether the saved subjects are exactly these catalog entries with this one active: after a replacement whose
+    // answer never came, it tells whether the replacement took effect. Throws as load() does.
+    QCoro::Task<bool> holdsSubjects(QString userId, QStringList catalogIds, QString activeCatalogId,
+                                    std::chrono::milliseconds limit = loadLimit);
     // The saved subject with this row id becomes the only active one.
     QCoro::Task<> setActiveSubject(QString userSubjectId);
 

@@ -2,6 +2,7 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/errors/failure_text.h"
 
 #include <QPointer>
 
@@ -13,6 +14,9 @@ const QString noUserText = u"لم يتم العثور على المستخدم ا
 const QString timedOutText = u"استغرق تحميل إعدادات المادة وقتًا أطول من المتوقع. تحقق من الاتصال ثم أعد المحاولة."_s;
 const QString loadFailedText = u"تعذر تحميل إعدادات المادة"_s;
 const QString emptyCatalogText = u"لا توجد بيانات في كتالوج المواد"_s;
+const QString saveFailedText = u"تعذر حفظ إعدادات المادة"_s;
+const QString unconfirmedSaveText = u"لم يصل رد الخادم على حفظ إعدادات المادة في الوقت المحدد، وتعذر التحقق من حفظها. "
+                                    u"أعد فتح الإعدادات للتأكد قبل الحفظ مرة أخرى."_s;
 
 } // namespace
 
@@ -130,16 +134,35 @@ QCoro::Task<> SubjectSectionController::save()
         co_return;
     }
 
+    const QString userId = m_backend.currentUser()->id;
     const QStringList catalogIds = m_selection.selectedCatalogIds();
     const QString activeId = m_selection.activeCatalogIdForSave();
+    // The repository is the controller's: a read-back after the controller is gone has no one to tell.
+    SubjectSettingsRepository &repository = m_repository;
     bool saved = false;
+    bool timedOut = false;
+    std::optional<QString> failure;
     try {
-        co_await m_repository.replaceSubjects(catalogIds, activeId);
+        co_await repository.replaceSubjects(catalogIds, activeId);
         saved = true;
+    } catch (const TimeoutError &error) {
+        // The server may have saved it and only its answer is late: what it holds now decides.
+        timedOut = true;
+        failure = failureText(saveFailedText, error);
     } catch (const std::exception &) {
+        failure = saveFailedText;
     }
     if (!self)
         co_return;
+    if (timedOut) {
+        try {
+            saved = co_await repository.holdsSubjects(userId, catalogIds, activeId, m_loadLimit);
+        } catch (const std::exception &) {
+            failure = unconfirmedSaveText;
+        }
+        if (!self)
+            co_return;
+    }
     if (saved) {
         co_await load();
         if (!self)
@@ -147,7 +170,7 @@ QCoro::Task<> SubjectSectionController::save()
         Q_EMIT messageRequested(u"تم حفظ إعدادات المادة بنجاح"_s);
     } else {
         // The selection on screen stays, so the save can be repeated.
-        Q_EMIT messageRequested(u"تعذر حفظ إعدادات المادة"_s);
+        Q_EMIT messageRequested(*failure);
     }
     setSaving(false);
 }

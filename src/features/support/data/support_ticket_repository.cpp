@@ -2,14 +2,25 @@
 
 #include "features/support/data/support_ticket_rows.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/backend_errors.h"
 
 #include <build_settings.h>
 
 #include <QJsonObject>
+#include <QUuid>
 
 #include <exception>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QString requestIdOr(const QString &requestId)
+{
+    return requestId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : requestId;
+}
+
+} // namespace
 
 SupportTicketRepository::SupportTicketRepository(BackendClient &backend)
     : m_backend(backend)
@@ -30,15 +41,37 @@ QCoro::Task<QList<SupportTicketMessage>> SupportTicketRepository::listMessages(Q
     co_return SupportTicketRows::messagesFromResult(result);
 }
 
-QCoro::Task<> SupportTicketRepository::addMessage(QString ticketId, QString message)
+QCoro::Task<> SupportTicketRepository::addMessage(QString ticketId, QString message, QString requestId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_ticket_id"_s, ticketId);
     parameters.insert(u"p_message"_s, message.trimmed());
-    co_await m_backend.rpc(u"add_my_support_message"_s, std::move(parameters));
+    parameters.insert(u"p_request_id"_s, requestIdOr(requestId));
+    co_await repeatableRpc(m_backend, u"add_my_support_message"_s, std::move(parameters));
 }
 
-QCoro::Task<QString> SupportTicketRepository::createZelvoraTicket(QString subject, QString category, QString message)
+QCoro::Task<QJsonValue> SupportTicketRepository::repeatableRpc(BackendClient &backend, QString name,
+                                                               QJsonObject parameters)
+{
+    int brokenConnections = 0;
+    int timeouts = 0;
+    while (true) {
+        try {
+            const QJsonValue result = co_await backend.rpc(name, parameters);
+            co_return result;
+        } catch (const NetworkError &) {
+            // The server may have carried the call out before the link broke; the request id makes a repeat safe.
+            if (++brokenConnections > 2)
+                throw;
+        } catch (const TimeoutError &) {
+            if (++timeouts > 1)
+                throw;
+        }
+    }
+}
+
+QCoro::Task<QString> SupportTicketRepository::createZelvoraTicket(QString subject, QString category, QString message,
+                                                                  QString requestId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_product_key"_s, QString::fromUtf8(BuildSettings::supportProductKey));
@@ -47,9 +80,10 @@ QCoro::Task<QString> SupportTicketRepository::createZelvoraTicket(QString subjec
     parameters.insert(u"p_message"_s, message.trimmed());
     parameters.insert(u"p_app_version"_s, QString::fromUtf8(BuildSettings::supportVersionText));
     parameters.insert(u"p_platform_info"_s, QString::fromUtf8(BuildSettings::supportPlatformText));
+    parameters.insert(u"p_request_id"_s, requestIdOr(requestId));
     // The process-wide client outlives this repository, which may be gone when the answer arrives.
     BackendClient &backend = m_backend;
-    const QJsonValue result = co_await backend.rpc(u"create_my_support_ticket"_s, std::move(parameters));
+    const QJsonValue result = co_await repeatableRpc(backend, u"create_my_support_ticket"_s, std::move(parameters));
 
     // The ticket exists from here on: nothing below may turn the outcome into a failure.
     const QString ticketNumber = SupportTicketRows::ticketNumberFromCreation(result);

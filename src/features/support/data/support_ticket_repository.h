@@ -4,6 +4,8 @@
 #include "features/support/domain/support_ticket_message.h"
 
 #include <QCoroTask>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -18,12 +20,19 @@ public:
 
     QCoro::Task<QList<SupportTicket>> listMyTickets();
     QCoro::Task<QList<SupportTicketMessage>> listMessages(QString ticketId);
-    QCoro::Task<> addMessage(QString ticketId, QString message);
-    // Creates a ticket of this program's product and returns its number (empty when the backend named none). Once
-    // the ticket exists, telling the staff is best effort: a failure of that call is not reported.
-    QCoro::Task<QString> createZelvoraTicket(QString subject, QString category, QString message);
+    // requestId (QUuid text; a new one when empty) names this reply: the backend keeps one message per id, so the
+    // call is repeated when the connection fails before the answer arrives.
+    QCoro::Task<> addMessage(QString ticketId, QString message, QString requestId = {});
+    // Creates a ticket of this program's product and returns its number (empty when the backend named none). The
+    // backend makes one ticket per requestId (QUuid text; a new one when empty) and answers a repeat with that ticket,
+    // so a connection that fails before the answer arrives is followed by the same call again. Once the ticket exists,
+    // telling the staff is best effort: a failure of that call is not reported.
+    QCoro::Task<QString> createZelvoraTicket(QString subject, QString category, QString message,
+                                             QString requestId = {});
 
 private:
+    // The call, repeated while the exchange itself fails (twice after a broken connection, once after a timeout).
+    static QCoro::Task<QJsonValue> repeatableRpc(BackendClient &backend, QString name, QJsonObject parameters);
     static QCoro::Task<> tellStaff(BackendClient &backend, QString ticketNumber);
 
     BackendClient &m_backend;

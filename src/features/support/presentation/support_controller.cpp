@@ -48,8 +48,12 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
     SupportTicketRepository &repository = m_ticketRepository;
     m_creationRefusal.clear();
     QString refusal;
+    // Sending the same form again after a failure may find the ticket the failed attempt made after all.
+    const QString requestId = m_creationId.idFor(subject + u'\n' + category + u'\n' + description);
     try {
-        const QString number = co_await repository.createZelvoraTicket(subject, category, description);
+        const QString number = co_await repository.createZelvoraTicket(subject, category, description, requestId);
+        if (self)
+            m_creationId.confirm();
         co_return number;
     } catch (const BackendError &error) {
         // The backend words its limit on new tickets for the user; any other refusal gets the screen's own words.

@@ -3,6 +3,7 @@
 #include "core/commerce/app_contact_settings.h"
 #include "core/commerce/app_contact_settings_repository.h"
 #include "features/support/data/support_ticket_repository.h"
+#include "features/support/domain/creation_request_id.h"
 #include "features/support/domain/support_ticket.h"
 
 #include <QCoroTask>
@@ -50,4 +51,5 @@ private:
     AppContactSettings m_contactSettings = AppContactSettings::defaults();
     QList<SupportTicket> m_tickets;
     QString m_creationRefusal;
+    CreationRequestId m_creationId;
 };

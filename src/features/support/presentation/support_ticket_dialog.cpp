@@ -181,14 +181,17 @@ QCoro::Task<> SupportTicketDialog::sendReply()
     SupportTicketRepository &repository = m_repository;
     setSending(true);
     bool sent = false;
+    // Sending the same reply again after a failure may find the message the failed attempt made after all.
+    const QString requestId = m_replyId.idFor(text);
     try {
-        co_await repository.addMessage(m_ticket.id, text);
+        co_await repository.addMessage(m_ticket.id, text, requestId);
         sent = true;
     } catch (const std::exception &) {
     }
     if (!self)
         co_return;
     if (sent) {
+        m_replyId.confirm();
         m_replyField->clear();
         co_await loadMessages();
         if (!self)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/support/domain/creation_request_id.h"
 #include "features/support/domain/support_ticket.h"
 #include "features/support/domain/support_ticket_message.h"
 
@@ -42,6 +43,7 @@ private:
     QList<SupportTicketMessage> m_messages;
     bool m_loading = true;
     bool m_sending = false;
+    CreationRequestId m_replyId;
     AppLoadStateCard *m_loadState;
     QVBoxLayout *m_messagesLayout;
     AppLimitedTextEdit *m_replyField = nullptr;
