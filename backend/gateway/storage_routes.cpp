@@ -17,6 +17,8 @@ namespace {
 
 constexpr std::size_t maxObjectNameBytes = 1024;
 constexpr char bucketMissingState[] = "ZR404";
+constexpr char objectTooLargeState[] = "ZR413";
+constexpr char mimeTypeRefusedState[] = "ZR415";
 
 HttpError storageError(int status, const QString &error, const QString &message)
 {
@@ -41,6 +43,10 @@ HttpError storageDatabaseError(const SqlFailure &failure)
         return storageError(503, u"DatabaseError"_s, u"Could not connect to the database"_s);
     if (state == bucketMissingState)
         return storageError(404, u"Bucket not found"_s, u"Bucket not found"_s);
+    if (state == objectTooLargeState)
+        return storageError(413, u"Payload too large"_s, u"The object exceeded the maximum allowed size"_s);
+    if (state == mimeTypeRefusedState)
+        return storageError(415, u"invalid_mime_type"_s, QString::fromStdString(failure.result.message()));
     if (state == "23505")
         return storageError(409, u"Duplicate"_s, u"The resource already exists"_s);
     if (state == "42501")
@@ -233,17 +239,36 @@ HttpResponse handleUpload(const GatewayContext &context, const HttpRequest &requ
                   "content = excluded.content, updated_at = now()";
     insert += " returning id::text";
 
+    // The bucket's own limits compare the type without its parameters ("image/png; q=1" is image/png).
+    std::string bareType = mimeType.substr(0, mimeType.find(';'));
+    std::transform(bareType.begin(), bareType.end(), bareType.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    bareType.erase(0, bareType.find_first_not_of(" \t"));
+    bareType.erase(bareType.find_last_not_of(" \t") + 1);
+
     DbPool::Lease db = context.databases.acquire();
     Transaction transaction(*db);
-    // The bucket is looked up as the gateway (clients may not read buckets), then the write runs as
-    // the caller under the object rules; all in one round trip.
+    // The bucket and its limits are looked up as the gateway (clients may not read buckets), then the write runs
+    // as the caller under the object rules; all in one round trip. An allowed type may end in "*" (image/*).
     const std::vector<PgResult> results = transaction.run({
-        Statement{"select set_config('zelvora.bucket_found', "
-                  "(exists (select 1 from storage.buckets where id = $1))::text, true)",
-                  {bucket}},
-        Statement{std::string("DO $check$ BEGIN IF current_setting('zelvora.bucket_found') <> 'true' THEN "
-                              "RAISE EXCEPTION 'Bucket not found' USING ERRCODE = '")
-                      + bucketMissingState + "'; END IF; END $check$",
+        Statement{"select set_config('zelvora.bucket_mime', $3::text, true), "
+                  "set_config('zelvora.bucket_check', coalesce(("
+                  "select case when b.file_size_limit is not null and $2::bigint > b.file_size_limit then 'size' "
+                  "when coalesce(cardinality(b.allowed_mime_types), 0) > 0 and not exists ("
+                  "  select 1 from unnest(b.allowed_mime_types) t "
+                  "  where $3::text like replace(replace(replace(replace(lower(btrim(t)), '\\', '\\\\'), "
+                  "'%', '\\%'), '_', '\\_'), '*', '%')) then 'type' "
+                  "else 'ok' end from storage.buckets b where b.id = $1), 'missing'), true)",
+                  {bucket, std::to_string(content.size()), bareType}},
+        Statement{std::string("DO $check$ BEGIN CASE current_setting('zelvora.bucket_check') "
+                              "WHEN 'missing' THEN RAISE EXCEPTION 'Bucket not found' USING ERRCODE = '")
+                      + bucketMissingState
+                      + "'; WHEN 'size' THEN RAISE EXCEPTION 'The object exceeded the maximum allowed size' "
+                        "USING ERRCODE = '"
+                      + objectTooLargeState
+                      + "'; WHEN 'type' THEN RAISE EXCEPTION 'mime type % is not supported', "
+                        "current_setting('zelvora.bucket_mime') USING ERRCODE = '"
+                      + mimeTypeRefusedState + "'; ELSE NULL; END CASE; END $check$",
                   {}},
         db->actAs(caller),
         Statement{insert, {bucket, name, caller.userId, compactJson(metadata), hexEncode(content)}},

@@ -132,10 +132,16 @@ QuestionCardPagesServices questionCardPagesServices(AppServices &services)
 AdminPagesServices adminPagesServices(AppServices &services)
 {
     // The review queue is the moderation area's own panel.
-    return AdminPagesServices{services.backend(), services.dialogs(), services.timerClock(),
+    return AdminPagesServices{services.backend(),
+                              services.dialogs(),
+                              services.timerClock(),
                               [&services](ModerationAccessSnapshot access) -> QWidget * {
                                   return new QuestionReviewPanel(moderationPagesServices(services), std::move(access));
-                              }};
+                              },
+                              &services.adminVisualSettings(),
+                              &services.themeController(),
+                              &services.preferences(),
+                              &services.filePicker()};
 }
 
 GamePagesServices gamePagesServices(AppServices &services)

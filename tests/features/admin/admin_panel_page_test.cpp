@@ -222,8 +222,7 @@ void AdminPanelPageTest::sectionsAreMadeAfreshAndTheUnbuiltOnesArePrepared()
     QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
     QVERIFY(qobject_cast<AdminOverviewSection *>(page->sectionView()));
 
-    const QList<AdminSection> unbuilt{AdminSection::questionSources, AdminSection::subjectCatalog,
-                                      AdminSection::moderators,      AdminSection::themes,
+    const QList<AdminSection> unbuilt{AdminSection::questionSources, AdminSection::moderators,
                                       AdminSection::support,         AdminSection::academicCalendar,
                                       AdminSection::appSettings,     AdminSection::auditLog};
     for (AdminSection section : unbuilt) {

@@ -4,8 +4,12 @@
 
 #include <functional>
 
+class AdminVisualSettingsRepository;
+class AppThemeController;
 class BackendClient;
 class DialogPresenter;
+class FilePicker;
+class PreferencesStore;
 class QWidget;
 class TimerClock;
 
@@ -17,4 +21,10 @@ struct AdminPagesServices {
     DialogPresenter &dialogs;
     TimerClock &clock;
     std::function<QWidget *(ModerationAccessSnapshot access)> questionReviewPanel;
+    // The theme section's: the process's one visual settings repository (it holds the occasion timer), the theme
+    // controller, the preferences the theme catalog is cached in, and the image chooser. Unset: being prepared.
+    AdminVisualSettingsRepository *visualSettings = nullptr;
+    AppThemeController *themeController = nullptr;
+    PreferencesStore *preferences = nullptr;
+    FilePicker *files = nullptr;
 };

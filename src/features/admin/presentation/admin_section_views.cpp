@@ -3,6 +3,8 @@
 #include "features/admin/presentation/admin_administrators_section.h"
 #include "features/admin/presentation/admin_overview_section.h"
 #include "features/admin/presentation/admin_panel_controller.h"
+#include "features/admin/presentation/admin_subject_catalog_section.h"
+#include "features/admin/presentation/admin_theme_section.h"
 #include "features/admin/presentation/admin_users_section.h"
 #include "features/admin/presentation/admin_widgets.h"
 
@@ -39,6 +41,17 @@ const QHash<AdminSection, AdminSectionFactory> &adminSectionFactories()
              return new AdminAdministratorsSection(context.services, context.panel.currentUserId(), context.messages);
          }},
         {AdminSection::reviewQueue, createReviewQueueView},
+        {AdminSection::themes,
+         [](const AdminSectionContext &context) -> QWidget * {
+             const AdminPagesServices &services = context.services;
+             if (!services.visualSettings || !services.themeController || !services.preferences || !services.files)
+                 return createAdminPreparingView();
+             return new AdminThemeSection(services, context.messages);
+         }},
+        {AdminSection::subjectCatalog,
+         [](const AdminSectionContext &context) {
+             return new AdminSubjectCatalogSection(context.services, context.messages);
+         }},
         {AdminSection::users,
          [](const AdminSectionContext &context) {
              return new AdminUsersSection(context.services, context.panel.currentUserId(), context.messages);
