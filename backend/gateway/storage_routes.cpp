@@ -130,7 +130,8 @@ std::optional<std::string> dispositionValue(const std::string &disposition, cons
         std::size_t start = at + key.size() + 1;
         if (start < disposition.size() && disposition[start] == '"') {
             const std::size_t end = disposition.find('"', start + 1);
-            return end == std::string::npos ? std::nullopt : std::optional(disposition.substr(start + 1, end - start - 1));
+            return end == std::string::npos ? std::nullopt
+                                            : std::optional(disposition.substr(start + 1, end - start - 1));
         }
         const std::size_t end = disposition.find(';', start);
         return trimmed(disposition.substr(start, end == std::string::npos ? std::string::npos : end - start));
@@ -171,7 +172,8 @@ FormFile readUploadForm(const HttpRequest &request)
             const std::size_t colon = header.find(':');
             if (colon != std::string::npos) {
                 std::string name = header.substr(0, colon);
-                std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+                std::transform(name.begin(), name.end(), name.begin(),
+                               [](unsigned char c) { return char(std::tolower(c)); });
                 if (name == "content-disposition")
                     disposition = trimmed(header.substr(colon + 1));
                 else if (name == "content-type")
@@ -273,8 +275,9 @@ HttpResponse handleUpload(const GatewayContext &context, const HttpRequest &requ
         db->actAs(caller),
         Statement{insert, {bucket, name, caller.userId, compactJson(metadata), hexEncode(content)}},
     });
-    return HttpResponse::json(200, compactJson(QJsonObject{{u"Key"_s, QString::fromStdString(bucket + "/" + name)},
-                                                           {u"Id"_s, QString::fromStdString(results.back().value(0, 0))}}));
+    return HttpResponse::json(200,
+                              compactJson(QJsonObject{{u"Key"_s, QString::fromStdString(bucket + "/" + name)},
+                                                      {u"Id"_s, QString::fromStdString(results.back().value(0, 0))}}));
 }
 
 HttpResponse handleRemove(const GatewayContext &context, const HttpRequest &request)
@@ -299,12 +302,12 @@ HttpResponse handleRemove(const GatewayContext &context, const HttpRequest &requ
     DbPool::Lease db = context.databases.acquire();
     Transaction transaction(*db, &caller);
     // Rows the caller's rules do not let it delete are left alone and not listed.
-    const PgResult deleted = transaction.run(Statement{
-        "delete from storage.objects where bucket_id = $1 "
-        "and name in (select jsonb_array_elements_text($2::jsonb)) "
-        "returning jsonb_build_object('id', id, 'bucket_id', bucket_id, 'name', name, 'owner', owner, "
-        "'metadata', metadata, 'created_at', created_at, 'updated_at', updated_at)::text",
-        {bucket, compactJson(prefixes)}});
+    const PgResult deleted = transaction.run(
+        Statement{"delete from storage.objects where bucket_id = $1 "
+                  "and name in (select jsonb_array_elements_text($2::jsonb)) "
+                  "returning jsonb_build_object('id', id, 'bucket_id', bucket_id, 'name', name, 'owner', owner, "
+                  "'metadata', metadata, 'created_at', created_at, 'updated_at', updated_at)::text",
+                  {bucket, compactJson(prefixes)}});
     QJsonArray removed;
     for (int row = 0; row < deleted.rows(); ++row)
         removed.append(parseJsonObjectOrEmpty(deleted.value(row, 0)));
@@ -313,7 +316,7 @@ HttpResponse handleRemove(const GatewayContext &context, const HttpRequest &requ
 
 struct ByteRange {
     std::size_t first = 0;
-    std::size_t last = 0;   // inclusive
+    std::size_t last = 0; // inclusive
 };
 
 // One "bytes=" range of an object of size bytes. nullopt: answer the whole object (no Range, several
@@ -376,12 +379,15 @@ HttpResponse handlePublicRead(const GatewayContext &context, const HttpRequest &
     Transaction transaction(*db);
     // Public buckets are readable by anyone, whatever the object rules say.
     const Caller service = serviceCaller();
-    const PgResult object = transaction.run({
-        db->actAs(service),
-        Statement{"select o.metadata::text, encode(o.content, 'hex') from storage.objects o "
-                  "join storage.buckets b on b.id = o.bucket_id where b.id = $1 and b.public and o.name = $2",
-                  {bucket, name}},
-    }).back();
+    const PgResult object =
+        transaction
+            .run({
+                db->actAs(service),
+                Statement{"select o.metadata::text, encode(o.content, 'hex') from storage.objects o "
+                          "join storage.buckets b on b.id = o.bucket_id where b.id = $1 and b.public and o.name = $2",
+                          {bucket, name}},
+            })
+            .back();
     if (object.rows() != 1)
         throw objectNotFound();
     std::optional<std::string> bytes = hexDecode(object.value(0, 1));
@@ -396,8 +402,9 @@ HttpResponse handlePublicRead(const GatewayContext &context, const HttpRequest &
     const std::size_t size = bytes->size();
     if (const std::optional<ByteRange> range = requestedRange(request, size)) {
         response.status = 206;
-        response.setHeader("Content-Range", "bytes " + std::to_string(range->first) + "-" + std::to_string(range->last)
-                                                + "/" + std::to_string(size));
+        response.setHeader("Content-Range",
+                           "bytes " + std::to_string(range->first) + "-" + std::to_string(range->last) + "/"
+                               + std::to_string(size));
         response.body = bytes->substr(range->first, range->last - range->first + 1);
     } else {
         response.status = 200;

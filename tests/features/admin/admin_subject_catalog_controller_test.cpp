@@ -88,7 +88,7 @@ void AdminSubjectCatalogControllerTest::searchFor(AdminSubjectCatalogController 
 }
 
 AdminSubjectCatalogControllerTest::Section AdminSubjectCatalogControllerTest::openSection(const QString &token,
-                                                                                         QUrl url)
+                                                                                          QUrl url)
 {
     Section section;
     section.session = AdminPeopleFixture::openAs(*m_backend, m_admin, url);

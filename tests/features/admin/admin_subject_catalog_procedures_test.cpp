@@ -141,9 +141,12 @@ void AdminSubjectCatalogProceduresTest::eachWriteAnswersOnlyAdministrators_data(
     QTest::addColumn<QString>("write");
     QTest::addColumn<Caller>("caller");
 
-    const QStringList writes{u"admin_list_subject_catalog"_s,     u"admin_save_subject_catalog"_s,
-                             u"admin_set_subject_catalog_active"_s, u"admin_delete_subject_catalog"_s,
-                             u"insert subjects_catalog"_s,          u"update subjects_catalog"_s,
+    const QStringList writes{u"admin_list_subject_catalog"_s,
+                             u"admin_save_subject_catalog"_s,
+                             u"admin_set_subject_catalog_active"_s,
+                             u"admin_delete_subject_catalog"_s,
+                             u"insert subjects_catalog"_s,
+                             u"update subjects_catalog"_s,
                              u"upload app-visuals"_s};
     const struct {
         const char *name;
@@ -186,8 +189,8 @@ void AdminSubjectCatalogProceduresTest::eachWriteAnswersOnlyAdministrators()
         failure = failureOf(client.rpc(write, {{u"p_id"_s, entryId}}));
     } else if (write == u"insert subjects_catalog") {
         RestQuery target(u"subjects_catalog"_s);
-        failure = failureOf(client.insert(std::move(target), QJsonObject{{u"stage"_s, texts.stage},
-                                                                         {u"subject"_s, u"مدخل"_s}}));
+        failure = failureOf(
+            client.insert(std::move(target), QJsonObject{{u"stage"_s, texts.stage}, {u"subject"_s, u"مدخل"_s}}));
     } else if (write == u"update subjects_catalog") {
         RestQuery target(u"subjects_catalog"_s);
         target.eq(u"id"_s, entryId);
@@ -250,8 +253,8 @@ void AdminSubjectCatalogProceduresTest::backgroundUploadsKeepTheBucketsLimits()
     const QString path = u"login/limits_%1"_s.arg(TestDatabase::uniqueName(u"o"_s));
     StorageUploadOptions options;
     options.contentType = contentType;
-    const std::optional<BackendError> failure =
-        failureOf(m_adminSession->client().uploadObject(u"app-visuals"_s, path, QByteArray(size, 'x'), options));
+    const std::optional<BackendError> failure = failureOf(
+        m_adminSession->client().uploadObject(u"app-visuals"_s, path, QByteArray(size, 'x'), options));
     const auto stored = m_database->query(
         u"select count(*) from storage.objects where bucket_id = 'app-visuals' and name = $1"_s, {path});
     if (status == 200) {
@@ -308,12 +311,13 @@ void AdminSubjectCatalogProceduresTest::blankOverLongAndIdenticalEntriesAreRefus
         || field == u"subject" || field == u"track")
         sent.version = u"other"_s; // not identical: only the field's own rule refuses it
 
-    const std::optional<BackendError> failure =
-        failureOf(m_adminSession->client().rpc(u"admin_save_subject_catalog"_s, saveParameters(std::nullopt, sent)));
+    const std::optional<BackendError> failure = failureOf(
+        m_adminSession->client().rpc(u"admin_save_subject_catalog"_s, saveParameters(std::nullopt, sent)));
     QVERIFY(failure);
     QCOMPARE(failure->status(), status);
-    QCOMPARE(m_database->query(u"select count(*) from public.subjects_catalog where stage = $1 or stage = $2"_s,
-                               {texts.stage, sent.stage})
+    QCOMPARE(m_database
+                 ->query(u"select count(*) from public.subjects_catalog where stage = $1 or stage = $2"_s,
+                         {texts.stage, sent.stage})
                  .first()
                  .value(0),
              std::optional<QString>(u"1"_s));
@@ -321,7 +325,8 @@ void AdminSubjectCatalogProceduresTest::blankOverLongAndIdenticalEntriesAreRefus
     // A different version is another entry.
     sent = texts;
     sent.version = u"1448"_s;
-    QVERIFY(!failureOf(m_adminSession->client().rpc(u"admin_save_subject_catalog"_s, saveParameters(std::nullopt, sent))));
+    QVERIFY(
+        !failureOf(m_adminSession->client().rpc(u"admin_save_subject_catalog"_s, saveParameters(std::nullopt, sent))));
 }
 
 void AdminSubjectCatalogProceduresTest::linkedEntriesCannotBeSwitchedOffOrDeleted()
@@ -347,13 +352,14 @@ void AdminSubjectCatalogProceduresTest::linkedEntriesCannotBeSwitchedOffOrDelete
                       {moderator.id, moderatorLinked});
     const EntryTexts questionTexts = uniqueTexts();
     const QString questionsOnly = insertEntry(questionTexts);
-    m_database->query(u"insert into public.questions (owner_id, stage, grade, period, subject, text) "
-                      "values ($1::uuid, $2, $3, $4, $5, 'سؤال')"_s,
-                      {teacher.id, questionTexts.stage, questionTexts.grade, questionTexts.period,
-                       questionTexts.subject});
+    m_database->query(
+        u"insert into public.questions (owner_id, stage, grade, period, subject, text) "
+        "values ($1::uuid, $2, $3, $4, $5, 'سؤال')"_s,
+        {teacher.id, questionTexts.stage, questionTexts.grade, questionTexts.period, questionTexts.subject});
 
     const auto switchOff = [&](const QString &id) {
-        return failureOf(client.rpc(u"admin_set_subject_catalog_active"_s, {{u"p_id"_s, id}, {u"p_is_active"_s, false}}));
+        return failureOf(
+            client.rpc(u"admin_set_subject_catalog_active"_s, {{u"p_id"_s, id}, {u"p_is_active"_s, false}}));
     };
     const auto remove = [&](const QString &id) {
         return failureOf(client.rpc(u"admin_delete_subject_catalog"_s, {{u"p_id"_s, id}}));
@@ -412,15 +418,15 @@ void AdminSubjectCatalogProceduresTest::aRenameKeepsATeachersSubjectQuestionsAnd
     EntryTexts renamed = texts;
     renamed.stage = texts.stage + u" المعدلة"_s;
     renamed.subject = u"علوم الحياة"_s;
-    const QJsonValue id =
-        awaitTask(m_adminSession->client().rpc(u"admin_save_subject_catalog"_s, saveParameters(entryId, renamed)));
+    const QJsonValue id = awaitTask(
+        m_adminSession->client().rpc(u"admin_save_subject_catalog"_s, saveParameters(entryId, renamed)));
     QCOMPARE(id.toString(), entryId);
 
     const auto countWith = [&](const QString &table, const EntryTexts &scope) {
         return m_database
-            ->query(u"select count(*) from public.%1 where (stage, grade, period, subject) = ($1, $2, $3, $4)"_s.arg(
-                        table),
-                    {scope.stage, scope.grade, scope.period, scope.subject})
+            ->query(
+                u"select count(*) from public.%1 where (stage, grade, period, subject) = ($1, $2, $3, $4)"_s.arg(table),
+                {scope.stage, scope.grade, scope.period, scope.subject})
             .first()
             .value(0)
             .value_or(QString());
@@ -470,8 +476,7 @@ void AdminSubjectCatalogProceduresTest::aRenameLeavesTheTextsATwinEntryStillCarr
 
     // The twin still carries the old texts: its teacher's question and card keep them.
     const auto subjectsOf = [&](const QString &table) {
-        return m_database
-            ->query(u"select subject from public.%1 where owner_id = $1::uuid"_s.arg(table), {teacher.id})
+        return m_database->query(u"select subject from public.%1 where owner_id = $1::uuid"_s.arg(table), {teacher.id})
             .first()
             .value(0);
     };
@@ -495,8 +500,7 @@ void AdminSubjectCatalogProceduresTest::pagesCountEveryMatchAndSearchPercentLite
                       "from generate_series(1, 1250) i"_s,
                       {token});
     const auto page = [&](const QString &search, qint64 offset, const QString &active = {}) {
-        return awaitTask(client.rpc(u"admin_list_subject_catalog"_s, listParameters(search, offset, active)))
-            .toArray();
+        return awaitTask(client.rpc(u"admin_list_subject_catalog"_s, listParameters(search, offset, active))).toArray();
     };
 
     const QJsonArray first = page(token, 0);
@@ -516,8 +520,9 @@ void AdminSubjectCatalogProceduresTest::pagesCountEveryMatchAndSearchPercentLite
     QVERIFY(page(token + u"-none"_s, 0).isEmpty());
 
     // The limit is capped; "%" and "_" are plain characters.
-    QCOMPARE(awaitTask(client.rpc(u"admin_list_subject_catalog"_s, listParameters(token, 0, {}, 100000))).toArray().size(),
-             100);
+    QCOMPARE(
+        awaitTask(client.rpc(u"admin_list_subject_catalog"_s, listParameters(token, 0, {}, 100000))).toArray().size(),
+        100);
     const EntryTexts percent{u"مرحلة "_s + token + u" 100%"_s, u"الأول"_s, u"فصل"_s, u"مادة"_s, {}, {}};
     insertEntry(percent);
     const QJsonArray found = page(token + u" 100%"_s, 0);

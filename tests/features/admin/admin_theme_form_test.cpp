@@ -8,7 +8,6 @@
 using namespace Qt::StringLiterals;
 using AdminThemeForm::Side;
 
-
 namespace {
 
 AdminVisualSettings occasion(const QString &name, std::optional<QDateTime> start, std::optional<QDateTime> end)
@@ -93,29 +92,29 @@ void AdminThemeFormTest::theSaveChecksInTheirOrder_data()
     const QString order = u"يجب أن يكون تاريخ الانتهاء بعد تاريخ البداية."_s;
 
     QTest::newRow("passes/plain defaults") << u"#5B3FD6"_s << u"5b3fd6"_s << u"plain"_s << false << QString() << none;
-    QTest::newRow("passes/occasion with name and dates") << u"#5B3FD6"_s << u"#0B7A55"_s << u"occasion"_s << false
-                                                         << QString() << none;
-    QTest::newRow("passes/background with an image") << u"#5B3FD6"_s << u"#0B7A55"_s << u"background on"_s << true
-                                                     << QString() << none;
-    QTest::newRow("colour/default partial") << u"5B3"_s << u"#0B7A55"_s << u"plain"_s << false
-                                            << u"تحقق من لون الثيم الافتراضي."_s << defaultSide;
-    QTest::newRow("colour/default before occasion") << u"zz"_s << u"zz"_s << u"plain"_s << false
-                                                    << u"تحقق من لون الثيم الافتراضي."_s << defaultSide;
+    QTest::newRow("passes/occasion with name and dates")
+        << u"#5B3FD6"_s << u"#0B7A55"_s << u"occasion"_s << false << QString() << none;
+    QTest::newRow("passes/background with an image")
+        << u"#5B3FD6"_s << u"#0B7A55"_s << u"background on"_s << true << QString() << none;
+    QTest::newRow("colour/default partial")
+        << u"5B3"_s << u"#0B7A55"_s << u"plain"_s << false << u"تحقق من لون الثيم الافتراضي."_s << defaultSide;
+    QTest::newRow("colour/default before occasion")
+        << u"zz"_s << u"zz"_s << u"plain"_s << false << u"تحقق من لون الثيم الافتراضي."_s << defaultSide;
     QTest::newRow("colour/occasion") << u"#5B3FD6"_s << u"#0B7A5"_s << u"plain"_s << false
                                      << u"تحقق من لون ثيم المناسبة."_s << occasionSide;
     QTest::newRow("occasion/blank name") << u"#5B3FD6"_s << u"#0B7A55"_s << u"blank name"_s << false
                                          << u"اكتب اسم المناسبة قبل تفعيلها."_s << none;
     QTest::newRow("occasion/no end") << u"#5B3FD6"_s << u"#0B7A55"_s << u"no end"_s << false
                                      << u"حدد تاريخ ووقت البداية والانتهاء للمناسبة."_s << none;
-    QTest::newRow("background/without an image") << u"#5B3FD6"_s << u"#0B7A55"_s << u"background on"_s << false
-                                                 << noImage << none;
-    QTest::newRow("background/occasion off still checked") << u"#5B3FD6"_s << u"#0B7A55"_s
-                                                           << u"off with background"_s << false << noImage << none;
+    QTest::newRow("background/without an image")
+        << u"#5B3FD6"_s << u"#0B7A55"_s << u"background on"_s << false << noImage << none;
+    QTest::newRow("background/occasion off still checked")
+        << u"#5B3FD6"_s << u"#0B7A55"_s << u"off with background"_s << false << noImage << none;
     QTest::newRow("dates/equal") << u"#5B3FD6"_s << u"#0B7A55"_s << u"equal dates"_s << false << order << none;
-    QTest::newRow("dates/end before start") << u"#5B3FD6"_s << u"#0B7A55"_s << u"end before start"_s << false
-                                            << order << none;
-    QTest::newRow("dates/occasion off still checked") << u"#5B3FD6"_s << u"#0B7A55"_s << u"off with equal dates"_s
-                                                      << false << order << none;
+    QTest::newRow("dates/end before start")
+        << u"#5B3FD6"_s << u"#0B7A55"_s << u"end before start"_s << false << order << none;
+    QTest::newRow("dates/occasion off still checked")
+        << u"#5B3FD6"_s << u"#0B7A55"_s << u"off with equal dates"_s << false << order << none;
 }
 
 void AdminThemeFormTest::theSaveChecksInTheirOrder()
@@ -127,8 +126,8 @@ void AdminThemeFormTest::theSaveChecksInTheirOrder()
     QFETCH(QString, message);
     QFETCH(int, fieldError);
 
-    const AdminThemeForm::SaveCheck check =
-        AdminThemeForm::checkSave({defaultHex, occasionHex, settingsFor(scenario), hasImage});
+    const AdminThemeForm::SaveCheck check = AdminThemeForm::checkSave(
+        {defaultHex, occasionHex, settingsFor(scenario), hasImage});
     QCOMPARE(check.message.value_or(QString()), message);
     QCOMPARE(fieldOf(check.fieldError), fieldError);
     if (check.passed()) {
@@ -179,8 +178,8 @@ void AdminThemeFormTest::thePermanentThemeEditorChecksItsFields_data()
 
     const QString orderError = u"ترتيب الظهور يجب أن يكون رقمًا من 0 إلى 10000."_s;
     QTest::newRow("accepted/order 0") << u" كحلي "_s << u"1e3a5f"_s << u"0"_s << QString() << QString() << 0;
-    QTest::newRow("accepted/order 10000") << u"كحلي"_s << u"#1E3A5F"_s << u" 10000 "_s << QString() << QString()
-                                          << 10000;
+    QTest::newRow("accepted/order 10000")
+        << u"كحلي"_s << u"#1E3A5F"_s << u" 10000 "_s << QString() << QString() << 10000;
     QTest::newRow("name/blank") << u"  "_s << u"zz"_s << u"-1"_s << u"اكتب اسمًا واضحًا للثيم."_s << QString() << 0;
     QTest::newRow("colour/not a colour") << u"كحلي"_s << u"#12345"_s << u"-1"_s << QString()
                                          << u"اكتب لونًا صحيحًا مثل #1E3A5F"_s << 0;

@@ -15,10 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <ctime>
@@ -225,9 +225,10 @@ void AdminThemeSectionControllerTest::aFailedProcedureRemovesTheNewImageAndKeeps
     QCOMPARE(messageTexts(messages), QStringList{u"تعذر حفظ إعدادات الثيم. تحقق من الاتصال والصلاحية."_s});
     QCOMPARE(storedPath(), old);
     QCOMPARE(objectCount(old), 1);
-    QCOMPARE(m_database->query(u"select count(*) from storage.objects where bucket_id = 'app-visuals' "
-                               "and name like 'login/background_%' and created_at >= $1::timestamptz"_s,
-                               {before})
+    QCOMPARE(m_database
+                 ->query(u"select count(*) from storage.objects where bucket_id = 'app-visuals' "
+                         "and name like 'login/background_%' and created_at >= $1::timestamptz"_s,
+                         {before})
                  .first()
                  .value(0),
              std::optional<QString>(u"0"_s));
@@ -288,15 +289,15 @@ void AdminThemeSectionControllerTest::refusesImagesItCannotShow_data()
 
     const QString unreadable = u"تعذر قراءة الصورة المختارة."_s;
     QTest::newRow("unreadable/empty file") << QByteArray() << u"empty.png"_s << unreadable;
-    QTest::newRow("unreadable/text named png") << QByteArray("<html>not an image</html>") << u"page.png"_s
-                                               << unreadable;
+    QTest::newRow("unreadable/text named png")
+        << QByteArray("<html>not an image</html>") << u"page.png"_s << unreadable;
     QTest::newRow("unreadable/bmp") << imageBytes({8, 8}, "BMP") << u"picture.png"_s << unreadable;
-    QTest::newRow("too large/one byte over 8 MiB") << QByteArray(8388609, 'x') << u"big.jpg"_s
-                                                   << u"حجم الصورة أكبر من 8 ميجابايت. اختر صورة أصغر."_s;
-    QTest::newRow("too large/a side over 8192") << imageBytes({8193, 2}, "PNG") << u"wide.png"_s
-                                                << u"أبعاد الصورة كبيرة جدًا. اختر صورة أصغر."_s;
-    QTest::newRow("too large/over 24 megapixels") << imageBytes({6000, 4001}, "PNG") << u"huge.png"_s
-                                                  << u"أبعاد الصورة كبيرة جدًا. اختر صورة أصغر."_s;
+    QTest::newRow("too large/one byte over 8 MiB")
+        << QByteArray(8388609, 'x') << u"big.jpg"_s << u"حجم الصورة أكبر من 8 ميجابايت. اختر صورة أصغر."_s;
+    QTest::newRow("too large/a side over 8192")
+        << imageBytes({8193, 2}, "PNG") << u"wide.png"_s << u"أبعاد الصورة كبيرة جدًا. اختر صورة أصغر."_s;
+    QTest::newRow("too large/over 24 megapixels")
+        << imageBytes({6000, 4001}, "PNG") << u"huge.png"_s << u"أبعاد الصورة كبيرة جدًا. اختر صورة أصغر."_s;
 }
 
 void AdminThemeSectionControllerTest::refusesImagesItCannotShow()
@@ -333,8 +334,9 @@ void AdminThemeSectionControllerTest::aPickedMinuteRoundTripsInItsTimeZone()
     program->section.setStartsAt(start);
     program->section.setEndsAt(start.addDays(1));
     awaitTask(program->section.save());
-    QCOMPARE(m_database->query(u"select to_char(starts_at at time zone 'UTC', 'YYYY-MM-DD HH24:MI:SS') "
-                               "from public.app_visual_settings"_s)
+    QCOMPARE(m_database
+                 ->query(u"select to_char(starts_at at time zone 'UTC', 'YYYY-MM-DD HH24:MI:SS') "
+                         "from public.app_visual_settings"_s)
                  .first()
                  .value(0),
              std::optional<QString>(u"2031-09-23 20:59:00"_s));
@@ -400,10 +402,10 @@ void AdminThemeSectionControllerTest::permanentThemeSavesSayWhatHappened()
                  .first()
                  .value(0),
              std::optional<QString>(u"1"_s));
-    QCOMPARE(messageTexts(messages),
-             (QStringList{u"تمت إضافة الثيم الدائم."_s, u"تم حفظ الثيم العام وإعدادات المناسبة."_s,
-                          u"تم تحديث الثيم الدائم."_s,
-                          u"لا يمكن تعطيل هذا الثيم لأنه مستخدم حاليًا كثيم عام أو موسمي."_s}));
+    QCOMPARE(
+        messageTexts(messages),
+        (QStringList{u"تمت إضافة الثيم الدائم."_s, u"تم حفظ الثيم العام وإعدادات المناسبة."_s,
+                     u"تم تحديث الثيم الدائم."_s, u"لا يمكن تعطيل هذا الثيم لأنه مستخدم حاليًا كثيم عام أو موسمي."_s}));
     m_database->query(u"delete from public.app_theme_catalog where label_ar like $1 || '%'"_s, {label});
 }
 

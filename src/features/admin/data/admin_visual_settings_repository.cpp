@@ -96,7 +96,7 @@ QCoro::Task<> AdminVisualSettingsRepository::saveSettings(AdminVisualSettings se
     const QPointer<AdminVisualSettingsRepository> self(this);
     co_await m_backend.rpc(u"admin_save_visual_settings"_s, AdminVisualSettingsRow::toSaveParameters(settings));
     if (!self)
-        co_return;                        // saved; nobody is left to cache or apply it
+        co_return; // saved; nobody is left to cache or apply it
     try {
         cacheSettings(settings);
         apply(settings, true);

@@ -24,7 +24,7 @@ namespace AdminSubjectCatalog {
 
 AdminSubjectCatalogDraft draftOf(const AdminSubjectCatalogEntry &entry)
 {
-    return {entry.stage,         entry.grade,          entry.period, entry.subject,
+    return {entry.stage,         entry.grade,          entry.period,  entry.subject,
             entry.academicTrack, entry.catalogVersion, entry.isActive};
 }
 

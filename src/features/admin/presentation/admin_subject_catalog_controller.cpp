@@ -9,8 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-AdminSubjectCatalogController::AdminSubjectCatalogController(BackendClient &backend, TimerClock &clock,
-                                                             QObject *parent)
+AdminSubjectCatalogController::AdminSubjectCatalogController(BackendClient &backend, TimerClock &clock, QObject *parent)
     : QObject(parent)
     , m_repository(backend)
     , m_clock(clock)
@@ -44,8 +43,8 @@ QCoro::Task<> AdminSubjectCatalogController::loadPage(bool resetPage, bool moved
         co_return; // gone, or a newer load owns the page now
 
     if (result) {
-        if (result->entries.isEmpty() && result->totalCount > 0 && m_page > AdminSubjectCatalog::lastPage(result->totalCount)
-            && !movedFromPastTheEnd) {
+        if (result->entries.isEmpty() && result->totalCount > 0
+            && m_page > AdminSubjectCatalog::lastPage(result->totalCount) && !movedFromPastTheEnd) {
             // The list shrank below this page (a switch or a delete under a filter): the last page is shown instead,
             // loaded once.
             m_page = AdminSubjectCatalog::lastPage(result->totalCount);
@@ -129,8 +128,7 @@ QCoro::Task<bool> AdminSubjectCatalogController::save(std::optional<AdminSubject
         if (!self)
             co_return saved;
     } else {
-        Q_EMIT message(u"تعذر حفظ المادة. تحقق من الحقول وعدم وجود مادة مطابقة مسبقًا."_s,
-                       AdminMessageKind::failure);
+        Q_EMIT message(u"تعذر حفظ المادة. تحقق من الحقول وعدم وجود مادة مطابقة مسبقًا."_s, AdminMessageKind::failure);
     }
     setBusy(false);
     co_return saved;

@@ -134,6 +134,7 @@ AdminSubjectCatalogSection::AdminSubjectCatalogSection(const AdminPagesServices 
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(14);
     m_layout->addWidget(buildToolbar());
+    m_layout->addStretch(1);
 
     connect(&m_controller, &AdminSubjectCatalogController::changed, this, &AdminSubjectCatalogSection::render);
     connect(&m_controller, &AdminSubjectCatalogController::message, &messages, &AdminMessages::show);
@@ -153,8 +154,8 @@ QWidget *AdminSubjectCatalogSection::buildToolbar()
     auto *toolbar = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
-    QLabel *searchLabel = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold),
-                                           tokens.textSecondary, toolbar);
+    QLabel *searchLabel = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+                                           toolbar);
     searchLabel->setText(u"بحث في كتالوج المواد"_s);
     m_search = new QLineEdit(toolbar);
     m_search->setObjectName(u"searchField"_s);
@@ -165,8 +166,8 @@ QWidget *AdminSubjectCatalogSection::buildToolbar()
     m_search->addAction(makeAppIcon(AppIcon::search, tokens.textSecondary), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { m_controller.setSearchText(text); });
 
-    QLabel *filterLabel = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold),
-                                           tokens.textSecondary, toolbar);
+    QLabel *filterLabel = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+                                           toolbar);
     filterLabel->setText(u"الحالة"_s);
     m_filter = new QComboBox(toolbar);
     m_filter->setObjectName(u"statusFilter"_s);
@@ -243,7 +244,7 @@ void AdminSubjectCatalogSection::render()
     } else {
         m_bodyView = buildResults();
     }
-    m_layout->addWidget(m_bodyView);
+    m_layout->insertWidget(1, m_bodyView);
 }
 
 QWidget *AdminSubjectCatalogSection::buildResults()
@@ -326,9 +327,8 @@ QCoro::Task<> AdminSubjectCatalogSection::confirmDelete(AdminSubjectCatalogEntry
 {
     const QPointer<AdminSubjectCatalogSection> self(this);
     const bool confirmed = co_await m_dialogs.confirm(
-        this, u"حذف المادة"_s,
-        u"هل تريد حذف «"_s + entry.subject + u"» من الكتالوج؟ لا يمكن التراجع عن هذه العملية."_s, u"حذف"_s,
-        u"تراجع"_s);
+        this, u"حذف المادة"_s, u"هل تريد حذف «"_s + entry.subject + u"» من الكتالوج؟ لا يمكن التراجع عن هذه العملية."_s,
+        u"حذف"_s, u"تراجع"_s);
     if (!self || !confirmed)
         co_return;
     co_await m_controller.remove(std::move(entry));

@@ -37,8 +37,8 @@ AdminSubjectEditorDialog::AdminSubjectEditorDialog(const std::optional<AdminSubj
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 4, 0);
     column->setSpacing(6);
-    const QString labels[] = {u"المرحلة *"_s,        u"الصف *"_s,          u"الفصل / الفترة *"_s,
-                              u"اسم المادة *"_s,     u"المسار الأكاديمي"_s, u"إصدار الكتالوج"_s};
+    const QString labels[] = {u"المرحلة *"_s,    u"الصف *"_s,           u"الفصل / الفترة *"_s,
+                              u"اسم المادة *"_s, u"المسار الأكاديمي"_s, u"إصدار الكتالوج"_s};
     const QString values[] = {draft.stage,   draft.grade,         draft.period,
                               draft.subject, draft.academicTrack, draft.catalogVersion};
     for (int i = 0; i < 6; ++i) {

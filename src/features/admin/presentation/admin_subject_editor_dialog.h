@@ -18,8 +18,8 @@ class AdminSubjectEditorDialog : public QDialog
 
 public:
     // draft: what the fields show (the entry's values, or what was typed before a failed save).
-    AdminSubjectEditorDialog(const std::optional<AdminSubjectCatalogEntry> &entry, const AdminSubjectCatalogDraft &draft,
-                             QWidget *parent = nullptr);
+    AdminSubjectEditorDialog(const std::optional<AdminSubjectCatalogEntry> &entry,
+                             const AdminSubjectCatalogDraft &draft, QWidget *parent = nullptr);
 
     // The six fields in order: stage, grade, period, subject, track, version.
     const QList<QLineEdit *> &fields() const { return m_fields; }

@@ -28,8 +28,8 @@ QVBoxLayout *dialogFrame(QDialog *dialog, const QString &title, int width)
     dialog->setWindowTitle(title);
     dialog->setMinimumWidth(width);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(dialog->palette());
-    QLabel *heading =
-        createPlainLabel(chromeFont(dialog, AppFontSize::heading, QFont::Bold), tokens.textPrimary, dialog);
+    QLabel *heading = createPlainLabel(chromeFont(dialog, AppFontSize::heading, QFont::Bold), tokens.textPrimary,
+                                       dialog);
     heading->setObjectName(u"dialogTitle"_s);
     heading->setText(title);
     auto *layout = new QVBoxLayout(dialog);
@@ -177,8 +177,8 @@ AdminPermanentThemeDialog::AdminPermanentThemeDialog(const std::optional<AppThem
     QVBoxLayout *layout = dialogFrame(this, theme ? u"تعديل الثيم الدائم"_s : u"إضافة ثيم دائم"_s, 480);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const auto fieldLabel = [this, &tokens](const QString &text) {
-        QLabel *label =
-            createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary, this);
+        QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+                                         this);
         label->setText(text);
         return label;
     };
@@ -236,7 +236,8 @@ AdminPermanentThemeDialog::AdminPermanentThemeDialog(const std::optional<AppThem
     m_active->setAccessibleName(u"متاح للمستخدمين"_s);
     m_active->setChecked(theme ? theme->isActive : true);
     connect(m_active, &QAbstractButton::toggled, this, [this] { m_generalError->hide(); });
-    QLabel *activeTitle = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.textPrimary, this);
+    QLabel *activeTitle = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.textPrimary,
+                                           this);
     activeTitle->setText(u"متاح للمستخدمين"_s);
     QLabel *activeNote = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, this);
     activeNote->setText(u"عند تعطيله يختفي من قائمة اختيار الثيم للمستخدمين."_s);
@@ -269,8 +270,8 @@ QString AdminPermanentThemeDialog::generalError() const
 
 void AdminPermanentThemeDialog::trySave()
 {
-    const AdminThemeForm::PermanentThemeCheck check =
-        AdminThemeForm::checkPermanentTheme(m_name->text(), m_color->text(), m_order->text(), m_active->isChecked());
+    const AdminThemeForm::PermanentThemeCheck check = AdminThemeForm::checkPermanentTheme(
+        m_name->text(), m_color->text(), m_order->text(), m_active->isChecked());
     if (!check.result) {
         showErrors(check.colorError, check.generalError);
         return;

@@ -254,9 +254,9 @@ void AdminThemePreview::paintEvent(QPaintEvent *)
         const QSizeF imageSize = m_state.image.size();
         QRectF target = box;
         if (m_state.fit != AppLoginBackgroundFit::fill) {
-            const QSizeF scaled = imageSize.scaled(box.size(), m_state.fit == AppLoginBackgroundFit::cover
-                                                                   ? Qt::KeepAspectRatioByExpanding
-                                                                   : Qt::KeepAspectRatio);
+            const QSizeF scaled = imageSize.scaled(
+                box.size(),
+                m_state.fit == AppLoginBackgroundFit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
             target = QRectF(QPointF(0, 0), scaled);
             target.moveCenter(box.center());
         }
@@ -323,7 +323,8 @@ AdminThemeColorEditor::AdminThemeColorEditor(Side side, AdminThemeSectionControl
     m_hex->setAccessibleName(fieldTitle);
     m_hex->setLayoutDirection(Qt::LeftToRight);
     m_hex->setMinimumHeight(40);
-    connect(m_hex, &QLineEdit::textEdited, this, [this](const QString &text) { m_controller.handleHexChanged(m_side, text); });
+    connect(m_hex, &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_controller.handleHexChanged(m_side, text); });
     connect(m_hex, &QLineEdit::returnPressed, this, [this] {
         if (const std::optional<QString> canonical = m_controller.commitHexInput(m_side)) {
             m_hex->setText(*canonical);
@@ -349,6 +350,7 @@ AdminThemeColorEditor::AdminThemeColorEditor(Side side, AdminThemeSectionControl
     m_picker->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_picker->setIcon(makeAppIcon(AppIcon::tune, tokens.primary));
     m_picker->setCursor(Qt::PointingHandCursor);
+    m_picker->setMinimumHeight(40);
     connect(m_picker, &QToolButton::clicked, this, &AdminThemeColorEditor::pickerRequested);
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
@@ -447,6 +449,7 @@ void AdminThemeSection::build()
     saveRow->addWidget(m_save);
     saveRow->addStretch(1);
     column->addLayout(saveRow);
+    column->addStretch(1);
     m_layout->addWidget(m_content);
 }
 
@@ -487,8 +490,7 @@ void AdminThemeSection::rebuildThemeTiles()
     for (QWidget *tile : themeTiles())
         delete tile;
     for (const AppThemeCatalogItem &theme : m_controller.themes()) {
-        QWidget *tile = themeTile(theme, m_tilesBox,
-                                  [this, theme] { detach(this, openPermanentThemeEditor(theme)); });
+        QWidget *tile = themeTile(theme, m_tilesBox, [this, theme] { detach(this, openPermanentThemeEditor(theme)); });
         m_tiles->addWidget(tile);
     }
 }
@@ -520,8 +522,8 @@ QWidget *AdminThemeSection::buildDateRow(bool start)
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *row = new FramedBox(nullptr);
     row->setObjectName(start ? u"startDateRow"_s : u"endDateRow"_s);
-    QLabel *label =
-        textLabel(row, start ? u"تاريخ البداية"_s : u"تاريخ الانتهاء"_s, AppFontSize::body, tokens.textPrimary, QFont::Bold);
+    QLabel *label = textLabel(row, start ? u"تاريخ البداية"_s : u"تاريخ الانتهاء"_s, AppFontSize::body,
+                              tokens.textPrimary, QFont::Bold);
     QLabel *value = textLabel(row, QString(), AppFontSize::small, tokens.textSecondary);
     value->setObjectName(u"dateValue"_s);
     (start ? m_startValue : m_endValue) = value;
@@ -564,8 +566,8 @@ QWidget *AdminThemeSection::buildLoginBackgroundCard()
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(textLabel(body, u"ثيم المناسبة وخلفية تسجيل الدخول"_s, AppFontSize::heading, tokens.textPrimary,
-                                QFont::Bold));
+    titles->addWidget(
+        textLabel(body, u"ثيم المناسبة وخلفية تسجيل الدخول"_s, AppFontSize::heading, tokens.textPrimary, QFont::Bold));
     titles->addWidget(textLabel(body,
                                 u"عند بدء المناسبة يفرض ثيمها مؤقتًا على الجميع. إذا اختار المستخدم ثيمًا آخر بعد تسجيل "
                                 "الدخول أثناء المناسبة، يصبح اختياره هو المعتمد لحسابه ولا تعيده المناسبة إلى ثيمها."_s,
@@ -606,8 +608,8 @@ QWidget *AdminThemeSection::buildLoginBackgroundCard()
     m_occasionName->setMinimumHeight(40);
     connect(m_occasionName, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_controller.setOccasionName(text); });
-    fields->addWidget(textLabel(m_occasionFields, u"اسم المناسبة"_s, AppFontSize::small, tokens.textSecondary,
-                                QFont::DemiBold));
+    fields->addWidget(
+        textLabel(m_occasionFields, u"اسم المناسبة"_s, AppFontSize::small, tokens.textSecondary, QFont::DemiBold));
     fields->addWidget(m_occasionName);
     m_occasionEditor = new AdminThemeColorEditor(Side::occasion, m_controller, m_occasionFields);
     connect(m_occasionEditor, &AdminThemeColorEditor::pickerRequested, this,
@@ -626,8 +628,8 @@ QWidget *AdminThemeSection::buildLoginBackgroundCard()
     auto *backgroundRow = new FramedBox(m_occasionFields);
     auto *backgroundTexts = new QVBoxLayout;
     backgroundTexts->setSpacing(2);
-    backgroundTexts->addWidget(textLabel(backgroundRow, u"عرض صورة خلفية للمناسبة"_s, AppFontSize::body,
-                                         tokens.textPrimary, QFont::Bold));
+    backgroundTexts->addWidget(
+        textLabel(backgroundRow, u"عرض صورة خلفية للمناسبة"_s, AppFontSize::body, tokens.textPrimary, QFont::Bold));
     backgroundTexts->addWidget(textLabel(backgroundRow, u"اختياري. يمكن تشغيل ثيم المناسبة بدون صورة."_s,
                                          AppFontSize::caption, tokens.textSecondary));
     m_backgroundSwitch = new AppSwitch(backgroundRow);
@@ -665,8 +667,8 @@ QWidget *AdminThemeSection::buildLoginBackgroundCard()
     auto *fitRow = new QHBoxLayout;
     fitRow->setSpacing(8);
     const std::pair<QString, AppLoginBackgroundFit> fits[] = {{u"تمديد كامل"_s, AppLoginBackgroundFit::fill},
-                                                               {u"ملء مع قص"_s, AppLoginBackgroundFit::cover},
-                                                               {u"إظهار كامل"_s, AppLoginBackgroundFit::contain}};
+                                                              {u"ملء مع قص"_s, AppLoginBackgroundFit::cover},
+                                                              {u"إظهار كامل"_s, AppLoginBackgroundFit::contain}};
     for (const auto &[label, fit] : fits) {
         auto *chip = new AppChoiceChip(label, AppChoiceChip::Look::outlined, m_occasionFields);
         chip->setObjectName(u"fitChip"_s);
@@ -728,7 +730,8 @@ void AdminThemeSection::render()
         delete m_state;
         m_state = m_controller.isLoading()
             ? createAdminProgressCard(this)
-            : createAdminErrorCard(*m_controller.loadError(), [this] { detach(this, m_controller.load()); }, this);
+            : createAdminErrorCard(
+                *m_controller.loadError(), [this] { detach(this, m_controller.load()); }, this);
         m_layout->insertWidget(0, m_state);
         return;
     }
@@ -854,8 +857,8 @@ QCoro::Task<> AdminThemeSection::pickDateTime(bool start)
     const std::optional<QDateTime> &field = start ? m_controller.settings().startsAt : m_controller.settings().endsAt;
     const QDateTime initial = field ? field->toLocalTime() : QDateTime::currentDateTime();
     const QDate today = QDate::currentDate();
-    auto *dateDialog =
-        new AdminDatePickerDialog(initial.date(), QDate(today.year() - 1, 1, 1), QDate(today.year() + 8, 12, 31), this);
+    auto *dateDialog = new AdminDatePickerDialog(initial.date(), QDate(today.year() - 1, 1, 1),
+                                                 QDate(today.year() + 8, 12, 31), this);
     QPointer<AdminDatePickerDialog> dateGuard(dateDialog);
     const int dateResult = co_await m_services.dialogs.open(dateDialog);
     if (!self || !dateGuard)
@@ -890,8 +893,8 @@ QCoro::Task<> AdminThemeSection::openPermanentThemeEditor(std::optional<AppTheme
         co_return;
     }
     const QPointer<AdminThemeSection> self(this);
-    auto *dialog =
-        new AdminPermanentThemeDialog(theme, AdminThemeForm::newThemeSortOrder(m_controller.themes().size()), this);
+    auto *dialog = new AdminPermanentThemeDialog(theme, AdminThemeForm::newThemeSortOrder(m_controller.themes().size()),
+                                                 this);
     QPointer<AdminPermanentThemeDialog> guard(dialog);
     co_await m_services.dialogs.open(dialog);
     if (!self || !guard)

@@ -54,8 +54,8 @@ QColor AdminThemeSectionController::currentColor(Side side) const
     if (const std::optional<QColor> typed = parseThemeColorHex(hexText(side)))
         return *typed;
     const bool occasion = side == Side::occasion;
-    if (const std::optional<QColor> held =
-            parseThemeColorHex(occasion ? m_settings.occasionThemeColorHex : m_settings.defaultThemeColorHex))
+    if (const std::optional<QColor> held = parseThemeColorHex(occasion ? m_settings.occasionThemeColorHex
+                                                                       : m_settings.defaultThemeColorHex))
         return *held;
     return AdminThemeForm::themeColorForKey(m_themes,
                                             occasion ? m_settings.occasionThemeKey : m_settings.defaultThemeKey);
@@ -280,8 +280,8 @@ QCoro::Task<> AdminThemeSectionController::save()
 {
     if (m_busy)
         co_return;
-    const AdminThemeForm::SaveCheck check =
-        AdminThemeForm::checkSave({m_defaultHex, m_occasionHex, m_settings, hasImage()});
+    const AdminThemeForm::SaveCheck check = AdminThemeForm::checkSave(
+        {m_defaultHex, m_occasionHex, m_settings, hasImage()});
     if (!check.passed()) {
         if (check.fieldError == Side::defaultTheme)
             m_defaultHexError = AdminThemeForm::hexFieldError(Side::defaultTheme, false);
@@ -370,7 +370,7 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
         key = theme->themeKey;
     try {
         savedKey = co_await m_catalog.saveAdminTheme(std::move(key), result.labelAr, result.colorHex, result.isActive,
-                                                    result.sortOrder);
+                                                     result.sortOrder);
         if (!self)
             co_return;
         themes = co_await m_catalog.getAdminThemes();
@@ -412,8 +412,7 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
         Q_EMIT message(u"تم حفظ الثيم الدائم لكن تعذر تحديث القائمة."_s, AdminMessageKind::info);
         break;
     case Outcome::inUse:
-        Q_EMIT message(u"لا يمكن تعطيل هذا الثيم لأنه مستخدم حاليًا كثيم عام أو موسمي."_s,
-                       AdminMessageKind::failure);
+        Q_EMIT message(u"لا يمكن تعطيل هذا الثيم لأنه مستخدم حاليًا كثيم عام أو موسمي."_s, AdminMessageKind::failure);
         break;
     case Outcome::failed:
         Q_EMIT message(u"تعذر حفظ الثيم الدائم. تحقق من البيانات والصلاحية."_s, AdminMessageKind::failure);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/admin/presentation/admin_theme_form.h"
 #include "features/admin/domain/admin_visual_settings.h"
 #include "features/admin/presentation/admin_message.h"
+#include "features/admin/presentation/admin_theme_form.h"
 #include "theme/app_theme_catalog_item.h"
 #include "theme/data/app_theme_catalog_repository.h"
 
