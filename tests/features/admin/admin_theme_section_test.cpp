@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using AdminPeopleFixture::Caller;
 using Side = AdminThemeForm::Side;
@@ -183,7 +185,12 @@ void AdminThemeSectionTest::thePickerAndTheEditorWorkThroughTheirDialogs()
     QCOMPARE(defaultOrder, QString::number(tilesBefore * 10 + 10));
     QCOMPARE(orderError, u"ترتيب الظهور يجب أن يكون رقمًا من 0 إلى 10000."_s);
     QTRY_VERIFY_WITH_TIMEOUT(!section.controller().isBusy(), 15000);
-    QCOMPARE(section.themeTiles().size(), tilesBefore + 1);
+    // Other tests add themes meanwhile: the new one is looked for by its name.
+    const QList<QWidget *> tiles = section.themeTiles();
+    QVERIFY(std::any_of(tiles.cbegin(), tiles.cend(), [&](const QWidget *tile) {
+        const auto *name = tile->findChild<QLabel *>(u"themeLabel"_s);
+        return name && name->text() == label;
+    }));
     QCOMPARE(section.colorEditor(Side::defaultTheme)->chips().size(),
              qsizetype(section.controller().activeThemes().size()));
     m_database->query(u"delete from public.app_theme_catalog where label_ar = $1"_s, {label});
