@@ -17,6 +17,8 @@ namespace {
 
 constexpr std::size_t maxObjectNameBytes = 1024;
 constexpr char bucketMissingState[] = "ZR404";
+constexpr char objectTooLargeState[] = "ZR413";
+constexpr char mimeTypeRefusedState[] = "ZR415";
 
 HttpError storageError(int status, const QString &error, const QString &message)
 {
@@ -41,6 +43,10 @@ HttpError storageDatabaseError(const SqlFailure &failure)
         return storageError(503, u"DatabaseError"_s, u"Could not connect to the database"_s);
     if (state == bucketMissingState)
         return storageError(404, u"Bucket not found"_s, u"Bucket not found"_s);
+    if (state == objectTooLargeState)
+        return storageError(413, u"Payload too large"_s, u"The object exceeded the maximum allowed size"_s);
+    if (state == mimeTypeRefusedState)
+        return storageError(415, u"invalid_mime_type"_s, QString::fromStdString(failure.result.message()));
     if (state == "23505")
         return storageError(409, u"Duplicate"_s, u"The resource already exists"_s);
     if (state == "42501")
@@ -124,7 +130,8 @@ std::optional<std::string> dispositionValue(const std::string &disposition, cons
         std::size_t start = at + key.size() + 1;
         if (start < disposition.size() && disposition[start] == '"') {
             const std::size_t end = disposition.find('"', start + 1);
-            return end == std::string::npos ? std::nullopt : std::optional(disposition.substr(start + 1, end - start - 1));
+            return end == std::string::npos ? std::nullopt
+                                            : std::optional(disposition.substr(start + 1, end - start - 1));
         }
         const std::size_t end = disposition.find(';', start);
         return trimmed(disposition.substr(start, end == std::string::npos ? std::string::npos : end - start));
@@ -165,7 +172,8 @@ FormFile readUploadForm(const HttpRequest &request)
             const std::size_t colon = header.find(':');
             if (colon != std::string::npos) {
                 std::string name = header.substr(0, colon);
-                std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+                std::transform(name.begin(), name.end(), name.begin(),
+                               [](unsigned char c) { return char(std::tolower(c)); });
                 if (name == "content-disposition")
                     disposition = trimmed(header.substr(colon + 1));
                 else if (name == "content-type")
@@ -233,23 +241,43 @@ HttpResponse handleUpload(const GatewayContext &context, const HttpRequest &requ
                   "content = excluded.content, updated_at = now()";
     insert += " returning id::text";
 
+    // The bucket's own limits compare the type without its parameters ("image/png; q=1" is image/png).
+    std::string bareType = mimeType.substr(0, mimeType.find(';'));
+    std::transform(bareType.begin(), bareType.end(), bareType.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    bareType.erase(0, bareType.find_first_not_of(" \t"));
+    bareType.erase(bareType.find_last_not_of(" \t") + 1);
+
     DbPool::Lease db = context.databases.acquire();
     Transaction transaction(*db);
-    // The bucket is looked up as the gateway (clients may not read buckets), then the write runs as
-    // the caller under the object rules; all in one round trip.
+    // The bucket and its limits are looked up as the gateway (clients may not read buckets), then the write runs
+    // as the caller under the object rules; all in one round trip. An allowed type may end in "*" (image/*).
     const std::vector<PgResult> results = transaction.run({
-        Statement{"select set_config('zelvora.bucket_found', "
-                  "(exists (select 1 from storage.buckets where id = $1))::text, true)",
-                  {bucket}},
-        Statement{std::string("DO $check$ BEGIN IF current_setting('zelvora.bucket_found') <> 'true' THEN "
-                              "RAISE EXCEPTION 'Bucket not found' USING ERRCODE = '")
-                      + bucketMissingState + "'; END IF; END $check$",
+        Statement{"select set_config('zelvora.bucket_mime', $3::text, true), "
+                  "set_config('zelvora.bucket_check', coalesce(("
+                  "select case when b.file_size_limit is not null and $2::bigint > b.file_size_limit then 'size' "
+                  "when coalesce(cardinality(b.allowed_mime_types), 0) > 0 and not exists ("
+                  "  select 1 from unnest(b.allowed_mime_types) t "
+                  "  where $3::text like replace(replace(replace(replace(lower(btrim(t)), '\\', '\\\\'), "
+                  "'%', '\\%'), '_', '\\_'), '*', '%')) then 'type' "
+                  "else 'ok' end from storage.buckets b where b.id = $1), 'missing'), true)",
+                  {bucket, std::to_string(content.size()), bareType}},
+        Statement{std::string("DO $check$ BEGIN CASE current_setting('zelvora.bucket_check') "
+                              "WHEN 'missing' THEN RAISE EXCEPTION 'Bucket not found' USING ERRCODE = '")
+                      + bucketMissingState
+                      + "'; WHEN 'size' THEN RAISE EXCEPTION 'The object exceeded the maximum allowed size' "
+                        "USING ERRCODE = '"
+                      + objectTooLargeState
+                      + "'; WHEN 'type' THEN RAISE EXCEPTION 'mime type % is not supported', "
+                        "current_setting('zelvora.bucket_mime') USING ERRCODE = '"
+                      + mimeTypeRefusedState + "'; ELSE NULL; END CASE; END $check$",
                   {}},
         db->actAs(caller),
         Statement{insert, {bucket, name, caller.userId, compactJson(metadata), hexEncode(content)}},
     });
-    return HttpResponse::json(200, compactJson(QJsonObject{{u"Key"_s, QString::fromStdString(bucket + "/" + name)},
-                                                           {u"Id"_s, QString::fromStdString(results.back().value(0, 0))}}));
+    return HttpResponse::json(200,
+                              compactJson(QJsonObject{{u"Key"_s, QString::fromStdString(bucket + "/" + name)},
+                                                      {u"Id"_s, QString::fromStdString(results.back().value(0, 0))}}));
 }
 
 HttpResponse handleRemove(const GatewayContext &context, const HttpRequest &request)
@@ -274,12 +302,12 @@ HttpResponse handleRemove(const GatewayContext &context, const HttpRequest &requ
     DbPool::Lease db = context.databases.acquire();
     Transaction transaction(*db, &caller);
     // Rows the caller's rules do not let it delete are left alone and not listed.
-    const PgResult deleted = transaction.run(Statement{
-        "delete from storage.objects where bucket_id = $1 "
-        "and name in (select jsonb_array_elements_text($2::jsonb)) "
-        "returning jsonb_build_object('id', id, 'bucket_id', bucket_id, 'name', name, 'owner', owner, "
-        "'metadata', metadata, 'created_at', created_at, 'updated_at', updated_at)::text",
-        {bucket, compactJson(prefixes)}});
+    const PgResult deleted = transaction.run(
+        Statement{"delete from storage.objects where bucket_id = $1 "
+                  "and name in (select jsonb_array_elements_text($2::jsonb)) "
+                  "returning jsonb_build_object('id', id, 'bucket_id', bucket_id, 'name', name, 'owner', owner, "
+                  "'metadata', metadata, 'created_at', created_at, 'updated_at', updated_at)::text",
+                  {bucket, compactJson(prefixes)}});
     QJsonArray removed;
     for (int row = 0; row < deleted.rows(); ++row)
         removed.append(parseJsonObjectOrEmpty(deleted.value(row, 0)));
@@ -288,7 +316,7 @@ HttpResponse handleRemove(const GatewayContext &context, const HttpRequest &requ
 
 struct ByteRange {
     std::size_t first = 0;
-    std::size_t last = 0;   // inclusive
+    std::size_t last = 0; // inclusive
 };
 
 // One "bytes=" range of an object of size bytes. nullopt: answer the whole object (no Range, several
@@ -351,12 +379,15 @@ HttpResponse handlePublicRead(const GatewayContext &context, const HttpRequest &
     Transaction transaction(*db);
     // Public buckets are readable by anyone, whatever the object rules say.
     const Caller service = serviceCaller();
-    const PgResult object = transaction.run({
-        db->actAs(service),
-        Statement{"select o.metadata::text, encode(o.content, 'hex') from storage.objects o "
-                  "join storage.buckets b on b.id = o.bucket_id where b.id = $1 and b.public and o.name = $2",
-                  {bucket, name}},
-    }).back();
+    const PgResult object =
+        transaction
+            .run({
+                db->actAs(service),
+                Statement{"select o.metadata::text, encode(o.content, 'hex') from storage.objects o "
+                          "join storage.buckets b on b.id = o.bucket_id where b.id = $1 and b.public and o.name = $2",
+                          {bucket, name}},
+            })
+            .back();
     if (object.rows() != 1)
         throw objectNotFound();
     std::optional<std::string> bytes = hexDecode(object.value(0, 1));
@@ -371,8 +402,9 @@ HttpResponse handlePublicRead(const GatewayContext &context, const HttpRequest &
     const std::size_t size = bytes->size();
     if (const std::optional<ByteRange> range = requestedRange(request, size)) {
         response.status = 206;
-        response.setHeader("Content-Range", "bytes " + std::to_string(range->first) + "-" + std::to_string(range->last)
-                                                + "/" + std::to_string(size));
+        response.setHeader("Content-Range",
+                           "bytes " + std::to_string(range->first) + "-" + std::to_string(range->last) + "/"
+                               + std::to_string(size));
         response.body = bytes->substr(range->first, range->last - range->first + 1);
     } else {
         response.status = 200;

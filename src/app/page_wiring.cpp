@@ -138,7 +138,8 @@ AdminPagesServices adminPagesServices(AppServices &services)
             return new QuestionReviewPanel(moderationPagesServices(services), std::move(access));
         },
         // A source's curated questions are still being prepared.
-        [](AdminQuestionSource) -> QWidget * { return new PreparingPage(u"إدارة الأسئلة"_s, AppIcon::book); }};
+        [](AdminQuestionSource) -> QWidget * { return new PreparingPage(u"إدارة الأسئلة"_s, AppIcon::book); },
+        &services.adminVisualSettings(), &services.themeController(), &services.preferences(), &services.filePicker()};
 }
 
 GamePagesServices gamePagesServices(AppServices &services)

@@ -103,8 +103,13 @@ QCoro::Task<QString> AppThemeCatalogRepository::saveAdminTheme(std::optional<QSt
         {u"p_sort_order"_s, sortOrder},
     };
     const QJsonValue result = co_await repository.m_backend.rpc(u"admin_save_theme_catalog"_s, parameters);
-    co_await repository.getAdminThemes();
-    co_return LenientJson::text(result);
+    const QString savedKey = LenientJson::text(result);
+    try {
+        co_await repository.getAdminThemes();
+    } catch (const std::exception &error) {
+        throw AppThemeCatalogRefreshError(savedKey, QString::fromUtf8(error.what()));
+    }
+    co_return savedKey;
 }
 
 QCoro::Task<QList<AppThemeCatalogItem>> AppThemeCatalogRepository::readCatalogTable(BackendClient &backend)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/errors/app_error.h"
 #include "theme/app_theme_catalog_item.h"
 
 #include <QCoroTask>
@@ -11,6 +12,21 @@
 
 class BackendClient;
 class PreferencesStore;
+
+// A theme was saved, but the catalog could not be read again after it: the save itself stands.
+class AppThemeCatalogRefreshError : public AppError
+{
+public:
+    AppThemeCatalogRefreshError(QString savedKey, QString message)
+        : AppError(std::move(message))
+        , m_savedKey(std::move(savedKey))
+    {
+    }
+    const QString &savedKey() const { return m_savedKey; }
+
+private:
+    QString m_savedKey;
+};
 
 // The theme catalog: read by everybody (signed in or not) with a local cache and the four built-in themes as a
 // floor, and listed and saved by administrators. Any number of instances may exist; they share the cache entry.
@@ -30,7 +46,7 @@ public:
     // error, or AppError when the answer is not a list of records.
     QCoro::Task<QList<AppThemeCatalogItem>> getAdminThemes();
     // Creates a theme (no key) or changes one; the saved key as the procedure returns it ("" for nothing). The cache
-    // is refreshed before it returns; a failed refresh fails the call although the theme is saved.
+    // is refreshed before it returns; a failed refresh throws AppThemeCatalogRefreshError, as the theme is saved.
     QCoro::Task<QString> saveAdminTheme(std::optional<QString> themeKey, QString labelAr, QString colorHex,
                                         bool isActive, int sortOrder);
 

@@ -71,7 +71,7 @@ private Q_SLOTS:
     void refusesAnyoneWithoutAdministratorRightsAndLoadsNothing_data();
     void refusesAnyoneWithoutAdministratorRightsAndLoadsNothing();
     void theNavigationColumnGivesWayToTheSelectorBelow900Pixels();
-    void sectionsAreMadeAfreshAndTheUnbuiltOnesArePrepared();
+    void sectionsAreMadeAfreshAndNoneIsBeingPrepared();
     void theReviewQueueIsHostedWithAnAdministratorsAccess();
     void aPlainAdministratorIsToldTheAdministratorsSectionIsNotTheirs();
     void aMessageWaitsBehindTheOneShown();
@@ -215,17 +215,18 @@ void AdminPanelPageTest::theNavigationColumnGivesWayToTheSelectorBelow900Pixels(
     QCOMPARE(page->shownSection(), AdminSection::users);
 }
 
-void AdminPanelPageTest::sectionsAreMadeAfreshAndTheUnbuiltOnesArePrepared()
+void AdminPanelPageTest::sectionsAreMadeAfreshAndNoneIsBeingPrepared()
 {
     ScreenTestFixture app;
     const auto page = openPanel(app, Caller::adminByRow, QString());
     QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
     QVERIFY(qobject_cast<AdminOverviewSection *>(page->sectionView()));
 
-    const QList<AdminSection> unbuilt{AdminSection::subjectCatalog, AdminSection::themes};
-    for (AdminSection section : unbuilt) {
+    // Every section the caller is offered is built: none is left "being prepared".
+    for (AdminSection section : page->controller().visibleSections()) {
         page->controller().selectSection(section);
-        QCOMPARE(page->sectionView()->objectName(), u"adminPreparingView"_s);
+        QVERIFY2(page->sectionView()->objectName() != u"adminPreparingView"_s,
+                 qPrintable(AdminSections::text(section).title));
         QCOMPARE(shownHeader(*page), AdminSections::text(section).title);
     }
     page->controller().selectSection(AdminSection::questionSources);

@@ -96,9 +96,13 @@ QCoro::Task<> AdminVisualSettingsRepository::saveSettings(AdminVisualSettings se
     const QPointer<AdminVisualSettingsRepository> self(this);
     co_await m_backend.rpc(u"admin_save_visual_settings"_s, AdminVisualSettingsRow::toSaveParameters(settings));
     if (!self)
-        co_return;                        // saved; nobody is left to cache or apply it
-    cacheSettings(settings);
-    apply(settings, true);
+        co_return; // saved; nobody is left to cache or apply it
+    try {
+        cacheSettings(settings);
+        apply(settings, true);
+    } catch (const std::exception &error) {
+        throw AdminVisualSettingsNotAppliedError(QString::fromUtf8(error.what()));
+    }
 }
 
 void AdminVisualSettingsRepository::apply(const AdminVisualSettings &settings, bool refreshImageCache)

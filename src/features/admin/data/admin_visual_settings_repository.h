@@ -3,6 +3,7 @@
 #include "features/admin/domain/admin_visual_settings.h"
 #include "platform/async/clock.h"
 #include "platform/backend/backend_client.h"
+#include "platform/errors/app_error.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -18,6 +19,13 @@
 
 class AppThemeController;
 class PreferencesStore;
+
+// The backend saved the settings, but caching or applying them here failed: the save itself stands.
+class AdminVisualSettingsNotAppliedError : public AppError
+{
+public:
+    using AppError::AppError;
+};
 
 // Loads, caches, saves and applies the administrators' visual settings, and keeps the occasion's login background
 // image in a local file. One instance serves the whole process (AppServices owns it): it holds the one boundary timer
@@ -44,7 +52,7 @@ public:
     // The backend's settings (the defaults without a row), written to the cache. Throws on failure.
     QCoro::Task<AdminVisualSettings> getRemoteSettings();
     // Administrators only. Throws AppError "Authentication required" without a session, else the backend's error;
-    // saved settings are cached and applied.
+    // saved settings are cached and applied (AdminVisualSettingsNotAppliedError when that fails after the save).
     QCoro::Task<> saveSettings(AdminVisualSettings settings);
     // Hands the settings to the theme controller as they stand now, starts the image download when the background is
     // enabled but not cached yet, and re-arms the boundary timer.

@@ -5,8 +5,12 @@
 
 #include <functional>
 
+class AdminVisualSettingsRepository;
+class AppThemeController;
 class BackendClient;
 class DialogPresenter;
+class FilePicker;
+class PreferencesStore;
 class QWidget;
 class TimerClock;
 
@@ -19,4 +23,10 @@ struct AdminPagesServices {
     TimerClock &clock;
     std::function<QWidget *(ModerationAccessSnapshot access)> questionReviewPanel;
     std::function<QWidget *(AdminQuestionSource source)> sourceQuestionsPage;
+    // The theme section's: the process's one visual settings repository (it holds the occasion timer), the theme
+    // controller, the preferences the theme catalog is cached in, and the image chooser. Unset: being prepared.
+    AdminVisualSettingsRepository *visualSettings = nullptr;
+    AppThemeController *themeController = nullptr;
+    PreferencesStore *preferences = nullptr;
+    FilePicker *files = nullptr;
 };

@@ -1,0 +1,115 @@
+#include "features/admin/data/admin_subject_catalog_repository.h"
+
+#include "features/admin/data/admin_raw_json.h"
+#include "platform/backend/backend_client.h"
+#include "platform/json/lenient_json.h"
+#include "platform/json/row_format_error.h"
+
+#include <QJsonArray>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+qint64 linkCount(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        return number == double(qint64(number)) ? qint64(number) : 0;
+    }
+    if (value.isString())
+        return AdminRawJson::wholeDecimal(value.toString()).value_or(0);
+    return 0;
+}
+
+} // namespace
+
+namespace AdminSubjectCatalogRow {
+
+AdminSubjectCatalogEntry fromMap(const QJsonObject &row)
+{
+    using namespace LenientJson;
+    AdminSubjectCatalogEntry entry;
+    entry.id = text(row.value(u"id"));
+    entry.stage = text(row.value(u"stage")).trimmed();
+    entry.grade = text(row.value(u"grade")).trimmed();
+    entry.period = text(row.value(u"period")).trimmed();
+    entry.subject = text(row.value(u"subject")).trimmed();
+    entry.academicTrack = text(row.value(u"academic_track")).trimmed();
+    entry.catalogVersion = text(row.value(u"catalog_version")).trimmed();
+    entry.isActive = exactTrue(row.value(u"is_active"));
+    entry.sourceLinks = linkCount(row.value(u"source_links"));
+    entry.userLinks = linkCount(row.value(u"user_links"));
+    entry.moderatorLinks = linkCount(row.value(u"moderator_links"));
+    return entry;
+}
+
+AdminSubjectCatalogPageResult pageFromResult(const QByteArray &json)
+{
+    AdminSubjectCatalogPageResult page;
+    const QJsonValue result = AdminRawJson::decode(json);
+    if (!result.isArray() || result.toArray().isEmpty())
+        return page;
+    const QJsonArray rows = result.toArray();
+    if (!rows.first().isObject())
+        throw RowFormatError(u"admin_list_subject_catalog"_s, u"the first row is not a record"_s);
+    for (const QJsonValue &row : rows) {
+        if (!row.isObject())
+            continue;
+        AdminSubjectCatalogEntry entry = fromMap(row.toObject());
+        if (!entry.id.isEmpty())
+            page.entries.append(std::move(entry));
+    }
+    const std::optional<QHash<QString, QString>> first = AdminRawJson::firstRecordTexts(json);
+    page.totalCount = first ? AdminRawJson::wholeDecimalOrZero(*first, u"total_count"_s) : 0;
+    return page;
+}
+
+} // namespace AdminSubjectCatalogRow
+
+AdminSubjectCatalogRepository::AdminSubjectCatalogRepository(BackendClient &backend)
+    : m_backend(backend)
+{
+}
+
+QCoro::Task<AdminSubjectCatalogPageResult> AdminSubjectCatalogRepository::getEntries(QString search, QString status,
+                                                                                     qint64 offset)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_search"_s, search.trimmed());
+    parameters.insert(u"p_active"_s, status.trimmed());
+    parameters.insert(u"p_limit"_s, AdminSubjectCatalog::pageSize);
+    parameters.insert(u"p_offset"_s, offset);
+    const QByteArray json = co_await m_backend.rpcRaw(u"admin_list_subject_catalog"_s, std::move(parameters));
+    co_return AdminSubjectCatalogRow::pageFromResult(json);
+}
+
+QCoro::Task<QString> AdminSubjectCatalogRepository::save(std::optional<QString> id, AdminSubjectCatalogDraft draft)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_id"_s, id ? QJsonValue(*id) : QJsonValue(QJsonValue::Null));
+    parameters.insert(u"p_stage"_s, draft.stage.trimmed());
+    parameters.insert(u"p_grade"_s, draft.grade.trimmed());
+    parameters.insert(u"p_period"_s, draft.period.trimmed());
+    parameters.insert(u"p_subject"_s, draft.subject.trimmed());
+    parameters.insert(u"p_academic_track"_s, draft.academicTrack.trimmed());
+    parameters.insert(u"p_catalog_version"_s, draft.catalogVersion.trimmed());
+    parameters.insert(u"p_is_active"_s, draft.isActive);
+    const QJsonValue result = co_await m_backend.rpc(u"admin_save_subject_catalog"_s, std::move(parameters));
+    co_return result.isNull() ? QString() : LenientJson::text(result);
+}
+
+QCoro::Task<> AdminSubjectCatalogRepository::setActive(QString id, bool isActive)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_id"_s, id);
+    parameters.insert(u"p_is_active"_s, isActive);
+    co_await m_backend.rpc(u"admin_set_subject_catalog_active"_s, std::move(parameters));
+}
+
+QCoro::Task<> AdminSubjectCatalogRepository::remove(QString id)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_id"_s, id);
+    co_await m_backend.rpc(u"admin_delete_subject_catalog"_s, std::move(parameters));
+}

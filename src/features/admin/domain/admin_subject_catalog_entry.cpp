@@ -1,0 +1,50 @@
+#include "features/admin/domain/admin_subject_catalog_entry.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+QString AdminSubjectCatalogEntry::scopeLabel() const
+{
+    QStringList parts;
+    for (const QString &part : {stage, grade, period, academicTrack}) {
+        if (!part.trimmed().isEmpty())
+            parts.append(part.trimmed());
+    }
+    return parts.join(u" • "_s);
+}
+
+bool AdminSubjectCatalogDraft::hasRequiredTexts() const
+{
+    return !stage.trimmed().isEmpty() && !grade.trimmed().isEmpty() && !period.trimmed().isEmpty()
+        && !subject.trimmed().isEmpty();
+}
+
+namespace AdminSubjectCatalog {
+
+AdminSubjectCatalogDraft draftOf(const AdminSubjectCatalogEntry &entry)
+{
+    return {entry.stage,         entry.grade,          entry.period,  entry.subject,
+            entry.academicTrack, entry.catalogVersion, entry.isActive};
+}
+
+bool canSwitch(const AdminSubjectCatalogEntry &entry)
+{
+    return !(entry.isActive && entry.userLinks >= 1);
+}
+
+QString switchToolTip(const AdminSubjectCatalogEntry &entry)
+{
+    if (!entry.isActive)
+        return u"تفعيل المادة"_s;
+    if (entry.userLinks < 1)
+        return u"إيقاف المادة"_s;
+    return u"لا يمكن إيقاف المادة لارتباطها بـ "_s + QString::number(entry.userLinks) + u" مستخدمًا."_s;
+}
+
+QString deleteToolTip(const AdminSubjectCatalogEntry &entry)
+{
+    return entry.canDelete() ? u"حذف"_s : u"لا يمكن الحذف لوجود روابط؛ أوقف المادة بدلًا من ذلك"_s;
+}
+
+} // namespace AdminSubjectCatalog
