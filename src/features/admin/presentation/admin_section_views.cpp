@@ -39,59 +39,57 @@ QWidget *createReviewQueueView(const AdminSectionContext &context)
 
 const QHash<AdminSection, AdminSectionFactory> &adminSectionFactories()
 {
-    static const QHash<AdminSection, AdminSectionFactory> factories
-    {
+    static const QHash<AdminSection, AdminSectionFactory> factories{
         {AdminSection::overview,
          [](const AdminSectionContext &context) { return new AdminOverviewSection(context.panel); }},
-            {AdminSection::administrators,
-             [](const AdminSectionContext &context) {
-                 return new AdminAdministratorsSection(context.services, context.panel.currentUserId(),
-                                                       context.messages);
-             }},
-            {AdminSection::reviewQueue, createReviewQueueView},
-            {AdminSection::questionSources, [](const AdminSectionContext &context) {
-                 return new AdminQuestionSourcesSection(context.services, context.messages);
-             }},
-        {
-            AdminSection::moderators, [](const AdminSectionContext &context) {
-                return new AdminModeratorsSection(context.services, context.messages);
-                {AdminSection::themes,
-                 [](const AdminSectionContext &context) -> QWidget * {
-                     const AdminPagesServices &services = context.services;
-                     if (!services.visualSettings || !services.themeController || !services.preferences
-                         || !services.files)
-                         return createAdminPreparingView();
-                     return new AdminThemeSection(services, context.messages);
-                 }},
-                    {AdminSection::subjectCatalog,
-                     [](const AdminSectionContext &context) {
-                         return new AdminSubjectCatalogSection(context.services, context.messages);
-                     }},
-                    {AdminSection::users,
-                     [](const AdminSectionContext &context) {
-                         return new AdminUsersSection(context.services, context.panel.currentUserId(),
-                                                      context.messages);
-                     }},
-                    {AdminSection::support,
-                     [](const AdminSectionContext &context) {
-                         return new AdminSupportSection(context.services, context.messages);
-                     }},
-                    {AdminSection::academicCalendar,
-                     [](const AdminSectionContext &context) {
-                         return new AdminAcademicCalendarSection(context.services, context.messages);
-                     }},
-                    {AdminSection::appSettings,
-                     [](const AdminSectionContext &context) {
-                         return new AdminProgramSettingsSection(context.services, context.messages);
-                     }},
-                    {AdminSection::auditLog,
-                     [](const AdminSectionContext &context) { return new AdminAuditLogSection(context.services); }},
-            };
-            return factories;
-        }
+        {AdminSection::administrators,
+         [](const AdminSectionContext &context) {
+             return new AdminAdministratorsSection(context.services, context.panel.currentUserId(), context.messages);
+         }},
+        {AdminSection::reviewQueue, createReviewQueueView},
+        {AdminSection::questionSources,
+         [](const AdminSectionContext &context) {
+             return new AdminQuestionSourcesSection(context.services, context.messages);
+         }},
+        {AdminSection::moderators,
+         [](const AdminSectionContext &context) {
+             return new AdminModeratorsSection(context.services, context.messages);
+         }},
+        {AdminSection::themes,
+         [](const AdminSectionContext &context) -> QWidget * {
+             const AdminPagesServices &services = context.services;
+             if (!services.visualSettings || !services.themeController || !services.preferences || !services.files)
+                 return createAdminPreparingView();
+             return new AdminThemeSection(services, context.messages);
+         }},
+        {AdminSection::subjectCatalog,
+         [](const AdminSectionContext &context) {
+             return new AdminSubjectCatalogSection(context.services, context.messages);
+         }},
+        {AdminSection::users,
+         [](const AdminSectionContext &context) {
+             return new AdminUsersSection(context.services, context.panel.currentUserId(), context.messages);
+         }},
+        {AdminSection::support,
+         [](const AdminSectionContext &context) {
+             return new AdminSupportSection(context.services, context.messages);
+         }},
+        {AdminSection::academicCalendar,
+         [](const AdminSectionContext &context) {
+             return new AdminAcademicCalendarSection(context.services, context.messages);
+         }},
+        {AdminSection::appSettings,
+         [](const AdminSectionContext &context) {
+             return new AdminProgramSettingsSection(context.services, context.messages);
+         }},
+        {AdminSection::auditLog,
+         [](const AdminSectionContext &context) { return new AdminAuditLogSection(context.services); }},
+    };
+    return factories;
+}
 
-        QWidget *createAdminSectionView(AdminSection section, const AdminSectionContext &context)
-        {
-            const AdminSectionFactory factory = adminSectionFactories().value(section);
-            return factory ? factory(context) : createAdminPreparingView();
-        }
+QWidget *createAdminSectionView(AdminSection section, const AdminSectionContext &context)
+{
+    const AdminSectionFactory factory = adminSectionFactories().value(section);
+    return factory ? factory(context) : createAdminPreparingView();
+}
