@@ -21,11 +21,23 @@ namespace {
 const QString manifestPath = u"/storage/v1/object/public/app-updates/zelvora/windows/latest.json"_s;
 const QString packagePath = u"/storage/v1/object/public/app-updates/zelvora/windows/zelvora_62.zip"_s;
 
+const QString timedOutText = u"استغرق التحقق من التحديث وقتًا أطول من المتوقع."_s;
+
+// Short limits keep the time-out cases quick; every other case gets limits that a loaded machine cannot trip, or a
+// slow local answer would read as a time-out.
 UpdateServiceLimits quickLimits()
 {
     UpdateServiceLimits limits;
     limits.manifestHeaders = std::chrono::milliseconds(300);
     limits.bodyIdle = std::chrono::milliseconds(300);
+    return limits;
+}
+
+UpdateServiceLimits patientLimits()
+{
+    UpdateServiceLimits limits;
+    limits.manifestHeaders = std::chrono::seconds(20);
+    limits.bodyIdle = std::chrono::seconds(20);
     return limits;
 }
 
@@ -59,7 +71,7 @@ private Q_SLOTS:
     void anUntrustedCertificateFailsTheCheck();
 
 private:
-    std::unique_ptr<UpdateService> serviceFor(const QString &path, UpdateServiceLimits limits = quickLimits())
+    std::unique_ptr<UpdateService> serviceFor(const QString &path, UpdateServiceLimits limits = patientLimits())
     {
         return std::make_unique<UpdateService>(m_server->url(path), m_server->certificateAuthorities(), limits);
     }
@@ -136,7 +148,7 @@ void UpdateCheckTest::failuresAndTheirMessages_data()
 
     const QString unreachable = u"تعذر الوصول إلى خدمة التحديث حاليًا."_s;
     const QString invalid = u"بيانات التحديث غير صالحة."_s;
-    const QString timedOut = u"استغرق التحقق من التحديث وقتًا أطول من المتوقع."_s;
+    const QString timedOut = timedOutText;
 
     QTest::newRow("status/404") << ScriptedReply::withStatus(404, "{}") << unreachable;
     QTest::newRow("status/500") << ScriptedReply::withStatus(500) << unreachable;
@@ -169,7 +181,7 @@ void UpdateCheckTest::failuresAndTheirMessages()
     QFETCH(QString, message);
 
     m_server->serve(manifestPath, reply);
-    const auto service = serviceFor(manifestPath);
+    const auto service = serviceFor(manifestPath, message == timedOutText ? quickLimits() : patientLimits());
     QCOMPARE(failureOf(*service), message);
 }
 
@@ -219,7 +231,7 @@ void UpdateCheckTest::anUnsafeSourceIsNeverAsked()
     m_server->serve(manifestPath, ScriptedReply::ok(manifestText(fields)));
     QUrl manifest = m_server->url(manifestPath);
     manifest.setScheme(manifestScheme);
-    UpdateService service(manifest, m_server->certificateAuthorities(), quickLimits());
+    UpdateService service(manifest, m_server->certificateAuthorities(), patientLimits());
 
     QCOMPARE(failureOf(service), message);
     if (manifestScheme == u"http"_s)
@@ -231,14 +243,14 @@ void UpdateCheckTest::aClosedPortIsNoConnection()
     QUrl closed = closedPortUrl();
     closed.setScheme(u"https"_s);
     closed.setPath(manifestPath);
-    UpdateService service(closed, m_server->certificateAuthorities(), quickLimits());
+    UpdateService service(closed, m_server->certificateAuthorities(), patientLimits());
     QCOMPARE(failureOf(service), u"تعذر الاتصال بالإنترنت للتحقق من التحديث."_s);
 }
 
 void UpdateCheckTest::anUntrustedCertificateFailsTheCheck()
 {
     m_server->serve(manifestPath, ScriptedReply::ok(manifestText(newerBuild())));
-    UpdateService service(m_server->url(manifestPath), {}, quickLimits());
+    UpdateService service(m_server->url(manifestPath), {}, patientLimits());
     QCOMPARE(failureOf(service), u"تعذر التحقق من وجود تحديث."_s);
 }
 
