@@ -15,6 +15,7 @@
 #include <memory>
 
 class AppPrimaryButton;
+class AppScrollArea;
 class AppSecondaryButton;
 class QAbstractButton;
 class QComboBox;
@@ -35,6 +36,10 @@ class QuestionsPage : public QWidget
     Q_OBJECT
 
 public:
+    // The list's least height, and its least share of the page's visible height.
+    static constexpr int listMinimumHeight = 320;
+    static constexpr double listShareOfView = 0.7;
+
     explicit QuestionsPage(QuestionPagesServices services, QWidget *parent = nullptr);
     ~QuestionsPage() override;
 
@@ -71,6 +76,9 @@ public Q_SLOTS:
     QCoro::Task<> reportQuestion(Question question);
     QCoro::Task<> importQuestionsFromExcel();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *buildControlCard();
     QWidget *buildFilters();
@@ -81,6 +89,7 @@ private:
     // The list area, on a change of the list; the tabs, filters and busy state, on a change of the controller.
     void renderList();
     void renderControls();
+    void renderActions();
     void showMessage(const QuestionsPageMessage &message);
 
     static QCoro::Task<DuplicateQuestionPolicy> askDuplicateQuestionAction(QPointer<QuestionsPage> page,
@@ -105,6 +114,7 @@ private:
     AppSecondaryButton *m_importButton = nullptr;
     AppSecondaryButton *m_exportButton = nullptr;
     QLabel *m_countLabel = nullptr;
+    AppScrollArea *m_pageScroll = nullptr;
     QStackedWidget *m_listArea = nullptr;
     QLabel *m_errorLabel = nullptr;
     QLabel *m_emptyLabel = nullptr;
