@@ -97,7 +97,8 @@ SettingsPagesServices settingsPagesServices(AppServices &services)
                                      // Each card checks with a service of its own, whose dialog downloads with it.
                                      return new UpdateSettingsCard(s->preferences(), s->updateDialogOpener(),
                                                                    UpdateService::forThisBuild());
-                                 }};
+                                 },
+                                 &services.timerClock()};
 }
 
 SupportPagesServices supportPagesServices(AppServices &services)

@@ -2,6 +2,7 @@
 #include "features/questions/presentation/add_question_page.h"
 #include "question_pages_fixture.h"
 #include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/navigator.h"
 
 #include <QButtonGroup>
@@ -100,6 +101,8 @@ private Q_SLOTS:
     void editingToTrueFalseStoresNoOptions();
     void aHeldQuestionIsSentForReviewOnlyWhenChanged();
     void switchingTypesKeepsWhatWasTyped();
+    void theQuestionTextStandsAtTheSideItReadsFrom_data();
+    void theQuestionTextStandsAtTheSideItReadsFrom();
 
 private:
     QJsonObject storedQuestion(const QString &id);
@@ -339,6 +342,30 @@ void AddQuestionPageTest::switchingTypesKeepsWhatWasTyped()
     QCOMPARE(editor->findChild<QLineEdit *>(u"option3"_s)->text(), u"ج"_s);
     QVERIFY(editor->findChild<QRadioButton *>(u"correctOption3"_s)->isChecked());
     QCOMPARE(editor->findChild<QLineEdit *>(u"fillAnswer"_s)->text(), u"جواب"_s);
+}
+
+void AddQuestionPageTest::theQuestionTextStandsAtTheSideItReadsFrom_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Qt::Alignment>("side");
+
+    QTest::newRow("arabic") << u"ما عاصمة مصر؟"_s << Qt::Alignment(Qt::AlignRight | Qt::AlignAbsolute);
+    QTest::newRow("digits only") << u"15 + 3"_s << Qt::Alignment(Qt::AlignRight | Qt::AlignAbsolute);
+    QTest::newRow("latin") << u"What is 2 + 2?"_s << Qt::Alignment(Qt::AlignLeft | Qt::AlignAbsolute);
+}
+
+void AddQuestionPageTest::theQuestionTextStandsAtTheSideItReadsFrom()
+{
+    QFETCH(QString, text);
+    QFETCH(Qt::Alignment, side);
+    // As the program runs: the conventions installed before any page is made.
+    AppInputConventions::install(*QCoreApplication::instance());
+    auto *editor = new AddQuestionPage(m_fixture->services(), std::nullopt);
+    EditorHost host(editor);
+    host.stack.show();
+    auto *field = editor->findChild<QPlainTextEdit *>(u"questionText"_s);
+    field->setPlainText(text);
+    QCOMPARE(field->document()->defaultTextOption().alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), side);
 }
 
 QTEST_MAIN(AddQuestionPageTest)

@@ -6,6 +6,7 @@
 #include "features/questions/presentation/questions_page.h"
 #include "question_pages_fixture.h"
 #include "shared/presentation/widgets/app_message_bar.h"
+#include "support/holding_proxy.h"
 #include "support/second_gateway.h"
 #include "theme/app_theme_tokens.h"
 
@@ -69,8 +70,12 @@ private Q_SLOTS:
     void cardFootersFollowTheTabAndTheQuestion_data();
     void cardFootersFollowTheTabAndTheQuestion();
     void teachersTextsAreShownAsPlainText();
+    void cardTextsStandAtTheSideTheyReadFrom_data();
+    void cardTextsStandAtTheSideTheyReadFrom();
     void aLongListBuildsItsCardsAsTheTeacherScrolls();
     void everyTabShowsItsCountAndEmptyMessage();
+    void filtersKeepTheirHeightAndTheListItsShare_data();
+    void filtersKeepTheirHeightAndTheListItsShare();
     void withoutAnActiveSubjectTheListShowsTheControllersMessage();
     void clearingFiltersKeepsTheTabAndReloads();
     void whileBusyTheActionsWaitButTabsStillReload();
@@ -81,6 +86,8 @@ private Q_SLOTS:
     void favouritesAreAddedAndRemoved();
     void aFailedFavouriteLoadOffersEveryFavouriteAgain();
     void anOvertakenFavouriteLoadLoses();
+    void aFavouriteChangeBeatsALoadInFlight_data();
+    void aFavouriteChangeBeatsALoadInFlight();
     void aReportSendsTheChosenFields_data();
     void aReportSendsTheChosenFields();
     void aCancelledReportSendsNothing();
@@ -219,6 +226,45 @@ void QuestionsPageTest::teachersTextsAreShownAsPlainText()
     QCOMPARE(labelText(card, u"answerText"_s), u"الإجابة: صح"_s);
 }
 
+void QuestionsPageTest::cardTextsStandAtTheSideTheyReadFrom_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<Qt::Alignment>("textSide");
+    QTest::addColumn<Qt::Alignment>("optionsSide");
+
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignAbsolute;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignAbsolute;
+    QTest::newRow("arabic") << u"ما ناتج الجمع؟"_s << QStringList{u"اثنان"_s, u"ثلاثة"_s} << right << right;
+    QTest::newRow("digits only/options beside their bullets")
+        << u"٣ + ٤ = ؟"_s << QStringList{u"+2"_s, u"-3"_s, u"7"_s} << right << right;
+    QTest::newRow("digits only/the question too") << u"15 + 3"_s << QStringList{u"18"_s} << right << right;
+    QTest::newRow("latin/an English subject")
+        << u"What is the capital?"_s << QStringList{u"Paris"_s, u"Rome"_s} << left << left;
+}
+
+void QuestionsPageTest::cardTextsStandAtTheSideTheyReadFrom()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, options);
+    QFETCH(Qt::Alignment, textSide);
+    QFETCH(Qt::Alignment, optionsSide);
+    SeedQuestion seed = m_fixture->question(m_colleague.id, text);
+    QJsonArray stored;
+    for (int i = 0; i < options.size(); ++i)
+        stored.append(
+            QJsonObject{{u"id"_s, QString(QChar(u'A' + i))}, {u"text"_s, options.at(i)}, {u"is_correct"_s, i == 0}});
+    seed.options = stored;
+    seedQuestions(*m_backend, {seed});
+    const std::unique_ptr<QuestionsPage> page = openPage(QuestionsTab::bank);
+    QTRY_VERIFY(cardOf(page.get(), seed.id));
+    const QuestionListCard *card = cardOf(page.get(), seed.id);
+
+    const Qt::Alignment horizontal = Qt::AlignHorizontal_Mask | Qt::AlignAbsolute;
+    QCOMPARE(card->findChild<QLabel *>(u"questionText"_s)->alignment() & horizontal, textSide);
+    QCOMPARE(card->findChild<QLabel *>(u"optionsText"_s)->alignment() & horizontal, optionsSide);
+}
+
 void QuestionsPageTest::aLongListBuildsItsCardsAsTheTeacherScrolls()
 {
     QList<Question> questions;
@@ -267,6 +313,56 @@ void QuestionsPageTest::everyTabShowsItsCountAndEmptyMessage()
     page->selectTab(QuestionsTab::mine);
     QVERIFY(page->findChild<QWidget *>(u"management"_s)->isVisibleTo(page.get()));
     QVERIFY(page->findChild<QWidget *>(u"deleteResultsButton"_s)->isVisibleTo(page.get()));
+}
+
+void QuestionsPageTest::filtersKeepTheirHeightAndTheListItsShare_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QuestionsTab>("tab");
+
+    for (const QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700), QSize(640, 600)}) {
+        const QByteArray name = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+        QTest::newRow(name + "/mine, with the management buttons") << size << QuestionsTab::mine;
+        QTest::newRow(name + "/bank") << size << QuestionsTab::bank;
+    }
+}
+
+void QuestionsPageTest::filtersKeepTheirHeightAndTheListItsShare()
+{
+    QFETCH(QSize, size);
+    QFETCH(QuestionsTab, tab);
+    QList<SeedQuestion> seeds;
+    for (int i = 0; i < 12; ++i)
+        seeds.append(m_fixture->question(m_fixture->teacher.id, u"سؤال "_s + QString::number(i), i));
+    seedQuestions(*m_backend, seeds);
+    const std::unique_ptr<QuestionsPage> page = openPage(tab);
+    page->resize(size);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QCoreApplication::processEvents();
+
+    for (const QString &name : {u"searchField"_s, u"typeFilter"_s, u"unitFilter"_s}) {
+        const QWidget *field = page->findChild<QWidget *>(name);
+        QVERIFY2(field->height() >= 40, qPrintable(name + u": "_s + QString::number(field->height())));
+    }
+    const auto *scroll = page->findChild<QAbstractScrollArea *>(u"pageScroll"_s);
+    const QWidget *list = page->findChild<QWidget *>(u"listArea"_s);
+    QVERIFY2(list->height() >= int(scroll->viewport()->height() * QuestionsPage::listShareOfView),
+             qPrintable(QString::number(list->height()) + u" of "_s + QString::number(scroll->viewport()->height())));
+    QVERIFY2(list->height() >= QuestionsPage::listMinimumHeight, qPrintable(QString::number(list->height())));
+    // The page scrolls down, never sideways; the button rows wrap rather than run past its edge.
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    QVERIFY(page->findChild<QWidget *>(u"filters"_s)->width() <= scroll->viewport()->width());
+    for (const QString &rowName : {u"filterActions"_s, u"managementButtons"_s}) {
+        const QWidget *row = page->findChild<QWidget *>(rowName);
+        if (!row->isVisibleTo(page.get()))
+            continue;
+        QVERIFY(row->width() <= scroll->viewport()->width());
+        for (const QAbstractButton *button : row->findChildren<QAbstractButton *>()) {
+            if (button->isVisibleTo(row))
+                QVERIFY2(row->rect().contains(button->geometry()), qPrintable(rowName + u": "_s + button->text()));
+        }
+    }
 }
 
 void QuestionsPageTest::withoutAnActiveSubjectTheListShowsTheControllersMessage()
@@ -519,6 +615,50 @@ void QuestionsPageTest::anOvertakenFavouriteLoadLoses()
     QCOMPARE(page->favoriteIds().size(), 24);
     QCOMPARE(page->selectedTab(), QuestionsTab::mine);
     QCOMPARE(listedIds(*page), QStringList());
+}
+
+void QuestionsPageTest::aFavouriteChangeBeatsALoadInFlight_data()
+{
+    QTest::addColumn<bool>("adding");
+
+    QTest::newRow("add") << true;
+    QTest::newRow("remove") << false;
+}
+
+void QuestionsPageTest::aFavouriteChangeBeatsALoadInFlight()
+{
+    QFETCH(bool, adding);
+    const SeedQuestion seed = m_fixture->question(m_colleague.id, u"مفضل"_s);
+    seedQuestions(*m_backend, {seed});
+    if (!adding) {
+        RestQuery target(u"question_favorites"_s);
+        awaitTask(m_backend->service().insert(
+            std::move(target), QJsonObject{{u"user_id"_s, m_fixture->teacher.id}, {u"question_id"_s, seed.id}}));
+    }
+    HoldingProxy proxy(m_backend->url());
+    m_fixture->session = awaitTask(m_backend->signIn(m_fixture->teacher, proxy.url()));
+    const std::unique_ptr<QuestionsPage> page = openPage(QuestionsTab::bank);
+    const QSet<QString> before = adding ? QSet<QString>{} : QSet<QString>{seed.id};
+    QTRY_COMPARE(page->favoriteIds(), before);
+
+    // The load is answered before the change is written, and its answer held until after the change.
+    proxy.holdRequestsTo("question_favorites?select=");
+    QSignalSpy held(&proxy, &HoldingProxy::answerHeld);
+    QCoro::Task<> stale = page->loadFavoriteQuestionIds();
+    QVERIFY(held.wait());
+    const Question question = page->controller().questions().first();
+    if (adding)
+        awaitTask(page->addQuestionToFavorites(question));
+    else
+        awaitTask(page->removeQuestionFromFavorites(question));
+    const QSet<QString> after = adding ? QSet<QString>{seed.id} : QSet<QString>{};
+    QCOMPARE(page->favoriteIds(), after);
+
+    proxy.holdRequestsTo(QByteArray());
+    proxy.release();
+    awaitTask(std::move(stale));
+    QCOMPARE(page->favoriteIds(), after);
+    QCOMPARE(m_fixture->rows(u"question_favorites"_s, u"user_id"_s, m_fixture->teacher.id).size(), after.size());
 }
 
 void QuestionsPageTest::aReportSendsTheChosenFields_data()

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void cleanup();
 
     void exportWritesTheListedQuestions();
+    void exportAndBulkDeleteWaitForTheTabsList();
     void templateIsWrittenToTheExportFolder();
     void aCancelledFileChoiceChangesNothing();
     void anImportOfNewRowsEndsWithTheShortMessage();
@@ -170,8 +171,11 @@ void QuestionsPageWorkbookTest::exportWritesTheListedQuestions()
     const QStringList written = QDir(m_fixture->folder.path()).entryList({u"*.xlsx"_s}, QDir::Files);
     QCOMPARE(written.size(), 1);
     const QString path = QDir(m_fixture->folder.path()).filePath(written.first());
-    QCOMPARE(QDir::cleanPath(messageOf(page.get()).mid(QStringLiteral("تم تصدير أسئلتي في: ").size())),
-                             QDir::cleanPath(path));
+    // The path reads as written inside the Arabic sentence: it stands between a left-to-right isolate and its end.
+    const QString message = messageOf(page.get());
+    const QString lead = u"تم تصدير أسئلتي في: "_s + QChar(0x2066);
+    QVERIFY2(message.startsWith(lead) && message.endsWith(QChar(0x2069)), qPrintable(message));
+    QCOMPARE(QDir::cleanPath(message.mid(lead.size()).chopped(1)), QDir::cleanPath(path));
 
     // The file reads back as the two listed questions.
     setPolicy(DuplicateQuestionPolicy::skip);
@@ -181,12 +185,53 @@ void QuestionsPageWorkbookTest::exportWritesTheListedQuestions()
     QCOMPARE(again.skippedCount, 2);
 }
 
+void QuestionsPageWorkbookTest::exportAndBulkDeleteWaitForTheTabsList()
+{
+    const TestUser colleague = awaitTask(m_backend->createUser());
+    SeedQuestion others = m_fixture->question(colleague.id, u"سؤال زميل"_s, 1);
+    others.type = u"fill_blank"_s;
+    SeedQuestion own = m_fixture->question(m_fixture->teacher.id, u"سؤالي"_s, 2);
+    own.type = u"fill_blank"_s;
+    seedQuestions(*m_backend, {others, own});
+    const std::unique_ptr<QuestionsPage> page = openPage();
+    page->selectTab(QuestionsTab::bank);
+    QTRY_VERIFY(!page->controller().isLoading());
+    QCOMPARE(page->controller().questions().size(), 2);
+
+    // Back on "أسئلتي" the bank's two questions are still held until the reload answers.
+    page->findChild<QAbstractButton *>(u"tab_mine"_s)->click();
+    QVERIFY(page->controller().isLoading());
+    auto *exportButton = page->findChild<QAbstractButton *>(u"exportButton"_s);
+    auto *deleteButton = page->findChild<QAbstractButton *>(u"deleteResultsButton"_s);
+    QVERIFY(!exportButton->isEnabled());
+    QVERIFY(!deleteButton->isEnabled());
+    QVERIFY(page->findChild<QAbstractButton *>(u"addButton"_s)->isEnabled());
+    awaitTask(page->exportMyQuestions());
+    awaitTask(page->confirmDeleteCurrentQuestions());
+    QCOMPARE(m_fixture->dialogs.questions().size(), 0);
+    QCOMPARE(QDir(m_fixture->folder.path()).entryList({u"*.xlsx"_s}, QDir::Files), QStringList());
+
+    QTRY_VERIFY(!page->controller().isLoading());
+    QVERIFY(exportButton->isEnabled());
+    QVERIFY(deleteButton->isEnabled());
+    awaitTask(page->exportMyQuestions());
+    const QStringList written = QDir(m_fixture->folder.path()).entryList({u"*.xlsx"_s}, QDir::Files);
+    QCOMPARE(written.size(), 1);
+    QuestionImportExportService service(m_fixture->session->client());
+    const QuestionImportResult again = awaitTask(service.importUserQuestionsFromExcel(
+        QDir(m_fixture->folder.path()).filePath(written.first()), DuplicateQuestionPolicy::skip));
+    QCOMPARE(again.skippedCount, 1); // the teacher's own question alone
+    QCOMPARE(again.importedCount, 0);
+}
+
 void QuestionsPageWorkbookTest::templateIsWrittenToTheExportFolder()
 {
     const std::unique_ptr<QuestionsPage> page = openPage();
     awaitTask(page->exportQuestionsTemplate());
-    QVERIFY2(messageOf(page.get()).startsWith(u"تم تصدير نموذج الأسئلة في: "_s + m_fixture->folder.path()),
-             qPrintable(messageOf(page.get())));
+    const QString message = messageOf(page.get());
+    QVERIFY2(message.startsWith(u"تم تصدير نموذج الأسئلة في: "_s + QChar(0x2066) + m_fixture->folder.path())
+                 && message.endsWith(QChar(0x2069)),
+             qPrintable(message));
     QCOMPARE(QDir(m_fixture->folder.path()).entryList({u"*.xlsx"_s}, QDir::Files).size(), 1);
 }
 

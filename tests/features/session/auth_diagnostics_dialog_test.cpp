@@ -35,6 +35,8 @@ private Q_SLOTS:
     void formatsStoredTimes_data();
     void formatsStoredTimes();
     void showsTheBodyAsPlainTextAndCopiesItWhole();
+    void aTapOutsideTheCardClosesIt_data();
+    void aTapOutsideTheCardClosesIt();
 };
 
 void AuthDiagnosticsDialogTest::composesTheLinesThatHaveValues_data()
@@ -142,6 +144,43 @@ void AuthDiagnosticsDialogTest::showsTheBodyAsPlainTextAndCopiesItWhole()
     dialog.findChild<QPushButton *>(u"copyButton"_s)->click();
     QCOMPARE(QApplication::clipboard()->text(), dialog.bodyText());
     QCOMPARE(AppMessageBar::of(&dialog)->text(), u"تم نسخ تفاصيل التشخيص"_s);
+}
+
+void AuthDiagnosticsDialogTest::aTapOutsideTheCardClosesIt_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("outside/corner of the window") << u"corner"_s << true;
+    QTest::newRow("outside/just beside the card") << u"beside"_s << true;
+    QTest::newRow("inside/the card's body") << u"body"_s << false;
+}
+
+void AuthDiagnosticsDialogTest::aTapOutsideTheCardClosesIt()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, closes);
+    QWidget window;
+    window.setGeometry(40, 40, 1100, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    AuthDiagnosticsDialog dialog(reachableProbe(), AuthDiagnosticSnapshot(), true, &window);
+    int result = -1;
+    connect(&dialog, &QDialog::finished, this, [&result](int answer) { result = answer; });
+    dialog.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The barrier covers the whole window, so no tap outside the card can reach the screen under it.
+    QCOMPARE(dialog.geometry(), window.geometry());
+    const QRect card = dialog.card()->geometry();
+    QVERIFY(QRect(QPoint(), dialog.size()).contains(card));
+
+    const QPoint point = where == u"corner"_s ? QPoint(5, 5)
+        : where == u"beside"_s                ? QPoint(card.left() - 4, card.center().y())
+                               : dialog.findChild<QLabel *>(u"diagnosticsBody"_s)->geometry().center() + card.topLeft();
+    QTest::mouseClick(dialog.childAt(point) ? dialog.childAt(point) : static_cast<QWidget *>(&dialog), Qt::LeftButton,
+                      {}, dialog.childAt(point) ? dialog.childAt(point)->mapFrom(&dialog, point) : point);
+    QCOMPARE(dialog.isVisible(), !closes);
+    QCOMPARE(result, closes ? int(QDialog::Rejected) : -1);
 }
 
 QTEST_MAIN(AuthDiagnosticsDialogTest)

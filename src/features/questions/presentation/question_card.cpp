@@ -1,6 +1,7 @@
 #include "features/questions/presentation/question_card.h"
 
 #include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -76,7 +77,7 @@ QuestionListCard::QuestionListCard(Question question, QuestionsTab tab, bool own
 
     QLabel *text = createPlainLabel(chromeFont(this, 16, QFont::Bold), tokens.textPrimary, this);
     text->setObjectName(u"questionText"_s);
-    text->setText(m_question.text);
+    setReadingText(text, m_question.text);
     layout->addWidget(text);
 
     if (!m_question.options.isEmpty()) {
@@ -90,7 +91,8 @@ QuestionListCard::QuestionListCard(Question question, QuestionsTab tab, bool own
         // One label for all options keeps a long list cheap to build.
         QLabel *options = createPlainLabel(chromeFont(this, 14), tokens.textPrimary, this);
         options->setObjectName(u"optionsText"_s);
-        options->setText(lines.join(u'\n'));
+        // Options of digits alone ("+2", "-3") stand beside their bullets at the card's reading side.
+        setReadingText(options, lines.join(u'\n'));
         layout->addWidget(options);
     }
 

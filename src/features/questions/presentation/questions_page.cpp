@@ -8,10 +8,12 @@
 #include "features/questions/presentation/questions_controller.h"
 #include "features/questions/presentation/questions_page_parts.h"
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -24,10 +26,13 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStackedWidget>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -56,8 +61,20 @@ QuestionsPage::QuestionsPage(QuestionPagesServices services, QWidget *parent)
     column->addWidget(m_countLabel);
     column->addWidget(buildListArea(), 1);
 
-    auto *shell = new AppPageShell(u"الأسئلة"_s, u"ابحث في بنك الأسئلة وأدر أسئلتك ومفضلاتك من مكان واحد."_s, content,
-                                   AppIcon::quiz, 980, true, this);
+    // On a short window the page scrolls as a whole: the filters keep their height and the list its share, instead
+    // of both being squeezed into what the controls leave over.
+    m_pageScroll = new AppScrollArea;
+    m_pageScroll->setObjectName(u"pageScroll"_s);
+    m_pageScroll->setWidgetResizable(true);
+    m_pageScroll->setFrameShape(QFrame::NoFrame);
+    m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pageScroll->viewport()->setAutoFillBackground(false);
+    m_pageScroll->setWidget(content);
+    content->setAutoFillBackground(false);
+    m_pageScroll->viewport()->installEventFilter(this);
+
+    auto *shell = new AppPageShell(u"الأسئلة"_s, u"ابحث في بنك الأسئلة وأدر أسئلتك ومفضلاتك من مكان واحد."_s,
+                                   m_pageScroll, AppIcon::quiz, 980, true, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shell);
@@ -91,6 +108,16 @@ QCoro::Task<bool> QuestionsPage::mayLeave()
     co_return self && leave;
 }
 
+bool QuestionsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pageScroll->viewport() && event->type() == QEvent::Resize) {
+        // Scrolled to the list, the teacher sees mostly list: it never gets less than this share of the window.
+        const int share = int(m_pageScroll->viewport()->height() * listShareOfView);
+        m_listArea->setMinimumHeight(std::max(listMinimumHeight, share));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 QuestionsPage::~QuestionsPage()
 {
     // Listening stops before the controller goes.
@@ -118,9 +145,11 @@ QWidget *QuestionsPage::buildControlCard()
     layout->addLayout(tabs);
     layout->addWidget(buildFilters());
 
-    auto *actions = new QHBoxLayout;
-    actions->setSpacing(10);
-    actions->addStretch(1);
+    auto *actionsRow = new QWidget(inner);
+    actionsRow->setObjectName(u"filterActions"_s);
+    auto *actions = new AppFlowLayout(10, 10, actionsRow);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setLineAlignment(Qt::AlignTrailing);
     m_deleteResultsButton = new AppSecondaryButton(u"حذف النتائج"_s, AppIcon::none, inner);
     m_deleteResultsButton->setObjectName(u"deleteResultsButton"_s);
     m_deleteResultsButton->setTone(AppButtonTone::danger);
@@ -131,7 +160,7 @@ QWidget *QuestionsPage::buildControlCard()
     actions->addWidget(m_deleteResultsButton);
     actions->addWidget(m_clearFiltersButton);
     actions->addWidget(m_searchButton);
-    layout->addLayout(actions);
+    layout->addWidget(actionsRow);
     connect(m_deleteResultsButton, &QAbstractButton::clicked, this,
             [this] { detach(this, confirmDeleteCurrentQuestions()); });
     connect(m_clearFiltersButton, &QAbstractButton::clicked, this, [this] { detach(this, clearFilters()); });
@@ -227,8 +256,10 @@ QWidget *QuestionsPage::buildManagementSection()
     heading->setText(u"إدارة أسئلتي"_s);
     layout->addWidget(heading);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
+    auto *buttonsRow = new QWidget(m_management);
+    buttonsRow->setObjectName(u"managementButtons"_s);
+    auto *buttons = new AppFlowLayout(10, 10, buttonsRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
     m_addButton = new AppPrimaryButton(u"إضافة سؤال"_s, AppIcon::add, m_management);
     m_addButton->setObjectName(u"addButton"_s);
     m_templateButton = new AppSecondaryButton(u"تصدير نموذج"_s, AppIcon::none, m_management);
@@ -241,8 +272,7 @@ QWidget *QuestionsPage::buildManagementSection()
     buttons->addWidget(m_templateButton);
     buttons->addWidget(m_importButton);
     buttons->addWidget(m_exportButton);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttonsRow);
 
     connect(m_addButton, &QAbstractButton::clicked, this, [this] { detach(this, openAddQuestionPage()); });
     connect(m_templateButton, &QAbstractButton::clicked, this, [this] { detach(this, exportQuestionsTemplate()); });
@@ -301,6 +331,7 @@ void QuestionsPage::connectCard(QuestionListCard *card)
 
 void QuestionsPage::renderList()
 {
+    renderActions();
     const QuestionsController &list = m_controller->list();
     if (list.isLoading()) {
         m_countLabel->hide();
@@ -347,12 +378,8 @@ void QuestionsPage::renderControls()
         m_unitBox->setCurrentIndex(unit ? m_unitBox->findData(*unit) : 0);
     }
 
-    const bool busy = controller.isBusy();
-    for (QAbstractButton *button :
-         std::initializer_list<QAbstractButton *>{m_deleteResultsButton, m_clearFiltersButton, m_searchButton,
-                                                  m_addButton, m_templateButton, m_importButton, m_exportButton})
-        button->setEnabled(!busy);
-    m_statusBanner->setVisible(busy);
+    renderActions();
+    m_statusBanner->setVisible(controller.isBusy());
     const int importTotal = controller.isImporting() ? controller.importTotal() : 0;
     // Open-ended until the file has been read (the backup and the read come first), then rows done of the file's.
     m_statusProgress->setRange(0, importTotal);
@@ -362,6 +389,18 @@ void QuestionsPage::renderControls()
     else
         m_statusText->setText(controller.isImporting() ? u"جاري استيراد الأسئلة، يرجى الانتظار..."_s
                                                        : u"جاري حذف الأسئلة، يرجى الانتظار..."_s);
+}
+
+void QuestionsPage::renderActions()
+{
+    const bool busy = m_controller->isBusy();
+    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
+             m_clearFiltersButton, m_searchButton, m_addButton, m_templateButton, m_importButton})
+        button->setEnabled(!busy);
+    // These act on the listed questions: while a reload runs, the list shown may still be another tab's.
+    const bool listSettled = !m_controller->list().isLoading();
+    m_deleteResultsButton->setEnabled(!busy && listSettled);
+    m_exportButton->setEnabled(!busy && listSettled);
 }
 
 void QuestionsPage::showMessage(const QuestionsPageMessage &message)
@@ -410,6 +449,8 @@ QCoro::Task<> QuestionsPage::confirmDeleteQuestion(Question question)
 QCoro::Task<> QuestionsPage::confirmDeleteCurrentQuestions()
 {
     const QPointer<QuestionsPage> self(this);
+    if (m_controller->list().isLoading())
+        co_return;
     const QList<Question> listed = m_controller->list().questions();
     if (listed.isEmpty()) {
         AppMessageBar::of(this)->showInfo(u"لا توجد أسئلة لحذفها حسب الفلاتر الحالية"_s, std::chrono::seconds(3));

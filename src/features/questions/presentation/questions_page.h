@@ -15,6 +15,7 @@
 #include <memory>
 
 class AppPrimaryButton;
+class AppScrollArea;
 class AppSecondaryButton;
 class QAbstractButton;
 class QComboBox;
@@ -36,6 +37,10 @@ class QuestionsPage : public QWidget
     Q_OBJECT
 
 public:
+    // The list's least height, and its least share of the page's visible height.
+    static constexpr int listMinimumHeight = 320;
+    static constexpr double listShareOfView = 0.7;
+
     explicit QuestionsPage(QuestionPagesServices services, QWidget *parent = nullptr);
     ~QuestionsPage() override;
 
@@ -74,6 +79,9 @@ public Q_SLOTS:
     // Asked by the navigator before the page leaves: an import under way stops only when the teacher agrees.
     QCoro::Task<bool> mayLeave();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *buildControlCard();
     QWidget *buildFilters();
@@ -84,6 +92,7 @@ private:
     // The list area, on a change of the list; the tabs, filters and busy state, on a change of the controller.
     void renderList();
     void renderControls();
+    void renderActions();
     void showMessage(const QuestionsPageMessage &message);
 
     static QCoro::Task<DuplicateQuestionPolicy> askDuplicateQuestionAction(QPointer<QuestionsPage> page,
@@ -109,6 +118,7 @@ private:
     AppSecondaryButton *m_importButton = nullptr;
     AppSecondaryButton *m_exportButton = nullptr;
     QLabel *m_countLabel = nullptr;
+    AppScrollArea *m_pageScroll = nullptr;
     QStackedWidget *m_listArea = nullptr;
     QLabel *m_errorLabel = nullptr;
     QLabel *m_emptyLabel = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/async/abandoned_error.h"
 #include "platform/errors/app_error.h"
 #include "platform/errors/failure_text.h"
+#include "shared/presentation/widgets/app_text_direction.h"
 
 #include <QPointer>
 
@@ -35,6 +36,8 @@ QCoro::Task<UserQuestionIoSettings> QuestionsPageController::loadQuestionIoSetti
 QCoro::Task<> QuestionsPageController::exportMyQuestions()
 {
     const QPointer<QuestionsPageController> self(this);
+    if (m_list->isLoading())
+        co_return; // the list may still be the previous tab's
     const QList<Question> listed = m_list->questions();
     if (listed.isEmpty()) {
         tell(u"لا توجد أسئلة لتصديرها حسب الفلاتر الحالية"_s, QuestionsPageMessage::Kind::info,
@@ -57,7 +60,8 @@ QCoro::Task<> QuestionsPageController::exportMyQuestions()
     if (failure)
         tell(*failure, QuestionsPageMessage::Kind::error, defaultMessage);
     else
-        tell(u"تم تصدير أسئلتي في: "_s + written, QuestionsPageMessage::Kind::success, defaultMessage);
+        tell(u"تم تصدير أسئلتي في: "_s + isolateLeftToRight(written), QuestionsPageMessage::Kind::success,
+             defaultMessage);
 }
 
 QCoro::Task<> QuestionsPageController::exportQuestionsTemplate()
@@ -78,7 +82,8 @@ QCoro::Task<> QuestionsPageController::exportQuestionsTemplate()
     if (failure)
         tell(*failure, QuestionsPageMessage::Kind::error, mediumMessage);
     else
-        tell(u"تم تصدير نموذج الأسئلة في: "_s + written, QuestionsPageMessage::Kind::success, defaultMessage);
+        tell(u"تم تصدير نموذج الأسئلة في: "_s + isolateLeftToRight(written), QuestionsPageMessage::Kind::success,
+             defaultMessage);
 }
 
 QCoro::Task<std::optional<QuestionImportResult>> QuestionsPageController::importQuestions(QString path,

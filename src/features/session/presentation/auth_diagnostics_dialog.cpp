@@ -8,8 +8,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,14 +30,24 @@ AuthDiagnosticsDialog::AuthDiagnosticsDialog(const AuthServiceProbeResult &probe
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(u"فحص الاتصال والحساب"_s);
     setModal(true);
-    setMinimumWidth(480);
+    // The dialog is a dimmed barrier over the whole window with the card in its middle: a modal window would swallow
+    // the tap outside it that closes it.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
 
-    auto *layout = new QVBoxLayout(this);
+    m_card = new QWidget(this);
+    m_card->setObjectName(u"diagnosticsCard"_s);
+    m_card->setMinimumWidth(480);
+    auto *outer = new QGridLayout(this);
+    outer->setContentsMargins(24, 24, 24, 24);
+    outer->addWidget(m_card, 0, 0, Qt::AlignCenter);
+
+    auto *layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(24, 20, 24, 18);
     layout->setSpacing(14);
 
     auto *titleRow = new QHBoxLayout;
-    auto *cloud = new QLabel(this);
+    auto *cloud = new QLabel(m_card);
     cloud->setObjectName(u"verdictIcon"_s);
     const QColor verdictColor = probe.reachable ? QColor(0x2F9E68) : QColor(0xC62828);
     cloud->setPixmap(
@@ -42,7 +55,7 @@ AuthDiagnosticsDialog::AuthDiagnosticsDialog(const AuthServiceProbeResult &probe
     QFont titleFont = font();
     titleFont.setPixelSize(18);
     titleFont.setWeight(QFont::Bold);
-    auto *title = createPlainLabel(titleFont, QColor(0x1B1D29), this);
+    auto *title = createPlainLabel(titleFont, QColor(0x1B1D29), m_card);
     title->setText(u"فحص الاتصال والحساب"_s);
     titleRow->addWidget(cloud);
     titleRow->addWidget(title, 1);
@@ -50,7 +63,7 @@ AuthDiagnosticsDialog::AuthDiagnosticsDialog(const AuthServiceProbeResult &probe
 
     QFont bodyFont = font();
     bodyFont.setPixelSize(14);
-    auto *body = createPlainLabel(bodyFont, QColor(0x1B1D29), this);
+    auto *body = createPlainLabel(bodyFont, QColor(0x1B1D29), m_card);
     body->setObjectName(u"diagnosticsBody"_s);
     // After an Arabic label the digits of "1.0.0+61" would split at the "+" and show as "61+1.0.0"; a
     // left-to-right mark keeps them in order on screen, while the copied text stays as composed.
@@ -62,10 +75,10 @@ AuthDiagnosticsDialog::AuthDiagnosticsDialog(const AuthServiceProbeResult &probe
     layout->addWidget(body);
 
     auto *buttons = new QHBoxLayout;
-    auto *copy = new QPushButton(makeAuthIcon(AuthGlyph::copy, QColor(0x697386)), u"نسخ التفاصيل"_s, this);
+    auto *copy = new QPushButton(makeAuthIcon(AuthGlyph::copy, QColor(0x697386)), u"نسخ التفاصيل"_s, m_card);
     copy->setObjectName(u"copyButton"_s);
     copy->setFlat(true);
-    auto *close = new AppPrimaryButton(u"إغلاق"_s, AppIcon::none, this);
+    auto *close = new AppPrimaryButton(u"إغلاق"_s, AppIcon::none, m_card);
     close->setObjectName(u"closeButton"_s);
     buttons->addWidget(copy);
     buttons->addStretch(1);
@@ -74,6 +87,32 @@ AuthDiagnosticsDialog::AuthDiagnosticsDialog(const AuthServiceProbeResult &probe
 
     connect(copy, &QPushButton::clicked, this, &AuthDiagnosticsDialog::copyDetails);
     connect(close, &QAbstractButton::clicked, this, &QDialog::accept);
+}
+
+void AuthDiagnosticsDialog::showEvent(QShowEvent *event)
+{
+    if (QWidget *host = parentWidget())
+        setGeometry(host->window()->geometry());
+    QDialog::showEvent(event);
+}
+
+void AuthDiagnosticsDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), QColor(0, 0, 0, 138));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(Qt::white));
+    painter.drawRoundedRect(QRectF(m_card->geometry()), 20, 20);
+}
+
+void AuthDiagnosticsDialog::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_card->geometry().contains(event->position().toPoint())) {
+        reject();
+        return;
+    }
+    QDialog::mousePressEvent(event);
 }
 
 void AuthDiagnosticsDialog::copyDetails()

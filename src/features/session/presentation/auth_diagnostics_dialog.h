@@ -8,7 +8,8 @@
 class QLabel;
 
 // "فحص الاتصال والحساب": the probe's verdict next to the stored diagnostics, selectable and copyable so that a
-// teacher can pass it on to support.
+// teacher can pass it on to support. A card over a dimmed barrier that covers its parent's window; a tap on the
+// barrier closes it.
 class AuthDiagnosticsDialog : public QDialog
 {
     Q_OBJECT
@@ -27,9 +28,17 @@ public:
     // is no ISO-8601 time.
     static QString formatDiagnosticDate(const QString &stored);
 
+    QWidget *card() const { return m_card; }
+
 public Q_SLOTS:
     void copyDetails();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
 private:
     QString m_body;
+    QWidget *m_card = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "features/settings/presentation/settings_navigation.h"
 
 #include "features/settings/presentation/settings_parts.h"
+#include "platform/async/timer_clock.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -12,8 +13,12 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -98,6 +103,45 @@ public:
     }
 };
 
+// The closed drop-down: the section's icon at the reading start and its short title beside it, cut with an
+// ellipsis. The style would put the title at the far left of a right-to-left field, away from its icon.
+class SectionChoiceBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QString text = option.currentText;
+        const QIcon icon = option.currentIcon;
+        option.currentText.clear();
+        option.currentIcon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        QRect field = style()
+                          ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this)
+                          .adjusted(4, 0, -4, 0);
+        const QSize iconSize = option.iconSize;
+        if (!icon.isNull()) {
+            const QRect iconRect(rtl ? field.right() - iconSize.width() + 1 : field.left(),
+                                 field.center().y() - iconSize.height() / 2, iconSize.width(), iconSize.height());
+            icon.paint(&painter, iconRect);
+            field = rtl ? field.adjusted(0, 0, -(iconSize.width() + 8), 0)
+                        : field.adjusted(iconSize.width() + 8, 0, 0, 0);
+        }
+        painter.setPen(palette().color(QPalette::Text));
+        painter.setFont(font());
+        painter.drawText(field, Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text, Qt::ElideRight, field.width()));
+    }
+};
+
 } // namespace
 
 // ---- SettingsNavigationItem ----
@@ -135,14 +179,32 @@ SettingsNavigationItem::SettingsNavigationItem(SettingsSection section, QWidget 
     row->addWidget(m_dot, 0, Qt::AlignVCenter);
 }
 
+SettingsNavigationItem::~SettingsNavigationItem() = default;
+
 void SettingsNavigationItem::setCurrent(bool current)
 {
+    const bool changed = current != m_current;
     m_current = current;
     const AppThemeTokens tokens = tokensOf(this);
     m_tile->setHighlighted(current);
     m_title->setFont(chromeFont(this, 15, current ? QFont::Black : QFont::Bold));
     setLabelColor(m_title, current ? tokens.primaryDark : tokens.textPrimary);
-    update();
+    const double target = current ? 1.0 : 0.0;
+    if (!m_clock || !changed) {
+        if (!m_highlightTimer) // a fade under way carries on toward the same end
+            m_highlight = target;
+        update();
+        return;
+    }
+    constexpr std::chrono::milliseconds step{16};
+    const double perStep = double(step.count()) / double(highlightDuration.count());
+    m_highlightTimer = m_clock->startRepeating(step, [this, target, perStep] {
+        m_highlight = target > m_highlight ? std::min(target, m_highlight + perStep)
+                                           : std::max(target, m_highlight - perStep);
+        update();
+        if (m_highlight == target)
+            m_highlightTimer.reset();
+    });
 }
 
 void SettingsNavigationItem::setUnsaved(bool unsaved)
@@ -157,14 +219,22 @@ QSize SettingsNavigationItem::sizeHint() const
 
 void SettingsNavigationItem::paintEvent(QPaintEvent *)
 {
-    if (!m_current && !underMouse())
+    const bool hovered = underMouse() && !m_current;
+    if (m_highlight <= 0.0 && !hovered)
         return;
     const AppThemeTokens tokens = tokensOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_current ? tokens.primarySoft : tokens.surfaceAlt);
-    painter.drawRoundedRect(QRectF(rect()), 14, 14);
+    if (hovered) {
+        painter.setBrush(tokens.surfaceAlt);
+        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+    }
+    if (m_highlight > 0.0) {
+        painter.setOpacity(m_highlight);
+        painter.setBrush(tokens.primarySoft);
+        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+    }
 }
 
 // ---- SettingsNavigation ----
@@ -219,6 +289,12 @@ SettingsNavigation::SettingsNavigation(QWidget *parent)
     layout->addWidget(scroll);
 }
 
+void SettingsNavigation::setClock(TimerClock *clock)
+{
+    for (SettingsNavigationItem *item : std::as_const(m_items))
+        item->setClock(clock);
+}
+
 void SettingsNavigation::showState(SettingsSection current, const std::function<bool(SettingsSection)> &unsaved)
 {
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
@@ -242,7 +318,7 @@ void SettingsNavigation::paintEvent(QPaintEvent *)
 SettingsCompactHeader::SettingsCompactHeader(QWidget *parent)
     : QWidget(parent)
     , m_groupTile(new IconTile(AppIcon::person, 44, this))
-    , m_choice(new QComboBox(this))
+    , m_choice(new SectionChoiceBox(this))
 {
     setObjectName(u"compactHeader"_s);
     const AppThemeTokens tokens = tokensOf(this);

@@ -6,9 +6,13 @@
 #include <QHash>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 
+class ClockTimer;
 class IconTile;
+class TimerClock;
 class QComboBox;
 class QLabel;
 
@@ -18,10 +22,18 @@ class SettingsNavigationItem : public QAbstractButton
     Q_OBJECT
 
 public:
+    static constexpr std::chrono::milliseconds highlightDuration{200};
+
     explicit SettingsNavigationItem(SettingsSection section, QWidget *parent = nullptr);
+    ~SettingsNavigationItem() override;
 
     SettingsSection section() const { return m_section; }
+    // With a clock the highlight's background fades in or out over highlightDuration; without one it changes at once.
+    // The clock must outlive the item.
+    void setClock(TimerClock *clock) { m_clock = clock; }
     void setCurrent(bool current);
+    // How far the highlight's background stands, from 0 (none) to 1 (full).
+    double highlightLevel() const { return m_highlight; }
     bool isCurrent() const { return m_current; }
     void setUnsaved(bool unsaved);
     // The dot, shown while the section holds unsaved edits.
@@ -39,6 +51,9 @@ private:
     QLabel *m_description;
     QWidget *m_dot;
     bool m_current = false;
+    TimerClock *m_clock = nullptr;
+    std::unique_ptr<ClockTimer> m_highlightTimer;
+    double m_highlight = 0.0;
 };
 
 // The side navigation of the wide layout: the groups, each with its sections.
@@ -52,6 +67,8 @@ public:
     explicit SettingsNavigation(QWidget *parent = nullptr);
 
     SettingsNavigationItem *item(SettingsSection section) const { return m_items.value(section); }
+    // The clock the highlights move on (see SettingsNavigationItem::setClock).
+    void setClock(TimerClock *clock);
     void showState(SettingsSection current, const std::function<bool(SettingsSection)> &unsaved);
 
 Q_SIGNALS:

@@ -74,6 +74,7 @@ SettingsScreen::SettingsScreen(SettingsPagesServices services, QWidget *parent)
     arrangeForWidth(m_body->width());
     showSelectedSection();
     refreshNavigation();
+    m_navigation->setClock(services.clock); // the first highlight stands at once; later ones move
     m_state->start();
 }
 

@@ -2,15 +2,36 @@
 
 #include "shared/presentation/widgets/app_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
+#include <QStandardPaths>
 
 namespace {
+
+// Where a chooser opens when the caller names no folder, or one that is gone: the teacher's downloads, documents or
+// home, never the program's working folder (QFileDialog's own choice, which is the installation folder on Windows).
+QString startingPlace(const QString &path)
+{
+    if (!path.isEmpty()) {
+        const QFileInfo info(path);
+        if (info.isDir() || info.absoluteDir().exists())
+            return path;
+    }
+    for (const QStandardPaths::StandardLocation location :
+         {QStandardPaths::DownloadLocation, QStandardPaths::DocumentsLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
+}
 
 QFileDialog *fileDialog(QWidget *parent, const QString &title, const QString &path, QFileDialog::FileMode mode,
                         QFileDialog::AcceptMode accept)
 {
-    auto *dialog = new QFileDialog(parent, title, path);
+    auto *dialog = new QFileDialog(parent, title, startingPlace(path));
     dialog->setLayoutDirection(Qt::RightToLeft);
     dialog->setFileMode(mode);
     dialog->setAcceptMode(accept);
@@ -23,7 +44,7 @@ QCoro::Task<std::optional<QString>> choose(QFileDialog *created)
     const QPointer<QFileDialog> dialog(created);
     const int result = co_await showDialog(dialog);
     if (!dialog)
-        co_return std::nullopt;                    // gone with its parent
+        co_return std::nullopt; // gone with its parent
     const QStringList chosen = dialog->selectedFiles();
     dialog->deleteLater();
     if (result != QDialog::Accepted || chosen.isEmpty())

@@ -23,7 +23,8 @@ public:
     virtual QCoro::Task<std::optional<QString>> chooseFolder(QWidget *parent, QString title, QString folder) = 0;
 };
 
-// QFileDialog, opened window-modal and awaited (never exec()).
+// QFileDialog, opened window-modal and awaited (never exec()). Without a folder, or with one that no longer exists,
+// it opens in the teacher's downloads (or documents, or home) folder.
 class AppFilePicker : public FilePicker
 {
 public:

@@ -65,6 +65,7 @@ private Q_SLOTS:
 
     void aClaimOnTheMainBoardShowsOnTheProjectorWithinTheDebounceAndTheAnswerNeverDoes();
     void theWindowFollowsTheMatchToItsNextRoundAndHidesWhenTheMatchEnds();
+    void theWinningPathLightsOnTheProjectorAtEachStep();
 
 private:
     HoneycombProjectorApp *openProjector(HoneycombBoardPage *screen);
@@ -212,6 +213,45 @@ void HoneycombProjectorEndToEndTest::theWindowFollowsTheMatchToItsNextRoundAndHi
     QCOMPARE(m_harness->navigator->currentPage(), m_harness->settingsPage);
     QTRY_VERIFY(!projector->isVisible());
     QCOMPARE(m_harness->services.windowHost().widget(window), projector);
+}
+
+void HoneycombProjectorEndToEndTest::theWinningPathLightsOnTheProjectorAtEachStep()
+{
+    HoneycombBoardPage *screen = m_harness->enterRound(turnsMatch(3));
+    QVERIFY(screen);
+    QVERIFY(QTest::qWaitForWindowExposed(m_harness->stack));
+    screen->game().handleLotteryResult(HoneycombCellOwner::teamOne);
+    HoneycombProjectorApp *projector = openProjector(screen);
+    QVERIFY(projector);
+
+    for (int column = 0; column < 4; ++column) {
+        claim(screen, 2, column);
+        HoneycombBoardView *board = screen->boardView();
+        QTest::mouseClick(board, Qt::LeftButton, {},
+                          board->boardFit().toBox(HoneycombGeometry(5).cellCenter(4, column)).toPoint());
+        QTRY_VERIFY(screen->sidePanel()->questionPanel()->isVisible());
+        QTest::mouseClick(screen->sidePanel()->questionPanel()->wrongButton(), Qt::LeftButton);
+        QTRY_VERIFY(!screen->sidePanel()->questionPanel()->isVisible());
+    }
+    claim(screen, 2, 4);
+
+    // Every lit step the game screen draws, in order, and what the projector's board draws meanwhile.
+    QList<QSet<int>> drawnHere;
+    QList<QSet<int>> drawnThere;
+    for (int millisecond = 0; millisecond < 3000 && !screen->victoryOverlay(); ++millisecond) {
+        const QSet<int> here = screen->boardView()->inputs().highlightedPath;
+        if (!here.isEmpty() && (drawnHere.isEmpty() || drawnHere.last() != here))
+            drawnHere.append(here);
+        const QSet<int> there = projector->page()->boardView()->inputs().highlightedPath;
+        if (!there.isEmpty() && (drawnThere.isEmpty() || drawnThere.last() != there))
+            drawnThere.append(there);
+        m_harness->passTime(1ms);
+    }
+    QVERIFY(screen->victoryOverlay());
+    // Out along the five cells and back, one at a time, then the whole path.
+    QCOMPARE(drawnHere.size(), 2 * 5 - 1 + 1);
+    QCOMPARE(drawnHere.last().size(), 5);
+    QCOMPARE(drawnThere, drawnHere);
 }
 
 QTEST_MAIN(HoneycombProjectorEndToEndTest)
