@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using AdminPeopleFixture::Caller;
 
@@ -187,8 +189,6 @@ void AdminQuestionSourcesSectionTest::addingGoesThroughTheDialogAndCancellingWri
     open(opened);
     if (QTest::currentTestFailed())
         return;
-    const qsizetype before = opened.section->controller().sources().size();
-
     opened.app->dialogs().queueDialogResult(QDialog::Rejected);
     opened.section->addButton()->click();
     QTRY_COMPARE(opened.app->dialogs().openedDialogs(), 1);
@@ -205,7 +205,11 @@ void AdminQuestionSourcesSectionTest::addingGoesThroughTheDialogAndCancellingWri
     opened.section->addButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(cardOf(*opened.section, name), 15000);
     QCOMPARE(opened.messages->current(), u"تمت إضافة مصدر الأسئلة"_s);
-    QCOMPARE(opened.section->controller().sources().size(), before + 1);
+    // Other tests write sources at the same time: count only this one, added exactly once.
+    const QList<AdminQuestionSource> sources = opened.section->controller().sources();
+    QCOMPARE(std::count_if(sources.cbegin(), sources.cend(),
+                           [&name](const AdminQuestionSource &source) { return source.nameAr == name; }),
+             1);
     QTRY_VERIFY(!opened.section->controller().isBusy());
     const QWidget *card = cardOf(*opened.section, name);
     QVERIFY(card->findChild<QLabel *>(u"sourceSubtitle"_s)->text().startsWith(u"الرمز: custom_"_s));

@@ -105,7 +105,7 @@ QCoro::Task<bool> QuestionsPage::mayLeave()
         this, u"الاستيراد جارٍ…"_s,
         counted + u"إذا غادرت الصفحة الآن يتوقف الاستيراد عند هذا الحد، وتبقى الأسئلة التي تم استيرادها محفوظة."_s,
         u"إيقاف الاستيراد والمغادرة"_s, u"متابعة الاستيراد"_s);
-    co_return self && leave;
+    co_return self &&leave;
 }
 
 bool QuestionsPage::eventFilter(QObject *watched, QEvent *event)
