@@ -1,9 +1,9 @@
 #include "features/updates/data/file_sha256.h"
 
+#include "platform/crypto/sha256.h"
 #include "platform/errors/app_error.h"
 
 #include <QCoroTimer>
-#include <QCryptographicHash>
 #include <QFile>
 
 #include <chrono>
@@ -17,7 +17,7 @@ QCoro::Task<QByteArray> ofFile(QString path, qint64 chunkBytes)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(u"تعذر قراءة الملف %1: %2"_s.arg(path, file.errorString()));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     QByteArray chunk(chunkBytes, Qt::Uninitialized);
     while (true) {
         const qint64 read = file.read(chunk.data(), chunk.size());
