@@ -41,7 +41,7 @@ Plan plan(int imageCount, int cardsPerSheet)
 {
     Plan plan;
     plan.cardsPerSheet = normalisedCardsPerSheet(cardsPerSheet);
-    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+    const QSizeF a4(21.0 * cm, 29.7 * cm);
     plan.orientation = plan.cardsPerSheet == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
     plan.pageSize = plan.orientation == QPageLayout::Landscape ? a4.transposed() : a4;
     plan.margin = (plan.cardsPerSheet == 1 ? 1.0 : 0.5) * cm;

@@ -152,7 +152,7 @@ void QuestionCardDetailsPagesTest::seedQuestion(const QString &id, const QString
     seed.isPublic = false;
     QJsonArray rows;
     for (qsizetype i = 0; i < options.size(); ++i) {
-        rows.append(QJsonObject{{u"id"_s, QString(QChar(u'A' + i))},
+        rows.append(QJsonObject{{u"id"_s, QString(QChar(char16_t(u'A' + i)))},
                                 {u"text"_s, options.at(i).text},
                                 {u"is_correct"_s, options.at(i).correct}});
     }
@@ -436,7 +436,7 @@ void QuestionCardDetailsPagesTest::aReviewShowsEachAnswerAndMarksItsOptions()
     };
 
     QCOMPARE(labelText(review, u"typeBadge"_s), u"اختيار من متعدد"_s);
-    QCOMPARE(labelText(review, u"unitBadge"_s), u"الوحدة 4"_s);
+    QCOMPARE(labelText(review, u"unitBadgeText"_s), u"الوحدة 4"_s);
     QCOMPARE(labelText(review, u"subjectBadge"_s), m_scope.subject);
     QCOMPARE(marked(), QStringList());
     click(review, u"showAnswerButton"_s);

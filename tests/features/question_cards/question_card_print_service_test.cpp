@@ -34,17 +34,14 @@ QList<QImage> solidImages(int count)
     return images;
 }
 
-struct Probe {
-    int page; // from 1
-    qreal x; // cm from the paper's left edge
-    qreal y;
-    QColor colour;
-};
+// A colour expected at a point of a page: "page x y colour", the point in centimetres from the paper's top-left
+// corner, the page from 1.
+QString probe(int page, qreal x, qreal y, const QColor &colour)
+{
+    return u"%1 %2 %3 %4"_s.arg(page).arg(x).arg(y).arg(colour.name());
+}
 
 } // namespace
-
-using Probes = QList<Probe>;
-Q_DECLARE_METATYPE(Probes)
 
 class QuestionCardPrintServiceTest : public QObject
 {
@@ -97,31 +94,33 @@ void QuestionCardPrintServiceTest::theSheetsAreA4WhateverTheDialogProposed_data(
     QTest::addColumn<bool>("proposeLetter");
     QTest::addColumn<int>("pages");
     QTest::addColumn<bool>("landscape");
-    QTest::addColumn<Probes>("probes");
+    QTest::addColumn<QStringList>("probes");
 
     const QColor white(Qt::white);
     QTest::newRow("one per sheet/1 image within 1 cm margins")
         << 1 << 1 << false << 1 << false
-        << Probes{{1, 10.5, 14.85, red}, {1, 0.5, 0.5, white}, {1, 10.5, 29.2, white}, {1, 20.5, 14.85, white}};
+        << QStringList{probe(1, 10.5, 14.85, red), probe(1, 0.5, 0.5, white), probe(1, 10.5, 29.2, white),
+                       probe(1, 20.5, 14.85, white)};
     QTest::newRow("one per sheet/Letter landscape proposed")
-        << 1 << 2 << true << 2 << false << Probes{{1, 10.5, 14.85, red}, {2, 10.5, 14.85, blue}, {2, 0.5, 0.5, white}};
+        << 1 << 2 << true << 2 << false
+        << QStringList{probe(1, 10.5, 14.85, red), probe(2, 10.5, 14.85, blue), probe(2, 0.5, 0.5, white)};
     QTest::newRow("three per sheet prints one/1 image")
-        << 3 << 1 << false << 1 << false << Probes{{1, 10.5, 14.85, red}};
+        << 3 << 1 << false << 1 << false << QStringList{probe(1, 10.5, 14.85, red)};
     QTest::newRow("two per sheet/3 images: right, left, then lone centred")
         << 2 << 3 << false << 2 << true
-        << Probes{{1, 22.1, 10.5, red},    {1, 7.6, 10.5, blue},  {1, 0.25, 10.5, white}, {1, 14.85, 0.25, white},
-                  {2, 14.85, 10.5, green}, {2, 3.0, 10.5, white}, {2, 26.7, 10.5, white}};
+        << QStringList{probe(1, 22.1, 10.5, red),    probe(1, 7.6, 10.5, blue),    probe(1, 0.25, 10.5, white),
+                       probe(1, 14.85, 0.25, white), probe(2, 14.85, 10.5, green), probe(2, 3.0, 10.5, white),
+                       probe(2, 26.7, 10.5, white)};
     QTest::newRow("two per sheet/Letter landscape proposed")
-        << 2 << 2 << true << 1 << true << Probes{{1, 22.1, 10.5, red}, {1, 7.6, 10.5, blue}};
-    QTest::newRow("four per sheet/3 images: the third centred below") << 4 << 3 << false << 1 << false
-                                                                      << Probes{{1, 15.575, 7.6, red},
-                                                                                {1, 5.425, 7.6, blue},
-                                                                                {1, 10.5, 22.1, green},
-                                                                                {1, 3.0, 22.1, white},
-                                                                                {1, 18.0, 22.1, white}};
+        << 2 << 2 << true << 1 << true << QStringList{probe(1, 22.1, 10.5, red), probe(1, 7.6, 10.5, blue)};
+    QTest::newRow("four per sheet/3 images: the third centred below")
+        << 4 << 3 << false << 1 << false
+        << QStringList{probe(1, 15.575, 7.6, red), probe(1, 5.425, 7.6, blue), probe(1, 10.5, 22.1, green),
+                       probe(1, 3.0, 22.1, white), probe(1, 18.0, 22.1, white)};
     QTest::newRow("four per sheet/2 images leave the bottom half empty")
         << 4 << 2 << false << 1 << false
-        << Probes{{1, 15.575, 7.6, red}, {1, 5.425, 7.6, blue}, {1, 10.5, 22.1, white}, {1, 5.425, 22.1, white}};
+        << QStringList{probe(1, 15.575, 7.6, red), probe(1, 5.425, 7.6, blue), probe(1, 10.5, 22.1, white),
+                       probe(1, 5.425, 22.1, white)};
 }
 
 void QuestionCardPrintServiceTest::theSheetsAreA4WhateverTheDialogProposed()
@@ -131,7 +130,7 @@ void QuestionCardPrintServiceTest::theSheetsAreA4WhateverTheDialogProposed()
     QFETCH(bool, proposeLetter);
     QFETCH(int, pages);
     QFETCH(bool, landscape);
-    QFETCH(Probes, probes);
+    QFETCH(QStringList, probes);
 
     const QString file = m_folder->filePath(u"cards.pdf"_s);
     acceptIntoPdf(file, proposeLetter);
@@ -143,15 +142,12 @@ void QuestionCardPrintServiceTest::theSheetsAreA4WhateverTheDialogProposed()
     QCOMPARE(pdf.pages, pages);
     QCOMPARE(pdf.paperName, u"A4"_s);
     QCOMPARE(pdf.pageSize.width() > pdf.pageSize.height(), landscape);
-    for (const Probe &probe : probes) {
-        const QImage page = rasterPage(file, probe.page, dpi, m_folder->path());
+    for (const QString &probe : probes) {
+        const QStringList parts = probe.split(u' ');
+        const QImage page = rasterPage(file, parts.at(0).toInt(), dpi, m_folder->path());
         QVERIFY(!page.isNull());
-        const QColor found = colourAtCm(page, dpi, probe.x, probe.y);
-        QVERIFY2(sameColour(found, probe.colour),
-                 qPrintable(u"page %1 at %2, %3 cm: %4, expected %5"_s.arg(probe.page)
-                                .arg(probe.x)
-                                .arg(probe.y)
-                                .arg(found.name(), probe.colour.name())));
+        const QColor found = colourAtCm(page, dpi, parts.at(1).toDouble(), parts.at(2).toDouble());
+        QVERIFY2(sameColour(found, QColor(parts.at(3))), qPrintable(probe + u": found "_s + found.name()));
     }
 }
 

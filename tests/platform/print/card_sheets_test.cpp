@@ -6,8 +6,6 @@ using namespace Qt::StringLiterals;
 
 using Cells = QList<QList<QRectF>>; // per sheet, in centimetres
 
-Q_DECLARE_METATYPE(Cells)
-
 namespace {
 
 QRectF inCm(const QRectF &points)

@@ -181,6 +181,7 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
         m_typeBadge->setObjectName(u"typeBadge"_s);
         m_unitBadge = badge(this, AppIcon::book, tokens.primary, &m_unitBadgeText);
         m_unitBadge->setObjectName(u"unitBadge"_s);
+        m_unitBadgeText->setObjectName(u"unitBadgeText"_s);
         QLabel *subjectText = nullptr;
         QWidget *subjectBadge = badge(this, AppIcon::school, tokens.primary, &subjectText);
         m_subjectBadge = subjectText;
