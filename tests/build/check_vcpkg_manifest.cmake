@@ -40,6 +40,7 @@ set(needs
     # pkg-config itself: Windows has none, vcpkg brings pkgconf.
     "PkgConfig=pkgconf"
     "OpenSSL=openssl"
+    "OpenSSL:Crypto=openssl"
     "ZLIB=zlib"
     "benchmark=benchmark"
     "pkg-config:xlsxwriter=libxlsxwriter"
