@@ -5,10 +5,10 @@
 #include "features/games/presentation/honeycomb_round_portal_page.h"
 #include "features/games/presentation/setup/games_page.h"
 #include "features/home/presentation/home_screen.h"
-#include "features/home/presentation/stand_ins/preparing_page.h"
 #include "features/moderation/presentation/question_review_page.h"
 #include "features/moderation/presentation/question_review_panel.h"
 #include "features/notifications/presentation/notifications_page.h"
+#include "features/question_cards/presentation/question_card_details_page.h"
 #include "features/question_cards/presentation/question_cards_page.h"
 #include "features/questions/presentation/questions_page.h"
 #include "features/session/presentation/access_check_screen.h"
@@ -123,9 +123,9 @@ QuestionPagesServices questionPagesServices(AppServices &services)
 
 QuestionCardPagesServices questionCardPagesServices(AppServices &services)
 {
-    // A card's details and its printing are still being prepared: both open this page for now.
-    auto cardPage = [](QuestionCard, QuestionCardsController &, bool printOnOpen) -> QWidget * {
-        return new PreparingPage(printOnOpen ? u"طباعة البطاقة"_s : u"تفاصيل البطاقة"_s, AppIcon::stackedCards);
+    DialogPresenter &dialogs = services.dialogs();
+    auto cardPage = [&dialogs](QuestionCard card, QuestionCardsController &controller, bool printOnOpen) -> QWidget * {
+        return new QuestionCardDetailsPage(std::move(card), controller, printOnOpen, dialogs);
     };
     return QuestionCardPagesServices{services.backend(), services.dialogs(), std::move(cardPage)};
 }

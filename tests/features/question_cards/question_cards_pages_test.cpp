@@ -1,8 +1,8 @@
 #include "app/page_wiring.h"
-#include "features/home/presentation/stand_ins/preparing_page.h"
 #include "features/question_cards/data/supabase_question_cards_repository.h"
 #include "features/question_cards/presentation/add_letter_question_card_page.h"
 #include "features/question_cards/presentation/add_number_question_cards_page.h"
+#include "features/question_cards/presentation/question_card_details_page.h"
 #include "features/question_cards/presentation/question_card_tile.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
 #include "features/question_cards/presentation/question_cards_page.h"
@@ -358,11 +358,11 @@ void QuestionCardsPagesTest::detailsAndPrintingOpenTheCardPageAndTheHomeOpensThe
     QTRY_COMPARE(navigator.currentPage(), page);
     QCOMPARE(changes.count(), 0);
 
-    // Until the details land, the program's own wiring opens a page saying they are being prepared.
+    // The program's own wiring opens the card's details page.
     QuestionCardsController &controller = page->state().controller();
-    std::unique_ptr<QWidget> preparing(
+    std::unique_ptr<QWidget> details(
         questionCardPagesServices(m_app->services()).cardPage(QuestionCard(), controller, true));
-    QVERIFY(qobject_cast<PreparingPage *>(preparing.get()));
+    QVERIFY(qobject_cast<QuestionCardDetailsPage *>(details.get()));
     std::unique_ptr<QWidget> list(defaultHomePages(m_app->services()).value(AppMainSection::questionCards)());
     QVERIFY(qobject_cast<QuestionCardsPage *>(list.get()));
 }

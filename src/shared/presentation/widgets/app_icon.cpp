@@ -208,8 +208,16 @@ void drawGlyph(GlyphPainter &glyph, AppIcon icon)
     case AppIcon::none:
         return;
     case AppIcon::home:
-        glyph.body(polyline({{4, 10.2}, {12, 3.8}, {20, 10.2}, {20, 20}, {14.5, 20}, {14.5, 14.2}, {9.5, 14.2},
-                             {9.5, 20}, {4, 20}, {4, 10.2}}));
+        glyph.body(polyline({{4, 10.2},
+                             {12, 3.8},
+                             {20, 10.2},
+                             {20, 20},
+                             {14.5, 20},
+                             {14.5, 14.2},
+                             {9.5, 14.2},
+                             {9.5, 20},
+                             {4, 20},
+                             {4, 10.2}}));
         return;
     case AppIcon::quiz:
         glyph.stroke(polyline({{3.5, 7}, {3.5, 20.5}, {17, 20.5}}));
@@ -474,8 +482,7 @@ void drawGlyph(GlyphPainter &glyph, AppIcon icon)
         glyph.mark(circle(QPointF(12, 7.6), 1.2));
         return;
     case AppIcon::folder:
-        glyph.body(polyline({{3, 6.5}, {3, 18.5}, {21, 18.5}, {21, 8.5}, {11.5, 8.5}, {9.5, 5.5}, {3, 5.5},
-                             {3, 6.5}}));
+        glyph.body(polyline({{3, 6.5}, {3, 18.5}, {21, 18.5}, {21, 8.5}, {11.5, 8.5}, {9.5, 5.5}, {3, 5.5}, {3, 6.5}}));
         return;
     case AppIcon::download:
         glyph.stroke(polyline({{12, 3.5}, {12, 15}}), 2);
@@ -530,8 +537,8 @@ void drawGlyph(GlyphPainter &glyph, AppIcon icon)
         glyph.stroke(polyline({{9, 12}, {5, 16}, {9, 20}}), 2);
         return;
     case AppIcon::hexagonGrid:
-        for (const QPointF centre : {QPointF(8, 7.5), QPointF(16, 7.5), QPointF(12, 14.5), QPointF(4, 14.5),
-                                     QPointF(20, 14.5)}) {
+        for (const QPointF centre :
+             {QPointF(8, 7.5), QPointF(16, 7.5), QPointF(12, 14.5), QPointF(4, 14.5), QPointF(20, 14.5)}) {
             if (centre.x() < 5 || centre.x() > 19) {
                 glyph.stroke(hexagon(centre, 3.2), 1.4);
                 continue;
@@ -547,7 +554,8 @@ void drawGlyph(GlyphPainter &glyph, AppIcon icon)
     case AppIcon::groups:
         glyph.body(circle(QPointF(9, 8), 3));
         glyph.body(circle(QPointF(16.5, 9), 2.4), 1.5);
-        glyph.stroke(polyline({{3.5, 19.5}, {3.8, 16.5}, {6, 14.2}, {9, 13.8}, {12, 14.2}, {14.2, 16.5}, {14.5, 19.5}}));
+        glyph.stroke(
+            polyline({{3.5, 19.5}, {3.8, 16.5}, {6, 14.2}, {9, 13.8}, {12, 14.2}, {14.2, 16.5}, {14.5, 19.5}}));
         glyph.stroke(polyline({{15.5, 14}, {18.5, 14.5}, {20.5, 17}, {20.7, 19.5}}), 1.5);
         return;
     case AppIcon::sparkles:
@@ -712,6 +720,32 @@ void drawGlyph(GlyphPainter &glyph, AppIcon icon)
         glyph.detail(polyline({{13.3, 12.2}, {15, 13.9}, {18.4, 10.4}}));
         return;
     }
+    case AppIcon::print:
+        glyph.body(polyline({{7, 8}, {7, 3.5}, {17, 3.5}, {17, 8}}));
+        glyph.body(roundedRect(3, 8, 18, 9, 2));
+        glyph.detail(roundedRect(7, 13.5, 10, 7, 1));
+        glyph.mark(circle(QPointF(17.5, 11), 0.9));
+        return;
+    case AppIcon::inbox:
+        glyph.body(polyline({{3, 13}, {6, 4.5}, {18, 4.5}, {21, 13}, {21, 19.5}, {3, 19.5}, {3, 13}}));
+        glyph.detail(polyline({{3, 13}, {8.5, 13}, {9.5, 15.5}, {14.5, 15.5}, {15.5, 13}, {21, 13}}));
+        return;
+    case AppIcon::pagePortrait:
+        glyph.body(roundedRect(5.5, 2.5, 13, 19, 1.5));
+        glyph.detail(roundedRect(8, 5, 8, 14, 1));
+        return;
+    case AppIcon::pageColumns:
+        glyph.body(roundedRect(2.5, 5.5, 19, 13, 1.5));
+        glyph.detail(roundedRect(4.8, 7.8, 6.4, 8.4, 1));
+        glyph.detail(roundedRect(12.8, 7.8, 6.4, 8.4, 1));
+        return;
+    case AppIcon::pageGrid:
+        glyph.body(roundedRect(5, 2.5, 14, 19, 1.5));
+        glyph.detail(roundedRect(7, 4.5, 4.3, 7, 0.8));
+        glyph.detail(roundedRect(12.7, 4.5, 4.3, 7, 0.8));
+        glyph.detail(roundedRect(7, 12.5, 4.3, 7, 0.8));
+        glyph.detail(roundedRect(12.7, 12.5, 4.3, 7, 0.8));
+        return;
     default:
         return; // the game's line glyphs, drawn by paintLineGlyph()
     }

@@ -78,6 +78,11 @@ enum class AppIcon {
     chatUnread,
     supportAgent,
     factCheck,
+    print,
+    inbox,
+    pagePortrait,
+    pageColumns,
+    pageGrid,
     // The game's line glyphs, drawn with 2-px strokes straight onto the painter; they have no filled or mirrored
     // variant. Keep them last: the painter tells them apart by their place in this list.
     dice,

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "features/question_cards/presentation/question_card_details_page_state.h"
+#include "features/question_cards/presentation/question_card_print_service.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+class AppPrimaryButton;
+class AppScrollArea;
+class AppSecondaryButton;
+class DialogPresenter;
+class PrintableCardView;
+class QLabel;
+class QStackedWidget;
+
+// One card as it will be printed, with the doors to printing it on A4 and to reviewing it question by question.
+// With printOnOpen the print run starts by itself once the card's questions are loaded.
+class QuestionCardDetailsPage : public QWidget, private QuestionCardPrintHost
+{
+    Q_OBJECT
+
+public:
+    static constexpr int maxContentWidth = 960;
+
+    // The controller is the list's, which outlives the page.
+    QuestionCardDetailsPage(QuestionCard card, QuestionCardsController &controller, bool printOnOpen,
+                            DialogPresenter &dialogs, QWidget *parent = nullptr);
+    ~QuestionCardDetailsPage() override;
+
+    QuestionCardDetailsPageState &state() { return m_state; }
+    PrintableCardView *printableCard() const { return m_card; }
+    void printCard();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool isShown() const override;
+    QCoro::Task<std::optional<int>> chooseCardsPerSheet() override;
+    QCoro::Task<QImage> captureShownSlice() override;
+    QCoro::Task<> printSheets(QList<QImage> images, int cardsPerSheet) override;
+
+    void render();
+    QCoro::Task<> load();
+    QCoro::Task<> openReview();
+
+    QuestionCardDetailsPageState m_state;
+    DialogPresenter &m_dialogs;
+    QuestionCardPrintService m_printService;
+    bool m_started = false;
+    QStackedWidget *m_body;
+    QLabel *m_errorText;
+    AppScrollArea *m_scroll;
+    AppPrimaryButton *m_printButton;
+    AppSecondaryButton *m_reviewButton;
+    PrintableCardView *m_card;
+};

@@ -1,0 +1,103 @@
+#include "features/question_cards/presentation/question_card_details_page_state.h"
+
+#include "features/question_cards/domain/question_card_content.h"
+#include "features/question_cards/presentation/question_cards_controller.h"
+#include "platform/errors/failure_text.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+QuestionCardPrintHost::~QuestionCardPrintHost() = default;
+
+QuestionCardDetailsPageState::QuestionCardDetailsPageState(QuestionCard card, QuestionCardsController &controller,
+                                                           bool printOnOpen, QObject *parent)
+    : QObject(parent)
+    , m_card(std::move(card))
+    , m_controller(controller)
+    , m_printOnOpen(printOnOpen)
+{
+}
+
+QuestionCardDetailsPageState::~QuestionCardDetailsPageState() = default;
+
+int QuestionCardDetailsPageState::sliceCount() const
+{
+    return QuestionCardContent::sliceCount(int(m_entries.size()));
+}
+
+PrintableCardData QuestionCardDetailsPageState::printableCard() const
+{
+    return printableCardData(m_card, m_entries, m_questions, m_printMode, m_printPageIndex);
+}
+
+QCoro::Task<bool> QuestionCardDetailsPageState::load()
+{
+    const QPointer<QuestionCardDetailsPageState> self(this);
+    m_loading = true;
+    m_error.reset();
+    Q_EMIT changed();
+
+    const bool loaded = co_await m_controller.loadCardEntries(m_card.id);
+    if (!self)
+        co_return false;
+    if (loaded) {
+        m_entries = QuestionCardContent::sortedEntries(m_controller.entriesByCardId().value(m_card.id));
+        m_questions = m_controller.questionsByCardId().value(m_card.id);
+    } else {
+        // The controller keeps its failures to itself; without one, a newer list load overtook this read.
+        m_error = failureText(u"تعذر تحميل تفاصيل البطاقة"_s,
+                              m_controller.errorMessage().value_or(u"تعذر قراءة أسئلة البطاقة، أعد فتحها"_s));
+    }
+    m_loading = false;
+    Q_EMIT changed();
+    co_return m_printOnOpen && !m_error && !m_entries.isEmpty();
+}
+
+QCoro::Task<> QuestionCardDetailsPageState::printCard(QuestionCardPrintHost &host)
+{
+    if (m_printing || m_loading || m_error || m_entries.isEmpty())
+        co_return;
+    const QPointer<QuestionCardDetailsPageState> self(this);
+    const auto gone = [&self, &host] { return !self || !host.isShown(); };
+
+    m_printing = true; // the choice is open: a second press waits for it
+    const std::optional<int> cardsPerSheet = co_await host.chooseCardsPerSheet();
+    if (gone())
+        co_return;
+    if (!cardsPerSheet) {
+        m_printing = false;
+        co_return;
+    }
+    m_printMode = true;
+    m_printPageIndex = 0;
+    Q_EMIT changed();
+
+    QString failure;
+    try {
+        QList<QImage> images;
+        for (int i = 0; i < sliceCount(); ++i) {
+            if (i != m_printPageIndex) {
+                m_printPageIndex = i;
+                Q_EMIT changed();
+            }
+            QImage image = co_await host.captureShownSlice();
+            if (gone())
+                co_return;
+            images.append(std::move(image));
+        }
+        co_await host.printSheets(std::move(images), *cardsPerSheet);
+    } catch (const std::exception &error) {
+        failure = failureText(u"تعذر فتح الطباعة"_s, error);
+    }
+    if (gone())
+        co_return;
+    if (!failure.isEmpty())
+        Q_EMIT messageRequested(QuestionCardsMessage{failure, QuestionCardsMessage::Kind::error});
+    m_printing = false;
+    m_printMode = false;
+    m_printPageIndex = 0;
+    Q_EMIT changed();
+}
+
+#include "moc_question_card_details_page_state.cpp"

@@ -1,0 +1,36 @@
+#include "features/question_cards/presentation/question_card_print_service.h"
+
+#include "features/question_cards/presentation/question_cards_error.h"
+#include "platform/print/card_sheets.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
+
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <memory>
+
+QuestionCardPrintService::QuestionCardPrintService(DialogPresenter &dialogs)
+    : m_dialogs(dialogs)
+{
+}
+
+QCoro::Task<> QuestionCardPrintService::printA4Cards(QList<QImage> images, int cardsPerSheet, QWidget *parent)
+{
+    if (images.isEmpty())
+        co_return;
+    const int perSheet = CardSheets::normalisedCardsPerSheet(cardsPerSheet);
+    // The dialog points at the printer until it is deleted, which happens first.
+    const auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), parent);
+    dialog->setLayoutDirection(Qt::RightToLeft);
+    const int result = co_await m_dialogs.open(dialog);
+    delete dialog.data();
+    if (result != QDialog::Accepted)
+        co_return;
+    try {
+        CardSheets::paint(*printer, images, perSheet);
+    } catch (const AppError &error) {
+        throw QuestionCardsError(error.message());
+    }
+}
