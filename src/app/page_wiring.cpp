@@ -5,6 +5,7 @@
 #include "features/games/presentation/honeycomb_round_portal_page.h"
 #include "features/games/presentation/setup/games_page.h"
 #include "features/home/presentation/home_screen.h"
+#include "features/home/presentation/stand_ins/preparing_page.h"
 #include "features/moderation/presentation/question_review_page.h"
 #include "features/moderation/presentation/question_review_panel.h"
 #include "features/notifications/presentation/notifications_page.h"
