@@ -88,7 +88,9 @@ QuestionCardPrintLayoutDialog::QuestionCardPrintLayoutDialog(QWidget *parent)
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addLayout(titleRow);
-        texts->addWidget(label(this, option.subtitle, AppFontSize::small, QFont::Normal, tokens.textSecondary, body));
+        // The subtitles open with "A4": a right-to-left mark keeps the Arabic sentence reading from the right.
+        texts->addWidget(
+            label(this, u"\u200F"_s + option.subtitle, AppFontSize::small, QFont::Normal, tokens.textSecondary, body));
         auto *row = new QHBoxLayout(body);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(12);
