@@ -192,6 +192,8 @@ void UpdateDownloadTest::failuresAndTheirMessages()
     m_flow->server.serve(QString::fromLatin1(UpdateFlowFixture::packagePath), reply);
     if (target == u"capped"_s)
         m_flow->limits.unsizedPackageMaxBytes = 100 * 1024;
+    if (QByteArray(QTest::currentDataTag()).startsWith("time/"))
+        m_flow->useQuickLimits();
     UpdateManifest manifest = m_flow->manifest(package, sizeBytes == -1 ? package.size() : sizeBytes);
     if (target == u"closedPort"_s) {
         manifest.packageUri.setPort(closedPortUrl().port());

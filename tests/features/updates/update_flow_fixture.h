@@ -33,11 +33,20 @@ public:
         QFile executable(executablePath());
         if (executable.open(QIODevice::WriteOnly))
             executable.write("MZ");
+        // Long enough that a loaded machine never turns a slow local answer into a time-out; the cases about
+        // time-outs set short limits themselves (useQuickLimits).
+        limits.packageHeaders = std::chrono::seconds(20);
+        limits.manifestHeaders = std::chrono::seconds(20);
+        limits.bodyIdle = std::chrono::seconds(20);
+    }
+    ~UpdateFlowFixture() { qputenv("TMPDIR", m_previousTemp); }
+
+    void useQuickLimits()
+    {
         limits.packageHeaders = std::chrono::milliseconds(300);
         limits.manifestHeaders = std::chrono::milliseconds(300);
         limits.bodyIdle = std::chrono::milliseconds(300);
     }
-    ~UpdateFlowFixture() { qputenv("TMPDIR", m_previousTemp); }
 
     bool ready() const { return server.isListening() && temp.isValid() && install.isValid(); }
 
