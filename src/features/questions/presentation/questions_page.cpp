@@ -175,12 +175,14 @@ QWidget *QuestionsPage::buildControlCard()
     progress->setObjectName(u"statusProgress"_s);
     progress->setRange(0, 0);
     progress->setTextVisible(false);
-    progress->setFixedSize(72, 6);
+    // An import counts rows of the file: the bar takes the banner's width so its progress can be read.
+    progress->setFixedHeight(6);
+    progress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_statusProgress = progress;
     m_statusText = createPlainLabel(chromeFont(this, 14, QFont::DemiBold), tokens.primary, m_statusBanner);
     m_statusText->setObjectName(u"statusText"_s);
-    banner->addWidget(progress);
-    banner->addWidget(m_statusText, 1);
+    banner->addWidget(m_statusText);
+    banner->addWidget(progress, 1);
     m_statusBanner->setAutoFillBackground(true);
     QPalette bannerPalette = m_statusBanner->palette();
     bannerPalette.setColor(QPalette::Window, tokens.primarySubtle);
