@@ -5,6 +5,7 @@
 #include "platform/backend/rest_query.h"
 #include "platform/errors/app_error.h"
 #include "platform/json/lenient_json.h"
+#include "platform/text/isolated_text.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -103,7 +104,7 @@ void writeAtomically(const QString &path, const QByteArray &content)
 void ensureFolder(const QString &folder)
 {
     if (!AppFolders::ensureFolder(folder))
-        throw AppError(u"تعذر إنشاء مجلد النسخ الاحتياطية: "_s + folder);
+        throw AppError(u"تعذر إنشاء مجلد النسخ الاحتياطية: "_s + isolateLeftToRight(QDir::toNativeSeparators(folder)));
 }
 
 QCoro::Task<QJsonArray> selectCardEntries(BackendClient &backend, QStringList cardIds)

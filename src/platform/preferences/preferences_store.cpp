@@ -1,6 +1,7 @@
 #include "platform/preferences/preferences_store.h"
 
 #include "platform/errors/app_error.h"
+#include "platform/text/isolated_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,7 +51,8 @@ void PreferencesStore::sync()
 {
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
-        throw AppError(u"تعذر حفظ الإعدادات المحلية في الملف %1"_s.arg(QDir::toNativeSeparators(m_filePath)));
+        throw AppError(
+            u"تعذر حفظ الإعدادات المحلية في الملف %1"_s.arg(isolateLeftToRight(QDir::toNativeSeparators(m_filePath))));
 }
 
 // The INI file keeps every scalar as text, so each reader accepts the text form of its type.
@@ -102,7 +104,7 @@ std::optional<QStringList> PreferencesStore::toTextList(const QVariant &stored)
     case QMetaType::QStringList:
         return stored.toStringList();
     case QMetaType::QString:
-        return QStringList{stored.toString()};   // a one-entry list reads back as its only text
+        return QStringList{stored.toString()}; // a one-entry list reads back as its only text
     case QMetaType::QVariantList: {
         QStringList texts;
         const QVariantList items = stored.toList();
@@ -114,7 +116,7 @@ std::optional<QStringList> PreferencesStore::toTextList(const QVariant &stored)
         return texts;
     }
     case QMetaType::UnknownType:
-        return QStringList();         // an empty list is written as an invalid value
+        return QStringList(); // an empty list is written as an invalid value
     default:
         return std::nullopt;
     }

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void aLaterBackupInTheSameSecondReplacesTheEarlier();
     void aFailedWriteLeavesTheEarlierBackupWhole();
     void withoutASignedInUserNothingIsWritten();
+    void aFolderThatCannotBeMadeIsNamedReadably();
 
 private:
     void seedTeacher();
@@ -380,6 +381,30 @@ void UserBackupServiceTest::withoutASignedInUserNothingIsWritten()
         QCOMPARE(error.message(), u"لم يتم العثور على المستخدم الحالي"_s);
     }
     QVERIFY(!QFileInfo::exists(settings.backupDirectory));
+}
+
+void UserBackupServiceTest::aFolderThatCannotBeMadeIsNamedReadably()
+{
+    const TestUser newcomer = awaitTask(m_backend->createUser());
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(newcomer));
+    QTemporaryDir root;
+    // A file stands where the folder's parent should be, so the folder cannot be made.
+    QFile blocker(root.filePath(u"ملف"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    UserBackupService service(session->client());
+    UserBackupSettings settings;
+    settings.backupDirectory = root.filePath(u"ملف/نسخ"_s);
+
+    try {
+        awaitTask(service.createBackup(settings));
+        QFAIL("a folder under a file cannot be made");
+    } catch (const AppError &error) {
+        // The path sits between isolates, so the Arabic sentence around it cannot reorder its parts.
+        QCOMPARE(error.message(),
+                 u"تعذر إنشاء مجلد النسخ الاحتياطية: \u2066"_s + QDir::toNativeSeparators(settings.backupDirectory)
+                     + u"\u2069"_s);
+    }
 }
 
 QTEST_GUILESS_MAIN(UserBackupServiceTest)

@@ -251,7 +251,7 @@ void AdminConfigRulesTest::pagesAndLabels()
     entry.actorEmail = u"a@b.c"_s;
     QCOMPARE(entry.actorLabel(), u"a@b.c"_s);
     entry.actorName = u"منى"_s;
-    QCOMPARE(entry.actorLabel(), u"منى • a@b.c"_s);
+    QCOMPARE(entry.actorLabel(), u"منى • \u2066a@b.c\u2069"_s);
     QCOMPARE(AdminAuditLog::formatShortDate(QDate(2026, 3, 5)), u"05-03-2026"_s);
     QCOMPARE(AdminAuditLog::formatDateTime(std::nullopt), u"—"_s);
 
@@ -349,10 +349,10 @@ void AdminConfigRulesTest::supportLines()
     AdminSupportTicket ticket;
     ticket.requesterEmail = u"t@school.example"_s;
     QCOMPARE(AdminSupport::cardRequesterLine(ticket), u"t@school.example"_s);
-    QCOMPARE(AdminSupport::dialogRequesterLine(ticket), u"مستخدم • t@school.example"_s);
+    QCOMPARE(AdminSupport::dialogRequesterLine(ticket), u"مستخدم • \u2066t@school.example\u2069"_s);
     ticket.requesterName = u"منى"_s;
     ticket.requesterEmail.clear();
-    QCOMPARE(AdminSupport::cardRequesterLine(ticket), u"منى • "_s);
+    QCOMPARE(AdminSupport::cardRequesterLine(ticket), u"منى • \u2066\u2069"_s);
     QCOMPARE(AdminSupport::statusLabel(u"lost"_s), u"مفتوحة"_s);
     QCOMPARE(AdminSupport::priorityLabel(u"lost"_s), u"عادية"_s);
     QCOMPARE(AdminSupport::authorLabel({u"inbound"_s, u"admin"_s, u"x@y.z"_s, {}}), u"الدعم الفني"_s);

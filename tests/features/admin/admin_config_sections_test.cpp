@@ -201,7 +201,8 @@ void AdminConfigSectionsTest::programSettingsSaveTheAddressAndShowWhoSavedIt()
     QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isSaving(), 15000);
     QVERIFY(shown(*host.messages).contains(u"تم حفظ إعدادات البرنامج."_s));
     QCOMPARE(section->emailField()->text(), u"desk@school.example"_s);
-    QVERIFY2(section->lastUpdateLabel()->text().contains(u"  •  بواسطة حساب اختبار • "_s + m_admin->email),
+    QVERIFY2(section->lastUpdateLabel()->text().contains(u"  •  بواسطة حساب اختبار • \u2066"_s + m_admin->email
+                                                         + u"\u2069"_s),
              qPrintable(section->lastUpdateLabel()->text()));
 
     // Typed over, then restored from the backend.

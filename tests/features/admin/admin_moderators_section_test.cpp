@@ -113,7 +113,7 @@ void AdminModeratorsSectionTest::appointsSwitchesAndRevokesAModerator()
     if (QTest::currentTestFailed())
         return;
     AdminModeratorsSection &section = *opened.section;
-    const QString label = name + u" • "_s + moderator.email;
+    const QString label = name + u" • \u2066"_s + moderator.email + u"\u2069"_s;
 
     opened.app->dialogs().setDialogHandler([&moderator](QDialog *dialog) {
         auto *editor = qobject_cast<ModeratorEditorDialog *>(dialog);

@@ -252,7 +252,7 @@ void AdminPeopleRowsTest::readsAdministratorsAndCandidatesTolerantly()
         {"email": "no-id@example.com"}
     ])"));
     QCOMPARE(candidates.size(), 2);
-    QCOMPARE(candidates.at(0).label(), u"منى • c1@example.com"_s);
+    QCOMPARE(candidates.at(0).label(), u"منى • \u2066c1@example.com\u2069"_s);
     QCOMPARE(candidates.at(1).label(), u"c2@example.com"_s);
     QVERIFY(AdminAdministratorRows::candidates(QJsonValue(u"[]"_s)).isEmpty());
 }

@@ -267,7 +267,7 @@ void QuestionSourceRecordsTest::userSummaryLabel_data()
     QTest::addColumn<QStringList>("labels");
 
     QTest::newRow("name and mail") << rows(R"([{"id": "a", "email": "a@x.com", "full_name": " سارة "}])")
-                                   << QStringList{u"سارة • a@x.com"_s};
+                                   << QStringList{u"سارة • \u2066a@x.com\u2069"_s};
     QTest::newRow("spaces-only name gives the mail")
         << rows(R"([{"id": "a", "email": "a@x.com", "full_name": "   "}])") << QStringList{u"a@x.com"_s};
     QTest::newRow("name alone") << rows(R"([{"id": "a", "email": null, "full_name": "سارة"}])")

@@ -1,5 +1,7 @@
 #include "features/admin/domain/admin_administrator_account.h"
 
+#include "platform/text/isolated_text.h"
+
 using namespace Qt::StringLiterals;
 
 QString AdminAdministratorAccount::roleLabel() const
@@ -9,7 +11,7 @@ QString AdminAdministratorAccount::roleLabel() const
 
 QString AdminAdministratorCandidate::label() const
 {
-    return fullName.isEmpty() ? email : fullName + u" • "_s + email;
+    return fullName.isEmpty() ? email : fullName + u" • "_s + isolateLeftToRight(email);
 }
 
 namespace AdminAdministrators {

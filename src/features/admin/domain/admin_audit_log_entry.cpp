@@ -1,6 +1,7 @@
 #include "features/admin/domain/admin_audit_log_entry.h"
 
 #include "platform/json/iso_date_time.h"
+#include "platform/text/isolated_text.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -11,7 +12,7 @@ using namespace Qt::StringLiterals;
 QString AdminAuditLogEntry::actorLabel() const
 {
     if (!actorName.isEmpty() && !actorEmail.isEmpty())
-        return actorName + u" • "_s + actorEmail;
+        return actorName + u" • "_s + isolateLeftToRight(actorEmail);
     if (!actorName.isEmpty())
         return actorName;
     if (!actorEmail.isEmpty())

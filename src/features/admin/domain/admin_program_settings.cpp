@@ -1,5 +1,7 @@
 #include "features/admin/domain/admin_program_settings.h"
 
+#include "platform/text/isolated_text.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -7,7 +9,7 @@ using namespace Qt::StringLiterals;
 QString AdminProgramSettings::updatedByLabel() const
 {
     if (!updatedByName.isEmpty() && !updatedByEmail.isEmpty())
-        return updatedByName + u" • "_s + updatedByEmail;
+        return updatedByName + u" • "_s + isolateLeftToRight(updatedByEmail);
     if (!updatedByName.isEmpty())
         return updatedByName;
     if (!updatedByEmail.isEmpty())

@@ -1,5 +1,7 @@
 #include "features/admin/domain/admin_support_ticket.h"
 
+#include "platform/text/isolated_text.h"
+
 using namespace Qt::StringLiterals;
 
 namespace AdminSupport {
@@ -56,12 +58,13 @@ QString authorLabel(const AdminSupportMessage &message)
 QString cardRequesterLine(const AdminSupportTicket &ticket)
 {
     return ticket.requesterName.isEmpty() ? ticket.requesterEmail
-                                          : ticket.requesterName + u" • "_s + ticket.requesterEmail;
+                                          : ticket.requesterName + u" • "_s + isolateLeftToRight(ticket.requesterEmail);
 }
 
 QString dialogRequesterLine(const AdminSupportTicket &ticket)
 {
-    return (ticket.requesterName.isEmpty() ? u"مستخدم"_s : ticket.requesterName) + u" • "_s + ticket.requesterEmail;
+    return (ticket.requesterName.isEmpty() ? u"مستخدم"_s : ticket.requesterName) + u" • "_s
+        + isolateLeftToRight(ticket.requesterEmail);
 }
 
 } // namespace AdminSupport

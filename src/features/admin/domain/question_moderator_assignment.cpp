@@ -1,5 +1,7 @@
 #include "features/admin/domain/question_moderator_assignment.h"
 
+#include "platform/text/isolated_text.h"
+
 using namespace Qt::StringLiterals;
 
 QString QuestionModeratorAssignment::roleLabel() const
@@ -10,7 +12,7 @@ QString QuestionModeratorAssignment::roleLabel() const
 QString AdminUserSummary::label() const
 {
     if (!fullName.isEmpty() && !email.isEmpty())
-        return fullName + u" • "_s + email;
+        return fullName + u" • "_s + isolateLeftToRight(email);
     if (!fullName.isEmpty())
         return fullName;
     if (!email.isEmpty())

@@ -13,8 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QChar leftToRightIsolate(0x2066);
-constexpr QChar popDirectionalIsolate(0x2069);
 const char *followsTextDirection = "zelvoraFollowsTextDirection";
 
 Qt::Alignment horizontalAlignment(const QString &text, Qt::LayoutDirection pageDirection)
@@ -52,11 +50,6 @@ bool takesWheelOnlyWhenFocused(const QObject *object)
 }
 
 } // namespace
-
-QString isolateLeftToRight(const QString &value)
-{
-    return leftToRightIsolate + value + popDirectionalIsolate;
-}
 
 Qt::LayoutDirection readingDirection(const QString &text, Qt::LayoutDirection pageDirection)
 {

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "platform/text/isolated_text.h"
+
 #include <QObject>
 #include <QString>
 
 class QCoreApplication;
 class QLabel;
 class QWidget;
-
-// A left-to-right value (a path, an e-mail address, a number with its sign) set inside a sentence, wrapped in Unicode
-// isolates so that an Arabic sentence around it cannot reorder its parts: "تم التصدير إلى " + isolateLeftToRight(path).
-QString isolateLeftToRight(const QString &value);
 
 // The direction a text reads in: its first strong letter's, or the page's when it has none ("+2", "15", "").
 Qt::LayoutDirection readingDirection(const QString &text, Qt::LayoutDirection pageDirection);
