@@ -84,6 +84,7 @@ private Q_SLOTS:
     void theListsReloadCannotChangeWhatThePageShows();
     void aReviewWalksTheCardToItsCompletion();
     void aReviewShowsEachAnswerAndMarksItsOptions();
+    void aReviewPutsDigitOnlyTextsWhereArabicStarts();
     void aReviewOfAnEmptyOrUnreadableCardSaysSo();
 
 private:
@@ -467,6 +468,36 @@ void QuestionCardDetailsPagesTest::aReviewShowsEachAnswerAndMarksItsOptions()
     click(review, u"showAnswerButton"_s);
     QCOMPARE(labelText(review, u"answerText"_s), u"محفوظة"_s);
     QCOMPARE(labelText(review, u"positionText"_s), u"4 من 4"_s);
+}
+
+void QuestionCardDetailsPagesTest::aReviewPutsDigitOnlyTextsWhereArabicStarts()
+{
+    QuestionCard card = scopeCard(m_scope, m_teacher.id, m_prefix + u"_digits"_s, thisYear);
+    seedCards(*m_backend, {card});
+    seedQuestion(m_prefix + u"_qd"_s, u"15 + 3"_s, u"multiple_choice"_s, u"+2"_s,
+                 {{u"+2"_s}, {u"-3"_s}, {u"ثمانية"_s}});
+    seedEntries(*m_backend,
+                {QuestionCardEntry{m_prefix + u"_ed"_s, card.id, m_prefix + u"_qd"_s, m_scope.subject, u"+2"_s, 1}});
+
+    auto *review = new QuestionCardReviewPage(card, *m_controller);
+    detach(&m_app->navigator(), m_app->navigator().push(review));
+    QTRY_VERIFY(!review->state().isLoading());
+    click(review, u"showAnswerButton"_s);
+
+    // A text without a strong letter sits at the right of this right-to-left page, as the Arabic one does.
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignAbsolute;
+    const auto horizontal = [](const QLabel *label) {
+        return label->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute);
+    };
+    QCOMPARE(horizontal(review->findChild<QLabel *>(u"questionText"_s)), right);
+    QCOMPARE(horizontal(review->findChild<QLabel *>(u"answerText"_s)), right);
+    QStringList texts;
+    for (QWidget *tile : review->findChildren<QWidget *>(u"option"_s)) {
+        const QLabel *text = tile->findChild<QLabel *>(u"optionText"_s);
+        texts.append(text->text());
+        QCOMPARE(horizontal(text), right);
+    }
+    QCOMPARE(texts, (QStringList{u"+2"_s, u"-3"_s, u"ثمانية"_s}));
 }
 
 void QuestionCardDetailsPagesTest::aReviewOfAnEmptyOrUnreadableCardSaysSo()

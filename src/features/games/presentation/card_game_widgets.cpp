@@ -4,6 +4,7 @@
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_tappable_card.h"
+#include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -258,7 +259,8 @@ void CardOptionsPanel::setOptions(const QStringList &options)
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     for (qsizetype index = 0; index < options.size(); ++index) {
         const QString text = options.at(index);
-        auto *content = new QWidget;
+        // Made inside the panel so that its texts take the panel's direction before the card adopts it.
+        auto *content = new QWidget(this);
         auto *row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
@@ -271,9 +273,10 @@ void CardOptionsPanel::setOptions(const QStringList &options)
         QPalette badgePalette = badge->palette();
         badgePalette.setColor(QPalette::Window, tokens.primarySubtle);
         badge->setPalette(badgePalette);
-        QLabel *label = cardGameLabel(this, text, AppFontSize::label, QFont::Bold, tokens.textPrimary, content);
+        QLabel *label = cardGameLabel(this, {}, AppFontSize::label, QFont::Bold, tokens.textPrimary, content);
         label->setObjectName(u"optionText"_s);
         label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        setReadingText(label, text);
         auto *touch = new QLabel(content);
         touch->setPixmap(makeAppIcon(AppIcon::touch, tokens.textMuted).pixmap(20, 20));
         row->addWidget(badge, 0, Qt::AlignTop);

@@ -8,6 +8,7 @@
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
 
@@ -123,9 +124,9 @@ QWidget *CardRevealDialog::buildFace()
         categoryLabel->setObjectName(u"category"_s);
         column->addWidget(categoryLabel);
     }
-    QLabel *text = cardGameLabel(this, request.question.text, AppFontSize::displayLarge, QFont::Black,
-                                 tokens.textPrimary);
+    QLabel *text = cardGameLabel(this, {}, AppFontSize::displayLarge, QFont::Black, tokens.textPrimary, this);
     text->setObjectName(u"questionText"_s);
+    setReadingText(text, request.question.text);
     column->addWidget(text);
 
     if (m_controller->questionHasOptions()) {

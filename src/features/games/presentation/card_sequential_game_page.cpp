@@ -10,6 +10,7 @@
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
 
@@ -260,7 +261,7 @@ void CardSequentialGamePage::refresh()
         const QString category = question->sourceCategory.trimmed();
         m_category->setText(u"المجال: "_s + question->sourceCategory);
         m_category->setVisible(!category.isEmpty());
-        m_questionText->setText(question->text);
+        setReadingText(m_questionText, question->text);
         m_options->setOptions(m_controller->options());
         m_answerBox->label()->setText(u"الإجابة الصحيحة: "_s + m_controller->correctAnswer());
     }

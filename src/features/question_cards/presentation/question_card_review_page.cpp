@@ -11,6 +11,7 @@
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -350,7 +351,7 @@ void QuestionCardReviewPage::render()
     m_unitBadgeText->setText(hasUnit ? u"الوحدة "_s + question->unit : QString());
     m_subjectBadge->setText(m_state.card().subject);
     m_number->setText(QString::number(position));
-    m_questionText->setText(question ? question->text : QuestionCardContent::missingQuestionText);
+    setReadingText(m_questionText, question ? question->text : QuestionCardContent::missingQuestionText);
 
     const QList<QuestionOption> options = question ? question->options : QList<QuestionOption>();
     while (m_options.size() < options.size()) {
@@ -379,7 +380,7 @@ void QuestionCardReviewPage::render()
         }
     }
 
-    m_answerText->setText(answer.isEmpty() ? u"غير محددة"_s : answer);
+    setReadingText(m_answerText, answer.isEmpty() ? u"غير محددة"_s : answer);
     const int answerIndex = m_state.isAnswerVisible() ? answerPage : revealPage;
     const bool sameEntry = m_shownEntry == m_state.entryIndex();
     if (m_answerArea->currentIndex() != answerIndex) {
@@ -397,7 +398,7 @@ void QuestionCardReviewPage::render()
 void QuestionCardReviewPage::renderOption(const OptionTile &option, const QString &text, bool correct)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    option.text->setText(text);
+    setReadingText(option.text, text);
     option.tile->setProperty("markedCorrect", correct);
     setTint(option.tile, correct ? correctFill : tokens.surfaceAlt);
     QPixmap mark(22, 22);

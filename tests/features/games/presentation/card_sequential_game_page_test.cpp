@@ -59,6 +59,7 @@ private Q_SLOTS:
     void aDoubleClickOnAJudgeButtonJudgesOneQuestion();
     void anOptionTappedJudgesAndShowsTheNextQuestion();
     void anEmptyListAnnouncesNoQuestions();
+    void digitOnlyTextsSitBesideTheirNumbers();
 
 private:
     CardSequentialGamePage *openPage(QList<Question> questions, CardGameSettings settings);
@@ -227,6 +228,38 @@ void CardSequentialGamePageTest::anOptionTappedJudgesAndShowsTheNextQuestion()
     click(u"toggleOptions"_s);
     QTest::mouseClick(shownRow(m_page, u"option3"_s), Qt::LeftButton);
     QCOMPARE(labelText(m_page, u"resultLine"_s), u"تمت الإجابة عن 2 من 2 • صحيح 1 • خطأ 1"_s);
+}
+
+void CardSequentialGamePageTest::digitOnlyTextsSitBesideTheirNumbers()
+{
+    Question question = cardQuestion(u"d"_s, QuestionType::multipleChoice, u"+2"_s);
+    question.text = u"15 + 3"_s;
+    const QStringList options{u"+2"_s, u"-3"_s, u"18"_s, u"ثمانية"_s};
+    for (const QString &text : options)
+        question.options.append(QuestionOption{QString(), text, text == u"+2"});
+    CardGameSettings settings;
+    settings.showOptionsInitially = true;
+    openPage({question}, settings);
+    click(u"startRound"_s);
+
+    // Without a strong letter a label would put its text at the far left, away from the option's number.
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignAbsolute;
+    const auto horizontal = [](const QLabel *label) {
+        return label->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute);
+    };
+    QCOMPARE(horizontal(m_page->findChild<QLabel *>(u"questionText"_s)), right);
+    QStringList shownTexts;
+    for (int row = 1; row <= options.size(); ++row) {
+        AppTappableCard *card = shownRow(m_page, u"option%1"_s.arg(row));
+        QVERIFY(card);
+        const QLabel *text = card->findChild<QLabel *>(u"optionText"_s);
+        shownTexts.append(text->text());
+        QCOMPARE(horizontal(text), right);
+    }
+    shownTexts.sort();
+    QStringList expected = options;
+    expected.sort();
+    QCOMPARE(shownTexts, expected);
 }
 
 void CardSequentialGamePageTest::anEmptyListAnnouncesNoQuestions()
