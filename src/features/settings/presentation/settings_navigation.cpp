@@ -3,6 +3,7 @@
 #include "features/settings/presentation/settings_parts.h"
 #include "platform/async/timer_clock.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -177,6 +178,10 @@ SettingsNavigationItem::SettingsNavigationItem(SettingsSection section, QWidget 
     row->addWidget(m_tile, 0, Qt::AlignVCenter);
     row->addLayout(texts, 1);
     row->addWidget(m_dot, 0, Qt::AlignVCenter);
+    // The current section's title is in the theme's dark primary, which a theme change made here replaces.
+    followTheme(this, [this](const AppThemeTokens &tokens) {
+        setLabelColor(m_title, m_current ? tokens.primaryDark : tokens.textPrimary);
+    });
 }
 
 SettingsNavigationItem::~SettingsNavigationItem() = default;
@@ -344,9 +349,15 @@ SettingsCompactHeader::SettingsCompactHeader(QWidget *parent)
     m_choice->setItemDelegate(new SectionEntryDelegate(m_choice));
     for (SettingsSection section : allSettingsSections()) {
         const SettingsSectionMeta &meta = settingsSectionMeta(section);
-        m_choice->addItem(makeAppIcon(meta.icon, tokens.primary), meta.shortTitle, int(section));
+        m_choice->addItem(meta.shortTitle, int(section));
         m_choice->setItemData(m_choice->count() - 1, settingsGroupMeta(meta.group).title, groupTitleRole);
     }
+    followTheme(this, [choice = m_choice](const AppThemeTokens &tokens) {
+        for (int index = 0; index < choice->count(); ++index) {
+            const auto section = SettingsSection(choice->itemData(index).toInt());
+            choice->setItemIcon(index, makeAppIcon(settingsSectionMeta(section).icon, tokens.primary));
+        }
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 16, 18, 16);

@@ -4,6 +4,7 @@
 #include "features/settings/presentation/settings_screen_state.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -39,9 +40,12 @@ SoundVolumeCard::SoundVolumeCard(AppIcon icon, const QString &title, const QStri
     m_percent->setAlignment(Qt::AlignCenter);
     m_percent->setMinimumWidth(56);
     m_percent->setAutoFillBackground(true);
-    QPalette chip = m_percent->palette();
-    chip.setColor(QPalette::Window, tokens.primarySoft);
-    m_percent->setPalette(chip);
+    followTheme(this, [percent = m_percent](const AppThemeTokens &theme) {
+        QPalette chip = percent->palette();
+        chip.setColor(QPalette::WindowText, theme.primaryDark);
+        chip.setColor(QPalette::Window, theme.primarySoft);
+        percent->setPalette(chip);
+    });
     m_percent->setContentsMargins(8, 4, 8, 4);
 
     auto *texts = new QVBoxLayout;

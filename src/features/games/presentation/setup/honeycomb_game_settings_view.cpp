@@ -12,6 +12,7 @@
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_selection_card.h"
 #include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -72,7 +73,15 @@ QString percent(double volume)
     return QString::number(std::lround(volume * 100));
 }
 
-QWidget *sectionCard(const QWidget *owner, const QString &title, const QString &explanation, QVBoxLayout *&body)
+using ThemeColor = QColor AppThemeTokens::*;
+
+// A label in one of the theme's colours, coloured again when the theme changes.
+void followThemeColor(QWidget *owner, QLabel *label, ThemeColor color)
+{
+    followTheme(owner, [label, color](const AppThemeTokens &tokens) { setLabelColor(label, tokens.*color); });
+}
+
+QWidget *sectionCard(QWidget *owner, const QString &title, const QString &explanation, QVBoxLayout *&body)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(owner->palette());
     auto *content = new QWidget;
@@ -89,31 +98,50 @@ QWidget *sectionCard(const QWidget *owner, const QString &title, const QString &
     heading->addWidget(titleLabel);
     heading->addWidget(explanationLabel);
     body->addLayout(heading);
+    followThemeColor(owner, titleLabel, &AppThemeTokens::textPrimary);
+    followThemeColor(owner, explanationLabel, &AppThemeTokens::textSecondary);
     return new AppSectionCard(content, QMargins(sectionPadding, sectionPadding, sectionPadding, sectionPadding));
 }
 
-QLabel *plainText(const QWidget *owner, const QString &text, const QColor &color, int size = AppFontSize::body,
+QLabel *plainText(QWidget *owner, const QString &text, ThemeColor color, int size = AppFontSize::body,
                   QFont::Weight weight = QFont::Normal)
 {
-    QLabel *label = createPlainLabel(chromeFont(owner, size, weight), color, nullptr);
+    QLabel *label = createPlainLabel(chromeFont(owner, size, weight), QColor(), nullptr);
     label->setText(text);
+    followThemeColor(owner, label, color);
     return label;
 }
 
-NoteBox *tintedNote(AppIcon icon, const QString &text, const QColor &color, qreal fill, qreal border)
+NoteBox *tintedNote(QWidget *owner, AppIcon icon, const QString &text, ThemeColor color, qreal fill, qreal border)
 {
-    return new NoteBox(icon, text, color, blendOver(color, fill, Qt::white), withAlpha(color, border));
+    auto *note = new NoteBox(icon, text, QColor(), QColor(), QColor());
+    followTheme(owner, [note, icon, color, fill, border](const AppThemeTokens &tokens) {
+        const QColor tint = tokens.*color;
+        note->setLook(icon, tint, blendOver(tint, fill, Qt::white), withAlpha(tint, border));
+    });
+    return note;
 }
 
 // A note on the theme's primary tint, without a border.
-NoteBox *primaryNote(AppIcon icon, const QString &text, const AppThemeTokens &tokens)
+NoteBox *primaryNote(QWidget *owner, AppIcon icon, const QString &text)
 {
-    return new NoteBox(icon, text, tokens.primary, tokens.primarySubtle, QColor());
+    auto *note = new NoteBox(icon, text, QColor(), QColor(), QColor());
+    followTheme(owner, [note, icon](const AppThemeTokens &tokens) {
+        note->setLook(icon, tokens.primary, tokens.primarySubtle, QColor());
+    });
+    return note;
 }
 
-NoteBox *neutralNote(const QString &text, const AppThemeTokens &tokens)
+void setNeutralLook(NoteBox *note, AppIcon icon, const AppThemeTokens &tokens)
 {
-    return new NoteBox(AppIcon::none, text, tokens.textSecondary, tokens.surfaceAlt, tokens.border);
+    note->setLook(icon, tokens.textSecondary, tokens.surfaceAlt, tokens.border);
+}
+
+NoteBox *neutralNote(QWidget *owner, const QString &text, AppIcon icon = AppIcon::none)
+{
+    auto *note = new NoteBox(icon, text, QColor(), QColor(), QColor());
+    followTheme(owner, [note, icon](const AppThemeTokens &tokens) { setNeutralLook(note, icon, tokens); });
+    return note;
 }
 
 } // namespace
@@ -137,7 +165,8 @@ HoneycombGameSettingsView::HoneycombGameSettingsView(HoneycombGameSettingsContro
     layout->addWidget(buildSoundsSection());
     layout->addWidget(buildActionsCard());
     layout->addStretch(1);
-    showState();
+    // The usage note and the distribution box take their colours with the state they show.
+    followTheme(this, [this](const AppThemeTokens &) { showState(); });
 }
 
 void HoneycombGameSettingsView::showState()
@@ -156,11 +185,11 @@ void HoneycombGameSettingsView::showState()
 
 QWidget *HoneycombGameSettingsView::buildErrorCard()
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_errorText = plainText(this, QString(), tokens.danger, AppFontSize::bodyLarge, QFont::Bold);
+    m_errorText = plainText(this, QString(), &AppThemeTokens::danger, AppFontSize::bodyLarge, QFont::Bold);
     m_errorText->setObjectName(u"errorText"_s);
-    auto *card = new AppSectionCard(m_errorText, QMargins(sectionPadding, 16, sectionPadding, 16),
-                                    blendOver(tokens.danger, 0.06, tokens.surface));
+    auto *card = new AppSectionCard(m_errorText, QMargins(sectionPadding, 16, sectionPadding, 16));
+    followTheme(
+        this, [card](const AppThemeTokens &tokens) { card->setColor(blendOver(tokens.danger, 0.06, tokens.surface)); });
     card->setObjectName(u"errorCard"_s);
     m_errorCard = card;
     return card;
@@ -170,17 +199,16 @@ QWidget *HoneycombGameSettingsView::buildErrorCard()
 
 QWidget *HoneycombGameSettingsView::buildSourceSection()
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     QVBoxLayout *body = nullptr;
     QWidget *card = sectionCard(
         this, u"1. مصدر الأسئلة"_s,
         u"المصادر الإضافية التي يديرها البرنامج لا تظهر هنا إلا عندما تكون متاحة لهذا الحساب."_s, body);
     card->setObjectName(u"sourceSection"_s);
 
-    m_activeSubjectBox = primaryNote(AppIcon::school, QString(), tokens);
+    m_activeSubjectBox = primaryNote(this, AppIcon::school, QString());
     m_activeSubjectBox->setObjectName(u"activeSubjectBox"_s);
     body->addWidget(m_activeSubjectBox);
-    m_generalSourceBox = primaryNote(AppIcon::globe, u"هذا مصدر عام مستقل عن المادة النشطة."_s, tokens);
+    m_generalSourceBox = primaryNote(this, AppIcon::globe, u"هذا مصدر عام مستقل عن المادة النشطة."_s);
     m_generalSourceBox->setObjectName(u"generalSourceBox"_s);
     body->addWidget(m_generalSourceBox);
 
@@ -194,14 +222,16 @@ QWidget *HoneycombGameSettingsView::buildSourceSection()
     m_countRing = busyRing(18);
     countRow->addWidget(m_countRing);
     m_countIcon = new QLabel;
-    m_countIcon->setPixmap(makeAppIcon(AppIcon::quiz, tokens.primary).pixmap(20, 20));
+    followTheme(this, [icon = m_countIcon](const AppThemeTokens &tokens) {
+        icon->setPixmap(makeAppIcon(AppIcon::quiz, tokens.primary).pixmap(20, 20));
+    });
     countRow->addWidget(m_countIcon);
-    m_countLine = plainText(this, QString(), tokens.textPrimary, AppFontSize::body, QFont::DemiBold);
+    m_countLine = plainText(this, QString(), &AppThemeTokens::textPrimary, AppFontSize::body, QFont::DemiBold);
     m_countLine->setObjectName(u"countLine"_s);
     countRow->addWidget(m_countLine, 1);
     body->addLayout(countRow);
 
-    m_usageLogNote = plainText(this, QString(), tokens.textSecondary, AppFontSize::small);
+    m_usageLogNote = plainText(this, QString(), &AppThemeTokens::textSecondary, AppFontSize::small);
     m_usageLogNote->setObjectName(u"usageLogNote"_s);
     body->addWidget(m_usageLogNote);
     return card;
@@ -270,7 +300,6 @@ void HoneycombGameSettingsView::showSources()
 
 QWidget *HoneycombGameSettingsView::buildUnitsSection()
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     QVBoxLayout *body = nullptr;
     QWidget *card = sectionCard(this, u"2. الوحدات"_s,
                                 u"اختر وحدة أو عدة وحدات، أو اترك «الكل» لتستخدم جميع وحدات المصدر الحالي."_s, body);
@@ -278,7 +307,7 @@ QWidget *HoneycombGameSettingsView::buildUnitsSection()
 
     m_unitsRing = busyRing(24);
     body->addWidget(m_unitsRing);
-    m_unitsNote = plainText(this, QString(), tokens.textSecondary);
+    m_unitsNote = plainText(this, QString(), &AppThemeTokens::textSecondary);
     m_unitsNote->setObjectName(u"unitsNote"_s);
     body->addWidget(m_unitsNote);
 
@@ -327,7 +356,6 @@ void HoneycombGameSettingsView::showUnits()
 
 QWidget *HoneycombGameSettingsView::buildBoardSection()
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     QVBoxLayout *body = nullptr;
     QWidget *card = sectionCard(
         this, u"3. نوع اللوحة وحجمها"_s,
@@ -335,7 +363,7 @@ QWidget *HoneycombGameSettingsView::buildBoardSection()
         body);
     card->setObjectName(u"boardSection"_s);
 
-    m_forcedBoardBox = primaryNote(AppIcon::adminShield, QString(), tokens);
+    m_forcedBoardBox = primaryNote(this, AppIcon::adminShield, QString());
     m_forcedBoardBox->setObjectName(u"forcedBoardBox"_s);
     body->addWidget(m_forcedBoardBox);
 
@@ -376,7 +404,7 @@ QWidget *HoneycombGameSettingsView::buildBoardSection()
     }
     body->addWidget(sizes);
 
-    m_distributionBox = neutralNote(QString(), tokens);
+    m_distributionBox = new NoteBox(AppIcon::none, QString(), QColor(), QColor(), QColor()); // coloured by showBoard
     m_distributionBox->setObjectName(u"distributionBox"_s);
     body->addWidget(m_distributionBox);
     return card;
@@ -404,7 +432,7 @@ void HoneycombGameSettingsView::showBoard()
         m_distributionBox->setLook(AppIcon::error, tokens.warning, blendOver(tokens.warning, 0.09, Qt::white),
                                    withAlpha(tokens.warning, 0.45));
     else
-        m_distributionBox->setLook(AppIcon::none, tokens.textSecondary, tokens.surfaceAlt, tokens.border);
+        setNeutralLook(m_distributionBox, AppIcon::none, tokens);
     m_distributionBox->setText(distribution);
     m_distributionBox->setVisible(!distribution.isEmpty());
 }
@@ -413,7 +441,6 @@ void HoneycombGameSettingsView::showBoard()
 
 QWidget *HoneycombGameSettingsView::buildModeSection()
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     QVBoxLayout *body = nullptr;
     QWidget *card = sectionCard(this, u"4. وضع اللعب والوقت"_s,
                                 u"الوقت يحدد هنا فقط، أما تشغيل المؤقت وإيقافه فيتم من داخل شاشة اللعب."_s, body);
@@ -437,14 +464,13 @@ QWidget *HoneycombGameSettingsView::buildModeSection()
     body->addWidget(grid);
 
     m_fastestNote = primaryNote(
-        AppIcon::help,
-        u"يحدد المقدم الفريق الأسرع من زري الفريقين. عند خطأ الفريق الأول ينتقل السؤال للفريق الآخر، وإذا أخفق الفريقان يتغير السؤال وتبدأ منافسة الأسرع من جديد."_s,
-        tokens);
+        this, AppIcon::help,
+        u"يحدد المقدم الفريق الأسرع من زري الفريقين. عند خطأ الفريق الأول ينتقل السؤال للفريق الآخر، وإذا أخفق الفريقان يتغير السؤال وتبدأ منافسة الأسرع من جديد."_s);
     body->addWidget(m_fastestNote);
 
     auto *timeRow = new QHBoxLayout;
     timeRow->setSpacing(12);
-    m_timeTitle = plainText(this, QString(), tokens.textPrimary, AppFontSize::bodyLarge, QFont::Bold);
+    m_timeTitle = plainText(this, QString(), &AppThemeTokens::textPrimary, AppFontSize::bodyLarge, QFont::Bold);
     m_timeTitle->setObjectName(u"timeTitle"_s);
     m_timeTitle->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     m_time = new QComboBox;
@@ -467,7 +493,7 @@ QWidget *HoneycombGameSettingsView::buildModeSection()
     m_individualNote = plainText(
         this,
         u"يبدأ وقت الجولة تلقائيًا عند اختيار أول خلية، ثم يستمر دون إعادة ضبط حتى اكتمال المسار أو انتهاء الوقت."_s,
-        tokens.textSecondary, AppFontSize::small);
+        &AppThemeTokens::textSecondary, AppFontSize::small);
     body->addWidget(m_individualNote);
     return card;
 }
@@ -493,12 +519,11 @@ QWidget *HoneycombGameSettingsView::buildNumberChoice(const QString &title, cons
                                                       const QList<int> &values, QList<AppChoiceChip *> &chips,
                                                       void (*apply)(HoneycombGameSettings &, int))
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *block = new QWidget;
     auto *layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(plainText(this, title, tokens.textPrimary, AppFontSize::bodyLarge, QFont::Bold));
+    layout->addWidget(plainText(this, title, &AppThemeTokens::textPrimary, AppFontSize::bodyLarge, QFont::Bold));
     auto *chipRow = new QWidget;
     auto *flow = new AppFlowLayout(8, 8, chipRow);
     for (const int value : values) {
@@ -518,7 +543,6 @@ QWidget *HoneycombGameSettingsView::buildNumberChoice(const QString &title, cons
 
 QWidget *HoneycombGameSettingsView::buildRoundsSection()
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     QVBoxLayout *body = nullptr;
     QWidget *card = sectionCard(this, u"5. الجولات والخلايا الذهبية"_s,
                                 u"الخلايا الذهبية مخفية في أوضاع الفرق، ولا تظهر حاليًا في الوضع الفردي."_s, body);
@@ -530,7 +554,7 @@ QWidget *HoneycombGameSettingsView::buildRoundsSection()
                                      [](HoneycombGameSettings &settings, int value) { settings.rounds = value; }),
                    1);
     m_goldenOffBox = neutralNote(
-        u"الوضع الفردي: الخلايا الذهبية متوقفة حاليًا. أبقينا التصميم قابلًا لإضافتها مستقبلًا."_s, tokens);
+        this, u"الوضع الفردي: الخلايا الذهبية متوقفة حاليًا. أبقينا التصميم قابلًا لإضافتها مستقبلًا."_s);
     m_goldenOffBox->setObjectName(u"goldenOffBox"_s);
     row->addWidget(m_goldenOffBox, 1);
     m_goldenBlock = buildNumberChoice(
@@ -540,9 +564,9 @@ QWidget *HoneycombGameSettingsView::buildRoundsSection()
     body->addLayout(row);
 
     m_goldenRewardsBox = tintedNote(
-        AppIcon::sparkles,
+        this, AppIcon::sparkles,
         u"عند اكتشاف خلية ذهبية والإجابة عنها صحيحة: تلوين خلية، أو إزالة خلية للخصم، أو وضع درع متحرك على خلية مملوكة. في نظام الأدوار لا تنهي المكافأة دور الفريق."_s,
-        tokens.warning, 0.09, 0.45);
+        &AppThemeTokens::warning, 0.09, 0.45);
     m_goldenRewardsBox->setObjectName(u"goldenRewardsBox"_s);
     body->addWidget(m_goldenRewardsBox);
     return card;
@@ -565,7 +589,6 @@ void HoneycombGameSettingsView::showRounds()
 
 QWidget *HoneycombGameSettingsView::buildSoundsSection()
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     QVBoxLayout *body = nullptr;
     QWidget *card = sectionCard(
         this, u"6. أصوات اللعبة"_s,
@@ -575,27 +598,25 @@ QWidget *HoneycombGameSettingsView::buildSoundsSection()
     const UserSoundSettings &sound = m_controller.soundSettings();
     NoteBox *box = nullptr;
     if (sound.enabled) {
-        box = tintedNote(AppIcon::speaker,
+        box = tintedNote(this, AppIcon::speaker,
                          u"أصوات البرنامج مفعلة\nالمؤثرات: "_s + percent(sound.effectsVolume) + u"٪  •  دقات المؤقت: "_s
                              + percent(sound.timerVolume) + u"٪"_s,
-                         tokens.success, 0.08, 0.3);
+                         &AppThemeTokens::success, 0.08, 0.3);
     } else {
-        box = new NoteBox(AppIcon::speakerOff,
-                          u"أصوات البرنامج متوقفة\nيمكن تفعيل الصوت وتحديد مستواه من الإعدادات ← الأصوات."_s,
-                          tokens.textSecondary, tokens.surfaceAlt, tokens.border);
+        box = neutralNote(this, u"أصوات البرنامج متوقفة\nيمكن تفعيل الصوت وتحديد مستواه من الإعدادات ← الأصوات."_s,
+                          AppIcon::speakerOff);
     }
     box->setObjectName(u"soundsBox"_s);
     body->addWidget(box);
     body->addWidget(plainText(
         this,
         u"لا يوجد مفتاح صوت منفصل داخل خلية التحدي الآن. إعدادات الصوت العامة هي المصدر الوحيد المعتمد لجميع الألعاب."_s,
-        tokens.textSecondary, AppFontSize::small));
+        &AppThemeTokens::textSecondary, AppFontSize::small));
     return card;
 }
 
 QWidget *HoneycombGameSettingsView::buildActionsCard()
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *buttons = new QWidget;
     auto *row = new QHBoxLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
@@ -611,7 +632,8 @@ QWidget *HoneycombGameSettingsView::buildActionsCard()
     }
     connect(m_startButton, &QAbstractButton::clicked, this, &HoneycombGameSettingsView::startRequested);
     connect(m_saveButton, &QAbstractButton::clicked, this, &HoneycombGameSettingsView::saveRequested);
-    auto *card = new AppSectionCard(buttons, QMargins(sectionPadding, 16, sectionPadding, 16), tokens.primarySubtle);
+    auto *card = new AppSectionCard(buttons, QMargins(sectionPadding, 16, sectionPadding, 16));
+    followTheme(this, [card](const AppThemeTokens &tokens) { card->setColor(tokens.primarySubtle); });
     card->setObjectName(u"actionsCard"_s);
     return card;
 }

@@ -10,12 +10,15 @@
 #include "platform/backend/backend_client.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
 #include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_selection_card.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
+#include "theme/app_theme_tokens.h"
+#include "theme/theme_palette.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -72,6 +75,7 @@ private Q_SLOTS:
     void soundsShowAsTheyWereWhenThePageOpened();
     void savingHoldsBothButtonsAndConfirms();
     void closingThePageWhileItLoadsIsHarmless();
+    void theColoursFollowAThemeChangeWhileThePageIsOpen();
 
 private:
     void openServices(const QUrl &url);
@@ -605,6 +609,31 @@ void HoneycombGameSettingsPageTest::closingThePageWhileItLoadsIsHarmless()
     // A second page loads in full; the first one's reads, answered meanwhile, must have found it gone.
     openPage();
     QCOMPARE(text(u"countLine"_s), countLine(2, 2));
+}
+
+void HoneycombGameSettingsPageTest::theColoursFollowAThemeChangeWhileThePageIsOpen()
+{
+    chooseActiveSubject();
+    seedQuestions(u"bank"_s, 2);
+    openPage();
+    auto *actions = m_page->findChild<AppSectionCard *>(u"actionsCard"_s);
+    auto *subject = m_page->findChild<NoteBox *>(u"activeSubjectBox"_s);
+    auto *count = m_page->findChild<QLabel *>(u"countLine"_s);
+    QVERIFY(actions && subject && count);
+    const AppThemeTokens before = AppThemeTokens::fromPalette(m_page->palette());
+    QCOMPARE(actions->effectiveColor(), before.primarySubtle);
+
+    // A theme change reaches the open page as a palette change; nothing is rebuilt for it.
+    const AppThemeTokens next = AppThemeTokens::forPrimary(QColor(0x00, 0x7A, 0x5E));
+    QVERIFY(next.primary != before.primary);
+    QPalette palette = m_page->palette();
+    applyThemeTokensToPalette(next, palette);
+    m_page->setPalette(palette);
+
+    QCOMPARE(actions->effectiveColor(), next.primarySubtle);
+    QCOMPARE(subject->label()->palette().color(QPalette::WindowText), next.primary);
+    QCOMPARE(count->palette().color(QPalette::WindowText), next.textPrimary);
+    QCOMPARE(m_page->findChild<QLabel *>(u"countLine"_s), count);
 }
 
 QTEST_MAIN(HoneycombGameSettingsPageTest)
