@@ -136,10 +136,12 @@ void AuthDiagnosticsDialogTest::showsTheBodyAsPlainTextAndCopiesItWhole()
     auto *body = dialog.findChild<QLabel *>(u"diagnosticsBody"_s);
     QVERIFY(body);
     QCOMPARE(body->textFormat(), Qt::PlainText);
-    // On screen the version alone carries a left-to-right mark, so that "1.0.0+61" reads in order.
-    QVERIFY(body->text().startsWith(u"الإصدار: \u200E"_s + appVersionDetailText()));
-    QCOMPARE(QString(body->text()).remove(QChar(0x200E)), dialog.bodyText());
-    QVERIFY(body->text().contains(u"آخر خطأ تقني: <b>not bold</b>"_s));
+    // On screen the version carries a left-to-right mark, so that "1.0.0+61" reads in order, and every other value
+    // sits in an isolate, so that a Latin message with brackets reads as written after its Arabic label.
+    QVERIFY(body->text().startsWith(u"الإصدار: \u200E"_s + appVersionDetailText() + u'\n'));
+    QCOMPARE(QString(body->text()).remove(QChar(0x200E)).remove(QChar(0x2068)).remove(QChar(0x2069)),
+             dialog.bodyText());
+    QVERIFY(body->text().contains(u"آخر خطأ تقني: \u2068<b>not bold</b>\u2069\n"_s));
 
     dialog.findChild<QPushButton *>(u"copyButton"_s)->click();
     QCOMPARE(QApplication::clipboard()->text(), dialog.bodyText());

@@ -20,7 +20,28 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString versionLabel = u"الإصدار: "_s;
+
+// The body as shown. After an Arabic label the digits of "1.0.0+61" would split at the "+" and show as "61+1.0.0":
+// a left-to-right mark keeps them in order. Every other value sits in a first-strong isolate, so that an English
+// message with brackets or an address ("… (http://…/recover)") reads as written and an Arabic one stays Arabic.
+// The copied text stays as composed.
+QString shownBody(const QString &body)
+{
+    QStringList lines = body.split(u'\n');
+    for (QString &line : lines) {
+        if (line.startsWith(versionLabel)) {
+            line.insert(versionLabel.size(), QChar(0x200E));
+            continue;
+        }
+        const qsizetype separator = line.indexOf(u": "_s);
+        if (separator < 0)
+            continue;
+        line.insert(separator + 2, QChar(0x2068));
+        line.append(QChar(0x2069));
+    }
+    return lines.join(u'\n');
 }
+} // namespace
 
 AuthDiagnosticsDialog::AuthDiagnosticsDialog(const AuthServiceProbeResult &probe,
                                              const AuthDiagnosticSnapshot &snapshot, bool hasSession, QWidget *parent)
@@ -65,9 +86,7 @@ AuthDiagnosticsDialog::AuthDiagnosticsDialog(const AuthServiceProbeResult &probe
     bodyFont.setPixelSize(14);
     auto *body = createPlainLabel(bodyFont, QColor(0x1B1D29), m_card);
     body->setObjectName(u"diagnosticsBody"_s);
-    // After an Arabic label the digits of "1.0.0+61" would split at the "+" and show as "61+1.0.0"; a
-    // left-to-right mark keeps them in order on screen, while the copied text stays as composed.
-    body->setText(QString(m_body).replace(versionLabel, versionLabel + QChar(0x200E)));
+    body->setText(shownBody(m_body));
     body->setMaximumWidth(maxBodyWidth);
     // Every line to the right, also those that begin with Latin text.
     body->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
