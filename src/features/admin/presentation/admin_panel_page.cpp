@@ -254,11 +254,8 @@ QWidget *AdminPanelPage::buildSections()
     m_navigationEntries->addStretch(1);
     auto *scroll = new AppScrollArea;
     scroll->setObjectName(u"navigationScroll"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(list);
     list->setAutoFillBackground(false); // setWidget() turned it on
     auto *navigationLayout = new QVBoxLayout(m_navigation);
@@ -289,10 +286,7 @@ QWidget *AdminPanelPage::buildSections()
 
     m_sectionScroll = new AppScrollArea;
     m_sectionScroll->setObjectName(u"sectionScroll"_s);
-    m_sectionScroll->setWidgetResizable(true);
-    m_sectionScroll->setFrameShape(QFrame::NoFrame);
     m_sectionScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_sectionScroll->viewport()->setAutoFillBackground(false);
 
     m_sectionsLayout = new QBoxLayout(QBoxLayout::LeftToRight, page);
     m_sectionsLayout->setContentsMargins(0, 0, 0, 0);

@@ -134,7 +134,6 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     listLayout->addStretch(1);
     auto *box = new AppScrollArea(m_subjectsBlock);
     box->setObjectName(u"subjectsBox"_s);
-    box->setWidgetResizable(true);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setFrameShape(QFrame::StyledPanel);
     box->setWidget(list);
@@ -170,8 +169,6 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     form->addStretch(1);
 
     auto *scroll = new AppScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
 

@@ -284,8 +284,6 @@ void QuestionSourceDialog::build()
     form->addStretch(1);
 
     auto *scroll = new AppScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
 

@@ -101,10 +101,7 @@ CardFlipGamePage::CardFlipGamePage(CardGameSettings settings, QList<Question> qu
     column->addStretch(1);
     auto *scroll = new AppScrollArea;
     scroll->setObjectName(u"gameScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(content);
     content->setAutoFillBackground(false);
     setChild(scroll);

@@ -71,10 +71,7 @@ CardRevealDialog::CardRevealDialog(CardRevealRequest request, TimerClock &clock,
     setPalette(windowPalette);
     setAutoFillBackground(true);
 
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(buildFace());
     m_scroll->widget()->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(this);

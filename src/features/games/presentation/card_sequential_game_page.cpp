@@ -67,10 +67,7 @@ CardSequentialGamePage::CardSequentialGamePage(CardGameSettings settings, QList<
     column->addStretch(1);
     auto *scroll = new AppScrollArea;
     scroll->setObjectName(u"gameScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(content);
     content->setAutoFillBackground(false);
     setChild(scroll);

@@ -56,10 +56,7 @@ protected:
 QScrollArea *plainScrollArea(QWidget *parent)
 {
     auto *area = new AppScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->viewport()->setAutoFillBackground(false);
     area->setAutoFillBackground(false);
     return area;
 }

@@ -44,13 +44,10 @@ HoneycombModalOverlay::HoneycombModalOverlay(int maxCardWidth, QWidget *parent)
     column->addLayout(row);
     column->addStretch(1);
 
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setAutoFillBackground(false);
-    m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(content);
-    content->setAutoFillBackground(false);                  // setWidget turns it on
+    content->setAutoFillBackground(false); // setWidget turns it on
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -100,9 +97,7 @@ void HoneycombModalOverlay::paintEvent(QPaintEvent *)
     paintBehindCard(painter);
 }
 
-void HoneycombModalOverlay::paintBehindCard(QPainter &)
-{
-}
+void HoneycombModalOverlay::paintBehindCard(QPainter &) {}
 
 void HoneycombModalOverlay::mousePressEvent(QMouseEvent *event)
 {

@@ -69,8 +69,6 @@ HomeScreen::HomeScreen(HomePagesServices services, std::optional<QString> resetN
     columnLayout->addWidget(m_dashboard, 100);
     columnLayout->addStretch(1);
     m_scroll->setWidget(column);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette page = column->palette();
     page.setColor(QPalette::Window, HomeColors::pageBackground);

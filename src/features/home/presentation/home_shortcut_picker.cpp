@@ -83,8 +83,6 @@ HomeShortcutPicker::HomeShortcutPicker(const QList<AppMainSection> &current, QWi
     listLayout->addStretch(1);
 
     auto *scroll = new AppScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(list);
 
     auto *cancelButton = new QPushButton(u"إلغاء"_s, this);

@@ -340,8 +340,6 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
     errorLayout->addWidget(m_errorLabel);
     errorLayout->addWidget(retry, 0, Qt::AlignLeading);
     auto *errorScroll = new AppScrollArea;
-    errorScroll->setWidgetResizable(true);
-    errorScroll->setFrameShape(QFrame::NoFrame);
     auto *errorHolder = new QWidget;
     auto *errorHolderLayout = new QVBoxLayout(errorHolder);
     errorHolderLayout->setContentsMargins(4, 4, 4, 4);
@@ -349,7 +347,6 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
     errorHolderLayout->addStretch(1);
     errorScroll->setWidget(errorHolder);
     errorHolder->setAutoFillBackground(false);
-    errorScroll->viewport()->setAutoFillBackground(false);
     m_body->insertWidget(errorPage, errorScroll);
 
     auto *empty = new QWidget;

@@ -159,8 +159,6 @@ ReviewHistoryDialog::ReviewHistoryDialog(const QList<QuestionModerationEvent> &e
         }
         listLayout->addStretch(1);
         auto *scroll = new AppScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidget(list);
         contentLayout->addWidget(scroll);
     }

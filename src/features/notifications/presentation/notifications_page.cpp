@@ -230,8 +230,6 @@ NotificationsPage::NotificationsPage(NotificationPagesServices services, QWidget
     m_body->addWidget(new QWidget); // the empty state, rebuilt per section
     auto *scroll = new AppScrollArea;
     scroll->setObjectName(u"notificationsList"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     m_list = new QWidget;
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(4, 4, 4, 4);
@@ -239,7 +237,6 @@ NotificationsPage::NotificationsPage(NotificationPagesServices services, QWidget
     scroll->setWidget(m_list);
     // The cards stand on the page's own background; setWidget() turned the fill on.
     m_list->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
     m_body->addWidget(scroll);
     m_loadState = new AppLoadStateCard(m_body, content);
 

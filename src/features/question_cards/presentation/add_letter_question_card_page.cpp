@@ -146,8 +146,6 @@ AddLetterQuestionCardPage::AddLetterQuestionCardPage(QuestionCardsController &co
     panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     auto *scroll = new AppScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(16, 24, 16, 24);
@@ -161,7 +159,6 @@ AddLetterQuestionCardPage::AddLetterQuestionCardPage(QuestionCardsController &co
     contentColumn->addStretch(1);
     scroll->setWidget(content);
     content->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

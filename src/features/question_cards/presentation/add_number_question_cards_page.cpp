@@ -164,8 +164,6 @@ AddNumberQuestionCardsPage::AddNumberQuestionCardsPage(QuestionCardsController &
     setLayoutDirection(Qt::RightToLeft);
 
     auto *scroll = new AppScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     auto *shell = new AppPageShell(u"إنشاء بطاقات مرقمة"_s, u"أربع خطوات واضحة لإنشاء البطاقات من أسئلتك الحالية."_s,
                                    scroll, AppIcon::stackedCards, 980, true, this);
@@ -207,7 +205,6 @@ AddNumberQuestionCardsPage::AddNumberQuestionCardsPage(QuestionCardsController &
     column->addStretch(1);
     scroll->setWidget(content);
     content->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
 
     connect(&m_state, &AddNumberQuestionCardsPageState::changed, this, &AddNumberQuestionCardsPage::render);
     connect(&m_state, &AddNumberQuestionCardsPageState::messageRequested, this,

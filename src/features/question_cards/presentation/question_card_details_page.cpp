@@ -156,11 +156,8 @@ QuestionCardDetailsPage::QuestionCardDetailsPage(QuestionCard card, QuestionCard
     contentColumn->addStretch(1);
     m_scroll = new AppScrollArea;
     m_scroll->setObjectName(u"detailsScroll"_s);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(content);
     content->setAutoFillBackground(false);
-    m_scroll->viewport()->setAutoFillBackground(false);
     m_body->insertWidget(contentPage, m_scroll);
 
     auto *shell = new AppPageShell(u"تفاصيل البطاقة"_s, u"اعرض البطاقة الفعلية أو ابدأ جلسة مراجعة سؤالًا بعد سؤال."_s,

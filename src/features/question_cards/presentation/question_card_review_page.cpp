@@ -261,11 +261,8 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
         contentColumn->addLayout(navigation);
         contentColumn->addStretch(1);
         auto *scroll = new AppScrollArea(review);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidget(content);
         content->setAutoFillBackground(false);
-        scroll->viewport()->setAutoFillBackground(false);
         auto *reviewColumn = new QVBoxLayout(review);
         reviewColumn->setContentsMargins(0, 0, 0, 0);
         reviewColumn->addWidget(scroll);

@@ -48,8 +48,6 @@ QuestionCardsPage::QuestionCardsPage(QuestionCardPagesServices services, QWidget
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
     auto *scroll = new AppScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     auto *shell = new AppPageShell(u"بطاقات الأسئلة"_s, u"أنشئ بطاقاتك ونظمها للوصول السريع إلى الأسئلة المناسبة."_s,
                                    scroll, AppIcon::stackedCards, 1180, true, this);
@@ -135,7 +133,6 @@ QuestionCardsPage::QuestionCardsPage(QuestionCardPagesServices services, QWidget
     scroll->setWidget(content);
     // The cards stand on the page's own background; setWidget() turned the fill on.
     content->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
 
     connect(&m_state, &QuestionCardsPageState::changed, this, &QuestionCardsPage::render);
     connect(&m_state, &QuestionCardsPageState::messageRequested, this, [this](const QuestionCardsMessage &message) {

@@ -61,10 +61,7 @@ AddQuestionPage::AddQuestionPage(QuestionPagesServices services, std::optional<Q
     setLayoutDirection(Qt::RightToLeft);
 
     auto *scroll = new AppScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *holder = new QWidget;
     auto *holderLayout = new QVBoxLayout(holder);
     holderLayout->setContentsMargins(4, 4, 4, 12);

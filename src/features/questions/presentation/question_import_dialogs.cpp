@@ -105,10 +105,7 @@ QuestionImportReportDialog::QuestionImportReportDialog(const QuestionImportResul
 
     auto *scroll = new AppScrollArea(this);
     scroll->setObjectName(u"reportScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(content);
     scroll->setMinimumHeight(qMin(content->sizeHint().height(), 460));
     scroll->setMaximumHeight(460);

@@ -65,10 +65,7 @@ QuestionsPage::QuestionsPage(QuestionPagesServices services, QWidget *parent)
     // of both being squeezed into what the controls leave over.
     m_pageScroll = new AppScrollArea;
     m_pageScroll->setObjectName(u"pageScroll"_s);
-    m_pageScroll->setWidgetResizable(true);
-    m_pageScroll->setFrameShape(QFrame::NoFrame);
     m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_pageScroll->viewport()->setAutoFillBackground(false);
     m_pageScroll->setWidget(content);
     content->setAutoFillBackground(false);
     m_pageScroll->viewport()->installEventFilter(this);

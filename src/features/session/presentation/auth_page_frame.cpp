@@ -63,10 +63,7 @@ AuthPageFrame::AuthPageFrame(QString title, int maxCardWidth, bool scrollPage, Q
     layout->addWidget(titleBar);
     if (scrollPage) {
         auto *scroll = new AppScrollArea(this);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
         scroll->setWidget(body);
         // The page paints its own colour; setWidget() turned the content's fill on.
         body->setAutoFillBackground(false);

@@ -157,10 +157,7 @@ LoginScreen::LoginScreen(SessionPagesServices services, QWidget *parent)
     // Brand and card side by side on wide windows, stacked on narrow ones; centred and scrollable.
     auto *scroll = new AppScrollArea(this);
     scroll->setObjectName(u"loginScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *rowHolder = new QWidget;
     m_row = new QBoxLayout(QBoxLayout::LeftToRight, rowHolder);
     m_row->setContentsMargins(0, 0, 0, 0);

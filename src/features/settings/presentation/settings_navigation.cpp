@@ -283,10 +283,7 @@ SettingsNavigation::SettingsNavigation(QWidget *parent)
     column->addStretch(1);
 
     auto *scroll = new AppScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(list);
     list->setAutoFillBackground(false); // setWidget turned it on; the panel paints its own
     auto *layout = new QVBoxLayout(this);

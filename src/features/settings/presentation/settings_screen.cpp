@@ -52,10 +52,7 @@ SettingsScreen::SettingsScreen(SettingsPagesServices services, QWidget *parent)
     m_compactHeader = new SettingsCompactHeader(m_body);
     m_scroll = new AppScrollArea(m_body);
     m_scroll->setObjectName(u"sectionScroll"_s);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
     m_bodyLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_body);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_bodyLayout->setSpacing(20);

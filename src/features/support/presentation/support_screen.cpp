@@ -49,8 +49,6 @@ QScrollArea *scrollingColumn(QWidget *column, const QString &name)
 {
     auto *scroll = new AppScrollArea;
     scroll->setObjectName(name);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(column);
     return scroll;
 }

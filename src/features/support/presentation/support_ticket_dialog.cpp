@@ -104,8 +104,6 @@ SupportTicketDialog::SupportTicketDialog(SupportTicketRepository &repository, Su
     m_messagesLayout->addStretch(1);
     auto *scroll = new AppScrollArea;
     scroll->setObjectName(u"messagesArea"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(messages);
     m_loadState = new AppLoadStateCard(scroll, content);
 

@@ -144,11 +144,8 @@ UpdateAvailableDialog::UpdateAvailableDialog(UpdateManifest manifest, UpdateServ
 
     auto *scroll = new AppScrollArea(this);
     scroll->setObjectName(u"updateScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
 
     // Actions at the end of the row: "لاحقًا" before the filled button.

@@ -226,13 +226,9 @@ AppMainSidebar::AppMainSidebar(QWidget *parent)
     listLayout->addStretch(1);
 
     m_scrollArea->setObjectName(u"entryScrollArea"_s);
-    m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setWidget(list);
-    // Transparent, so the panel's gradient shows through the list.
-    m_scrollArea->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
+    list->setAutoFillBackground(false); // transparent, so the panel's gradient shows through the list
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 16, 12, 16);

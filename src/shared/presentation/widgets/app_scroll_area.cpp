@@ -1,5 +1,13 @@
 #include "shared/presentation/widgets/app_scroll_area.h"
 
+AppScrollArea::AppScrollArea(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    viewport()->setAutoFillBackground(false);
+}
+
 void AppScrollArea::showEvent(QShowEvent *event)
 {
     QScrollArea::showEvent(event);

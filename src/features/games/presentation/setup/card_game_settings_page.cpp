@@ -113,10 +113,7 @@ CardGameSettingsPage::CardGameSettingsPage(GamePagesServices services, QWidget *
     setObjectName(u"cardGameSettingsPage"_s);
 
     m_scroll->setObjectName(u"settingsScroll"_s);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
     m_loadState->setContent(m_scroll);
     m_loadState->showLoading();
     setChild(m_loadState);

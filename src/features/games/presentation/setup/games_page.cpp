@@ -50,10 +50,7 @@ GamesPage::GamesPage(GamePagesServices services, HoneycombRoundPortalFactory por
 
     auto *scroll = new AppScrollArea;
     scroll->setObjectName(u"gamesScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(content);
     content->setAutoFillBackground(false); // the page's own background shows through
     setChild(scroll);
