@@ -13,6 +13,8 @@
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_selection_card.h"
 #include "support/fake_file_picker.h"
+#include "theme/app_theme_tokens.h"
+#include "theme/theme_palette.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -84,6 +86,7 @@ private Q_SLOTS:
     void theTimerVolumeReadsItsPercentAndSnapsWhenMoved();
     void aFolderChosenAndABackupCreatedFromTheSection();
     void aTeacherChoosesSavesAndActivatesSubjects();
+    void theThemeColoursFollowAChangeMadeWhileOpen();
 
 private:
     std::unique_ptr<TestBackend> m_backend;
@@ -440,6 +443,49 @@ void SettingsScreenTest::aTeacherChoosesSavesAndActivatesSubjects()
     QTRY_VERIFY(view->selectedBoxes().at(1)->findChild<QWidget *>(u"activeBadge"_s));
     QVERIFY(view->selectedBoxes().at(0)->findChild<AppSecondaryButton *>(u"activateButton"_s));
     QCOMPARE(view->summaryValues(), QStringList({stage, grade, period}));
+}
+
+void SettingsScreenTest::theThemeColoursFollowAChangeMadeWhileOpen()
+{
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    FakeFilePicker picker;
+    SettingsScreen screen(settingsServices(fixture, picker));
+    showWide(screen);
+    QTRY_VERIFY(localSectionsLoaded(screen.state()));
+    screen.selectSection(SettingsSection::sounds);
+    auto *sounds = qobject_cast<SoundSettingsView *>(screen.sectionView());
+    QVERIFY(sounds);
+    QLabel *currentTitle = nullptr;
+    for (QLabel *label : screen.navigation()->item(SettingsSection::sounds)->findChildren<QLabel *>()) {
+        if (label->text() == settingsSectionMeta(SettingsSection::sounds).shortTitle)
+            currentTitle = label;
+    }
+    QVERIFY(currentTitle);
+    auto *percent = sounds->timerCard()->findChild<QLabel *>(u"volumePercent"_s);
+    QComboBox *choice = screen.compactHeader()->sectionChoice();
+    const AppThemeTokens before = AppThemeTokens::fromPalette(screen.palette());
+    QCOMPARE(currentTitle->palette().color(QPalette::WindowText), before.primaryDark);
+
+    // The theme chosen in this screen applies at once, to the screen itself too.
+    const AppThemeTokens next = AppThemeTokens::forPrimary(QColor(0x00, 0x7A, 0x5E));
+    QVERIFY(next.primaryDark != before.primaryDark);
+    QPalette palette = screen.palette();
+    applyThemeTokensToPalette(next, palette);
+    screen.setPalette(palette);
+
+    QCOMPARE(currentTitle->palette().color(QPalette::WindowText), next.primaryDark);
+    QCOMPARE(percent->palette().color(QPalette::WindowText), next.primaryDark);
+    QCOMPARE(percent->palette().color(QPalette::Window), next.primarySoft);
+    const QImage icon = choice->itemIcon(0).pixmap(48, 48).toImage();
+    bool drawnInTheNewPrimary = false;
+    for (int y = 0; y < icon.height() && !drawnInTheNewPrimary; ++y) {
+        for (int x = 0; x < icon.width() && !drawnInTheNewPrimary; ++x)
+            drawnInTheNewPrimary = icon.pixelColor(x, y).alpha() == 255
+                && icon.pixelColor(x, y).rgb() == next.primary.rgb();
+    }
+    QVERIFY(drawnInTheNewPrimary);
 }
 
 QTEST_MAIN(SettingsScreenTest)

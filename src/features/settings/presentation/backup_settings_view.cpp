@@ -96,7 +96,7 @@ BackupSettingsView::BackupSettingsView(SettingsScreenState &state, QWidget *pare
     controls->addWidget(m_create, 0, Qt::AlignTrailing);
     finish();
 
-    auto *note = new SettingsMessageCard(tokens.primary, AppIcon::shield, u"نسخة محلية إضافية"_s,
+    auto *note = new SettingsMessageCard(std::nullopt, AppIcon::shield, u"نسخة محلية إضافية"_s,
                                          u"قاعدة البيانات تبقى المصدر الرئيسي. النسخة المحلية وسيلة حماية إضافية "
                                          u"لأسئلتك وبطاقاتك. استعادة نسخة احتياطية إلى الحساب ستضاف في المرحلة التالية "
                                          u"بعد اختبار إنشاء النسخ."_s,

@@ -358,7 +358,7 @@ void SettingsSaveButtons::setState(bool dirty, bool saving, bool blocked)
 
 // ---- SettingsMessageCard ----
 
-SettingsMessageCard::SettingsMessageCard(const QColor &color, AppIcon icon, const QString &title,
+SettingsMessageCard::SettingsMessageCard(std::optional<QColor> color, AppIcon icon, const QString &title,
                                          const QString &message, const QString &actionLabel, QWidget *parent)
     : QWidget(parent)
     , m_color(color)
@@ -410,7 +410,7 @@ void SettingsMessageCard::paintEvent(QPaintEvent *)
     const AppThemeTokens tokens = tokensOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_color, 1.2));
+    painter.setPen(QPen(m_color.value_or(tokens.primary), 1.2));
     painter.setBrush(tokens.surface);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), AppRadius::card, AppRadius::card);
 }

@@ -159,7 +159,8 @@ class SettingsMessageCard : public QWidget
     Q_OBJECT
 
 public:
-    SettingsMessageCard(const QColor &color, AppIcon icon, const QString &title, const QString &message,
+    // Without a colour the card takes the theme's primary when it paints, so it follows a theme change.
+    SettingsMessageCard(std::optional<QColor> color, AppIcon icon, const QString &title, const QString &message,
                         const QString &actionLabel = {}, QWidget *parent = nullptr);
 
     QString title() const;
@@ -173,7 +174,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QColor m_color;
+    std::optional<QColor> m_color;
     QLabel *m_title;
     QLabel *m_message;
     AppSecondaryButton *m_action = nullptr;

@@ -123,8 +123,7 @@ SoundSettingsView::SoundSettingsView(SettingsScreenState &state, QWidget *parent
                                   u"على السؤال."_s,
                                   controls);
     m_timer->setObjectName(u"timerVolume"_s);
-    const QColor primary = AppThemeTokens::fromPalette(palette()).primary;
-    auto *note = new SettingsMessageCard(primary, AppIcon::info, QString(),
+    auto *note = new SettingsMessageCard(std::nullopt, AppIcon::info, QString(),
                                          u"هذا هو المكان الوحيد للتحكم في تشغيل أصوات البرنامج ومستوياتها. أزيل مفتاح "
                                          u"الصوت المنفصل من إعدادات خلية التحدي حتى لا تتعارض الإعدادات."_s,
                                          {}, controls);
