@@ -28,32 +28,15 @@
 using namespace Qt::StringLiterals;
 namespace Rules = HoneycombSetupRules;
 
-namespace {
+using namespace SetupWidgets;
 
-constexpr int sectionPadding = 20;
-constexpr int cardGap = 12;
+namespace {
 
 const QString lockedUnitsNote = u"هذا المصدر مستقل عن الوحدات الدراسية، لذلك ستُستخدم جميع أسئلته المتاحة مباشرة."_s;
 const QString noUnitsNote = u"لا توجد وحدات متاحة في المصدر الحالي."_s;
 const QString syncedLogNote = u"سجل عدم التكرار محفوظ لهذا الحساب محليًا وعلى السحابة."_s;
 const QString localLogNote =
     u"سجل عدم التكرار محفوظ على هذا الجهاز. نفّذ SQL الخاص بـ Batch 40 لتفعيله للحساب عبر الأجهزة."_s;
-
-// A ring over a faint track, turning while something loads.
-AppSpinner *busyRing(int size)
-{
-    const qreal line = std::max(2.0, size / 8.0);
-    auto *ring = new AppSpinner(size, line, line);
-    ring->setTracked(true);
-    return ring;
-}
-
-AppChoiceChip *choiceChip(const QString &label, const QString &name, QWidget *parent)
-{
-    auto *chip = new AppChoiceChip(label, AppChoiceChip::Look::outlined, parent);
-    chip->setObjectName(name);
-    return chip;
-}
 
 AppIcon sourceIcon(const QString &code)
 {
@@ -71,77 +54,6 @@ AppIcon sourceIcon(const QString &code)
 QString percent(double volume)
 {
     return QString::number(std::lround(volume * 100));
-}
-
-using ThemeColor = QColor AppThemeTokens::*;
-
-// A label in one of the theme's colours, coloured again when the theme changes.
-void followThemeColor(QWidget *owner, QLabel *label, ThemeColor color)
-{
-    followTheme(owner, [label, color](const AppThemeTokens &tokens) { setLabelColor(label, tokens.*color); });
-}
-
-QWidget *sectionCard(QWidget *owner, const QString &title, const QString &explanation, QVBoxLayout *&body)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(owner->palette());
-    auto *content = new QWidget;
-    body = new QVBoxLayout(content);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(12);
-    QLabel *titleLabel = createPlainLabel(chromeFont(owner, AppFontSize::heading, QFont::Black), tokens.textPrimary,
-                                          content);
-    titleLabel->setText(title);
-    QLabel *explanationLabel = createPlainLabel(chromeFont(owner, AppFontSize::body), tokens.textSecondary, content);
-    explanationLabel->setText(explanation);
-    auto *heading = new QVBoxLayout;
-    heading->setSpacing(4);
-    heading->addWidget(titleLabel);
-    heading->addWidget(explanationLabel);
-    body->addLayout(heading);
-    followThemeColor(owner, titleLabel, &AppThemeTokens::textPrimary);
-    followThemeColor(owner, explanationLabel, &AppThemeTokens::textSecondary);
-    return new AppSectionCard(content, QMargins(sectionPadding, sectionPadding, sectionPadding, sectionPadding));
-}
-
-QLabel *plainText(QWidget *owner, const QString &text, ThemeColor color, int size = AppFontSize::body,
-                  QFont::Weight weight = QFont::Normal)
-{
-    QLabel *label = createPlainLabel(chromeFont(owner, size, weight), QColor(), nullptr);
-    label->setText(text);
-    followThemeColor(owner, label, color);
-    return label;
-}
-
-NoteBox *tintedNote(QWidget *owner, AppIcon icon, const QString &text, ThemeColor color, qreal fill, qreal border)
-{
-    auto *note = new NoteBox(icon, text, QColor(), QColor(), QColor());
-    followTheme(owner, [note, icon, color, fill, border](const AppThemeTokens &tokens) {
-        const QColor tint = tokens.*color;
-        note->setLook(icon, tint, blendOver(tint, fill, Qt::white), withAlpha(tint, border));
-    });
-    return note;
-}
-
-// A note on the theme's primary tint, without a border.
-NoteBox *primaryNote(QWidget *owner, AppIcon icon, const QString &text)
-{
-    auto *note = new NoteBox(icon, text, QColor(), QColor(), QColor());
-    followTheme(owner, [note, icon](const AppThemeTokens &tokens) {
-        note->setLook(icon, tokens.primary, tokens.primarySubtle, QColor());
-    });
-    return note;
-}
-
-void setNeutralLook(NoteBox *note, AppIcon icon, const AppThemeTokens &tokens)
-{
-    note->setLook(icon, tokens.textSecondary, tokens.surfaceAlt, tokens.border);
-}
-
-NoteBox *neutralNote(QWidget *owner, const QString &text, AppIcon icon = AppIcon::none)
-{
-    auto *note = new NoteBox(icon, text, QColor(), QColor(), QColor());
-    followTheme(owner, [note, icon](const AppThemeTokens &tokens) { setNeutralLook(note, icon, tokens); });
-    return note;
 }
 
 } // namespace
@@ -187,9 +99,7 @@ QWidget *HoneycombGameSettingsView::buildErrorCard()
 {
     m_errorText = plainText(this, QString(), &AppThemeTokens::danger, AppFontSize::bodyLarge, QFont::Bold);
     m_errorText->setObjectName(u"errorText"_s);
-    auto *card = new AppSectionCard(m_errorText, QMargins(sectionPadding, 16, sectionPadding, 16));
-    followTheme(
-        this, [card](const AppThemeTokens &tokens) { card->setColor(blendOver(tokens.danger, 0.06, tokens.surface)); });
+    QWidget *card = errorCard(this, m_errorText);
     card->setObjectName(u"errorCard"_s);
     m_errorCard = card;
     return card;

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void startSavesSilentlyAndOpensTheModesPage();
     void startWhileSignedOutOpensNoGame();
     void aFailingSourceLoadShowsItsMessageAtTheTop();
+    void editsUpdateTheShownWidgetsInPlace();
 
 private:
     void openFixture(const QUrl &url = {});
@@ -272,6 +273,44 @@ void CardGameSettingsPageTest::aFailingSourceLoadShowsItsMessageAtTheTop()
     QCOMPARE(labelText(u"availableLine"_s), u"المتاح حاليًا: 0 سؤال"_s);
     child<QAbstractButton>(u"startGame"_s)->click();
     QTRY_COMPARE(AppMessageBar::of(m_page)->text(), u"اختر مصدر أسئلة متاحًا قبل بدء اللعبة."_s);
+}
+
+void CardGameSettingsPageTest::editsUpdateTheShownWidgetsInPlace()
+{
+    openFixture();
+    seedOwnQuestions(4);
+    CardGameSettings saved;
+    saved.questionSource = u"my"_s;
+    saveSettings(saved);
+    openPage();
+
+    const QPointer<QWidget> content = child<QWidget>(u"settingsContent"_s);
+    const QPointer<QLabel> summary = child<QLabel>(u"summaryLine"_s);
+    const QPointer<AppSelectionCard> source = child<AppSelectionCard>(u"source:my"_s);
+    const QPointer<AppChoiceChip> unit = child<AppChoiceChip>(u"unit:1"_s);
+    const QPointer<AppChoiceChip> roundTime = child<AppChoiceChip>(u"roundTime:90"_s);
+    const QPointer<AppSwitch> showOptions = child<AppSwitch>(u"showOptionsSwitch"_s);
+    QVERIFY(content && summary && source && unit && roundTime && showOptions);
+    QVERIFY(!roundTime->isVisible()); // the sequential round's settings wait for their mode
+
+    child<AppSelectionCard>(u"playMode:sequential"_s)->click();
+    roundTime->click();
+    unit->click();
+    showOptions->click();
+    QCoreApplication::processEvents(); // a widget replaced would now be gone
+
+    // The same widgets show the new state.
+    QVERIFY(content && summary && source && unit && roundTime && showOptions);
+    QCOMPARE(child<QWidget>(u"settingsContent"_s), content.data());
+    QCOMPARE(child<QLabel>(u"summaryLine"_s), summary.data());
+    QVERIFY(roundTime->isVisible());
+    QVERIFY(roundTime->isSelected());
+    QVERIFY(unit->isSelected());
+    QVERIFY(!child<AppChoiceChip>(u"unit:*"_s)->isSelected());
+    QVERIFY(showOptions->isChecked());
+    QVERIFY(source->isSelected());
+    QCOMPARE(summary->text(), u"الجولة: 2 سؤالًا خلال دقيقة ونصف"_s);
+    QCOMPARE(labelText(u"availableLine"_s), u"المتاح حاليًا: 2 سؤال"_s);
 }
 
 QTEST_MAIN(CardGameSettingsPageTest)
