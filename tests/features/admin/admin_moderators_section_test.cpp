@@ -148,7 +148,11 @@ void AdminModeratorsSectionTest::appointsSwitchesAndRevokesAModerator()
     opened.app->dialogs().queueConfirmAnswer(true);
     cardOf(section, label)->findChild<QAbstractButton *>(u"removeModerator"_s)->click();
     QTRY_VERIFY_WITH_TIMEOUT(!cardOf(section, label), 15000);
+    // The list reloads after the removal: its spinner shows no cards and no count, so wait for the list itself.
+    QTRY_VERIFY_WITH_TIMEOUT(!section.controller().isBusy() && !section.controller().isLoading(), 15000);
+    QVERIFY(!cardOf(section, label));
     QVERIFY(!assignmentOf(opened, moderator.id));
+    QVERIFY(section.findChild<QLabel *>(u"moderatorsCount"_s));
     QCOMPARE(section.findChild<QLabel *>(u"moderatorsCount"_s)->text(),
              QString::number(section.controller().assignments().size()) + u" مشرف"_s);
 }
