@@ -65,7 +65,8 @@ QLineEdit *lineField(const QString &name, const QString &text, const QString &hi
 {
     auto *field = new QLineEdit(parent);
     field->setObjectName(name);
-    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Absolute: in a right-to-left dialog a plain AlignRight would mean the left.
+    field->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     field->setPlaceholderText(hint);
     field->setText(text);
     field->setMinimumHeight(38);

@@ -23,6 +23,7 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QTransform>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -163,15 +164,8 @@ QWidget *AdminSourceQuestionsPage::buildIntro()
     const AdminQuestionSource &source = m_controller->source();
     auto *inner = new QWidget;
 
-    auto *tile = new QLabel(inner);
-    tile->setFixedSize(48, 48);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setPixmap(makeAppIcon(AppIcon::globe, tokens.primary).pixmap(26, 26));
-    tile->setAutoFillBackground(true);
-    QPalette tilePalette = tile->palette();
-    tilePalette.setColor(QPalette::Window, tokens.primarySoft);
-    tile->setPalette(tilePalette);
-    tile->setStyleSheet(u"border-radius: 14px;"_s);
+    auto *tile = new SourceIconTile(AppIcon::globe, tokens.primarySoft, tokens.primary, inner);
+    tile->setObjectName(u"sourceTile"_s);
     QLabel *name = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Black), tokens.textPrimary, inner);
     name->setObjectName(u"sourceName"_s);
     name->setText(source.nameAr);
@@ -272,7 +266,7 @@ QWidget *AdminSourceQuestionsPage::buildFilters()
     searchColumn->addWidget(captionLabel(u"بحث في الأسئلة"_s, searchPart));
     m_search = new QLineEdit(searchPart);
     m_search->setObjectName(u"searchField"_s);
-    m_search->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_search->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     m_search->setMinimumHeight(38);
     m_search->addAction(makeAppIcon(AppIcon::search, tokens.textSecondary), QLineEdit::LeadingPosition);
     searchColumn->addWidget(m_search);
@@ -306,14 +300,22 @@ QWidget *AdminSourceQuestionsPage::buildPager(const QString &name)
     QLabel *range = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.textSecondary, inner);
     range->setObjectName(u"pagerRange"_s);
     range->setWordWrap(false);
-    auto pageButton = [&](const QString &objectName, const QString &tip, bool mirrored) {
+    auto pageButton = [&](const QString &objectName, const QString &tip, bool pointsRight) {
         auto *button = new QToolButton(inner);
         button->setObjectName(objectName);
         button->setToolTip(tip);
         button->setAutoRaise(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setIconSize(QSize(22, 22));
-        button->setIcon(makeAppIcon(AppIcon::chevronLeft, tokens.textPrimary, false, mirrored));
+        QIcon icon = makeAppIcon(AppIcon::chevronLeft, tokens.textPrimary);
+        if (pointsRight) {
+            // The line glyphs have no mirrored variant: the pixmaps are flipped instead.
+            QIcon flipped;
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+                flipped.addPixmap(icon.pixmap(QSize(22, 22), mode).transformed(QTransform().scale(-1, 1)), mode);
+            icon = flipped;
+        }
+        button->setIcon(icon);
         return button;
     };
     QToolButton *previous = pageButton(u"previousPage"_s, u"الصفحة السابقة"_s, true);

@@ -65,6 +65,25 @@ void SourcePill::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
 }
 
+SourceIconTile::SourceIconTile(AppIcon icon, QColor fill, QColor ink, QWidget *parent)
+    : QWidget(parent)
+    , m_icon(icon)
+    , m_fill(fill)
+    , m_ink(ink)
+{
+    setFixedSize(48, 48);
+}
+
+void SourceIconTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_fill);
+    painter.drawRoundedRect(QRectF(rect()), AppRadius::tile, AppRadius::tile);
+    paintAppIcon(painter, QRectF(rect()).adjusted(11, 11, -11, -11), m_icon, m_ink);
+}
+
 SourceFiltersRow::SourceFiltersRow(QWidget *parent)
     : QWidget(parent)
     , m_layout(new QBoxLayout(QBoxLayout::TopToBottom, this))
@@ -172,6 +191,7 @@ SourceQuestionCard::SourceQuestionCard(const AdminSourceQuestion &question, cons
     remove->setCursor(Qt::PointingHandCursor);
     remove->setIcon(makeAppIcon(AppIcon::cancel, tokens.danger));
     remove->setIconSize(QSize(18, 18));
+    remove->setFont(chromeFont(this, AppFontSize::body, QFont::DemiBold));
     QPalette removePalette = remove->palette();
     removePalette.setColor(QPalette::ButtonText, tokens.danger);
     remove->setPalette(removePalette);

@@ -38,6 +38,23 @@ private:
     QColor m_border;
 };
 
+// An icon on a rounded square tile.
+class SourceIconTile : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SourceIconTile(AppIcon icon, QColor fill, QColor ink, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    AppIcon m_icon;
+    QColor m_fill;
+    QColor m_ink;
+};
+
 // The search field and the category drop-down: side by side (two parts to one) from 720 px, else one above the other.
 class SourceFiltersRow : public QWidget
 {
