@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -109,6 +110,7 @@ private Q_SLOTS:
     void aPartialDeleteAllShowsItsLinesAndReloads();
     void theAuditLeavesChipsUntilTheListChanges();
     void workbooksReportWhereTheyWent();
+    void theSourcesSectionOpensThisPageAndAFailedLoadShowsItsCard();
 
 private:
     struct Opened {
@@ -802,6 +804,33 @@ void AdminSourceQuestionsPageTest::workbooksReportWhereTheyWent()
     QVERIFY2(opened.page->messageBar()->text().startsWith(u"تم تصدير الأسئلة إلى: "_s),
              qPrintable(opened.page->messageBar()->text()));
     QVERIFY(!opened.page->controller().isBusy());
+}
+
+void AdminSourceQuestionsPageTest::theSourcesSectionOpensThisPageAndAFailedLoadShowsItsCard()
+{
+    const QString code = newSource();
+    addQuestions(code, {blankRow(2, u"ما أطول نهر؟"_s, u"جغرافيا"_s, u"النيل"_s)});
+    RouteRefusingProxy proxy(m_backend->url(), {u"GET /rest/v1/questions"_s});
+    ScreenTestFixture app(*m_backend, proxy.url());
+    app.signIn(m_admin);
+    AdminQuestionSource source;
+    source.code = code;
+    source.nameAr = u"مصدر الأنهار"_s;
+    source.enabled = false;
+    QWidget *made = adminPagesServices(app.services()).sourceQuestionsPage(source);
+    auto *page = qobject_cast<AdminSourceQuestionsPage *>(made);
+    QVERIFY(page);
+    app.start(page);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->controller().isLoading(), 20000);
+    QCOMPARE(page->findChild<QStackedWidget *>(u"body"_s)->currentWidget()->findChild<QLabel *>(u"errorText"_s)->text(),
+             u"تعذر تحميل أسئلة هذا المصدر. تأكد من تنفيذ SQL الخاص بـ Batch 34 ثم أعد المحاولة."_s);
+    QVERIFY(page->cards().isEmpty());
+    QCOMPARE(labelText(page->findChild<QWidget *>(u"statusBadge"_s), u"pillText"_s), u"المصدر متوقف"_s);
+    QCOMPARE(labelText(page, u"sourceCode"_s), u"الرمز: "_s + code);
+    bool titled = false;
+    for (const QLabel *label : page->findChildren<QLabel *>())
+        titled = titled || label->text() == u"إدارة أسئلة مصدر الأنهار"_s;
+    QVERIFY(titled);
 }
 
 QTEST_MAIN(AdminSourceQuestionsPageTest)
