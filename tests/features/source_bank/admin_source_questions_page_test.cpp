@@ -105,6 +105,7 @@ private Q_SLOTS:
     void theQualityReviewDecidesWhatIsSaved();
     void savedCopiesTakeTheirPlaceInTheList();
     void aFailedSaveReopensTheEditorWithWhatWasEntered();
+    void aStoredDifficultyOutsideTheThreeIsRefusedAndKept();
     void cancelledConfirmationsSendNothing();
     void deleteAllEmptiesTheSource();
     void aPartialDeleteAllShowsItsLinesAndReloads();
@@ -644,6 +645,38 @@ void AdminSourceQuestionsPageTest::aFailedSaveReopensTheEditorWithWhatWasEntered
     QVERIFY(opened.page->controller().questions().isEmpty());
     QVERIFY(!opened.page->controller().isBusy());
     QCOMPARE(storedCount(code), 0);
+}
+
+void AdminSourceQuestionsPageTest::aStoredDifficultyOutsideTheThreeIsRefusedAndKept()
+{
+    const QString code = newSource();
+    addQuestions(code, {blankRow(2, u"ما أطول نهر؟"_s, u"جغرافيا"_s, u"النيل"_s)});
+    m_database->query(u"UPDATE public.questions SET source_difficulty = 'legendary' WHERE source_type = $1"_s, {code});
+    Opened opened;
+    open(opened, code);
+    AdminSourceQuestionsPage *page = opened.page;
+    const AdminSourceQuestion stored = page->controller().questions().first();
+    QCOMPARE(stored.difficulty, u"legendary"_s);
+    QCOMPARE(page->cards().first()->findChild<SourcePill *>(u"difficultyChip"_s)->text(), u"متوسط"_s);
+
+    QString reopenedDifficulty;
+    QString shownWhileReopened;
+    opened.edits.append([](AdminSourceQuestionDialog *) {}); // saved unchanged
+    opened.edits.append([&](AdminSourceQuestionDialog *dialog) {
+        shownWhileReopened = page->messageBar()->text();
+        reopenedDifficulty = dialog->difficulty();
+        dialog->findChild<QComboBox *>(u"difficultyBox"_s)->setCurrentIndex(2); // "صعب"
+    });
+    awaitTask(page->openQuestionDialog(stored));
+    QVERIFY2(shownWhileReopened.startsWith(u"تعذر حفظ السؤال: "_s), qPrintable(shownWhileReopened));
+    QCOMPARE(reopenedDifficulty, u"legendary"_s);
+    QCOMPARE(page->messageBar()->text(), u"تم حفظ السؤال ونشره"_s);
+    QCOMPARE(page->controller().questions().first().difficulty, u"hard"_s);
+    QCOMPARE(m_database->query(u"SELECT source_difficulty FROM public.questions WHERE source_type = $1"_s, {code})
+                 .value(0)
+                 .value(0)
+                 .value_or(QString()),
+             u"hard"_s);
 }
 
 void AdminSourceQuestionsPageTest::cancelledConfirmationsSendNothing()
