@@ -120,6 +120,7 @@ private:
         QPointer<AdminSourceQuestionsPage> page;
         QStringList editorTitles;
         QList<QStringList> shownLines; // title, then the lines, of each lines dialog
+        QList<bool> answers; // for the lines dialogs that ask; none left: no
         QList<std::function<void(AdminSourceQuestionDialog *)>> edits; // one per editor opening; none left: cancel
     };
     QString newSource(const QString &name = u"مصدر الاختبار"_s);
@@ -188,6 +189,8 @@ void AdminSourceQuestionsPageTest::open(Opened &opened, const QString &code, con
         }
         if (auto *lines = qobject_cast<SourceLinesDialog *>(dialog)) {
             opened.shownLines.append(QStringList{lines->windowTitle()} + lines->lines());
+            if (lines->asksAQuestion() && (opened.answers.isEmpty() || !opened.answers.takeFirst()))
+                return QDialog::Rejected;
             return QDialog::Accepted;
         }
         return QDialog::Rejected;
@@ -517,7 +520,7 @@ void AdminSourceQuestionsPageTest::theQualityReviewDecidesWhatIsSaved_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<int>("confirmAnswer"); // -1: no question asked
+    QTest::addColumn<int>("publish"); // -1: not asked
     QTest::addColumn<bool>("blocking");
     QTest::addColumn<bool>("saved");
 
@@ -532,15 +535,15 @@ void AdminSourceQuestionsPageTest::theQualityReviewDecidesWhatIsSaved()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, options);
-    QFETCH(int, confirmAnswer);
+    QFETCH(int, publish);
     QFETCH(bool, blocking);
     QFETCH(bool, saved);
 
     const QString code = newSource();
     Opened opened;
     open(opened, code);
-    if (confirmAnswer >= 0)
-        opened.app->dialogs().queueConfirmAnswer(confirmAnswer == 1);
+    if (publish >= 0)
+        opened.answers.append(publish == 1);
     QString reopenedWith;
     opened.edits.append([&](AdminSourceQuestionDialog *dialog) { fillChoice(dialog, u"جغرافيا"_s, text, options, 0); });
     // A second opening, if any, only reads what the editor shows and is then cancelled.
@@ -551,15 +554,12 @@ void AdminSourceQuestionsPageTest::theQualityReviewDecidesWhatIsSaved()
 
     awaitTask(opened.page->openQuestionDialog(std::nullopt));
 
-    const QList<FakeDialogPresenter::Question> &questions = opened.app->dialogs().questions();
-    QCOMPARE(questions.size(), confirmAnswer >= 0 ? 1 : 0);
-    if (confirmAnswer >= 0) {
-        QCOMPARE(questions.first().title, u"تنبيهات جودة السؤال"_s);
-        QCOMPARE(questions.first().yesText, u"نشر كما هو"_s);
-        QCOMPARE(questions.first().noText, u"العودة للتعديل"_s);
-        QVERIFY(questions.first().message.contains(u"\n• "_s));
+    QCOMPARE(opened.app->dialogs().questions().size(), 0);
+    QCOMPARE(opened.shownLines.size(), publish >= 0 || blocking ? 1 : 0);
+    if (publish >= 0) {
+        QCOMPARE(opened.shownLines.first().first(), u"تنبيهات جودة السؤال"_s);
+        QVERIFY(opened.shownLines.first().at(1).startsWith(u"• "_s));
     }
-    QCOMPARE(opened.shownLines.size(), blocking ? 1 : 0);
     if (blocking) {
         QCOMPARE(opened.shownLines.first().first(), u"يلزم تعديل السؤال قبل الحفظ"_s);
         QVERIFY(opened.shownLines.first().at(1).startsWith(u"⛔ "_s));

@@ -537,12 +537,18 @@ QCoro::Task<std::optional<AdminSourceQuestion>> AdminSourceQuestionsPage::review
         co_await showQualityIssues(report);
         co_return std::nullopt;
     }
-    QString message =
-        u"وجد الفحص الآلي ملاحظات تحريرية. القرار النهائي لك: يمكنك العودة للتعديل أو نشر السؤال كما هو."_s;
+    QStringList lines;
     for (const QuestionQualityIssue &issue : report.issues)
-        message += u"\n• "_s + issue.message;
-    const bool publish = co_await m_services.dialogs.confirm(this, u"تنبيهات جودة السؤال"_s, message, u"نشر كما هو"_s,
-                                                             u"العودة للتعديل"_s);
+        lines.append(u"• "_s + issue.message);
+    auto *dialog = new SourceLinesDialog(
+        u"تنبيهات جودة السؤال"_s, lines, qualityDialogWidth, this,
+        u"وجد الفحص الآلي ملاحظات تحريرية. القرار النهائي لك: يمكنك العودة للتعديل أو نشر السؤال كما هو."_s,
+        u"نشر كما هو"_s, u"العودة للتعديل"_s);
+    const QPointer<SourceLinesDialog> guard(dialog);
+    const int answer = co_await m_services.dialogs.open(dialog);
+    if (guard)
+        guard->deleteLater();
+    const bool publish = answer == QDialog::Accepted;
     if (!self || !publish)
         co_return std::nullopt;
     co_return copy;

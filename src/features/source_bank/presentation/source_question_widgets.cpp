@@ -232,8 +232,10 @@ void SourceQuestionCard::setActionsEnabled(bool enabled)
     m_delete->setEnabled(enabled);
 }
 
-SourceLinesDialog::SourceLinesDialog(const QString &title, const QStringList &lines, int contentWidth, QWidget *parent)
+SourceLinesDialog::SourceLinesDialog(const QString &title, const QStringList &lines, int contentWidth, QWidget *parent,
+                                     const QString &intro, const QString &yesText, const QString &noText)
     : QDialog(parent)
+    , m_asks(!noText.isEmpty())
 {
     setObjectName(u"sourceLinesDialog"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -252,6 +254,12 @@ SourceLinesDialog::SourceLinesDialog(const QString &title, const QStringList &li
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
+    if (!intro.isEmpty()) {
+        QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, content);
+        label->setObjectName(u"intro"_s);
+        label->setText(intro);
+        column->addWidget(label);
+    }
     for (const QString &line : lines) {
         QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textPrimary, content);
         label->setObjectName(u"line"_s);
@@ -266,12 +274,19 @@ SourceLinesDialog::SourceLinesDialog(const QString &title, const QStringList &li
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
-    scroll->setMinimumHeight(std::min(420, int(lines.size()) * 26 + 8));
+    scroll->setMinimumHeight(std::min(420, int(lines.size() + (intro.isEmpty() ? 0 : 2)) * 26 + 8));
 
-    auto *close = new AppPrimaryButton(u"حسنًا"_s, AppIcon::none, this);
+    auto *close = new AppPrimaryButton(yesText.isEmpty() ? u"حسنًا"_s : yesText, AppIcon::none, this);
     close->setObjectName(u"closeButton"_s);
     auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
     buttons->addStretch(1);
+    if (m_asks) {
+        auto *no = new AppSecondaryButton(noText, AppIcon::none, this);
+        no->setObjectName(u"noButton"_s);
+        buttons->addWidget(no);
+        connect(no, &QAbstractButton::clicked, this, &QDialog::reject);
+    }
     buttons->addWidget(close);
 
     auto *layout = new QVBoxLayout(this);

@@ -103,14 +103,21 @@ private:
     QAbstractButton *m_delete;
 };
 
-// A right-to-left dialog of right-aligned lines in a scrolling column and one filled button that closes it: the result
-// dialogs of the page and the blocking-issues dialog of the editor.
+// A right-to-left dialog of right-aligned lines in a scrolling column, under an optional intro: the result dialogs of
+// the page and the issue dialogs of the editor. It closes with its filled button ("حسنًا" unless given; accepted) or,
+// when given one, with its outlined "no" button (rejected).
 class SourceLinesDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    SourceLinesDialog(const QString &title, const QStringList &lines, int contentWidth, QWidget *parent = nullptr);
+    SourceLinesDialog(const QString &title, const QStringList &lines, int contentWidth, QWidget *parent = nullptr,
+                      const QString &intro = {}, const QString &yesText = {}, const QString &noText = {});
 
     QStringList lines() const;
+    // Whether it asks yes or no rather than only closing.
+    bool asksAQuestion() const { return m_asks; }
+
+private:
+    bool m_asks = false;
 };
