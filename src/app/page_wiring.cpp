@@ -5,7 +5,6 @@
 #include "features/games/presentation/honeycomb_round_portal_page.h"
 #include "features/games/presentation/setup/games_page.h"
 #include "features/home/presentation/home_screen.h"
-#include "features/home/presentation/stand_ins/preparing_page.h"
 #include "features/moderation/presentation/question_review_page.h"
 #include "features/moderation/presentation/question_review_panel.h"
 #include "features/notifications/presentation/notifications_page.h"
@@ -15,6 +14,7 @@
 #include "features/session/presentation/access_check_screen.h"
 #include "features/session/presentation/login_screen.h"
 #include "features/settings/presentation/settings_screen.h"
+#include "features/source_bank/presentation/admin_source_questions_page.h"
 #include "features/support/presentation/support_screen.h"
 #include "features/updates/data/update_service.h"
 #include "features/updates/presentation/update_settings_card.h"
@@ -134,14 +134,25 @@ QuestionCardPagesServices questionCardPagesServices(AppServices &services)
 AdminPagesServices adminPagesServices(AppServices &services)
 {
     // The review queue is the moderation area's own panel.
-    return AdminPagesServices{
-        services.backend(), services.dialogs(), services.timerClock(),
-        [&services](ModerationAccessSnapshot access) -> QWidget * {
-            return new QuestionReviewPanel(moderationPagesServices(services), std::move(access));
-        },
-        // A source's curated questions are still being prepared.
-        [](AdminQuestionSource) -> QWidget * { return new PreparingPage(u"إدارة الأسئلة"_s, AppIcon::book); },
-        &services.adminVisualSettings(), &services.themeController(), &services.preferences(), &services.filePicker()};
+    return AdminPagesServices{services.backend(),
+                              services.dialogs(),
+                              services.timerClock(),
+                              [&services](ModerationAccessSnapshot access) -> QWidget * {
+                                  return new QuestionReviewPanel(moderationPagesServices(services), std::move(access));
+                              },
+                              [&services](AdminQuestionSource source) -> QWidget * {
+                                  return new AdminSourceQuestionsPage(sourceBankPagesServices(services),
+                                                                      std::move(source));
+                              },
+                              &services.adminVisualSettings(),
+                              &services.themeController(),
+                              &services.preferences(),
+                              &services.filePicker()};
+}
+
+SourceBankPagesServices sourceBankPagesServices(AppServices &services)
+{
+    return SourceBankPagesServices{services.backend(), services.dialogs(), services.filePicker()};
 }
 
 GamePagesServices gamePagesServices(AppServices &services)

@@ -10,6 +10,7 @@
 #include "features/questions/presentation/question_pages_services.h"
 #include "features/session/presentation/session_pages_services.h"
 #include "features/settings/presentation/settings_pages_services.h"
+#include "features/source_bank/presentation/source_bank_pages_services.h"
 #include "features/support/presentation/support_pages_services.h"
 
 class AppServices;
@@ -34,3 +35,4 @@ QuestionPagesServices questionPagesServices(AppServices &services);
 QuestionCardPagesServices questionCardPagesServices(AppServices &services);
 GamePagesServices gamePagesServices(AppServices &services);
 AdminPagesServices adminPagesServices(AppServices &services);
+SourceBankPagesServices sourceBankPagesServices(AppServices &services);

@@ -18,25 +18,30 @@ struct RouteRefusingProxy::Server {
     std::string targetHost;
     int targetPort = 0;
     std::mutex refusedLock;
-    std::vector<std::string> refused;
+    struct Refusal {
+        std::string entry;
+        int status = 503;
+        std::string body = R"({"message":"refused by the test proxy"})";
+    };
+    std::vector<Refusal> refused;
     std::atomic<int> refusedCount{0};
 
     void handle(const httplib::Request &request, httplib::Response &response)
     {
-        std::vector<std::string> entries;
+        std::vector<Refusal> entries;
         {
             const std::lock_guard lock(refusedLock);
             entries = refused;
         }
-        for (const std::string &entry : entries) {
+        for (const auto &[entry, status, body] : entries) {
             // "GET /rest/v1/x" refuses one method of the path; a bare path refuses every method.
             const std::size_t space = entry.find(' ');
             const bool methodMatches = space == std::string::npos || entry.compare(0, space, request.method) == 0;
             const std::string path = space == std::string::npos ? entry : entry.substr(space + 1);
             if (methodMatches && request.path == path) {
                 ++refusedCount;
-                response.status = 503;
-                response.set_content(R"({"message":"refused by the test proxy"})", "application/json");
+                response.status = status;
+                response.set_content(body, "application/json");
                 return;
             }
         }
@@ -71,7 +76,7 @@ RouteRefusingProxy::RouteRefusingProxy(const QUrl &target, QStringList refusedPa
     m_server->targetHost = target.host().toStdString();
     m_server->targetPort = target.port(80);
     for (const QString &path : refusedPaths)
-        m_server->refused.push_back(path.toStdString());
+        m_server->refused.push_back({path.toStdString()});
     const auto handler = [server = m_server.get()](const httplib::Request &request, httplib::Response &response) {
         server->handle(request, response);
     };
@@ -102,7 +107,13 @@ QUrl RouteRefusingProxy::url() const
 void RouteRefusingProxy::refuse(const QString &path)
 {
     const std::lock_guard lock(m_server->refusedLock);
-    m_server->refused.push_back(path.toStdString());
+    m_server->refused.push_back({path.toStdString()});
+}
+
+void RouteRefusingProxy::answer(const QString &path, int status, const QByteArray &body)
+{
+    const std::lock_guard lock(m_server->refusedLock);
+    m_server->refused.push_back({path.toStdString(), status, body.toStdString()});
 }
 
 int RouteRefusingProxy::refusedCount() const

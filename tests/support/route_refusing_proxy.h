@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 #include <QUrl>
 
@@ -18,6 +19,8 @@ public:
     QUrl url() const;
     // Refuses one more path (or method and path) from now on.
     void refuse(const QString &path);
+    // Answers the path with this status and JSON body from now on, as a backend without that route would.
+    void answer(const QString &path, int status, const QByteArray &body);
     // How many requests it has refused so far.
     int refusedCount() const;
 

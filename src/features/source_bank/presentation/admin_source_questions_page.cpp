@@ -1,0 +1,679 @@
+#include "features/source_bank/presentation/admin_source_questions_page.h"
+
+#include "features/source_bank/presentation/source_question_widgets.h"
+#include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_page_shell.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTransform>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum BodyPage { loadingPage, errorPage, contentPage };
+
+constexpr int qualityDialogWidth = 620;
+constexpr int resultDialogWidth = 560;
+
+QLabel *captionLabel(const QString &text, QWidget *parent)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
+    QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+                                     parent);
+    label->setText(text);
+    return label;
+}
+
+#ifdef ZELVORA_SOURCE_QUESTION_IMPORT
+QCoro::Task<std::optional<AdminSourceQuestion>> noQuestion()
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<> nothingShown()
+{
+    co_return;
+}
+#endif
+
+} // namespace
+
+AdminSourceQuestionsPage::AdminSourceQuestionsPage(SourceBankPagesServices services, AdminQuestionSource source,
+                                                   QWidget *parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+    , m_controller(std::make_unique<AdminSourceQuestionsController>(std::move(source), m_services.backend,
+                                                                    m_services.downloadsFolder))
+{
+    setObjectName(u"adminSourceQuestionsPage"_s);
+    setLayoutDirection(Qt::RightToLeft);
+
+    m_body = new QStackedWidget;
+    m_body->setObjectName(u"body"_s);
+    auto *loading = new QWidget;
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new AppSpinner(40, 4, 2, loading), 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+    m_body->addWidget(buildErrorCard());
+    m_body->addWidget(buildContent());
+
+    auto *shell = new AppPageShell(
+        u"إدارة أسئلة "_s + m_controller->source().nameAr,
+        u"محتوى رسمي يديره المدير فقط. الأسئلة المعتمدة هنا تُنشر مباشرة وتصبح متاحة للألعاب."_s, m_body, AppIcon::book,
+        1280, false, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shell);
+    m_messages = new AppMessageBar(this);
+
+    connect(m_controller.get(), &AdminSourceQuestionsController::changed, this, &AdminSourceQuestionsPage::render);
+    connect(m_controller.get(), &AdminSourceQuestionsController::message, this, &AdminSourceQuestionsPage::showMessage);
+    render();
+    detach(this, load());
+}
+
+AdminSourceQuestionsPage::~AdminSourceQuestionsPage()
+{
+    // Listening stops before the controller goes.
+    disconnect(m_controller.get(), nullptr, this, nullptr);
+}
+
+QWidget *AdminSourceQuestionsPage::buildErrorCard()
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *inner = new QWidget;
+    auto *icon = new QLabel(inner);
+    icon->setPixmap(makeAppIcon(AppIcon::error, tokens.danger).pixmap(40, 40));
+    m_errorText = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge), tokens.textPrimary, inner);
+    m_errorText->setObjectName(u"errorText"_s);
+    m_errorText->setAlignment(Qt::AlignCenter);
+    auto *retry = new AppSecondaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, inner);
+    retry->setObjectName(u"retryButton"_s);
+    connect(retry, &QAbstractButton::clicked, this, [this] { detach(this, load()); });
+    auto *column = new QVBoxLayout(inner);
+    column->setSpacing(12);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addWidget(m_errorText);
+    column->addWidget(retry, 0, Qt::AlignHCenter);
+    auto *card = new AppSectionCard(inner, QMargins(24, 22, 24, 22));
+    card->setObjectName(u"errorCard"_s);
+    card->setMaximumWidth(620);
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    layout->addWidget(card, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget *AdminSourceQuestionsPage::buildContent()
+{
+    auto *content = new QWidget;
+    content->setObjectName(u"content"_s);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 4, 0, 16);
+    column->setSpacing(12);
+    column->addWidget(buildIntro());
+    column->addWidget(buildToolbar());
+    column->addWidget(buildFilters());
+    column->addWidget(buildPager(u"topPager"_s));
+    m_cardsBox = new QWidget(content);
+    m_cardsBox->setObjectName(u"cards"_s);
+    m_cardsLayout = new QVBoxLayout(m_cardsBox);
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    m_cardsLayout->setSpacing(12);
+    column->addWidget(m_cardsBox);
+    column->addWidget(buildEmptyState());
+    column->addWidget(buildPager(u"bottomPager"_s));
+    column->addStretch(1);
+
+    auto *scroll = new AppScrollArea;
+    scroll->setObjectName(u"contentScroll"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QWidget *AdminSourceQuestionsPage::buildIntro()
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    const AdminQuestionSource &source = m_controller->source();
+    auto *inner = new QWidget;
+
+    auto *tile = new SourceIconTile(AppIcon::globe, tokens.primarySoft, tokens.primary, inner);
+    tile->setObjectName(u"sourceTile"_s);
+    QLabel *name = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Black), tokens.textPrimary, inner);
+    name->setObjectName(u"sourceName"_s);
+    name->setText(source.nameAr);
+    QLabel *code = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, inner);
+    code->setObjectName(u"sourceCode"_s);
+    code->setText(u"الرمز: "_s + source.code);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    names->addWidget(name);
+    names->addWidget(code);
+    auto *status = new SourcePill(AppIcon::none, source.enabled ? u"المصدر مفعّل"_s : u"المصدر متوقف"_s,
+                                  tokens.primarySoft, tokens.primarySoft, tokens.primary, inner);
+    status->setObjectName(u"statusBadge"_s);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(12);
+    head->addWidget(tile);
+    head->addLayout(names, 1);
+    head->addWidget(status, 0, Qt::AlignTop);
+
+    auto *metricsBox = new QWidget(inner);
+    metricsBox->setObjectName(u"metrics"_s);
+    auto *metrics = new AppFlowLayout(8, 8, metricsBox);
+    metrics->setContentsMargins(0, 0, 0, 0);
+    auto metric = [&](const QString &objectName) {
+        auto *chip = new SourcePill(AppIcon::none, QString(), tokens.surfaceAlt, tokens.border, tokens.textPrimary,
+                                    metricsBox);
+        chip->setObjectName(objectName);
+        metrics->addWidget(chip);
+        return chip;
+    };
+    m_totalChip = metric(u"totalChip"_s);
+    m_categoryCountChip = metric(u"categoryCountChip"_s);
+    m_auditChip = metric(u"auditChip"_s);
+
+    QLabel *note = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, inner);
+    note->setText(u"الأسئلة الجديدة والمعدلة تُنشر مباشرة بعد اعتمادك. أي إيقاف لاحق يتم فقط من مسار البلاغات "
+                  u"والمراجعة."_s);
+
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addLayout(head);
+    column->addWidget(metricsBox);
+    column->addWidget(note);
+    auto *card = new AppSectionCard(inner, QMargins(18, 16, 18, 16));
+    card->setObjectName(u"introCard"_s);
+    return card;
+}
+
+QWidget *AdminSourceQuestionsPage::buildToolbar()
+{
+    auto *inner = new QWidget;
+    inner->setObjectName(u"toolbar"_s);
+    auto *flow = new AppFlowLayout(10, 10, inner);
+    flow->setContentsMargins(0, 0, 0, 0);
+    auto secondary = [&](const QString &label, AppIcon icon, const QString &objectName) {
+        auto *button = new AppSecondaryButton(label, icon, inner);
+        button->setObjectName(objectName);
+        return button;
+    };
+    m_addButton = new AppPrimaryButton(u"إضافة سؤال"_s, AppIcon::add, inner);
+    m_addButton->setObjectName(u"addQuestion"_s);
+    m_importButton = secondary(u"استيراد Excel"_s, AppIcon::importExport, u"importExcel"_s);
+    m_templateButton = secondary(u"نموذج Excel"_s, AppIcon::pagePortrait, u"templateExcel"_s);
+    m_exportButton = secondary(u"تصدير Excel"_s, AppIcon::download, u"exportExcel"_s);
+    m_deleteAllButton = secondary(u"حذف الكل"_s, AppIcon::cancel, u"deleteAll"_s);
+    m_deleteAllButton->setTone(AppButtonTone::danger);
+    m_auditButton = secondary(u"فحص الجودة"_s, AppIcon::checklist, u"qualityAudit"_s);
+    m_refreshButton = secondary(u"تحديث"_s, AppIcon::refresh, u"refresh"_s);
+    for (QWidget *button : {static_cast<QWidget *>(m_addButton), static_cast<QWidget *>(m_importButton),
+                            static_cast<QWidget *>(m_templateButton), static_cast<QWidget *>(m_exportButton),
+                            static_cast<QWidget *>(m_deleteAllButton), static_cast<QWidget *>(m_auditButton),
+                            static_cast<QWidget *>(m_refreshButton)})
+        flow->addWidget(button);
+
+    connect(m_addButton, &QAbstractButton::clicked, this, [this] { detach(this, openQuestionDialog(std::nullopt)); });
+    connect(m_importButton, &QAbstractButton::clicked, this, [this] { detach(this, importExcel()); });
+    connect(m_templateButton, &QAbstractButton::clicked, this, [this] { detach(this, createTemplate()); });
+    connect(m_exportButton, &QAbstractButton::clicked, this, [this] { detach(this, exportExcel()); });
+    connect(m_deleteAllButton, &QAbstractButton::clicked, this, [this] { detach(this, confirmDeleteAll()); });
+    connect(m_auditButton, &QAbstractButton::clicked, this, [this] { detach(this, showQualityAudit()); });
+    connect(m_refreshButton, &QAbstractButton::clicked, this, [this] { detach(this, load()); });
+    auto *card = new AppSectionCard(inner, QMargins(18, 14, 18, 14));
+    card->setObjectName(u"toolbarCard"_s);
+    return card;
+}
+
+QWidget *AdminSourceQuestionsPage::buildFilters()
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *row = new SourceFiltersRow;
+    row->setObjectName(u"filters"_s);
+
+    auto *searchPart = new QWidget(row);
+    auto *searchColumn = new QVBoxLayout(searchPart);
+    searchColumn->setContentsMargins(0, 0, 0, 0);
+    searchColumn->setSpacing(4);
+    searchColumn->addWidget(captionLabel(u"بحث في الأسئلة"_s, searchPart));
+    m_search = new QLineEdit(searchPart);
+    m_search->setObjectName(u"searchField"_s);
+    m_search->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    m_search->setMinimumHeight(38);
+    m_search->addAction(makeAppIcon(AppIcon::search, tokens.textSecondary), QLineEdit::LeadingPosition);
+    searchColumn->addWidget(m_search);
+
+    auto *categoryPart = new QWidget(row);
+    auto *categoryColumn = new QVBoxLayout(categoryPart);
+    categoryColumn->setContentsMargins(0, 0, 0, 0);
+    categoryColumn->setSpacing(4);
+    categoryColumn->addWidget(captionLabel(u"المجال"_s, categoryPart));
+    m_categoryBox = new QComboBox(categoryPart);
+    m_categoryBox->setObjectName(u"categoryBox"_s);
+    m_categoryBox->setMinimumHeight(38);
+    m_categoryBox->addItem(u"كل المجالات"_s, AdminSourceQuestionsController::allCategories.toString());
+    categoryColumn->addWidget(m_categoryBox);
+
+    row->addPart(searchPart, 2);
+    row->addPart(categoryPart, 1);
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_controller->setSearchText(text); });
+    connect(m_categoryBox, &QComboBox::activated, this,
+            [this](int index) { m_controller->setSelectedCategory(m_categoryBox->itemData(index).toString()); });
+    auto *card = new AppSectionCard(row, QMargins(18, 14, 18, 14));
+    card->setObjectName(u"filtersCard"_s);
+    return card;
+}
+
+QWidget *AdminSourceQuestionsPage::buildPager(const QString &name)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *inner = new QWidget;
+    QLabel *range = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.textSecondary, inner);
+    range->setObjectName(u"pagerRange"_s);
+    range->setWordWrap(false);
+    auto pageButton = [&](const QString &objectName, const QString &tip, bool pointsRight) {
+        auto *button = new QToolButton(inner);
+        button->setObjectName(objectName);
+        button->setToolTip(tip);
+        button->setAutoRaise(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setIconSize(QSize(22, 22));
+        QIcon icon = makeAppIcon(AppIcon::chevronLeft, tokens.textPrimary);
+        if (pointsRight) {
+            // The line glyphs have no mirrored variant: the pixmaps are flipped instead.
+            QIcon flipped;
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+                flipped.addPixmap(icon.pixmap(QSize(22, 22), mode).transformed(QTransform().scale(-1, 1)), mode);
+            icon = flipped;
+        }
+        button->setIcon(icon);
+        return button;
+    };
+    QToolButton *previous = pageButton(u"previousPage"_s, u"الصفحة السابقة"_s, true);
+    QToolButton *next = pageButton(u"nextPage"_s, u"الصفحة التالية"_s, false);
+    QLabel *position = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, inner);
+    position->setObjectName(u"pagerPosition"_s);
+    position->setWordWrap(false);
+    auto *row = new QHBoxLayout(inner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(range);
+    row->addStretch(1);
+    row->addWidget(previous);
+    row->addWidget(position);
+    row->addWidget(next);
+    connect(previous, &QAbstractButton::clicked, this,
+            [this] { m_controller->setPage(m_controller->shownPage() - 1); });
+    connect(next, &QAbstractButton::clicked, this, [this] { m_controller->setPage(m_controller->shownPage() + 1); });
+    auto *card = new AppSectionCard(inner, QMargins(18, 8, 18, 8));
+    card->setObjectName(name);
+    m_pagers.append(card);
+    return card;
+}
+
+QWidget *AdminSourceQuestionsPage::buildEmptyState()
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *inner = new QWidget;
+    auto *icon = new QLabel(inner);
+    icon->setPixmap(makeAppIcon(AppIcon::quiz, tokens.textMuted).pixmap(44, 44));
+    QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, inner);
+    title->setObjectName(u"emptyTitle"_s);
+    title->setAlignment(Qt::AlignCenter);
+    title->setText(u"لا توجد أسئلة مطابقة"_s);
+    m_emptyHint = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, inner);
+    m_emptyHint->setObjectName(u"emptyHint"_s);
+    m_emptyHint->setAlignment(Qt::AlignCenter);
+    auto *column = new QVBoxLayout(inner);
+    column->setSpacing(8);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addWidget(title);
+    column->addWidget(m_emptyHint);
+    m_emptyState = new AppSectionCard(inner, QMargins(24, 28, 24, 28));
+    m_emptyState->setObjectName(u"emptyState"_s);
+    return m_emptyState;
+}
+
+void AdminSourceQuestionsPage::render()
+{
+    const AdminSourceQuestionsController &state = *m_controller;
+    if (state.isLoading()) {
+        m_body->setCurrentIndex(loadingPage);
+    } else if (state.errorText()) {
+        m_errorText->setText(*state.errorText());
+        m_body->setCurrentIndex(errorPage);
+    } else {
+        m_body->setCurrentIndex(contentPage);
+    }
+
+    const AdminSourceQuestionStats stats = state.stats();
+    m_totalChip->setText(u"الإجمالي: "_s + QString::number(stats.total));
+    m_categoryCountChip->setText(u"المجالات: "_s + QString::number(stats.categoryCount));
+    m_auditChip->setVisible(state.auditIssueCount().has_value());
+    m_auditChip->setText(u"آخر فحص: تحتاج مراجعة: "_s + QString::number(state.auditIssueCount().value_or(0)));
+
+    const bool idle = !state.isBusy();
+    const bool hasQuestions = !state.questions().isEmpty();
+    m_addButton->setEnabled(idle);
+    m_importButton->setEnabled(idle);
+    m_templateButton->setEnabled(idle);
+    m_exportButton->setEnabled(idle && hasQuestions);
+    m_deleteAllButton->setEnabled(idle && hasQuestions);
+    m_auditButton->setEnabled(idle && hasQuestions);
+    m_refreshButton->setEnabled(idle);
+
+    renderCategories();
+    if (m_search->text() != state.searchText()) {
+        const QSignalBlocker blocker(m_search);
+        m_search->setText(state.searchText());
+    }
+    if (m_renderedList != state.listGeneration()) {
+        m_renderedList = state.listGeneration();
+        renderCards();
+    }
+    for (SourceQuestionCard *card : std::as_const(m_cards))
+        card->setActionsEnabled(idle);
+    renderPagers();
+}
+
+void AdminSourceQuestionsPage::renderCategories()
+{
+    const QStringList &categories = m_controller->categories();
+    if (categories != m_shownCategories) {
+        const QSignalBlocker blocker(m_categoryBox);
+        while (m_categoryBox->count() > 1)
+            m_categoryBox->removeItem(1);
+        for (const QString &category : categories)
+            m_categoryBox->addItem(category, category);
+        m_shownCategories = categories;
+    }
+    const int index = m_categoryBox->findData(m_controller->selectedCategory());
+    if (m_categoryBox->currentIndex() != std::max(index, 0)) {
+        const QSignalBlocker blocker(m_categoryBox);
+        m_categoryBox->setCurrentIndex(std::max(index, 0));
+    }
+}
+
+void AdminSourceQuestionsPage::renderCards()
+{
+    for (SourceQuestionCard *card : std::as_const(m_cards)) {
+        // A card's own button may be what started this change: it goes once the click has been handled.
+        card->hide();
+        card->deleteLater();
+    }
+    m_cards.clear();
+    const auto &reports = m_controller->qualityReports();
+    for (const AdminSourceQuestion &question : m_controller->shownQuestions()) {
+        std::optional<QString> chip;
+        if (reports) {
+            const auto found = reports->constFind(question.id);
+            chip = sourceQualityChipText(found == reports->cend() ? std::nullopt
+                                                                  : std::optional<QuestionQualityReport>(*found));
+        }
+        auto *card = new SourceQuestionCard(question, chip, m_cardsBox);
+        connect(card, &SourceQuestionCard::editRequested, this,
+                [this](const AdminSourceQuestion &edited) { detach(this, openQuestionDialog(edited)); });
+        connect(card, &SourceQuestionCard::deleteRequested, this,
+                [this](const AdminSourceQuestion &deleted) { detach(this, confirmDelete(deleted)); });
+        m_cardsLayout->addWidget(card);
+        m_cards.append(card);
+    }
+    m_emptyState->setVisible(m_cards.isEmpty());
+    m_emptyHint->setText(m_controller->questions().isEmpty() ? u"أضف سؤالًا يدويًا أو استورد ملف Excel."_s
+                                                             : u"غيّر البحث أو المرشحات الحالية."_s);
+}
+
+void AdminSourceQuestionsPage::renderPagers()
+{
+    const AdminSourceQuestionsController &state = *m_controller;
+    const int count = state.filteredCount();
+    const int page = state.shownPage();
+    const int pages = state.pageCount();
+    const int pageSize = AdminSourceQuestionsController::pageSize;
+    const QString range = u"عرض "_s + QString::number(pageSize * page + 1) + u"–"_s
+        + QString::number(std::min(count, pageSize * page + pageSize)) + u" من "_s + QString::number(count);
+    const QString position = QString::number(page + 1) + u" / "_s + QString::number(pages);
+    for (QWidget *pager : std::as_const(m_pagers)) {
+        pager->setVisible(count > pageSize);
+        pager->findChild<QLabel *>(u"pagerRange"_s)->setText(range);
+        pager->findChild<QLabel *>(u"pagerPosition"_s)->setText(position);
+        pager->findChild<QToolButton *>(u"previousPage"_s)->setEnabled(page > 0);
+        pager->findChild<QToolButton *>(u"nextPage"_s)->setEnabled(page < pages - 1);
+    }
+}
+
+void AdminSourceQuestionsPage::showMessage(const QString &text, AdminSourceQuestionsController::MessageKind kind)
+{
+    if (kind == AdminSourceQuestionsController::MessageKind::success)
+        m_messages->showSuccess(text);
+    else
+        m_messages->showError(text);
+}
+
+QCoro::Task<std::optional<AdminSourceQuestion>> AdminSourceQuestionsPage::editQuestionInDialog(
+    std::optional<AdminSourceQuestion> question, AdminSourceQuestionDialog::Purpose purpose)
+{
+    const QPointer<AdminSourceQuestionsPage> self(this);
+    auto *dialog = new AdminSourceQuestionDialog(m_controller->source().code, std::move(question), purpose, this);
+    connect(dialog, &AdminSourceQuestionDialog::messageRequested, this,
+            [this](const QString &text) { m_messages->showError(text); });
+    const QPointer<AdminSourceQuestionDialog> guard(dialog);
+    const int answer = co_await m_services.dialogs.open(dialog);
+    if (!self || !guard)
+        co_return std::nullopt;
+    const std::optional<AdminSourceQuestion> finished = answer == QDialog::Accepted ? dialog->finishedQuestion()
+                                                                                    : std::nullopt;
+    dialog->deleteLater();
+    co_return finished;
+}
+
+QCoro::Task<> AdminSourceQuestionsPage::openQuestionDialog(std::optional<AdminSourceQuestion> question)
+{
+    if (m_controller->isBusy())
+        co_return;
+    const QPointer<AdminSourceQuestionsPage> self(this);
+    const bool newQuestion = !question.has_value();
+    const auto purpose = newQuestion ? AdminSourceQuestionDialog::Purpose::add
+                                     : AdminSourceQuestionDialog::Purpose::edit;
+    std::optional<AdminSourceQuestion> draft = std::move(question);
+    // What the administrator typed is never dropped: a refusal of any kind opens the editor again with it.
+    while (true) {
+        const std::optional<AdminSourceQuestion> finished = co_await editQuestionInDialog(draft, purpose);
+        if (!self || !finished)
+            co_return;
+        draft = finished;
+        const std::optional<AdminSourceQuestion> approved = co_await reviewQualityBeforeSave(*finished);
+        if (!self)
+            co_return;
+        if (!approved)
+            continue;
+        if (m_controller->isBusy())
+            co_return; // another flow took the page meanwhile
+        const bool saved = co_await m_controller->saveQuestion(*approved, newQuestion);
+        if (!self || saved)
+            co_return;
+    }
+}
+
+QCoro::Task<std::optional<AdminSourceQuestion>> AdminSourceQuestionsPage::reviewQualityBeforeSave(
+    AdminSourceQuestion question)
+{
+    const QPointer<AdminSourceQuestionsPage> self(this);
+    const AdminSourceQuestion copy = question.copyWith();
+    const QuestionQualityReport report = m_validator.validate(QuestionQualityInput::fromQuestion(copy),
+                                                              m_controller->questions());
+    if (report.isClean())
+        co_return copy;
+    if (report.hasBlockingIssues()) {
+        co_await showQualityIssues(report);
+        co_return std::nullopt;
+    }
+    QStringList lines;
+    for (const QuestionQualityIssue &issue : report.issues)
+        lines.append(u"• "_s + issue.message);
+    auto *dialog = new SourceLinesDialog(
+        u"تنبيهات جودة السؤال"_s, lines, qualityDialogWidth, this,
+        u"وجد الفحص الآلي ملاحظات تحريرية. القرار النهائي لك: يمكنك العودة للتعديل أو نشر السؤال كما هو."_s,
+        u"نشر كما هو"_s, u"العودة للتعديل"_s);
+    const QPointer<SourceLinesDialog> guard(dialog);
+    const int answer = co_await m_services.dialogs.open(dialog);
+    if (guard)
+        guard->deleteLater();
+    const bool publish = answer == QDialog::Accepted;
+    if (!self || !publish)
+        co_return std::nullopt;
+    co_return copy;
+}
+
+QCoro::Task<> AdminSourceQuestionsPage::showQualityIssues(QuestionQualityReport report)
+{
+    QStringList lines;
+    for (const QuestionQualityIssue &issue : report.issues)
+        lines.append((issue.severity == QuestionQualitySeverity::error ? u"⛔"_s : u"⚠"_s) + u" "_s + issue.message);
+    auto *dialog = new SourceLinesDialog(u"يلزم تعديل السؤال قبل الحفظ"_s, lines, qualityDialogWidth, this);
+    const QPointer<SourceLinesDialog> guard(dialog);
+    co_await m_services.dialogs.open(dialog);
+    if (guard)
+        guard->deleteLater();
+}
+
+QCoro::Task<> AdminSourceQuestionsPage::showImportResult(QString title, QStringList lines)
+{
+    QStringList bulleted;
+    bulleted.reserve(lines.size());
+    for (const QString &line : std::as_const(lines))
+        bulleted.append(u"• "_s + line);
+    auto *dialog = new SourceLinesDialog(title, bulleted, resultDialogWidth, this);
+    const QPointer<SourceLinesDialog> guard(dialog);
+    co_await m_services.dialogs.open(dialog);
+    if (guard)
+        guard->deleteLater();
+}
+
+QCoro::Task<> AdminSourceQuestionsPage::confirmDelete(AdminSourceQuestion question)
+{
+    if (m_controller->isBusy())
+        co_return;
+    const QPointer<AdminSourceQuestionsPage> self(this);
+    const bool confirmed = co_await m_services.dialogs.confirm(
+        this, u"حذف السؤال"_s, u"سيُحذف السؤال من هذا المصدر نهائيًا. هل تريد المتابعة؟"_s, u"حذف"_s, u"إلغاء"_s);
+    if (!self || !confirmed || m_controller->isBusy())
+        co_return;
+    co_await m_controller->deleteQuestion(std::move(question));
+}
+
+QCoro::Task<> AdminSourceQuestionsPage::confirmDeleteAll()
+{
+    if (m_controller->questions().isEmpty() || m_controller->isBusy())
+        co_return;
+    const QPointer<AdminSourceQuestionsPage> self(this);
+    const qsizetype count = m_controller->questions().size();
+    const bool confirmed = co_await m_services.dialogs.confirm(
+        this, u"حذف جميع أسئلة المصدر"_s,
+        u"سيتم حذف "_s + QString::number(count) + u" سؤالًا من مصدر «"_s + m_controller->source().nameAr
+            + u"» فقط. لن تتأثر أسئلة أي مصدر آخر، ولا يمكن التراجع عن الحذف. هل تريد المتابعة؟"_s,
+        u"حذف الكل"_s, u"إلغاء"_s);
+    if (!self || !confirmed || m_controller->isBusy())
+        co_return;
+    m_controller->setBusy(true);
+    const std::optional<QStringList> lines = co_await m_controller->deleteAll();
+    if (!self)
+        co_return;
+    if (lines) {
+        co_await showImportResult(u"نتيجة حذف الكل"_s, *lines);
+        if (!self)
+            co_return;
+    }
+    m_controller->setBusy(false);
+}
+
+QCoro::Task<> AdminSourceQuestionsPage::showQualityAudit()
+{
+    if (m_controller->questions().isEmpty() || m_controller->isBusy())
+        co_return;
+    const QPointer<AdminSourceQuestionsPage> self(this);
+    m_controller->setBusy(true);
+    const QStringList lines = m_controller->runAudit();
+    co_await showImportResult(u"تقرير فحص جودة المصدر"_s, lines);
+    if (!self)
+        co_return;
+    m_controller->setBusy(false);
+}
+
+QCoro::Task<> AdminSourceQuestionsPage::importExcel()
+{
+    if (m_controller->isBusy())
+        co_return;
+#ifdef ZELVORA_SOURCE_QUESTION_IMPORT
+    co_await runSourceQuestionImport(importHost());
+#endif
+}
+
+#ifdef ZELVORA_SOURCE_QUESTION_IMPORT
+SourceQuestionImportHost AdminSourceQuestionsPage::importHost()
+{
+    const QPointer<AdminSourceQuestionsPage> page(this);
+    AdminSourceQuestionsController *controller = m_controller.get();
+    SourceQuestionImportHost host;
+    host.dialogParent = this;
+    host.isShown = [page] { return !page.isNull(); };
+    host.dialogs = &m_services.dialogs;
+    host.files = &m_services.files;
+    host.repository = &controller->repository();
+    host.workbooks = &controller->workbooks();
+    host.sourceCode = controller->source().code;
+    host.loadedQuestions = [page] { return page ? page->controller().questions() : QList<AdminSourceQuestion>(); };
+    host.setBusy = [page](bool busy) {
+        if (page)
+            page->controller().setBusy(busy);
+    };
+    host.editQuestion = [page](AdminSourceQuestion question) {
+        if (!page)
+            return noQuestion();
+        return page->editQuestionInDialog(std::move(question), AdminSourceQuestionDialog::Purpose::edit);
+    };
+    host.replaceQuestions = [page](QList<AdminSourceQuestion> questions) {
+        if (page)
+            page->controller().replaceQuestions(std::move(questions));
+    };
+    host.showResult = [page](QString title, QStringList lines) -> QCoro::Task<> {
+        if (!page)
+            return nothingShown();
+        return page->showImportResult(std::move(title), std::move(lines));
+    };
+    host.showMessage = [page](QString text) {
+        if (page)
+            page->messageBar()->showError(text);
+    };
+    return host;
+}
+#endif
