@@ -233,11 +233,8 @@ AdminSourceQuestionDialog::AdminSourceQuestionDialog(QString sourceCode, std::op
 
     auto *scroll = new AppScrollArea(this);
     scroll->setObjectName(u"formScroll"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(form);
-    scroll->viewport()->setAutoFillBackground(false);
     form->setAutoFillBackground(false);
 
     QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::titleLarge, QFont::Bold), tokens.textPrimary,

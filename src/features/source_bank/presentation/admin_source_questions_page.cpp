@@ -149,10 +149,7 @@ QWidget *AdminSourceQuestionsPage::buildContent()
 
     auto *scroll = new AppScrollArea;
     scroll->setObjectName(u"contentScroll"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
     return scroll;

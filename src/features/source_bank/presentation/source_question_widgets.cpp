@@ -268,11 +268,8 @@ SourceLinesDialog::SourceLinesDialog(const QString &title, const QStringList &li
     }
     column->addStretch(1);
     auto *scroll = new AppScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     scroll->setMinimumHeight(std::min(420, int(lines.size() + (intro.isEmpty() ? 0 : 2)) * 26 + 8));
 
