@@ -72,6 +72,8 @@ struct Page {
     {
         dialogs.setDialogHandler([this](QDialog *dialog) {
             titles.append(dialog->windowTitle());
+            if (titles.size() == goneAtDialog)
+                shown = false;
             if (answers.isEmpty())
                 return int(QDialog::Rejected);
             const QString answer = answers.takeFirst();
@@ -148,6 +150,7 @@ struct Page {
     int workbooksMade = 0;
 
     bool shown = true;
+    int goneAtDialog = 0; // the page closes while this dialog (from 1) is open
     QStringList answers; // button texts, in order; an empty one closes the dialog
     QList<Edit> edits; // nothing closes the editor without a question
     QList<AdminSourceQuestion> loaded;
@@ -190,9 +193,11 @@ private Q_SLOTS:
     void editsUntilTheRowIsCleanOrDecided();
     void appliesTheDuplicatePolicy_data();
     void appliesTheDuplicatePolicy();
-    void showsTheSummaryWhenTheReloadFails();
+    void reportsFailedCalls_data();
+    void reportsFailedCalls();
     void refusesAnOversizedImportBeforeTheReview();
     void reportsAFileThatCannotBeRead();
+    void endsQuietlyWhenThePageGoes_data();
     void endsQuietlyWhenThePageGoes();
 
 private:
@@ -505,17 +510,38 @@ void SourceQuestionImportFlowTest::appliesTheDuplicatePolicy()
     QCOMPARE(page.busyChanges, (QList<bool>{true, false}));
 }
 
-void SourceQuestionImportFlowTest::showsTheSummaryWhenTheReloadFails()
+void SourceQuestionImportFlowTest::reportsFailedCalls_data()
 {
-    RouteRefusingProxy proxy(m_backend->url(), {u"GET /rest/v1/questions"_s});
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("summaryShown");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("the reload fails: the summary, then the note")
+        << u"GET /rest/v1/questions"_s << 2 << true << u"تمت العملية لكن تعذر تحديث قائمة الأسئلة."_s;
+    QTest::newRow("the import call fails: its failure, nothing reloaded")
+        << u"/rest/v1/rpc/admin_import_source_questions"_s << 0 << false << u"تعذر استيراد الملف: "_s;
+}
+
+void SourceQuestionImportFlowTest::reportsFailedCalls()
+{
+    QFETCH(QString, route);
+    QFETCH(int, stored);
+    QFETCH(bool, summaryShown);
+    QFETCH(QString, message);
+
+    RouteRefusingProxy proxy(m_backend->url(), {route});
     const std::unique_ptr<TestClient> admin = awaitTask(m_backend->signIn(m_adminUser, proxy.url()));
     Page page(admin->client(), newSource());
     page.import(page.workbook(u"cc"_s));
 
-    QCOMPARE(storedCount(page.sourceCode), 2);
+    QCOMPARE(storedCount(page.sourceCode), stored);
     QCOMPARE(page.replaced.size(), 0);
-    QCOMPARE(page.results, (QList<std::pair<QString, QStringList>>{{resultTitle, summary(2, 0, 0)}}));
-    QCOMPARE(page.messages, QStringList{u"تمت العملية لكن تعذر تحديث قائمة الأسئلة."_s});
+    using Results = QList<std::pair<QString, QStringList>>;
+    const Results expected = summaryShown ? Results{{resultTitle, summary(2, 0, 0)}} : Results();
+    QCOMPARE(page.results, expected);
+    QCOMPARE(page.messages.size(), 1);
+    QVERIFY2(page.messages.first().startsWith(message), qPrintable(page.messages.first()));
     QCOMPARE(page.busyChanges, (QList<bool>{true, false}));
 }
 
@@ -570,21 +596,53 @@ void SourceQuestionImportFlowTest::reportsAFileThatCannotBeRead()
     QCOMPARE(page.busyChanges, (QList<bool>{true, false, true, false}));
 }
 
+void SourceQuestionImportFlowTest::endsQuietlyWhenThePageGoes_data()
+{
+    QTest::addColumn<bool>("goneBeforeReading");
+    QTest::addColumn<int>("goneAtDialog");
+    QTest::addColumn<bool>("goneInEditor");
+
+    QTest::newRow("before the file is read") << true << 0 << false;
+    QTest::newRow("during the parse errors") << false << 1 << false;
+    QTest::newRow("during the start of the review") << false << 2 << false;
+    QTest::newRow("during a decision") << false << 3 << false;
+    QTest::newRow("during the editor") << false << 0 << true;
+    QTest::newRow("during the duplicate question") << false << 4 << false;
+}
+
 void SourceQuestionImportFlowTest::endsQuietlyWhenThePageGoes()
 {
-    // The page closes while the editor is open: nothing is sent, shown or cleared after that.
+    QFETCH(bool, goneBeforeReading);
+    QFETCH(int, goneAtDialog);
+    QFETCH(bool, goneInEditor);
+
+    // A workbook that asks every question: an unreadable row, a row with a note (edited into a copy of a loaded
+    // question), so the import reaches the duplicate question. Whenever the page closes, nothing more happens.
     Page page(m_admin->client(), newSource());
-    page.answers = {u"بدء المراجعة"_s, u"تعديل"_s};
-    page.edits = {[&page](AdminSourceQuestion question) {
-        page.shown = false;
+    AdminSourceQuestion existing = sheetQuestion(u'c', 1);
+    existing.id = u"loaded"_s;
+    page.loaded = {existing};
+    page.shown = !goneBeforeReading;
+    page.goneAtDialog = goneAtDialog;
+    page.answers = {u"متابعة بالبقية"_s, u"بدء المراجعة"_s, u"تعديل"_s, u"تجاهل المكرر"_s};
+    page.edits = {[&page, goneInEditor, existing](AdminSourceQuestion question) {
+        page.shown = !goneInEditor;
+        question.type = existing.type;
+        question.text = existing.text;
+        question.options = existing.options;
+        question.correct = existing.correct;
         return std::optional(question);
     }};
-    page.import(page.workbook(u"cw"_s));
+    page.import(page.workbook(u"ecw"_s));
 
+    // No dialog after the one the page closed under (the editor opens from the third).
+    QCOMPARE(page.titles.size(), goneBeforeReading ? 0 : goneInEditor ? 3 : goneAtDialog);
+    QCOMPARE(page.edited.size(),
+             goneBeforeReading || goneAtDialog == 1 || goneAtDialog == 2 || goneAtDialog == 3 ? 0 : 1);
     QCOMPARE(storedCount(page.sourceCode), 0);
     QCOMPARE(page.results.size(), 0);
     QCOMPARE(page.messages, QStringList());
-    QCOMPARE(page.busyChanges, QList<bool>{true});
+    QCOMPARE(page.busyChanges, goneBeforeReading ? QList<bool>() : QList<bool>{true});
 }
 
 QTEST_MAIN(SourceQuestionImportFlowTest)

@@ -96,6 +96,7 @@ void SourceQuestionImportDialog::addAction(const QString &text, ActionStyle styl
     case ActionStyle::plain: {
         auto *flat = new QPushButton(text, this);
         flat->setFlat(true);
+        flat->setFont(chromeFont(this, AppFontSize::body, QFont::DemiBold));
         flat->setCursor(Qt::PointingHandCursor);
         flat->setMinimumHeight(40);
         button = flat;
