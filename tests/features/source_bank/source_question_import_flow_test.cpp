@@ -637,8 +637,7 @@ void SourceQuestionImportFlowTest::endsQuietlyWhenThePageGoes()
 
     // No dialog after the one the page closed under (the editor opens from the third).
     QCOMPARE(page.titles.size(), goneBeforeReading ? 0 : goneInEditor ? 3 : goneAtDialog);
-    QCOMPARE(page.edited.size(),
-             goneBeforeReading || goneAtDialog == 1 || goneAtDialog == 2 || goneAtDialog == 3 ? 0 : 1);
+    QCOMPARE(page.edited.size(), goneInEditor || goneAtDialog == 4 ? 1 : 0);
     QCOMPARE(storedCount(page.sourceCode), 0);
     QCOMPARE(page.results.size(), 0);
     QCOMPARE(page.messages, QStringList());
