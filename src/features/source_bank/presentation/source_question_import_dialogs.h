@@ -3,6 +3,7 @@
 #include "features/source_bank/domain/source_question_import.h"
 #include "shared/presentation/widgets/app_icon.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QJsonObject>
 #include <QString>
