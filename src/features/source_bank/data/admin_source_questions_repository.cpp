@@ -5,6 +5,7 @@
 #include "platform/backend/rest_query.h"
 #include "platform/json/lenient_json.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <exception>
@@ -137,12 +138,24 @@ QCoro::Task<AdminSourceImportResult> AdminSourceQuestionsRepository::importQuest
                                                                                      QJsonArray rows,
                                                                                      bool replaceDuplicates)
 {
-    QJsonObject parameters;
-    parameters.insert(u"p_source_code"_s, sourceCode);
-    parameters.insert(u"p_rows"_s, rows);
-    parameters.insert(u"p_replace_duplicates"_s, replaceDuplicates);
-    const QJsonValue result = co_await m_backend.rpc(u"admin_import_source_questions"_s, parameters);
+    const QJsonValue result = co_await m_backend.rpc(u"admin_import_source_questions"_s,
+                                                     importParameters(sourceCode, rows, replaceDuplicates));
     if (!result.isObject())
         co_return AdminSourceImportResult{0, 0, 0, {u"لم يعد الخادم نتيجة الاستيراد المتوقعة"_s}};
     co_return AdminSourceQuestionRow::importResultFromMap(result.toObject());
+}
+
+QJsonObject AdminSourceQuestionsRepository::importParameters(const QString &sourceCode, const QJsonArray &rows,
+                                                             bool replaceDuplicates)
+{
+    return QJsonObject{{u"p_source_code"_s, sourceCode},
+                       {u"p_rows"_s, rows},
+                       {u"p_replace_duplicates"_s, replaceDuplicates}};
+}
+
+qint64 AdminSourceQuestionsRepository::importBodyBytes(const QString &sourceCode, const QJsonArray &rows,
+                                                       bool replaceDuplicates)
+{
+    // The backend client encodes every procedure's parameters this way.
+    return QJsonDocument(importParameters(sourceCode, rows, replaceDuplicates)).toJson(QJsonDocument::Compact).size();
 }

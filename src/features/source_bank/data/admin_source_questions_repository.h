@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,11 @@ public:
     // Sends the import rows (the form AdminSourceQuestionsExcelService::parse builds) in one call; the backend
     // decides which rows duplicate stored questions and replaces or skips them as asked.
     QCoro::Task<AdminSourceImportResult> importQuestions(QString sourceCode, QJsonArray rows, bool replaceDuplicates);
+
+    // The parameters importQuestions sends, and the size of the request body they make: a caller refuses an import
+    // past maxRpcBodyBytes before the administrator has spent time on it.
+    static QJsonObject importParameters(const QString &sourceCode, const QJsonArray &rows, bool replaceDuplicates);
+    static qint64 importBodyBytes(const QString &sourceCode, const QJsonArray &rows, bool replaceDuplicates);
 
     // Whether a failed delete-all call means the backend has no such procedure (then the per-id fallback runs).
     static bool isMissingProcedureError(const QString &errorText);

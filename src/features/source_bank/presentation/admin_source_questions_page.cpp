@@ -44,7 +44,6 @@ QLabel *captionLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-#ifdef ZELVORA_SOURCE_QUESTION_IMPORT
 QCoro::Task<std::optional<AdminSourceQuestion>> noQuestion()
 {
     co_return std::nullopt;
@@ -54,7 +53,6 @@ QCoro::Task<> nothingShown()
 {
     co_return;
 }
-#endif
 
 } // namespace
 
@@ -630,12 +628,9 @@ QCoro::Task<> AdminSourceQuestionsPage::importExcel()
 {
     if (m_controller->isBusy())
         co_return;
-#ifdef ZELVORA_SOURCE_QUESTION_IMPORT
     co_await runSourceQuestionImport(importHost());
-#endif
 }
 
-#ifdef ZELVORA_SOURCE_QUESTION_IMPORT
 SourceQuestionImportHost AdminSourceQuestionsPage::importHost()
 {
     const QPointer<AdminSourceQuestionsPage> page(this);
@@ -673,4 +668,3 @@ SourceQuestionImportHost AdminSourceQuestionsPage::importHost()
     };
     return host;
 }
-#endif

@@ -6,6 +6,7 @@
 #include "features/source_bank/presentation/admin_source_question_dialog.h"
 #include "features/source_bank/presentation/admin_source_questions_controller.h"
 #include "features/source_bank/presentation/source_bank_pages_services.h"
+#include "features/source_bank/presentation/source_question_import_flow.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -15,11 +16,6 @@
 
 #include <memory>
 #include <optional>
-
-#if __has_include("features/source_bank/presentation/source_question_import_flow.h")
-#include "features/source_bank/presentation/source_question_import_flow.h"
-#define ZELVORA_SOURCE_QUESTION_IMPORT 1
-#endif
 
 class AppMessageBar;
 class AppSecondaryButton;
@@ -49,16 +45,11 @@ public:
     QList<SourceQuestionCard *> cards() const { return m_cards; }
     AppMessageBar *messageBar() const { return m_messages; }
 
-#ifdef ZELVORA_SOURCE_QUESTION_IMPORT
     // What the import flow uses of this page.
     SourceQuestionImportHost importHost();
-#endif
 
 public Q_SLOTS:
-    QCoro::Task<> load()
-    {
-        return m_controller->load();
-    }
+    QCoro::Task<> load() { return m_controller->load(); }
     // The editor for a new question (none) or the given one, its quality review and the save. A failed save, "العودة
     // للتعديل" and the blocking-issues dialog open the editor again with what was entered.
     QCoro::Task<> openQuestionDialog(std::optional<AdminSourceQuestion> question);
@@ -73,14 +64,8 @@ public Q_SLOTS:
     QCoro::Task<> showQualityAudit();
     // The result dialog: the title and one "• " line each; completes when it is closed.
     QCoro::Task<> showImportResult(QString title, QStringList lines);
-    QCoro::Task<> createTemplate()
-    {
-        return m_controller->createTemplate();
-    }
-    QCoro::Task<> exportExcel()
-    {
-        return m_controller->exportExcel();
-    }
+    QCoro::Task<> createTemplate() { return m_controller->createTemplate(); }
+    QCoro::Task<> exportExcel() { return m_controller->exportExcel(); }
     QCoro::Task<> importExcel();
 
 private:
