@@ -377,12 +377,19 @@ QStringList wrapPlainText(const QString &text, const QFont &font, qreal width, i
     return lines;
 }
 
-void paintPrintableCard(QPainter &painter, const PrintableCardLayout &layout)
+void paintPrintableCard(QPainter &painter, const PrintableCardLayout &layout, bool onWhite)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintSoftShadow(painter, layout.card, 18, QColor(0, 0, 0, 40), 6);
+    if (onWhite) {
+        // The card's opaque white fill hides the shadow under it; an inset of 10 keeps the rings' hole clear of the
+        // rounded corners, of the shadow's downward offset and of the edge's antialiasing.
+        paintSoftShadowOnBackdrop(painter, layout.card, 18, QColor(0, 0, 0, 40), 6, 4, Qt::white,
+                                  layout.card.adjusted(10, 10, -10, -10));
+    } else {
+        paintSoftShadow(painter, layout.card, 18, QColor(0, 0, 0, 40), 6);
+    }
     for (const PrintableCardLayout::Box &box : layout.boxes) {
         const QPainterPath path = boxPath(box);
         if (box.gradientEnd) {

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 PrintableCardView::PrintableCardView(QWidget *parent)
@@ -29,13 +30,15 @@ void PrintableCardView::setData(PrintableCardData data)
 QImage PrintableCardView::capture() const
 {
     const QSizeF size = m_layout.size * captureScale;
-    QImage image(QSize(qRound(size.width()), qRound(size.height())), QImage::Format_ARGB32_Premultiplied);
+    // Opaque: the PDF engine takes RGB32 as it is, where an image with an alpha channel is converted and searched for
+    // transparency first, which cost more than painting the card.
+    QImage image(QSize(qRound(size.width()), qRound(size.height())), QImage::Format_RGB32);
     if (image.isNull())
         return image;
     image.setDevicePixelRatio(captureScale);
     image.fill(Qt::white);
     QPainter painter(&image);
-    paintPrintableCard(painter, m_layout);
+    paintPrintableCard(painter, m_layout, true);
     painter.end();
     return image;
 }
@@ -47,6 +50,10 @@ QSize PrintableCardView::sizeHint() const
 
 int PrintableCardView::heightForWidth(int width) const
 {
+    // The page's layout asks after every change of data, at the width the card already has: the layout in hand
+    // answers without measuring every text again.
+    if (std::min(width, printableCardMaxWidth) == m_layout.size.width())
+        return int(std::ceil(m_layout.size.height()));
     return int(std::ceil(layoutPrintableCard(m_data, width, style()).size.height()));
 }
 
