@@ -255,24 +255,34 @@ void PrintableCardTest::theCaptureLooksAsTheCardPaintedOverWhite_data()
 {
     QTest::addColumn<int>("entries");
     QTest::addColumn<bool>("printMode");
-    QTest::newRow("print/5 entries") << 5 << true;
-    QTest::newRow("print/12 entries") << 12 << true;
-    QTest::newRow("screen/30 entries, with the note") << 30 << false;
+    QTest::addColumn<int>("slice");
+    QTest::newRow("print/5 entries") << 5 << true << 0;
+    QTest::newRow("print/12 entries") << 12 << true << 0;
+    QTest::newRow("print/36 entries, third slice, its top shared with the first two") << 36 << true << 2;
+    QTest::newRow("print/30 entries, third slice of 6, its count not shared") << 30 << true << 2;
+    QTest::newRow("screen/30 entries, with the note") << 30 << false << 0;
 }
 
-// The capture is opaque and paints the shadow without blending; it must still show what the card painted plainly
-// (translucent shadow rings) over white shows, the shadow's band round the card included.
+// The capture is opaque, paints the shadow without blending and takes its top from the previous slice's capture; it
+// must still show what the card painted plainly (translucent shadow rings) over white shows, the shadow's band round
+// the card included.
 void PrintableCardTest::theCaptureLooksAsTheCardPaintedOverWhite()
 {
     QFETCH(int, entries);
     QFETCH(bool, printMode);
+    QFETCH(int, slice);
     QList<QuestionCardEntry> list;
     QList<Question> questions;
     makeEntries(entries, &list, &questions);
     PrintableCardView view;
-    view.setData(printableCardData(letterCard(), QuestionCardContent::sortedEntries(list), questions, printMode, 0));
-    view.resize(view.sizeHint());
-    const QImage capture = view.capture();
+    QImage capture;
+    for (int shown = 0; shown <= slice; ++shown) {
+        view.setData(
+            printableCardData(letterCard(), QuestionCardContent::sortedEntries(list), questions, printMode, shown));
+        view.resize(view.sizeHint());
+        capture = view.capture();
+    }
+    QVERIFY(!capture.isNull());
     QVERIFY(!capture.hasAlphaChannel());
 
     QImage plain(capture.size(), QImage::Format_ARGB32_Premultiplied);

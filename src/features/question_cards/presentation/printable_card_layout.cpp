@@ -377,7 +377,7 @@ QStringList wrapPlainText(const QString &text, const QFont &font, qreal width, i
     return lines;
 }
 
-void paintPrintableCard(QPainter &painter, const PrintableCardLayout &layout, bool onWhite)
+void paintPrintableCard(QPainter &painter, const PrintableCardLayout &layout, bool onWhite, qreal skipAbove)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -390,7 +390,11 @@ void paintPrintableCard(QPainter &painter, const PrintableCardLayout &layout, bo
     } else {
         paintSoftShadow(painter, layout.card, 18, QColor(0, 0, 0, 40), 6);
     }
+    // A border's half and its antialiasing reach a little below the rectangle.
+    const auto skipped = [skipAbove](const QRectF &rect) { return rect.bottom() + 1 < skipAbove; };
     for (const PrintableCardLayout::Box &box : layout.boxes) {
+        if (&box != &layout.boxes.first() && skipped(box.rect))
+            continue;
         const QPainterPath path = boxPath(box);
         if (box.gradientEnd) {
             QLinearGradient gradient(box.rect.topRight(), box.rect.bottomLeft());
@@ -406,9 +410,13 @@ void paintPrintableCard(QPainter &painter, const PrintableCardLayout &layout, bo
             painter.drawPath(path);
         }
     }
-    for (const PrintableCardLayout::Icon &icon : layout.icons)
-        paintAppIcon(painter, icon.rect, icon.icon, icon.color);
+    for (const PrintableCardLayout::Icon &icon : layout.icons) {
+        if (!skipped(icon.rect))
+            paintAppIcon(painter, icon.rect, icon.icon, icon.color);
+    }
     for (const PrintableCardLayout::Text &text : layout.texts) {
+        if (skipped(text.rect))
+            continue;
         painter.setFont(text.font);
         painter.setPen(text.color);
         QTextOption option(text.alignment | Qt::AlignVCenter);
