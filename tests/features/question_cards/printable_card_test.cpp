@@ -3,7 +3,11 @@
 #include "features/question_cards/presentation/printable_card_view.h"
 
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +78,8 @@ private Q_SLOTS:
     void theLabelsNameTheCard_data();
     void theLabelsNameTheCard();
     void theCaptureIsTheCardAtTwoPointFour();
+    void theCaptureLooksAsTheCardPaintedOverWhite_data();
+    void theCaptureLooksAsTheCardPaintedOverWhite();
 };
 
 void PrintableCardTest::aCardShowsItsSliceNumberedAcrossTheWholeCard_data()
@@ -243,6 +249,70 @@ void PrintableCardTest::theCaptureIsTheCardAtTwoPointFour()
     QCOMPARE(image.devicePixelRatio(), 2.4);
     // The header's colour at its middle, the white card under the rows.
     QVERIFY(image.pixelColor(image.width() / 2, 40).blue() > image.pixelColor(image.width() / 2, 40).red());
+}
+
+void PrintableCardTest::theCaptureLooksAsTheCardPaintedOverWhite_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("printMode");
+    QTest::addColumn<int>("slice");
+    QTest::newRow("print/5 entries") << 5 << true << 0;
+    QTest::newRow("print/12 entries") << 12 << true << 0;
+    QTest::newRow("print/36 entries, third slice, its top shared with the first two") << 36 << true << 2;
+    QTest::newRow("print/30 entries, third slice of 6, its count not shared") << 30 << true << 2;
+    QTest::newRow("screen/30 entries, with the note") << 30 << false << 0;
+}
+
+// The capture is opaque, paints the shadow without blending and takes its top from the previous slice's capture; it
+// must still show what the card painted plainly (translucent shadow rings) over white shows, the shadow's band round
+// the card included.
+void PrintableCardTest::theCaptureLooksAsTheCardPaintedOverWhite()
+{
+    QFETCH(int, entries);
+    QFETCH(bool, printMode);
+    QFETCH(int, slice);
+    QList<QuestionCardEntry> list;
+    QList<Question> questions;
+    makeEntries(entries, &list, &questions);
+    PrintableCardView view;
+    QImage capture;
+    for (int shown = 0; shown <= slice; ++shown) {
+        view.setData(
+            printableCardData(letterCard(), QuestionCardContent::sortedEntries(list), questions, printMode, shown));
+        view.resize(view.sizeHint());
+        capture = view.capture();
+    }
+    QVERIFY(!capture.isNull());
+    QVERIFY(!capture.hasAlphaChannel());
+
+    QImage plain(capture.size(), QImage::Format_ARGB32_Premultiplied);
+    plain.setDevicePixelRatio(PrintableCardView::captureScale);
+    plain.fill(Qt::white);
+    QPainter painter(&plain);
+    paintPrintableCard(painter, view.cardLayout());
+    painter.end();
+    const QImage expected = plain.convertToFormat(QImage::Format_RGB32);
+
+    int worst = 0;
+    QPoint where;
+    for (int y = 0; y < capture.height(); ++y) {
+        const QRgb *got = reinterpret_cast<const QRgb *>(capture.constScanLine(y));
+        const QRgb *want = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+        for (int x = 0; x < capture.width(); ++x) {
+            const int difference = std::max({std::abs(qRed(got[x]) - qRed(want[x])),
+                                             std::abs(qGreen(got[x]) - qGreen(want[x])),
+                                             std::abs(qBlue(got[x]) - qBlue(want[x]))});
+            if (difference > worst) {
+                worst = difference;
+                where = QPoint(x, y);
+            }
+        }
+    }
+    // One step of rounding where a ring's edge crosses a pixel.
+    QVERIFY2(worst <= 1, qPrintable(u"%1 apart at (%2, %3)"_s.arg(worst).arg(where.x()).arg(where.y())));
+    // The shadow is there: below the card's bottom edge, grey.
+    const int belowCard = qRound((view.cardLayout().card.bottom() + 3) * PrintableCardView::captureScale);
+    QVERIFY(qRed(capture.pixel(capture.width() / 2, belowCard)) < 250);
 }
 
 QTEST_MAIN(PrintableCardTest)

@@ -377,13 +377,24 @@ QStringList wrapPlainText(const QString &text, const QFont &font, qreal width, i
     return lines;
 }
 
-void paintPrintableCard(QPainter &painter, const PrintableCardLayout &layout)
+void paintPrintableCard(QPainter &painter, const PrintableCardLayout &layout, bool onWhite, qreal skipAbove)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintSoftShadow(painter, layout.card, 18, QColor(0, 0, 0, 40), 6);
+    if (onWhite) {
+        // The card's opaque white fill hides the shadow under it; an inset of 10 keeps the rings' hole clear of the
+        // rounded corners, of the shadow's downward offset and of the edge's antialiasing.
+        paintSoftShadowOnBackdrop(painter, layout.card, 18, QColor(0, 0, 0, 40), 6, 4, Qt::white,
+                                  layout.card.adjusted(10, 10, -10, -10));
+    } else {
+        paintSoftShadow(painter, layout.card, 18, QColor(0, 0, 0, 40), 6);
+    }
+    // A border's half and its antialiasing reach a little below the rectangle.
+    const auto skipped = [skipAbove](const QRectF &rect) { return rect.bottom() + 1 < skipAbove; };
     for (const PrintableCardLayout::Box &box : layout.boxes) {
+        if (&box != &layout.boxes.first() && skipped(box.rect))
+            continue;
         const QPainterPath path = boxPath(box);
         if (box.gradientEnd) {
             QLinearGradient gradient(box.rect.topRight(), box.rect.bottomLeft());
@@ -399,9 +410,13 @@ void paintPrintableCard(QPainter &painter, const PrintableCardLayout &layout)
             painter.drawPath(path);
         }
     }
-    for (const PrintableCardLayout::Icon &icon : layout.icons)
-        paintAppIcon(painter, icon.rect, icon.icon, icon.color);
+    for (const PrintableCardLayout::Icon &icon : layout.icons) {
+        if (!skipped(icon.rect))
+            paintAppIcon(painter, icon.rect, icon.icon, icon.color);
+    }
     for (const PrintableCardLayout::Text &text : layout.texts) {
+        if (skipped(text.rect))
+            continue;
         painter.setFont(text.font);
         painter.setPen(text.color);
         QTextOption option(text.alignment | Qt::AlignVCenter);

@@ -89,7 +89,10 @@ inline constexpr int printableCardMaxWidth = 460;
 
 // The whole card at the width (460 at most), as tall as its content.
 PrintableCardLayout layoutPrintableCard(const PrintableCardData &data, qreal width, const PrintableCardStyle &style);
-void paintPrintableCard(QPainter &painter, const PrintableCardLayout &layout);
+// onWhite: the device is already filled white, as an image to be captured is, which the card's shadow is laid over.
+// Boxes, icons and texts that end above skipAbove are left out: the caller has their pixels already.
+void paintPrintableCard(QPainter &painter, const PrintableCardLayout &layout, bool onWhite = false,
+                        qreal skipAbove = 0);
 
 // The text cut into at most maxLines lines of the width; the last one ends in an ellipsis when text is left over.
 // Runs of white space, line breaks included, count as one space.

@@ -38,6 +38,15 @@ private:
     PrintableCardStyle style() const;
     void relayout();
 
+    // What the card shows above its questions, which every slice of a card shares.
+    QString headKey() const;
+
     PrintableCardData m_data;
     PrintableCardLayout m_layout;
+    // The top rows of the last capture, down to the questions, and what they were painted from.
+    struct CapturedHead {
+        QString key;
+        QImage rows;
+    };
+    mutable CapturedHead m_capturedHead;
 };

@@ -35,22 +35,61 @@ QImage takeDecodedBrandMark()
     return decoding.valid() ? decoding.get() : decodeBrandMark();
 }
 
+constexpr int shadowRings = 6;
+
+// Rings overlap, so each carries a share of the shadow's alpha, fading outward (ring 1 is the innermost).
+QColor shadowRingColor(const QColor &shadow, int ring)
+{
+    QColor color = shadow;
+    color.setAlphaF(shadow.alphaF() * 2.0 * (shadowRings - ring + 1) / (shadowRings * (shadowRings + 1)));
+    return color;
+}
+
 } // namespace
 
 void paintSoftShadow(QPainter &painter, const QRectF &box, qreal radius, const QColor &shadow, qreal spread,
                      qreal offsetY)
 {
-    constexpr int rings = 6;
+    constexpr int rings = shadowRings;
     painter.save();
     painter.setPen(Qt::NoPen);
     for (int ring = rings; ring >= 1; --ring) {
         const qreal grow = spread * ring / rings;
-        QColor color = shadow;
-        // Rings overlap, so each carries a share of the shadow's alpha, fading outward.
-        color.setAlphaF(shadow.alphaF() * 2.0 * (rings - ring + 1) / (rings * (rings + 1)));
-        painter.setBrush(color);
+        painter.setBrush(shadowRingColor(shadow, ring));
         painter.drawRoundedRect(box.adjusted(-grow, -grow + offsetY, grow, grow + offsetY), radius + grow,
                                 radius + grow);
+    }
+    painter.restore();
+}
+
+void paintSoftShadowOnBackdrop(QPainter &painter, const QRectF &box, qreal radius, const QColor &shadow, qreal spread,
+                               qreal offsetY, const QColor &backdrop, const QRectF &covered)
+{
+    constexpr int rings = shadowRings;
+    // Inside ring k lie rings 6 down to k, laid over the backdrop in that order: the raster engine's own blending
+    // on one pixel gives each ring's opaque colour as paintSoftShadow would leave it there.
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    probe.fill(backdrop);
+    QColor opaque[rings + 1];
+    {
+        QPainter blender(&probe);
+        for (int ring = rings; ring >= 1; --ring) {
+            blender.fillRect(probe.rect(), shadowRingColor(shadow, ring));
+            opaque[ring] = probe.pixelColor(0, 0);
+        }
+    }
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    for (int ring = rings; ring >= 1; --ring) {
+        const qreal grow = spread * ring / rings;
+        painter.setBrush(opaque[ring]);
+        QPainterPath path;
+        // The covered rectangle is a hole under the odd-even rule.
+        path.setFillRule(Qt::OddEvenFill);
+        path.addRoundedRect(box.adjusted(-grow, -grow + offsetY, grow, grow + offsetY), radius + grow, radius + grow);
+        if (!covered.isEmpty())
+            path.addRect(covered);
+        painter.drawPath(path);
     }
     painter.restore();
 }

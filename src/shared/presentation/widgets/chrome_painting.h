@@ -13,6 +13,12 @@ class QWidget;
 // A soft drop shadow under a rounded box, painted as a few widening translucent rings.
 void paintSoftShadow(QPainter &painter, const QRectF &box, qreal radius, const QColor &shadow, qreal spread = 10,
                      qreal offsetY = 4);
+// The same shadow over a device already filled with one opaque `backdrop` colour (an image about to be captured):
+// each ring is laid over the backdrop beforehand and painted opaque, which spares blending every pixel of the box
+// six times, and the rings leave out `covered`, a rectangle well inside the box that the caller paints over opaquely.
+// What shows matches paintSoftShadow's but for the rounding of a few edge pixels.
+void paintSoftShadowOnBackdrop(QPainter &painter, const QRectF &box, qreal radius, const QColor &shadow, qreal spread,
+                               qreal offsetY, const QColor &backdrop, const QRectF &covered);
 
 // `color` at the given opacity laid over `base`, opaque.
 QColor blendOver(const QColor &color, qreal opacity, const QColor &base);
