@@ -3,10 +3,12 @@
 // deletion, delete all and the quality audit. The filter and the audit's report lines are also checked on the
 // controller alone, and the editor's form on the dialog alone.
 #include "app/page_wiring.h"
+#include "features/source_bank/data/admin_source_questions_excel_service.h"
 #include "features/source_bank/data/admin_source_questions_repository.h"
 #include "features/source_bank/presentation/admin_source_question_dialog.h"
 #include "features/source_bank/presentation/admin_source_questions_controller.h"
 #include "features/source_bank/presentation/admin_source_questions_page.h"
+#include "features/source_bank/presentation/source_question_import_dialogs.h"
 #include "features/source_bank/presentation/source_question_widgets.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_text_direction.h"
@@ -19,6 +21,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -112,6 +115,8 @@ private Q_SLOTS:
     void theAuditLeavesChipsUntilTheListChanges();
     void workbooksReportWhereTheyWent();
     void theSourcesSectionOpensThisPageAndAFailedLoadShowsItsCard();
+    void theToolbarImportsAWorkbookIntoTheList();
+    void aPageClosedDuringTheImportCallReadsNothingMore();
 
 private:
     struct Opened {
@@ -122,7 +127,10 @@ private:
         QList<QStringList> shownLines; // title, then the lines, of each lines dialog
         QList<bool> answers; // for the lines dialogs that ask; none left: no
         QList<std::function<void(AdminSourceQuestionDialog *)>> edits; // one per editor opening; none left: cancel
+        QStringList importAnswers; // the button pressed in each of the import's own dialogs; none left: closed
+        std::function<void()> onImportDialog;
     };
+    QString importWorkbook(const QStringList &texts);
     QString newSource(const QString &name = u"مصدر الاختبار"_s);
     void addQuestions(const QString &code, const QList<QJsonObject> &rows);
     void open(Opened &opened, const QString &code, const QString &name = u"مصدر الاختبار"_s, bool proxied = false);
@@ -187,6 +195,18 @@ void AdminSourceQuestionsPageTest::open(Opened &opened, const QString &code, con
             editor->submit();
             return editor->result();
         }
+        if (qobject_cast<SourceQuestionImportDialog *>(dialog)) {
+            if (opened.onImportDialog)
+                opened.onImportDialog();
+            const QString answer = opened.importAnswers.isEmpty() ? QString() : opened.importAnswers.takeFirst();
+            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+                if (!answer.isEmpty() && button->text() == answer) {
+                    button->click();
+                    return dialog->result();
+                }
+            }
+            return QDialog::Rejected;
+        }
         if (auto *lines = qobject_cast<SourceLinesDialog *>(dialog)) {
             opened.shownLines.append(QStringList{lines->windowTitle()} + lines->lines());
             if (lines->asksAQuestion() && (opened.answers.isEmpty() || !opened.answers.takeFirst()))
@@ -198,9 +218,10 @@ void AdminSourceQuestionsPageTest::open(Opened &opened, const QString &code, con
     AdminQuestionSource source;
     source.code = code;
     source.nameAr = name;
-    SourceBankPagesServices services = sourceBankPagesServices(opened.app->services());
+    const SourceBankPagesServices wired = sourceBankPagesServices(opened.app->services());
     const QString folder = m_downloads.path();
-    services.downloadsFolder = [folder] { return std::optional<QString>(folder); };
+    const SourceBankPagesServices services{wired.backend, wired.dialogs, opened.app->files(),
+                                           [folder] { return std::optional<QString>(folder); }};
     opened.page = new AdminSourceQuestionsPage(services, source);
     opened.app->start(opened.page);
     QTRY_VERIFY_WITH_TIMEOUT(!opened.page->controller().isLoading(), 20000);
@@ -867,4 +888,67 @@ void AdminSourceQuestionsPageTest::theSourcesSectionOpensThisPageAndAFailedLoadS
 }
 
 QTEST_MAIN(AdminSourceQuestionsPageTest)
+// A workbook of clean multiple-choice questions of the category "جغرافيا", one per text.
+QString AdminSourceQuestionsPageTest::importWorkbook(const QStringList &texts)
+{
+    QList<AdminSourceQuestion> questions;
+    for (const QString &text : texts) {
+        AdminSourceQuestion question;
+        question.category = u"جغرافيا"_s;
+        question.difficulty = u"easy"_s;
+        question.text = text;
+        question.options = {{u"opt_1"_s, u"القاهرة"_s, true}, {u"opt_2"_s, u"دمشق"_s, false}};
+        question.correct = u"القاهرة"_s;
+        questions.append(question);
+    }
+    static int made = 0;
+    const QString path = QDir(m_downloads.path()).filePath(u"import_%1.xlsx"_s.arg(++made));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(AdminSourceQuestionsExcelService::exportBytes(questions)) <= 0)
+        qFatal("cannot write the workbook");
+    return path;
+}
+
+void AdminSourceQuestionsPageTest::theToolbarImportsAWorkbookIntoTheList()
+{
+    const QString code = newSource();
+    addQuestions(code, {blankRow(2, u"ما عاصمة الدولة رقم 1؟"_s, u"جغرافيا"_s, u"القاهرة"_s)});
+    Opened opened;
+    open(opened, code);
+    opened.app->files().queueAnswer(
+        importWorkbook({u"ما عاصمة الدولة رقم 1؟"_s, u"ما عاصمة الدولة رقم 2؟"_s, u"ما عاصمة الدولة رقم 3؟"_s}));
+    opened.importAnswers = {u"تجاهل المكرر"_s};
+
+    auto *importButton = opened.page->findChild<QAbstractButton *>(u"importExcel"_s);
+    QVERIFY(importButton && importButton->isEnabled());
+    importButton->click();
+    QTRY_VERIFY2_WITH_TIMEOUT(!opened.shownLines.isEmpty(), qPrintable(opened.page->messageBar()->text()), 20000);
+    const QStringList summary = opened.shownLines.constLast();
+    QCOMPARE(summary.value(0), u"نتيجة الاستيراد"_s);
+    QVERIFY2(summary.contains(u"• تمت الإضافة: 2"_s) && summary.contains(u"• تم تجاهل المكرر: 1"_s),
+             qPrintable(summary.join(u" | "_s)));
+    QTRY_VERIFY(!opened.page->controller().isBusy());
+    QCOMPARE(storedCount(code), 3);
+    QCOMPARE(opened.page->controller().questions().size(), 3);
+    QCOMPARE(opened.page->cards().size(), 3);
+}
+
+void AdminSourceQuestionsPageTest::aPageClosedDuringTheImportCallReadsNothingMore()
+{
+    const QString code = newSource();
+    addQuestions(code, {blankRow(2, u"ما عاصمة الدولة رقم 1؟"_s, u"جغرافيا"_s, u"القاهرة"_s)});
+    Opened opened;
+    open(opened, code);
+    opened.app->files().queueAnswer(importWorkbook({u"ما عاصمة الدولة رقم 1؟"_s, u"ما عاصمة الدولة رقم 2؟"_s}));
+    // The duplicate policy is answered as the page closes: the import call still goes, then the flow stops.
+    opened.importAnswers = {u"استبدال المكرر"_s};
+    opened.onImportDialog = [&opened] { opened.page->deleteLater(); };
+
+    opened.page->findChild<QAbstractButton *>(u"importExcel"_s)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(opened.page.isNull(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(storedCount(code), 2, 20000);
+    QTest::qWait(200);
+    QVERIFY(opened.shownLines.isEmpty());
+}
+
 #include "admin_source_questions_page_test.moc"
