@@ -98,10 +98,8 @@ BEGIN
                    'id', coalesce(nullif(public.import_trimmed_text(o.value ->> 'id'), ''), 'opt_' || o.ordinality),
                    'text', public.import_trimmed_text(o.value ->> 'text'),
                    'is_correct', o.value -> 'is_correct' = 'true'::jsonb) ORDER BY o.ordinality) AS stored
-        FROM input i,
-             jsonb_array_elements(CASE WHEN i.is_object AND i.type = 'multiple_choice'
-                                       THEN coalesce(i.options, '[]'::jsonb) ELSE '[]'::jsonb END)
-                 WITH ORDINALITY AS o
+        FROM input i, jsonb_array_elements(i.options) WITH ORDINALITY AS o
+        WHERE i.is_object AND i.type = 'multiple_choice' AND i.options IS NOT NULL
         GROUP BY i.ord
     ),
     checked AS MATERIALIZED (
@@ -224,10 +222,9 @@ BEGIN
         SELECT ord, id, coalesce(id = new_id, false) FROM decided WHERE inserts OR p_replace_duplicates
     ),
     last_writes AS MATERIALIZED (
-        SELECT DISTINCT ON (w.id) w.id, w.new_question, c.*
-        FROM writes w
-        JOIN checked c ON c.ord = w.ord
-        ORDER BY w.id, w.ord DESC
+        SELECT l.id, l.new_question, c.*
+        FROM (SELECT id, bool_or(new_question) AS new_question, max(ord) AS ord FROM writes GROUP BY id) l
+        JOIN checked c ON c.ord = l.ord
     ),
     inserted AS (
         INSERT INTO public.questions (id, owner_id, source_type, is_public, source_category, source_difficulty,
