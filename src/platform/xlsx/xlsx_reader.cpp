@@ -37,8 +37,8 @@ constexpr int maxSheetColumn = 16384;
 
 [[noreturn]] void refuseSize(const XlsxReadLimits &limits)
 {
-    throw XlsxError(Kind::tooLarge, u"ملف Excel أكبر من الحد المسموح (%1 ميغابايت)"_s
-                                        .arg(limits.maxFileBytes / (1024 * 1024)));
+    throw XlsxError(Kind::tooLarge,
+                    u"ملف Excel أكبر من الحد المسموح (%1 ميغابايت)"_s.arg(limits.maxFileBytes / (1024 * 1024)));
 }
 
 // The archive is read straight from memory through minizip's file callbacks.
@@ -169,7 +169,7 @@ public:
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             refuseUnreadable();
-        if (info.flag & 1u)   // encrypted
+        if (info.flag & 1u) // encrypted
             refuseUnreadable();
         if (info.uncompressed_size > ZPOS64_T(m_limits.maxPartBytes)
             || m_total + qint64(info.uncompressed_size) > m_limits.maxTotalBytes)
@@ -195,7 +195,7 @@ public:
             data.append(chunk, count);
             m_total += count;
         }
-        if (unzCloseCurrentFile(m_zip) != UNZ_OK)   // a checksum that does not match, among others
+        if (unzCloseCurrentFile(m_zip) != UNZ_OK) // a checksum that does not match, among others
             refuseUnreadable();
         return data;
     }
@@ -303,7 +303,7 @@ QString stringItemText(XlsxXmlScanner &xml)
 {
     QString text;
     int depth = 1;
-    int skipping = 0;     // depth inside a phonetic run
+    int skipping = 0; // depth inside a phonetic run
     bool inText = false;
     while (depth > 0) {
         switch (xml.next()) {
@@ -551,7 +551,7 @@ private:
             else if (xml.name() == "is")
                 inlineText = stringItemText(xml);
             else
-                skipElement(xml);   // the formula itself is never looked at, only its cached value
+                skipElement(xml); // the formula itself is never looked at, only its cached value
         }
 
         QString text;
@@ -611,6 +611,55 @@ std::optional<int> looseColumn(const QString &reference)
     return value == 0 ? 0 : int(value - 1);
 }
 
+// The same two readings straight from an attribute's bytes, for the common case that needs no decoding: nothing
+// when the attribute holds a reference or (for a column) a character outside ASCII, which the readings above take.
+std::optional<std::optional<qint64>> plainWholeNumber(const XlsxXmlScanner &xml, QByteArrayView name)
+{
+    const std::optional<QByteArrayView> value = xml.plainAttribute(name);
+    if (!value || value->isEmpty() || value->size() > 18)
+        return std::nullopt;
+    qint64 number = 0;
+    for (const char digit : *value) {
+        if (digit < '0' || digit > '9')
+            return std::nullopt;
+        number = number * 10 + (digit - '0');
+    }
+    return std::optional<qint64>(number);
+}
+
+struct PlainReference {
+    bool empty = true;
+    std::optional<int> column;
+};
+
+std::optional<PlainReference> plainReference(const XlsxXmlScanner &xml)
+{
+    const std::optional<QByteArrayView> value = xml.plainAttribute("r");
+    if (!value)
+        return std::nullopt;
+    PlainReference reference;
+    reference.empty = value->isEmpty();
+    qint64 column = 0;
+    bool counting = true;
+    for (const char c : *value) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return std::nullopt;
+        const char upper = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        if (!counting || upper < 'A' || upper > 'Z') {
+            counting = false;
+            continue;
+        }
+        column = column * 26 + (upper - 'A' + 1);
+        if (column > maxSheetColumn) {
+            counting = false;
+            column = -1;
+        }
+    }
+    if (column >= 0)
+        reference.column = column == 0 ? 0 : int(column - 1);
+    return reference;
+}
+
 // Rows of a sheet filled in by hand, read as leniently as the workbook reader promises (see readWorkbook).
 class LooseSheetParser
 {
@@ -637,7 +686,8 @@ public:
 private:
     void readRow(XlsxXmlScanner &xml)
     {
-        const std::optional<qint64> given = wholeNumber(xml.attribute("r"));
+        const std::optional<std::optional<qint64>> plain = plainWholeNumber(xml, "r");
+        const std::optional<qint64> given = plain ? *plain : wholeNumber(xml.attribute("r"));
         const qint64 number = given ? *given : m_lastRow + 1;
         m_lastRow = std::clamp<qint64>(number, 0, maxSheetRow + 1);
         const bool inSheet = number >= 1 && number <= maxSheetRow;
@@ -657,13 +707,17 @@ private:
                 skipElement(xml);
                 continue;
             }
-            const QString reference = xml.attribute("r");
-            if (!reference.isEmpty()) {
+            if (const std::optional<PlainReference> plain = plainReference(xml)) {
+                if (!plain->empty)
+                    column = plain->column ? *plain->column : maxSheetColumn;
+            } else if (const QString reference = xml.attribute("r"); !reference.isEmpty()) {
                 const std::optional<int> given = looseColumn(reference);
                 column = given ? *given : maxSheetColumn;
             }
-            const QString type = xml.attribute("t");
-            QString text = cellText(xml, type);
+            // A view into the part itself, which outlives the cell.
+            const std::optional<QByteArrayView> plainType = xml.plainAttribute("t");
+            const QByteArray decodedType = plainType ? QByteArray() : xml.attribute("t").toUtf8();
+            QString text = cellText(xml, plainType ? *plainType : QByteArrayView(decodedType));
             // A cell without a value (formatting alone) holds no text, and replaces an earlier one like any other.
             if (column < maxSheetColumn && text.isEmpty())
                 row.cells.remove(column);
@@ -689,7 +743,7 @@ private:
         m_rows.append(std::move(row));
     }
 
-    QString cellText(XlsxXmlScanner &xml, const QString &type)
+    QString cellText(XlsxXmlScanner &xml, QByteArrayView type)
     {
         std::optional<QString> value;
         QString inlineText;
@@ -708,14 +762,14 @@ private:
             else
                 skipElement(xml);
         }
-        if (type == u"inlineStr")
+        if (type == "inlineStr")
             return inlineText;
         const QString v = value.value_or(QString());
-        if (type == u"s") {
+        if (type == "s") {
             const std::optional<qint64> index = wholeNumber(v);
             return index && *index >= 0 && *index < m_shared.size() ? m_shared.at(qsizetype(*index)) : QString();
         }
-        if (type == u"b")
+        if (type == "b")
             return v.trimmed() == u"1" ? u"TRUE"_s : u"FALSE"_s;
         return v;
     }

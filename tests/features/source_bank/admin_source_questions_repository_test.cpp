@@ -73,6 +73,8 @@ private Q_SLOTS:
     void writesOnlyQuestionsOfTheNamedSource();
     void importsWithEitherDuplicatePolicy_data();
     void importsWithEitherDuplicatePolicy();
+    void importRowsSeeWhatEarlierRowsWrote_data();
+    void importRowsSeeWhatEarlierRowsWrote();
     void importsABodyLargerThanOtherRequestsMayBe();
     void deletionsClearTheNoRepeatLog();
     void readsEveryQuestionPastTheRowCap();
@@ -415,6 +417,48 @@ void AdminSourceQuestionsRepositoryTest::importsWithEitherDuplicatePolicy()
     QCOMPARE(countOf(u"SELECT text FROM public.questions WHERE id = $1"_s, {updatedId}), u"سؤال بعد التحديث"_s);
     QCOMPARE(countOf(u"SELECT text || '|' || correct FROM public.questions WHERE id = $1"_s, {storedId}),
              storedText + (replace ? u"|جواب جديد"_s : u"|طوكيو"_s));
+}
+
+void AdminSourceQuestionsRepositoryTest::importRowsSeeWhatEarlierRowsWrote_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<int>("replaced");
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<QString>("storedAnswer");
+
+    // Rows: an update by id moves the stored question to a new text; a new row of that text duplicates it; a new
+    // row of its old text is new; an update by id moves it back; a new row of that text then duplicates the stored
+    // question (created first), not the one the call inserted.
+    QTest::newRow("skip duplicates") << false << 2 << 2 << u"عاد"_s;
+    QTest::newRow("replace duplicates") << true << 4 << 0 << u"الأخير"_s;
+}
+
+void AdminSourceQuestionsRepositoryTest::importRowsSeeWhatEarlierRowsWrote()
+{
+    QFETCH(bool, replace);
+    QFETCH(int, replaced);
+    QFETCH(int, skipped);
+    QFETCH(QString, storedAnswer);
+
+    const QString code = newSource();
+    AdminSourceQuestionsRepository repository(m_admin->client());
+    const QString storedId = awaitTask(repository.saveQuestion(choiceQuestion(code, u"النص الأول"_s, u"تاريخ"_s)));
+    const auto row = [&](int number, const QString &text, const QString &answer, const QString &id = {}) {
+        QJsonObject object = importRow(number, text, u"تاريخ"_s, id);
+        object.insert(u"correct"_s, answer);
+        return object;
+    };
+    const QJsonArray rows{row(2, u"النص الثاني"_s, u"نقل"_s, storedId), row(3, u"النص الثاني"_s, u"مكرر"_s),
+                          row(4, u"النص الأول"_s, u"جديد"_s), row(5, u"النص الأول"_s, u"عاد"_s, storedId),
+                          row(6, u"النص الأول"_s, u"الأخير"_s)};
+    const AdminSourceImportResult result = awaitTask(repository.importQuestions(code, rows, replace));
+    QCOMPARE(result, (AdminSourceImportResult{1, replaced, skipped, {}}));
+    QCOMPARE(countOf(u"SELECT text || '|' || correct FROM public.questions WHERE id = $1"_s, {storedId}),
+             u"النص الأول|"_s + storedAnswer);
+    QCOMPARE(countOf(u"SELECT string_agg(text || '|' || correct, ',') FROM public.questions "
+                     u"WHERE source_type = $1 AND id <> $2"_s,
+                     {code, storedId}),
+             u"النص الأول|جديد"_s);
 }
 
 void AdminSourceQuestionsRepositoryTest::importsABodyLargerThanOtherRequestsMayBe()

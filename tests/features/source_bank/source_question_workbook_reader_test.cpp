@@ -22,6 +22,7 @@ class SourceQuestionWorkbookReaderTest : public QObject
 private Q_SLOTS:
     void readsEachRowByItsTypeRules_data();
     void readsEachRowByItsTypeRules();
+    void keepsTextsThatJsonMustEscape();
     void recognisesHeadersByTheirAliases_data();
     void recognisesHeadersByTheirAliases();
     void readsCellsAsHandWrittenSheetsHoldThem();
@@ -214,6 +215,31 @@ void SourceQuestionWorkbookReaderTest::readsEachRowByItsTypeRules()
     QCOMPARE(read.value(u"correct").toString(), correct);
     QCOMPARE(optionsText(read.value(u"options").toArray()), options);
     QCOMPARE(read.value(u"review_status").toString(), u"published"_s);
+}
+
+void SourceQuestionWorkbookReaderTest::keepsTextsThatJsonMustEscape()
+{
+    const QString text = u"قال \"نعم\" \\ ثم\tسطر\nجديد \u0001 😀 ؟"_s;
+    const QString option = u"\"أ\"\\😀"_s;
+    QStringList cells = question(QString(), option, {option, u"ب"_s});
+    cells[5] = text;
+    const AdminSourceExcelParseResult result = Service::parseBytes(oneQuestion(cells));
+    QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.join(u'\n')));
+    QCOMPARE(result.rows.size(), 1);
+    const QJsonObject expected{
+        {u"row_number"_s, 2},
+        {u"question_id"_s, QString()},
+        {u"category"_s, u"جغرافيا"_s},
+        {u"difficulty"_s, u"medium"_s},
+        {u"unit"_s, QString()},
+        {u"text"_s, text},
+        {u"type"_s, u"multiple_choice"_s},
+        {u"options"_s,
+         QJsonArray{QJsonObject{{u"id"_s, u"opt_1"_s}, {u"text"_s, option}, {u"is_correct"_s, true}},
+                    QJsonObject{{u"id"_s, u"opt_2"_s}, {u"text"_s, u"ب"_s}, {u"is_correct"_s, false}}}},
+        {u"correct"_s, option},
+        {u"review_status"_s, u"published"_s}};
+    QCOMPARE(result.rows.first().toObject(), expected);
 }
 
 void SourceQuestionWorkbookReaderTest::recognisesHeadersByTheirAliases_data()

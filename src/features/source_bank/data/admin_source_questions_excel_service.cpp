@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -114,6 +116,9 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 const QStringList readKeys{u"question_id"_s, u"category"_s, u"difficulty"_s, u"unit"_s,     u"type"_s,    u"text"_s,
                            u"correct"_s,     u"option_a"_s, u"option_b"_s,   u"option_c"_s, u"option_d"_s};
+// Positions in readKeys, for the cells of one row.
+enum ReadKey { questionIdKey, categoryKey, difficultyKey, unitKey, typeKey, textKey, correctKey, optionAKey };
+using RowValues = std::array<QString, 11>;
 constexpr int headerSearchRows = 12;
 
 const QHash<QString, QString> &aliases()
@@ -225,61 +230,170 @@ std::optional<qsizetype> resolveCorrectIndex(const QString &cell, const QStringL
     return std::nullopt;
 }
 
-QJsonObject importRow(int rowNumber, const QHash<QString, QString> &values)
-{
-    const QString category = values.value(u"category"_s);
-    if (category.isEmpty())
-        throw RowFailure{u"مجال السؤال مطلوب"_s};
-    const QString text = values.value(u"text"_s);
-    if (text.isEmpty())
-        throw RowFailure{u"نص السؤال مطلوب"_s};
-    const QString type = parseType(values.value(u"type"_s));
-    const QString difficulty = parseDifficulty(values.value(u"difficulty"_s));
-    QString correct = values.value(u"correct"_s);
+// A row that passed the checks, with its answer resolved: what one import row holds.
+struct CheckedRow {
+    int number = 0;
+    RowValues values;
+    QString type;
+    QString difficulty;
+    QString correct;
+    QStringList choices; // multiple choice: the options as given
+    qsizetype correctChoice = -1; // multiple choice: the index of the answer among them
+};
 
-    QJsonArray options;
-    if (type == u"multiple_choice") {
-        QStringList texts;
-        for (const QString &key : {u"option_a"_s, u"option_b"_s, u"option_c"_s, u"option_d"_s}) {
-            if (!values.value(key).isEmpty())
-                texts.append(values.value(key));
+CheckedRow checkedRow(int rowNumber, const RowValues &values)
+{
+    if (values[categoryKey].isEmpty())
+        throw RowFailure{u"مجال السؤال مطلوب"_s};
+    if (values[textKey].isEmpty())
+        throw RowFailure{u"نص السؤال مطلوب"_s};
+    CheckedRow row{
+        rowNumber, values, parseType(values[typeKey]), parseDifficulty(values[difficultyKey]), values[correctKey],
+        {},        -1};
+
+    if (row.type == u"multiple_choice") {
+        for (int key = optionAKey; key < optionAKey + 4; ++key) {
+            if (!values[key].isEmpty())
+                row.choices.append(values[key]);
         }
-        if (texts.size() < 2)
+        if (row.choices.size() < 2)
             throw RowFailure{u"الاختيار من متعدد يحتاج خيارين على الأقل"_s};
-        const std::optional<qsizetype> index = resolveCorrectIndex(correct, texts);
-        if (!index || *index >= texts.size())
+        const std::optional<qsizetype> index = resolveCorrectIndex(row.correct, row.choices);
+        if (!index || *index >= row.choices.size())
             throw RowFailure{u"تعذر تحديد الخيار الصحيح"_s};
-        for (qsizetype k = 0; k < texts.size(); ++k) {
-            options.append(QJsonObject{{u"id"_s, u"opt_"_s + QString::number(k + 1)},
-                                       {u"text"_s, texts.at(k)},
-                                       {u"is_correct"_s, k == *index}});
-        }
-        correct = texts.at(*index);
-    } else if (type == u"true_false") {
-        const QString value = correct.toLower();
+        row.correctChoice = *index;
+        row.correct = row.choices.at(*index);
+    } else if (row.type == u"true_false") {
+        const QString value = row.correct.toLower();
         if (value == u"صح" || value == u"true" || value == u"صحيح")
-            correct = u"صح"_s;
+            row.correct = u"صح"_s;
         else if (value == u"خطأ" || value == u"خطا" || value == u"false")
-            correct = u"خطأ"_s;
+            row.correct = u"خطأ"_s;
         else
             throw RowFailure{u"إجابة الصح والخطأ يجب أن تكون صح أو خطأ"_s};
-        options.append(QJsonObject{{u"id"_s, u"true"_s}, {u"text"_s, u"صح"_s}, {u"is_correct"_s, correct == u"صح"}});
-        options.append(QJsonObject{{u"id"_s, u"false"_s}, {u"text"_s, u"خطأ"_s}, {u"is_correct"_s, correct == u"خطأ"}});
-    } else if (correct.isEmpty()) {
+    } else if (row.correct.isEmpty()) {
         throw RowFailure{u"الإجابة الصحيحة مطلوبة"_s};
     }
+    return row;
+}
 
-    return QJsonObject{{u"row_number"_s, rowNumber},
-                       {u"question_id"_s, values.value(u"question_id"_s)},
-                       {u"category"_s, category},
-                       {u"difficulty"_s, difficulty},
-                       {u"unit"_s, values.value(u"unit"_s)},
-                       {u"text"_s, text},
-                       {u"type"_s, type},
+QJsonObject importRow(const CheckedRow &row)
+{
+    QJsonArray options;
+    if (row.type == u"multiple_choice") {
+        for (qsizetype k = 0; k < row.choices.size(); ++k) {
+            options.append(QJsonObject{{u"id"_s, u"opt_"_s + QString::number(k + 1)},
+                                       {u"text"_s, row.choices.at(k)},
+                                       {u"is_correct"_s, k == row.correctChoice}});
+        }
+    } else if (row.type == u"true_false") {
+        options.append(
+            QJsonObject{{u"id"_s, u"true"_s}, {u"text"_s, u"صح"_s}, {u"is_correct"_s, row.correct == u"صح"}});
+        options.append(
+            QJsonObject{{u"id"_s, u"false"_s}, {u"text"_s, u"خطأ"_s}, {u"is_correct"_s, row.correct == u"خطأ"}});
+    }
+    return QJsonObject{{u"row_number"_s, row.number},
+                       {u"question_id"_s, row.values[questionIdKey]},
+                       {u"category"_s, row.values[categoryKey]},
+                       {u"difficulty"_s, row.difficulty},
+                       {u"unit"_s, row.values[unitKey]},
+                       {u"text"_s, row.values[textKey]},
+                       {u"type"_s, row.type},
                        {u"options"_s, options},
-                       {u"correct"_s, correct},
+                       {u"correct"_s, row.correct},
                        {u"review_status"_s, u"published"_s}};
 }
+
+// Building thousands of QJsonObjects costs several copies of every text; writing the rows as JSON text and
+// reading that once builds the same values in a fraction of the time. A text that JSON cannot carry as it is (a
+// lone surrogate) makes the caller build the objects instead.
+class ImportRowsText
+{
+public:
+    ImportRowsText() { m_text.append(u'['); }
+
+    bool usable() const { return m_usable; }
+
+    void append(const CheckedRow &row)
+    {
+        if (m_text.size() > 1)
+            m_text.append(u',');
+        m_text.append(u"{\"row_number\":"_s);
+        m_text.append(QString::number(row.number));
+        field(u"question_id", row.values[questionIdKey]);
+        field(u"category", row.values[categoryKey]);
+        field(u"difficulty", row.difficulty);
+        field(u"unit", row.values[unitKey]);
+        field(u"text", row.values[textKey]);
+        field(u"type", row.type);
+        m_text.append(u",\"options\":["_s);
+        if (row.type == u"multiple_choice") {
+            for (qsizetype k = 0; k < row.choices.size(); ++k) {
+                m_text.append(k == 0 ? u"{\"id\":\"opt_"_s : u",{\"id\":\"opt_"_s);
+                m_text.append(QString::number(k + 1));
+                m_text.append(k == row.correctChoice ? u"\",\"is_correct\":true"_s : u"\",\"is_correct\":false"_s);
+                field(u"text", row.choices.at(k));
+                m_text.append(u'}');
+            }
+        } else if (row.type == u"true_false") {
+            m_text.append(row.correct == u"صح" ? u"{\"id\":\"true\",\"text\":\"صح\",\"is_correct\":true},"
+                                                 u"{\"id\":\"false\",\"text\":\"خطأ\",\"is_correct\":false}"_s
+                                               : u"{\"id\":\"true\",\"text\":\"صح\",\"is_correct\":false},"
+                                                 u"{\"id\":\"false\",\"text\":\"خطأ\",\"is_correct\":true}"_s);
+        }
+        m_text.append(u']');
+        field(u"correct", row.correct);
+        m_text.append(u",\"review_status\":\"published\"}"_s);
+    }
+
+    // Nothing when the text could not be read back as the rows it was written from.
+    std::optional<QJsonArray> rows()
+    {
+        if (!m_usable)
+            return std::nullopt;
+        m_text.append(u']');
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(m_text.toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || !document.isArray())
+            return std::nullopt;
+        return document.array();
+    }
+
+private:
+    void field(QStringView name, const QString &value)
+    {
+        m_text.append(u",\""_s);
+        m_text.append(name);
+        m_text.append(u"\":\""_s);
+        const auto plain = [](QChar c) { return c.unicode() >= 0x20 && c != u'"' && c != u'\\' && !c.isSurrogate(); };
+        if (std::all_of(value.cbegin(), value.cend(), plain)) {
+            m_text.append(value);
+        } else {
+            for (qsizetype i = 0; i < value.size(); ++i) {
+                const QChar c = value.at(i);
+                if (plain(c)) {
+                    m_text.append(c);
+                } else if (c == u'"' || c == u'\\') {
+                    m_text.append(u'\\');
+                    m_text.append(c);
+                } else if (c.unicode() < 0x20) {
+                    m_text.append(u"\\u00"_s);
+                    m_text.append(QChar(u"0123456789abcdef"[c.unicode() >> 4]));
+                    m_text.append(QChar(u"0123456789abcdef"[c.unicode() & 0xF]));
+                } else if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
+                    m_text.append(c);
+                    m_text.append(value.at(++i));
+                } else {
+                    m_usable = false;
+                }
+            }
+        }
+        m_text.append(u'"');
+    }
+
+    QString m_text;
+    bool m_usable = true;
+};
 
 bool isReservedDeviceName(const QString &part)
 {
@@ -400,29 +514,43 @@ AdminSourceExcelParseResult AdminSourceQuestionsExcelService::parseBytes(const Q
                      });
     const bool namedLines = questionSheets.size() > 1;
 
+    QList<CheckedRow> checked;
+    ImportRowsText text;
+
     for (const QuestionSheet &questionSheet : std::as_const(questionSheets)) {
+        std::array<int, std::tuple_size_v<RowValues>> columnOfKey;
+        for (qsizetype key = 0; key < readKeys.size(); ++key)
+            columnOfKey[size_t(key)] = questionSheet.header.columns.value(readKeys.at(key), -1);
         for (const XlsxWorkbookRow &row : questionSheet.sheet->rows) {
             if (row.number <= questionSheet.header.rowNumber)
                 continue;
-            QHash<QString, QString> values;
+            RowValues values;
             bool anyValue = false;
-            for (const QString &key : readKeys) {
-                const auto column = questionSheet.header.columns.constFind(key);
-                const QString value = column == questionSheet.header.columns.constEnd()
-                    ? QString()
-                    : row.cells.value(*column).trimmed();
-                anyValue = anyValue || !value.isEmpty();
-                values.insert(key, value);
+            for (size_t key = 0; key < values.size(); ++key) {
+                if (columnOfKey[key] < 0)
+                    continue;
+                const auto cell = row.cells.constFind(columnOfKey[key]);
+                if (cell == row.cells.constEnd())
+                    continue;
+                values[key] = cell->trimmed();
+                anyValue = anyValue || !values[key].isEmpty();
             }
             if (!anyValue)
                 continue;
             try {
-                result.rows.append(importRow(row.number, values));
+                checked.append(checkedRow(row.number, values));
+                text.append(checked.last());
             } catch (const RowFailure &failure) {
                 const QString line = u"الصف "_s + QString::number(row.number) + u": "_s + failure.message;
                 result.errors.append(namedLines ? u"ورقة \""_s + questionSheet.sheet->name + u"\" - "_s + line : line);
             }
         }
+    }
+    if (std::optional<QJsonArray> rows = text.rows()) {
+        result.rows = std::move(*rows);
+    } else {
+        for (const CheckedRow &row : std::as_const(checked))
+            result.rows.append(importRow(row));
     }
     if (result.rows.isEmpty() && result.errors.isEmpty())
         result.errors.append(u"لا توجد أسئلة داخل أوراق الأسئلة المتوافقة"_s);
