@@ -199,7 +199,16 @@ void AdminSourceQuestionsRepositoryTest::refusesSourcesWithoutManagedContent()
         code = newSource(u"aggregate"_s);
     else if (code == u"unknown")
         code = TestDatabase::uniqueName(u"none"_s);
-    const QString before = countOf(u"SELECT count(*) FROM public.questions WHERE source_type = $1"_s, {code});
+    // Other tests write questions of the shared codes at the same time: only this test's own rows are counted.
+    if (code == u"my") {
+        m_database->query(u"INSERT INTO public.questions (id, owner_id, source_type, text, correct) "
+                          u"VALUES ($1, $2::uuid, 'my', 'سؤال المعلم الباقي', 'جواب')"_s,
+                          {TestDatabase::uniqueName(u"kept_q"_s), m_teacherUser.id});
+    }
+    const QString ownRows = u"SELECT count(*) FROM public.questions WHERE source_type = $1 "
+                            u"AND (owner_id IS NULL OR owner_id IN ($2::uuid, $3::uuid))"_s;
+    const QStringList ownRowsOf{code, m_teacherUser.id, m_adminUser.id};
+    const QString before = countOf(ownRows, ownRowsOf);
 
     AdminSourceQuestionsRepository repository(m_admin->client());
     try {
@@ -214,7 +223,7 @@ void AdminSourceQuestionsRepositoryTest::refusesSourcesWithoutManagedContent()
         QCOMPARE(error.status(), 400);
         QVERIFY2(error.message().contains(u"لا يدير أسئلة"_s), qPrintable(error.message()));
     }
-    QCOMPARE(countOf(u"SELECT count(*) FROM public.questions WHERE source_type = $1"_s, {code}), before);
+    QCOMPARE(countOf(ownRows, ownRowsOf), before);
 }
 
 void AdminSourceQuestionsRepositoryTest::refusesQuestionsOfBrokenStructure_data()
