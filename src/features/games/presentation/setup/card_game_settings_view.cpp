@@ -287,15 +287,14 @@ QWidget *CardGameSettingsView::buildModeSection()
 // ---- 4. the timing: one card per mode, the other hidden
 
 QWidget *CardGameSettingsView::buildChipRow(const QString &name, const QList<int> &values, QString (*label)(int),
-                                            QList<AppChoiceChip *> &chips,
-                                            void (CardGameSettingsController::*choose)(int))
+                                            QList<AppChoiceChip *> &chips, std::function<void(int)> choose)
 {
     auto *row = new QWidget;
     auto *flow = new AppFlowLayout(8, 8, row);
     for (const int value : values) {
         auto *chip = choiceChip(label(value), name + u':' + QString::number(value), row);
         chip->setProperty("choiceValue", value);
-        connect(chip, &QAbstractButton::clicked, this, [this, choose, value] { (m_controller.*choose)(value); });
+        connect(chip, &QAbstractButton::clicked, this, [choose, value] { choose(value); });
         flow->addWidget(chip);
         chips.append(chip);
     }
@@ -311,7 +310,7 @@ QWidget *CardGameSettingsView::buildIndividualTimingSection()
     m_individualTiming->setObjectName(u"timingSection"_s);
     body->addWidget(buildChipRow(u"answerTime"_s, listOf(CardGameSettings::allowedAnswerTimeSeconds),
                                  Rules::durationLabel, m_answerTimeChips,
-                                 &CardGameSettingsController::setAnswerTimeSeconds));
+                                 [this](int value) { m_controller.setAnswerTimeSeconds(value); }));
     return m_individualTiming;
 }
 
@@ -327,12 +326,12 @@ QWidget *CardGameSettingsView::buildSequentialTimingSection()
         plainText(this, u"عدد الأسئلة"_s, &AppThemeTokens::textPrimary, AppFontSize::bodyLarge, QFont::Bold));
     body->addWidget(buildChipRow(u"questionCount"_s, listOf(CardGameSettings::allowedSequentialQuestionCounts),
                                  questionCountLabel, m_questionCountChips,
-                                 &CardGameSettingsController::setSequentialQuestionCount));
+                                 [this](int value) { m_controller.setSequentialQuestionCount(value); }));
     body->addWidget(
         plainText(this, u"مدة الجولة"_s, &AppThemeTokens::textPrimary, AppFontSize::bodyLarge, QFont::Bold));
     body->addWidget(buildChipRow(u"roundTime"_s, listOf(CardGameSettings::allowedSequentialRoundTimeSeconds),
                                  Rules::durationLabel, m_roundTimeChips,
-                                 &CardGameSettingsController::setSequentialRoundTimeSeconds));
+                                 [this](int value) { m_controller.setSequentialRoundTimeSeconds(value); }));
     return m_sequentialTiming;
 }
 

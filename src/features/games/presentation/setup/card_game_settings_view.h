@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class AppChoiceChip;
 class AppFlowLayout;
 class AppPrimaryButton;
@@ -47,7 +49,7 @@ private:
     QWidget *buildActions();
     // A row of chips named "name:value", one per value; each tap gives its value to choose.
     QWidget *buildChipRow(const QString &name, const QList<int> &values, QString (*label)(int),
-                          QList<AppChoiceChip *> &chips, void (CardGameSettingsController::*choose)(int));
+                          QList<AppChoiceChip *> &chips, std::function<void(int)> choose);
 
     void showSources();
     void showUnits();
