@@ -12,14 +12,18 @@
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
+#include "theme/app_theme_tokens.h"
+#include "theme/theme_palette.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QTest>
 
 #include <algorithm>
+#include <set>
 
 using namespace Qt::StringLiterals;
 using AdminPeopleFixture::Caller;
@@ -50,6 +54,22 @@ QString shownHeader(const AdminPanelPage &page)
     return header ? header->title() : QString();
 }
 
+// Pixels drawn fully in one of the theme's own colours (edges blend, the insides do not).
+int pixelsIn(const QImage &image, const std::set<QRgb> &colors)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += colors.contains(image.pixel(x, y) | 0xFF000000u) && qAlpha(image.pixel(x, y)) == 255 ? 1 : 0;
+    }
+    return count;
+}
+
+std::set<QRgb> themeColors(const AppThemeTokens &tokens)
+{
+    return {tokens.primary.rgb(), tokens.primaryDark.rgb(), tokens.primarySoft.rgb(), tokens.primarySubtle.rgb()};
+}
+
 void resizeBody(AdminPanelPage &page, int width)
 {
     QResizeEvent event(QSize(width, 700), page.body()->size());
@@ -75,6 +95,8 @@ private Q_SLOTS:
     void theReviewQueueIsHostedWithAnAdministratorsAccess();
     void aPlainAdministratorIsToldTheAdministratorsSectionIsNotTheirs();
     void aMessageWaitsBehindTheOneShown();
+    void anOpenSectionTakesAThemeChangedUnderIt_data();
+    void anOpenSectionTakesAThemeChangedUnderIt();
 
 private:
     // A panel of a signed-in caller, opened with the key, after its rights check and first loads.
@@ -306,6 +328,54 @@ void AdminPanelPageTest::aMessageWaitsBehindTheOneShown()
     QVERIFY(messages.pending().isEmpty());
     messages.bar()->dismiss();
     QCOMPARE(messages.current(), QString());
+}
+
+void AdminPanelPageTest::anOpenSectionTakesAThemeChangedUnderIt_data()
+{
+    QTest::addColumn<QString>("title");
+
+    // The themes section is left out: its swatches show every theme's colours, the one in force among them.
+    for (const QString &title :
+         {u"نظرة عامة"_s, u"مصادر الأسئلة"_s, u"كتالوج المواد"_s, u"المشرفون والصلاحيات"_s, u"إدارة المديرين"_s,
+          u"المستخدمون"_s, u"الدعم الفني"_s, u"التقويم الدراسي"_s, u"إعدادات البرنامج"_s, u"سجل العمليات"_s})
+        QTest::newRow(qPrintable(title)) << title;
+}
+
+void AdminPanelPageTest::anOpenSectionTakesAThemeChangedUnderIt()
+{
+    QFETCH(QString, title);
+
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::superAdmin, QString());
+    page->resize(1366, 768);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    const QList<AdminNavigationEntry *> entries = page->navigationEntries();
+    const auto entry = std::find_if(entries.cbegin(), entries.cend(),
+                                    [&](const AdminNavigationEntry *each) { return each->text() == title; });
+    QVERIFY(entry != entries.cend());
+    (*entry)->click();
+    QTRY_VERIFY(std::ranges::none_of(page->findChildren<QWidget *>(u"adminProgressCard"_s),
+                                     [](const QWidget *card) { return card->isVisible(); }));
+    QWidget *section = page->sectionView();
+    const AppThemeTokens before = AppThemeTokens::fromPalette(page->palette());
+    QVERIFY(pixelsIn(page->grab().toImage(), themeColors(before)) > 0);
+
+    const AppThemeTokens next = AppThemeTokens::forPrimary(QColor(0x00, 0x7A, 0x5E));
+    QVERIFY(next.primary != before.primary);
+    QPalette palette = page->palette();
+    applyThemeTokensToPalette(next, palette);
+    page->setPalette(palette);
+
+    // The section stays the one built before, every part of it in the new colours.
+    QCOMPARE(page->sectionView(), section);
+    const QImage after = page->grab().toImage();
+    QCOMPARE(pixelsIn(after, themeColors(before)), 0);
+    QVERIFY(pixelsIn(after, themeColors(next)) > 0);
+    QCOMPARE(shownHeader(*page), title);
+    const QPixmap selectorIcon = page->compactSelector()->itemIcon(0).pixmap(40, 40);
+    QVERIFY(pixelsIn(selectorIcon.toImage(), {next.primary.rgb()}) > 0);
 }
 
 QTEST_MAIN(AdminPanelPageTest)
