@@ -12,18 +12,15 @@
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
-#include "theme/app_theme_tokens.h"
-#include "theme/theme_palette.h"
+#include "support/theme_pixels.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QImage>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QTest>
 
 #include <algorithm>
-#include <set>
 
 using namespace Qt::StringLiterals;
 using AdminPeopleFixture::Caller;
@@ -52,22 +49,6 @@ QString shownHeader(const AdminPanelPage &page)
 {
     const auto *header = page.findChild<AdminSectionHeader *>();
     return header ? header->title() : QString();
-}
-
-// Pixels drawn fully in one of the theme's own colours (edges blend, the insides do not).
-int pixelsIn(const QImage &image, const std::set<QRgb> &colors)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            count += colors.contains(image.pixel(x, y) | 0xFF000000u) && qAlpha(image.pixel(x, y)) == 255 ? 1 : 0;
-    }
-    return count;
-}
-
-std::set<QRgb> themeColors(const AppThemeTokens &tokens)
-{
-    return {tokens.primary.rgb(), tokens.primaryDark.rgb(), tokens.primarySoft.rgb(), tokens.primarySubtle.rgb()};
 }
 
 void resizeBody(AdminPanelPage &page, int width)
@@ -360,22 +341,20 @@ void AdminPanelPageTest::anOpenSectionTakesAThemeChangedUnderIt()
                                      [](const QWidget *card) { return card->isVisible(); }));
     QWidget *section = page->sectionView();
     const AppThemeTokens before = AppThemeTokens::fromPalette(page->palette());
-    QVERIFY(pixelsIn(page->grab().toImage(), themeColors(before)) > 0);
+    QVERIFY(ThemePixels::countIn(*page, before) > 0);
 
-    const AppThemeTokens next = AppThemeTokens::forPrimary(QColor(0x00, 0x7A, 0x5E));
+    const AppThemeTokens next = ThemePixels::otherTheme();
     QVERIFY(next.primary != before.primary);
-    QPalette palette = page->palette();
-    applyThemeTokensToPalette(next, palette);
-    page->setPalette(palette);
+    ThemePixels::changeTheme(*page, next);
 
     // The section stays the one built before, every part of it in the new colours.
     QCOMPARE(page->sectionView(), section);
-    const QImage after = page->grab().toImage();
-    QCOMPARE(pixelsIn(after, themeColors(before)), 0);
-    QVERIFY(pixelsIn(after, themeColors(next)) > 0);
+    QCOMPARE(ThemePixels::countIn(*page, before), 0);
+    QVERIFY(ThemePixels::countIn(*page, next) > 0);
     QCOMPARE(shownHeader(*page), title);
-    const QPixmap selectorIcon = page->compactSelector()->itemIcon(0).pixmap(40, 40);
-    QVERIFY(pixelsIn(selectorIcon.toImage(), {next.primary.rgb()}) > 0);
+    const QImage selectorIcon = page->compactSelector()->itemIcon(0).pixmap(40, 40).toImage().convertToFormat(
+        QImage::Format_ARGB32);
+    QVERIFY(ThemePixels::countIn(selectorIcon, {next.primary.rgb()}) > 0);
 }
 
 QTEST_MAIN(AdminPanelPageTest)

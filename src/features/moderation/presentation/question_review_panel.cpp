@@ -14,6 +14,7 @@
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -56,6 +57,11 @@ public:
         update();
     }
     QString text() const { return m_text; }
+    void setInk(QColor ink)
+    {
+        m_ink = std::move(ink);
+        update();
+    }
 
     QSize sizeHint() const override
     {
@@ -308,6 +314,7 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
     countersLayout->setContentsMargins(0, 0, 0, 0);
     m_openCounter = new ReviewCounterChip(tokens.primary, counters);
     m_openCounter->setObjectName(u"openCounter"_s);
+    followTheme(counters, [chip = m_openCounter](const AppThemeTokens &theme) { chip->setInk(theme.primary); });
     m_awaitingCounter = new ReviewCounterChip(tokens.warning, counters);
     m_awaitingCounter->setObjectName(u"awaitingReviewCounter"_s);
     m_needsChangesCounter = new ReviewCounterChip(tokens.danger, counters);

@@ -25,6 +25,7 @@ constexpr int dialogMargin = 24;
 
 SourcePill::SourcePill(AppIcon icon, const QString &text, QColor fill, QColor border, QColor ink, QWidget *parent)
     : QWidget(parent)
+    , m_icon(icon)
     , m_fill(fill)
     , m_border(border)
 {
@@ -36,6 +37,7 @@ SourcePill::SourcePill(AppIcon icon, const QString &text, QColor fill, QColor bo
         glyph->setObjectName(u"pillIcon"_s);
         glyph->setPixmap(makeAppIcon(icon, ink).pixmap(16, 16));
         layout->addWidget(glyph);
+        m_glyph = glyph;
     }
     m_label = createPlainLabel(chromeFont(this, AppFontSize::caption, QFont::DemiBold), ink, this);
     m_label->setObjectName(u"pillText"_s);
@@ -55,6 +57,16 @@ void SourcePill::setText(const QString &text)
     m_label->setText(text);
 }
 
+void SourcePill::setColors(QColor fill, QColor border, QColor ink)
+{
+    m_fill = std::move(fill);
+    m_border = std::move(border);
+    if (m_glyph)
+        m_glyph->setPixmap(makeAppIcon(m_icon, ink).pixmap(16, 16));
+    setLabelColor(m_label, ink);
+    update();
+}
+
 void SourcePill::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -72,6 +84,13 @@ SourceIconTile::SourceIconTile(AppIcon icon, QColor fill, QColor ink, QWidget *p
     , m_ink(ink)
 {
     setFixedSize(48, 48);
+}
+
+void SourceIconTile::setColors(QColor fill, QColor ink)
+{
+    m_fill = std::move(fill);
+    m_ink = std::move(ink);
+    update();
 }
 
 void SourceIconTile::paintEvent(QPaintEvent *)
