@@ -6,6 +6,7 @@
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -197,6 +198,11 @@ SourceQuestionCard::SourceQuestionCard(const AdminSourceQuestion &question, cons
                                         option.isCorrect ? tokens.primarySubtle : tokens.surface, tokens.border,
                                         option.isCorrect ? tokens.primary : tokens.textPrimary, optionsBox);
             pill->setObjectName(option.isCorrect ? u"correctOption"_s : u"option"_s);
+            if (option.isCorrect) {
+                followTheme(pill, [pill](const AppThemeTokens &theme) {
+                    pill->setColors(theme.primarySubtle, theme.border, theme.primary);
+                });
+            }
             options->addWidget(pill);
         }
         column->addWidget(optionsBox);
