@@ -100,6 +100,12 @@ public:
         setFixedSize(40, 40);
     }
 
+    void setInk(QColor ink)
+    {
+        m_ink = std::move(ink);
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -562,9 +568,16 @@ QWidget *QuestionReviewPanel::buildCard(qsizetype index)
     auto *status = new ReviewCounterChip(ink, body);
     status->setObjectName(u"statusChip"_s);
     status->setText(report.statusLabel());
+    auto *tile = new StatusTile(ink, body);
+    if (reviewStatusTone(report.status) == ReviewStatusTone::primary) {
+        followTheme(card, [status, tile](const AppThemeTokens &theme) {
+            status->setInk(theme.primary);
+            tile->setInk(theme.primary);
+        });
+    }
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(new StatusTile(ink, body), 0, Qt::AlignTop);
+    header->addWidget(tile, 0, Qt::AlignTop);
     header->addLayout(heading, 1);
     header->addWidget(status, 0, Qt::AlignTop);
     column->addLayout(header);
