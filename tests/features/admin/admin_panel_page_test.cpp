@@ -12,6 +12,7 @@
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
+#include "support/theme_pixels.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void theReviewQueueIsHostedWithAnAdministratorsAccess();
     void aPlainAdministratorIsToldTheAdministratorsSectionIsNotTheirs();
     void aMessageWaitsBehindTheOneShown();
+    void anOpenSectionTakesAThemeChangedUnderIt_data();
+    void anOpenSectionTakesAThemeChangedUnderIt();
 
 private:
     // A panel of a signed-in caller, opened with the key, after its rights check and first loads.
@@ -306,6 +309,52 @@ void AdminPanelPageTest::aMessageWaitsBehindTheOneShown()
     QVERIFY(messages.pending().isEmpty());
     messages.bar()->dismiss();
     QCOMPARE(messages.current(), QString());
+}
+
+void AdminPanelPageTest::anOpenSectionTakesAThemeChangedUnderIt_data()
+{
+    QTest::addColumn<QString>("title");
+
+    // The themes section is left out: its swatches show every theme's colours, the one in force among them.
+    for (const QString &title :
+         {u"نظرة عامة"_s, u"مصادر الأسئلة"_s, u"كتالوج المواد"_s, u"المشرفون والصلاحيات"_s, u"إدارة المديرين"_s,
+          u"المستخدمون"_s, u"الدعم الفني"_s, u"التقويم الدراسي"_s, u"إعدادات البرنامج"_s, u"سجل العمليات"_s})
+        QTest::newRow(qPrintable(title)) << title;
+}
+
+void AdminPanelPageTest::anOpenSectionTakesAThemeChangedUnderIt()
+{
+    QFETCH(QString, title);
+
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::superAdmin, QString());
+    page->resize(1366, 768);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    const QList<AdminNavigationEntry *> entries = page->navigationEntries();
+    const auto entry = std::find_if(entries.cbegin(), entries.cend(),
+                                    [&](const AdminNavigationEntry *each) { return each->text() == title; });
+    QVERIFY(entry != entries.cend());
+    (*entry)->click();
+    QTRY_VERIFY(std::ranges::none_of(page->findChildren<QWidget *>(u"adminProgressCard"_s),
+                                     [](const QWidget *card) { return card->isVisible(); }));
+    QWidget *section = page->sectionView();
+    const AppThemeTokens before = AppThemeTokens::fromPalette(page->palette());
+    QVERIFY(ThemePixels::countIn(*page, before) > 0);
+
+    const AppThemeTokens next = ThemePixels::otherTheme();
+    QVERIFY(next.primary != before.primary);
+    ThemePixels::changeTheme(*page, next);
+
+    // The section stays the one built before, every part of it in the new colours.
+    QCOMPARE(page->sectionView(), section);
+    QCOMPARE(ThemePixels::countIn(*page, before), 0);
+    QVERIFY(ThemePixels::countIn(*page, next) > 0);
+    QCOMPARE(shownHeader(*page), title);
+    const QImage selectorIcon = page->compactSelector()->itemIcon(0).pixmap(40, 40).toImage().convertToFormat(
+        QImage::Format_ARGB32);
+    QVERIFY(ThemePixels::countIn(selectorIcon, {next.primary.rgb()}) > 0);
 }
 
 QTEST_MAIN(AdminPanelPageTest)

@@ -8,6 +8,7 @@
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "support/screen_test_fixture.h"
 #include "support/second_gateway.h"
+#include "support/theme_pixels.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void theComparisonStandsSideBySideFrom780_data();
     void theComparisonStandsSideBySideFrom780();
     void theReviewPageRefusesATeacher();
+    void theQueueTakesAThemeChangedWhileItIsOpen();
 
 private:
     void showPanel(const TestUser &viewer, ModerationAccessSnapshot access, QUrl url = {});
@@ -293,6 +295,22 @@ void QuestionReviewPanelTest::theReviewPageRefusesATeacher()
     m_app->start(moderatorPage);
     QTRY_VERIFY(!moderatorPage->isLoading());
     QVERIFY(moderatorPage->findChild<QuestionReviewPanel *>());
+}
+
+void QuestionReviewPanelTest::theQueueTakesAThemeChangedWhileItIsOpen()
+{
+    const QStringList ids = m_fixture->fileReports({u"سؤال الألوان"_s});
+    showPanel(m_fixture->moderator, {false, false, true, m_fixture->moderator.id});
+    QVERIFY(m_panel->cardOf(ids.first()));
+    const AppThemeTokens before = AppThemeTokens::fromPalette(m_host->palette());
+    QVERIFY(ThemePixels::countIn(*m_host, before) > 0);
+
+    const AppThemeTokens next = ThemePixels::otherTheme();
+    ThemePixels::changeTheme(*m_host, next);
+
+    // The open-reports counter and the open report's chip and tile among them.
+    QCOMPARE(ThemePixels::countIn(*m_host, before), 0);
+    QVERIFY(ThemePixels::countIn(*m_host, next) > 0);
 }
 
 QTEST_MAIN(QuestionReviewPanelTest)

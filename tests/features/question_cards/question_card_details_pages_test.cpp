@@ -14,6 +14,7 @@
 #include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_client.h"
+#include "support/theme_pixels.h"
 
 #include <QFile>
 #include <QLabel>
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void aReviewShowsEachAnswerAndMarksItsOptions();
     void aReviewPutsDigitOnlyTextsWhereArabicStarts();
     void aReviewOfAnEmptyOrUnreadableCardSaysSo();
+    void aReviewTakesAThemeChangedWhileItIsOpen();
 
 private:
     // A card of the teacher's with one entry per question (answers "جواب n"); questions with ids in gone are not
@@ -520,6 +522,25 @@ void QuestionCardDetailsPagesTest::aReviewOfAnEmptyOrUnreadableCardSaysSo()
     QVERIFY2(labelText(failed, u"messageText"_s).startsWith(u"تعذر تحميل أسئلة المراجعة: فشل في تحميل عناصر البطاقة"_s),
              qPrintable(labelText(failed, u"messageText"_s)));
     m_app->closeWindow();
+}
+
+void QuestionCardDetailsPagesTest::aReviewTakesAThemeChangedWhileItIsOpen()
+{
+    const QuestionCard card = seedCard(1);
+    auto *review = new QuestionCardReviewPage(card, *m_controller);
+    detach(&m_app->navigator(), m_app->navigator().push(review));
+    QTRY_VERIFY(!review->state().isLoading());
+    QVERIFY(QTest::qWaitForWindowExposed(review));
+    const AppThemeTokens before = AppThemeTokens::fromPalette(review->palette());
+    QVERIFY(ThemePixels::countIn(*review, before) > 0);
+
+    const AppThemeTokens next = ThemePixels::otherTheme();
+    ThemePixels::changeTheme(*review, next);
+
+    // The position, the badges and the entry's number, on the question shown before the change.
+    QCOMPARE(review->state().entryIndex(), 0);
+    QCOMPARE(ThemePixels::countIn(*review, before), 0);
+    QVERIFY(ThemePixels::countIn(*review, next) > 0);
 }
 
 QTEST_MAIN(QuestionCardDetailsPagesTest)

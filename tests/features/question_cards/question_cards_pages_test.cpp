@@ -18,6 +18,7 @@
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
+#include "support/theme_pixels.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -147,6 +148,7 @@ private Q_SLOTS:
     void theLetterPageAsksForAUnitAndSaysWhyNoCardWasMade();
     void theLetterPageMakesACardAndTheListShowsItOnTop();
     void theLetterPageLeavesWithItsAnswers();
+    void theListTakesAThemeChangedWhileItIsOpen();
 
 private:
     QuestionCardsPage *openList();
@@ -545,6 +547,27 @@ void QuestionCardsPagesTest::theLetterPageLeavesWithItsAnswers()
     QVERIFY(!backed->isValid());
     awaitTask(std::move(first));
     awaitTask(std::move(second));
+}
+
+void QuestionCardsPagesTest::theListTakesAThemeChangedWhileItIsOpen()
+{
+    QuestionCard card = scopeCard(m_scope, m_teacher.id, m_prefix + u"_n1"_s, thisYear);
+    card.cardType = QuestionCardType::number;
+    card.letter = u"1"_s;
+    card.targetValue = card.letter;
+    seedCards(*m_backend, {card});
+    QuestionCardsPage *page = openList();
+    QTRY_VERIFY(!page->state().controller().isLoading() && tilesOf(*page).size() == 1);
+    QTRY_VERIFY(loaded(*page));
+    const AppThemeTokens before = AppThemeTokens::fromPalette(page->palette());
+    QVERIFY(ThemePixels::countIn(*page, before) > 0);
+
+    const AppThemeTokens next = ThemePixels::otherTheme();
+    ThemePixels::changeTheme(*page, next);
+
+    // The count, the creation cards' icons and the number card's badge among them.
+    QCOMPARE(ThemePixels::countIn(*page, before), 0);
+    QVERIFY(ThemePixels::countIn(*page, next) > 0);
 }
 
 QTEST_MAIN(QuestionCardsPagesTest)

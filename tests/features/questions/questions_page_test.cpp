@@ -8,6 +8,7 @@
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "support/holding_proxy.h"
 #include "support/second_gateway.h"
+#include "support/theme_pixels.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QComboBox>
@@ -92,6 +93,8 @@ private Q_SLOTS:
     void aReportSendsTheChosenFields();
     void aCancelledReportSendsNothing();
     void aRefusedReportShowsTheBackendsReason();
+    void listedCardsTakeAThemeChangedWhileThePageIsOpen_data();
+    void listedCardsTakeAThemeChangedWhileThePageIsOpen();
 
 private:
     std::unique_ptr<QuestionsPage> openPage(QuestionsTab tab = QuestionsTab::mine);
@@ -749,6 +752,40 @@ void QuestionsPageTest::aRefusedReportShowsTheBackendsReason()
     QCOMPARE(lines.first(), u"تعذر إرسال البلاغ. قد يكون هناك بلاغ مفتوح على السؤال بالفعل."_s);
     QVERIFY2(lines.last().contains(u"يوجد بلاغ مفتوح على هذا السؤال بالفعل"_s), qPrintable(lines.last()));
     QCOMPARE(changes.size(), 0);
+}
+
+void QuestionsPageTest::listedCardsTakeAThemeChangedWhileThePageIsOpen_data()
+{
+    QTest::addColumn<QuestionsTab>("tab");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("tinted");
+
+    QTest::newRow("bank/own question's chip") << QuestionsTab::bank << u"published"_s << u"ownChip"_s;
+    QTest::newRow("mine/moderation note") << QuestionsTab::mine << u"reported"_s << u"moderationNote"_s;
+}
+
+void QuestionsPageTest::listedCardsTakeAThemeChangedWhileThePageIsOpen()
+{
+    QFETCH(QuestionsTab, tab);
+    QFETCH(QString, status);
+    QFETCH(QString, tinted);
+
+    SeedQuestion seed = m_fixture->question(m_fixture->teacher.id, u"سؤال الألوان"_s);
+    seed.moderationStatus = status;
+    seedQuestions(*m_backend, {seed});
+    const std::unique_ptr<QuestionsPage> page = openPage(tab);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QTRY_VERIFY(cardOf(page.get(), seed.id));
+    QVERIFY(cardOf(page.get(), seed.id)->findChild<QLabel *>(tinted));
+    const AppThemeTokens before = AppThemeTokens::fromPalette(page->palette());
+    QVERIFY(ThemePixels::countIn(*page, before) > 0);
+
+    const AppThemeTokens next = ThemePixels::otherTheme();
+    ThemePixels::changeTheme(*page, next);
+
+    QCOMPARE(ThemePixels::countIn(*page, before), 0);
+    QVERIFY(ThemePixels::countIn(*page, next) > 0);
 }
 
 QTEST_MAIN(QuestionsPageTest)

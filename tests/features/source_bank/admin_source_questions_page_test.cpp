@@ -17,6 +17,7 @@
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
+#include "support/theme_pixels.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -117,6 +118,7 @@ private Q_SLOTS:
     void theSourcesSectionOpensThisPageAndAFailedLoadShowsItsCard();
     void theToolbarImportsAWorkbookIntoTheList();
     void aPageClosedDuringTheImportCallReadsNothingMore();
+    void thePageTakesAThemeChangedWhileItIsOpen();
 
 private:
     struct Opened {
@@ -885,6 +887,30 @@ void AdminSourceQuestionsPageTest::theSourcesSectionOpensThisPageAndAFailedLoadS
     for (const QLabel *label : page->findChildren<QLabel *>())
         titled = titled || label->text() == u"إدارة أسئلة مصدر الأنهار"_s;
     QVERIFY(titled);
+}
+
+void AdminSourceQuestionsPageTest::thePageTakesAThemeChangedWhileItIsOpen()
+{
+    const QString code = newSource();
+    QJsonObject choice = blankRow(2, u"ما عاصمة مصر؟"_s, u"تاريخ"_s, u"القاهرة"_s);
+    choice.insert(u"type"_s, u"multiple_choice"_s);
+    choice.insert(u"options"_s,
+                  QJsonArray{QJsonObject{{u"id"_s, u"a"_s}, {u"text"_s, u"القاهرة"_s}, {u"is_correct"_s, true}},
+                             QJsonObject{{u"id"_s, u"b"_s}, {u"text"_s, u"الجيزة"_s}, {u"is_correct"_s, false}}});
+    addQuestions(code, {choice});
+    Opened opened;
+    open(opened, code);
+    AdminSourceQuestionsPage *page = opened.page;
+    QCOMPARE(page->cards().size(), 1);
+    QVERIFY(page->findChild<QWidget *>(u"correctOption"_s));
+    const AppThemeTokens before = AppThemeTokens::fromPalette(page->palette());
+    QVERIFY(ThemePixels::countIn(*page, before) > 0);
+
+    const AppThemeTokens next = ThemePixels::otherTheme();
+    ThemePixels::changeTheme(*page, next);
+
+    QCOMPARE(ThemePixels::countIn(*page, before), 0);
+    QVERIFY(ThemePixels::countIn(*page, next) > 0);
 }
 
 QTEST_MAIN(AdminSourceQuestionsPageTest)

@@ -16,6 +16,7 @@
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
+#include "support/theme_pixels.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void aTicketOpensItsConversationAndTheListReloadsAfter();
     void aConversationShowsBothSidesAndTakesAReply_data();
     void aConversationShowsBothSidesAndTakesAReply();
+    void theScreenTakesAThemeChangedWhileItIsOpen();
 
 private:
     int ticketsOf(const QString &userId);
@@ -499,6 +501,32 @@ void SupportScreenTest::aConversationShowsBothSidesAndTakesAReply()
     reply->setPlainText(u"   "_s);
     QTest::mouseClick(dialog.findChild<AppPrimaryButton *>(u"sendReplyButton"_s), Qt::LeftButton);
     QVERIFY(!dialog.isSending());
+}
+
+void SupportScreenTest::theScreenTakesAThemeChangedWhileItIsOpen()
+{
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    const SupportTicket ticket = seedTicket(teacher, u"الألوان لا تتغير"_s);
+    ScreenTestFixture app;
+    awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), teacher));
+    SupportScreen screen(supportPagesServices(app.services()));
+    screen.resize(1366, 768);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QTRY_VERIFY(!screen.controller().isLoading());
+    QVERIFY(ticketCard(&screen, ticket.subject));
+    const AppThemeTokens before = AppThemeTokens::fromPalette(screen.palette());
+    QVERIFY(ThemePixels::countIn(screen, before) > 0);
+
+    const AppThemeTokens next = ThemePixels::otherTheme();
+    ThemePixels::changeTheme(screen, next);
+
+    // Both tabs, the list of tickets made before the change among them.
+    QCOMPARE(ThemePixels::countIn(screen, before), 0);
+    QVERIFY(ThemePixels::countIn(screen, next) > 0);
+    screen.findChild<QTabWidget *>(u"tabs"_s)->setCurrentIndex(1);
+    QVERIFY(ticketCard(&screen, ticket.subject)->isVisible());
+    QCOMPARE(ThemePixels::countIn(screen, before), 0);
 }
 
 QTEST_MAIN(SupportScreenTest)

@@ -313,8 +313,8 @@ QWidget *AdminAcademicCalendarSection::buildCalendarCard()
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
-    titleRow->addWidget(new AdminIconTile(adminSectionIcon(AdminSection::academicCalendar), 44, tokens.primarySoft,
-                                          tokens.primary, content));
+    titleRow->addWidget(new AdminIconTile(adminSectionIcon(AdminSection::academicCalendar), 44,
+                                          &AppThemeTokens::primarySoft, &AppThemeTokens::primary, content));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(
@@ -325,14 +325,15 @@ QWidget *AdminAcademicCalendarSection::buildCalendarCard()
     layout->addLayout(titleRow);
 
     const std::optional<AdminAcademicTerm> current = m_controller.currentTerm();
-    QWidget *box = AdminConfigWidgets::tintedBox(current ? tokens.primarySoft : tokens.surfaceAlt, Qt::transparent,
-                                                 AppRadius::tile, content);
+    QWidget *box = AdminConfigWidgets::themedBox(current ? &AppThemeTokens::primarySoft : &AppThemeTokens::surfaceAlt,
+                                                 nullptr, AppRadius::tile, content);
     box->setObjectName(u"currentTermBox"_s);
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(14, 12, 14, 12);
     boxLayout->setSpacing(4);
     if (current) {
-        boxLayout->addWidget(label(box, AppFontSize::small, QFont::Bold, tokens.primary, u"الفصل الحالي"_s));
+        boxLayout->addWidget(AdminConfigWidgets::themedLabel(box, AppFontSize::small, QFont::Bold,
+                                                             &AppThemeTokens::primary, u"الفصل الحالي"_s));
         QLabel *name = label(box, AppFontSize::bodyLarge, QFont::Bold, tokens.textPrimary, termTitle(*current));
         name->setObjectName(u"currentTermName"_s);
         boxLayout->addWidget(name);
@@ -379,17 +380,17 @@ QWidget *AdminAcademicCalendarSection::buildTermsCard()
         layout->addWidget(empty);
     }
     for (const AdminAcademicTerm &term : m_controller.terms()) {
-        QWidget *row = AdminConfigWidgets::tintedBox(term.isCurrent ? tokens.primarySoft : tokens.surfaceAlt,
-                                                     term.isCurrent ? tokens.primary : tokens.border, AppRadius::tile,
-                                                     content);
+        QWidget *row = AdminConfigWidgets::themedBox(
+            term.isCurrent ? &AppThemeTokens::primarySoft : &AppThemeTokens::surfaceAlt,
+            term.isCurrent ? &AppThemeTokens::primary : &AppThemeTokens::border, AppRadius::tile, content);
         row->setObjectName(u"termRow"_s);
         row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(12, 10, 12, 10);
         rowLayout->setSpacing(12);
-        rowLayout->addWidget(new AdminIconTile(term.isCurrent ? AppIcon::checkCircle : AppIcon::list, 36,
-                                               Qt::transparent, term.isCurrent ? tokens.primary : tokens.textSecondary,
-                                               row));
+        rowLayout->addWidget(
+            new AdminIconTile(term.isCurrent ? AppIcon::checkCircle : AppIcon::list, 36, AdminThemeColor(nullptr),
+                              term.isCurrent ? &AppThemeTokens::primary : &AppThemeTokens::textSecondary, row));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
         auto *titleLine = new QHBoxLayout;
@@ -417,7 +418,7 @@ QWidget *AdminAcademicCalendarSection::buildTermsCard()
         edit->setObjectName(u"editTermButton"_s);
         edit->setToolTip(u"تعديل"_s);
         edit->setAccessibleName(u"تعديل"_s);
-        edit->setIcon(makeAppIcon(AppIcon::edit, tokens.primary));
+        setAdminThemeIcon(edit, AppIcon::edit);
         edit->setIconSize(QSize(20, 20));
         edit->setAutoRaise(true);
         edit->setCursor(Qt::PointingHandCursor);

@@ -9,6 +9,7 @@
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -123,7 +124,7 @@ QWidget *AdminAdministratorsSection::buildIntro()
 {
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    auto *icon = new AdminIconTile(AppIcon::shield, 40, tokens.primarySoft, tokens.primary, body);
+    auto *icon = new AdminIconTile(AppIcon::shield, 40, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body);
     QLabel *text = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textPrimary, body);
     text->setText(u"إدارة المديرين محصورة بحساب المدير الأعلى. يمكن تعيين مدير عادي أو مدير أعلى وسحب الصلاحية، بينما "
                   u"تمنع قاعدة البيانات خفض أو حذف المدير الأعلى الحالي من هذه الواجهة."_s);
@@ -133,6 +134,7 @@ QWidget *AdminAdministratorsSection::buildIntro()
     layout->addWidget(icon, 0, Qt::AlignTop);
     layout->addWidget(text, 1);
     auto *card = new AppSectionCard(body, QMargins(18, 14, 18, 14), tokens.primarySubtle, m_bodyView);
+    followTheme(card, [card](const AppThemeTokens &theme) { card->setColor(theme.primarySubtle); });
     card->setObjectName(u"administratorsIntro"_s);
     return card;
 }
@@ -143,7 +145,7 @@ QWidget *AdminAdministratorsSection::buildAdministratorCard(const AdminAdministr
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const bool own = m_controller.isOwnAccount(administrator);
     auto *avatar = new AdminIconTile(administrator.isSuperAdmin() ? AppIcon::adminShield : AppIcon::person, 48,
-                                     tokens.primarySubtle, tokens.primary, body);
+                                     &AppThemeTokens::primarySubtle, &AppThemeTokens::primary, body);
     QLabel *name = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, body);
     name->setObjectName(u"administratorName"_s);
     name->setText(AdminAdministrators::shownName(administrator));
@@ -177,6 +179,7 @@ QWidget *AdminAdministratorsSection::buildAdministratorCard(const AdminAdministr
 
     const bool enabled = m_controller.canChange(administrator);
     QToolButton *change = cardButton(AppIcon::edit, u"تغيير الدور"_s, u"changeRole"_s, tokens.primary, body);
+    setAdminThemeIcon(change, AppIcon::edit);
     change->setEnabled(enabled);
     connect(change, &QToolButton::clicked, this, [this, administrator] { detach(this, changeRole(administrator)); });
     QToolButton *remove = cardButton(AppIcon::minusCircle, u"سحب صلاحية المدير"_s, u"removeAdministrator"_s,

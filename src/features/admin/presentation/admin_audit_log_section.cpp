@@ -259,9 +259,8 @@ public:
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         setCursor(Qt::PointingHandCursor);
         const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-        m_fill = selected ? tokens.primarySubtle : QColor(0xFA, 0xFB, 0xFD);
-        m_border = selected ? QColor(tokens.primary.red(), tokens.primary.green(), tokens.primary.blue(), 89)
-                            : lineColor;
+        m_fill = QColor(0xFA, 0xFB, 0xFD);
+        m_border = lineColor;
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(11, 11, 11, 11);
         layout->setSpacing(6);
@@ -285,8 +284,15 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_border, 1));
-        painter.setBrush(m_fill);
+        QColor fill = m_fill;
+        QColor border = m_border;
+        if (m_selected) {
+            const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+            fill = tokens.primarySubtle;
+            border = QColor(tokens.primary.red(), tokens.primary.green(), tokens.primary.blue(), 89);
+        }
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::control, AppRadius::control);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -466,7 +472,7 @@ QWidget *AdminAuditLogSection::buildList()
             button->setObjectName(name);
             button->setToolTip(tip);
             button->setAccessibleName(tip);
-            button->setIcon(makeAppIcon(icon, tokens.primary));
+            setAdminThemeIcon(button, icon);
             button->setIconSize(QSize(20, 20));
             button->setAutoRaise(true);
             button->setEnabled(enabled);
@@ -510,7 +516,8 @@ QWidget *AdminAuditLogSection::buildDetails()
     } else {
         auto *header = new QHBoxLayout;
         header->setSpacing(10);
-        header->addWidget(new AdminIconTile(AppIcon::history, 40, tokens.primarySubtle, tokens.primary, content));
+        header->addWidget(
+            new AdminIconTile(AppIcon::history, 40, &AppThemeTokens::primarySubtle, &AppThemeTokens::primary, content));
         QLabel *summary = label(content, AppFontSize::bodyLarge, QFont::Black, tokens.textPrimary, entry->summary);
         summary->setObjectName(u"detailsSummary"_s);
         header->addWidget(summary, 1);

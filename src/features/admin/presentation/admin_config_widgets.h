@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/app_theme_tokens.h"
+
 #include <QColor>
 #include <QString>
 
@@ -13,5 +15,12 @@ namespace AdminConfigWidgets {
 QLabel *label(QWidget *parent, int pixelSize, int weight, const QColor &color, const QString &text = {});
 // A rounded box filled and outlined in the given colours, around nothing yet (callers give it a layout).
 QWidget *tintedBox(const QColor &fill, const QColor &border, int radius, QWidget *parent = nullptr);
+// Recolours a box tintedBox made.
+void setTintedBoxColors(QWidget *box, const QColor &fill, const QColor &border);
+
+// The same in the theme's colours, whichever theme is in force when they paint (no border role: no outline).
+using ThemeColor = QColor AppThemeTokens::*;
+QLabel *themedLabel(QWidget *parent, int pixelSize, int weight, ThemeColor color, const QString &text = {});
+QWidget *themedBox(ThemeColor fill, ThemeColor border, int radius, QWidget *parent = nullptr);
 
 } // namespace AdminConfigWidgets

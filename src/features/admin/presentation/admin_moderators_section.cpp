@@ -136,9 +136,10 @@ QWidget *AdminModeratorsSection::buildAssignmentCard(const QuestionModeratorAssi
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const bool busy = m_controller.isBusy();
 
-    auto *tile = new AdminIconTile(assignment.isGeneral() ? AppIcon::adminShield : AppIcon::book, 44,
-                                   assignment.enabled ? tokens.primarySoft : stoppedFill,
-                                   assignment.enabled ? tokens.primary : mutedInk, body);
+    const AppIcon tileIcon = assignment.isGeneral() ? AppIcon::adminShield : AppIcon::book;
+    auto *tile = assignment.enabled
+        ? new AdminIconTile(tileIcon, 44, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body)
+        : new AdminIconTile(tileIcon, 44, stoppedFill, mutedInk, body);
     QLabel *name = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::ExtraBold), tokens.textPrimary,
                                     body);
     name->setObjectName(u"moderatorName"_s);

@@ -5,6 +5,7 @@
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -102,7 +103,8 @@ AdminOverviewSection::AdminOverviewSection(AdminPanelController &panel, QWidget 
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
     auto *identity = new QWidget;
-    auto *icon = new AdminIconTile(AppIcon::shield, 46, tokens.primarySoft, tokens.primary, identity);
+    auto *icon = new AdminIconTile(AppIcon::shield, 46, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
+                                   identity);
     m_name = createPlainLabel(chromeFont(this, AppFontSize::label, QFont::ExtraBold), tokens.textPrimary, identity);
     m_name->setObjectName(u"identityName"_s);
     m_email = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, identity);
@@ -120,7 +122,7 @@ AdminOverviewSection::AdminOverviewSection(AdminPanelController &panel, QWidget 
     m_refresh->setObjectName(u"refreshMetrics"_s);
     m_refresh->setToolTip(u"تحديث المؤشرات"_s);
     m_refresh->setAccessibleName(u"تحديث المؤشرات"_s);
-    m_refresh->setIcon(makeAppIcon(AppIcon::refresh, tokens.primary));
+    setAdminThemeIcon(m_refresh, AppIcon::refresh);
     m_refresh->setIconSize(QSize(22, 22));
     m_refresh->setAutoRaise(true);
     m_refresh->setCursor(Qt::PointingHandCursor);
@@ -142,9 +144,11 @@ AdminOverviewSection::AdminOverviewSection(AdminPanelController &panel, QWidget 
     m_refreshBar->setRange(0, 0);
     m_refreshBar->setTextVisible(false);
     m_refreshBar->setFixedHeight(4);
-    QPalette barPalette = m_refreshBar->palette();
-    barPalette.setColor(QPalette::Highlight, tokens.primary);
-    m_refreshBar->setPalette(barPalette);
+    followTheme(this, [bar = m_refreshBar](const AppThemeTokens &theme) {
+        QPalette barPalette = bar->palette();
+        barPalette.setColor(QPalette::Highlight, theme.primary);
+        bar->setPalette(barPalette);
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -273,6 +274,12 @@ QWidget *AdminPanelPage::buildSections()
     m_compactSelector->setMinimumHeight(44);
     m_compactSelector->setIconSize(QSize(20, 20));
     m_compactSelector->setFocusPolicy(Qt::StrongFocus);
+    followTheme(m_compactSelector, [selector = m_compactSelector](const AppThemeTokens &theme) {
+        for (int index = 0; index < selector->count(); ++index) {
+            const auto section = static_cast<AdminSection>(selector->itemData(index).toInt());
+            selector->setItemIcon(index, makeAppIcon(adminSectionIcon(section), theme.primary));
+        }
+    });
     auto *compactLayout = new QVBoxLayout(m_compactBox);
     compactLayout->setContentsMargins(0, 0, 0, 0);
     compactLayout->setSpacing(4);

@@ -115,7 +115,8 @@ AdminProgramSettingsSection::AdminProgramSettingsSection(const AdminPagesService
     supportLayout->setSpacing(12);
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(new AdminIconTile(AppIcon::supportAgent, 46, tokens.primarySoft, tokens.primary, support));
+    header->addWidget(
+        new AdminIconTile(AppIcon::supportAgent, 46, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, support));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
     titles->addWidget(label(support, AppFontSize::heading, QFont::ExtraBold, tokens.textPrimary, u"الدعم"_s));

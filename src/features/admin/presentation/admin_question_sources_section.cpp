@@ -12,6 +12,7 @@
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/app_switch.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -186,6 +187,7 @@ QWidget *AdminQuestionSourcesSection::buildSourceError(const QString &text)
     layout->addSpacing(4);
     layout->addWidget(retry, 0, Qt::AlignLeading);
     auto *card = new AppSectionCard(body, QMargins(18, 16, 18, 16), tokens.primarySubtle, this);
+    followTheme(card, [card](const AppThemeTokens &theme) { card->setColor(theme.primarySubtle); });
     card->setObjectName(u"sourcesErrorCard"_s);
     return card;
 }
@@ -197,8 +199,8 @@ QWidget *AdminQuestionSourcesSection::buildSourceCard(const AdminQuestionSource 
     const bool busy = m_controller.isBusy();
 
     auto *tile = new AdminIconTile(source.code == u"general" ? AppIcon::globe : AppIcon::source, 44,
-                                   source.enabled ? tokens.primarySoft : tokens.surfaceAlt,
-                                   source.enabled ? tokens.primary : tokens.textMuted, body);
+                                   source.enabled ? &AppThemeTokens::primarySoft : &AppThemeTokens::surfaceAlt,
+                                   source.enabled ? &AppThemeTokens::primary : &AppThemeTokens::textMuted, body);
     tile->setObjectName(u"sourceTile"_s);
     QLabel *name = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Black), tokens.textPrimary, body);
     name->setObjectName(u"sourceName"_s);

@@ -28,12 +28,11 @@ namespace {
 
 QToolButton *iconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent)
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
-    button->setIcon(makeAppIcon(icon, tokens.primary));
+    setAdminThemeIcon(button, icon);
     button->setIconSize(QSize(22, 22));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -57,8 +56,9 @@ AdminSubjectEntryCard::AdminSubjectEntryCard(const AdminSubjectCatalogEntry &ent
     setLayoutDirection(Qt::RightToLeft);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
-    auto *tile = entry.isActive ? new AdminIconTile(AppIcon::book, 48, tokens.primarySoft, tokens.primary, this)
-                                : new AdminIconTile(AppIcon::book, 48, tokens.surfaceAlt, tokens.textMuted, this);
+    auto *tile = entry.isActive
+        ? new AdminIconTile(AppIcon::book, 48, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, this)
+        : new AdminIconTile(AppIcon::book, 48, tokens.surfaceAlt, tokens.textMuted, this);
     tile->setObjectName(entry.isActive ? u"activeTile"_s : u"inactiveTile"_s);
 
     auto *texts = new QVBoxLayout;

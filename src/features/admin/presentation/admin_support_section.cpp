@@ -11,6 +11,7 @@
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "theme/app_theme_tokens.h"
 
@@ -184,8 +185,9 @@ public:
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(14, 12, 14, 12);
         layout->setSpacing(12);
-        layout->addWidget(new AdminIconTile(AppIcon::supportAgent, 38, tokens.primarySoft, tokens.primary, this), 0,
-                          Qt::AlignVCenter);
+        layout->addWidget(
+            new AdminIconTile(AppIcon::supportAgent, 38, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, this),
+            0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
         QLabel *number = label(this, AppFontSize::bodyLarge, QFont::Black, tokens.textPrimary, ticket.ticketNumber);
@@ -387,6 +389,11 @@ AdminSupportSection::AdminSupportSection(const AdminPagesServices &services, Adm
     QColor tint = tokens.primarySoft;
     tint.setAlphaF(0.35);
     QWidget *notice = AdminConfigWidgets::tintedBox(tint, Qt::transparent, AppRadius::tile, this);
+    followTheme(notice, [notice](const AppThemeTokens &theme) {
+        QColor fill = theme.primarySoft;
+        fill.setAlphaF(0.35);
+        AdminConfigWidgets::setTintedBoxColors(notice, fill, Qt::transparent);
+    });
     notice->setObjectName(u"productNotice"_s);
     auto *noticeLayout = new QVBoxLayout(notice);
     noticeLayout->setContentsMargins(12, 12, 12, 12);
@@ -423,7 +430,7 @@ AdminSupportSection::AdminSupportSection(const AdminPagesServices &services, Adm
     m_refresh->setObjectName(u"refreshButton"_s);
     m_refresh->setToolTip(u"تحديث"_s);
     m_refresh->setAccessibleName(u"تحديث"_s);
-    m_refresh->setIcon(makeAppIcon(AppIcon::refresh, tokens.primary));
+    setAdminThemeIcon(m_refresh, AppIcon::refresh);
     m_refresh->setIconSize(QSize(22, 22));
     m_refresh->setAutoRaise(true);
     connect(m_refresh, &QToolButton::clicked, this, &AdminSupportSection::reload);

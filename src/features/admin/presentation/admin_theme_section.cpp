@@ -49,12 +49,11 @@ QLabel *textLabel(QWidget *parent, const QString &text, int size, QColor color, 
 
 QToolButton *iconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent)
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
-    button->setIcon(makeAppIcon(icon, tokens.primary));
+    setAdminThemeIcon(button, icon);
     button->setIconSize(QSize(20, 20));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -348,7 +347,7 @@ AdminThemeColorEditor::AdminThemeColorEditor(Side side, AdminThemeSectionControl
     m_picker->setObjectName(u"pickerButton"_s);
     m_picker->setText(u"منتقي اللون"_s);
     m_picker->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_picker->setIcon(makeAppIcon(AppIcon::tune, tokens.primary));
+    setAdminThemeIcon(m_picker, AppIcon::tune);
     m_picker->setCursor(Qt::PointingHandCursor);
     m_picker->setMinimumHeight(40);
     connect(m_picker, &QToolButton::clicked, this, &AdminThemeColorEditor::pickerRequested);
@@ -535,7 +534,7 @@ QWidget *AdminThemeSection::buildDateRow(bool start)
     pick->setObjectName(u"pickDateButton"_s);
     pick->setText(u"تحديد"_s);
     pick->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    pick->setIcon(makeAppIcon(AppIcon::history, tokens.primary));
+    setAdminThemeIcon(pick, AppIcon::history);
     pick->setAutoRaise(true);
     pick->setCursor(Qt::PointingHandCursor);
     connect(pick, &QToolButton::clicked, this, [this, start] { detach(this, pickDateTime(start)); });
@@ -687,8 +686,9 @@ QWidget *AdminThemeSection::buildLoginBackgroundCard()
     auto *tip = new FramedBox(m_occasionFields);
     auto *tipLayout = new QHBoxLayout(tip);
     tipLayout->setContentsMargins(14, 10, 14, 10);
-    tipLayout->addWidget(new AdminIconTile(AppIcon::expand, 28, tokens.primarySoft, tokens.primary, tip), 0,
-                         Qt::AlignTop);
+    tipLayout->addWidget(
+        new AdminIconTile(AppIcon::expand, 28, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, tip), 0,
+        Qt::AlignTop);
     tipLayout->addWidget(textLabel(tip,
                                    u"لأفضل نتيجة احترافية استخدم صورة أفقية بنسبة 16:9 مثل 1920×1080 أو 1600×900. "
                                    "الصور المربعة مثل 1080×1080 يمكن تمديدها لملء الشاشة، لكن ستتغير نسبتها قليلًا."_s,

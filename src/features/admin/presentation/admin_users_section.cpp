@@ -7,6 +7,7 @@
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -40,6 +41,11 @@ AdminBadge *statusBadge(const AdminUserAccount &account, QWidget *parent)
     auto *badge = account.isActive()
         ? new AdminBadge(label, tokens.primarySubtle, withAlpha(tokens.primary, 0.22), tokens.primaryDark, parent)
         : new AdminBadge(label, greyFill, greyBorder, greyInk, parent);
+    if (account.isActive()) {
+        followTheme(badge, [badge](const AppThemeTokens &theme) {
+            badge->setColors(theme.primarySubtle, withAlpha(theme.primary, 0.22), theme.primaryDark);
+        });
+    }
     badge->setObjectName(u"statusBadge"_s);
     return badge;
 }
@@ -70,6 +76,13 @@ protected:
         paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_icon, m_ink);
     }
 
+public:
+    void setFill(QColor fill)
+    {
+        m_fill = std::move(fill);
+        update();
+    }
+
 private:
     AppIcon m_icon;
     QColor m_fill;
@@ -92,12 +105,11 @@ QFrame *divider(QWidget *parent)
 
 QToolButton *iconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent)
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
-    button->setIcon(makeAppIcon(icon, tokens.primary));
+    setAdminThemeIcon(button, icon);
     button->setIconSize(QSize(22, 22));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -118,6 +130,8 @@ AdminUserTile::AdminUserTile(const AdminUserAccount &account, bool selected, QWi
     setAccessibleName(name);
     auto *avatar = new Avatar(accountIcon(account), selected ? tokens.primary : greyFill,
                               selected ? QColor(Qt::white) : greyInk, 38, this);
+    if (selected)
+        followTheme(avatar, [avatar](const AppThemeTokens &theme) { avatar->setFill(theme.primary); });
     auto *nameLabel = new AdminElidedLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, this);
     nameLabel->setObjectName(u"tileName"_s);
     nameLabel->setText(name);
@@ -381,7 +395,8 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     const AdminUserAccount account = *selected;
     const QString name = AdminUsers::shownName(account);
 
-    auto *tile = new AdminIconTile(accountIcon(account), 52, tokens.primarySoft, tokens.primary, body);
+    auto *tile = new AdminIconTile(accountIcon(account), 52, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
+                                   body);
     QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, body);
     title->setObjectName(u"detailsName"_s);
     title->setText(name);
@@ -402,6 +417,9 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     if (account.isAdmin()) {
         auto *role = new AdminBadge(AdminUsers::roleLabel(account.adminRole), tokens.primarySubtle, QColor(),
                                     tokens.primaryDark, body);
+        followTheme(role, [role](const AppThemeTokens &theme) {
+            role->setColors(theme.primarySubtle, QColor(), theme.primaryDark);
+        });
         role->setObjectName(u"roleBadge"_s);
         layout->addWidget(role, 0, Qt::AlignLeading);
     }
@@ -442,7 +460,8 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     if (m_controller.isProtected(account)) {
         auto *note = new QWidget(body);
         note->setObjectName(u"protectedNote"_s);
-        auto *shield = new AdminIconTile(AppIcon::shield, 34, tokens.primarySubtle, tokens.primary, note);
+        auto *shield = new AdminIconTile(AppIcon::shield, 34, &AppThemeTokens::primarySubtle, &AppThemeTokens::primary,
+                                         note);
         QLabel *text = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
                                         note);
         text->setText(u"الحسابات الإدارية محمية من التفعيل والإيقاف في قسم المستخدمين."_s);

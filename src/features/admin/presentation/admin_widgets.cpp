@@ -4,10 +4,12 @@
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -46,6 +48,12 @@ AppIcon adminSectionIcon(AdminSection section)
     return AppIcon::none;
 }
 
+void setAdminThemeIcon(QAbstractButton *button, AppIcon icon)
+{
+    followTheme(button,
+                [button, icon](const AppThemeTokens &tokens) { button->setIcon(makeAppIcon(icon, tokens.primary)); });
+}
+
 AdminIconTile::AdminIconTile(AppIcon icon, int size, QColor fill, QColor ink, QWidget *parent)
     : QWidget(parent)
     , m_icon(icon)
@@ -55,11 +63,30 @@ AdminIconTile::AdminIconTile(AppIcon icon, int size, QColor fill, QColor ink, QW
     setFixedSize(size, size);
 }
 
+AdminIconTile::AdminIconTile(AppIcon icon, int size, AdminThemeColor fill, AdminThemeColor ink, QWidget *parent)
+    : AdminIconTile(icon, size, Qt::transparent, Qt::transparent, parent)
+{
+    m_fillRole = fill;
+    m_inkRole = ink;
+}
+
 void AdminIconTile::setColors(QColor fill, QColor ink)
 {
     m_fill = std::move(fill);
     m_ink = std::move(ink);
+    m_fillRole = nullptr;
+    m_inkRole = nullptr;
     update();
+}
+
+QColor AdminIconTile::fill() const
+{
+    return m_fillRole ? AppThemeTokens::fromPalette(palette()).*m_fillRole : m_fill;
+}
+
+QColor AdminIconTile::ink() const
+{
+    return m_inkRole ? AppThemeTokens::fromPalette(palette()).*m_inkRole : m_ink;
 }
 
 void AdminIconTile::paintEvent(QPaintEvent *)
@@ -67,10 +94,10 @@ void AdminIconTile::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_fill);
+    painter.setBrush(fill());
     painter.drawRoundedRect(QRectF(rect()), AppRadius::control, AppRadius::control);
     const qreal inset = width() * 0.24;
-    paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_icon, m_ink);
+    paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_icon, ink());
 }
 
 AdminSectionHeader::AdminSectionHeader(AdminSection section, QWidget *parent)
@@ -79,7 +106,8 @@ AdminSectionHeader::AdminSectionHeader(AdminSection section, QWidget *parent)
     setObjectName(u"adminSectionHeader"_s);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const AdminSectionText text = AdminSections::text(section);
-    auto *tile = new AdminIconTile(adminSectionIcon(section), 48, tokens.primarySoft, tokens.primary, this);
+    auto *tile = new AdminIconTile(adminSectionIcon(section), 48, &AppThemeTokens::primarySoft,
+                                   &AppThemeTokens::primary, this);
     m_title = createPlainLabel(chromeFont(this, AppFontSize::titleLarge, QFont::ExtraBold), tokens.textPrimary, this);
     m_title->setObjectName(u"sectionTitle"_s);
     m_title->setText(text.title);
@@ -121,10 +149,15 @@ AdminBadge::AdminBadge(QString label, QColor fill, QColor border, QColor ink, QW
     : QWidget(parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_fill = fill.isValid() ? fill : tokens.primarySoft;
+    m_fill = fill;
     m_border = border;
+    m_ink = ink;
     m_label = createPlainLabel(chromeFont(this, AppFontSize::caption, QFont::ExtraBold),
                                ink.isValid() ? ink : tokens.primary, this);
+    followTheme(this, [this](const AppThemeTokens &theme) {
+        if (!m_ink.isValid())
+            setLabelColor(m_label, theme.primary);
+    });
     m_label->setWordWrap(false);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setText(label);
@@ -139,12 +172,21 @@ QString AdminBadge::label() const
     return m_label->text();
 }
 
+void AdminBadge::setColors(QColor fill, QColor border, QColor ink)
+{
+    m_fill = std::move(fill);
+    m_border = std::move(border);
+    m_ink = std::move(ink);
+    setLabelColor(m_label, m_ink.isValid() ? m_ink : AppThemeTokens::fromPalette(palette()).primary);
+    update();
+}
+
 void AdminBadge::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(m_border.isValid() ? QPen(m_border, 1) : QPen(Qt::NoPen));
-    painter.setBrush(m_fill);
+    painter.setBrush(m_fill.isValid() ? m_fill : AppThemeTokens::fromPalette(palette()).primarySoft);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
 }
@@ -154,7 +196,7 @@ QWidget *createAdminMetricCard(const QString &title, const QString &value, const
 {
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(body->palette());
-    auto *tile = new AdminIconTile(icon, 46, tokens.primarySoft, tokens.primary, body);
+    auto *tile = new AdminIconTile(icon, 46, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body);
     QLabel *titleLabel = createPlainLabel(chromeFont(body, AppFontSize::small), tokens.textSecondary, body);
     titleLabel->setObjectName(u"metricTitle"_s);
     titleLabel->setText(title);

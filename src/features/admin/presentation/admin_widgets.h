@@ -2,6 +2,7 @@
 
 #include "features/admin/domain/admin_section.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "theme/app_theme_tokens.h"
 
 #include <QColor>
 #include <QString>
@@ -9,12 +10,19 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
 
 // The small views the admin panel's sections share: icon tiles, the section header, badges, metric cards and the
 // cards of a section's loading, failure and empty states.
 
 AppIcon adminSectionIcon(AdminSection section);
+
+// The button's icon drawn in the theme colour, drawn again whenever the theme changes.
+void setAdminThemeIcon(QAbstractButton *button, AppIcon icon);
+
+// A colour of the theme in force, read when it is needed.
+using AdminThemeColor = QColor AppThemeTokens::*;
 
 // An icon on a rounded square tile.
 class AdminIconTile : public QWidget
@@ -23,9 +31,13 @@ class AdminIconTile : public QWidget
 
 public:
     AdminIconTile(AppIcon icon, int size, QColor fill, QColor ink, QWidget *parent = nullptr);
+    // In the theme's colours, whichever theme is in force when it paints (no fill role: no tile behind the icon).
+    AdminIconTile(AppIcon icon, int size, AdminThemeColor fill, AdminThemeColor ink, QWidget *parent = nullptr);
 
     void setColors(QColor fill, QColor ink);
     AppIcon icon() const { return m_icon; }
+    QColor fill() const;
+    QColor ink() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -34,6 +46,8 @@ private:
     AppIcon m_icon;
     QColor m_fill;
     QColor m_ink;
+    AdminThemeColor m_fillRole = nullptr;
+    AdminThemeColor m_inkRole = nullptr;
 };
 
 // A section's icon, title and description in a softly tinted box, above the section's body.
@@ -63,6 +77,8 @@ public:
     AdminBadge(QString label, QColor fill, QColor border, QColor ink, QWidget *parent = nullptr);
 
     QString label() const;
+    // An invalid fill or ink: the theme's, as the one-argument constructor gives.
+    void setColors(QColor fill, QColor border, QColor ink);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -71,6 +87,7 @@ private:
     QLabel *m_label;
     QColor m_fill;
     QColor m_border;
+    QColor m_ink;
 };
 
 // One counter of the dashboard: the icon tile beside the title, the value and the subtitle.

@@ -14,6 +14,7 @@
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -56,6 +57,11 @@ public:
         update();
     }
     QString text() const { return m_text; }
+    void setInk(QColor ink)
+    {
+        m_ink = std::move(ink);
+        update();
+    }
 
     QSize sizeHint() const override
     {
@@ -92,6 +98,12 @@ public:
         , m_ink(std::move(ink))
     {
         setFixedSize(40, 40);
+    }
+
+    void setInk(QColor ink)
+    {
+        m_ink = std::move(ink);
+        update();
     }
 
 protected:
@@ -308,6 +320,7 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
     countersLayout->setContentsMargins(0, 0, 0, 0);
     m_openCounter = new ReviewCounterChip(tokens.primary, counters);
     m_openCounter->setObjectName(u"openCounter"_s);
+    followTheme(counters, [chip = m_openCounter](const AppThemeTokens &theme) { chip->setInk(theme.primary); });
     m_awaitingCounter = new ReviewCounterChip(tokens.warning, counters);
     m_awaitingCounter->setObjectName(u"awaitingReviewCounter"_s);
     m_needsChangesCounter = new ReviewCounterChip(tokens.danger, counters);
@@ -555,9 +568,16 @@ QWidget *QuestionReviewPanel::buildCard(qsizetype index)
     auto *status = new ReviewCounterChip(ink, body);
     status->setObjectName(u"statusChip"_s);
     status->setText(report.statusLabel());
+    auto *tile = new StatusTile(ink, body);
+    if (reviewStatusTone(report.status) == ReviewStatusTone::primary) {
+        followTheme(card, [status, tile](const AppThemeTokens &theme) {
+            status->setInk(theme.primary);
+            tile->setInk(theme.primary);
+        });
+    }
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(new StatusTile(ink, body), 0, Qt::AlignTop);
+    header->addWidget(tile, 0, Qt::AlignTop);
     header->addLayout(heading, 1);
     header->addWidget(status, 0, Qt::AlignTop);
     column->addLayout(header);

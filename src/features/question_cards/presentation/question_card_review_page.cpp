@@ -12,6 +12,7 @@
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/app_text_direction.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -52,17 +53,23 @@ void setTint(QWidget *widget, const QColor &fill)
     widget->setAutoFillBackground(true);
 }
 
-// A small badge: an icon and a text.
-QWidget *badge(QWidget *owner, AppIcon icon, const QColor &color, QLabel **text)
+// A small badge: an icon and a text, in the theme colour of owner, again after every theme change.
+QWidget *badge(QWidget *owner, AppIcon icon, QLabel **text)
 {
     auto *box = new QWidget;
-    setTint(box, withAlpha(color, 0.1));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(10, 4, 10, 4);
     row->setSpacing(6);
-    row->addWidget(iconLabel(icon, color, 14, box));
-    *text = createPlainLabel(chromeFont(owner, AppFontSize::caption, QFont::DemiBold), color, box);
-    row->addWidget(*text);
+    QLabel *glyph = iconLabel(icon, QColor(), 14, box);
+    row->addWidget(glyph);
+    QLabel *label = createPlainLabel(chromeFont(owner, AppFontSize::caption, QFont::DemiBold), QColor(), box);
+    row->addWidget(label);
+    followTheme(owner, [box, glyph, label, icon](const AppThemeTokens &tokens) {
+        setTint(box, withAlpha(tokens.primary, 0.1));
+        glyph->setPixmap(makeAppIcon(icon, tokens.primary).pixmap(14, 14));
+        setLabelColor(label, tokens.primary);
+    });
+    *text = label;
     return box;
 }
 
@@ -152,6 +159,7 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
 
     // The review: the progress, the question and the navigation.
     auto *review = new QWidget;
+    QLabel *bookIcon = nullptr;
     {
         auto *progressBody = new QWidget;
         m_progressTitle = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary,
@@ -166,7 +174,8 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
         m_progress->setFixedHeight(8);
         auto *top = new QHBoxLayout;
         top->setSpacing(10);
-        top->addWidget(iconLabel(AppIcon::book, tokens.primary, 22, progressBody));
+        bookIcon = iconLabel(AppIcon::book, tokens.primary, 22, progressBody);
+        top->addWidget(bookIcon);
         top->addWidget(m_progressTitle, 1);
         top->addWidget(m_position);
         auto *column = new QVBoxLayout(progressBody);
@@ -177,14 +186,14 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
 
         auto *questionBody = new QWidget;
         QLabel *typeText = nullptr;
-        QWidget *typeBadge = badge(this, AppIcon::quiz, tokens.primary, &typeText);
+        QWidget *typeBadge = badge(this, AppIcon::quiz, &typeText);
         m_typeBadge = typeText;
         m_typeBadge->setObjectName(u"typeBadge"_s);
-        m_unitBadge = badge(this, AppIcon::book, tokens.primary, &m_unitBadgeText);
+        m_unitBadge = badge(this, AppIcon::book, &m_unitBadgeText);
         m_unitBadge->setObjectName(u"unitBadge"_s);
         m_unitBadgeText->setObjectName(u"unitBadgeText"_s);
         QLabel *subjectText = nullptr;
-        QWidget *subjectBadge = badge(this, AppIcon::school, tokens.primary, &subjectText);
+        QWidget *subjectBadge = badge(this, AppIcon::school, &subjectText);
         m_subjectBadge = subjectText;
         m_subjectBadge->setObjectName(u"subjectBadge"_s);
         auto *badges = new AppFlowLayout(8, 8);
@@ -278,6 +287,15 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
 
     connect(&m_state, &QuestionCardReviewPageState::changed, this, &QuestionCardReviewPage::render);
     render();
+    followTheme(this, [this, spinner, bookIcon](const AppThemeTokens &theme) {
+        spinner->setColor(theme.primary);
+        setLabelColor(m_position, theme.primary);
+        bookIcon->setPixmap(makeAppIcon(AppIcon::book, theme.primary).pixmap(22, 22));
+        setTint(m_number, theme.primary);
+        // The message shown takes the new colour too; nothing else of the state is shown again.
+        if (m_body->currentIndex() == messagePage)
+            render();
+    });
 }
 
 QuestionCardReviewPage::~QuestionCardReviewPage() = default;

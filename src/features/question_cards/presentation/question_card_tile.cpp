@@ -19,6 +19,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The 52 by 52 square with the card's number or letter.
+// Without a colour of its own, in the theme colour in force when it paints.
 class CardBadge : public QWidget
 {
 public:
@@ -38,11 +39,12 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(m_color, 0.12));
+        const QColor color = m_color.isValid() ? m_color : AppThemeTokens::fromPalette(palette()).primary;
+        painter.setBrush(withAlpha(color, 0.12));
         painter.drawRoundedRect(QRectF(rect()), AppRadius::card, AppRadius::card);
         const int size = m_text.size() > 2 ? AppFontSize::heading : AppFontSize::displayLarge;
         painter.setFont(chromeFont(this, size, QFont::Bold));
-        painter.setPen(m_color);
+        painter.setPen(color);
         painter.drawText(rect(), Qt::AlignCenter, fittedText(painter.font(), m_text, width() - 6));
     }
 
@@ -90,7 +92,7 @@ QuestionCardTile::QuestionCardTile(const QuestionCard &card, int questionCount, 
     setObjectName(u"questionCardTile"_s);
     setProperty("cardId", card.id);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    const QColor color = card.cardType == QuestionCardType::number ? tokens.primary : tokens.success;
+    const QColor color = card.cardType == QuestionCardType::number ? QColor() : tokens.success;
 
     auto *body = new QWidget;
     auto *badge = new CardBadge(card.displayValue(), color, body);

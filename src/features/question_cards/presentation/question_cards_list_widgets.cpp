@@ -1,6 +1,7 @@
 #include "features/question_cards/presentation/question_cards_list_widgets.h"
 
 #include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -69,7 +70,9 @@ QuestionCardsCreationAction::QuestionCardsCreationAction(const QString &title, c
 
     auto *body = new QWidget;
     auto *iconLabel = new QLabel(body);
-    iconLabel->setPixmap(makeAppIcon(icon, highlighted ? QColor(Qt::white) : tokens.primary).pixmap(30, 30));
+    followTheme(this, [iconLabel, icon, highlighted](const AppThemeTokens &theme) {
+        iconLabel->setPixmap(makeAppIcon(icon, highlighted ? QColor(Qt::white) : theme.primary).pixmap(30, 30));
+    });
     auto *titleLabel = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), ink, body);
     titleLabel->setObjectName(u"actionTitle"_s);
     titleLabel->setText(title);

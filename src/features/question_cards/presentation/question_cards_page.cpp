@@ -15,6 +15,7 @@
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -87,6 +88,7 @@ QuestionCardsPage::QuestionCardsPage(QuestionCardPagesServices services, QWidget
     headerTitle->setText(u"البطاقات المحفوظة"_s);
     m_countLabel = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.primary, m_header);
     m_countLabel->setObjectName(u"cardCount"_s);
+    followTheme(m_header, [count = m_countLabel](const AppThemeTokens &theme) { setLabelColor(count, theme.primary); });
     m_countLabel->setWordWrap(false);
     auto *headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(4, 0, 4, 0);

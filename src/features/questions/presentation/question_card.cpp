@@ -2,6 +2,7 @@
 
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_text_direction.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -39,23 +40,27 @@ AppSecondaryButton *footerButton(const QString &text, const QString &name, AppBu
 }
 
 // A tinted box with an icon before a text: the own-question chip and the moderation note. The label carries the
-// object name so that its text can be read back.
-QWidget *iconBox(AppIcon icon, const QColor &iconColor, const QString &text, const QString &name,
-                 const QColor &textColor, const QColor &fill, QWidget *parent)
+// object name so that its text can be read back. In the theme's colours, again after every theme change.
+using ThemeColor = QColor AppThemeTokens::*;
+QWidget *iconBox(AppIcon icon, ThemeColor iconColor, const QString &text, const QString &name, ThemeColor textColor,
+                 ThemeColor fill, QWidget *parent)
 {
     auto *box = new QWidget(parent);
     box->setAutoFillBackground(true);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, fill);
-    box->setPalette(palette);
     box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(10, 6, 10, 6);
     layout->setSpacing(6);
     auto *glyph = new QLabel(box);
-    glyph->setPixmap(makeAppIcon(icon, iconColor).pixmap(18, 18));
     glyph->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    QLabel *label = createPlainLabel(chromeFont(parent, 13, QFont::DemiBold), textColor, box);
+    QLabel *label = createPlainLabel(chromeFont(parent, 13, QFont::DemiBold), QColor(), box);
+    followTheme(parent, [=](const AppThemeTokens &tokens) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Window, tokens.*fill);
+        box->setPalette(palette);
+        glyph->setPixmap(makeAppIcon(icon, tokens.*iconColor).pixmap(18, 18));
+        setLabelColor(label, tokens.*textColor);
+    });
     label->setObjectName(name);
     label->setText(text);
     layout->addWidget(glyph);
@@ -139,8 +144,8 @@ QWidget *QuestionListCard::buildFooter(QuestionsTab tab, bool own)
     switch (tab) {
     case QuestionsTab::bank:
         if (own) {
-            row->addWidget(iconBox(AppIcon::person, tokens.primary, u"سؤالك"_s, u"ownChip"_s, tokens.primary,
-                                   tokens.primarySubtle, footer));
+            row->addWidget(iconBox(AppIcon::person, &AppThemeTokens::primary, u"سؤالك"_s, u"ownChip"_s,
+                                   &AppThemeTokens::primary, &AppThemeTokens::primarySubtle, footer));
         } else {
             addReportButton();
         }
@@ -161,8 +166,9 @@ QWidget *QuestionListCard::buildFooter(QuestionsTab tab, bool own)
     }
     case QuestionsTab::mine: {
         if (!m_question.isPublished()) {
-            QWidget *note = iconBox(AppIcon::info, tokens.warning, moderationNote(m_question.moderationStatus),
-                                    u"moderationNote"_s, tokens.textPrimary, tokens.primarySubtle, footer);
+            QWidget *note = iconBox(AppIcon::info, &AppThemeTokens::warning,
+                                    moderationNote(m_question.moderationStatus), u"moderationNote"_s,
+                                    &AppThemeTokens::textPrimary, &AppThemeTokens::primarySubtle, footer);
             note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             column->addWidget(note);
         }

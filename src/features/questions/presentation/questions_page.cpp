@@ -16,6 +16,7 @@
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/file_picker.h"
@@ -181,9 +182,12 @@ QWidget *QuestionsPage::buildControlCard()
     banner->addWidget(m_statusText);
     banner->addWidget(progress, 1);
     m_statusBanner->setAutoFillBackground(true);
-    QPalette bannerPalette = m_statusBanner->palette();
-    bannerPalette.setColor(QPalette::Window, tokens.primarySubtle);
-    m_statusBanner->setPalette(bannerPalette);
+    followTheme(this, [banner = m_statusBanner, text = m_statusText](const AppThemeTokens &theme) {
+        setLabelColor(text, theme.primary);
+        QPalette bannerPalette = banner->palette();
+        bannerPalette.setColor(QPalette::Window, theme.primarySubtle);
+        banner->setPalette(bannerPalette);
+    });
     layout->addWidget(m_statusBanner);
 
     layout->addWidget(buildManagementSection());

@@ -11,6 +11,7 @@
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -174,6 +175,10 @@ QWidget *AdminSourceQuestionsPage::buildIntro()
     auto *status = new SourcePill(AppIcon::none, source.enabled ? u"المصدر مفعّل"_s : u"المصدر متوقف"_s,
                                   tokens.primarySoft, tokens.primarySoft, tokens.primary, inner);
     status->setObjectName(u"statusBadge"_s);
+    followTheme(inner, [tile, status](const AppThemeTokens &theme) {
+        tile->setColors(theme.primarySoft, theme.primary);
+        status->setColors(theme.primarySoft, theme.primarySoft, theme.primary);
+    });
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
     head->addWidget(tile);

@@ -6,6 +6,7 @@
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -25,6 +26,7 @@ constexpr int dialogMargin = 24;
 
 SourcePill::SourcePill(AppIcon icon, const QString &text, QColor fill, QColor border, QColor ink, QWidget *parent)
     : QWidget(parent)
+    , m_icon(icon)
     , m_fill(fill)
     , m_border(border)
 {
@@ -36,6 +38,7 @@ SourcePill::SourcePill(AppIcon icon, const QString &text, QColor fill, QColor bo
         glyph->setObjectName(u"pillIcon"_s);
         glyph->setPixmap(makeAppIcon(icon, ink).pixmap(16, 16));
         layout->addWidget(glyph);
+        m_glyph = glyph;
     }
     m_label = createPlainLabel(chromeFont(this, AppFontSize::caption, QFont::DemiBold), ink, this);
     m_label->setObjectName(u"pillText"_s);
@@ -55,6 +58,16 @@ void SourcePill::setText(const QString &text)
     m_label->setText(text);
 }
 
+void SourcePill::setColors(QColor fill, QColor border, QColor ink)
+{
+    m_fill = std::move(fill);
+    m_border = std::move(border);
+    if (m_glyph)
+        m_glyph->setPixmap(makeAppIcon(m_icon, ink).pixmap(16, 16));
+    setLabelColor(m_label, ink);
+    update();
+}
+
 void SourcePill::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -72,6 +85,13 @@ SourceIconTile::SourceIconTile(AppIcon icon, QColor fill, QColor ink, QWidget *p
     , m_ink(ink)
 {
     setFixedSize(48, 48);
+}
+
+void SourceIconTile::setColors(QColor fill, QColor ink)
+{
+    m_fill = std::move(fill);
+    m_ink = std::move(ink);
+    update();
 }
 
 void SourceIconTile::paintEvent(QPaintEvent *)
@@ -178,6 +198,11 @@ SourceQuestionCard::SourceQuestionCard(const AdminSourceQuestion &question, cons
                                         option.isCorrect ? tokens.primarySubtle : tokens.surface, tokens.border,
                                         option.isCorrect ? tokens.primary : tokens.textPrimary, optionsBox);
             pill->setObjectName(option.isCorrect ? u"correctOption"_s : u"option"_s);
+            if (option.isCorrect) {
+                followTheme(pill, [pill](const AppThemeTokens &theme) {
+                    pill->setColors(theme.primarySubtle, theme.border, theme.primary);
+                });
+            }
             options->addWidget(pill);
         }
         column->addWidget(optionsBox);

@@ -28,11 +28,14 @@ public:
 
     QString text() const;
     void setText(const QString &text);
+    void setColors(QColor fill, QColor border, QColor ink);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    AppIcon m_icon;
+    QLabel *m_glyph = nullptr;
     QLabel *m_label;
     QColor m_fill;
     QColor m_border;
@@ -45,6 +48,8 @@ class SourceIconTile : public QWidget
 
 public:
     SourceIconTile(AppIcon icon, QColor fill, QColor ink, QWidget *parent = nullptr);
+
+    void setColors(QColor fill, QColor ink);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

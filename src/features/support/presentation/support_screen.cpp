@@ -13,6 +13,7 @@
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_tappable_card.h"
 #include "shared/presentation/widgets/app_text_direction.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -107,10 +108,11 @@ QToolButton *copyButton(const QString &tooltip, const QString &name, QWidget *pa
 // The icon, the address (Latin, so laid out left to right and selectable) and its copy button.
 QWidget *addressRow(AppIcon icon, QLabel *address, QToolButton *copy, QWidget *parent)
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
     auto *row = new QWidget(parent);
     auto *iconLabel = new QLabel(row);
-    iconLabel->setPixmap(makeAppIcon(icon, tokens.primary).pixmap(22, 22));
+    followTheme(row, [iconLabel, icon](const AppThemeTokens &theme) {
+        iconLabel->setPixmap(makeAppIcon(icon, theme.primary).pixmap(22, 22));
+    });
     address->setParent(row);
     address->setLayoutDirection(Qt::LeftToRight);
     address->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -168,6 +170,10 @@ SupportScreen::SupportScreen(SupportPagesServices services, QWidget *parent)
     m_tabs->addTab(buildNewTicketTab(), makeAppIcon(AppIcon::addComment, tokens.primary), u"طلب دعم جديد"_s);
     m_tabs->addTab(buildMyTicketsTab(), makeAppIcon(AppIcon::ticket, tokens.primary), u"طلباتي"_s);
     m_tabs->setCurrentIndex(0);
+    followTheme(m_tabs, [tabs = m_tabs](const AppThemeTokens &theme) {
+        tabs->setTabIcon(0, makeAppIcon(AppIcon::addComment, theme.primary));
+        tabs->setTabIcon(1, makeAppIcon(AppIcon::ticket, theme.primary));
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -361,7 +367,9 @@ QWidget *SupportScreen::buildTicketCard(const SupportTicket &ticket)
     card->setProperty("ticketId", ticket.id);
 
     auto *icon = new QLabel(body);
-    icon->setPixmap(makeAppIcon(AppIcon::checklist, tokens.primary).pixmap(26, 26));
+    followTheme(card, [icon](const AppThemeTokens &theme) {
+        icon->setPixmap(makeAppIcon(AppIcon::checklist, theme.primary).pixmap(26, 26));
+    });
     auto *subject = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, body);
     subject->setObjectName(u"subject"_s);
     subject->setText(ticket.subject);
