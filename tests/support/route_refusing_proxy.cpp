@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,7 @@ struct RouteRefusingProxy::Server {
     };
     std::vector<Refusal> refused;
     std::atomic<int> refusedCount{0};
+    std::atomic<bool> finished{false};
 
     void handle(const httplib::Request &request, httplib::Response &response)
     {
@@ -89,12 +91,34 @@ RouteRefusingProxy::RouteRefusingProxy(const QUrl &target, QStringList refusedPa
     m_server->port = m_server->http.bind_to_any_port("127.0.0.1");
     if (m_server->port <= 0)
         throw std::runtime_error("the test proxy could not listen");
-    m_server->thread = std::thread([server = m_server.get()] { server->http.listen_after_bind(); });
+    m_server->thread = std::thread([server = m_server.get()] {
+        server->http.listen_after_bind();
+        server->finished = true;
+    });
+    // httplib's stop() does nothing until the loop runs, so a proxy destroyed at once would never end: the
+    // constructor returns only once it is listening.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_server->http.is_running() && !m_server->finished) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            stopAndJoin();
+            throw std::runtime_error("the test proxy did not start listening within 10 s");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 RouteRefusingProxy::~RouteRefusingProxy()
 {
-    m_server->http.stop();
+    stopAndJoin();
+}
+
+void RouteRefusingProxy::stopAndJoin()
+{
+    // Repeated, since a stop() that lands before the loop starts is lost.
+    while (!m_server->finished) {
+        m_server->http.stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     if (m_server->thread.joinable())
         m_server->thread.join();
 }

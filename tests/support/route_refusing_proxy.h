@@ -25,6 +25,8 @@ public:
     int refusedCount() const;
 
 private:
+    void stopAndJoin();
+
     struct Server;
     std::unique_ptr<Server> m_server;
 };
