@@ -194,10 +194,21 @@ std::optional<QString> HoneycombQuestionUsageRepository::signedInUserId() const
 namespace {
 namespace run {
 
+std::optional<QString> signedInUserId(const BackendClient &backend)
+{
+    const std::optional<AuthUser> user = backend.currentUser();
+    if (!user)
+        return std::nullopt;
+    const QString id = user->id.trimmed();
+    if (id.isEmpty())
+        return std::nullopt;
+    return id;
+}
+
 QCoro::Task<HoneycombQuestionUsageState> load(BackendClient &backend, PreferencesStore &preferences,
                                               KeyedTaskQueue &writes, QString sourceCode)
 {
-    const std::optional<QString> userId = signedInUserId();
+    const std::optional<QString> userId = signedInUserId(backend);
     const QString code = sourceCode.trimmed();
     if (!userId || code.isEmpty())
         co_return HoneycombQuestionUsageState{};
@@ -244,7 +255,7 @@ QCoro::Task<HoneycombQuestionUsageState> load(BackendClient &backend, Preference
 QCoro::Task<bool> resetSource(BackendClient &backend, PreferencesStore &preferences, KeyedTaskQueue &writes,
                               QString sourceCode)
 {
-    const std::optional<QString> userId = signedInUserId();
+    const std::optional<QString> userId = signedInUserId(backend);
     const QString code = sourceCode.trimmed();
     if (!userId || code.isEmpty())
         co_return false;
