@@ -297,7 +297,7 @@ AdminAuditLogRepository::AdminAuditLogRepository(BackendClient &backend)
 {
 }
 
-QJsonObject parameters(const AdminAuditLogFilters &filters, qint64 offset)
+QJsonObject AdminAuditLogRepository::parameters(const AdminAuditLogFilters &filters, qint64 offset)
 {
     QJsonValue from(QJsonValue::Null);
     QJsonValue to(QJsonValue::Null);
