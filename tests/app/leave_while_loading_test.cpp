@@ -104,13 +104,13 @@ void LeaveWhileLoadingTest::aPageLeftWhileItsFirstAnswerIsHeld_data()
     QTest::addColumn<PageFactory>("makePage");
     QTest::addColumn<Leaving>("leaving");
 
+    // The games page is left out: it asks the backend nothing until a game is set up.
     const QList<std::pair<QString, PageFactory>> pages{
         {u"home"_s, [](AppServices &s) { return new HomeScreen(homePagesServices(s)); }},
         {u"access check"_s, [](AppServices &s) { return new AccessCheckScreen(sessionPagesServices(s)); }},
         {u"questions"_s, [](AppServices &s) { return defaultHomePages(s).value(AppMainSection::questions)(); }},
         {u"question cards"_s,
          [](AppServices &s) { return defaultHomePages(s).value(AppMainSection::questionCards)(); }},
-        {u"games"_s, [](AppServices &s) { return defaultHomePages(s).value(AppMainSection::games)(); }},
         {u"notifications"_s, [](AppServices &s) { return defaultHomePages(s).value(AppMainSection::notifications)(); }},
         {u"support"_s, [](AppServices &s) { return defaultHomePages(s).value(AppMainSection::support)(); }},
         {u"review queue"_s,
@@ -170,7 +170,10 @@ void LeaveWhileLoadingTest::anAdminSectionLeftWhileItsFirstAnswerIsHeld_data()
     QTest::addColumn<AdminSection>("section");
     QTest::addColumn<Leaving>("leaving");
 
+    // The overview shows what the panel read as it opened (the "admin panel" page above holds that read).
     for (const AdminSection section : AdminSections::all()) {
+        if (section == AdminSection::overview)
+            continue;
         const QByteArray name = AdminSections::text(section).title.toUtf8();
         QTest::addRow("%s/another section chosen", name.constData()) << section << Leaving::pop;
         QTest::addRow("%s/window closed", name.constData()) << section << Leaving::closeWindow;
@@ -192,8 +195,8 @@ void LeaveWhileLoadingTest::anAdminSectionLeftWhileItsFirstAnswerIsHeld()
     detach(&app.navigator(), app.navigator().push(panel));
     QTRY_COMPARE_WITH_TIMEOUT(panel->bodyState(), AdminPanelPage::BodyState::sections, 15'000);
     QTRY_VERIFY_WITH_TIMEOUT(requestsRunning(app.services().backend()) == 0, 30'000);
-    // From a section that is not the one under test, so that choosing it makes it afresh.
-    const AdminSection other = section == AdminSection::overview ? AdminSection::auditLog : AdminSection::overview;
+    // From the overview, whose figures the panel read as it opened: choosing the section makes it afresh.
+    const AdminSection other = AdminSection::overview;
     panel->controller().selectSection(other);
     QTRY_VERIFY_WITH_TIMEOUT(requestsRunning(app.services().backend()) == 0, 30'000);
     const QStringList messagesBefore = QStringList{panel->messages().current()} + panel->messages().pending();
