@@ -389,9 +389,8 @@ void AppStartupTest::pagesChangingDuringTheUpdateCheckKeepItsOffer()
     detach(root->navigator(), root->navigator()->replaceAll(namedPage(accessCheckName)));
     QTRY_VERIFY(!firstPage);
     released.complete(true);
+    QTRY_COMPARE(m_app->dialogs().openedDialogs(), 1);
     QTRY_VERIFY(!coordinator.isRunning());
-
-    QCOMPARE(m_app->dialogs().openedDialogs(), 1);
     QCOMPARE(dialogOwner.data(), root->window());
     QVERIFY(coordinator.hasShownDialog());
     QCOMPARE(server.requestCount(manifestPath), 1);
