@@ -20,6 +20,7 @@
 #include "support/test_backend.h"
 #include "support/test_environment.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
