@@ -42,6 +42,21 @@ QString countLine(int total, int remaining)
     return u"إجمالي المصدر وفق الاختيار: %1 سؤال • المتبقي قبل إعادة الدورة: %2"_s.arg(total).arg(remaining);
 }
 
+// True when no line of the label's text is cut off at its left edge, where right-to-left lines end.
+bool leftEdgeClear(QLabel *label)
+{
+    const QImage picture = label->grab().toImage();
+    const QColor ground = picture.pixelColor(0, picture.height() - 1);
+    for (int y = 0; y < picture.height(); ++y) {
+        const QColor shown = picture.pixelColor(0, y);
+        if (std::abs(shown.red() - ground.red()) + std::abs(shown.green() - ground.green())
+                + std::abs(shown.blue() - ground.blue())
+            > 60)
+            return false;
+    }
+    return true;
+}
+
 QStringList sortedIds(const QList<Question> &questions)
 {
     QStringList ids;
@@ -419,12 +434,13 @@ void HoneycombGameSettingsPageTest::theGoldenNotesShowWholeAtEveryWidth()
     QVERIFY(box && box->isVisible());
     const QRect inSection(box->mapTo(section, QPoint(0, 0)), box->size());
     QVERIFY2(section->rect().contains(inSection), "the note stands inside its section");
-    for (const QLabel *label : box->findChildren<QLabel *>()) {
+    for (QLabel *label : box->findChildren<QLabel *>()) {
         if (label->text().isEmpty())
             continue;
         QVERIFY2(box->rect().contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size())), "the text in its box");
-        // Every line of the wrapped text has its room.
+        // Every line of the wrapped text has its room, its end included.
         QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QVERIFY2(leftEdgeClear(label), qPrintable(label->text()));
     }
 }
 
