@@ -141,6 +141,10 @@ void ModerationAndCurationRulesTest::cleanupTestCase()
                  "where n.related_entity_type = 'question_report' and n.related_entity_id = r.id::text "
                  "and r.stage = any($1::text[])"_s,
                  {u"{"_s + m_scopeA + u","_s + m_scopeB + u"}"_s});
+    m_sql->query(u"delete from public.admin_notifications n using public.support_tickets t "
+                 "where n.related_entity_type = 'support_ticket' and n.related_entity_id = t.id::text "
+                 "and t.requester_id = $1::uuid"_s,
+                 {m_users.value(u"teacher"_s).id});
     m_sql->query(u"delete from public.question_sources where code = any($1::text[])"_s,
                  {u"{"_s + m_sources.join(u',') + u"}"_s});
 }
