@@ -568,7 +568,7 @@ void ModerationAndCurationRulesTest::aMessageSentManyTimesAtOnceIsToldOnce()
                         {report}),
                  u"1"_s);
         QCOMPARE(scalar(u"select count(*) from public.user_notifications where user_id = $1::uuid "
-                        "and type = 'question_reviewer_message' and related_entity_id = $2"_s,
+                        "and notification_type = 'question_reviewer_message' and related_report_id = $2"_s,
                         {teacher.id, report}),
                  u"1"_s);
     }

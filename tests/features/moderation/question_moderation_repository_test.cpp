@@ -153,7 +153,7 @@ void QuestionModerationRepositoryTest::aMessageSentAgainUnderItsRequestIdIsToldO
     QCOMPARE(events.size(), 3);
     QCOMPARE(fixture.database
                  .query(u"SELECT count(*) FROM public.user_notifications WHERE user_id = $1::uuid "
-                        "AND type = 'question_reviewer_message'"_s,
+                        "AND notification_type = 'question_reviewer_message'"_s,
                         {fixture.owner.id})
                  .first()
                  .first(),
