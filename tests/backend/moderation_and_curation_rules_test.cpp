@@ -59,8 +59,9 @@ private:
 
 namespace {
 
-const QStringList roles{u"anon"_s,       u"teacher"_s, u"moderator of another subject"_s, u"suspended moderator"_s,
-                        u"suspended user"_s, u"administrator"_s, u"super administrator"_s};
+const QStringList roles{
+    u"anon"_s,           u"teacher"_s,       u"moderator of another subject"_s, u"suspended moderator"_s,
+    u"suspended user"_s, u"administrator"_s, u"super administrator"_s};
 
 QJsonObject curatedArguments(const QString &source, const QString &text, const QString &id = {})
 {
@@ -77,9 +78,14 @@ QJsonObject curatedArguments(const QString &source, const QString &text, const Q
 
 QJsonObject importRow(int number, const QString &text)
 {
-    return QJsonObject{{u"row_number"_s, number},      {u"category"_s, u"الكسور"_s}, {u"difficulty"_s, u"easy"_s},
-                       {u"unit"_s, u"1"_s},           {u"text"_s, text},          {u"type"_s, u"fill_blank"_s},
-                       {u"options"_s, QJsonArray()}, {u"correct"_s, u"نصف"_s}};
+    return QJsonObject{{u"row_number"_s, number},
+                       {u"category"_s, u"الكسور"_s},
+                       {u"difficulty"_s, u"easy"_s},
+                       {u"unit"_s, u"1"_s},
+                       {u"text"_s, text},
+                       {u"type"_s, u"fill_blank"_s},
+                       {u"options"_s, QJsonArray()},
+                       {u"correct"_s, u"نصف"_s}};
 }
 
 QString fourByteText(int count)
@@ -115,9 +121,10 @@ void ModerationAndCurationRulesTest::initTestCase()
     m_scopeB = TestDatabase::uniqueName(u"mend_b"_s);
     m_sql->query(u"insert into public.subjects_catalog (stage, grade, period, subject) values ($1, $1, $1, $1)"_s,
                  {m_scopeA});
-    m_catalogB = m_sql->query(u"insert into public.subjects_catalog (stage, grade, period, subject) "
-                              "values ($1, $1, $1, $1) returning id"_s,
-                              {m_scopeB})
+    m_catalogB = m_sql
+                     ->query(u"insert into public.subjects_catalog (stage, grade, period, subject) "
+                             "values ($1, $1, $1, $1) returning id"_s,
+                             {m_scopeB})
                      .first()
                      .first()
                      .value_or(QString());
@@ -155,7 +162,7 @@ httplib::Headers ModerationAndCurationRulesTest::headersOf(const QString &role) 
 }
 
 httplib::Result ModerationAndCurationRulesTest::rpc(const QString &role, const std::string &name,
-                                                     const QJsonObject &arguments) const
+                                                    const QJsonObject &arguments) const
 {
     auto http = m_env.client();
     return http.Post("/rest/v1/rpc/" + name, headersOf(role), GatewayTestEnv::toBody(arguments), "application/json");
@@ -180,9 +187,15 @@ QString ModerationAndCurationRulesTest::newSource()
 QString ModerationAndCurationRulesTest::addQuestion(const TestUser &owner, const QString &scope)
 {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QJsonObject row{{u"id"_s, id},        {u"stage"_s, scope},   {u"grade"_s, scope},
-                          {u"period"_s, scope}, {u"subject"_s, scope}, {u"is_public"_s, true},
-                          {u"unit"_s, u"1"_s},  {u"text"_s, u"كم نصف العشرة؟"_s}, {u"type"_s, u"fill_blank"_s},
+    const QJsonObject row{{u"id"_s, id},
+                          {u"stage"_s, scope},
+                          {u"grade"_s, scope},
+                          {u"period"_s, scope},
+                          {u"subject"_s, scope},
+                          {u"is_public"_s, true},
+                          {u"unit"_s, u"1"_s},
+                          {u"text"_s, u"كم نصف العشرة؟"_s},
+                          {u"type"_s, u"fill_blank"_s},
                           {u"correct"_s, u"خمسة"_s}};
     auto http = m_env.client();
     const auto result = http.Post("/rest/v1/questions", m_env.userHeaders(owner.accessToken),
@@ -259,7 +272,7 @@ ModerationAndCurationRulesTest::Prepared ModerationAndCurationRulesTest::prepare
 }
 
 httplib::Result ModerationAndCurationRulesTest::perform(const QString &role, const QString &call,
-                                                         const Prepared &prepared)
+                                                        const Prepared &prepared)
 {
     auto http = m_env.client();
     const httplib::Headers headers = headersOf(role);
@@ -280,7 +293,7 @@ httplib::Result ModerationAndCurationRulesTest::perform(const QString &role, con
     if (call == u"rewrite held question") {
         httplib::Headers upsert = headers;
         upsert.emplace("Prefer", "resolution=merge-duplicates");
-        const QJsonObject row{{u"id"_s, prepared.question}, {u"stage"_s, m_scopeA}, {u"grade"_s, m_scopeA},
+        const QJsonObject row{{u"id"_s, prepared.question}, {u"stage"_s, m_scopeA},   {u"grade"_s, m_scopeA},
                               {u"period"_s, m_scopeA},      {u"subject"_s, m_scopeA}, {u"is_public"_s, true},
                               {u"text"_s, u"نص جديد"_s}};
         return http.Post("/rest/v1/questions", upsert, GatewayTestEnv::toBody(row), "application/json");
@@ -316,8 +329,11 @@ httplib::Result ModerationAndCurationRulesTest::perform(const QString &role, con
     if (call.startsWith(u"catalog")) {
         const QString subject = call.endsWith(u"four-byte characters") ? fourByteText(200) : blankText();
         return rpc(role, "admin_save_subject_catalog",
-                   QJsonObject{{u"p_id"_s, QJsonValue()}, {u"p_stage"_s, prepared.key}, {u"p_grade"_s, prepared.key},
-                               {u"p_period"_s, prepared.key}, {u"p_subject"_s, subject}});
+                   QJsonObject{{u"p_id"_s, QJsonValue()},
+                               {u"p_stage"_s, prepared.key},
+                               {u"p_grade"_s, prepared.key},
+                               {u"p_period"_s, prepared.key},
+                               {u"p_subject"_s, subject}});
     }
     if (call.startsWith(u"source code")) {
         const QString code = call.endsWith(u"6000 characters") ? prepared.key + QString(6000, u'x') : blankText();
@@ -334,12 +350,18 @@ httplib::Result ModerationAndCurationRulesTest::perform(const QString &role, con
                    QJsonObject{{u"p_source_code"_s, m_source}, {u"p_rows"_s, QJsonArray{row}}});
     }
     if (call == u"default theme not in the catalog") {
-        QJsonObject arguments{{u"p_default_theme_id"_s, prepared.key},   {u"p_default_theme_color"_s, u"#5B3FD6"_s},
-                              {u"p_occasion_enabled"_s, false},         {u"p_occasion_theme_id"_s, u"purple"_s},
-                              {u"p_occasion_theme_color"_s, u"#5B3FD6"_s}, {u"p_login_background_enabled"_s, false},
-                              {u"p_occasion_name"_s, QString()},       {u"p_login_background_path"_s, QJsonValue()},
-                              {u"p_login_background_fit"_s, u"fill"_s}, {u"p_starts_at"_s, QJsonValue()},
-                              {u"p_ends_at"_s, QJsonValue()},          {u"p_overlay_opacity"_s, 0.58}};
+        QJsonObject arguments{{u"p_default_theme_id"_s, prepared.key},
+                              {u"p_default_theme_color"_s, u"#5B3FD6"_s},
+                              {u"p_occasion_enabled"_s, false},
+                              {u"p_occasion_theme_id"_s, u"purple"_s},
+                              {u"p_occasion_theme_color"_s, u"#5B3FD6"_s},
+                              {u"p_login_background_enabled"_s, false},
+                              {u"p_occasion_name"_s, QString()},
+                              {u"p_login_background_path"_s, QJsonValue()},
+                              {u"p_login_background_fit"_s, u"fill"_s},
+                              {u"p_starts_at"_s, QJsonValue()},
+                              {u"p_ends_at"_s, QJsonValue()},
+                              {u"p_overlay_opacity"_s, 0.58}};
         return rpc(role, "admin_save_visual_settings", arguments);
     }
     if (call == u"save deleted curated question")
@@ -368,10 +390,10 @@ void ModerationAndCurationRulesTest::eachCallerGetsItsAnswer_data()
                              "on r.id = e.report_id where r.question_id = $1 and e.action = 'reviewer_message'"_s;
 
     // A question under an open report stays, with its report and history, and is not written afresh.
-    QTest::newRow("teacher/delete held question") << u"teacher"_s << u"delete held question"_s << 409 << heldRows
-                                                  << u"1/1/1/reported"_s;
-    QTest::newRow("teacher/rewrite held question") << u"teacher"_s << u"rewrite held question"_s << 409 << heldRows
-                                                   << u"1/1/1/reported"_s;
+    QTest::newRow("teacher/delete held question")
+        << u"teacher"_s << u"delete held question"_s << 409 << heldRows << u"1/1/1/reported"_s;
+    QTest::newRow("teacher/rewrite held question")
+        << u"teacher"_s << u"rewrite held question"_s << 409 << heldRows << u"1/1/1/reported"_s;
     QTest::newRow("teacher/delete published question")
         << u"teacher"_s << u"delete published question"_s << 204
         << u"select count(*) from public.questions where id = $1"_s << u"0"_s;
@@ -383,7 +405,8 @@ void ModerationAndCurationRulesTest::eachCallerGetsItsAnswer_data()
     QTest::newRow("moderator of another subject/read report")
         << u"moderator of another subject"_s << u"read report"_s << 200 << u"rows"_s << u"0"_s;
     QTest::newRow("moderator of another subject/dismiss report")
-        << u"moderator of another subject"_s << u"dismiss report"_s << 403 << reportState << u"reported/reported/true"_s;
+        << u"moderator of another subject"_s << u"dismiss report"_s << 403 << reportState
+        << u"reported/reported/true"_s;
     QTest::newRow("suspended moderator/read report")
         << u"suspended moderator"_s << u"read report"_s << 200 << u"rows"_s << u"0"_s;
     QTest::newRow("suspended moderator/dismiss report")
@@ -400,8 +423,8 @@ void ModerationAndCurationRulesTest::eachCallerGetsItsAnswer_data()
         << u"super administrator"_s << u"message owner"_s << 200 << messages << u"1"_s;
 
     // No staff address in a teacher's answers.
-    QTest::newRow("teacher/read support replies") << u"teacher"_s << u"read support replies"_s << 200
-                                                  << u"staff addresses"_s << u"0"_s;
+    QTest::newRow("teacher/read support replies")
+        << u"teacher"_s << u"read support replies"_s << 200 << u"staff addresses"_s << u"0"_s;
 
     // Indexed texts are bounded; four-byte characters count in bytes.
     const QString catalogRows = u"select count(*) from public.subjects_catalog where stage = $1"_s;
@@ -442,8 +465,8 @@ void ModerationAndCurationRulesTest::eachCallerGetsItsAnswer_data()
         << u"select count(*) from public.questions where text = $1"_s << u"0"_s;
 
     // Reports on curated questions go to the administrators, with no owner's step.
-    QTest::newRow("teacher/report curated question") << u"teacher"_s << u"report curated question"_s << 201
-                                                     << reportState << u"awaiting_review/reported/true"_s;
+    QTest::newRow("teacher/report curated question")
+        << u"teacher"_s << u"report curated question"_s << 201 << reportState << u"awaiting_review/reported/true"_s;
     QTest::newRow("moderator of another subject/curated report, read")
         << u"moderator of another subject"_s << u"curated report, read"_s << 200 << u"rows"_s << u"0"_s;
     QTest::newRow("moderator of another subject/curated report, approve")
@@ -612,10 +635,9 @@ void ModerationAndCurationRulesTest::ownersDeletingWhileTheirQuestionsAreReporte
             QVERIFY2(statuses[2 * i + 1] > 0 && statuses[2 * i + 1] < 500,
                      qPrintable(QString::number(statuses[2 * i + 1])));
             // Either the delete came first and nothing is left, or the report did and both stay.
-            const QString state = scalar(
-                u"select (select count(*) from public.questions where id = $1) || '/' || "
-                "(select count(*) from public.question_reports where question_id = $1)"_s,
-                {ids.at(i)});
+            const QString state = scalar(u"select (select count(*) from public.questions where id = $1) || '/' || "
+                                         "(select count(*) from public.question_reports where question_id = $1)"_s,
+                                         {ids.at(i)});
             QVERIFY2(state == u"0/0" || state == u"1/1", qPrintable(state));
             QCOMPARE(statuses[2 * i] == 204, state == u"0/0");
         }

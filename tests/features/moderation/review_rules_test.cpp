@@ -180,7 +180,8 @@ void ReviewRulesTest::offersTheActionsOfTheViewer_data()
         << u"awaiting_review"_s << true << false << false << false << u"approve,changes,dismiss,message,history"_s;
     QTest::newRow("others/awaiting without proposal")
         << u"awaiting_review"_s << false << false << false << false << u"changes,dismiss,message,history"_s;
-    QTest::newRow("others/reported") << u"reported"_s << false << false << true << false << u"changes,dismiss,message,history"_s;
+    QTest::newRow("others/reported") << u"reported"_s << false << false << true << false
+                                     << u"changes,dismiss,message,history"_s;
     QTest::newRow("others/needs_changes with proposal")
         << u"needs_changes"_s << true << false << false << false << u"changes,dismiss,message,history"_s;
     QTest::newRow("others/resolved") << u"resolved"_s << true << false << true << false << u"message,history"_s;
@@ -191,11 +192,12 @@ void ReviewRulesTest::offersTheActionsOfTheViewer_data()
         << u"awaiting_review"_s << true << true << true << false << u"notice,self,history"_s;
     QTest::newRow("own/super administrator, no proposal")
         << u"awaiting_review"_s << false << true << true << false << u"notice,history"_s;
-    QTest::newRow("own/super administrator, closed") << u"resolved"_s << true << true << true << false << u"notice,history"_s;
+    QTest::newRow("own/super administrator, closed")
+        << u"resolved"_s << true << true << true << false << u"notice,history"_s;
     QTest::newRow("curated/reported to the administrators")
         << u"awaiting_review"_s << false << false << false << true << u"curated,approve,dismiss,history"_s;
-    QTest::newRow("curated/super administrator") << u"awaiting_review"_s << false << false << true << true
-                                                 << u"curated,approve,dismiss,history"_s;
+    QTest::newRow("curated/super administrator")
+        << u"awaiting_review"_s << false << false << true << true << u"curated,approve,dismiss,history"_s;
     QTest::newRow("curated/closed") << u"resolved"_s << false << false << false << true << u"curated,history"_s;
 }
 

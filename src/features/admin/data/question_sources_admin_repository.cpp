@@ -13,8 +13,7 @@ namespace {
 // A write that reached no row: the source went meanwhile, or the rights did.
 const QString sourceUnchanged =
     u"لم يُحفظ شيء: لم يعد هذا المصدر موجودًا أو لم تعد لديك صلاحية تعديله. حدّث القائمة ثم حاول مرة أخرى."_s;
-const QString sourceNotDeleted =
-    u"لم يُحذف شيء: لم يعد هذا المصدر موجودًا أو لم تعد لديك صلاحية حذفه. حدّث القائمة."_s;
+const QString sourceNotDeleted = u"لم يُحذف شيء: لم يعد هذا المصدر موجودًا أو لم تعد لديك صلاحية حذفه. حدّث القائمة."_s;
 
 } // namespace
 

@@ -632,7 +632,8 @@ QWidget *QuestionReviewPanel::buildCard(qsizetype index)
     if (actions.approveCorrection) {
         const bool curated = actions.curatedQuestion;
         add(new AppPrimaryButton(curated ? curatedApprovalTitle : u"اعتماد التصحيح"_s, AppIcon::checkCircle, buttons),
-            "approveButton", [this, id, curated] { detach(this, review(id, ReviewDecision::approveCorrection, curated)); });
+            "approveButton",
+            [this, id, curated] { detach(this, review(id, ReviewDecision::approveCorrection, curated)); });
     }
     if (actions.requestChanges) {
         add(new AppSecondaryButton(u"طلب تعديل إضافي"_s, AppIcon::editNote, buttons), "requestChangesButton",
