@@ -61,17 +61,16 @@ INSERT INTO public.subjects_catalog (stage, grade, period, subject, is_active) V
     ('الابتدائية', 'الثالث', 'الفصل الأول', 'العلوم', false);
 
 -- Questions: one published curated row; the others miss one condition each.
-INSERT INTO public.questions (id, owner_id, source_type, is_active, moderation_status, source_review_status,
-                              text) VALUES
-    ('q-published', '00000000-0000-4000-8000-0000000000a1', 'custom_check', true, 'published', 'published', 'q-published'),
-    ('q-inactive', '00000000-0000-4000-8000-0000000000a1', 'custom_check', false, 'published', 'published', 'q-inactive'),
-    ('q-draft', '00000000-0000-4000-8000-0000000000a1', 'custom_check', true, 'published', 'draft', 'q-draft'),
-    ('q-unreviewed', '00000000-0000-4000-8000-0000000000a1', 'custom_check', true, 'published', NULL, 'q-unreviewed'),
-    ('q-reported', '00000000-0000-4000-8000-0000000000a1', 'custom_check', true, 'reported', 'published', 'q-reported'),
-    ('q-aggregate', '00000000-0000-4000-8000-0000000000a1', 'aggregate_check', true, 'published', 'published', 'q-aggregate'),
-    ('q-teacher', '00000000-0000-4000-8000-000000000001', 'my', true, 'published', 'published', 'q-teacher'),
-    ('q-bank', '00000000-0000-4000-8000-000000000001', 'bank', true, 'published', 'published', 'q-bank'),
-    ('q-no-source', '00000000-0000-4000-8000-000000000001', 'gone_source', true, 'published', 'published', 'q-no-source');
+INSERT INTO public.questions (id, owner_id, source_type, is_active, moderation_status, source_review_status) VALUES
+    ('q-published', '00000000-0000-4000-8000-0000000000a1', 'custom_check', true, 'published', 'published'),
+    ('q-inactive', '00000000-0000-4000-8000-0000000000a1', 'custom_check', false, 'published', 'published'),
+    ('q-draft', '00000000-0000-4000-8000-0000000000a1', 'custom_check', true, 'published', 'draft'),
+    ('q-unreviewed', '00000000-0000-4000-8000-0000000000a1', 'custom_check', true, 'published', NULL),
+    ('q-reported', '00000000-0000-4000-8000-0000000000a1', 'custom_check', true, 'reported', 'published'),
+    ('q-aggregate', '00000000-0000-4000-8000-0000000000a1', 'aggregate_check', true, 'published', 'published'),
+    ('q-teacher', '00000000-0000-4000-8000-000000000001', 'my', true, 'published', 'published'),
+    ('q-bank', '00000000-0000-4000-8000-000000000001', 'bank', true, 'published', 'published'),
+    ('q-no-source', '00000000-0000-4000-8000-000000000001', 'gone_source', true, 'published', 'published');
 
 -- Reports in every state, written past the filing rules.
 SET LOCAL session_replication_role = replica;
