@@ -545,10 +545,9 @@ void AdminSourceQuestionsRepositoryTest::aReportedCuratedQuestionLeavesTheGamesU
     AdminSourceQuestionsRepository repository(m_admin->client());
     const QString id = awaitTask(repository.saveQuestion(choiceQuestion(code, u"سؤال يبلغ عنه"_s)));
     RestQuery reports(u"question_reports"_s);
-    awaitTask(m_teacher->client().insert(std::move(reports),
-                                         QJsonObject{{u"question_id"_s, id},
-                                                     {u"reporter_id"_s, m_teacherUser.id},
-                                                     {u"reason"_s, u"wording"_s}}));
+    awaitTask(m_teacher->client().insert(
+        std::move(reports),
+        QJsonObject{{u"question_id"_s, id}, {u"reporter_id"_s, m_teacherUser.id}, {u"reason"_s, u"wording"_s}}));
     // No owner to correct it: the report waits for the administrators' review, and the question is stopped.
     QCOMPARE(countOf(u"SELECT r.status || '/' || q.moderation_status FROM public.question_reports r "
                      u"JOIN public.questions q ON q.id = r.question_id WHERE q.id = $1"_s,
