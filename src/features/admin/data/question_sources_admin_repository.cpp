@@ -8,6 +8,15 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A write that reached no row: the source went meanwhile, or the rights did.
+const QString sourceUnchanged =
+    u"لم يُحفظ شيء: لم يعد هذا المصدر موجودًا أو لم تعد لديك صلاحية تعديله. حدّث القائمة ثم حاول مرة أخرى."_s;
+const QString sourceNotDeleted = u"لم يُحذف شيء: لم يعد هذا المصدر موجودًا أو لم تعد لديك صلاحية حذفه. حدّث القائمة."_s;
+
+} // namespace
+
 namespace AdminQuestionSourceRows {
 
 AdminQuestionSource fromMap(const QJsonObject &row)
@@ -125,17 +134,22 @@ QCoro::Task<> QuestionSourcesAdminRepository::updateSource(AdminQuestionSource s
     values.remove(u"code"_s);
     values.remove(u"is_system"_s);
     RestQuery target(u"question_sources"_s);
-    target.eq(u"id"_s, source.id);
-    co_await m_backend.update(std::move(target), std::move(values));
+    target.eq(u"id"_s, source.id).select(u"id"_s);
+    const QJsonArray written = co_await m_backend.update(std::move(target), std::move(values));
+    if (written.isEmpty())
+        throw AppError(sourceUnchanged);
 }
 
 QCoro::Task<> QuestionSourcesAdminRepository::setEnabled(AdminQuestionSource source, bool enabled)
 {
     RestQuery target(u"question_sources"_s);
     target.eq(u"id"_s, source.id);
+    target.select(u"id"_s);
     QJsonObject values;
     values.insert(u"enabled"_s, enabled);
-    co_await m_backend.update(std::move(target), std::move(values));
+    const QJsonArray written = co_await m_backend.update(std::move(target), std::move(values));
+    if (written.isEmpty())
+        throw AppError(sourceUnchanged);
 }
 
 QCoro::Task<> QuestionSourcesAdminRepository::deleteSource(AdminQuestionSource source)
@@ -143,6 +157,8 @@ QCoro::Task<> QuestionSourcesAdminRepository::deleteSource(AdminQuestionSource s
     if (source.isSystem)
         throw AppError(u"لا يمكن حذف مصدر أساسي"_s);
     RestQuery target(u"question_sources"_s);
-    target.eq(u"id"_s, source.id);
-    co_await m_backend.deleteRows(std::move(target));
+    target.eq(u"id"_s, source.id).select(u"id"_s);
+    const QJsonArray deleted = co_await m_backend.deleteRows(std::move(target));
+    if (deleted.isEmpty())
+        throw AppError(sourceNotDeleted);
 }

@@ -158,13 +158,16 @@ QCoro::Task<> QuestionReviewController::sendMessage(QString reportId, QString no
     const QPointer<QuestionReviewController> self(this);
     setBusy(true);
     std::optional<QString> failure;
+    const QString requestId = m_messageId.idFor(reportId + u'\n' + note.trimmed());
     try {
-        co_await m_repository.sendReviewerMessage(note, reportId);
+        co_await m_repository.sendReviewerMessage(note, reportId, requestId);
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر إرسال الرسالة"_s, error);
     }
     if (!self)
         co_return;
+    if (!failure)
+        m_messageId.confirm();
     Q_EMIT message(failure.value_or(u"تم إرسال الرسالة"_s), failure.has_value());
     setBusy(false);
 }

@@ -3,6 +3,7 @@
 #include "core/moderation/moderation_access_snapshot.h"
 #include "features/moderation/data/question_moderation_repository.h"
 #include "features/moderation/domain/review_rules.h"
+#include "features/support/domain/creation_request_id.h"
 #include "platform/async/latest_request.h"
 
 #include <QCoroTask>
@@ -78,6 +79,7 @@ private:
     QStringList m_searchTexts; // reviewSearchText() of each report, computed once per load
     quint64 m_reportsVersion = 0;
     LatestRequest m_loads; // a reload started meanwhile owns the queue
+    CreationRequestId m_messageId; // the same message to the same report is sent again under its first id
     ReviewFilter m_filter;
     QList<qsizetype> m_passing;
     QStringList m_subjects;

@@ -630,8 +630,10 @@ QWidget *QuestionReviewPanel::buildCard(qsizetype index)
         connect(button, &QAbstractButton::clicked, this, slot);
     };
     if (actions.approveCorrection) {
-        add(new AppPrimaryButton(u"اعتماد التصحيح"_s, AppIcon::checkCircle, buttons), "approveButton",
-            [this, id] { detach(this, review(id, ReviewDecision::approveCorrection)); });
+        const bool curated = actions.curatedQuestion;
+        add(new AppPrimaryButton(curated ? curatedApprovalTitle : u"اعتماد التصحيح"_s, AppIcon::checkCircle, buttons),
+            "approveButton",
+            [this, id, curated] { detach(this, review(id, ReviewDecision::approveCorrection, curated)); });
     }
     if (actions.requestChanges) {
         add(new AppSecondaryButton(u"طلب تعديل إضافي"_s, AppIcon::editNote, buttons), "requestChangesButton",
@@ -639,7 +641,9 @@ QWidget *QuestionReviewPanel::buildCard(qsizetype index)
     }
     if (actions.dismissReport) {
         add(new AppSecondaryButton(u"رفض البلاغ وإعادة النشر"_s, AppIcon::checklist, buttons), "dismissButton",
-            [this, id] { detach(this, review(id, ReviewDecision::dismissReport)); });
+            [this, id, curated = actions.curatedQuestion] {
+                detach(this, review(id, ReviewDecision::dismissReport, curated));
+            });
     }
     if (actions.selfOverride) {
         add(new AppPrimaryButton(u"اعتماد استثنائي لسؤالي"_s, AppIcon::adminShield, buttons), "selfOverrideButton",
@@ -681,12 +685,12 @@ QCoro::Task<std::optional<QString>> QuestionReviewPanel::askNote(ReviewNoteReque
     co_return note;
 }
 
-QCoro::Task<> QuestionReviewPanel::review(QString reportId, ReviewDecision decision)
+QCoro::Task<> QuestionReviewPanel::review(QString reportId, ReviewDecision decision, bool curatedQuestion)
 {
     if (m_controller.isBusy())
         co_return;
     const QPointer<QuestionReviewPanel> self(this);
-    const std::optional<QString> note = co_await askNote(reviewNoteRequest(decision));
+    const std::optional<QString> note = co_await askNote(reviewNoteRequest(decision, curatedQuestion));
     if (!self || !note)
         co_return;
     co_await m_controller.review(reportId, decision, *note);
