@@ -101,7 +101,7 @@ void FlowGuardTest::aFlowEndsQuietlyOnceNoLongerAlive_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("nothing happens") << u"nothing"_s << QStringList{u"shown first"_s} << u"first"_s;
     QTest::newRow("the owner is destroyed") << u"destroy"_s << QStringList{u"stopped first"_s} << QString();
-    QTest::newRow("a newer load starts") << u"newer"_s << QStringList{u"stopped first"_s, u"shown second"_s}
+    QTest::newRow("a newer load starts") << u"newer"_s << QStringList{u"shown second"_s, u"stopped first"_s}
                                          << u"second"_s;
     QTest::newRow("the loads are invalidated") << u"invalidate"_s << QStringList{u"stopped first"_s} << QString();
     QTest::newRow("a save whose owner is destroyed") << u"destroy save"_s << QStringList{u"stopped first"_s}
