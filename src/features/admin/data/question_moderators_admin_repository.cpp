@@ -2,6 +2,7 @@
 
 #include "features/admin/data/question_sources_admin_repository.h"
 #include "platform/backend/backend_client.h"
+#include "platform/errors/app_error.h"
 #include "platform/json/lenient_json.h"
 
 #include <QHash>
@@ -9,6 +10,16 @@
 #include <utility>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A write that reached no row: the assignment went meanwhile, or the rights did.
+const QString moderatorUnchanged =
+    u"لم يتغير شيء: لم يعد هذا المشرف معيّنًا أو لم تعد لديك صلاحية تعديله. حدّث القائمة ثم حاول مرة أخرى."_s;
+const QString moderatorNotRemoved =
+    u"لم يُحذف شيء: لم يعد هذا المشرف معيّنًا أو لم تعد لديك صلاحية إزالته. حدّث القائمة."_s;
+
+} // namespace
 
 namespace QuestionModeratorRows {
 
@@ -138,17 +149,21 @@ QCoro::Task<> saveAssignment(BackendClient &backend, QString userId, QString rol
 QCoro::Task<> removeAssignment(BackendClient &backend, QString userId)
 {
     RestQuery target(u"question_moderators"_s);
-    target.eq(u"user_id"_s, userId);
-    co_await backend.deleteRows(std::move(target));
+    target.eq(u"user_id"_s, userId).select(u"user_id"_s);
+    const QJsonArray deleted = co_await backend.deleteRows(std::move(target));
+    if (deleted.isEmpty())
+        throw AppError(moderatorNotRemoved);
 }
 
 QCoro::Task<> setEnabled(BackendClient &backend, QString userId, bool enabled)
 {
     RestQuery target(u"question_moderators"_s);
-    target.eq(u"user_id"_s, userId);
+    target.eq(u"user_id"_s, userId).select(u"user_id"_s);
     QJsonObject values;
     values.insert(u"enabled"_s, enabled);
-    co_await backend.update(std::move(target), std::move(values));
+    const QJsonArray written = co_await backend.update(std::move(target), std::move(values));
+    if (written.isEmpty())
+        throw AppError(moderatorUnchanged);
 }
 
 } // namespace run

@@ -8,6 +8,15 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A write that reached no row: the source went meanwhile, or the rights did.
+const QString sourceUnchanged =
+    u"لم يُحفظ شيء: لم يعد هذا المصدر موجودًا أو لم تعد لديك صلاحية تعديله. حدّث القائمة ثم حاول مرة أخرى."_s;
+const QString sourceNotDeleted = u"لم يُحذف شيء: لم يعد هذا المصدر موجودًا أو لم تعد لديك صلاحية حذفه. حدّث القائمة."_s;
+
+} // namespace
+
 namespace AdminQuestionSourceRows {
 
 AdminQuestionSource fromMap(const QJsonObject &row)
@@ -125,17 +134,22 @@ QCoro::Task<> updateSource(BackendClient &backend, AdminQuestionSource source)
     values.remove(u"code"_s);
     values.remove(u"is_system"_s);
     RestQuery target(u"question_sources"_s);
-    target.eq(u"id"_s, source.id);
-    co_await backend.update(std::move(target), std::move(values));
+    target.eq(u"id"_s, source.id).select(u"id"_s);
+    const QJsonArray written = co_await backend.update(std::move(target), std::move(values));
+    if (written.isEmpty())
+        throw AppError(sourceUnchanged);
 }
 
 QCoro::Task<> setEnabled(BackendClient &backend, AdminQuestionSource source, bool enabled)
 {
     RestQuery target(u"question_sources"_s);
     target.eq(u"id"_s, source.id);
+    target.select(u"id"_s);
     QJsonObject values;
     values.insert(u"enabled"_s, enabled);
-    co_await backend.update(std::move(target), std::move(values));
+    const QJsonArray written = co_await backend.update(std::move(target), std::move(values));
+    if (written.isEmpty())
+        throw AppError(sourceUnchanged);
 }
 
 QCoro::Task<> deleteSource(BackendClient &backend, AdminQuestionSource source)
@@ -143,8 +157,10 @@ QCoro::Task<> deleteSource(BackendClient &backend, AdminQuestionSource source)
     if (source.isSystem)
         throw AppError(u"لا يمكن حذف مصدر أساسي"_s);
     RestQuery target(u"question_sources"_s);
-    target.eq(u"id"_s, source.id);
-    co_await backend.deleteRows(std::move(target));
+    target.eq(u"id"_s, source.id).select(u"id"_s);
+    const QJsonArray deleted = co_await backend.deleteRows(std::move(target));
+    if (deleted.isEmpty())
+        throw AppError(sourceNotDeleted);
 }
 
 } // namespace run

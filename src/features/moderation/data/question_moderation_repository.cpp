@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -36,14 +37,30 @@ QCoro::Task<> reportQuestion(BackendClient &backend, QString questionId, QString
 
 QCoro::Task<QList<QuestionReport>> getReviewQueue(BackendClient &backend)
 {
-    RestQuery query(u"question_reports"_s);
-    // The id breaks ties between reports of the same instant, so that pages join up.
-    query.select().order(u"created_at"_s).order(u"id"_s);
-    const QJsonArray rows = co_await backend.selectAll(std::move(query));
+    // Each page starts after the last report of the one before (by time, then id), so a report filed or closed
+    // while the pages are read neither repeats nor pushes another out of sight.
+    constexpr int pageSize = 500;
     QList<QuestionReport> reports;
-    reports.reserve(rows.size());
-    for (const QJsonValue &row : rows)
-        reports.append(QuestionReportRows::reportFromRow(row.toObject()));
+    QJsonValue afterCreatedAt;
+    QJsonValue afterId;
+    while (true) {
+        QJsonObject parameters;
+        parameters.insert(u"p_after_created_at"_s, afterCreatedAt);
+        parameters.insert(u"p_after_id"_s, afterId);
+        parameters.insert(u"p_limit"_s, pageSize);
+        const QJsonValue answer = co_await backend.rpc(u"get_question_review_queue_page"_s, parameters);
+        const QJsonArray rows = answer.toArray();
+        // The service may cap a page below the size asked for: only an empty page ends the queue.
+        if (rows.isEmpty())
+            break;
+        for (const QJsonValue &row : rows)
+            reports.append(QuestionReportRows::reportFromRow(row.toObject()));
+        const QJsonObject last = rows.last().toObject();
+        afterCreatedAt = last.value(u"created_at");
+        afterId = last.value(u"id");
+        if (!afterCreatedAt.isString() || !afterId.isString())
+            break;
+    }
     co_return reports;
 }
 
@@ -68,11 +85,13 @@ QCoro::Task<> review(BackendClient &backend, ReviewDecision decision, QString no
     co_await backend.rpc(u"review_question_report"_s, parameters);
 }
 
-QCoro::Task<> sendReviewerMessage(BackendClient &backend, QString note, QString reportId)
+QCoro::Task<> sendReviewerMessage(BackendClient &backend, QString note, QString reportId, QString requestId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_report_id"_s, reportId);
     parameters.insert(u"p_note"_s, note.trimmed());
+    parameters.insert(u"p_request_id"_s,
+                      requestId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : requestId);
     co_await backend.rpc(u"send_question_review_message"_s, parameters);
 }
 
@@ -115,9 +134,9 @@ QCoro::Task<> QuestionModerationRepository::review(ReviewDecision decision, QStr
     return run::review(m_backend, std::move(decision), std::move(note), std::move(reportId));
 }
 
-QCoro::Task<> QuestionModerationRepository::sendReviewerMessage(QString note, QString reportId)
+QCoro::Task<> QuestionModerationRepository::sendReviewerMessage(QString note, QString reportId, QString requestId)
 {
-    return run::sendReviewerMessage(m_backend, std::move(note), std::move(reportId));
+    return run::sendReviewerMessage(m_backend, std::move(note), std::move(reportId), std::move(requestId));
 }
 
 QCoro::Task<bool> QuestionModerationRepository::canSelfOverride(QString reportId)
