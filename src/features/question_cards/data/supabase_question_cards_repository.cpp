@@ -3,6 +3,8 @@
 #include "features/question_cards/data/question_card_row.h"
 #include "features/question_cards/domain/question_card_rules.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/repeatable_write.h"
+#include "platform/json/lenient_json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -116,6 +118,27 @@ QCoro::Task<> SupabaseQuestionCardsRepository::addCardEntries(QList<QuestionCard
         RestQuery target(entriesTable);
         co_await backend.insert(std::move(target), batch);
     }
+}
+
+QCoro::Task<int> SupabaseQuestionCardsRepository::addCardRun(QList<QuestionCardDraft> cards, QString requestId)
+{
+    BackendClient &backend = m_backend;
+    QJsonArray run;
+    for (const QuestionCardDraft &draft : std::as_const(cards)) {
+        QJsonArray entries;
+        for (const QuestionCardEntry &entry : draft.entries)
+            entries.append(QuestionCardRow::entryToRow(entry));
+        QJsonObject item;
+        item.insert(u"card"_s, QuestionCardRow::cardToRow(draft.card));
+        item.insert(u"entries"_s, entries);
+        run.append(item);
+    }
+    QJsonObject parameters;
+    parameters.insert(u"p_cards"_s, run);
+    parameters.insert(u"p_request_id"_s, requestId.isEmpty() ? RepeatableWrite::newRequestId() : requestId);
+    const QJsonValue result = co_await RepeatableWrite::rpc(backend, u"create_my_question_cards"_s, std::move(parameters));
+    const std::optional<double> stored = LenientJson::number(result.toObject().value(u"cards"));
+    co_return stored ? int(*stored) : int(cards.size());
 }
 
 QCoro::Task<> SupabaseQuestionCardsRepository::deleteCard(QString cardId)
