@@ -123,11 +123,14 @@ QCoro::Task<SubjectSettingsRows> SubjectSettingsRepository::load(QString userId,
     co_return rows;
 }
 
-QCoro::Task<> SubjectSettingsRepository::replaceSubjects(QStringList catalogIds, QString activeCatalogId)
+QCoro::Task<> SubjectSettingsRepository::replaceSubjects(QStringList catalogIds, QString activeCatalogId,
+                                                         QString requestId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_subject_catalog_ids"_s, jsonArrayOf(catalogIds));
     parameters.insert(u"p_active_subject_catalog_id"_s, activeCatalogId);
+    if (!requestId.isEmpty())
+        parameters.insert(u"p_request_id"_s, requestId);
     co_await m_backend.rpc(u"replace_my_subjects"_s, parameters);
 }
 
@@ -147,9 +150,22 @@ QCoro::Task<bool> SubjectSettingsRepository::holdsSubjects(QString userId, QStri
     co_return rows.size() == catalogIds.size() && saved == wanted &&active == activeCatalogId;
 }
 
-QCoro::Task<> SubjectSettingsRepository::setActiveSubject(QString userSubjectId)
+QCoro::Task<> SubjectSettingsRepository::setActiveSubject(QString userSubjectId, QString requestId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_user_subject_id"_s, userSubjectId);
+    if (!requestId.isEmpty())
+        parameters.insert(u"p_request_id"_s, requestId);
     co_await m_backend.rpc(u"set_my_active_subject"_s, parameters);
+}
+
+QCoro::Task<bool> SubjectSettingsRepository::isActiveSubject(QString userId, QString userSubjectId,
+                                                             std::chrono::milliseconds limit)
+{
+    const QList<QJsonObject> rows = co_await readUserRows(m_backend, std::move(userId), QDeadlineTimer(limit), limit);
+    for (const QJsonObject &row : rows) {
+        if (LenientJson::text(row.value(u"id")) == userSubjectId)
+            co_return LenientJson::exactTrue(row.value(u"is_active"));
+    }
+    co_return false;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/errors/failure_text.h"
 
 #include <QPointer>
@@ -15,7 +16,7 @@ const QString timedOutText = u"استغرق تحميل إعدادات الماد
 const QString loadFailedText = u"تعذر تحميل إعدادات المادة"_s;
 const QString emptyCatalogText = u"لا توجد بيانات في كتالوج المواد"_s;
 const QString saveFailedText = u"تعذر حفظ إعدادات المادة"_s;
-const QString unconfirmedSaveText = u"لم يصل رد الخادم على حفظ إعدادات المادة في الوقت المحدد، وتعذر التحقق من حفظها. "
+const QString unconfirmedSaveText = u"لم يصل رد الخادم على حفظ إعدادات المادة، وتعذر التحقق من حفظها. "
                                     u"أعد فتح الإعدادات للتأكد قبل الحفظ مرة أخرى."_s;
 
 } // namespace
@@ -137,24 +138,23 @@ QCoro::Task<> SubjectSectionController::save()
     const QString userId = m_backend.currentUser()->id;
     const QStringList catalogIds = m_selection.selectedCatalogIds();
     const QString activeId = m_selection.activeCatalogIdForSave();
+    const QString requestId = m_saveId.idFor(catalogIds.join(u',') + u'|' + activeId);
     // The repository is the controller's: a read-back after the controller is gone has no one to tell.
     SubjectSettingsRepository &repository = m_repository;
     bool saved = false;
-    bool timedOut = false;
+    bool unknown = false;
     std::optional<QString> failure;
     try {
-        co_await repository.replaceSubjects(catalogIds, activeId);
+        co_await repository.replaceSubjects(catalogIds, activeId, requestId);
         saved = true;
-    } catch (const TimeoutError &error) {
-        // The server may have saved it and only its answer is late: what it holds now decides.
-        timedOut = true;
-        failure = failureText(saveFailedText, error);
-    } catch (const std::exception &) {
-        failure = saveFailedText;
+    } catch (const std::exception &error) {
+        // A broken connection or a late answer: the server may have saved it, and what it holds now decides.
+        unknown = RepeatableWrite::isTransportFailure(error);
+        failure = unknown ? failureText(saveFailedText, error) : saveFailedText;
     }
     if (!self)
         co_return;
-    if (timedOut) {
+    if (unknown) {
         try {
             saved = co_await repository.holdsSubjects(userId, catalogIds, activeId, m_loadLimit);
         } catch (const std::exception &) {
@@ -164,6 +164,7 @@ QCoro::Task<> SubjectSectionController::save()
             co_return;
     }
     if (saved) {
+        m_saveId.confirm();
         co_await load();
         if (!self)
             co_return;
@@ -188,18 +189,33 @@ QCoro::Task<> SubjectSectionController::activate(QJsonObject entry)
         co_return;
     }
 
+    const QString userId = m_backend.currentUser()->id;
+    const QString requestId = m_activationId.idFor(rowId);
+    SubjectSettingsRepository &repository = m_repository;
     bool activated = false;
+    bool unknown = false;
     try {
-        co_await m_repository.setActiveSubject(rowId);
+        co_await repository.setActiveSubject(rowId, requestId);
         activated = true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        unknown = RepeatableWrite::isTransportFailure(error);
     }
     if (!self)
         co_return;
+    if (unknown) {
+        // The answer was lost, not refused: the server may have moved the mark.
+        try {
+            activated = co_await repository.isActiveSubject(userId, rowId, m_loadLimit);
+        } catch (const std::exception &) {
+        }
+        if (!self)
+            co_return;
+    }
     if (!activated) {
         Q_EMIT messageRequested(u"تعذر تفعيل المادة"_s);
         co_return;
     }
+    m_activationId.confirm();
     co_await load();
     if (!self)
         co_return;
