@@ -230,8 +230,14 @@ QCoro::Task<HoneycombQuestionUsageState> HoneycombQuestionUsageRepository::load(
             std::function<QCoro::Task<bool>()> upload = [&backend, user = *userId, code, missing] {
                 return uploadUses(backend, user, code, missing);
             };
+            // The page waits for the upload only when it can start at once: behind a write still on its way (a
+            // held link) it runs later by itself, and the uses count as local until then.
+            const bool startsNow = writes.isIdle(key);
             QCoro::Task<bool> turn = writes.run<bool>(key, std::move(upload));
-            synced = co_await std::move(turn);
+            if (startsNow)
+                synced = co_await std::move(turn);
+            else
+                synced = false;
         }
     }
 

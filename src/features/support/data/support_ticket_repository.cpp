@@ -92,6 +92,16 @@ QCoro::Task<QString> SupportTicketRepository::createZelvoraTicket(QString subjec
     co_return ticketNumber;
 }
 
+QCoro::Task<std::optional<QString>> SupportTicketRepository::findTicketByRequestId(QString requestId)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_request_id"_s, requestId);
+    const QJsonValue result = co_await m_backend.rpc(u"find_my_support_ticket_by_request"_s, std::move(parameters));
+    if (!result.isString())
+        co_return std::nullopt;
+    co_return result.toString();
+}
+
 QCoro::Task<> SupportTicketRepository::tellStaff(BackendClient &backend, QString ticketNumber)
 {
     QJsonObject body;

@@ -1,10 +1,19 @@
 #include "features/support/presentation/support_controller.h"
 
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/repeatable_write.h"
 
 #include <QPointer>
 
 #include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString mayHaveBeenSentText = u"لم يصل رد الخادم، وربما أُرسل طلب الدعم. أعد الإرسال للتحقق: لن يُنشأ طلب مكرر."_s;
+
+} // namespace
 
 SupportController::SupportController(BackendClient &backend, QObject *parent)
     : QObject(parent)
@@ -48,6 +57,7 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
     SupportTicketRepository &repository = m_ticketRepository;
     m_creationRefusal.clear();
     QString refusal;
+    bool unknown = false;
     // Sending the same form again after a failure may find the ticket the failed attempt made after all.
     const QString requestId = m_creationId.idFor(subject + u'\n' + category + u'\n' + description);
     try {
@@ -59,10 +69,30 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
         // The backend words its limit on new tickets for the user; any other refusal gets the screen's own words.
         if (error.status() == 429)
             refusal = error.message();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        unknown = RepeatableWrite::isTransportFailure(error);
     }
-    if (self)
-        m_creationRefusal = refusal;
+    if (!self)
+        co_return std::nullopt;
+    if (unknown) {
+        // Every answer was lost: the ticket may exist. Its request id tells, before a resend is offered.
+        std::optional<QString> found;
+        bool checked = false;
+        try {
+            found = co_await repository.findTicketByRequestId(requestId);
+            checked = true;
+        } catch (const std::exception &) {
+        }
+        if (!self)
+            co_return std::nullopt;
+        if (found) {
+            m_creationId.confirm();
+            co_return *found;
+        }
+        if (!checked)
+            refusal = mayHaveBeenSentText;
+    }
+    m_creationRefusal = refusal;
     co_return std::nullopt;
 }
 
