@@ -305,9 +305,6 @@ private:
 
 } // namespace
 
-Q_DECLARE_METATYPE(Flow)
-Q_DECLARE_METATYPE(Fault)
-
 class BrokenLinkWritesTest : public QObject
 {
     Q_OBJECT
