@@ -106,6 +106,7 @@ void ProcedureTrimsTest::cleanup()
         "login_background_enabled = false, occasion_name = '', login_background_path = null, "
         "starts_at = null, ends_at = null, overlay_opacity = 0.58, login_background_fit = 'fill' "
         "where id = 'global'"_s);
+    m_sql->execute(u"delete from public.app_theme_catalog where theme_key = 'violet'"_s);
 }
 
 httplib::Result ProcedureTrimsTest::rpc(const std::string &name, const httplib::Headers &headers,
@@ -198,6 +199,11 @@ std::optional<QString> ProcedureTrimsTest::storeThrough(const QString &place, co
     const QString column = place == u"occasion name"_s ? u"occasion_name"_s
         : place == u"default theme key"_s              ? u"default_theme_id"_s
                                                        : u"login_background_path"_s;
+    if (place == u"default theme key"_s) {
+        // The default theme must be an active theme of the catalog: one whose key begins with a v, for this check.
+        m_sql->execute(u"insert into public.app_theme_catalog (theme_key, label_ar, color_hex, is_active, is_system) "
+                       "values ('violet', 'بنفسجي فاتح', '#7C3AED', true, false) on conflict (theme_key) do nothing"_s);
+    }
     QJsonObject arguments = visualSettingsArguments();
     arguments.insert(u"p_"_s + column, text);
     const auto result = rpc("admin_save_visual_settings", admin, arguments);

@@ -153,6 +153,32 @@ VALUES ('00000000-0000-4000-8000-000000000001', '00000000-0000-4000-8000-0000000
 SELECT pg_temp.expect(public.run_academic_term_reset() = 0 AND pg_temp.teacher_subjects() = 1,
                       'an end resets once');
 
+-- The term running today, its end moved to yesterday: the term has ended, and its reset runs. The
+-- enabled terms it would overlap step aside meanwhile.
+CREATE TEMPORARY TABLE stepped_aside ON COMMIT DROP AS
+    SELECT id FROM public.academic_terms
+     WHERE is_enabled AND daterange(starts_on, ends_on, '[]') && daterange(current_date - 10, current_date + 30, '[]');
+UPDATE public.academic_terms SET is_enabled = false WHERE id IN (SELECT id FROM stepped_aside);
+SELECT pg_temp.as_admin();
+SELECT public.admin_save_academic_term(NULL, '2026-2027', 'الجاري', current_date - 10, current_date + 30, true);
+SELECT public.admin_save_academic_term(id, academic_year_label, term_name, starts_on, current_date - 1, true)
+  FROM public.academic_terms WHERE term_name = 'الجاري';
+SELECT pg_temp.as_superuser();
+SELECT pg_temp.expect(NOT EXISTS (SELECT 1 FROM public.academic_term_resets r
+                                    JOIN public.academic_terms t ON t.id = r.term_id
+                                   WHERE t.term_name = 'الجاري'),
+                      'a running term ended by a save is not recorded as reset');
+SELECT pg_temp.expect(public.run_academic_term_reset() = 1 AND pg_temp.teacher_subjects() = 0,
+                      'the running term''s end empties the subjects chosen before it');
+SELECT pg_temp.expect((SELECT r.removed_count FROM public.academic_term_resets r
+                         JOIN public.academic_terms t ON t.id = r.term_id AND t.ends_on = r.ends_on
+                        WHERE t.term_name = 'الجاري') = 1,
+                      'the reset records what it removed');
+INSERT INTO public.user_subjects (user_id, subject_catalog_id, created_at)
+VALUES ('00000000-0000-4000-8000-000000000001', '00000000-0000-4000-8000-00000000c001', now() - interval '30 days');
+DELETE FROM public.academic_terms WHERE term_name = 'الجاري';
+UPDATE public.academic_terms SET is_enabled = true WHERE id IN (SELECT id FROM stepped_aside);
+
 ------------------------------------------------------------------------------------------------
 -- Program settings
 ------------------------------------------------------------------------------------------------

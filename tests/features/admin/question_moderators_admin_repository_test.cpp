@@ -1,6 +1,7 @@
 #include "admin_people_fixture.h"
 #include "features/admin/data/question_moderators_admin_repository.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/errors/app_error.h"
 #include "support/second_gateway.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
@@ -105,6 +106,21 @@ void QuestionModeratorsAdminRepositoryTest::savesSwitchesAndRevokesAssignments()
     QVERIFY(assignmentOf(moderator.id)->subjectIds.isEmpty());
 
     awaitTask(repository.removeAssignment(moderator.id));
+    QVERIFY(!assignmentOf(moderator.id));
+
+    // The assignment is gone: switching or removing it again changes nothing, and says so.
+    try {
+        awaitTask(repository.setEnabled(moderator.id, true));
+        QFAIL("switching a removed assignment answered success");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message().startsWith(u"لم يتغير شيء"_s), qPrintable(error.message()));
+    }
+    try {
+        awaitTask(repository.removeAssignment(moderator.id));
+        QFAIL("removing a removed assignment answered success");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message().startsWith(u"لم يُحذف شيء"_s), qPrintable(error.message()));
+    }
     QVERIFY(!assignmentOf(moderator.id));
 }
 

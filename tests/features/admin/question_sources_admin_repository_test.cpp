@@ -101,18 +101,22 @@ void QuestionSourcesAdminRepositoryTest::onlyAnAdministratorWritesSources()
     if (!allowed) {
         QVERIFY_THROWS_EXCEPTION(BackendError, awaitTask(repository.addSource(source)));
         QVERIFY(!stored(source.code));
-        // Updates and deletes of an existing row touch nothing.
+        // Updates and deletes of an existing row touch nothing, and say that nothing changed.
         awaitTask(QuestionSourcesAdminRepository(m_admin->client()).addSource(source));
         const AdminQuestionSource existing = *stored(source.code);
         AdminQuestionSource renamed = existing;
         renamed.nameAr = u"تغيير"_s;
-        try {
-            awaitTask(repository.updateSource(renamed));
-            awaitTask(repository.setEnabled(existing, false));
-            awaitTask(repository.deleteSource(existing));
-        } catch (const BackendError &) {
-            // a refusal is as good as touching nothing
-        }
+        const auto saysNothingChanged = [](QCoro::Task<> write) {
+            try {
+                awaitTask(std::move(write));
+            } catch (const AppError &error) {
+                return error.message().startsWith(u"لم يُحفظ شيء"_s) || error.message().startsWith(u"لم يُحذف شيء"_s);
+            }
+            return false;
+        };
+        QVERIFY(saysNothingChanged(repository.updateSource(renamed)));
+        QVERIFY(saysNothingChanged(repository.setEnabled(existing, false)));
+        QVERIFY(saysNothingChanged(repository.deleteSource(existing)));
         QCOMPARE(stored(source.code), existing);
         return;
     }
@@ -126,6 +130,20 @@ void QuestionSourcesAdminRepositoryTest::onlyAnAdministratorWritesSources()
     awaitTask(repository.deleteSource(written));
     QVERIFY(!stored(source.code));
     QVERIFY(everything.size() >= 4);
+
+    // The source went meanwhile (another administrator's delete): nothing changes, and the caller hears it.
+    try {
+        awaitTask(repository.setEnabled(written, true));
+        QFAIL("switching a deleted source answered success");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message().startsWith(u"لم يُحفظ شيء"_s), qPrintable(error.message()));
+    }
+    try {
+        awaitTask(repository.deleteSource(written));
+        QFAIL("deleting a deleted source answered success");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message().startsWith(u"لم يُحذف شيء"_s), qPrintable(error.message()));
+    }
 }
 
 void QuestionSourcesAdminRepositoryTest::anUpdateKeepsTheCodeAndSystemFlag()

@@ -5,6 +5,7 @@
 #include "support/second_gateway.h"
 
 #include <QTest>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void nobodySignedInSendsNothing();
 
     void theQueueArrivesWholePastTheRowCapNewestFirst();
+    void aReportFiledBetweenPagesNeitherRepeatsNorHidesAnother();
+    void aMessageSentAgainUnderItsRequestIdIsToldOnce();
     void theHistoryIsReadNewestFirstInLocalTime();
     void decisionsAndMessagesReachTheReport();
     void refusalsReachTheCaller();
@@ -107,6 +110,54 @@ void QuestionModerationRepositoryTest::theQueueArrivesWholePastTheRowCapNewestFi
     QCOMPARE(queue.first().subject, fixture.scope.subject);
     QCOMPARE(queue.first().reason, u"wrong_answer"_s);
     QVERIFY(!queue.first().proposedSnapshot);
+}
+
+void QuestionModerationRepositoryTest::aReportFiledBetweenPagesNeitherRepeatsNorHidesAnother()
+{
+    ReviewFixture fixture(*m_backend);
+    const QStringList ids = fixture.fileReports({u"أ"_s, u"ب"_s, u"ج"_s, u"د"_s});
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(fixture.moderator));
+    const auto page = [&](const QJsonValue &afterCreatedAt, const QJsonValue &afterId) {
+        const QJsonValue answer = awaitTask(session->client().rpc(
+            u"get_question_review_queue_page"_s,
+            QJsonObject{{u"p_after_created_at"_s, afterCreatedAt}, {u"p_after_id"_s, afterId}, {u"p_limit"_s, 2}}));
+        return answer.toArray();
+    };
+    const QJsonArray first = page(QJsonValue(), QJsonValue());
+    QCOMPARE(first.size(), 2);
+    // Filed now, it is newer than every report read so far: the next page neither repeats one nor skips one.
+    const QString filed = fixture.fileReports({u"هـ"_s}).first();
+    fixture.database.query(u"UPDATE public.question_reports SET created_at = now() WHERE id = $1::uuid"_s, {filed});
+    const QJsonObject last = first.last().toObject();
+    const QJsonArray second = page(last.value(u"created_at"_s), last.value(u"id"_s));
+    QStringList read;
+    for (const QJsonArray &rows : {first, second}) {
+        for (const QJsonValue &row : rows)
+            read.append(row.toObject().value(u"id"_s).toString());
+    }
+    QCOMPARE(read, ids);
+    QVERIFY(page(second.last().toObject().value(u"created_at"_s), second.last().toObject().value(u"id"_s)).isEmpty());
+}
+
+void QuestionModerationRepositoryTest::aMessageSentAgainUnderItsRequestIdIsToldOnce()
+{
+    ReviewFixture fixture(*m_backend);
+    const QString reportId = fixture.fileReports({u"سؤال"_s}).first();
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(fixture.moderator));
+    QuestionModerationRepository repository(session->client());
+    const QString requestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    awaitTask(repository.sendReviewerMessage(u"شكرًا لك"_s, reportId, requestId));
+    awaitTask(repository.sendReviewerMessage(u"شكرًا لك"_s, reportId, requestId));
+    awaitTask(repository.sendReviewerMessage(u"شكرًا لك"_s, reportId)); // a new message, sent on purpose
+    const QList<QuestionModerationEvent> events = awaitTask(repository.getEvents(reportId));
+    QCOMPARE(events.size(), 3);
+    QCOMPARE(fixture.database
+                 .query(u"SELECT count(*) FROM public.user_notifications WHERE user_id = $1::uuid "
+                        "AND notification_type = 'question_reviewer_message'"_s,
+                        {fixture.owner.id})
+                 .first()
+                 .first(),
+             std::optional<QString>(u"2"_s));
 }
 
 void QuestionModerationRepositoryTest::theHistoryIsReadNewestFirstInLocalTime()

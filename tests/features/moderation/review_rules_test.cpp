@@ -51,6 +51,8 @@ QString offered(const ReviewActions &actions)
     QStringList list;
     if (actions.ownQuestion)
         list.append(u"notice"_s);
+    if (actions.curatedQuestion)
+        list.append(u"curated"_s);
     if (actions.approveCorrection)
         list.append(u"approve"_s);
     if (actions.requestChanges)
@@ -171,24 +173,32 @@ void ReviewRulesTest::offersTheActionsOfTheViewer_data()
     QTest::addColumn<bool>("hasProposal");
     QTest::addColumn<bool>("own");
     QTest::addColumn<bool>("superAdmin");
+    QTest::addColumn<bool>("curated"); // a source's question: no owner
     QTest::addColumn<QString>("actions");
 
     QTest::newRow("others/awaiting with proposal")
-        << u"awaiting_review"_s << true << false << false << u"approve,changes,dismiss,message,history"_s;
+        << u"awaiting_review"_s << true << false << false << false << u"approve,changes,dismiss,message,history"_s;
     QTest::newRow("others/awaiting without proposal")
-        << u"awaiting_review"_s << false << false << false << u"changes,dismiss,message,history"_s;
-    QTest::newRow("others/reported") << u"reported"_s << false << false << true << u"changes,dismiss,message,history"_s;
+        << u"awaiting_review"_s << false << false << false << false << u"changes,dismiss,message,history"_s;
+    QTest::newRow("others/reported") << u"reported"_s << false << false << true << false
+                                     << u"changes,dismiss,message,history"_s;
     QTest::newRow("others/needs_changes with proposal")
-        << u"needs_changes"_s << true << false << false << u"changes,dismiss,message,history"_s;
-    QTest::newRow("others/resolved") << u"resolved"_s << true << false << true << u"message,history"_s;
-    QTest::newRow("others/unknown status") << u"archived"_s << true << false << false << u"message,history"_s;
+        << u"needs_changes"_s << true << false << false << false << u"changes,dismiss,message,history"_s;
+    QTest::newRow("others/resolved") << u"resolved"_s << true << false << true << false << u"message,history"_s;
+    QTest::newRow("others/unknown status") << u"archived"_s << true << false << false << false << u"message,history"_s;
     QTest::newRow("own/not a super administrator")
-        << u"awaiting_review"_s << true << true << false << u"notice,history"_s;
+        << u"awaiting_review"_s << true << true << false << false << u"notice,history"_s;
     QTest::newRow("own/super administrator, awaiting with proposal")
-        << u"awaiting_review"_s << true << true << true << u"notice,self,history"_s;
+        << u"awaiting_review"_s << true << true << true << false << u"notice,self,history"_s;
     QTest::newRow("own/super administrator, no proposal")
-        << u"awaiting_review"_s << false << true << true << u"notice,history"_s;
-    QTest::newRow("own/super administrator, closed") << u"resolved"_s << true << true << true << u"notice,history"_s;
+        << u"awaiting_review"_s << false << true << true << false << u"notice,history"_s;
+    QTest::newRow("own/super administrator, closed")
+        << u"resolved"_s << true << true << true << false << u"notice,history"_s;
+    QTest::newRow("curated/reported to the administrators")
+        << u"awaiting_review"_s << false << false << false << true << u"curated,approve,dismiss,history"_s;
+    QTest::newRow("curated/super administrator")
+        << u"awaiting_review"_s << false << false << true << true << u"curated,approve,dismiss,history"_s;
+    QTest::newRow("curated/closed") << u"resolved"_s << false << false << false << true << u"curated,history"_s;
 }
 
 void ReviewRulesTest::offersTheActionsOfTheViewer()
@@ -197,9 +207,12 @@ void ReviewRulesTest::offersTheActionsOfTheViewer()
     QFETCH(bool, hasProposal);
     QFETCH(bool, own);
     QFETCH(bool, superAdmin);
+    QFETCH(bool, curated);
     QFETCH(QString, actions);
 
     QuestionReport subject = report(u"r"_s, status);
+    if (curated)
+        subject.ownerId.clear();
     if (hasProposal)
         subject.proposedSnapshot = QJsonObject{{u"text"_s, u"بعد"_s}};
     const ModerationAccessSnapshot access{true, superAdmin, false, own ? subject.ownerId : u"viewer"_s};
@@ -266,6 +279,12 @@ void ReviewRulesTest::asksEachActionsNoteAsWorded()
     QVERIFY(!reviewerMessageRequest().optional);
     QVERIFY(!selfOverrideReasonRequest().optional);
     QCOMPARE(reviewDecisionKey(ReviewDecision::requestChanges), u"request_changes"_s);
+
+    // A curated question's report: approving it stops the question, and nobody's owner is addressed.
+    QCOMPARE(reviewNoteRequest(ReviewDecision::approveCorrection, true).title, u"اعتماد البلاغ وإيقاف السؤال"_s);
+    QVERIFY(reviewNoteRequest(ReviewDecision::approveCorrection, true).optional);
+    QCOMPARE(reviewNoteRequest(ReviewDecision::dismissReport, true).hint, u"اكتب ملاحظة توضح سبب القرار"_s);
+    QVERIFY(!reviewNoteRequest(ReviewDecision::dismissReport, true).optional);
 }
 
 void ReviewRulesTest::datesShowDayMonthYear_data()

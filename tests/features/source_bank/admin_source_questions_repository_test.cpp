@@ -78,7 +78,7 @@ private Q_SLOTS:
     void importsABodyLargerThanOtherRequestsMayBe();
     void deletionsClearTheNoRepeatLog();
     void readsEveryQuestionPastTheRowCap();
-    void curatedQuestionsCannotBeReported();
+    void aReportedCuratedQuestionLeavesTheGamesUntilReviewed();
     void recognisesAMissingDeleteAllProcedure_data();
     void recognisesAMissingDeleteAllProcedure();
     void deletesGivenIdsOneByOne();
@@ -539,21 +539,32 @@ void AdminSourceQuestionsRepositoryTest::readsEveryQuestionPastTheRowCap()
     QCOMPARE(read, expected);
 }
 
-void AdminSourceQuestionsRepositoryTest::curatedQuestionsCannotBeReported()
+void AdminSourceQuestionsRepositoryTest::aReportedCuratedQuestionLeavesTheGamesUntilReviewed()
 {
     const QString code = newSource();
     AdminSourceQuestionsRepository repository(m_admin->client());
-    const QString id = awaitTask(repository.saveQuestion(choiceQuestion(code, u"سؤال لا يبلغ عنه"_s)));
+    const QString id = awaitTask(repository.saveQuestion(choiceQuestion(code, u"سؤال يبلغ عنه"_s)));
     RestQuery reports(u"question_reports"_s);
-    try {
-        awaitTask(m_teacher->client().insert(std::move(reports),
-                                             QJsonObject{{u"question_id"_s, id}, {u"reason"_s, u"wording"_s}}));
-        QFAIL("a curated question was reported");
-    } catch (const BackendError &error) {
-        QCOMPARE(error.status(), 400);
-        QVERIFY2(error.message().contains(u"ليس له صاحب"_s), qPrintable(error.message()));
-    }
-    QCOMPARE(countOf(u"SELECT moderation_status FROM public.questions WHERE id = $1"_s, {id}), u"published"_s);
+    awaitTask(m_teacher->client().insert(
+        std::move(reports),
+        QJsonObject{{u"question_id"_s, id}, {u"reporter_id"_s, m_teacherUser.id}, {u"reason"_s, u"wording"_s}}));
+    // No owner to correct it: the report waits for the administrators' review, and the question is stopped.
+    QCOMPARE(countOf(u"SELECT r.status || '/' || q.moderation_status FROM public.question_reports r "
+                     u"JOIN public.questions q ON q.id = r.question_id WHERE q.id = $1"_s,
+                     {id}),
+             u"awaiting_review/reported"_s);
+    const QString reportId = countOf(u"SELECT id::text FROM public.question_reports WHERE question_id = $1"_s, {id});
+    awaitTask(m_admin->client().rpc(u"review_question_report"_s,
+                                    QJsonObject{{u"p_report_id"_s, reportId},
+                                                {u"p_decision"_s, u"approve_correction"_s},
+                                                {u"p_note"_s, QString()}}));
+    QCOMPARE(countOf(u"SELECT is_active::text FROM public.questions WHERE id = $1"_s, {id}), u"false"_s);
+    // Saved again by an administrator, it is back in the games.
+    AdminSourceQuestion mended = choiceQuestion(code, u"سؤال يبلغ عنه بعد تصحيحه"_s);
+    mended.id = id;
+    awaitTask(repository.saveQuestion(mended));
+    QCOMPARE(countOf(u"SELECT is_active::text || '/' || moderation_status FROM public.questions WHERE id = $1"_s, {id}),
+             u"true/published"_s);
 }
 
 void AdminSourceQuestionsRepositoryTest::recognisesAMissingDeleteAllProcedure_data()

@@ -53,33 +53,56 @@ AdminUsersRepository::AdminUsersRepository(BackendClient &backend)
 {
 }
 
-QCoro::Task<AdminUserPageResult> AdminUsersRepository::getUsers(qint64 offset, QString search, QString status)
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<AdminUserPageResult> getUsers(BackendClient &backend, qint64 offset, QString search, QString status)
 {
     QJsonObject parameters;
     parameters.insert(u"p_search"_s, search.trimmed());
     parameters.insert(u"p_status"_s, status.trimmed());
     parameters.insert(u"p_limit"_s, AdminUsers::pageSize);
     parameters.insert(u"p_offset"_s, offset);
-    const QByteArray json = co_await m_backend.rpcRaw(u"admin_list_users"_s, std::move(parameters));
+    const QByteArray json = co_await backend.rpcRaw(u"admin_list_users"_s, std::move(parameters));
     co_return AdminUserAccountRow::pageFromResult(json);
 }
 
-QCoro::Task<> AdminUsersRepository::setStatus(AdminUserAccount account, QString status, QString requestId)
+QCoro::Task<> setStatus(BackendClient &backend, AdminUserAccount account, QString status, QString requestId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_user_id"_s, account.id);
     parameters.insert(u"p_status"_s, status.trimmed().toLower());
     parameters.insert(u"p_request_id"_s, requestId.isEmpty() ? RepeatableWrite::newRequestId() : requestId);
-    co_await m_backend.rpc(u"admin_set_user_status"_s, std::move(parameters));
+    co_await backend.rpc(u"admin_set_user_status"_s, std::move(parameters));
 }
 
-QCoro::Task<std::optional<QString>> AdminUsersRepository::storedStatus(AdminUserAccount account)
+QCoro::Task<std::optional<QString>> storedStatus(BackendClient &backend, AdminUserAccount account)
 {
     // The address narrows the list to the account (and perhaps a few like it); the id picks it out.
-    const AdminUserPageResult page = co_await getUsers(0, account.email, QString());
+    const AdminUserPageResult page = co_await getUsers(backend, 0, account.email, QString());
     for (const AdminUserAccount &found : page.users) {
         if (found.id == account.id)
             co_return found.status;
     }
     co_return std::nullopt;
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<AdminUserPageResult> AdminUsersRepository::getUsers(qint64 offset, QString search, QString status)
+{
+    return run::getUsers(m_backend, offset, std::move(search), std::move(status));
+}
+
+QCoro::Task<> AdminUsersRepository::setStatus(AdminUserAccount account, QString status, QString requestId)
+{
+    return run::setStatus(m_backend, std::move(account), std::move(status), std::move(requestId));
+}
+
+QCoro::Task<std::optional<QString>> AdminUsersRepository::storedStatus(AdminUserAccount account)
+{
+    return run::storedStatus(m_backend, std::move(account));
 }

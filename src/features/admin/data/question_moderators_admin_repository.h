@@ -38,7 +38,8 @@ public:
     // Creates or replaces the user's assignment. Subjects are added before the ones no longer listed are removed,
     // so a failure part-way keeps the subjects held before; a general moderator ends with none.
     QCoro::Task<> saveAssignment(QString userId, QString role, bool enabled, QString note, QStringList subjectIds);
-    // The user's subject rows go with the assignment on the backend.
+    // The user's subject rows go with the assignment on the backend. Both throw an AppError that says nothing changed
+    // when the write reached no row (the assignment is gone, or the rights are).
     QCoro::Task<> removeAssignment(QString userId);
     QCoro::Task<> setEnabled(QString userId, bool enabled);
 

@@ -28,7 +28,8 @@ public:
     QCoro::Task<QList<AdminQuestionSource>> getSources();
     QCoro::Task<QList<AdminSubjectCatalogItem>> getSubjects();
     QCoro::Task<> addSource(AdminQuestionSource source);
-    // Never sends the code or the system flag: neither changes once written.
+    // Never sends the code or the system flag: neither changes once written. These three throw an AppError that says
+    // nothing changed when the write reached no row (the source is gone, or the rights are).
     QCoro::Task<> updateSource(AdminQuestionSource source);
     QCoro::Task<> setEnabled(AdminQuestionSource source, bool enabled);
     // Throws AppError "لا يمكن حذف مصدر أساسي" for a system source, before any request.

@@ -1,10 +1,9 @@
 #include "features/admin/presentation/admin_users_controller.h"
 
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/async/timer_clock.h"
 #include "platform/backend/repeatable_write.h"
-
-#include <QPointer>
 
 #include <algorithm>
 #include <exception>
@@ -45,10 +44,9 @@ bool AdminUsersController::canChangeStatus(const AdminUserAccount &account) cons
 
 QCoro::Task<> AdminUsersController::loadUsers(bool resetPage)
 {
-    const QPointer<AdminUsersController> self(this);
+    const FlowGuard guard(this, m_loads.next());
     if (resetPage)
         m_page = 0;
-    const RequestTicket ticket = m_loads.next();
     m_loading = true;
     m_errorText.reset();
     Q_EMIT changed();
@@ -59,7 +57,7 @@ QCoro::Task<> AdminUsersController::loadUsers(bool resetPage)
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return; // gone, or a newer load owns the page now
 
     if (result) {
@@ -97,9 +95,9 @@ void AdminUsersController::setSearchText(QString text)
 
 QCoro::Task<> AdminUsersController::searchAfterPause(RequestTicket searchTicket)
 {
-    const QPointer<AdminUsersController> self(this);
+    const FlowGuard guard(this, std::move(searchTicket));
     co_await m_clock.sleep(searchDelay);
-    if (!self || !searchTicket.isCurrent())
+    if (!guard.alive())
         co_return; // gone, or typed on since
     co_await loadUsers(true);
 }
@@ -138,29 +136,28 @@ QCoro::Task<> AdminUsersController::changeStatus(AdminUserAccount account, QStri
 {
     if (!canChangeStatus(account))
         co_return;
-    const QPointer<AdminUsersController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     const QString wanted = status.trimmed().toLower();
-    AdminUsersRepository &repository = m_repository;
     bool written = false;
     bool unknown = false;
     try {
-        co_await repository.setStatus(account, status);
+        co_await m_repository.setStatus(account, status);
         written = true;
     } catch (const std::exception &error) {
         // shown below as the section's fixed sentence, unless the change went through after all
         unknown = RepeatableWrite::isTransportFailure(error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (unknown) {
         // The answer was lost, not refused: what the account holds now decides.
         std::optional<QString> stored;
         try {
-            stored = co_await repository.storedStatus(account);
+            stored = co_await m_repository.storedStatus(account);
         } catch (const std::exception &) {
         }
-        if (!self)
+        if (!guard.alive())
             co_return;
         written = stored == wanted;
     }
@@ -168,7 +165,7 @@ QCoro::Task<> AdminUsersController::changeStatus(AdminUserAccount account, QStri
         Q_EMIT message(wanted == u"active" ? u"تم تفعيل الحساب"_s : u"تم إيقاف الحساب"_s,
                        AdminMessageKind::success);
         co_await loadUsers(false);
-        if (!self)
+        if (!guard.alive())
             co_return;
     } else {
         Q_EMIT message(u"تعذر تغيير حالة الحساب"_s, AdminMessageKind::failure);

@@ -25,14 +25,17 @@ public:
     QCoro::Task<> reportQuestion(QString questionId, QString reason, QString details);
 
     // Every report in the signed-in user's review scope (the row rules decide it), newest first. Read page by page
-    // to the end, so that the service's row cap cannot cut the queue short.
+    // to the end, each page after the last report of the one before, so that the service's row cap cannot cut the
+    // queue short and a report filed meanwhile cannot repeat or hide another.
     QCoro::Task<QList<QuestionReport>> getReviewQueue();
     // The report's history, newest first.
     QCoro::Task<QList<QuestionModerationEvent>> getEvents(QString reportId);
 
     // The note is sent trimmed and may be empty.
     QCoro::Task<> review(ReviewDecision decision, QString note, QString reportId);
-    QCoro::Task<> sendReviewerMessage(QString note, QString reportId);
+    // requestId (QUuid text; a new one when empty) names this message: the backend records and tells one message per
+    // id, so sending the same message again after a lost answer finds the first.
+    QCoro::Task<> sendReviewerMessage(QString note, QString reportId, QString requestId = {});
     // Only the boolean true answers yes.
     QCoro::Task<bool> canSelfOverride(QString reportId);
     QCoro::Task<> selfOverride(QString reason, QString reportId);

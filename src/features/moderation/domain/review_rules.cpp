@@ -107,6 +107,13 @@ QString reviewCountText(qsizetype shown, qsizetype loaded)
 ReviewActions availableActions(const QuestionReport &report, const ModerationAccessSnapshot &access)
 {
     ReviewActions actions;
+    if (report.ownerId.isEmpty()) {
+        // Nobody to correct it or to write to: the report is upheld or dismissed.
+        actions.curatedQuestion = true;
+        actions.approveCorrection = report.isOpen();
+        actions.dismissReport = report.isOpen();
+        return actions;
+    }
     actions.ownQuestion = report.ownerId == access.userId;
     if (actions.ownQuestion) {
         actions.selfOverride = access.isSuperAdmin && report.canApproveCorrection();
@@ -132,8 +139,13 @@ ReviewStatusTone reviewStatusTone(const QString &status)
     return ReviewStatusTone::primary;
 }
 
-ReviewNoteRequest reviewNoteRequest(ReviewDecision decision)
+ReviewNoteRequest reviewNoteRequest(ReviewDecision decision, bool curatedQuestion)
 {
+    if (curatedQuestion && decision == ReviewDecision::approveCorrection)
+        return {curatedApprovalTitle, u"يتوقف السؤال في الألعاب حتى يعدّله المسؤولون ويحفظوه. ملاحظة للسجل - اختياري"_s,
+                true};
+    if (curatedQuestion && decision == ReviewDecision::dismissReport)
+        return {u"رفض البلاغ وإعادة النشر"_s, u"اكتب ملاحظة توضح سبب القرار"_s, false};
     const QString requiredHint = u"اكتب ملاحظة توضح سبب القرار لصاحب السؤال"_s;
     switch (decision) {
     case ReviewDecision::approveCorrection:

@@ -68,6 +68,8 @@ QString reviewCountText(qsizetype shown, qsizetype loaded);
 // What a report card offers this viewer. The backend checks every right again.
 struct ReviewActions {
     bool ownQuestion = false; // the report is on the viewer's own question: the card says so
+    // A curated question of a source has no owner: approving the report takes it out of the games.
+    bool curatedQuestion = false;
     bool approveCorrection = false;
     bool requestChanges = false;
     bool dismissReport = false;
@@ -90,7 +92,10 @@ struct ReviewNoteRequest {
     bool optional = false;
 };
 
-ReviewNoteRequest reviewNoteRequest(ReviewDecision decision);
+// The approval of a report on a curated question: its button and its note dialog.
+inline const QString curatedApprovalTitle = QStringLiteral("اعتماد البلاغ وإيقاف السؤال");
+
+ReviewNoteRequest reviewNoteRequest(ReviewDecision decision, bool curatedQuestion = false);
 ReviewNoteRequest reviewerMessageRequest();
 ReviewNoteRequest selfOverrideReasonRequest();
 

@@ -73,7 +73,7 @@ private:
     QWidget *buildCard(qsizetype index);
 
     QCoro::Task<std::optional<QString>> askNote(ReviewNoteRequest request);
-    QCoro::Task<> review(QString reportId, ReviewDecision decision);
+    QCoro::Task<> review(QString reportId, ReviewDecision decision, bool curatedQuestion = false);
     QCoro::Task<> sendMessage(QString reportId);
     QCoro::Task<> selfOverride(QString reportId);
     QCoro::Task<> showHistory(QString reportId);
@@ -93,6 +93,5 @@ private:
     QStackedWidget *m_body;
     QLabel *m_errorLabel;
     ReviewCardList *m_cardList;
-    quint64 m_shownVersion = 0;
     QStringList m_listedSubjects;
 };

@@ -1,9 +1,9 @@
 #include "features/questions/presentation/add_question_controller.h"
 
+#include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/repeatable_write.h"
 
-#include <QPointer>
 #include <QStringList>
 
 #include <chrono>
@@ -72,7 +72,7 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
         Q_EMIT messageRequested(*problem);
         co_return std::nullopt;
     }
-    const QPointer<AddQuestionController> self(this);
+    const FlowGuard guard(this);
     setSaving(true);
     const QDateTime now = m_services.clock();
     const QString unit = form.unit.value_or(QString());
@@ -86,7 +86,7 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
     try {
         if (!m_question) {
             const std::optional<ActiveUserSubject> subject = co_await m_profiles.getActiveSubject();
-            if (!self)
+            if (!guard.alive())
                 co_return std::nullopt;
             if (!subject) {
                 Q_EMIT messageRequested(u"يرجى اختيار المادة النشطة من الإعدادات أولًا"_s);
@@ -119,7 +119,7 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
             question.updatedAt = now;
             addedId = question.id;
             co_await m_repository.addQuestion(question);
-            if (!self)
+            if (!guard.alive())
                 co_return std::nullopt;
             done = u"تم حفظ السؤال بنجاح"_s;
         } else {
@@ -137,7 +137,7 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
             update.options = options;
             update.correct = correct;
             co_await m_repository.updateQuestion(stored.copyWith(update, now));
-            if (!self)
+            if (!guard.alive())
                 co_return std::nullopt;
             done = stored.isPublished() ? u"تم حفظ التعديل بنجاح"_s
                                         : u"تم حفظ التصحيح وإرساله للمراجعة قبل إعادة النشر"_s;
@@ -145,12 +145,12 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
     } catch (const std::exception &error) {
         failure = backendFailureText(u"تعذر حفظ السؤال"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return std::nullopt;
     if (failure && !addedId.isEmpty()) {
         // A lost answer, or a refusal of a repeat of this very insert: what the server holds decides.
         const bool stored = co_await isStoredAsMine(addedId);
-        if (!self)
+        if (!guard.alive())
             co_return std::nullopt;
         if (stored) {
             failure.reset();

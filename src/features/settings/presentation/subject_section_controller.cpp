@@ -1,11 +1,10 @@
 #include "features/settings/presentation/subject_section_controller.h"
 
+#include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/errors/failure_text.h"
-
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -33,8 +32,7 @@ SubjectSectionController::~SubjectSectionController() = default;
 
 QCoro::Task<> SubjectSectionController::load()
 {
-    const QPointer<SubjectSectionController> self(this);
-    const RequestTicket ticket = m_loads.next();
+    const FlowGuard guard(this, m_loads.next());
     m_loading = true;
     m_error.reset();
     Q_EMIT changed();
@@ -56,10 +54,10 @@ QCoro::Task<> SubjectSectionController::load()
     } catch (const std::exception &) {
         // The subjects can still be chosen; the term is checked again at the next load.
     }
-    if (!self)
+    if (!guard.ownerAlive())
         co_return;
     if (notice)
-        Q_EMIT messageRequested(*notice);
+        Q_EMIT messageRequested(*notice); // a newer load would not see this reset again
 
     std::optional<SubjectSettingsRows> rows;
     bool timedOut = false;
@@ -69,7 +67,7 @@ QCoro::Task<> SubjectSectionController::load()
         timedOut = true;
     } catch (const std::exception &) {
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return; // the screen is gone, or a newer load owns the section now
 
     if (!rows)
@@ -116,7 +114,7 @@ void SubjectSectionController::setSaving(bool saving)
 
 QCoro::Task<> SubjectSectionController::save()
 {
-    const QPointer<SubjectSectionController> self(this);
+    const FlowGuard guard(this);
     if (m_saving)
         co_return;
     if (m_selection.selectedStage.isEmpty() || m_selection.selectedGrade.isEmpty()
@@ -139,34 +137,32 @@ QCoro::Task<> SubjectSectionController::save()
     const QStringList catalogIds = m_selection.selectedCatalogIds();
     const QString activeId = m_selection.activeCatalogIdForSave();
     const QString requestId = m_saveId.idFor(catalogIds.join(u',') + u'|' + activeId);
-    // The repository is the controller's: a read-back after the controller is gone has no one to tell.
-    SubjectSettingsRepository &repository = m_repository;
     bool saved = false;
     bool unknown = false;
     std::optional<QString> failure;
     try {
-        co_await repository.replaceSubjects(catalogIds, activeId, requestId);
+        co_await m_repository.replaceSubjects(catalogIds, activeId, requestId);
         saved = true;
     } catch (const std::exception &error) {
         // A broken connection or a late answer: the server may have saved it, and what it holds now decides.
         unknown = RepeatableWrite::isTransportFailure(error);
         failure = unknown ? failureText(saveFailedText, error) : saveFailedText;
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (unknown) {
         try {
-            saved = co_await repository.holdsSubjects(userId, catalogIds, activeId, m_loadLimit);
+            saved = co_await m_repository.holdsSubjects(userId, catalogIds, activeId, m_loadLimit);
         } catch (const std::exception &) {
             failure = unconfirmedSaveText;
         }
-        if (!self)
+        if (!guard.alive())
             co_return;
     }
     if (saved) {
         m_saveId.confirm();
         co_await load();
-        if (!self)
+        if (!guard.alive())
             co_return;
         Q_EMIT messageRequested(u"تم حفظ إعدادات المادة بنجاح"_s);
     } else {
@@ -178,7 +174,7 @@ QCoro::Task<> SubjectSectionController::save()
 
 QCoro::Task<> SubjectSectionController::activate(QJsonObject entry)
 {
-    const QPointer<SubjectSectionController> self(this);
+    const FlowGuard guard(this);
     if (!m_backend.currentUser()) {
         Q_EMIT messageRequested(noUserText);
         co_return;
@@ -191,24 +187,23 @@ QCoro::Task<> SubjectSectionController::activate(QJsonObject entry)
 
     const QString userId = m_backend.currentUser()->id;
     const QString requestId = m_activationId.idFor(rowId);
-    SubjectSettingsRepository &repository = m_repository;
     bool activated = false;
     bool unknown = false;
     try {
-        co_await repository.setActiveSubject(rowId, requestId);
+        co_await m_repository.setActiveSubject(rowId, requestId);
         activated = true;
     } catch (const std::exception &error) {
         unknown = RepeatableWrite::isTransportFailure(error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (unknown) {
         // The answer was lost, not refused: the server may have moved the mark.
         try {
-            activated = co_await repository.isActiveSubject(userId, rowId, m_loadLimit);
+            activated = co_await m_repository.isActiveSubject(userId, rowId, m_loadLimit);
         } catch (const std::exception &) {
         }
-        if (!self)
+        if (!guard.alive())
             co_return;
     }
     if (!activated) {
@@ -217,7 +212,7 @@ QCoro::Task<> SubjectSectionController::activate(QJsonObject entry)
     }
     m_activationId.confirm();
     co_await load();
-    if (!self)
+    if (!guard.alive())
         co_return;
     Q_EMIT messageRequested(u"تم تفعيل المادة بنجاح"_s);
 }

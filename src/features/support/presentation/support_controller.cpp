@@ -1,9 +1,8 @@
 #include "features/support/presentation/support_controller.h"
 
+#include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/repeatable_write.h"
-
-#include <QPointer>
 
 #include <exception>
 
@@ -26,7 +25,7 @@ SupportController::~SupportController() = default;
 
 QCoro::Task<> SupportController::load()
 {
-    const QPointer<SupportController> self(this);
+    const FlowGuard guard(this);
     // Both requests are in flight before either is awaited.
     QCoro::Task<AppContactSettings> settingsRead = m_contactRepository.getSettings();
     QCoro::Task<QList<SupportTicket>> ticketsRead = m_ticketRepository.listMyTickets();
@@ -40,7 +39,7 @@ QCoro::Task<> SupportController::load()
         tickets = co_await std::move(ticketsRead);
     } catch (const std::exception &) {
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (settings && tickets) {
         m_contactSettings = std::move(*settings);
@@ -53,7 +52,7 @@ QCoro::Task<> SupportController::load()
 QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subject, QString category,
                                                                    QString description)
 {
-    const QPointer<SupportController> self(this);
+    const FlowGuard guard(this);
     SupportTicketRepository &repository = m_ticketRepository;
     m_creationRefusal.clear();
     QString refusal;
@@ -62,7 +61,7 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
     const QString requestId = m_creationId.idFor(subject + u'\n' + category + u'\n' + description);
     try {
         const QString number = co_await repository.createZelvoraTicket(subject, category, description, requestId);
-        if (self)
+        if (guard.alive())
             m_creationId.confirm();
         co_return number;
     } catch (const BackendError &error) {
@@ -72,7 +71,7 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
     } catch (const std::exception &error) {
         unknown = RepeatableWrite::isTransportFailure(error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return std::nullopt;
     if (unknown) {
         // Every answer was lost: the ticket may exist. Its request id tells, before a resend is offered.
@@ -83,7 +82,7 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
             checked = true;
         } catch (const std::exception &) {
         }
-        if (!self)
+        if (!guard.alive())
             co_return std::nullopt;
         if (found) {
             m_creationId.confirm();
