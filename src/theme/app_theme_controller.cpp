@@ -112,14 +112,14 @@ QCoro::Task<> AppThemeController::loadForUser(QString userId)
         Q_EMIT changed();
 }
 
-QCoro::Task<> AppThemeController::setUserThemeKey(QString themeKey, std::optional<QString> userId)
+QCoro::Task<bool> AppThemeController::setUserThemeKey(QString themeKey, std::optional<QString> userId)
 {
     std::optional<AppThemeCatalogItem> theme = activeCatalogTheme(m_catalog, themeKey);
     if (!theme) {
         const QPointer<AppThemeController> self(this);
         co_await refreshThemeCatalog(false);
         if (!self)
-            co_return;
+            co_return false;
         theme = activeCatalogTheme(m_catalog, themeKey);
     }
     if (!theme)
@@ -132,7 +132,7 @@ QCoro::Task<> AppThemeController::setUserThemeKey(QString themeKey, std::optiona
         m_preferences.setValue(lastThemeKey, theme->themeKey);
         if (before != m_effective)
             Q_EMIT changed();
-        co_return;
+        co_return true;
     }
 
     m_currentUserId = user;
@@ -142,7 +142,8 @@ QCoro::Task<> AppThemeController::setUserThemeKey(QString themeKey, std::optiona
     m_lastKnownChoice = m_userChoice;
     recomputeTheme();
     Q_EMIT changed();
-    co_await syncPreferenceInTurn(user);
+    const bool synced = co_await syncPreferenceInTurn(user);
+    co_return synced;
 }
 
 void AppThemeController::prepareForSignedOut()

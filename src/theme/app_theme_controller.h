@@ -40,8 +40,10 @@ public:
     // After sign-in: the user's choice, from this machine or the backend, whichever is newer.
     QCoro::Task<> loadForUser(QString userId);
     // The user's own choice (the current user when none is given). Throws AppError "Theme is unavailable" for a key
-    // that is no active catalog theme, even after one refresh of the catalog.
-    QCoro::Task<> setUserThemeKey(QString themeKey, std::optional<QString> userId = std::nullopt);
+    // that is no active catalog theme, even after one refresh of the catalog. True when the choice is stored in the
+    // account (or there is no account to store it in); false when only this device holds it so far, to be uploaded
+    // at the next start.
+    QCoro::Task<bool> setUserThemeKey(QString themeKey, std::optional<QString> userId = std::nullopt);
     // On every sign-out: the last user's choice stays the look of the sign-in screen.
     void prepareForSignedOut();
     void applyAdminVisualSettings(const AdminThemeSettingsInput &input);

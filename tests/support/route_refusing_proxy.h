@@ -8,7 +8,9 @@
 
 // A local HTTP proxy in front of the test backend that passes every request through, except those to the listed
 // paths (e.g. "/rest/v1/rpc/list_my_admin_notifications", or "GET /rest/v1/question_sources" for one method of a
-// path), which it answers with 503: one route of the real backend failing while the rest keep working.
+// path), which it answers with 503: one route of the real backend failing while the rest keep working. It also
+// breaks connections as a poor link does, for the next few requests to a path: after the backend has carried a
+// request out (its answer is lost), or before the backend has seen it (reset part-way through the body).
 class RouteRefusingProxy
 {
 public:
@@ -23,6 +25,20 @@ public:
     void answer(const QString &path, int status, const QByteArray &body);
     // How many requests it has refused so far.
     int refusedCount() const;
+
+    // How many of the following requests a fault takes; the rest pass again.
+    static constexpr int everyRequest = -1;
+    // The next `times` requests to the path reach the backend, which carries them out; then the connection closes
+    // without a byte of the answer, as when a link drops. (Qt's HTTP stack sends such a request again at once, on
+    // a new connection, which counts as the next request.)
+    void loseAnswers(const QString &path, int times = 1);
+    // The next `times` requests to the path are cut off with a reset once half their body has arrived: the backend
+    // never sees them.
+    void resetMidBody(const QString &path, int times = 1);
+    // Passes every request from now on: no more refusals, answers or faults.
+    void heal();
+    // How many requests to the path (or method and path) have arrived so far, the broken ones included.
+    int requestsTo(const QString &path) const;
 
 private:
     void stopAndJoin();

@@ -411,7 +411,7 @@ void AppThemeControllerTest::aNewerChoiceIsNeverOverwrittenByAnOlderUpload()
     // The access check starts pushing orange without waiting; the teacher then picks green at once.
     awaitTask(controller.loadForUser(user.id));
     QCOMPARE(controller.uploads().pendingCount(user.id), 1);
-    QCoro::Task<> choosing = controller.setUserThemeKey(u"green"_s);
+    QCoro::Task<bool> choosing = controller.setUserThemeKey(u"green"_s);
     QCOMPARE(controller.uploads().pendingCount(user.id), 2);
     awaitTask(std::move(choosing));
     QTRY_VERIFY(controller.uploads().isIdle(user.id));
@@ -464,7 +464,7 @@ void AppThemeControllerTest::closingTheControllerMidLoadAndMidUploadIsHarmless()
     controller = std::make_unique<AppThemeController>(client->client(), preferences);
     controller->initialize();
     awaitTask(controller->loadForUser(user.id));
-    QCoro::Task<> choosing = controller->setUserThemeKey(u"green"_s);
+    QCoro::Task<bool> choosing = controller->setUserThemeKey(u"green"_s);
     QCOMPARE(controller->uploads().pendingCount(user.id), 2);
     controller.reset();
     QVERIFY_THROWS_EXCEPTION(AbandonedError, awaitTask(std::move(choosing)));

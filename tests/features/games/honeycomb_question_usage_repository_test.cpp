@@ -2,6 +2,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/errors/app_error.h"
 #include "platform/preferences/preferences_store.h"
+#include "support/holding_proxy.h"
 #include "support/second_gateway.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void loadReadsEveryPageOfTheBackendLog();
     void loadUploadsALargeLogInRequestsTheGatewayAccepts();
     void withTheBackendDownTheLocalLogKeepsWorking();
+    void aLoadNeverWaitsForAWriteHeldOnTheWay();
     void refusedWritesLeaveTheLogOutOfStep();
     void aResetWaitsForEveryQueuedWriteOfTheUserAndSource();
     void writesOutliveTheRepositoryThatRecordedThem();
@@ -311,6 +313,27 @@ void HoneycombQuestionUsageRepositoryTest::withTheBackendDownTheLocalLogKeepsWor
     QCOMPARE(synced.usedQuestionIds, (QSet<QString>{u"old"_s, u"q2"_s}));
     QVERIFY(synced.cloudSynced);
     QCOMPARE(backendIds(m_teacher.id, u"bank"_s), (QStringList{u"old"_s, u"q2"_s}));
+}
+
+// The setup page loads the log while a game's last use is still on a held link: it shows the local copy at once.
+void HoneycombQuestionUsageRepositoryTest::aLoadNeverWaitsForAWriteHeldOnTheWay()
+{
+    HoldingProxy proxy(m_backend->url());
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(m_teacher, proxy.url()));
+    HoneycombQuestionUsageRepository repository(session->client(), session->preferences(), *m_writes);
+    proxy.holdRequestsBefore("POST /rest/v1/user_question_usage");
+    QSignalSpy held(&proxy, &HoldingProxy::requestHeld);
+
+    QVERIFY(awaitTask(repository.markUsed(u"q1"_s, u"bank"_s)));
+    QVERIFY(held.wait(15'000));
+    const HoneycombQuestionUsageState state = awaitTask(repository.load(u"bank"_s));
+    QCOMPARE(state.usedQuestionIds, QSet<QString>{u"q1"_s});
+    QVERIFY(!state.cloudSynced);
+
+    proxy.holdRequestsBefore(QByteArray());
+    proxy.release();
+    waitForWrites(key(u"bank"_s));
+    QCOMPARE(backendIds(m_teacher.id, u"bank"_s), QStringList{u"q1"_s});
 }
 
 void HoneycombQuestionUsageRepositoryTest::refusedWritesLeaveTheLogOutOfStep()

@@ -153,6 +153,12 @@ void AccessCheckScreenTest::anUnreachableBackendOffersToCheckAgain()
     AccessCheckScreen *screen = startCheck(host);
     waitUntilChecked(screen);
     QCOMPARE(screen->message(), std::optional<QString>(u"تعذر التحقق من حالة الحساب"_s));
+    // The message keeps every line of its text at the window's widths.
+    auto *label = screen->findChild<QLabel *>(u"message"_s);
+    for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+        host.window().resize(size);
+        QTRY_VERIFY(label->width() > 0 && label->height() >= label->heightForWidth(label->width()));
+    }
 
     // Nothing is kept from the failed check: the retry runs every step again.
     auto *retry = screen->findChild<AppSecondaryButton *>(u"retryButton"_s);

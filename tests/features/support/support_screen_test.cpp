@@ -44,6 +44,7 @@ private Q_SLOTS:
     void aFailedCreationKeepsTheFormAndSaysSo();
     void aLostAnswerMakesOneTicketAndShowsIt_data();
     void aLostAnswerMakesOneTicketAndShowsIt();
+    void aTicketWhoseAnswersWereAllLostIsFoundByItsRequestId();
     void sendingAgainAfterLostAnswersFindsTheTicketAlreadyMade();
     void tooManyNewTicketsAreRefusedInTheBackendsWords();
     void closingTheScreenWhileSendingIsHarmless();
@@ -308,7 +309,7 @@ void SupportScreenTest::aLostAnswerMakesOneTicketAndShowsIt()
     QCOMPARE(notices.first().first()->toInt(), 1);
 }
 
-void SupportScreenTest::sendingAgainAfterLostAnswersFindsTheTicketAlreadyMade()
+void SupportScreenTest::aTicketWhoseAnswersWereAllLostIsFoundByItsRequestId()
 {
     const TestUser teacher = awaitTask(m_backend->createUser());
     HoldingProxy proxy(m_backend->url());
@@ -322,7 +323,29 @@ void SupportScreenTest::sendingAgainAfterLostAnswersFindsTheTicketAlreadyMade()
     proxy.loseAnswersTo("/rest/v1/rpc/create_my_support_ticket", 100);
     setForm(screen, u"عنوان"_s, u"وصف المشكلة"_s);
     QTest::mouseClick(screen.findChild<AppPrimaryButton *>(u"submitButton"_s), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(AppMessageBar::of(&screen)->text(), u"تعذر إرسال طلب الدعم. حاول مرة أخرى."_s, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen.isSubmitting(), 20000);
+    QCOMPARE(app.dialogs().opened().size(), 1);
+    QCOMPARE(app.dialogs().opened().first().title, u"تم إنشاء تذكرة الدعم"_s);
+    QCOMPARE(ticketsOf(teacher.id), 1);
+}
+
+void SupportScreenTest::sendingAgainAfterLostAnswersFindsTheTicketAlreadyMade()
+{
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    HoldingProxy proxy(m_backend->url());
+    ScreenTestFixture app;
+    awaitTask(app.signIn(proxy.url(), m_backend->anonKey(), teacher));
+    SupportScreen screen(supportPagesServices(app.services()));
+    screen.resize(1366, 768);
+    screen.show();
+    QTRY_VERIFY(!screen.controller().isLoading());
+
+    // Every answer is lost, that of the look-up by request id as well: the ticket may exist, and the screen says so.
+    proxy.loseAnswersTo("/rest/v1/rpc/", 100);
+    setForm(screen, u"عنوان"_s, u"وصف المشكلة"_s);
+    QTest::mouseClick(screen.findChild<AppPrimaryButton *>(u"submitButton"_s), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(AppMessageBar::of(&screen)->text(),
+                              u"لم يصل رد الخادم، وربما أُرسل طلب الدعم. أعد الإرسال للتحقق: لن يُنشأ طلب مكرر."_s, 20000);
     QVERIFY(!screen.isSubmitting());
     QCOMPARE(ticketsOf(teacher.id), 1);
 

@@ -1,6 +1,7 @@
 #include "features/admin/data/admin_administrators_repository.h"
 
 #include "platform/backend/backend_client.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/json/lenient_json.h"
 
 #include <QJsonArray>
@@ -89,6 +90,8 @@ QCoro::Task<> setRole(BackendClient &backend, QString userId, QString role, QStr
     parameters.insert(u"p_user_id"_s, userId);
     parameters.insert(u"p_role"_s, role);
     parameters.insert(u"p_note"_s, note.trimmed());
+    // A copy of this change that reaches the backend again (a resend after a lost answer) is carried out once.
+    parameters.insert(u"p_request_id"_s, RepeatableWrite::newRequestId());
     co_await backend.rpc(u"super_admin_set_admin_role"_s, std::move(parameters));
 }
 
@@ -96,6 +99,7 @@ QCoro::Task<> remove(BackendClient &backend, QString userId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_user_id"_s, userId);
+    parameters.insert(u"p_request_id"_s, RepeatableWrite::newRequestId());
     co_await backend.rpc(u"super_admin_remove_admin"_s, std::move(parameters));
 }
 

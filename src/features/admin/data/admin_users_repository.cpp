@@ -2,6 +2,7 @@
 
 #include "features/admin/data/admin_raw_json.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/json/lenient_json.h"
 #include "platform/json/row_format_error.h"
 
@@ -68,12 +69,24 @@ QCoro::Task<AdminUserPageResult> getUsers(BackendClient &backend, qint64 offset,
     co_return AdminUserAccountRow::pageFromResult(json);
 }
 
-QCoro::Task<> setStatus(BackendClient &backend, AdminUserAccount account, QString status)
+QCoro::Task<> setStatus(BackendClient &backend, AdminUserAccount account, QString status, QString requestId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_user_id"_s, account.id);
     parameters.insert(u"p_status"_s, status.trimmed().toLower());
+    parameters.insert(u"p_request_id"_s, requestId.isEmpty() ? RepeatableWrite::newRequestId() : requestId);
     co_await backend.rpc(u"admin_set_user_status"_s, std::move(parameters));
+}
+
+QCoro::Task<std::optional<QString>> storedStatus(BackendClient &backend, AdminUserAccount account)
+{
+    // The address narrows the list to the account (and perhaps a few like it); the id picks it out.
+    const AdminUserPageResult page = co_await getUsers(backend, 0, account.email, QString());
+    for (const AdminUserAccount &found : page.users) {
+        if (found.id == account.id)
+            co_return found.status;
+    }
+    co_return std::nullopt;
 }
 
 } // namespace run
@@ -84,7 +97,12 @@ QCoro::Task<AdminUserPageResult> AdminUsersRepository::getUsers(qint64 offset, Q
     return run::getUsers(m_backend, offset, std::move(search), std::move(status));
 }
 
-QCoro::Task<> AdminUsersRepository::setStatus(AdminUserAccount account, QString status)
+QCoro::Task<> AdminUsersRepository::setStatus(AdminUserAccount account, QString status, QString requestId)
 {
-    return run::setStatus(m_backend, std::move(account), std::move(status));
+    return run::setStatus(m_backend, std::move(account), std::move(status), std::move(requestId));
+}
+
+QCoro::Task<std::optional<QString>> AdminUsersRepository::storedStatus(AdminUserAccount account)
+{
+    return run::storedStatus(m_backend, std::move(account));
 }

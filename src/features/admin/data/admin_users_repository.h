@@ -6,6 +6,8 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QString>
+
+#include <optional>
 #include <QtGlobal>
 
 class BackendClient;
@@ -29,7 +31,11 @@ public:
     // ("", "active" or "suspended"). Failures reach the caller.
     QCoro::Task<AdminUserPageResult> getUsers(qint64 offset, QString search, QString status);
     // "active" or "suspended"; a refusal by the backend reaches the caller.
-    QCoro::Task<> setStatus(AdminUserAccount account, QString status);
+    // requestId (uuid text; a new one when empty) names the change: a copy of it that reaches the backend again is
+    // carried out once.
+    QCoro::Task<> setStatus(AdminUserAccount account, QString status, QString requestId = {});
+    // The account's status as stored now, or nothing when the account is not found.
+    QCoro::Task<std::optional<QString>> storedStatus(AdminUserAccount account);
 
 private:
     BackendClient &m_backend;

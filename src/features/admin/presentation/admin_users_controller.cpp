@@ -3,6 +3,7 @@
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "platform/async/timer_clock.h"
+#include "platform/backend/repeatable_write.h"
 
 #include <algorithm>
 #include <exception>
@@ -137,17 +138,31 @@ QCoro::Task<> AdminUsersController::changeStatus(AdminUserAccount account, QStri
         co_return;
     const FlowGuard guard(this);
     setBusy(true);
+    const QString wanted = status.trimmed().toLower();
     bool written = false;
+    bool unknown = false;
     try {
         co_await m_repository.setStatus(account, status);
         written = true;
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
+    } catch (const std::exception &error) {
+        // shown below as the section's fixed sentence, unless the change went through after all
+        unknown = RepeatableWrite::isTransportFailure(error);
     }
     if (!guard.alive())
         co_return;
+    if (unknown) {
+        // The answer was lost, not refused: what the account holds now decides.
+        std::optional<QString> stored;
+        try {
+            stored = co_await m_repository.storedStatus(account);
+        } catch (const std::exception &) {
+        }
+        if (!guard.alive())
+            co_return;
+        written = stored == wanted;
+    }
     if (written) {
-        Q_EMIT message(status.trimmed().toLower() == u"active" ? u"تم تفعيل الحساب"_s : u"تم إيقاف الحساب"_s,
+        Q_EMIT message(wanted == u"active" ? u"تم تفعيل الحساب"_s : u"تم إيقاف الحساب"_s,
                        AdminMessageKind::success);
         co_await loadUsers(false);
         if (!guard.alive())

@@ -5,6 +5,7 @@
 #include "platform/json/lenient_json.h"
 #include "platform/preferences/preferences_store.h"
 
+#include <QCoroTimer>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +23,8 @@ const QString usageTable = u"user_question_usage"_s;
 const QStringList conflictColumns{u"user_id"_s, u"source_code"_s, u"question_id"_s};
 // Well under the gateway's 1 MiB limit on a request body, whatever the ids' lengths.
 constexpr qsizetype uploadBudgetBytes = 512 * 1024;
+// How long, in pauses of 100 ms, a load waits for the writes queued before its upload.
+constexpr int uploadPatiencePauses = 20;
 
 QString escapedKeyPart(const QString &text)
 {
@@ -241,8 +244,16 @@ QCoro::Task<HoneycombQuestionUsageState> load(BackendClient &backend, Preference
             std::function<QCoro::Task<bool>()> upload = [&backend, user = *userId, code, missing] {
                 return uploadUses(backend, user, code, missing);
             };
+            // Behind a write still on its way the upload waits its turn; the page waits for it a moment (a healthy
+            // link needs far less), never for a held link: then the upload runs later by itself, and the uses
+            // count as local until it has.
             QCoro::Task<bool> turn = writes.run<bool>(key, std::move(upload));
-            synced = co_await std::move(turn);
+            for (int pause = 0; pause < uploadPatiencePauses && !writes.isIdle(key); ++pause)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+            if (writes.isIdle(key))
+                synced = co_await std::move(turn);
+            else
+                synced = false;
         }
     }
 

@@ -19,6 +19,12 @@ struct QuestionCardQuery {
     QString search;
 };
 
+// A card and its entries, as one run of cards stores them.
+struct QuestionCardDraft {
+    QuestionCard card;
+    QList<QuestionCardEntry> entries;
+};
+
 // The backend access of question cards. Every operation raises any backend failure, and any row that cannot be
 // read, unchanged to its caller; the repository keeps no state, retries nothing and shows nothing.
 class QuestionCardsRepository
@@ -34,6 +40,10 @@ public:
     virtual QCoro::Task<> addCardEntry(QuestionCardEntry entry) = 0;
     // As few list inserts as the service's body limit allows.
     virtual QCoro::Task<> addCardEntries(QList<QuestionCardEntry> entries) = 0;
+    // Every card with its entries in one call: all of them are stored or none. The backend stores one run per
+    // requestId (uuid text) and answers a repeat with the first run's outcome, so a run whose answer was lost may be
+    // sent again. The number of cards the run stored.
+    virtual QCoro::Task<int> addCardRun(QList<QuestionCardDraft> cards, QString requestId) = 0;
     // The card and its entries; an id without rows changes nothing and succeeds.
     virtual QCoro::Task<> deleteCard(QString cardId) = 0;
 };

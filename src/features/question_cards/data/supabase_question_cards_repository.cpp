@@ -3,6 +3,8 @@
 #include "features/question_cards/data/question_card_row.h"
 #include "features/question_cards/domain/question_card_rules.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/repeatable_write.h"
+#include "platform/json/lenient_json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -115,6 +117,26 @@ QCoro::Task<> addCardEntries(BackendClient &backend, QList<QuestionCardEntry> en
     }
 }
 
+QCoro::Task<int> addCardRun(BackendClient &backend, QList<QuestionCardDraft> cards, QString requestId)
+{
+    QJsonArray run;
+    for (const QuestionCardDraft &draft : std::as_const(cards)) {
+        QJsonArray entries;
+        for (const QuestionCardEntry &entry : draft.entries)
+            entries.append(QuestionCardRow::entryToRow(entry));
+        QJsonObject item;
+        item.insert(u"card"_s, QuestionCardRow::cardToRow(draft.card));
+        item.insert(u"entries"_s, entries);
+        run.append(item);
+    }
+    QJsonObject parameters;
+    parameters.insert(u"p_cards"_s, run);
+    parameters.insert(u"p_request_id"_s, requestId.isEmpty() ? RepeatableWrite::newRequestId() : requestId);
+    const QJsonValue result = co_await RepeatableWrite::rpc(backend, u"create_my_question_cards"_s, std::move(parameters));
+    const std::optional<double> stored = LenientJson::number(result.toObject().value(u"cards"));
+    co_return stored ? int(*stored) : int(cards.size());
+}
+
 QCoro::Task<> deleteCard(BackendClient &backend, QString cardId)
 {
     RestQuery target(cardsTable);
@@ -148,6 +170,11 @@ QCoro::Task<> SupabaseQuestionCardsRepository::addCardEntry(QuestionCardEntry en
 QCoro::Task<> SupabaseQuestionCardsRepository::addCardEntries(QList<QuestionCardEntry> entries)
 {
     return run::addCardEntries(m_backend, std::move(entries));
+}
+
+QCoro::Task<int> SupabaseQuestionCardsRepository::addCardRun(QList<QuestionCardDraft> cards, QString requestId)
+{
+    return run::addCardRun(m_backend, std::move(cards), std::move(requestId));
 }
 
 QCoro::Task<> SupabaseQuestionCardsRepository::deleteCard(QString cardId)

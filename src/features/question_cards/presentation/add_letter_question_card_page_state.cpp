@@ -2,7 +2,7 @@
 
 #include "features/question_cards/presentation/question_cards_controller.h"
 #include "platform/async/flow_guard.h"
-#include "platform/errors/failure_text.h"
+#include "platform/backend/repeatable_write.h"
 
 #include <algorithm>
 
@@ -63,15 +63,17 @@ QCoro::Task<bool> AddLetterQuestionCardPageState::create()
     bool made = false;
     QString failure;
     try {
-        co_await m_controller.createLetterCardFromMyQuestions(letter, units);
+        const QString runId = m_runId.idFor(letter + u'\n' + units.join(u'\n'));
+        co_await m_controller.createLetterCardFromMyQuestions(letter, units, runId);
         made = true;
     } catch (const std::exception &error) {
-        failure = failureText(u"تعذر إنشاء البطاقة"_s, error);
+        failure = backendFailureText(u"تعذر إنشاء البطاقة"_s, error);
     }
     if (!guard.alive())
         co_return made;
 
     if (made) {
+        m_runId.confirm();
         Q_EMIT messageRequested(
             shortMessage(u"تم إنشاء بطاقة حرف "_s + letter + u" بنجاح"_s, QuestionCardsMessage::Kind::success));
     } else {

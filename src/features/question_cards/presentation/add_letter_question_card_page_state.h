@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/question_cards/presentation/question_cards_message.h"
+#include "platform/backend/creation_request_id.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -45,4 +46,6 @@ private:
     QString m_selectedLetter = QStringLiteral("أ");
     QStringList m_selectedUnits{QStringLiteral("1")};
     bool m_saving = false;
+    // Kept for the same choices until a run succeeds: creating again after a lost answer gives the first run.
+    CreationRequestId m_runId;
 };

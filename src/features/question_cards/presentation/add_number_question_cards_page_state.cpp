@@ -3,7 +3,7 @@
 #include "features/question_cards/domain/question_card_rules.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
 #include "platform/async/flow_guard.h"
-#include "platform/errors/failure_text.h"
+#include "platform/backend/repeatable_write.h"
 
 using namespace Qt::StringLiterals;
 
@@ -93,14 +93,16 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
     std::optional<int> made;
     QString failure;
     try {
-        made = co_await m_controller.createNumberCardsFromMyQuestions(m_shuffle, m_selectedUnits);
+        const QString runId = m_runId.idFor(QString::number(int(m_shuffle)) + u'\n' + m_selectedUnits.join(u'\n'));
+        made = co_await m_controller.createNumberCardsFromMyQuestions(m_shuffle, m_selectedUnits, runId);
     } catch (const std::exception &error) {
-        failure = failureText(u"تعذر إنشاء البطاقات المرقمة"_s, error);
+        failure = backendFailureText(u"تعذر إنشاء البطاقات المرقمة"_s, error);
     }
     if (!guard.alive())
         co_return made.has_value(); // the wizard was closed meanwhile; the run still finished or cleared up
 
     if (made) {
+        m_runId.confirm();
         Q_EMIT messageRequested(shortMessage(u"تم إنشاء "_s + QString::number(*made) + u" بطاقة مرقمة بنجاح"_s,
                                              QuestionCardsMessage::Kind::success));
     } else {

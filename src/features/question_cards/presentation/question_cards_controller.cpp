@@ -114,33 +114,6 @@ QuestionCardEntry newEntry(QString id, const QString &cardId, const Question &qu
                              sortOrder};
 }
 
-// Each card goes in with its entries; a failure takes back every card of the run (their entries go with them)
-// before it is thrown again. Removing is best effort: the first failure is the one reported.
-QCoro::Task<> insertCards(std::shared_ptr<QuestionCardsRepository> repository,
-                          QList<std::pair<QuestionCard, QList<QuestionCardEntry>>> cards)
-{
-    QStringList sent;
-    std::exception_ptr failure;
-    try {
-        for (const auto &card : std::as_const(cards)) {
-            sent.append(card.first.id); // before the insert: a request that timed out may still have landed
-            co_await repository->addCard(card.first);
-            co_await repository->addCardEntries(card.second);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
-        co_return;
-    for (auto id = sent.crbegin(); id != sent.crend(); ++id) {
-        try {
-            co_await repository->deleteCard(*id);
-        } catch (...) {
-        }
-    }
-    std::rethrow_exception(failure);
-}
-
 } // namespace
 
 QuestionCardsController::QuestionCardsController(std::shared_ptr<QuestionCardsRepository> cards, BackendClient &backend,
@@ -242,7 +215,8 @@ QCoro::Task<> QuestionCardsController::deleteCard(QString cardId)
     Q_EMIT changed();
 }
 
-QCoro::Task<int> QuestionCardsController::createNumberCardsFromMyQuestions(bool shuffle, QStringList units)
+QCoro::Task<int> QuestionCardsController::createNumberCardsFromMyQuestions(bool shuffle, QStringList units,
+                                                                          QString requestId)
 {
     const std::shared_ptr<QuestionCardsRepository> repository = m_repository;
     CreationSource source = co_await collectMyQuestions(m_backend, std::move(units));
@@ -258,7 +232,7 @@ QCoro::Task<int> QuestionCardsController::createNumberCardsFromMyQuestions(bool 
 
     const QString stampText = QString::number(stamp);
     const int count = QuestionCardRules::numberCardCount(int(ordered.size()));
-    QList<std::pair<QuestionCard, QList<QuestionCardEntry>>> cards;
+    QList<QuestionCardDraft> cards;
     for (int j = 0; j < count; ++j) {
         QuestionCard card = newCard(source, stamp);
         card.id = u"card_%1_%2"_s.arg(stampText).arg(j);
@@ -277,11 +251,12 @@ QCoro::Task<int> QuestionCardsController::createNumberCardsFromMyQuestions(bool 
         }
         cards.append({std::move(card), std::move(entries)});
     }
-    co_await insertCards(repository, std::move(cards));
-    co_return count;
+    const int stored = co_await repository->addCardRun(std::move(cards), std::move(requestId));
+    co_return stored;
 }
 
-QCoro::Task<> QuestionCardsController::createLetterCardFromMyQuestions(QString letter, QStringList units)
+QCoro::Task<> QuestionCardsController::createLetterCardFromMyQuestions(QString letter, QStringList units,
+                                                                       QString requestId)
 {
     const std::shared_ptr<QuestionCardsRepository> repository = m_repository;
     CreationSource source = co_await collectMyQuestions(m_backend, std::move(units));
@@ -305,9 +280,9 @@ QCoro::Task<> QuestionCardsController::createLetterCardFromMyQuestions(QString l
     QList<QuestionCardEntry> entries;
     for (qsizetype k = 0; k < matching.size(); ++k)
         entries.append(newEntry(u"entry_%1_%2"_s.arg(stampText).arg(k), card.id, matching.at(k), int(k) + 1));
-    QList<std::pair<QuestionCard, QList<QuestionCardEntry>>> cards;
+    QList<QuestionCardDraft> cards;
     cards.append({std::move(card), std::move(entries)});
-    co_await insertCards(repository, std::move(cards));
+    co_await repository->addCardRun(std::move(cards), std::move(requestId));
 }
 
 #include "moc_question_cards_controller.cpp"

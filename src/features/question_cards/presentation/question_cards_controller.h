@@ -50,13 +50,15 @@ public:
     QCoro::Task<> deleteCard(QString cardId);
 
     // The creations leave this object's state alone (the list reloads after them) and need it only to start: they
-    // run to their end, and clear up after a failure, even when the screen that started them is gone. A failure
-    // removes every card the run made before it is thrown, so no half set and no half card stays behind.
+    // run to their end even when the screen that started them is gone. A run of cards is stored in one call, all of
+    // it or nothing. requestId (uuid text; a new one when empty) names the run: the screen keeps it for the same
+    // choices until a run succeeds, so sending again after a lost answer gives the first run's outcome and stores
+    // nothing twice.
     //
     // The questions of the units, 12 to a card in order (shuffled when asked); the number of cards made.
-    QCoro::Task<int> createNumberCardsFromMyQuestions(bool shuffle, QStringList units);
+    QCoro::Task<int> createNumberCardsFromMyQuestions(bool shuffle, QStringList units, QString requestId = {});
     // One card of the questions of the units whose answers begin with the letter.
-    QCoro::Task<> createLetterCardFromMyQuestions(QString letter, QStringList units);
+    QCoro::Task<> createLetterCardFromMyQuestions(QString letter, QStringList units, QString requestId = {});
 
 Q_SIGNALS:
     void changed();

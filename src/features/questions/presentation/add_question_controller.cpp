@@ -1,7 +1,10 @@
 #include "features/questions/presentation/add_question_controller.h"
 
 #include "platform/async/flow_guard.h"
-#include "platform/errors/failure_text.h"
+#include "platform/backend/backend_client.h"
+#include "platform/backend/repeatable_write.h"
+
+#include <QStringList>
 
 #include <chrono>
 #include <exception>
@@ -14,6 +17,21 @@ qint64 epochMicroseconds()
 {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+QString newQuestionId()
+{
+    return u"q_"_s + QString::number(epochMicroseconds());
+}
+
+// What a new question holds, so that the same question saved again keeps its id.
+QString contentOf(const QString &unit, const QString &text, QuestionType type, const QList<QuestionOption> &options,
+                  const QString &correct)
+{
+    QStringList parts{unit, text, QString::number(int(type)), correct};
+    for (const QuestionOption &option : options)
+        parts << option.text << (option.isCorrect ? u"1"_s : u"0"_s);
+    return parts.join(u'\x1F');
 }
 
 } // namespace
@@ -64,6 +82,7 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
 
     std::optional<QString> failure;
     QString done;
+    QString addedId; // the new question's id once its insert was sent
     try {
         if (!m_question) {
             const std::optional<ActiveUserSubject> subject = co_await m_profiles.getActiveSubject();
@@ -75,7 +94,9 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
                 co_return std::nullopt;
             }
             Question question;
-            question.id = u"q_"_s + QString::number(epochMicroseconds());
+            // The same question saved again keeps its id: an insert that landed although its answer was lost is
+            // found by it, and never stored twice.
+            question.id = m_newQuestionId.idFor(contentOf(unit, text, form.type, options, correct), newQuestionId);
             question.ownerId = QString();
             question.sourceType = u"my"_s;
             question.isPublic = true;
@@ -96,6 +117,7 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
             question.moderationStatus = u"published"_s;
             question.createdAt = now;
             question.updatedAt = now;
+            addedId = question.id;
             co_await m_repository.addQuestion(question);
             if (!guard.alive())
                 co_return std::nullopt;
@@ -121,16 +143,43 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
                                         : u"تم حفظ التصحيح وإرساله للمراجعة قبل إعادة النشر"_s;
         }
     } catch (const std::exception &error) {
-        failure = failureText(u"تعذر حفظ السؤال"_s, error);
+        failure = backendFailureText(u"تعذر حفظ السؤال"_s, error);
     }
     if (!guard.alive())
         co_return std::nullopt;
+    if (failure && !addedId.isEmpty()) {
+        // A lost answer, or a refusal of a repeat of this very insert: what the server holds decides.
+        const bool stored = co_await isStoredAsMine(addedId);
+        if (!guard.alive())
+            co_return std::nullopt;
+        if (stored) {
+            failure.reset();
+            done = u"تم حفظ السؤال بنجاح"_s;
+        }
+    }
+    if (!failure && !addedId.isEmpty())
+        m_newQuestionId.confirm();
     if (failure) {
         Q_EMIT messageRequested(*failure);
         setSaving(false);
         co_return std::nullopt;
     }
     co_return done;
+}
+
+QCoro::Task<bool> AddQuestionController::isStoredAsMine(QString questionId)
+{
+    BackendClient &backend = m_services.backend;
+    const std::optional<AuthUser> user = backend.currentUser();
+    if (!user)
+        co_return false;
+    SupabaseQuestionsRepository repository(backend);
+    try {
+        const std::optional<Question> found = co_await repository.getQuestionById(questionId);
+        co_return found && found->ownerId == user->id;
+    } catch (const std::exception &) {
+        co_return false;
+    }
 }
 
 #include "moc_add_question_controller.cpp"

@@ -5,6 +5,7 @@
 #include "features/questions/domain/question.h"
 #include "features/questions/domain/question_form.h"
 #include "features/questions/presentation/question_pages_services.h"
+#include "platform/backend/creation_request_id.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -39,10 +40,13 @@ Q_SIGNALS:
 
 private:
     void setSaving(bool saving);
+    // Whether the signed-in teacher's question with this id is stored; a failed read counts as not stored.
+    QCoro::Task<bool> isStoredAsMine(QString questionId);
 
     QuestionPagesServices m_services;
     std::optional<Question> m_question;
     SupabaseQuestionsRepository m_repository;
     AppUserProfileRepository m_profiles;
     bool m_saving = false;
+    CreationRequestId m_newQuestionId;
 };

@@ -1,5 +1,6 @@
 #include "features/session/presentation/access_check_screen.h"
 
+#include "features/session/presentation/centered_column.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
@@ -45,8 +46,7 @@ AccessCheckScreen::AccessCheckScreen(SessionPagesServices services, QWidget *par
     titleLayout->setContentsMargins(16, 20, 16, 20);
     titleLayout->addWidget(title);
 
-    auto *column = new QWidget(content);
-    column->setMaximumWidth(maxColumnWidth);
+    auto *column = new QWidget;
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(16, 0, 16, 0);
     columnLayout->setSpacing(14);
@@ -69,7 +69,9 @@ AccessCheckScreen::AccessCheckScreen(SessionPagesServices services, QWidget *par
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->addWidget(titleBar);
     contentLayout->addStretch(1);
-    contentLayout->addWidget(column, 0, Qt::AlignHCenter);
+    // Not an aligned child of the layout: that would get its size hint's width only, too narrow for the wrapped
+    // message at the height the layout gives it, and the message's lines would be cut off.
+    contentLayout->addWidget(new CenteredColumn(column, maxColumnWidth, 0, CenteredColumn::Placement::top, content));
     contentLayout->addStretch(2);
     m_loadState->setContent(content);
 

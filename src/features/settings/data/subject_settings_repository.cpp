@@ -127,11 +127,14 @@ QCoro::Task<SubjectSettingsRows> load(BackendClient &backend, QString userId, st
     co_return rows;
 }
 
-QCoro::Task<> replaceSubjects(BackendClient &backend, QStringList catalogIds, QString activeCatalogId)
+QCoro::Task<> replaceSubjects(BackendClient &backend, QStringList catalogIds, QString activeCatalogId,
+                             QString requestId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_subject_catalog_ids"_s, jsonArrayOf(catalogIds));
     parameters.insert(u"p_active_subject_catalog_id"_s, activeCatalogId);
+    if (!requestId.isEmpty())
+        parameters.insert(u"p_request_id"_s, requestId);
     co_await backend.rpc(u"replace_my_subjects"_s, parameters);
 }
 
@@ -151,11 +154,24 @@ QCoro::Task<bool> holdsSubjects(BackendClient &backend, QString userId, QStringL
     co_return rows.size() == catalogIds.size() && saved == wanted &&active == activeCatalogId;
 }
 
-QCoro::Task<> setActiveSubject(BackendClient &backend, QString userSubjectId)
+QCoro::Task<> setActiveSubject(BackendClient &backend, QString userSubjectId, QString requestId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_user_subject_id"_s, userSubjectId);
+    if (!requestId.isEmpty())
+        parameters.insert(u"p_request_id"_s, requestId);
     co_await backend.rpc(u"set_my_active_subject"_s, parameters);
+}
+
+QCoro::Task<bool> isActiveSubject(BackendClient &backend, QString userId, QString userSubjectId,
+                                  std::chrono::milliseconds limit)
+{
+    const QList<QJsonObject> rows = co_await readUserRows(backend, std::move(userId), QDeadlineTimer(limit), limit);
+    for (const QJsonObject &row : rows) {
+        if (LenientJson::text(row.value(u"id")) == userSubjectId)
+            co_return LenientJson::exactTrue(row.value(u"is_active"));
+    }
+    co_return false;
 }
 
 } // namespace run
@@ -166,9 +182,10 @@ QCoro::Task<SubjectSettingsRows> SubjectSettingsRepository::load(QString userId,
     return run::load(m_backend, std::move(userId), limit);
 }
 
-QCoro::Task<> SubjectSettingsRepository::replaceSubjects(QStringList catalogIds, QString activeCatalogId)
+QCoro::Task<> SubjectSettingsRepository::replaceSubjects(QStringList catalogIds, QString activeCatalogId,
+                                                         QString requestId)
 {
-    return run::replaceSubjects(m_backend, std::move(catalogIds), std::move(activeCatalogId));
+    return run::replaceSubjects(m_backend, std::move(catalogIds), std::move(activeCatalogId), std::move(requestId));
 }
 
 QCoro::Task<bool> SubjectSettingsRepository::holdsSubjects(QString userId, QStringList catalogIds,
@@ -177,7 +194,13 @@ QCoro::Task<bool> SubjectSettingsRepository::holdsSubjects(QString userId, QStri
     return run::holdsSubjects(m_backend, std::move(userId), std::move(catalogIds), std::move(activeCatalogId), limit);
 }
 
-QCoro::Task<> SubjectSettingsRepository::setActiveSubject(QString userSubjectId)
+QCoro::Task<> SubjectSettingsRepository::setActiveSubject(QString userSubjectId, QString requestId)
 {
-    return run::setActiveSubject(m_backend, std::move(userSubjectId));
+    return run::setActiveSubject(m_backend, std::move(userSubjectId), std::move(requestId));
+}
+
+QCoro::Task<bool> SubjectSettingsRepository::isActiveSubject(QString userId, QString userSubjectId,
+                                                             std::chrono::milliseconds limit)
+{
+    return run::isActiveSubject(m_backend, std::move(userId), std::move(userSubjectId), limit);
 }

@@ -32,13 +32,18 @@ public:
     QCoro::Task<SubjectSettingsRows> load(QString userId, std::chrono::milliseconds limit = loadLimit);
 
     // The saved subjects become exactly these catalog entries, in this order; activeCatalogId is the active one.
-    QCoro::Task<> replaceSubjects(QStringList catalogIds, QString activeCatalogId);
+    // requestId (uuid text; none when empty) names the save: the backend carries one id out once, so a late copy of
+    // it can never undo a later save.
+    QCoro::Task<> replaceSubjects(QStringList catalogIds, QString activeCatalogId, QString requestId = {});
     // Whether the saved subjects are exactly these catalog entries with this one active: after a replacement whose
     // answer never came, it tells whether the replacement took effect. Throws as load() does.
     QCoro::Task<bool> holdsSubjects(QString userId, QStringList catalogIds, QString activeCatalogId,
                                     std::chrono::milliseconds limit = loadLimit);
-    // The saved subject with this row id becomes the only active one.
-    QCoro::Task<> setActiveSubject(QString userSubjectId);
+    // The saved subject with this row id becomes the only active one; requestId as for replaceSubjects.
+    QCoro::Task<> setActiveSubject(QString userSubjectId, QString requestId = {});
+    // Whether the saved subject with this row id is the active one: after an activation whose answer never came, it
+    // tells whether the activation took effect. Throws as load() does.
+    QCoro::Task<bool> isActiveSubject(QString userId, QString userSubjectId, std::chrono::milliseconds limit = loadLimit);
 
 private:
     BackendClient &m_backend; // process-wide; outlives every repository and the reads they start

@@ -204,14 +204,20 @@ QCoro::Task<> SettingsScreenState::applyTheme(QString themeKey)
     const FlowGuard guard(this);
     AppThemeController &theme = m_services.theme; // process-wide: outlives the screen
     bool applied = false;
+    bool stored = false;
     try {
-        co_await theme.setUserThemeKey(themeKey, userId());
+        stored = co_await theme.setUserThemeKey(themeKey, userId());
         applied = true;
     } catch (const std::exception &) {
     }
     if (!guard.alive())
         co_return;
-    message(applied ? u"تم تطبيق وحفظ الثيم في حسابك"_s : u"تعذر تطبيق الثيم. حدّث الصفحة وحاول مجددًا."_s);
+    if (!applied)
+        message(u"تعذر تطبيق الثيم. حدّث الصفحة وحاول مجددًا."_s);
+    else if (!stored)
+        message(u"تم تطبيق الثيم على هذا الجهاز، وتعذر حفظه في حسابك الآن. سيُحفظ في حسابك عند تشغيل البرنامج القادم، أو اختره مرة أخرى لإعادة المحاولة الآن."_s);
+    else
+        message(u"تم تطبيق وحفظ الثيم في حسابك"_s);
     Q_EMIT changed();
 }
 

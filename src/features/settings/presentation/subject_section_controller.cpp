@@ -3,6 +3,7 @@
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/errors/failure_text.h"
 
 using namespace Qt::StringLiterals;
@@ -14,7 +15,7 @@ const QString timedOutText = u"استغرق تحميل إعدادات الماد
 const QString loadFailedText = u"تعذر تحميل إعدادات المادة"_s;
 const QString emptyCatalogText = u"لا توجد بيانات في كتالوج المواد"_s;
 const QString saveFailedText = u"تعذر حفظ إعدادات المادة"_s;
-const QString unconfirmedSaveText = u"لم يصل رد الخادم على حفظ إعدادات المادة في الوقت المحدد، وتعذر التحقق من حفظها. "
+const QString unconfirmedSaveText = u"لم يصل رد الخادم على حفظ إعدادات المادة، وتعذر التحقق من حفظها. "
                                     u"أعد فتح الإعدادات للتأكد قبل الحفظ مرة أخرى."_s;
 
 } // namespace
@@ -135,22 +136,21 @@ QCoro::Task<> SubjectSectionController::save()
     const QString userId = m_backend.currentUser()->id;
     const QStringList catalogIds = m_selection.selectedCatalogIds();
     const QString activeId = m_selection.activeCatalogIdForSave();
+    const QString requestId = m_saveId.idFor(catalogIds.join(u',') + u'|' + activeId);
     bool saved = false;
-    bool timedOut = false;
+    bool unknown = false;
     std::optional<QString> failure;
     try {
-        co_await m_repository.replaceSubjects(catalogIds, activeId);
+        co_await m_repository.replaceSubjects(catalogIds, activeId, requestId);
         saved = true;
-    } catch (const TimeoutError &error) {
-        // The server may have saved it and only its answer is late: what it holds now decides.
-        timedOut = true;
-        failure = failureText(saveFailedText, error);
-    } catch (const std::exception &) {
-        failure = saveFailedText;
+    } catch (const std::exception &error) {
+        // A broken connection or a late answer: the server may have saved it, and what it holds now decides.
+        unknown = RepeatableWrite::isTransportFailure(error);
+        failure = unknown ? failureText(saveFailedText, error) : saveFailedText;
     }
     if (!guard.alive())
         co_return;
-    if (timedOut) {
+    if (unknown) {
         try {
             saved = co_await m_repository.holdsSubjects(userId, catalogIds, activeId, m_loadLimit);
         } catch (const std::exception &) {
@@ -160,6 +160,7 @@ QCoro::Task<> SubjectSectionController::save()
             co_return;
     }
     if (saved) {
+        m_saveId.confirm();
         co_await load();
         if (!guard.alive())
             co_return;
@@ -184,18 +185,32 @@ QCoro::Task<> SubjectSectionController::activate(QJsonObject entry)
         co_return;
     }
 
+    const QString userId = m_backend.currentUser()->id;
+    const QString requestId = m_activationId.idFor(rowId);
     bool activated = false;
+    bool unknown = false;
     try {
-        co_await m_repository.setActiveSubject(rowId);
+        co_await m_repository.setActiveSubject(rowId, requestId);
         activated = true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        unknown = RepeatableWrite::isTransportFailure(error);
     }
     if (!guard.alive())
         co_return;
+    if (unknown) {
+        // The answer was lost, not refused: the server may have moved the mark.
+        try {
+            activated = co_await m_repository.isActiveSubject(userId, rowId, m_loadLimit);
+        } catch (const std::exception &) {
+        }
+        if (!guard.alive())
+            co_return;
+    }
     if (!activated) {
         Q_EMIT messageRequested(u"تعذر تفعيل المادة"_s);
         co_return;
     }
+    m_activationId.confirm();
     co_await load();
     if (!guard.alive())
         co_return;

@@ -4,6 +4,7 @@
 #include "features/settings/data/subject_settings_repository.h"
 #include "features/settings/domain/subject_selection.h"
 #include "platform/async/latest_request.h"
+#include "platform/backend/creation_request_id.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -67,4 +68,7 @@ private:
     std::optional<QString> m_error;
     SubjectSelection m_selection;
     LatestRequest m_loads;
+    // A save or activation sent again after a lost answer keeps its request id until it is confirmed.
+    CreationRequestId m_saveId;
+    CreationRequestId m_activationId;
 };

@@ -106,6 +106,16 @@ QCoro::Task<QString> createZelvoraTicket(BackendClient &backend, QString subject
     co_return ticketNumber;
 }
 
+QCoro::Task<std::optional<QString>> findTicketByRequestId(BackendClient &backend, QString requestId)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_request_id"_s, requestId);
+    const QJsonValue result = co_await backend.rpc(u"find_my_support_ticket_by_request"_s, std::move(parameters));
+    if (!result.isString())
+        co_return std::nullopt;
+    co_return result.toString();
+}
+
 } // namespace run
 } // namespace
 
@@ -129,4 +139,9 @@ QCoro::Task<QString> SupportTicketRepository::createZelvoraTicket(QString subjec
 {
     return run::createZelvoraTicket(m_backend, std::move(subject), std::move(category), std::move(message),
                                     std::move(requestId));
+}
+
+QCoro::Task<std::optional<QString>> SupportTicketRepository::findTicketByRequestId(QString requestId)
+{
+    return run::findTicketByRequestId(m_backend, std::move(requestId));
 }

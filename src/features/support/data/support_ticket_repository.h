@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class BackendClient;
 
 // The signed-in user's own support tickets, reached only through procedures that check the caller. Failures reach
@@ -29,6 +31,9 @@ public:
     // telling the staff is best effort: a failure of that call is not reported.
     QCoro::Task<QString> createZelvoraTicket(QString subject, QString category, QString message,
                                              QString requestId = {});
+    // The number of the caller's ticket made with this request id, or nothing when no creation with it reached the
+    // backend.
+    QCoro::Task<std::optional<QString>> findTicketByRequestId(QString requestId);
 
 private:
     BackendClient &m_backend;

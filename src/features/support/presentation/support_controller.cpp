@@ -2,8 +2,17 @@
 
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/repeatable_write.h"
 
 #include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString mayHaveBeenSentText = u"لم يصل رد الخادم، وربما أُرسل طلب الدعم. أعد الإرسال للتحقق: لن يُنشأ طلب مكرر."_s;
+
+} // namespace
 
 SupportController::SupportController(BackendClient &backend, QObject *parent)
     : QObject(parent)
@@ -47,6 +56,7 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
     SupportTicketRepository &repository = m_ticketRepository;
     m_creationRefusal.clear();
     QString refusal;
+    bool unknown = false;
     // Sending the same form again after a failure may find the ticket the failed attempt made after all.
     const QString requestId = m_creationId.idFor(subject + u'\n' + category + u'\n' + description);
     try {
@@ -58,10 +68,30 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
         // The backend words its limit on new tickets for the user; any other refusal gets the screen's own words.
         if (error.status() == 429)
             refusal = error.message();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        unknown = RepeatableWrite::isTransportFailure(error);
     }
-    if (guard.alive())
-        m_creationRefusal = refusal;
+    if (!guard.alive())
+        co_return std::nullopt;
+    if (unknown) {
+        // Every answer was lost: the ticket may exist. Its request id tells, before a resend is offered.
+        std::optional<QString> found;
+        bool checked = false;
+        try {
+            found = co_await repository.findTicketByRequestId(requestId);
+            checked = true;
+        } catch (const std::exception &) {
+        }
+        if (!guard.alive())
+            co_return std::nullopt;
+        if (found) {
+            m_creationId.confirm();
+            co_return *found;
+        }
+        if (!checked)
+            refusal = mayHaveBeenSentText;
+    }
+    m_creationRefusal = refusal;
     co_return std::nullopt;
 }
 

@@ -3,7 +3,7 @@
 #include "core/commerce/app_contact_settings.h"
 #include "core/commerce/app_contact_settings_repository.h"
 #include "features/support/data/support_ticket_repository.h"
-#include "features/support/domain/creation_request_id.h"
+#include "platform/backend/creation_request_id.h"
 #include "features/support/domain/support_ticket.h"
 
 #include <QCoroTask>
@@ -38,7 +38,8 @@ public:
     // The new ticket's number (empty when the backend named none), or nothing when the ticket was not created.
     QCoro::Task<std::optional<QString>> createTicket(QString subject, QString category, QString description);
     // Why the last creation was refused, in the backend's words, when the user can act on it (too many tickets
-    // in a short time); empty otherwise.
+    // in a short time), or that it may have been sent (every answer was lost and the check for it failed too, so
+    // sending again is the safe way to find out); empty otherwise.
     const QString &creationRefusal() const { return m_creationRefusal; }
 
 Q_SIGNALS:

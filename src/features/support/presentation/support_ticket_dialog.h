@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/support/domain/creation_request_id.h"
+#include "platform/backend/creation_request_id.h"
 #include "features/support/domain/support_ticket.h"
 #include "features/support/domain/support_ticket_message.h"
 
