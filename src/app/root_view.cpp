@@ -88,13 +88,12 @@ QCoro::Task<> RootView::runUpdateCheckLater()
 {
     const QPointer<RootView> self(this);
     co_await m_timerClock.sleep(updateCheckDelay);
-    if (!self || !isVisible())
+    if (!self || !isVisible() || !m_navigator->currentPage())
         co_return;
-    QWidget *context = m_navigator->currentPage();
-    if (!context)
-        co_return;
+    // Over the window, not over the page shown now: pages replace themselves (sign-in, access check, home) while
+    // the check runs and while its dialog is open.
     const UpdateCheck check = m_updateCheck;
-    co_await check(context);
+    co_await check(window());
 }
 
 #include "moc_root_view.cpp"

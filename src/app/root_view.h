@@ -14,7 +14,8 @@ struct AuthStateEvent;
 
 // The application window's root: it holds the root navigator and the theme transition, shows the first screen that
 // AuthGate chooses, keeps the theme and the sound settings on the signed-in user (an authentication change never
-// navigates: the screens do that), and starts the automatic update check once, shortly after the first frame.
+// navigates: the screens do that), and starts the automatic update check once, shortly after the first frame, over
+// the window.
 class RootView : public QWidget
 {
     Q_OBJECT

@@ -4,14 +4,23 @@
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "features/games/presentation/projector/honeycomb_projector_app.h"
 #include "features/games/presentation/projector/honeycomb_projector_role.h"
+#include "features/updates/data/update_preferences_store.h"
+#include "features/updates/data/update_service.h"
+#include "features/updates/presentation/update_auto_check_coordinator.h"
+#include "features/updates/update_test_manifests.h"
+#include "platform/async/detach.h"
 #include "platform/async/manual_timer_clock.h"
+#include "platform/async/pending_result.h"
 #include "platform/backend/backend_client.h"
 #include "platform/windows/multi_window_host.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "support/screen_test_fixture.h"
+#include "support/scripted_tls_server.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
+#include "support/test_environment.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
@@ -49,6 +58,14 @@ QCoro::Task<> nothingToDo()
     co_return;
 }
 
+// The automatic check, started once the test lets it: pages may change in between, as they do at start.
+QCoro::Task<> checkWhenReleased(PendingResult<bool> released, UpdateAutoCheckCoordinator &coordinator,
+                                QPointer<QWidget> context)
+{
+    co_await released;
+    co_await coordinator.run(context);
+}
+
 } // namespace
 
 class AppStartupTest : public QObject
@@ -72,6 +89,7 @@ private Q_SLOTS:
     void noUpdateCheckOnceTheRootIsGoneOrHidden_data();
     void noUpdateCheckOnceTheRootIsGoneOrHidden();
     void aFailingUpdateCheckIsLoggedAndTheWindowCarriesOn();
+    void pagesChangingDuringTheUpdateCheckKeepItsOffer();
 
 private:
     void useStandIns(AppServices &services);
@@ -273,7 +291,8 @@ void AppStartupTest::theUpdateCheckRunsOnceFourSecondsAfterTheFirstFrame()
     QCOMPARE(runs, 0);
     m_clock->advance(std::chrono::milliseconds(1));
     QTRY_COMPARE(runs, 1);
-    QCOMPARE(context, root->navigator()->currentPage());
+    // Over the window, whatever page it shows.
+    QCOMPARE(context, root.get());
 
     root->update();
     QVERIFY(QTest::qWaitForWindowExposed(root.get()));
@@ -329,6 +348,55 @@ void AppStartupTest::aFailingUpdateCheckIsLoggedAndTheWindowCarriesOn()
     QTRY_COMPARE(runs, 1);
     QCOMPARE(root->navigator()->currentPage(), page);
     QVERIFY(root->isVisible());
+}
+
+void AppStartupTest::pagesChangingDuringTheUpdateCheckKeepItsOffer()
+{
+    using namespace UpdateTestManifests;
+    const QString manifestPath = u"/app-updates/latest.json"_s;
+    ScriptedTlsServer server(TestEnvironment::fromProcess());
+    QVERIFY2(server.isListening(), qPrintable(server.problem()));
+    ManifestFields fields;
+    fields.packageUrl = server.url(u"/app-updates/zelvora_62.zip"_s);
+    fields.sha256 = sha256Hex("package");
+    server.serve(manifestPath, ScriptedReply::ok(manifestText(fields)));
+
+    AppServices &services = m_app->services();
+    UpdateAutoCheckCoordinator coordinator(services.preferences(), services.updateDialogOpener(), [&server] {
+        return std::make_unique<UpdateService>(server.url(u"/app-updates/latest.json"_s),
+                                               server.certificateAuthorities());
+    });
+    QPointer<QWidget> dialogOwner;
+    m_app->dialogs().setDialogHandler([&](QDialog *dialog) {
+        dialogOwner = dialog->parentWidget();
+        return int(QDialog::Rejected);
+    });
+
+    std::unique_ptr<RootView> root(startApplication(*m_app));
+    const PendingResult<bool> released;
+    QPointer<QWidget> handedContext;
+    root->setUpdateCheck([&](QWidget *context) {
+        handedContext = context;
+        return checkWhenReleased(released, coordinator, context);
+    });
+    root->resize(1366, 768);
+    root->show();
+    QTRY_VERIFY(root->hasPaintedFirstFrame());
+    const QPointer<QWidget> firstPage = root->navigator()->currentPage();
+    m_clock->advance(RootView::updateCheckDelay);
+    QTRY_VERIFY(handedContext);
+
+    // The sign-in page hands over to another while the check runs.
+    detach(root->navigator(), root->navigator()->replaceAll(namedPage(accessCheckName)));
+    QTRY_VERIFY(!firstPage);
+    released.complete(true);
+    QTRY_COMPARE(m_app->dialogs().openedDialogs(), 1);
+    QTRY_VERIFY(!coordinator.isRunning());
+    QCOMPARE(dialogOwner.data(), root->window());
+    QVERIFY(coordinator.hasShownDialog());
+    QCOMPARE(server.requestCount(manifestPath), 1);
+    // The offer was shown, so it counts as the check of these 12 hours.
+    QVERIFY(awaitTask(UpdatePreferencesStore(services.preferences()).lastCheckAt()).has_value());
 }
 
 QTEST_MAIN(AppStartupTest)

@@ -29,6 +29,20 @@ QWidget *namedPage(const QString &name)
     return page;
 }
 
+void fill(QWidget *page, const QColor &colour)
+{
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, colour);
+    page->setPalette(palette);
+    page->setAutoFillBackground(true);
+}
+
+// The middle of the stack as the window would show it.
+QColor shownColour(QStackedWidget *stack)
+{
+    return stack->grab().toImage().pixelColor(stack->width() / 2, stack->height() / 2);
+}
+
 } // namespace
 
 class NavigatorTest : public QObject
@@ -251,6 +265,40 @@ private Q_SLOTS:
         QVERIFY(!m_navigator->fadingPicture());
         m_navigator->pop();
         awaitTask(std::move(again));
+    }
+
+    // What the window shows while a page comes and goes: the picture of the page that was shown lies over the new
+    // page, so halfway through the two are blended; a picture under the new page would show a cut.
+    void halfwayThroughAChangeBothPagesShow()
+    {
+        ManualTimerClock clock;
+        m_navigator->setClock(&clock);
+        const auto noClock = qScopeGuard([this] { m_navigator->setClock(nullptr); });
+        m_stack->resize(200, 120);
+        m_stack->show();
+        fill(m_navigator->currentPage(), Qt::red);
+        QCOMPARE(shownColour(m_stack), QColor(Qt::red));
+
+        QWidget *page = namedPage(u"game"_s);
+        fill(page, Qt::blue);
+        Navigator::setTransition(page, {std::chrono::milliseconds(420), std::chrono::milliseconds(300)});
+        QCoro::Task<QVariant> closed = m_navigator->push(page);
+        QCOMPARE(shownColour(m_stack), QColor(Qt::red));
+        clock.advance(std::chrono::milliseconds(208));
+        QColor halfway = shownColour(m_stack);
+        QVERIFY2(halfway.red() > 90 && halfway.red() < 165 && halfway.blue() > 90 && halfway.blue() < 165,
+                 qPrintable(halfway.name()));
+        clock.advance(std::chrono::milliseconds(420));
+        QCOMPARE(shownColour(m_stack), QColor(Qt::blue));
+
+        m_navigator->pop();
+        clock.advance(std::chrono::milliseconds(144));
+        halfway = shownColour(m_stack);
+        QVERIFY2(halfway.red() > 90 && halfway.red() < 165 && halfway.blue() > 90 && halfway.blue() < 165,
+                 qPrintable(halfway.name()));
+        clock.advance(std::chrono::milliseconds(300));
+        QCOMPARE(shownColour(m_stack), QColor(Qt::red));
+        awaitTask(std::move(closed));
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <stdexcept>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -24,7 +25,8 @@ HoldingProxy::HoldingProxy(QUrl upstream, QObject *parent)
     : QTcpServer(parent)
     , m_upstream(std::move(upstream))
 {
-    listen(QHostAddress::LocalHost, 0);
+    if (!listen(QHostAddress::LocalHost, 0))
+        throw std::runtime_error("the holding proxy could not listen: " + errorString().toStdString());
     connect(this, &QTcpServer::newConnection, this, &HoldingProxy::accept);
 }
 

@@ -21,6 +21,8 @@ class HoldingProxy : public QTcpServer
     Q_OBJECT
 
 public:
+    // Listening when constructed, on the thread that made it (it has no thread of its own); throws
+    // std::runtime_error when it cannot listen.
     explicit HoldingProxy(QUrl upstream, QObject *parent = nullptr);
     ~HoldingProxy() override;
 

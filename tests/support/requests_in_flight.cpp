@@ -25,3 +25,11 @@ void abortRequestsInFlight(BackendClient &client)
         QCoreApplication::sendPostedEvents();
     }
 }
+
+int requestsRunning(BackendClient &client)
+{
+    int running = 0;
+    for (const QNetworkReply *reply : client.findChildren<QNetworkReply *>())
+        running += reply->isFinished() ? 0 : 1;
+    return running;
+}

@@ -7,3 +7,6 @@ class BackendClient;
 // aborted here, while the stores and screens they report to still stand or have already gone through their guards,
 // they end on the ordinary failure path.
 void abortRequestsInFlight(BackendClient &client);
+
+// How many of the client's requests have not finished yet.
+int requestsRunning(BackendClient &client);

@@ -3,6 +3,7 @@
 #include "support/test_backend.h"
 #include "support/test_environment.h"
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -31,8 +32,10 @@ SecondGateway::SecondGateway(const TestEnvironment &environment, const QStringLi
 
     static const QRegularExpression listening(uR"(listening on ([0-9.]+):(\d+))"_s);
     QByteArray output;
-    while (m_process.state() == QProcess::Running) {
-        if (!m_process.canReadLine() && !m_process.waitForReadyRead(15'000))
+    // One deadline for the whole start: a gateway that keeps talking without ever listening must not hold the test.
+    const QDeadlineTimer deadline(30'000);
+    while (m_process.state() == QProcess::Running && !deadline.hasExpired()) {
+        if (!m_process.canReadLine() && !m_process.waitForReadyRead(int(deadline.remainingTime())))
             break;
         while (m_process.canReadLine()) {
             const QByteArray line = m_process.readLine();

@@ -2,12 +2,15 @@
 
 #include <QHostAddress>
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 SilentServer::SilentServer(QObject *parent)
     : QTcpServer(parent)
 {
-    listen(QHostAddress::LocalHost, 0);
+    if (!listen(QHostAddress::LocalHost, 0))
+        throw std::runtime_error("the silent server could not listen: " + errorString().toStdString());
     connect(this, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = nextPendingConnection())
             m_connections.append(socket); // kept open, never written to

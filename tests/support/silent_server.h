@@ -11,6 +11,8 @@ class SilentServer : public QTcpServer
     Q_OBJECT
 
 public:
+    // Listening when constructed, on the thread that made it (it has no thread of its own); throws
+    // std::runtime_error when it cannot listen.
     explicit SilentServer(QObject *parent = nullptr);
     ~SilentServer() override;
 

@@ -27,7 +27,12 @@ TestDatabase::TestDatabase(const QString &connectionUrl)
 {
     if (connectionUrl.isEmpty())
         throw std::runtime_error("ZELVORA_TEST_DB_URL is not set: run through ./dev test");
-    m_connection->handle = PQconnectdb(connectionUrl.toUtf8().constData());
+    // Deadlines of its own, so a database that does not answer (or a statement stuck behind a lock) fails the test
+    // with its reason instead of holding it to CTest's limit; settings in the connection string win.
+    const QByteArray url = connectionUrl.toUtf8();
+    const char *const keywords[] = {"connect_timeout", "options", "dbname", nullptr};
+    const char *const values[] = {"10", "-c statement_timeout=120000", url.constData(), nullptr};
+    m_connection->handle = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(m_connection->handle) != CONNECTION_OK) {
         const std::runtime_error error = failure(m_connection->handle, "connecting to the test database failed");
         PQfinish(m_connection->handle);

@@ -2,12 +2,15 @@
 
 #include <QHostAddress>
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 TricklingServer::TricklingServer(QObject *parent)
     : QTcpServer(parent)
 {
-    listen(QHostAddress::LocalHost, 0);
+    if (!listen(QHostAddress::LocalHost, 0))
+        throw std::runtime_error("the trickling server could not listen: " + errorString().toStdString());
     connect(this, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = nextPendingConnection()) {
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000000\r\n\r\n");

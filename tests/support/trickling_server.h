@@ -14,6 +14,8 @@ class TricklingServer : public QTcpServer
     Q_OBJECT
 
 public:
+    // Listening when constructed, on the thread that made it (it has no thread of its own); throws
+    // std::runtime_error when it cannot listen.
     explicit TricklingServer(QObject *parent = nullptr);
     ~TricklingServer() override;
 

@@ -11,10 +11,23 @@ AcademicTermService::AcademicTermService(BackendClient &backend)
 {
 }
 
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<std::optional<AcademicTermSyncResult>> syncCurrentUser(BackendClient &backend)
+{
+    const QJsonValue result = co_await backend.rpc(u"sync_my_academic_term"_s);
+    co_return AcademicTermService::resultFromJson(result);
+}
+
+} // namespace run
+} // namespace
+
 QCoro::Task<std::optional<AcademicTermSyncResult>> AcademicTermService::syncCurrentUser()
 {
-    const QJsonValue result = co_await m_backend.rpc(u"sync_my_academic_term"_s);
-    co_return resultFromJson(result);
+    return run::syncCurrentUser(m_backend);
 }
 
 std::optional<AcademicTermSyncResult> AcademicTermService::resultFromJson(const QJsonValue &result)

@@ -23,9 +23,13 @@ AdminAccessRepository::AdminAccessRepository(BackendClient &backend)
 {
 }
 
-QCoro::Task<AdminAccessSnapshot> AdminAccessRepository::getCurrentAccess()
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<AdminAccessSnapshot> getCurrentAccess(BackendClient &backend)
 {
-    BackendClient &backend = m_backend;    // the process-wide client outlives this repository
     const std::optional<AuthUser> user = backend.currentUser();
     if (!user)
         co_return AdminAccessSnapshot();
@@ -73,4 +77,12 @@ QCoro::Task<AdminAccessSnapshot> AdminAccessRepository::getCurrentAccess()
     snapshot.email = user->email;
     snapshot.fullName = fullName;
     co_return snapshot;
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<AdminAccessSnapshot> AdminAccessRepository::getCurrentAccess()
+{
+    return run::getCurrentAccess(m_backend);
 }

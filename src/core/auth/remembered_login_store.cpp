@@ -9,26 +9,46 @@ RememberedLoginStore::RememberedLoginStore(PreferencesStore &preferences, Secure
 {
 }
 
-QCoro::Task<std::optional<RememberedLoginStore::RememberedLogin>> RememberedLoginStore::load()
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<std::optional<RememberedLoginStore::RememberedLogin>> load(PreferencesStore &preferences,
+                                                                       SecureStore &secureStore)
 {
-    if (!m_preferences.value<bool>(rememberMeKey, false))
+    if (!preferences.value<bool>(RememberedLoginStore::rememberMeKey, false))
         co_return std::nullopt;
-    RememberedLogin login;
-    login.email = m_preferences.value<QString>(emailKey, QString());
-    const std::optional<QString> password = co_await m_secureStore.read(passwordKey);
+    RememberedLoginStore::RememberedLogin login;
+    login.email = preferences.value<QString>(RememberedLoginStore::emailKey, QString());
+    const std::optional<QString> password = co_await secureStore.read(RememberedLoginStore::passwordKey);
     login.password = password.value_or(QString());
     co_return login;
 }
 
-QCoro::Task<> RememberedLoginStore::save(bool remember, QString email, QString password)
+QCoro::Task<> save(PreferencesStore &preferences, SecureStore &secureStore, bool remember, QString email,
+                   QString password)
 {
     if (remember) {
-        m_preferences.setValue<bool>(rememberMeKey, true);
-        m_preferences.setValue<QString>(emailKey, email);
-        co_await m_secureStore.write(passwordKey, password);
+        preferences.setValue<bool>(RememberedLoginStore::rememberMeKey, true);
+        preferences.setValue<QString>(RememberedLoginStore::emailKey, email);
+        co_await secureStore.write(RememberedLoginStore::passwordKey, password);
     } else {
-        m_preferences.setValue<bool>(rememberMeKey, false);
-        m_preferences.remove(emailKey);
-        co_await m_secureStore.remove(passwordKey);
+        preferences.setValue<bool>(RememberedLoginStore::rememberMeKey, false);
+        preferences.remove(RememberedLoginStore::emailKey);
+        co_await secureStore.remove(RememberedLoginStore::passwordKey);
     }
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<std::optional<RememberedLoginStore::RememberedLogin>> RememberedLoginStore::load()
+{
+    return run::load(m_preferences, m_secureStore);
+}
+
+QCoro::Task<> RememberedLoginStore::save(bool remember, QString email, QString password)
+{
+    return run::save(m_preferences, m_secureStore, remember, std::move(email), std::move(password));
 }

@@ -157,13 +157,14 @@ UserBackupService::UserBackupService(BackendClient &backend, AppFolders folders,
 {
 }
 
-QCoro::Task<UserBackupResult> UserBackupService::createBackup(UserBackupSettings settings)
-{
-    // The steps below use copies only: the backend client outlives any caller, this service may not.
-    BackendClient &backend = m_backend;
-    const AppFolders folders = m_folders;
-    const Clock clock = m_clock;
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
 
+QCoro::Task<UserBackupResult> createBackup(BackendClient &backend, Clock clock, AppFolders folders,
+                                           UserBackupSettings settings)
+{
     const std::optional<AuthUser> user = backend.currentUser();
     if (!user || user->id.isEmpty())
         throw AppError(u"لم يتم العثور على المستخدم الحالي"_s);
@@ -196,4 +197,12 @@ QCoro::Task<UserBackupResult> UserBackupService::createBackup(UserBackupSettings
     writeAtomically(path, backupDocument(takenAt, userId, settings.includeQuestionCards, questions, cards, entries));
 
     co_return UserBackupResult{path, int(questions.size()), int(cards.size())};
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<UserBackupResult> UserBackupService::createBackup(UserBackupSettings settings)
+{
+    return run::createBackup(m_backend, m_clock, m_folders, std::move(settings));
 }

@@ -25,9 +25,13 @@ UserBackupSettingsStore::UserBackupSettingsStore(PreferencesStore &preferences)
 {
 }
 
-QCoro::Task<UserBackupSettings> UserBackupSettingsStore::loadForUser(QString userId)
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<UserBackupSettings> loadForUser(PreferencesStore &preferences, QString userId)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     UserBackupSettings settings;
     settings.autoBackupBeforeImport = preferences.value(autoBeforeImportKey.forUser(userId));
@@ -38,9 +42,8 @@ QCoro::Task<UserBackupSettings> UserBackupSettingsStore::loadForUser(QString use
     co_return settings;
 }
 
-QCoro::Task<> UserBackupSettingsStore::saveForUser(QString userId, UserBackupSettings settings)
+QCoro::Task<> saveForUser(PreferencesStore &preferences, QString userId, UserBackupSettings settings)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     preferences.setValue(autoBeforeImportKey.forUser(userId), settings.autoBackupBeforeImport);
     preferences.setValue(includeQuestionCardsKey.forUser(userId), settings.includeQuestionCards);
@@ -52,13 +55,30 @@ QCoro::Task<> UserBackupSettingsStore::saveForUser(QString userId, UserBackupSet
     preferences.setOrRemove(lastBackupAtKey.forUser(userId), lastBackupAt);
 }
 
-QCoro::Task<> UserBackupSettingsStore::restoreDefaultsForUser(QString userId)
+QCoro::Task<> restoreDefaultsForUser(PreferencesStore &preferences, QString userId)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     preferences.remove(autoBeforeImportKey.forUser(userId));
     preferences.remove(includeQuestionCardsKey.forUser(userId));
     preferences.remove(backupDirectoryKey.forUser(userId));
     preferences.remove(lastBackupPathKey.forUser(userId));
     preferences.remove(lastBackupAtKey.forUser(userId));
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<UserBackupSettings> UserBackupSettingsStore::loadForUser(QString userId)
+{
+    return run::loadForUser(m_preferences, std::move(userId));
+}
+
+QCoro::Task<> UserBackupSettingsStore::saveForUser(QString userId, UserBackupSettings settings)
+{
+    return run::saveForUser(m_preferences, std::move(userId), std::move(settings));
+}
+
+QCoro::Task<> UserBackupSettingsStore::restoreDefaultsForUser(QString userId)
+{
+    return run::restoreDefaultsForUser(m_preferences, std::move(userId));
 }

@@ -11,13 +11,26 @@ AppContactSettingsRepository::AppContactSettingsRepository(BackendClient &backen
 {
 }
 
-QCoro::Task<AppContactSettings> AppContactSettingsRepository::getSettings()
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<AppContactSettings> getSettings(BackendClient &backend)
 {
-    const QJsonValue result = co_await m_backend.rpc(u"get_app_contact_settings"_s);
+    const QJsonValue result = co_await backend.rpc(u"get_app_contact_settings"_s);
     const std::optional<QJsonObject> row = RpcResult::firstRecord(result);
     if (!row)
         co_return AppContactSettings::defaults();
-    co_return fromRow(*row);
+    co_return AppContactSettingsRepository::fromRow(*row);
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<AppContactSettings> AppContactSettingsRepository::getSettings()
+{
+    return run::getSettings(m_backend);
 }
 
 AppContactSettings AppContactSettingsRepository::fromRow(const QJsonObject &row)

@@ -71,10 +71,23 @@ CurrentLegalDocuments LegalDocumentsRepository::currentFrom(const QJsonArray &ro
     return {*privacyPolicy, *termsConditions};
 }
 
-QCoro::Task<CurrentLegalDocuments> LegalDocumentsRepository::loadCurrent()
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<CurrentLegalDocuments> loadCurrent(BackendClient &backend)
 {
     RestQuery query(u"legal_documents"_s);
     query.select(u"id,document_type,version,title_ar,content_ar,effective_on,created_at"_s).eq(u"is_active"_s, true);
-    const QJsonArray rows = co_await m_backend.select(std::move(query));
-    co_return currentFrom(rows);
+    const QJsonArray rows = co_await backend.select(std::move(query));
+    co_return LegalDocumentsRepository::currentFrom(rows);
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<CurrentLegalDocuments> LegalDocumentsRepository::loadCurrent()
+{
+    return run::loadCurrent(m_backend);
 }

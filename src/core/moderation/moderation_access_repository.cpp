@@ -14,10 +14,14 @@ ModerationAccessRepository::ModerationAccessRepository(BackendClient &backend)
 {
 }
 
-QCoro::Task<ModerationAccessSnapshot> ModerationAccessRepository::getCurrentAccess()
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<ModerationAccessSnapshot> getCurrentAccess(AdminAccessRepository adminAccess, BackendClient &backend)
 {
-    BackendClient &backend = m_backend;    // the process-wide client outlives this repository
-    const AdminAccessSnapshot admin = co_await m_adminAccess.getCurrentAccess();
+    const AdminAccessSnapshot admin = co_await adminAccess.getCurrentAccess();
     if (admin.isAdmin)
         co_return ModerationAccessSnapshot{true, admin.isSuperAdmin, false, admin.userId};
 
@@ -37,9 +41,8 @@ QCoro::Task<ModerationAccessSnapshot> ModerationAccessRepository::getCurrentAcce
     co_return ModerationAccessSnapshot{false, false, isModerator, user->id};
 }
 
-QCoro::Task<bool> ModerationAccessRepository::canReviewAnyQuestions()
+QCoro::Task<bool> canReviewAnyQuestions(BackendClient &backend)
 {
-    BackendClient &backend = m_backend;    // the process-wide client outlives this repository
     std::optional<bool> answer;
     try {
         const QJsonValue result = co_await backend.rpc(u"can_review_any_questions"_s);
@@ -53,4 +56,17 @@ QCoro::Task<bool> ModerationAccessRepository::canReviewAnyQuestions()
     ModerationAccessRepository repository(backend);
     const ModerationAccessSnapshot access = co_await repository.getCurrentAccess();
     co_return access.isAdmin || access.isModerator;
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<ModerationAccessSnapshot> ModerationAccessRepository::getCurrentAccess()
+{
+    return run::getCurrentAccess(m_adminAccess, m_backend);
+}
+
+QCoro::Task<bool> ModerationAccessRepository::canReviewAnyQuestions()
+{
+    return run::canReviewAnyQuestions(m_backend);
 }

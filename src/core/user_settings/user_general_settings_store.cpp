@@ -20,9 +20,13 @@ UserGeneralSettingsStore::UserGeneralSettingsStore(PreferencesStore &preferences
 {
 }
 
-QCoro::Task<UserGeneralSettings> UserGeneralSettingsStore::loadForUser(QString userId)
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<UserGeneralSettings> loadForUser(PreferencesStore &preferences, QString userId)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     UserGeneralSettings settings;
     settings.showHijriDate = preferences.value(showHijriDateKey.forUser(userId));
@@ -31,20 +35,36 @@ QCoro::Task<UserGeneralSettings> UserGeneralSettingsStore::loadForUser(QString u
     co_return settings;
 }
 
-QCoro::Task<> UserGeneralSettingsStore::saveForUser(QString userId, UserGeneralSettings settings)
+QCoro::Task<> saveForUser(PreferencesStore &preferences, QString userId, UserGeneralSettings settings)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     preferences.setValue(showHijriDateKey.forUser(userId), settings.showHijriDate);
     preferences.setValue(showGregorianDateKey.forUser(userId), settings.showGregorianDate);
     preferences.setValue(showClockKey.forUser(userId), settings.showClock);
 }
 
-QCoro::Task<> UserGeneralSettingsStore::restoreDefaultsForUser(QString userId)
+QCoro::Task<> restoreDefaultsForUser(PreferencesStore &preferences, QString userId)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     preferences.remove(showHijriDateKey.forUser(userId));
     preferences.remove(showGregorianDateKey.forUser(userId));
     preferences.remove(showClockKey.forUser(userId));
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<UserGeneralSettings> UserGeneralSettingsStore::loadForUser(QString userId)
+{
+    return run::loadForUser(m_preferences, std::move(userId));
+}
+
+QCoro::Task<> UserGeneralSettingsStore::saveForUser(QString userId, UserGeneralSettings settings)
+{
+    return run::saveForUser(m_preferences, std::move(userId), std::move(settings));
+}
+
+QCoro::Task<> UserGeneralSettingsStore::restoreDefaultsForUser(QString userId)
+{
+    return run::restoreDefaultsForUser(m_preferences, std::move(userId));
 }

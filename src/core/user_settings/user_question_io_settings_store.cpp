@@ -20,9 +20,13 @@ UserQuestionIoSettingsStore::UserQuestionIoSettingsStore(PreferencesStore &prefe
 {
 }
 
-QCoro::Task<UserQuestionIoSettings> UserQuestionIoSettingsStore::loadForUser(QString userId)
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<UserQuestionIoSettings> loadForUser(PreferencesStore &preferences, QString userId)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     UserQuestionIoSettings settings;
     settings.duplicatePolicy = duplicateQuestionPolicyFromName(preferences.value(duplicatePolicyKey.forUser(userId)));
@@ -30,18 +34,34 @@ QCoro::Task<UserQuestionIoSettings> UserQuestionIoSettingsStore::loadForUser(QSt
     co_return settings;
 }
 
-QCoro::Task<> UserQuestionIoSettingsStore::saveForUser(QString userId, UserQuestionIoSettings settings)
+QCoro::Task<> saveForUser(PreferencesStore &preferences, QString userId, UserQuestionIoSettings settings)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     preferences.setValue(duplicatePolicyKey.forUser(userId), duplicateQuestionPolicyName(settings.duplicatePolicy));
     preferences.setValue(exportDirectoryKey.forUser(userId), settings.exportDirectory.trimmed());
 }
 
-QCoro::Task<> UserQuestionIoSettingsStore::restoreDefaultsForUser(QString userId)
+QCoro::Task<> restoreDefaultsForUser(PreferencesStore &preferences, QString userId)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     preferences.remove(duplicatePolicyKey.forUser(userId));
     preferences.remove(exportDirectoryKey.forUser(userId));
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<UserQuestionIoSettings> UserQuestionIoSettingsStore::loadForUser(QString userId)
+{
+    return run::loadForUser(m_preferences, std::move(userId));
+}
+
+QCoro::Task<> UserQuestionIoSettingsStore::saveForUser(QString userId, UserQuestionIoSettings settings)
+{
+    return run::saveForUser(m_preferences, std::move(userId), std::move(settings));
+}
+
+QCoro::Task<> UserQuestionIoSettingsStore::restoreDefaultsForUser(QString userId)
+{
+    return run::restoreDefaultsForUser(m_preferences, std::move(userId));
 }

@@ -26,9 +26,13 @@ UserSoundSettingsStore::UserSoundSettingsStore(PreferencesStore &preferences)
 {
 }
 
-QCoro::Task<UserSoundSettings> UserSoundSettingsStore::loadForUser(QString userId)
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<UserSoundSettings> loadForUser(PreferencesStore &preferences, QString userId)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     UserSoundSettings settings;
     settings.enabled = preferences.value(enabledKey.forUser(userId));
@@ -37,9 +41,8 @@ QCoro::Task<UserSoundSettings> UserSoundSettingsStore::loadForUser(QString userI
     co_return settings;
 }
 
-QCoro::Task<> UserSoundSettingsStore::saveForUser(QString userId, UserSoundSettings settings)
+QCoro::Task<> saveForUser(PreferencesStore &preferences, QString userId, UserSoundSettings settings)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     preferences.setValue(enabledKey.forUser(userId), settings.enabled);
     preferences.setValue(effectsVolumeKey.forUser(userId),
@@ -48,11 +51,28 @@ QCoro::Task<> UserSoundSettingsStore::saveForUser(QString userId, UserSoundSetti
                          normalizedSoundVolume(settings.timerVolume, timerVolumeKey.fallback));
 }
 
-QCoro::Task<> UserSoundSettingsStore::restoreDefaultsForUser(QString userId)
+QCoro::Task<> restoreDefaultsForUser(PreferencesStore &preferences, QString userId)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     preferences.remove(enabledKey.forUser(userId));
     preferences.remove(effectsVolumeKey.forUser(userId));
     preferences.remove(timerVolumeKey.forUser(userId));
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<UserSoundSettings> UserSoundSettingsStore::loadForUser(QString userId)
+{
+    return run::loadForUser(m_preferences, std::move(userId));
+}
+
+QCoro::Task<> UserSoundSettingsStore::saveForUser(QString userId, UserSoundSettings settings)
+{
+    return run::saveForUser(m_preferences, std::move(userId), std::move(settings));
+}
+
+QCoro::Task<> UserSoundSettingsStore::restoreDefaultsForUser(QString userId)
+{
+    return run::restoreDefaultsForUser(m_preferences, std::move(userId));
 }

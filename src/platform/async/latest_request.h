@@ -6,13 +6,8 @@
 
 // "Latest wins" for flows that a newer one can overtake: filters typed quickly start several loads and only the last
 // may show its answer; a token refresh must not adopt an answer for a session that was replaced meanwhile. The owner
-// keeps one LatestRequest per purpose; a flow takes a ticket as it starts and, after every awaited step, goes on only
-// while its ticket is still current:
-//
-//   const RequestTicket ticket = m_loads.next();
-//   const QList<Question> questions = co_await m_repository.getQuestions(query);
-//   if (!self || !ticket.isCurrent())
-//       co_return;   // the page is gone, or a newer load owns it now
+// keeps one LatestRequest per purpose; a flow takes a ticket as it starts, into its FlowGuard (flow_guard.h), and
+// after every awaited step goes on only while its ticket is still current.
 //
 // A ticket outlives its owner safely: once the LatestRequest is destroyed no ticket of it is current.
 class RequestTicket

@@ -72,7 +72,7 @@ void QuestionReviewControllerTest::loadsCountsAndFiltersTheQueue()
     QCOMPARE(controller->countText(), u"المعروض 3 من 4"_s);
 
     QSignalSpy changed(controller.get(), &QuestionReviewController::changed);
-    const quint64 version = controller->reportsVersion();
+    QSignalSpy lists(controller.get(), &QuestionReviewController::listChanged);
     controller->setSearch(u"  مصحح "_s); // the proposed text, which the card shows
     QCOMPARE(changed.size(), 1);
     QCOMPARE(controller->passing().size(), 1);
@@ -83,7 +83,7 @@ void QuestionReviewControllerTest::loadsCountsAndFiltersTheQueue()
     controller->setStatusFilter(u"open"_s);
     controller->setSubjectFilter(m_fixture->scope.subject);
     QCOMPARE(controller->passing().size(), 3);
-    QCOMPARE(controller->reportsVersion(), version); // filtering reads no new list
+    QCOMPARE(lists.size(), 0); // filtering reads no new list
 }
 
 void QuestionReviewControllerTest::aReloadWithoutTheChosenSubjectShowsAllSubjects()
@@ -124,14 +124,14 @@ void QuestionReviewControllerTest::aDecisionReloadsAndSaysSo()
     const QString reportId = m_fixture->fileReports({u"سؤال"_s}, u"awaiting_review"_s).first();
     const auto controller = controllerFor(m_fixture->moderator);
     awaitTask(controller->load());
-    const quint64 version = controller->reportsVersion();
+    QSignalSpy lists(controller.get(), &QuestionReviewController::listChanged);
     QSignalSpy messages(controller.get(), &QuestionReviewController::message);
 
     awaitTask(controller->review(reportId, ReviewDecision::approveCorrection, QString()));
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().first().toString(), u"تم حفظ قرار المراجعة"_s);
     QVERIFY(!controller->isBusy());
-    QCOMPARE(controller->reportsVersion(), version + 1);
+    QCOMPARE(lists.size(), 1);
     QCOMPARE(controller->reports().first().status, u"resolved"_s);
     QVERIFY(controller->passing().isEmpty()); // closed now, so gone from the open reports
     QCOMPARE(controller->counters().closed, 1);
@@ -142,14 +142,14 @@ void QuestionReviewControllerTest::aRefusedDecisionSaysWhyAndDoesNotReload()
     const QString reportId = m_fixture->fileReports({u"سؤال"_s}, u"resolved"_s).first();
     const auto controller = controllerFor(m_fixture->moderator);
     awaitTask(controller->load());
-    const quint64 version = controller->reportsVersion();
+    QSignalSpy lists(controller.get(), &QuestionReviewController::listChanged);
     QSignalSpy messages(controller.get(), &QuestionReviewController::message);
 
     awaitTask(controller->review(reportId, ReviewDecision::dismissReport, u"سبب"_s));
     QCOMPARE(messages.size(), 1);
     const QString shown = messages.first().first().toString();
     QVERIFY2(shown.startsWith(u"تعذر تنفيذ قرار المراجعة: البلاغ مغلق"_s), qPrintable(shown));
-    QCOMPARE(controller->reportsVersion(), version);
+    QCOMPARE(lists.size(), 0);
     QVERIFY(!controller->isBusy());
 }
 
@@ -203,12 +203,12 @@ void QuestionReviewControllerTest::messagesAndHistory()
     const QString reportId = m_fixture->fileReports({u"سؤال"_s}).first();
     const auto controller = controllerFor(m_fixture->moderator);
     awaitTask(controller->load());
-    const quint64 version = controller->reportsVersion();
+    QSignalSpy lists(controller.get(), &QuestionReviewController::listChanged);
     QSignalSpy messages(controller.get(), &QuestionReviewController::message);
 
     awaitTask(controller->sendMessage(reportId, u" شكرًا لملاحظتك "_s));
     QCOMPARE(messages.last().first().toString(), u"تم إرسال الرسالة"_s);
-    QCOMPARE(controller->reportsVersion(), version); // a message does not reload the queue
+    QCOMPARE(lists.size(), 0); // a message does not reload the queue
     awaitTask(controller->sendMessage(reportId, u"  "_s));
     QVERIFY(messages.last().first().toString().startsWith(u"تعذر إرسال الرسالة: "_s));
 

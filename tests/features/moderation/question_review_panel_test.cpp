@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -150,7 +151,7 @@ void QuestionReviewPanelTest::aDecisionReloadsAndShowsItsMessage()
     QWidget *card = m_panel->cardOf(reportId);
     QVERIFY(card);
     QVERIFY(card->findChild<QWidget *>(u"comparison"_s));
-    const quint64 version = m_panel->controller().reportsVersion();
+    QSignalSpy lists(&m_panel->controller(), &QuestionReviewController::listChanged);
 
     answerNotes({QString()}); // an approval may go without a note
     button(reportId, u"approveButton"_s)->click();
@@ -160,7 +161,7 @@ void QuestionReviewPanelTest::aDecisionReloadsAndShowsItsMessage()
     QVERIFY(!button(reportId, u"messageButton"_s)->isEnabled());
     QVERIFY(button(reportId, u"historyButton"_s)->isEnabled());
     QTRY_COMPARE(AppMessageBar::of(m_panel)->text(), u"تم حفظ قرار المراجعة"_s);
-    QCOMPARE(m_panel->controller().reportsVersion(), version + 1);
+    QCOMPARE(lists.size(), 1);
     QCOMPARE(m_fixture->status(reportId), u"resolved"_s);
     // Closed now, so gone from the open reports; the counters follow.
     QCOMPARE(labelIn(m_panel, u"emptyText"_s), u"لا توجد بلاغات ضمن نطاق صلاحيتك"_s);
@@ -216,13 +217,13 @@ void QuestionReviewPanelTest::aRefusedDecisionShowsWhyAndKeepsTheQueue()
     // Another reviewer closes it meanwhile.
     m_fixture->database.execute(
         u"UPDATE public.question_reports SET status = 'dismissed' WHERE id = '%1'"_s.arg(reportId));
-    const quint64 version = m_panel->controller().reportsVersion();
+    QSignalSpy lists(&m_panel->controller(), &QuestionReviewController::listChanged);
 
     answerNotes({u"سبب واضح"_s});
     button(reportId, u"dismissButton"_s)->click();
     QTRY_VERIFY(AppMessageBar::of(m_panel)->text().startsWith(u"تعذر تنفيذ قرار المراجعة: "_s));
     QCOMPARE(AppMessageBar::of(m_panel)->kind(), AppMessageBar::Kind::error);
-    QCOMPARE(m_panel->controller().reportsVersion(), version);
+    QCOMPARE(lists.size(), 0);
     QVERIFY(!m_panel->controller().isBusy());
     QVERIFY(button(reportId, u"dismissButton"_s)->isEnabled());
 }

@@ -4,6 +4,7 @@
 #include "features/question_cards/presentation/question_card_print_layout_dialog.h"
 #include "features/question_cards/presentation/question_card_review_page.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
+#include "features/question_cards/presentation/question_cards_error.h"
 #include "platform/async/detach.h"
 #include "print_probe.h"
 #include "question_cards_fixture.h"
@@ -82,6 +83,8 @@ private Q_SLOTS:
     void aDismissedLayoutPrintsNothing();
     void aPrinterThatCannotBeOpenedIsReported();
     void closingThePageWhileCapturingEndsTheRunSilently();
+    void everyEndOfARunGivesThePrintButtonBack_data();
+    void everyEndOfARunGivesThePrintButtonBack();
     void theListsReloadCannotChangeWhatThePageShows();
     void aReviewWalksTheCardToItsCompletion();
     void aReviewShowsEachAnswerAndMarksItsOptions();
@@ -357,6 +360,83 @@ void QuestionCardDetailsPagesTest::closingThePageWhileCapturingEndsTheRunSilentl
     QCOMPARE(m_app->dialogs().openedDialogs(), 1); // no print dialog
     QCOMPARE(m_app->navigator().currentPage(), m_base);
     QVERIFY(AppMessageBar::of(m_base)->text().isEmpty());
+}
+
+void QuestionCardDetailsPagesTest::everyEndOfARunGivesThePrintButtonBack_data()
+{
+    QTest::addColumn<bool>("covered"); // a page is opened over the details as the first slice is captured
+    QTest::addColumn<QString>("printDialog"); // print, cancel, fail
+    QTest::addColumn<bool>("layoutFails");
+    QTest::addColumn<QString>("message");
+
+    const QString failed = u"تعذر فتح الطباعة: Exception: لا تتوفر طابعة"_s;
+    QTest::newRow("covered/printed") << true << u"print"_s << false << QString();
+    QTest::newRow("covered/print dialog cancelled") << true << u"cancel"_s << false << QString();
+    QTest::newRow("covered/print dialog failed") << true << u"fail"_s << false << failed;
+    QTest::newRow("print dialog cancelled") << false << u"cancel"_s << false << QString();
+    QTest::newRow("layout choice failed") << false << u"print"_s << true << failed;
+}
+
+void QuestionCardDetailsPagesTest::everyEndOfARunGivesThePrintButtonBack()
+{
+    QFETCH(bool, covered);
+    QFETCH(QString, printDialog);
+    QFETCH(bool, layoutFails);
+    QFETCH(QString, message);
+
+    const QuestionCard card = seedCard(14);
+    const QString file = m_folder->filePath(u"card.pdf"_s);
+    QuestionCardDetailsPage *page = openDetails(card, false);
+    QTRY_VERIFY(!page->state().isLoading());
+    QWidget *cover = covered ? new QWidget : nullptr;
+    int printDialogs = 0;
+    m_app->dialogs().setDialogHandler([&, this](QDialog *dialog) {
+        if (qobject_cast<QuestionCardPrintLayoutDialog *>(dialog)) {
+            ++m_layoutDialogs;
+            if (layoutFails)
+                throw QuestionCardsError(u"لا تتوفر طابعة"_s);
+            // The teacher opens another page as the first slice is being captured.
+            if (covered)
+                QTimer::singleShot(0, &m_app->navigator(),
+                                   [this, cover] { detach(&m_app->navigator(), m_app->navigator().push(cover)); });
+            return 1;
+        }
+        auto *print = qobject_cast<QPrintDialog *>(dialog);
+        if (!print)
+            return int(QDialog::Rejected);
+        ++printDialogs;
+        if (printDialog == u"fail")
+            throw QuestionCardsError(u"لا تتوفر طابعة"_s);
+        if (printDialog == u"cancel")
+            return int(QDialog::Rejected);
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(file);
+        return int(QDialog::Accepted);
+    });
+
+    click(page, u"printButton"_s);
+    QTRY_VERIFY(!page->state().isPrinting());
+    QCOMPARE(m_layoutDialogs, 1);
+    // Covered or not, the run captured both slices and went on to the print dialog.
+    QCOMPARE(printDialogs, layoutFails ? 0 : 1);
+    QCOMPARE(QFile::exists(file), printDialog == u"print" && !layoutFails);
+    if (covered) {
+        QCOMPARE(m_app->navigator().currentPage(), cover);
+        m_app->navigator().pop();
+    }
+    QCOMPARE(m_app->navigator().currentPage(), page);
+    QVERIFY(!page->state().isPrintMode());
+    auto *button = page->findChild<AppPrimaryButton *>(u"printButton"_s);
+    QCOMPARE(button->text(), u"طباعة A4"_s);
+    QVERIFY(button->isEnabled());
+    QVERIFY(!button->isLoading());
+    QCOMPARE(page->printableCard()->data().rows.first().number, 1);
+    QCOMPARE(AppMessageBar::of(page)->text(), message);
+
+    // And a next run starts.
+    m_app->dialogs().setDialogHandler([](QDialog *) { return int(QDialog::Rejected); });
+    click(page, u"printButton"_s);
+    QTRY_COMPARE(m_app->dialogs().openedDialogs(), (layoutFails ? 1 : 2) + 1);
 }
 
 void QuestionCardDetailsPagesTest::theListsReloadCannotChangeWhatThePageShows()

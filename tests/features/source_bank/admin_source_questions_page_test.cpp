@@ -97,6 +97,7 @@ private Q_SLOTS:
 
     void filtersBySearchAndTrimmedCategory_data();
     void filtersBySearchAndTrimmedCategory();
+    void listChangedComesOnlyWhenTheCardsChange();
     void auditLinesCountAndCutTheFlaggedQuestions();
     void submitBuildsTheQuestionOrRefuses_data();
     void submitBuildsTheQuestionOrRefuses();
@@ -268,6 +269,31 @@ void AdminSourceQuestionsPageTest::filtersBySearchAndTrimmedCategory()
     controller.setSelectedCategory(category);
     controller.setSearchText(search);
     QCOMPARE(textsOf(controller.filteredQuestions()), texts);
+}
+
+void AdminSourceQuestionsPageTest::listChangedComesOnlyWhenTheCardsChange()
+{
+    ScreenTestFixture app;
+    AdminSourceQuestionsController controller(AdminQuestionSource{}, app.services().backend());
+    QStringList heard;
+    connect(&controller, &AdminSourceQuestionsController::listChanged, &controller,
+            [&heard] { heard.append(u"list"_s); });
+    connect(&controller, &AdminSourceQuestionsController::changed, &controller, [&heard] { heard.append(u"state"_s); });
+
+    controller.replaceQuestions({listed(u"1"_s, u"عاصمة اليابان"_s, u"جغرافيا"_s, u"طوكيو"_s),
+                                 listed(u"2"_s, u"كوكب أحمر"_s, u"علوم"_s, u"المريخ"_s)});
+    QCOMPARE(heard, (QStringList{u"list"_s, u"state"_s})); // the cards first, then what they enable
+    heard.clear();
+    controller.setBusy(true);
+    controller.setBusy(false);
+    QCOMPARE(heard, (QStringList{u"state"_s, u"state"_s}));
+    heard.clear();
+    controller.setSearchText(u"كوكب"_s);
+    controller.setSelectedCategory(u"علوم"_s);
+    QCOMPARE(heard, (QStringList{u"list"_s, u"state"_s, u"list"_s, u"state"_s}));
+    heard.clear();
+    controller.runAudit(); // the cards carry the audit's chips
+    QCOMPARE(heard, (QStringList{u"list"_s, u"state"_s}));
 }
 
 void AdminSourceQuestionsPageTest::auditLinesCountAndCutTheFlaggedQuestions()

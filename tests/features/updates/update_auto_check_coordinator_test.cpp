@@ -135,7 +135,7 @@ void UpdateAutoCheckCoordinatorTest::decidesRecordsAndOffers_data()
         << false << 62 << 1 << u"none"_s << true << true << true << 0 << false;
     QTest::newRow("due/optional replaces a pending one")
         << true << 63 << 1 << u"optional"_s << true << true << true << 0 << true;
-    QTest::newRow("context gone/optional") << true << 0 << -1 << u"optional"_s << false << true << true << 0 << false;
+    QTest::newRow("context gone/optional") << true << 0 << -1 << u"optional"_s << false << true << false << 0 << false;
     QTest::newRow("context gone/required") << true << 0 << -1 << u"required"_s << false << true << false << 62 << false;
     QTest::newRow("failure/recorded, pending kept")
         << false << 62 << 1 << u"failure"_s << true << true << true << 62 << false;

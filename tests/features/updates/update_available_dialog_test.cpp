@@ -6,15 +6,19 @@
 #include "features/updates/presentation/update_available_dialog_controller.h"
 #include "features/updates/presentation/update_prompt_parts.h"
 #include "features/updates/update_flow_fixture.h"
+#include "platform/async/detach.h"
 #include "platform/preferences/preferences_store.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/navigator.h"
 #include "support/fake_dialog_presenter.h"
 #include "support/test_await.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <memory>
@@ -38,6 +42,7 @@ private Q_SLOTS:
     void aFailureShowsItsMessageAndTheUpdateMayStartAgain();
     void successShowsTheClosingTextThenEndsTheProgram();
     void opensThroughTheProgramsDialogs();
+    void aPageReplacingItselfLeavesARequiredUpdateRunning();
 
 private:
     std::unique_ptr<UpdateAvailableDialog> makeDialog(const UpdateManifest &manifest);
@@ -293,6 +298,50 @@ void UpdateAvailableDialogTest::opensThroughTheProgramsDialogs()
     QVERIFY(dialogs.opened().first().texts.contains(u"الإصدار 1.0.1"_s));
     // Gone once closed.
     QTRY_VERIFY(!opened);
+}
+
+void UpdateAvailableDialogTest::aPageReplacingItselfLeavesARequiredUpdateRunning()
+{
+    m_flow->server.serve(packagePath(), ScriptedReply::ok(m_package));
+    auto window = std::make_unique<QStackedWidget>();
+    window->setLayoutDirection(Qt::RightToLeft);
+    window->resize(1100, 700);
+    auto *navigator = new Navigator(window.get());
+    auto *signIn = new QWidget;
+    detach(navigator, navigator->push(signIn));
+    window->show();
+    UpdateFlowFixture *flow = m_flow.get();
+    UpdatePromptServices services{*m_preferences, flow->launcher, flow->clock,
+                                  [flow](int code) { flow->exits.append(code); }};
+    AppDialogPresenter dialogs;
+
+    QCoro::Task<> closed = showUpdateAvailableDialog(signIn, m_flow->manifest(m_package, m_package.size(), true),
+                                                     *m_service, services, dialogs);
+    const QPointer<UpdateAvailableDialog> dialog = window->findChild<UpdateAvailableDialog *>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QTest::mouseClick(dialog->updateButton(), Qt::LeftButton);
+    QVERIFY(dialog->controller().isBusy());
+
+    // The sign-in hands over to the next page while the package downloads.
+    const QPointer<QWidget> replaced(signIn);
+    detach(navigator, navigator->pushReplacement(new QWidget));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!replaced);
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->controller().isBusy());
+    QVERIFY(m_flow->launcher.launches().isEmpty());
+
+    // The download goes on to the installer, and the program ends.
+    QTRY_COMPARE(m_flow->launcher.launches().size(), 1);
+    QCOMPARE(dialog->statusLabel()->text(), u"سيُغلق البرنامج الآن لإكمال التحديث ثم يُفتح تلقائيًا."_s);
+    m_flow->clock.advance(UpdateAvailableDialogController::exitDelay);
+    QCOMPARE(m_flow->exits, QList<int>{0});
+    // The test's program does not end: the window's going takes the dialog and ends the wait.
+    window.reset();
+    QVERIFY(!dialog);
+    awaitTask(std::move(closed));
 }
 
 QTEST_MAIN(UpdateAvailableDialogTest)

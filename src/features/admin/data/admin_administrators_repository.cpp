@@ -66,30 +66,58 @@ AdminAdministratorsRepository::AdminAdministratorsRepository(BackendClient &back
 {
 }
 
-QCoro::Task<QList<AdminAdministratorAccount>> AdminAdministratorsRepository::getAdministrators()
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<QList<AdminAdministratorAccount>> getAdministrators(BackendClient &backend)
 {
-    const QJsonValue result = co_await m_backend.rpc(u"super_admin_list_admins"_s);
+    const QJsonValue result = co_await backend.rpc(u"super_admin_list_admins"_s);
     co_return AdminAdministratorRows::administrators(result);
 }
 
-QCoro::Task<QList<AdminAdministratorCandidate>> AdminAdministratorsRepository::getCandidates()
+QCoro::Task<QList<AdminAdministratorCandidate>> getCandidates(BackendClient &backend)
 {
-    const QJsonValue result = co_await m_backend.rpc(u"super_admin_list_admin_candidates"_s);
+    const QJsonValue result = co_await backend.rpc(u"super_admin_list_admin_candidates"_s);
     co_return AdminAdministratorRows::candidates(result);
 }
 
-QCoro::Task<> AdminAdministratorsRepository::setRole(QString userId, QString role, QString note)
+QCoro::Task<> setRole(BackendClient &backend, QString userId, QString role, QString note)
 {
     QJsonObject parameters;
     parameters.insert(u"p_user_id"_s, userId);
     parameters.insert(u"p_role"_s, role);
     parameters.insert(u"p_note"_s, note.trimmed());
-    co_await m_backend.rpc(u"super_admin_set_admin_role"_s, std::move(parameters));
+    co_await backend.rpc(u"super_admin_set_admin_role"_s, std::move(parameters));
+}
+
+QCoro::Task<> remove(BackendClient &backend, QString userId)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_user_id"_s, userId);
+    co_await backend.rpc(u"super_admin_remove_admin"_s, std::move(parameters));
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<QList<AdminAdministratorAccount>> AdminAdministratorsRepository::getAdministrators()
+{
+    return run::getAdministrators(m_backend);
+}
+
+QCoro::Task<QList<AdminAdministratorCandidate>> AdminAdministratorsRepository::getCandidates()
+{
+    return run::getCandidates(m_backend);
+}
+
+QCoro::Task<> AdminAdministratorsRepository::setRole(QString userId, QString role, QString note)
+{
+    return run::setRole(m_backend, std::move(userId), std::move(role), std::move(note));
 }
 
 QCoro::Task<> AdminAdministratorsRepository::remove(QString userId)
 {
-    QJsonObject parameters;
-    parameters.insert(u"p_user_id"_s, userId);
-    co_await m_backend.rpc(u"super_admin_remove_admin"_s, std::move(parameters));
+    return run::remove(m_backend, std::move(userId));
 }

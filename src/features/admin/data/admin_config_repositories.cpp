@@ -170,13 +170,18 @@ AdminAcademicCalendarRepository::AdminAcademicCalendarRepository(BackendClient &
 {
 }
 
-QCoro::Task<QList<AdminAcademicTerm>> AdminAcademicCalendarRepository::getTerms()
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<QList<AdminAcademicTerm>> getTerms(BackendClient &backend)
 {
-    const QJsonValue result = co_await m_backend.rpc(u"admin_list_academic_terms"_s);
+    const QJsonValue result = co_await backend.rpc(u"admin_list_academic_terms"_s);
     co_return AdminConfigRows::termsFromResult(result);
 }
 
-QCoro::Task<QString> AdminAcademicCalendarRepository::saveTerm(std::optional<QString> id, AdminAcademicTermInput input)
+QCoro::Task<QString> saveTerm(BackendClient &backend, std::optional<QString> id, AdminAcademicTermInput input)
 {
     QJsonObject parameters;
     QJsonValue idValue(QJsonValue::Null);
@@ -188,67 +193,34 @@ QCoro::Task<QString> AdminAcademicCalendarRepository::saveTerm(std::optional<QSt
     parameters.insert(u"p_starts_on"_s, AdminAcademicCalendar::dateOnly(input.startsOn));
     parameters.insert(u"p_ends_on"_s, AdminAcademicCalendar::dateOnly(input.endsOn));
     parameters.insert(u"p_is_enabled"_s, input.isEnabled);
-    const QJsonValue result = co_await m_backend.rpc(u"admin_save_academic_term"_s, std::move(parameters));
+    const QJsonValue result = co_await backend.rpc(u"admin_save_academic_term"_s, std::move(parameters));
     QString saved;
     if (!result.isNull())
         saved = LenientJson::text(result);
     co_return saved;
 }
 
-AdminProgramSettingsRepository::AdminProgramSettingsRepository(BackendClient &backend)
-    : m_backend(backend)
+QCoro::Task<AdminProgramSettings> getSettings(BackendClient &backend)
 {
-}
-
-QCoro::Task<AdminProgramSettings> AdminProgramSettingsRepository::getSettings()
-{
-    const QJsonValue result = co_await m_backend.rpc(u"admin_get_program_settings_v3"_s);
+    const QJsonValue result = co_await backend.rpc(u"admin_get_program_settings_v3"_s);
     co_return AdminConfigRows::settingsFromResult(result);
 }
 
-QCoro::Task<> AdminProgramSettingsRepository::saveSettings(QString supportEmail)
+QCoro::Task<> saveSettings(BackendClient &backend, QString supportEmail)
 {
     QJsonObject parameters;
     parameters.insert(u"p_support_email"_s, supportEmail.trimmed());
-    co_await m_backend.rpc(u"admin_save_program_settings_v3"_s, std::move(parameters));
+    co_await backend.rpc(u"admin_save_program_settings_v3"_s, std::move(parameters));
 }
 
-AdminAuditLogRepository::AdminAuditLogRepository(BackendClient &backend)
-    : m_backend(backend)
+QCoro::Task<AdminAuditLogPageResult> getEntries(BackendClient &backend, AdminAuditLogFilters filters, qint64 offset)
 {
-}
-
-QJsonObject AdminAuditLogRepository::parameters(const AdminAuditLogFilters &filters, qint64 offset)
-{
-    QJsonValue from(QJsonValue::Null);
-    QJsonValue to(QJsonValue::Null);
-    if (filters.range) {
-        const auto [first, last] = AdminAuditLog::rangeMoments(*filters.range);
-        from = AdminAuditLog::utcIsoText(first);
-        to = AdminAuditLog::utcIsoText(last);
-    }
-    return QJsonObject{{u"p_search"_s, filters.search.trimmed()},
-                       {u"p_category"_s, filters.category.trimmed()},
-                       {u"p_action"_s, filters.action.trimmed()},
-                       {u"p_actor"_s, filters.actor.trimmed()},
-                       {u"p_from"_s, from},
-                       {u"p_to"_s, to},
-                       {u"p_limit"_s, AdminAuditLog::pageSize},
-                       {u"p_offset"_s, offset}};
-}
-
-QCoro::Task<AdminAuditLogPageResult> AdminAuditLogRepository::getEntries(AdminAuditLogFilters filters, qint64 offset)
-{
-    const QByteArray json = co_await m_backend.rpcRaw(u"admin_list_audit_log_v2"_s, parameters(filters, offset));
+    const QByteArray json = co_await backend.rpcRaw(u"admin_list_audit_log_v2"_s,
+                                                    AdminAuditLogRepository::parameters(filters, offset));
     co_return AdminConfigRows::auditPageFromResult(json);
 }
 
-AdminSupportRepository::AdminSupportRepository(BackendClient &backend)
-    : m_backend(backend)
-{
-}
-
-QCoro::Task<QList<AdminSupportTicket>> AdminSupportRepository::listTickets(QString search, QString status)
+QCoro::Task<QList<AdminSupportTicket>> listTickets(BackendClient &backend, QString search, QString status)
 {
     QJsonObject parameters;
     parameters.insert(u"p_status"_s, status);
@@ -256,22 +228,20 @@ QCoro::Task<QList<AdminSupportTicket>> AdminSupportRepository::listTickets(QStri
     parameters.insert(u"p_search"_s, search);
     parameters.insert(u"p_limit"_s, AdminSupport::listLimit);
     parameters.insert(u"p_offset"_s, 0);
-    const QJsonValue result = co_await m_backend.rpc(u"admin_list_support_tickets"_s, std::move(parameters));
+    const QJsonValue result = co_await backend.rpc(u"admin_list_support_tickets"_s, std::move(parameters));
     co_return AdminConfigRows::ticketsFromResult(result);
 }
 
-QCoro::Task<QList<AdminSupportMessage>> AdminSupportRepository::listMessages(QString ticketId)
+QCoro::Task<QList<AdminSupportMessage>> listMessages(BackendClient &backend, QString ticketId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_ticket_id"_s, ticketId);
-    const QJsonValue result = co_await m_backend.rpc(u"admin_get_support_ticket_messages"_s, std::move(parameters));
+    const QJsonValue result = co_await backend.rpc(u"admin_get_support_ticket_messages"_s, std::move(parameters));
     co_return AdminConfigRows::messagesFromResult(result);
 }
 
-QCoro::Task<> AdminSupportRepository::updateTicket(QString ticketId, QString status, QString priority, QString reply)
+QCoro::Task<> updateTicket(BackendClient &backend, QString ticketId, QString status, QString priority, QString reply)
 {
-    // The dialog that asked may close meanwhile, and this repository with it: the client is kept here.
-    BackendClient &backend = m_backend;
     const QString message = reply.trimmed();
     QJsonObject parameters;
     parameters.insert(u"p_ticket_id"_s, ticketId);
@@ -292,4 +262,81 @@ QCoro::Task<> AdminSupportRepository::updateTicket(QString ticketId, QString sta
     } catch (const std::exception &) {
         // The reply is stored and shown to the requester; the mail about it is a courtesy.
     }
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<QList<AdminAcademicTerm>> AdminAcademicCalendarRepository::getTerms()
+{
+    return run::getTerms(m_backend);
+}
+
+QCoro::Task<QString> AdminAcademicCalendarRepository::saveTerm(std::optional<QString> id, AdminAcademicTermInput input)
+{
+    return run::saveTerm(m_backend, std::move(id), std::move(input));
+}
+
+AdminProgramSettingsRepository::AdminProgramSettingsRepository(BackendClient &backend)
+    : m_backend(backend)
+{
+}
+
+QCoro::Task<AdminProgramSettings> AdminProgramSettingsRepository::getSettings()
+{
+    return run::getSettings(m_backend);
+}
+
+QCoro::Task<> AdminProgramSettingsRepository::saveSettings(QString supportEmail)
+{
+    return run::saveSettings(m_backend, std::move(supportEmail));
+}
+
+AdminAuditLogRepository::AdminAuditLogRepository(BackendClient &backend)
+    : m_backend(backend)
+{
+}
+
+QJsonObject parameters(const AdminAuditLogFilters &filters, qint64 offset)
+{
+    QJsonValue from(QJsonValue::Null);
+    QJsonValue to(QJsonValue::Null);
+    if (filters.range) {
+        const auto [first, last] = AdminAuditLog::rangeMoments(*filters.range);
+        from = AdminAuditLog::utcIsoText(first);
+        to = AdminAuditLog::utcIsoText(last);
+    }
+    return QJsonObject{{u"p_search"_s, filters.search.trimmed()},
+                       {u"p_category"_s, filters.category.trimmed()},
+                       {u"p_action"_s, filters.action.trimmed()},
+                       {u"p_actor"_s, filters.actor.trimmed()},
+                       {u"p_from"_s, from},
+                       {u"p_to"_s, to},
+                       {u"p_limit"_s, AdminAuditLog::pageSize},
+                       {u"p_offset"_s, offset}};
+}
+
+QCoro::Task<AdminAuditLogPageResult> AdminAuditLogRepository::getEntries(AdminAuditLogFilters filters, qint64 offset)
+{
+    return run::getEntries(m_backend, std::move(filters), offset);
+}
+
+AdminSupportRepository::AdminSupportRepository(BackendClient &backend)
+    : m_backend(backend)
+{
+}
+
+QCoro::Task<QList<AdminSupportTicket>> AdminSupportRepository::listTickets(QString search, QString status)
+{
+    return run::listTickets(m_backend, std::move(search), std::move(status));
+}
+
+QCoro::Task<QList<AdminSupportMessage>> AdminSupportRepository::listMessages(QString ticketId)
+{
+    return run::listMessages(m_backend, std::move(ticketId));
+}
+
+QCoro::Task<> AdminSupportRepository::updateTicket(QString ticketId, QString status, QString priority, QString reply)
+{
+    return run::updateTicket(m_backend, std::move(ticketId), std::move(status), std::move(priority), std::move(reply));
 }

@@ -36,9 +36,22 @@ AdminDashboardRepository::AdminDashboardRepository(BackendClient &backend)
 {
 }
 
-QCoro::Task<AdminDashboardMetrics> AdminDashboardRepository::getMetrics()
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<AdminDashboardMetrics> getMetrics(BackendClient &backend)
 {
-    const QByteArray json = co_await m_backend.rpcRaw(u"admin_get_dashboard_metrics"_s);
+    const QByteArray json = co_await backend.rpcRaw(u"admin_get_dashboard_metrics"_s);
     AdminRawJson::decode(json); // unreadable text is a failed call, as for every other procedure
     co_return AdminDashboardMetricsRow::fromResult(json);
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<AdminDashboardMetrics> AdminDashboardRepository::getMetrics()
+{
+    return run::getMetrics(m_backend);
 }

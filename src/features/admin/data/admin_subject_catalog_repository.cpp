@@ -72,19 +72,24 @@ AdminSubjectCatalogRepository::AdminSubjectCatalogRepository(BackendClient &back
 {
 }
 
-QCoro::Task<AdminSubjectCatalogPageResult> AdminSubjectCatalogRepository::getEntries(QString search, QString status,
-                                                                                     qint64 offset)
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<AdminSubjectCatalogPageResult> getEntries(BackendClient &backend, QString search, QString status,
+                                                      qint64 offset)
 {
     QJsonObject parameters;
     parameters.insert(u"p_search"_s, search.trimmed());
     parameters.insert(u"p_active"_s, status.trimmed());
     parameters.insert(u"p_limit"_s, AdminSubjectCatalog::pageSize);
     parameters.insert(u"p_offset"_s, offset);
-    const QByteArray json = co_await m_backend.rpcRaw(u"admin_list_subject_catalog"_s, std::move(parameters));
+    const QByteArray json = co_await backend.rpcRaw(u"admin_list_subject_catalog"_s, std::move(parameters));
     co_return AdminSubjectCatalogRow::pageFromResult(json);
 }
 
-QCoro::Task<QString> AdminSubjectCatalogRepository::save(std::optional<QString> id, AdminSubjectCatalogDraft draft)
+QCoro::Task<QString> save(BackendClient &backend, std::optional<QString> id, AdminSubjectCatalogDraft draft)
 {
     QJsonObject parameters;
     parameters.insert(u"p_id"_s, id ? QJsonValue(*id) : QJsonValue(QJsonValue::Null));
@@ -95,21 +100,45 @@ QCoro::Task<QString> AdminSubjectCatalogRepository::save(std::optional<QString> 
     parameters.insert(u"p_academic_track"_s, draft.academicTrack.trimmed());
     parameters.insert(u"p_catalog_version"_s, draft.catalogVersion.trimmed());
     parameters.insert(u"p_is_active"_s, draft.isActive);
-    const QJsonValue result = co_await m_backend.rpc(u"admin_save_subject_catalog"_s, std::move(parameters));
+    const QJsonValue result = co_await backend.rpc(u"admin_save_subject_catalog"_s, std::move(parameters));
     co_return result.isNull() ? QString() : LenientJson::text(result);
 }
 
-QCoro::Task<> AdminSubjectCatalogRepository::setActive(QString id, bool isActive)
+QCoro::Task<> setActive(BackendClient &backend, QString id, bool isActive)
 {
     QJsonObject parameters;
     parameters.insert(u"p_id"_s, id);
     parameters.insert(u"p_is_active"_s, isActive);
-    co_await m_backend.rpc(u"admin_set_subject_catalog_active"_s, std::move(parameters));
+    co_await backend.rpc(u"admin_set_subject_catalog_active"_s, std::move(parameters));
+}
+
+QCoro::Task<> remove(BackendClient &backend, QString id)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_id"_s, id);
+    co_await backend.rpc(u"admin_delete_subject_catalog"_s, std::move(parameters));
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<AdminSubjectCatalogPageResult> AdminSubjectCatalogRepository::getEntries(QString search, QString status,
+                                                                                     qint64 offset)
+{
+    return run::getEntries(m_backend, std::move(search), std::move(status), offset);
+}
+
+QCoro::Task<QString> AdminSubjectCatalogRepository::save(std::optional<QString> id, AdminSubjectCatalogDraft draft)
+{
+    return run::save(m_backend, std::move(id), std::move(draft));
+}
+
+QCoro::Task<> AdminSubjectCatalogRepository::setActive(QString id, bool isActive)
+{
+    return run::setActive(m_backend, std::move(id), isActive);
 }
 
 QCoro::Task<> AdminSubjectCatalogRepository::remove(QString id)
 {
-    QJsonObject parameters;
-    parameters.insert(u"p_id"_s, id);
-    co_await m_backend.rpc(u"admin_delete_subject_catalog"_s, std::move(parameters));
+    return run::remove(m_backend, std::move(id));
 }

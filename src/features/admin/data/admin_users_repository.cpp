@@ -52,21 +52,39 @@ AdminUsersRepository::AdminUsersRepository(BackendClient &backend)
 {
 }
 
-QCoro::Task<AdminUserPageResult> AdminUsersRepository::getUsers(qint64 offset, QString search, QString status)
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<AdminUserPageResult> getUsers(BackendClient &backend, qint64 offset, QString search, QString status)
 {
     QJsonObject parameters;
     parameters.insert(u"p_search"_s, search.trimmed());
     parameters.insert(u"p_status"_s, status.trimmed());
     parameters.insert(u"p_limit"_s, AdminUsers::pageSize);
     parameters.insert(u"p_offset"_s, offset);
-    const QByteArray json = co_await m_backend.rpcRaw(u"admin_list_users"_s, std::move(parameters));
+    const QByteArray json = co_await backend.rpcRaw(u"admin_list_users"_s, std::move(parameters));
     co_return AdminUserAccountRow::pageFromResult(json);
 }
 
-QCoro::Task<> AdminUsersRepository::setStatus(AdminUserAccount account, QString status)
+QCoro::Task<> setStatus(BackendClient &backend, AdminUserAccount account, QString status)
 {
     QJsonObject parameters;
     parameters.insert(u"p_user_id"_s, account.id);
     parameters.insert(u"p_status"_s, status.trimmed().toLower());
-    co_await m_backend.rpc(u"admin_set_user_status"_s, std::move(parameters));
+    co_await backend.rpc(u"admin_set_user_status"_s, std::move(parameters));
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<AdminUserPageResult> AdminUsersRepository::getUsers(qint64 offset, QString search, QString status)
+{
+    return run::getUsers(m_backend, offset, std::move(search), std::move(status));
+}
+
+QCoro::Task<> AdminUsersRepository::setStatus(AdminUserAccount account, QString status)
+{
+    return run::setStatus(m_backend, std::move(account), std::move(status));
 }

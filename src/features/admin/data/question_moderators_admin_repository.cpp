@@ -78,41 +78,41 @@ QuestionModeratorsAdminRepository::QuestionModeratorsAdminRepository(BackendClie
 {
 }
 
-QCoro::Task<QList<QuestionModeratorAssignment>> QuestionModeratorsAdminRepository::getAssignments()
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<QList<QuestionModeratorAssignment>> getAssignments(BackendClient &backend)
 {
     RestQuery moderators(u"question_moderators"_s);
     moderators.select(u"user_id,role,enabled,note,assigned_by"_s).order(u"created_at"_s).order(u"user_id"_s);
-    const QJsonArray moderatorRows = co_await m_backend.selectAll(std::move(moderators));
+    const QJsonArray moderatorRows = co_await backend.selectAll(std::move(moderators));
     RestQuery subjects(u"question_moderator_subjects"_s);
     subjects.select(u"user_id,subject_catalog_id"_s);
-    const QJsonArray subjectRows = co_await m_backend.selectAll(std::move(subjects));
+    const QJsonArray subjectRows = co_await backend.selectAll(std::move(subjects));
     co_return QuestionModeratorRows::assignments(moderatorRows, subjectRows);
 }
 
-QCoro::Task<QList<AdminUserSummary>> QuestionModeratorsAdminRepository::getUsers()
+QCoro::Task<QList<AdminUserSummary>> getUsers(BackendClient &backend)
 {
     RestQuery query(u"profiles"_s);
     query.select(u"id,email,full_name"_s).order(u"full_name"_s).order(u"email"_s).order(u"id"_s);
-    const QJsonArray rows = co_await m_backend.selectAll(std::move(query));
+    const QJsonArray rows = co_await backend.selectAll(std::move(query));
     co_return QuestionModeratorRows::users(rows);
 }
 
-QCoro::Task<QList<AdminSubjectCatalogItem>> QuestionModeratorsAdminRepository::getSubjects()
+QCoro::Task<> saveAssignment(BackendClient &backend, QString userId, QString role, bool enabled, QString note,
+                             QStringList subjectIds)
 {
-    return QuestionSourcesAdminRepository::activeSubjects(m_backend);
-}
-
-QCoro::Task<> QuestionModeratorsAdminRepository::saveAssignment(QString userId, QString role, bool enabled,
-                                                                QString note, QStringList subjectIds)
-{
-    const std::optional<AuthUser> signedIn = m_backend.currentUser();
+    const std::optional<AuthUser> signedIn = backend.currentUser();
     QJsonObject moderator;
     moderator.insert(u"user_id"_s, userId);
     moderator.insert(u"role"_s, role);
     moderator.insert(u"enabled"_s, enabled);
     moderator.insert(u"note"_s, note.trimmed());
     moderator.insert(u"assigned_by"_s, signedIn ? QJsonValue(signedIn->id) : QJsonValue(QJsonValue::Null));
-    co_await m_backend.upsert(RestQuery(u"question_moderators"_s), moderator);
+    co_await backend.upsert(RestQuery(u"question_moderators"_s), moderator);
 
     QStringList kept;
     if (role == u"subject") {
@@ -131,7 +131,7 @@ QCoro::Task<> QuestionModeratorsAdminRepository::saveAssignment(QString userId, 
         }
         QStringList conflict;
         conflict << u"user_id"_s << u"subject_catalog_id"_s;
-        co_await m_backend.upsert(RestQuery(u"question_moderator_subjects"_s), rows, conflict);
+        co_await backend.upsert(RestQuery(u"question_moderator_subjects"_s), rows, conflict);
     }
 
     // Only once the new subjects are stored do the others go: a failure above keeps the old ones.
@@ -143,25 +143,60 @@ QCoro::Task<> QuestionModeratorsAdminRepository::saveAssignment(QString userId, 
             values.append(id);
         stale.notIn(u"subject_catalog_id"_s, values);
     }
-    co_await m_backend.deleteRows(std::move(stale));
+    co_await backend.deleteRows(std::move(stale));
 }
 
-QCoro::Task<> QuestionModeratorsAdminRepository::removeAssignment(QString userId)
+QCoro::Task<> removeAssignment(BackendClient &backend, QString userId)
 {
     RestQuery target(u"question_moderators"_s);
     target.eq(u"user_id"_s, userId).select(u"user_id"_s);
-    const QJsonArray deleted = co_await m_backend.deleteRows(std::move(target));
+    const QJsonArray deleted = co_await backend.deleteRows(std::move(target));
     if (deleted.isEmpty())
         throw AppError(moderatorNotRemoved);
 }
 
-QCoro::Task<> QuestionModeratorsAdminRepository::setEnabled(QString userId, bool enabled)
+QCoro::Task<> setEnabled(BackendClient &backend, QString userId, bool enabled)
 {
     RestQuery target(u"question_moderators"_s);
     target.eq(u"user_id"_s, userId).select(u"user_id"_s);
     QJsonObject values;
     values.insert(u"enabled"_s, enabled);
-    const QJsonArray written = co_await m_backend.update(std::move(target), std::move(values));
+    const QJsonArray written = co_await backend.update(std::move(target), std::move(values));
     if (written.isEmpty())
         throw AppError(moderatorUnchanged);
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<QList<QuestionModeratorAssignment>> QuestionModeratorsAdminRepository::getAssignments()
+{
+    return run::getAssignments(m_backend);
+}
+
+QCoro::Task<QList<AdminUserSummary>> QuestionModeratorsAdminRepository::getUsers()
+{
+    return run::getUsers(m_backend);
+}
+
+QCoro::Task<QList<AdminSubjectCatalogItem>> QuestionModeratorsAdminRepository::getSubjects()
+{
+    return QuestionSourcesAdminRepository::activeSubjects(m_backend);
+}
+
+QCoro::Task<> QuestionModeratorsAdminRepository::saveAssignment(QString userId, QString role, bool enabled,
+                                                                QString note, QStringList subjectIds)
+{
+    return run::saveAssignment(m_backend, std::move(userId), std::move(role), enabled, std::move(note),
+                               std::move(subjectIds));
+}
+
+QCoro::Task<> QuestionModeratorsAdminRepository::removeAssignment(QString userId)
+{
+    return run::removeAssignment(m_backend, std::move(userId));
+}
+
+QCoro::Task<> QuestionModeratorsAdminRepository::setEnabled(QString userId, bool enabled)
+{
+    return run::setEnabled(m_backend, std::move(userId), enabled);
 }

@@ -86,11 +86,16 @@ QuestionSourcesAdminRepository::QuestionSourcesAdminRepository(BackendClient &ba
 {
 }
 
-QCoro::Task<QList<AdminQuestionSource>> QuestionSourcesAdminRepository::getSources()
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<QList<AdminQuestionSource>> getSources(BackendClient &backend)
 {
     RestQuery query(u"question_sources"_s);
     query.select().order(u"sort_order"_s).order(u"name_ar"_s).order(u"id"_s);
-    const QJsonArray rows = co_await m_backend.selectAll(std::move(query));
+    const QJsonArray rows = co_await backend.selectAll(std::move(query));
     QList<AdminQuestionSource> sources;
     sources.reserve(rows.size());
     for (const QJsonValue &row : rows)
@@ -98,12 +103,7 @@ QCoro::Task<QList<AdminQuestionSource>> QuestionSourcesAdminRepository::getSourc
     co_return sources;
 }
 
-QCoro::Task<QList<AdminSubjectCatalogItem>> QuestionSourcesAdminRepository::getSubjects()
-{
-    return activeSubjects(m_backend);
-}
-
-QCoro::Task<QList<AdminSubjectCatalogItem>> QuestionSourcesAdminRepository::activeSubjects(BackendClient &backend)
+QCoro::Task<QList<AdminSubjectCatalogItem>> activeSubjects(BackendClient &backend)
 {
     RestQuery query(u"subjects_catalog"_s);
     query.select(u"id,stage,grade,period,subject"_s)
@@ -123,42 +123,80 @@ QCoro::Task<QList<AdminSubjectCatalogItem>> QuestionSourcesAdminRepository::acti
     co_return subjects;
 }
 
-QCoro::Task<> QuestionSourcesAdminRepository::addSource(AdminQuestionSource source)
+QCoro::Task<> addSource(BackendClient &backend, AdminQuestionSource source)
 {
-    co_await m_backend.insert(RestQuery(u"question_sources"_s), AdminQuestionSourceRows::toWriteMap(source));
+    co_await backend.insert(RestQuery(u"question_sources"_s), AdminQuestionSourceRows::toWriteMap(source));
 }
 
-QCoro::Task<> QuestionSourcesAdminRepository::updateSource(AdminQuestionSource source)
+QCoro::Task<> updateSource(BackendClient &backend, AdminQuestionSource source)
 {
     QJsonObject values = AdminQuestionSourceRows::toWriteMap(source);
     values.remove(u"code"_s);
     values.remove(u"is_system"_s);
     RestQuery target(u"question_sources"_s);
     target.eq(u"id"_s, source.id).select(u"id"_s);
-    const QJsonArray written = co_await m_backend.update(std::move(target), std::move(values));
+    const QJsonArray written = co_await backend.update(std::move(target), std::move(values));
     if (written.isEmpty())
         throw AppError(sourceUnchanged);
 }
 
-QCoro::Task<> QuestionSourcesAdminRepository::setEnabled(AdminQuestionSource source, bool enabled)
+QCoro::Task<> setEnabled(BackendClient &backend, AdminQuestionSource source, bool enabled)
 {
     RestQuery target(u"question_sources"_s);
     target.eq(u"id"_s, source.id);
     target.select(u"id"_s);
     QJsonObject values;
     values.insert(u"enabled"_s, enabled);
-    const QJsonArray written = co_await m_backend.update(std::move(target), std::move(values));
+    const QJsonArray written = co_await backend.update(std::move(target), std::move(values));
     if (written.isEmpty())
         throw AppError(sourceUnchanged);
 }
 
-QCoro::Task<> QuestionSourcesAdminRepository::deleteSource(AdminQuestionSource source)
+QCoro::Task<> deleteSource(BackendClient &backend, AdminQuestionSource source)
 {
     if (source.isSystem)
         throw AppError(u"لا يمكن حذف مصدر أساسي"_s);
     RestQuery target(u"question_sources"_s);
     target.eq(u"id"_s, source.id).select(u"id"_s);
-    const QJsonArray deleted = co_await m_backend.deleteRows(std::move(target));
+    const QJsonArray deleted = co_await backend.deleteRows(std::move(target));
     if (deleted.isEmpty())
         throw AppError(sourceNotDeleted);
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<QList<AdminQuestionSource>> QuestionSourcesAdminRepository::getSources()
+{
+    return run::getSources(m_backend);
+}
+
+QCoro::Task<QList<AdminSubjectCatalogItem>> QuestionSourcesAdminRepository::getSubjects()
+{
+    return activeSubjects(m_backend);
+}
+
+QCoro::Task<QList<AdminSubjectCatalogItem>> QuestionSourcesAdminRepository::activeSubjects(BackendClient &backend)
+{
+    return run::activeSubjects(backend);
+}
+
+QCoro::Task<> QuestionSourcesAdminRepository::addSource(AdminQuestionSource source)
+{
+    return run::addSource(m_backend, std::move(source));
+}
+
+QCoro::Task<> QuestionSourcesAdminRepository::updateSource(AdminQuestionSource source)
+{
+    return run::updateSource(m_backend, std::move(source));
+}
+
+QCoro::Task<> QuestionSourcesAdminRepository::setEnabled(AdminQuestionSource source, bool enabled)
+{
+    return run::setEnabled(m_backend, std::move(source), enabled);
+}
+
+QCoro::Task<> QuestionSourcesAdminRepository::deleteSource(AdminQuestionSource source)
+{
+    return run::deleteSource(m_backend, std::move(source));
 }

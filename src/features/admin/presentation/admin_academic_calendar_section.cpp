@@ -4,6 +4,7 @@
 #include "features/admin/presentation/admin_messages.h"
 #include "features/admin/presentation/admin_widgets.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,17 +49,17 @@ std::optional<AdminAcademicTerm> AdminAcademicCalendarController::currentTerm() 
 
 QCoro::Task<> AdminAcademicCalendarController::load()
 {
-    const QPointer<AdminAcademicCalendarController> self(this);
+    const FlowGuard guard(this);
     m_loading = true;
     m_errorText.reset();
     Q_EMIT changed();
     try {
         QList<AdminAcademicTerm> terms = co_await m_repository.getTerms();
-        if (!self)
+        if (!guard.alive())
             co_return;
         m_terms = std::move(terms);
     } catch (const std::exception &) {
-        if (!self)
+        if (!guard.alive())
             co_return;
         m_errorText = u"تعذر تحميل التقويم الدراسي."_s;
     }
@@ -76,7 +76,7 @@ QCoro::Task<bool> AdminAcademicCalendarController::saveTerm(std::optional<AdminA
         Q_EMIT message(*problem, AdminMessageKind::failure);
         co_return false;
     }
-    const QPointer<AdminAcademicCalendarController> self(this);
+    const FlowGuard guard(this);
     m_saving = true;
     Q_EMIT changed();
     std::optional<QString> failure;
@@ -92,7 +92,7 @@ QCoro::Task<bool> AdminAcademicCalendarController::saveTerm(std::optional<AdminA
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
-    if (!self)
+    if (!guard.alive())
         co_return false;
     if (failure) {
         Q_EMIT message(AdminAcademicCalendar::friendlySaveError(*failure), AdminMessageKind::failure);
@@ -102,7 +102,7 @@ QCoro::Task<bool> AdminAcademicCalendarController::saveTerm(std::optional<AdminA
         else
             Q_EMIT message(u"تم حفظ تعديل الفصل الدراسي."_s, AdminMessageKind::success);
         co_await load();
-        if (!self)
+        if (!guard.alive())
             co_return true;
     }
     m_saving = false;
@@ -434,7 +434,7 @@ QWidget *AdminAcademicCalendarSection::buildTermsCard()
 
 QCoro::Task<> AdminAcademicCalendarSection::editTerm(std::optional<AdminAcademicTerm> term)
 {
-    const QPointer<AdminAcademicCalendarSection> self(this);
+    const FlowGuard guard(this);
     AdminAcademicTermInput input = AdminAcademicCalendar::newTermInput(m_today());
     if (term)
         input = AdminAcademicTermInput{term->academicYearLabel, term->termName, term->startsOn, term->endsOn,
@@ -443,14 +443,14 @@ QCoro::Task<> AdminAcademicCalendarSection::editTerm(std::optional<AdminAcademic
     for (;;) {
         auto *dialog = new AdminAcademicTermDialog(!term, input, this);
         const int answer = co_await m_dialogs.open(dialog);
-        if (!self)
+        if (!guard.alive())
             co_return;
         input = dialog->input();
         dialog->deleteLater();
         if (answer != QDialog::Accepted)
             co_return;
         const bool saved = co_await m_controller.saveTerm(term, input);
-        if (!self || saved)
+        if (!guard.alive() || saved)
             co_return;
     }
 }

@@ -1,6 +1,6 @@
 #include "features/admin/presentation/admin_administrators_controller.h"
 
-#include <QPointer>
+#include "platform/async/flow_guard.h"
 
 #include <exception>
 
@@ -28,8 +28,7 @@ bool AdminAdministratorsController::canChange(const AdminAdministratorAccount &a
 
 QCoro::Task<> AdminAdministratorsController::load()
 {
-    const QPointer<AdminAdministratorsController> self(this);
-    const RequestTicket ticket = m_loads.next();
+    const FlowGuard guard(this, m_loads.next());
     m_loading = true;
     m_errorText.reset();
     Q_EMIT changed();
@@ -49,7 +48,7 @@ QCoro::Task<> AdminAdministratorsController::load()
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return;
 
     if (administrators && candidates) {
@@ -68,7 +67,7 @@ QCoro::Task<> AdminAdministratorsController::saveRole(QString userId, QString ro
 {
     if (m_busy)
         co_return;
-    const QPointer<AdminAdministratorsController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     bool saved = false;
     try {
@@ -77,12 +76,12 @@ QCoro::Task<> AdminAdministratorsController::saveRole(QString userId, QString ro
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (saved) {
         Q_EMIT message(u"تم حفظ الصلاحية الإدارية."_s, AdminMessageKind::success);
         co_await load();
-        if (!self)
+        if (!guard.alive())
             co_return;
     } else {
         Q_EMIT message(u"تعذر حفظ الصلاحية الإدارية."_s, AdminMessageKind::failure);
@@ -94,7 +93,7 @@ QCoro::Task<> AdminAdministratorsController::removeAdministrator(AdminAdministra
 {
     if (!canChange(administrator))
         co_return;
-    const QPointer<AdminAdministratorsController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     bool removed = false;
     try {
@@ -103,12 +102,12 @@ QCoro::Task<> AdminAdministratorsController::removeAdministrator(AdminAdministra
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (removed) {
         Q_EMIT message(u"تم سحب الصلاحية الإدارية."_s, AdminMessageKind::success);
         co_await load();
-        if (!self)
+        if (!guard.alive())
             co_return;
     } else {
         Q_EMIT message(u"تعذر سحب الصلاحية الإدارية."_s, AdminMessageKind::failure);

@@ -4,6 +4,7 @@
 #include "features/admin/presentation/admin_role_dialog.h"
 #include "features/admin/presentation/admin_widgets.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -208,11 +209,11 @@ QCoro::Task<> AdminAdministratorsSection::assignAdministrator()
 {
     if (!m_controller.canAssign())
         co_return;
-    const QPointer<AdminAdministratorsSection> self(this);
+    const FlowGuard guard(this);
     auto *dialog = new AdminRoleDialog(m_controller.candidates(), this);
-    const QPointer<AdminRoleDialog> guard(dialog);
+    const QPointer<AdminRoleDialog> dialogGuard(dialog);
     const int result = co_await m_dialogs.open(dialog);
-    if (!self || !guard)
+    if (!guard.alive() || !dialogGuard)
         co_return; // the section, and the dialog with it, is gone
     const QString userId = dialog->chosenUserId();
     const QString role = dialog->chosenRole();
@@ -227,11 +228,11 @@ QCoro::Task<> AdminAdministratorsSection::changeRole(AdminAdministratorAccount a
 {
     if (!m_controller.canChange(administrator))
         co_return;
-    const QPointer<AdminAdministratorsSection> self(this);
+    const FlowGuard guard(this);
     auto *dialog = new AdminRoleDialog(administrator, this);
-    const QPointer<AdminRoleDialog> guard(dialog);
+    const QPointer<AdminRoleDialog> dialogGuard(dialog);
     const int result = co_await m_dialogs.open(dialog);
-    if (!self || !guard)
+    if (!guard.alive() || !dialogGuard)
         co_return; // the section, and the dialog with it, is gone
     const QString role = dialog->chosenRole();
     const QString note = dialog->note();
@@ -245,13 +246,13 @@ QCoro::Task<> AdminAdministratorsSection::removeAdministrator(AdminAdministrator
 {
     if (!m_controller.canChange(administrator))
         co_return;
-    const QPointer<AdminAdministratorsSection> self(this);
+    const FlowGuard guard(this);
     const bool confirmed = co_await m_dialogs.confirm(this, u"سحب صلاحية المدير"_s,
                                                       u"هل تريد سحب الصلاحية الإدارية من «"_s
                                                           + AdminAdministrators::shownName(administrator)
                                                           + u"»؟ سيبقى حساب المستخدم نفسه دون حذف."_s,
                                                       u"سحب الصلاحية"_s, u"تراجع"_s);
-    if (!self || !confirmed)
+    if (!guard.alive() || !confirmed)
         co_return;
     co_await m_controller.removeAdministrator(std::move(administrator));
 }

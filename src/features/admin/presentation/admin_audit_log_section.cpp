@@ -3,6 +3,7 @@
 #include "features/admin/presentation/admin_config_widgets.h"
 #include "features/admin/presentation/admin_widgets.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -53,10 +54,9 @@ std::optional<AdminAuditLogEntry> AdminAuditLogController::selectedEntry() const
 
 QCoro::Task<> AdminAuditLogController::load(bool resetPage)
 {
-    const QPointer<AdminAuditLogController> self(this);
+    const FlowGuard guard(this, m_loads.next());
     if (resetPage)
         m_page = 0;
-    const RequestTicket ticket = m_loads.next();
     m_loading = true;
     m_errorText.reset();
     Q_EMIT changed();
@@ -66,7 +66,7 @@ QCoro::Task<> AdminAuditLogController::load(bool resetPage)
     } catch (const std::exception &) {
         // the section's fixed sentence below
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return; // gone, or a newer load owns the page
     if (result) {
         m_entries = std::move(result->entries);
@@ -378,11 +378,11 @@ QWidget *AdminAuditLogSection::buildFilters()
 
 QCoro::Task<> AdminAuditLogSection::pickDateRange()
 {
-    const QPointer<AdminAuditLogSection> self(this);
+    const FlowGuard guard(this);
     QPointer<AdminDateRangeDialog> dialog = new AdminDateRangeDialog(m_controller.filters().range, QDate::currentDate(),
                                                                      this);
     const int answer = co_await m_dialogs.open(dialog);
-    if (!self || !dialog)
+    if (!guard.alive() || !dialog)
         co_return;
     const std::pair<QDate, QDate> range = dialog->range();
     dialog->deleteLater();

@@ -1,6 +1,6 @@
 #include "features/admin/presentation/admin_moderators_controller.h"
 
-#include <QPointer>
+#include "platform/async/flow_guard.h"
 
 #include <exception>
 
@@ -40,8 +40,7 @@ QString AdminModeratorsController::subjectLabel(const QString &subjectId) const
 
 QCoro::Task<> AdminModeratorsController::load()
 {
-    const QPointer<AdminModeratorsController> self(this);
-    const RequestTicket ticket = m_loads.next();
+    const FlowGuard guard(this, m_loads.next());
     m_loading = true;
     m_errorText.reset();
     Q_EMIT changed();
@@ -68,7 +67,7 @@ QCoro::Task<> AdminModeratorsController::load()
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return;
     if (users && subjects && assignments) {
         m_users = std::move(*users);
@@ -86,7 +85,7 @@ QCoro::Task<> AdminModeratorsController::saveAssignment(QString userId, QString 
 {
     if (m_busy)
         co_return;
-    const QPointer<AdminModeratorsController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     bool saved = false;
     try {
@@ -96,11 +95,11 @@ QCoro::Task<> AdminModeratorsController::saveAssignment(QString userId, QString 
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (saved) {
         co_await load();
-        if (!self)
+        if (!guard.alive())
             co_return;
         Q_EMIT message(u"تم حفظ صلاحية المشرف"_s, AdminMessageKind::success);
     } else {
@@ -113,7 +112,7 @@ QCoro::Task<> AdminModeratorsController::toggle(QuestionModeratorAssignment assi
 {
     if (m_busy)
         co_return;
-    const QPointer<AdminModeratorsController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     bool switched = false;
     try {
@@ -122,11 +121,11 @@ QCoro::Task<> AdminModeratorsController::toggle(QuestionModeratorAssignment assi
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (switched) {
         co_await load();
-        if (!self)
+        if (!guard.alive())
             co_return;
         Q_EMIT message(enabled ? u"تم تفعيل المشرف"_s : u"تم إيقاف صلاحية المشرف"_s, AdminMessageKind::success);
     } else {
@@ -139,7 +138,7 @@ QCoro::Task<> AdminModeratorsController::remove(QuestionModeratorAssignment assi
 {
     if (m_busy)
         co_return;
-    const QPointer<AdminModeratorsController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     bool removed = false;
     try {
@@ -148,11 +147,11 @@ QCoro::Task<> AdminModeratorsController::remove(QuestionModeratorAssignment assi
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (removed) {
         co_await load();
-        if (!self)
+        if (!guard.alive())
             co_return;
         Q_EMIT message(u"تم سحب صلاحية الإشراف"_s, AdminMessageKind::success);
     } else {

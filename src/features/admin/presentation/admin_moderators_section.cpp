@@ -4,6 +4,7 @@
 #include "features/admin/presentation/admin_widgets.h"
 #include "features/admin/presentation/moderator_editor_dialog.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -227,12 +228,12 @@ QCoro::Task<> AdminModeratorsSection::openEditor(std::optional<QuestionModerator
 {
     if (m_controller.isBusy())
         co_return;
-    const QPointer<AdminModeratorsSection> self(this);
+    const FlowGuard guard(this);
     auto *dialog = new ModeratorEditorDialog(m_controller.users(), m_controller.subjects(), std::move(assignment),
                                              this);
-    const QPointer<ModeratorEditorDialog> guard(dialog);
+    const QPointer<ModeratorEditorDialog> dialogGuard(dialog);
     const int answer = co_await m_dialogs.open(dialog);
-    if (!self || !guard)
+    if (!guard.alive() || !dialogGuard)
         co_return; // the section, and the dialog with it, is gone
     const std::optional<ModeratorEditorResult> result = answer == QDialog::Accepted ? dialog->result() : std::nullopt;
     delete dialog;
@@ -246,12 +247,12 @@ QCoro::Task<> AdminModeratorsSection::removeAssignment(QuestionModeratorAssignme
 {
     if (m_controller.isBusy())
         co_return;
-    const QPointer<AdminModeratorsSection> self(this);
+    const FlowGuard guard(this);
     const bool confirmed = co_await m_dialogs.confirm(this, u"سحب صلاحية الإشراف"_s,
                                                       u"هل تريد سحب صلاحية الإشراف من "_s
                                                           + m_controller.userLabel(assignment.userId) + u"؟"_s,
                                                       u"سحب الصلاحية"_s, u"إلغاء"_s);
-    if (!self || !confirmed)
+    if (!guard.alive() || !confirmed)
         co_return;
     co_await m_controller.remove(std::move(assignment));
 }

@@ -1,6 +1,6 @@
 #include "features/admin/presentation/admin_panel_controller.h"
 
-#include <QPointer>
+#include "platform/async/flow_guard.h"
 
 #include <exception>
 
@@ -38,14 +38,14 @@ ModerationAccessSnapshot AdminPanelController::reviewQueueAccess() const
 
 QCoro::Task<> AdminPanelController::initialize()
 {
-    const QPointer<AdminPanelController> self(this);
+    const FlowGuard guard(this);
     AdminAccessSnapshot access;
     try {
         access = co_await m_accessRepository.getCurrentAccess();
     } catch (const std::exception &) {
         // The rights check reports no failure: whoever cannot be checked is no administrator.
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     m_access = access;
     m_accessLoading = false;
@@ -59,7 +59,7 @@ QCoro::Task<> AdminPanelController::loadDashboard()
 {
     if (m_dashboardLoading)
         co_return;
-    const QPointer<AdminPanelController> self(this);
+    const FlowGuard guard(this);
     m_dashboardLoading = true;
     m_dashboardError.reset();
     Q_EMIT changed();
@@ -70,7 +70,7 @@ QCoro::Task<> AdminPanelController::loadDashboard()
     } catch (const std::exception &) {
         // shown below as the dashboard's fixed sentence
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (metrics) {
         m_metrics = metrics;

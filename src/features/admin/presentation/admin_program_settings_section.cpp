@@ -4,6 +4,7 @@
 #include "features/admin/presentation/admin_messages.h"
 #include "features/admin/presentation/admin_widgets.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -30,18 +30,18 @@ AdminProgramSettingsController::AdminProgramSettingsController(BackendClient &ba
 
 QCoro::Task<> AdminProgramSettingsController::load()
 {
-    const QPointer<AdminProgramSettingsController> self(this);
+    const FlowGuard guard(this);
     m_loading = true;
     m_errorText.reset();
     Q_EMIT changed();
     try {
         AdminProgramSettings settings = co_await m_repository.getSettings();
-        if (!self)
+        if (!guard.alive())
             co_return;
         Q_EMIT loaded(settings.supportEmail);
         m_settings = std::move(settings);
     } catch (const std::exception &) {
-        if (!self)
+        if (!guard.alive())
             co_return;
         m_errorText = u"تعذر تحميل إعدادات البرنامج."_s;
     }
@@ -58,7 +58,7 @@ QCoro::Task<> AdminProgramSettingsController::save(QString address)
     }
     if (m_saving)
         co_return;
-    const QPointer<AdminProgramSettingsController> self(this);
+    const FlowGuard guard(this);
     m_saving = true;
     Q_EMIT changed();
     bool saved = false;
@@ -68,12 +68,12 @@ QCoro::Task<> AdminProgramSettingsController::save(QString address)
     } catch (const std::exception &) {
         // the section's fixed sentence below
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (saved) {
         Q_EMIT message(u"تم حفظ إعدادات البرنامج."_s, AdminMessageKind::success);
         co_await load();
-        if (!self)
+        if (!guard.alive())
             co_return;
     } else {
         Q_EMIT message(u"تعذر حفظ إعدادات البرنامج."_s, AdminMessageKind::failure);

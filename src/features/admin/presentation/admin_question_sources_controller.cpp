@@ -1,6 +1,6 @@
 #include "features/admin/presentation/admin_question_sources_controller.h"
 
-#include <QPointer>
+#include "platform/async/flow_guard.h"
 
 #include <exception>
 
@@ -18,8 +18,7 @@ QCoro::Task<> AdminQuestionSourcesController::loadSources()
 {
     if (m_loadingSources)
         co_return;
-    const QPointer<AdminQuestionSourcesController> self(this);
-    const RequestTicket ticket = m_sourceLists.next();
+    const FlowGuard guard(this, m_sourceLists.next());
     m_loadingSources = true;
     m_sourcesError.reset();
     Q_EMIT changed();
@@ -39,9 +38,9 @@ QCoro::Task<> AdminQuestionSourcesController::loadSources()
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self)
+    if (!guard.ownerAlive())
         co_return;
-    if (ticket.isCurrent()) {
+    if (guard.alive()) {
         if (sources && subjects) {
             m_sources = std::move(*sources);
             m_subjects = std::move(*subjects);
@@ -56,15 +55,14 @@ QCoro::Task<> AdminQuestionSourcesController::loadSources()
 
 QCoro::Task<> AdminQuestionSourcesController::loadSourcesAfterWrite()
 {
-    const QPointer<AdminQuestionSourcesController> self(this);
-    const RequestTicket ticket = m_sourceLists.next();
+    const FlowGuard guard(this, m_sourceLists.next());
     std::optional<QList<AdminQuestionSource>> sources;
     try {
         sources = co_await m_repository.getSources();
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return;
     if (sources) {
         m_sources = std::move(*sources);
@@ -79,7 +77,7 @@ QCoro::Task<> AdminQuestionSourcesController::addSource(AdminQuestionSource sour
 {
     if (m_sourceBusy)
         co_return;
-    const QPointer<AdminQuestionSourcesController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     bool added = false;
     try {
@@ -88,12 +86,12 @@ QCoro::Task<> AdminQuestionSourcesController::addSource(AdminQuestionSource sour
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (added) {
         Q_EMIT message(u"تمت إضافة مصدر الأسئلة"_s, AdminMessageKind::success);
         co_await loadSourcesAfterWrite();
-        if (!self)
+        if (!guard.alive())
             co_return;
     } else {
         Q_EMIT message(u"تعذر إضافة مصدر الأسئلة"_s, AdminMessageKind::failure);
@@ -105,7 +103,7 @@ QCoro::Task<> AdminQuestionSourcesController::updateSource(AdminQuestionSource s
 {
     if (m_sourceBusy)
         co_return;
-    const QPointer<AdminQuestionSourcesController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     bool saved = false;
     try {
@@ -114,12 +112,12 @@ QCoro::Task<> AdminQuestionSourcesController::updateSource(AdminQuestionSource s
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (saved) {
         Q_EMIT message(u"تم حفظ تعديلات المصدر"_s, AdminMessageKind::success);
         co_await loadSourcesAfterWrite();
-        if (!self)
+        if (!guard.alive())
             co_return;
     } else {
         Q_EMIT message(u"تعذر حفظ تعديلات المصدر"_s, AdminMessageKind::failure);
@@ -131,7 +129,7 @@ QCoro::Task<> AdminQuestionSourcesController::toggleSource(AdminQuestionSource s
 {
     if (m_sourceBusy)
         co_return;
-    const QPointer<AdminQuestionSourcesController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     bool switched = false;
     try {
@@ -140,11 +138,11 @@ QCoro::Task<> AdminQuestionSourcesController::toggleSource(AdminQuestionSource s
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (switched) {
         co_await loadSourcesAfterWrite();
-        if (!self)
+        if (!guard.alive())
             co_return;
         Q_EMIT message(enabled ? u"تم تفعيل المصدر"_s : u"تم إيقاف المصدر"_s, AdminMessageKind::success);
     } else {
@@ -157,7 +155,7 @@ QCoro::Task<> AdminQuestionSourcesController::deleteSource(AdminQuestionSource s
 {
     if (m_sourceBusy)
         co_return;
-    const QPointer<AdminQuestionSourcesController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     bool deleted = false;
     try {
@@ -166,11 +164,11 @@ QCoro::Task<> AdminQuestionSourcesController::deleteSource(AdminQuestionSource s
     } catch (const std::exception &) {
         // a refused system source reads like any other failure
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (deleted) {
         co_await loadSourcesAfterWrite();
-        if (!self)
+        if (!guard.alive())
             co_return;
         Q_EMIT message(u"تم حذف المصدر"_s, AdminMessageKind::success);
     } else {

@@ -5,6 +5,7 @@
 #include "features/admin/presentation/admin_widgets.h"
 #include "features/admin/presentation/question_source_dialog.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -295,12 +296,12 @@ QCoro::Task<> AdminQuestionSourcesSection::openSourceDialog(std::optional<AdminQ
 {
     if (m_controller.isBusy())
         co_return;
-    const QPointer<AdminQuestionSourcesSection> self(this);
+    const FlowGuard guard(this);
     const bool editing = source.has_value();
     auto *dialog = new QuestionSourceDialog(source, m_controller.subjects(), this);
-    const QPointer<QuestionSourceDialog> guard(dialog);
+    const QPointer<QuestionSourceDialog> dialogGuard(dialog);
     const int answer = co_await m_dialogs.open(dialog);
-    if (!self || !guard)
+    if (!guard.alive() || !dialogGuard)
         co_return; // the section, and the dialog with it, is gone
     const std::optional<AdminQuestionSource> result = answer == QDialog::Accepted ? dialog->result() : std::nullopt;
     delete dialog;
@@ -316,11 +317,11 @@ QCoro::Task<> AdminQuestionSourcesSection::confirmDeleteSource(AdminQuestionSour
 {
     if (m_controller.isBusy())
         co_return;
-    const QPointer<AdminQuestionSourcesSection> self(this);
+    const FlowGuard guard(this);
     const bool confirmed = co_await m_dialogs.confirm(
         this, u"حذف مصدر الأسئلة"_s, u"هل تريد حذف «"_s + source.nameAr + u"»؟ لا يمكن التراجع عن هذه العملية."_s,
         u"حذف"_s, u"إلغاء"_s);
-    if (!self || !confirmed)
+    if (!guard.alive() || !confirmed)
         co_return;
     co_await m_controller.deleteSource(std::move(source));
 }

@@ -1,9 +1,8 @@
 #include "features/admin/presentation/admin_subject_catalog_controller.h"
 
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/async/timer_clock.h"
-
-#include <QPointer>
 
 #include <exception>
 
@@ -25,10 +24,9 @@ QCoro::Task<> AdminSubjectCatalogController::load(bool resetPage)
 
 QCoro::Task<> AdminSubjectCatalogController::loadPage(bool resetPage, bool movedFromPastTheEnd)
 {
-    const QPointer<AdminSubjectCatalogController> self(this);
+    const FlowGuard guard(this, m_loads.next());
     if (resetPage)
         m_page = 0;
-    const RequestTicket ticket = m_loads.next();
     m_loading = true;
     m_errorText.reset();
     Q_EMIT changed();
@@ -39,7 +37,7 @@ QCoro::Task<> AdminSubjectCatalogController::loadPage(bool resetPage, bool moved
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return; // gone, or a newer load owns the page now
 
     if (result) {
@@ -72,9 +70,9 @@ void AdminSubjectCatalogController::setSearchText(QString text)
 
 QCoro::Task<> AdminSubjectCatalogController::searchAfterPause(RequestTicket searchTicket)
 {
-    const QPointer<AdminSubjectCatalogController> self(this);
+    const FlowGuard guard(this, std::move(searchTicket));
     co_await m_clock.sleep(searchDelay);
-    if (!self || !searchTicket.isCurrent())
+    if (!guard.alive())
         co_return; // gone, or typed on since
     co_await load(true);
 }
@@ -106,7 +104,7 @@ QCoro::Task<bool> AdminSubjectCatalogController::save(std::optional<AdminSubject
 {
     if (m_busy || !draft.hasRequiredTexts())
         co_return false;
-    const QPointer<AdminSubjectCatalogController> self(this);
+    const FlowGuard guard(this);
     const bool isNew = !entry.has_value();
     // Built before the await: GCC 12 mishandles a conditional's temporary inside a co_await expression.
     std::optional<QString> id;
@@ -120,12 +118,12 @@ QCoro::Task<bool> AdminSubjectCatalogController::save(std::optional<AdminSubject
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self)
+    if (!guard.alive())
         co_return saved;
     if (saved) {
         Q_EMIT message(isNew ? u"تمت إضافة المادة."_s : u"تم حفظ تعديل المادة."_s, AdminMessageKind::success);
         co_await load(isNew);
-        if (!self)
+        if (!guard.alive())
             co_return saved;
     } else {
         Q_EMIT message(u"تعذر حفظ المادة. تحقق من الحقول وعدم وجود مادة مطابقة مسبقًا."_s, AdminMessageKind::failure);
@@ -138,7 +136,7 @@ QCoro::Task<> AdminSubjectCatalogController::setActive(AdminSubjectCatalogEntry 
 {
     if (m_busy || (!isActive && !AdminSubjectCatalog::canSwitch(entry)))
         co_return;
-    const QPointer<AdminSubjectCatalogController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     bool written = false;
     try {
@@ -147,12 +145,12 @@ QCoro::Task<> AdminSubjectCatalogController::setActive(AdminSubjectCatalogEntry 
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (written) {
         Q_EMIT message(isActive ? u"تم تفعيل المادة."_s : u"تم إيقاف المادة."_s, AdminMessageKind::success);
         co_await load(false);
-        if (!self)
+        if (!guard.alive())
             co_return;
     } else {
         Q_EMIT message(u"تعذر تغيير حالة المادة."_s, AdminMessageKind::failure);
@@ -164,7 +162,7 @@ QCoro::Task<> AdminSubjectCatalogController::remove(AdminSubjectCatalogEntry ent
 {
     if (m_busy || !entry.canDelete())
         co_return;
-    const QPointer<AdminSubjectCatalogController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     bool written = false;
     try {
@@ -173,12 +171,12 @@ QCoro::Task<> AdminSubjectCatalogController::remove(AdminSubjectCatalogEntry ent
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (written) {
         Q_EMIT message(u"تم حذف المادة."_s, AdminMessageKind::success);
         co_await load(true);
-        if (!self)
+        if (!guard.alive())
             co_return;
     } else {
         Q_EMIT message(u"تعذر حذف المادة. إذا كانت مرتبطة ببيانات حالية فأوقفها بدلًا من حذفها."_s,

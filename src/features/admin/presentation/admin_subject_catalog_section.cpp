@@ -4,6 +4,7 @@
 #include "features/admin/presentation/admin_subject_editor_dialog.h"
 #include "features/admin/presentation/admin_widgets.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_section_card.h"
@@ -304,20 +305,20 @@ QCoro::Task<> AdminSubjectCatalogSection::openEditor(std::optional<AdminSubjectC
 {
     if (m_controller.isBusy())
         co_return;
-    const QPointer<AdminSubjectCatalogSection> self(this);
+    const FlowGuard guard(this);
     AdminSubjectCatalogDraft draft = entry ? AdminSubjectCatalog::draftOf(*entry) : AdminSubjectCatalogDraft{};
     for (;;) {
         auto *dialog = new AdminSubjectEditorDialog(entry, draft, this);
-        const QPointer<AdminSubjectEditorDialog> guard(dialog);
+        const QPointer<AdminSubjectEditorDialog> dialogGuard(dialog);
         const int result = co_await m_dialogs.open(dialog);
-        if (!self || !guard)
+        if (!guard.alive() || !dialogGuard)
             co_return; // the section, and the dialog with it, is gone
         draft = dialog->draft();
         delete dialog;
         if (result != QDialog::Accepted)
             co_return;
         const bool saved = co_await m_controller.save(entry, draft);
-        if (!self || saved)
+        if (!guard.alive() || saved)
             co_return;
         // A failed save opens the editor again with what was typed, so nothing typed is lost.
     }
@@ -325,11 +326,11 @@ QCoro::Task<> AdminSubjectCatalogSection::openEditor(std::optional<AdminSubjectC
 
 QCoro::Task<> AdminSubjectCatalogSection::confirmDelete(AdminSubjectCatalogEntry entry)
 {
-    const QPointer<AdminSubjectCatalogSection> self(this);
+    const FlowGuard guard(this);
     const bool confirmed = co_await m_dialogs.confirm(
         this, u"حذف المادة"_s, u"هل تريد حذف «"_s + entry.subject + u"» من الكتالوج؟ لا يمكن التراجع عن هذه العملية."_s,
         u"حذف"_s, u"تراجع"_s);
-    if (!self || !confirmed)
+    if (!guard.alive() || !confirmed)
         co_return;
     co_await m_controller.remove(std::move(entry));
 }

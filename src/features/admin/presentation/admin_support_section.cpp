@@ -4,6 +4,7 @@
 #include "features/admin/presentation/admin_messages.h"
 #include "features/admin/presentation/admin_widgets.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -53,8 +54,7 @@ AdminSupportController::AdminSupportController(BackendClient &backend, QObject *
 
 QCoro::Task<> AdminSupportController::load(QString search)
 {
-    const QPointer<AdminSupportController> self(this);
-    const RequestTicket ticket = m_loads.next();
+    const FlowGuard guard(this, m_loads.next());
     m_loading = true;
     Q_EMIT changed();
     std::optional<QList<AdminSupportTicket>> tickets;
@@ -63,7 +63,7 @@ QCoro::Task<> AdminSupportController::load(QString search)
     } catch (const std::exception &error) {
         qWarning().noquote() << "support desk: loading the tickets failed:" << errorText(error);
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return;
     if (tickets)
         m_tickets = std::move(*tickets);
@@ -101,8 +101,7 @@ void AdminSupportTicketController::setPriority(QString priority)
 
 QCoro::Task<> AdminSupportTicketController::loadMessages(bool quiet)
 {
-    const QPointer<AdminSupportTicketController> self(this);
-    const RequestTicket ticket = m_messageLoads.next();
+    const FlowGuard guard(this, m_messageLoads.next());
     if (!quiet && !m_loadingMessages) {
         m_loadingMessages = true;
         Q_EMIT changed();
@@ -113,7 +112,7 @@ QCoro::Task<> AdminSupportTicketController::loadMessages(bool quiet)
     } catch (const std::exception &) {
         // an empty conversation area says it
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return;
     if (messages)
         m_messages = std::move(*messages);
@@ -125,7 +124,7 @@ QCoro::Task<bool> AdminSupportTicketController::save(QString reply)
 {
     if (m_saving)
         co_return false;
-    const QPointer<AdminSupportTicketController> self(this);
+    const FlowGuard guard(this);
     m_saving = true;
     Q_EMIT changed();
     bool saved = false;
@@ -135,11 +134,11 @@ QCoro::Task<bool> AdminSupportTicketController::save(QString reply)
     } catch (const std::exception &error) {
         qWarning().noquote() << "support desk: updating the ticket failed:" << errorText(error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return saved;
     if (saved) {
         co_await loadMessages(true);
-        if (!self)
+        if (!guard.alive())
             co_return true;
         Q_EMIT message(u"تم تحديث التذكرة."_s, AdminMessageKind::success);
     } else {
@@ -332,9 +331,9 @@ AdminSupportTicketDialog::AdminSupportTicketDialog(AdminSupportTicketController 
 
 QCoro::Task<> AdminSupportTicketDialog::save()
 {
-    const QPointer<AdminSupportTicketDialog> self(this);
+    const FlowGuard guard(this);
     const bool saved = co_await m_controller.save(m_reply->toPlainText());
-    if (self && saved)
+    if (guard.alive() && saved)
         m_reply->clear();
 }
 
@@ -483,7 +482,7 @@ void AdminSupportSection::render()
 
 QCoro::Task<> AdminSupportSection::openTicket(AdminSupportTicket ticket)
 {
-    const QPointer<AdminSupportSection> self(this);
+    const FlowGuard guard(this);
     // The dialog's state lives as long as the dialog: a save still running when it closes finishes on its own.
     auto *state = new AdminSupportTicketController(m_controller.repository(), std::move(ticket));
     QPointer<AdminSupportTicketDialog> dialog = new AdminSupportTicketDialog(*state, this);
@@ -493,7 +492,7 @@ QCoro::Task<> AdminSupportSection::openTicket(AdminSupportTicket ticket)
     co_await m_dialogs.open(dialog);
     if (dialog)
         dialog->deleteLater();
-    if (!self)
+    if (!guard.alive())
         co_return;
     co_await m_controller.load(m_search->text());
 }

@@ -5,6 +5,7 @@
 #include "features/admin/presentation/admin_theme_dialogs.h"
 #include "features/admin/presentation/admin_widgets.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
@@ -818,7 +819,7 @@ QCoro::Task<> AdminThemeSection::loadStoredImage(QString path)
 {
     if (m_storedImageLoading == path)
         co_return;
-    const QPointer<AdminThemeSection> self(this);
+    const FlowGuard guard(this);
     m_storedImageLoading = path;
     QImage image;
     try {
@@ -829,7 +830,7 @@ QCoro::Task<> AdminThemeSection::loadStoredImage(QString path)
     } catch (const std::exception &) {
         // the preview shows nothing for an image it cannot load
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     m_storedImageLoading.clear();
     m_storedImagePath = path;
@@ -841,10 +842,10 @@ QCoro::Task<> AdminThemeSection::pickImage()
 {
     if (m_controller.isBusy() || !m_services.files)
         co_return;
-    const QPointer<AdminThemeSection> self(this);
+    const FlowGuard guard(this);
     const std::optional<QString> path = co_await m_services.files->openFile(
         this, u"اختيار صورة الخلفية"_s, QDir::homePath(), u"الصور (*.jpg *.jpeg *.png *.webp)"_s);
-    if (!self || !path)
+    if (!guard.alive() || !path)
         co_return;
     m_controller.pickImageFile(*path);
 }
@@ -853,7 +854,7 @@ QCoro::Task<> AdminThemeSection::pickDateTime(bool start)
 {
     if (m_controller.isBusy())
         co_return;
-    const QPointer<AdminThemeSection> self(this);
+    const FlowGuard guard(this);
     const std::optional<QDateTime> &field = start ? m_controller.settings().startsAt : m_controller.settings().endsAt;
     const QDateTime initial = field ? field->toLocalTime() : QDateTime::currentDateTime();
     const QDate today = QDate::currentDate();
@@ -861,7 +862,7 @@ QCoro::Task<> AdminThemeSection::pickDateTime(bool start)
                                                  QDate(today.year() + 8, 12, 31), this);
     QPointer<AdminDatePickerDialog> dateGuard(dateDialog);
     const int dateResult = co_await m_services.dialogs.open(dateDialog);
-    if (!self || !dateGuard)
+    if (!guard.alive() || !dateGuard)
         co_return;
     const QDate day = dateDialog->date();
     delete dateDialog;
@@ -870,7 +871,7 @@ QCoro::Task<> AdminThemeSection::pickDateTime(bool start)
     auto *timeDialog = new AdminTimePickerDialog(QTime(initial.time().hour(), initial.time().minute()), this);
     QPointer<AdminTimePickerDialog> timeGuard(timeDialog);
     const int timeResult = co_await m_services.dialogs.open(timeDialog);
-    if (!self || !timeGuard)
+    if (!guard.alive() || !timeGuard)
         co_return;
     const QTime time = timeDialog->time();
     delete timeDialog;
@@ -892,12 +893,12 @@ QCoro::Task<> AdminThemeSection::openPermanentThemeEditor(std::optional<AppTheme
                                     AdminMessageKind::info);
         co_return;
     }
-    const QPointer<AdminThemeSection> self(this);
+    const FlowGuard guard(this);
     auto *dialog = new AdminPermanentThemeDialog(theme, AdminThemeForm::newThemeSortOrder(m_controller.themes().size()),
                                                  this);
-    QPointer<AdminPermanentThemeDialog> guard(dialog);
+    QPointer<AdminPermanentThemeDialog> dialogGuard(dialog);
     co_await m_services.dialogs.open(dialog);
-    if (!self || !guard)
+    if (!guard.alive() || !dialogGuard)
         co_return;
     const std::optional<AdminThemeForm::PermanentThemeResult> result = dialog->result();
     delete dialog;
@@ -910,15 +911,15 @@ QCoro::Task<> AdminThemeSection::openColorPicker(Side side)
 {
     if (m_controller.isBusy())
         co_return;
-    const QPointer<AdminThemeSection> self(this);
+    const FlowGuard guard(this);
     const QString &key = side == Side::occasion ? m_controller.settings().occasionThemeKey
                                                 : m_controller.settings().defaultThemeKey;
     const QColor start = parseThemeColorHex(m_controller.hexText(side))
                              .value_or(AdminThemeForm::themeColorForKey(m_controller.themes(), key));
     auto *dialog = new AdminColorPickerDialog(start, this);
-    QPointer<AdminColorPickerDialog> guard(dialog);
+    QPointer<AdminColorPickerDialog> dialogGuard(dialog);
     const int result = co_await m_services.dialogs.open(dialog);
-    if (!self || !guard)
+    if (!guard.alive() || !dialogGuard)
         co_return;
     const QColor color = dialog->color();
     delete dialog;

@@ -1,6 +1,7 @@
 #include "features/admin/presentation/admin_theme_section_controller.h"
 
 #include "features/admin/data/admin_visual_settings_repository.h"
+#include "platform/async/flow_guard.h"
 #include "theme/app_theme_controller.h"
 #include "theme/theme_color.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPointer>
 
 #include <algorithm>
 #include <exception>
@@ -74,16 +74,16 @@ QString AdminThemeSectionController::publicUrlFor(const QString &path) const
 
 QCoro::Task<> AdminThemeSectionController::load()
 {
-    const QPointer<AdminThemeSectionController> self(this);
+    const FlowGuard guard(this);
     m_loading = true;
     m_loadError.reset();
     Q_EMIT changed();
     try {
         AdminVisualSettings settings = co_await m_visualSettings.getRemoteSettings();
-        if (!self)
+        if (!guard.alive())
             co_return;
         QList<AppThemeCatalogItem> themes = co_await m_catalog.getAdminThemes();
-        if (!self)
+        if (!guard.alive())
             co_return;
         m_settings = std::move(settings);
         m_themes = std::move(themes);
@@ -94,7 +94,7 @@ QCoro::Task<> AdminThemeSectionController::load()
         m_picked.reset();
         m_removeImage = false;
     } catch (const std::exception &) {
-        if (!self)
+        if (!guard.alive())
             co_return;
         m_loadError = u"تعذر تحميل إعدادات الثيمات. تأكد من اتصال الإنترنت ثم أعد المحاولة."_s;
     }
@@ -292,7 +292,7 @@ QCoro::Task<> AdminThemeSectionController::save()
         co_return;
     }
 
-    const QPointer<AdminThemeSectionController> self(this);
+    const FlowGuard guard(this);
     AdminVisualSettingsRepository &repository = m_visualSettings;
     setBusy(true);
     const std::optional<QString> oldPath = m_settings.loginBackgroundPath;
@@ -329,7 +329,7 @@ QCoro::Task<> AdminThemeSectionController::save()
     } else if (uploaded) {
         co_await repository.deleteBackground(*uploaded);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (savedRemotely)
         takeOverSaved(toSave, check.defaultColor, check.occasionColor);
@@ -358,7 +358,7 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
 {
     if (m_busy)
         co_return;
-    const QPointer<AdminThemeSectionController> self(this);
+    const FlowGuard guard(this);
     const bool isNew = !theme.has_value();
     setBusy(true);
     enum class Outcome { saved, savedNotRefreshed, inUse, failed } outcome = Outcome::failed;
@@ -371,10 +371,10 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
     try {
         savedKey = co_await m_catalog.saveAdminTheme(std::move(key), result.labelAr, result.colorHex, result.isActive,
                                                      result.sortOrder);
-        if (!self)
+        if (!guard.alive())
             co_return;
         themes = co_await m_catalog.getAdminThemes();
-        if (!self)
+        if (!guard.alive())
             co_return;
         co_await m_themeController.refreshThemeCatalog(true);
         outcome = Outcome::saved;
@@ -387,7 +387,7 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
         else if (QString::fromUtf8(error.what()).contains(u"currently used"_s))
             outcome = Outcome::inUse;
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
 
     if (outcome == Outcome::saved || outcome == Outcome::savedNotRefreshed) {

@@ -1,9 +1,8 @@
 #include "features/admin/presentation/admin_users_controller.h"
 
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/async/timer_clock.h"
-
-#include <QPointer>
 
 #include <algorithm>
 #include <exception>
@@ -44,10 +43,9 @@ bool AdminUsersController::canChangeStatus(const AdminUserAccount &account) cons
 
 QCoro::Task<> AdminUsersController::loadUsers(bool resetPage)
 {
-    const QPointer<AdminUsersController> self(this);
+    const FlowGuard guard(this, m_loads.next());
     if (resetPage)
         m_page = 0;
-    const RequestTicket ticket = m_loads.next();
     m_loading = true;
     m_errorText.reset();
     Q_EMIT changed();
@@ -58,7 +56,7 @@ QCoro::Task<> AdminUsersController::loadUsers(bool resetPage)
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return; // gone, or a newer load owns the page now
 
     if (result) {
@@ -96,9 +94,9 @@ void AdminUsersController::setSearchText(QString text)
 
 QCoro::Task<> AdminUsersController::searchAfterPause(RequestTicket searchTicket)
 {
-    const QPointer<AdminUsersController> self(this);
+    const FlowGuard guard(this, std::move(searchTicket));
     co_await m_clock.sleep(searchDelay);
-    if (!self || !searchTicket.isCurrent())
+    if (!guard.alive())
         co_return; // gone, or typed on since
     co_await loadUsers(true);
 }
@@ -137,7 +135,7 @@ QCoro::Task<> AdminUsersController::changeStatus(AdminUserAccount account, QStri
 {
     if (!canChangeStatus(account))
         co_return;
-    const QPointer<AdminUsersController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     bool written = false;
     try {
@@ -146,13 +144,13 @@ QCoro::Task<> AdminUsersController::changeStatus(AdminUserAccount account, QStri
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (written) {
         Q_EMIT message(status.trimmed().toLower() == u"active" ? u"تم تفعيل الحساب"_s : u"تم إيقاف الحساب"_s,
                        AdminMessageKind::success);
         co_await loadUsers(false);
-        if (!self)
+        if (!guard.alive())
             co_return;
     } else {
         Q_EMIT message(u"تعذر تغيير حالة الحساب"_s, AdminMessageKind::failure);

@@ -3,6 +3,7 @@
 #include "features/admin/presentation/admin_messages.h"
 #include "features/admin/presentation/admin_widgets.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -494,12 +494,12 @@ QCoro::Task<> AdminUsersSection::changeStatus(AdminUserAccount account, QString 
 {
     if (!m_controller.canChangeStatus(account))
         co_return;
-    const QPointer<AdminUsersSection> self(this);
+    const FlowGuard guard(this);
     const AdminUsers::StatusConfirmation confirmation = AdminUsers::statusConfirmation(status,
                                                                                        AdminUsers::shownName(account));
     const bool confirmed = co_await m_dialogs.confirm(this, confirmation.title, confirmation.message,
                                                       confirmation.confirmText, confirmation.cancelText);
-    if (!self || !confirmed)
+    if (!guard.alive() || !confirmed)
         co_return;
     co_await m_controller.changeStatus(std::move(account), std::move(status));
 }

@@ -25,27 +25,45 @@ CardGameQuestionSourceService::CardGameQuestionSourceService(BackendClient &back
 
 CardGameQuestionSourceService::~CardGameQuestionSourceService() = default;
 
-QCoro::Task<QList<GameQuestionSource>> CardGameQuestionSourceService::getAvailableSources()
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<QList<GameQuestionSource>> getAvailableSources(AppUserProfileRepository profiles,
+                                                           GameQuestionSourcesRepository sourcesRepository)
 {
-    const std::shared_ptr<Parts> parts = m_parts;
-    const std::optional<ActiveUserSubject> activeSubject = co_await parts->profiles.getActiveSubject();
-    QList<GameQuestionSource> sources = co_await parts->sources.getEnabledSources(activeSubject);
+    const std::optional<ActiveUserSubject> activeSubject = co_await profiles.getActiveSubject();
+    QList<GameQuestionSource> sources = co_await sourcesRepository.getEnabledSources(activeSubject);
     co_return sources;
 }
 
-QCoro::Task<CardGameQuestionSourceSnapshot> CardGameQuestionSourceService::load(GameQuestionSource source)
+QCoro::Task<CardGameQuestionSourceSnapshot> load(SupabaseQuestionsRepository questions,
+                                                 AppUserProfileRepository profiles, GameQuestionSource source)
 {
-    const std::shared_ptr<Parts> parts = m_parts;
     CardGameQuestionSourceSnapshot snapshot;
-    snapshot.activeSubject = co_await parts->profiles.getActiveSubject();
+    snapshot.activeSubject = co_await profiles.getActiveSubject();
     snapshot.source = source;
     if (!source.isAvailableForContext(snapshot.activeSubject))
         co_return snapshot;
 
-    const QList<Question> loaded = co_await GameSourceQuestions::read(parts->questions, source, snapshot.activeSubject);
+    const QList<Question> loaded = co_await GameSourceQuestions::read(questions, source, snapshot.activeSubject);
     for (const Question &question : loaded) {
         if (question.isActive)
             snapshot.questions.append(question);
     }
     co_return snapshot;
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<QList<GameQuestionSource>> CardGameQuestionSourceService::getAvailableSources()
+{
+    return run::getAvailableSources(m_parts->profiles, m_parts->sources);
+}
+
+QCoro::Task<CardGameQuestionSourceSnapshot> CardGameQuestionSourceService::load(GameQuestionSource source)
+{
+    return run::load(m_parts->questions, m_parts->profiles, std::move(source));
 }

@@ -24,10 +24,14 @@ QString CardGameSettingsStore::key(const QString &userId)
     return settingsKey.forUser(userId).name;
 }
 
-QCoro::Task<CardGameSettings> CardGameSettingsStore::load(QString userId)
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<CardGameSettings> load(PreferencesStore &preferences, QString userId)
 {
     // Taken before the turn: the store may be gone when it comes, the preferences store is not.
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     if (userId.trimmed().isEmpty())
         co_return CardGameSettings{};
@@ -35,11 +39,23 @@ QCoro::Task<CardGameSettings> CardGameSettingsStore::load(QString userId)
     co_return CardGameSettings::fromJson(stored.text().toUtf8());
 }
 
-QCoro::Task<> CardGameSettingsStore::save(QString userId, CardGameSettings settings)
+QCoro::Task<> save(PreferencesStore &preferences, QString userId, CardGameSettings settings)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     if (userId.trimmed().isEmpty())
         co_return;
     preferences.setValue(settingsKey.forUser(userId), StoredJson(QString::fromUtf8(settings.toJson())));
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<CardGameSettings> CardGameSettingsStore::load(QString userId)
+{
+    return run::load(m_preferences, std::move(userId));
+}
+
+QCoro::Task<> CardGameSettingsStore::save(QString userId, CardGameSettings settings)
+{
+    return run::save(m_preferences, std::move(userId), std::move(settings));
 }

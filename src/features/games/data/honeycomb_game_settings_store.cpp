@@ -23,10 +23,14 @@ QString HoneycombGameSettingsStore::key(const QString &userId)
     return settingsKey.forUser(userId).name;
 }
 
-QCoro::Task<HoneycombGameSettings> HoneycombGameSettingsStore::load(QString userId)
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<HoneycombGameSettings> load(PreferencesStore &preferences, QString userId)
 {
     // This store may be gone when the turn comes; the preferences store outlives it.
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     if (userId.trimmed().isEmpty())
         co_return HoneycombGameSettings{};
@@ -34,11 +38,23 @@ QCoro::Task<HoneycombGameSettings> HoneycombGameSettingsStore::load(QString user
     co_return HoneycombGameSettings::fromJson(stored.text().toUtf8());
 }
 
-QCoro::Task<> HoneycombGameSettingsStore::save(QString userId, HoneycombGameSettings settings)
+QCoro::Task<> save(PreferencesStore &preferences, QString userId, HoneycombGameSettings settings)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     if (userId.trimmed().isEmpty())
         co_return;
     preferences.setValue(settingsKey.forUser(userId), StoredJson(QString::fromUtf8(settings.toJson())));
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<HoneycombGameSettings> HoneycombGameSettingsStore::load(QString userId)
+{
+    return run::load(m_preferences, std::move(userId));
+}
+
+QCoro::Task<> HoneycombGameSettingsStore::save(QString userId, HoneycombGameSettings settings)
+{
+    return run::save(m_preferences, std::move(userId), std::move(settings));
 }

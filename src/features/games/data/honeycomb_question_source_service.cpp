@@ -33,43 +33,62 @@ HoneycombQuestionSourceService::HoneycombQuestionSourceService(BackendClient &ba
 
 HoneycombQuestionSourceService::~HoneycombQuestionSourceService() = default;
 
-QCoro::Task<QList<GameQuestionSource>> HoneycombQuestionSourceService::getAvailableSources()
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<QList<GameQuestionSource>> getAvailableSources(AppUserProfileRepository profiles,
+                                                           GameQuestionSourcesRepository sourcesRepository)
 {
-    const std::shared_ptr<Parts> parts = m_parts;
-    const std::optional<ActiveUserSubject> activeSubject = co_await parts->profiles.getActiveSubject();
-    QList<GameQuestionSource> sources = co_await parts->sources.getEnabledSources(activeSubject);
+    const std::optional<ActiveUserSubject> activeSubject = co_await profiles.getActiveSubject();
+    QList<GameQuestionSource> sources = co_await sourcesRepository.getEnabledSources(activeSubject);
     co_return sources;
 }
 
-QCoro::Task<HoneycombQuestionSourceSnapshot> HoneycombQuestionSourceService::load(GameQuestionSource source)
+QCoro::Task<HoneycombQuestionSourceSnapshot> load(SupabaseQuestionsRepository questions,
+                                                  AppUserProfileRepository profiles,
+                                                  HoneycombQuestionUsageRepository usage, GameQuestionSource source)
 {
-    const std::shared_ptr<Parts> parts = m_parts;
     HoneycombQuestionSourceSnapshot snapshot;
-    snapshot.activeSubject = co_await parts->profiles.getActiveSubject();
+    snapshot.activeSubject = co_await profiles.getActiveSubject();
     snapshot.source = source;
     if (!source.isAvailableForContext(snapshot.activeSubject))
         co_return snapshot;
 
-    const QList<Question> loaded = co_await GameSourceQuestions::read(parts->questions, source, snapshot.activeSubject);
+    const QList<Question> loaded = co_await GameSourceQuestions::read(questions, source, snapshot.activeSubject);
     for (const Question &question : loaded) {
         if (question.isActive)
             snapshot.questions.append(question);
     }
 
-    const HoneycombQuestionUsageState usage = co_await parts->usage.load(source.code);
+    const HoneycombQuestionUsageState used = co_await usage.load(source.code);
     QSet<QString> cycle;
     for (const Question &question : std::as_const(snapshot.questions))
         cycle.insert(question.id);
-    for (const QString &id : usage.usedQuestionIds) {
+    for (const QString &id : used.usedQuestionIds) {
         if (cycle.contains(id))
             snapshot.usedQuestionIds.insert(id);
     }
 
-    snapshot.cloudSynced = usage.cloudSynced;
+    snapshot.cloudSynced = used.cloudSynced;
     if (!cycle.isEmpty() && snapshot.usedQuestionIds.size() == cycle.size()) {
         // Every question has been asked: a new cycle starts with an empty log.
-        snapshot.cloudSynced = co_await parts->usage.resetSource(source.code);
+        snapshot.cloudSynced = co_await usage.resetSource(source.code);
         snapshot.usedQuestionIds.clear();
     }
     co_return snapshot;
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<QList<GameQuestionSource>> HoneycombQuestionSourceService::getAvailableSources()
+{
+    return run::getAvailableSources(m_parts->profiles, m_parts->sources);
+}
+
+QCoro::Task<HoneycombQuestionSourceSnapshot> HoneycombQuestionSourceService::load(GameQuestionSource source)
+{
+    return run::load(m_parts->questions, m_parts->profiles, m_parts->usage, std::move(source));
 }

@@ -189,19 +189,30 @@ std::optional<QString> HoneycombQuestionUsageRepository::signedInUserId() const
     return id;
 }
 
-// The operations bind the process-wide objects to locals first and never touch the repository after a suspension:
-// its owner (a game screen) may be gone by then.
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
 
-QCoro::Task<HoneycombQuestionUsageState> HoneycombQuestionUsageRepository::load(QString sourceCode)
+std::optional<QString> signedInUserId(const BackendClient &backend)
 {
-    BackendClient &backend = m_backend;
-    PreferencesStore &preferences = m_preferences;
-    KeyedTaskQueue &writes = m_writes;
-    const std::optional<QString> userId = signedInUserId();
+    const std::optional<AuthUser> user = backend.currentUser();
+    if (!user)
+        return std::nullopt;
+    const QString id = user->id.trimmed();
+    if (id.isEmpty())
+        return std::nullopt;
+    return id;
+}
+
+QCoro::Task<HoneycombQuestionUsageState> load(BackendClient &backend, PreferencesStore &preferences,
+                                              KeyedTaskQueue &writes, QString sourceCode)
+{
+    const std::optional<QString> userId = signedInUserId(backend);
     const QString code = sourceCode.trimmed();
     if (!userId || code.isEmpty())
         co_return HoneycombQuestionUsageState{};
-    const QString key = localKey(*userId, code);
+    const QString key = HoneycombQuestionUsageRepository::localKey(*userId, code);
 
     const QStringList local = readLocal(preferences, key);
     const std::optional<QStringList> remote = co_await readRemote(backend, *userId, code);
@@ -241,6 +252,33 @@ QCoro::Task<HoneycombQuestionUsageState> HoneycombQuestionUsageRepository::load(
     co_return state;
 }
 
+QCoro::Task<bool> resetSource(BackendClient &backend, PreferencesStore &preferences, KeyedTaskQueue &writes,
+                              QString sourceCode)
+{
+    const std::optional<QString> userId = signedInUserId(backend);
+    const QString code = sourceCode.trimmed();
+    if (!userId || code.isEmpty())
+        co_return false;
+    const QString key = HoneycombQuestionUsageRepository::localKey(*userId, code);
+
+    preferences.remove(key);
+    // Queued behind every write of this user and source that any repository recorded before the reset.
+    std::function<QCoro::Task<bool>()> remove = [&backend, user = *userId, code] {
+        return deleteUses(backend, user, code);
+    };
+    QCoro::Task<bool> turn = writes.run<bool>(key, std::move(remove));
+    const bool deleted = co_await std::move(turn);
+    co_return deleted;
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<HoneycombQuestionUsageState> HoneycombQuestionUsageRepository::load(QString sourceCode)
+{
+    return run::load(m_backend, m_preferences, m_writes, std::move(sourceCode));
+}
+
 QCoro::Task<bool> HoneycombQuestionUsageRepository::markUsed(QString questionId, QString sourceCode)
 {
     BackendClient &backend = m_backend;
@@ -265,20 +303,5 @@ QCoro::Task<bool> HoneycombQuestionUsageRepository::markUsed(QString questionId,
 
 QCoro::Task<bool> HoneycombQuestionUsageRepository::resetSource(QString sourceCode)
 {
-    BackendClient &backend = m_backend;
-    KeyedTaskQueue &writes = m_writes;
-    const std::optional<QString> userId = signedInUserId();
-    const QString code = sourceCode.trimmed();
-    if (!userId || code.isEmpty())
-        co_return false;
-    const QString key = localKey(*userId, code);
-
-    m_preferences.remove(key);
-    // Queued behind every write of this user and source that any repository recorded before the reset.
-    std::function<QCoro::Task<bool>()> remove = [&backend, user = *userId, code] {
-        return deleteUses(backend, user, code);
-    };
-    QCoro::Task<bool> turn = writes.run<bool>(key, std::move(remove));
-    const bool deleted = co_await std::move(turn);
-    co_return deleted;
+    return run::resetSource(m_backend, m_preferences, m_writes, std::move(sourceCode));
 }

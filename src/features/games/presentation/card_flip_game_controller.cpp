@@ -1,8 +1,7 @@
 #include "features/games/presentation/card_flip_game_controller.h"
 
 #include "platform/async/detach.h"
-
-#include <QPointer>
+#include "platform/async/flow_guard.h"
 
 CardFlipGameController::CardFlipGameController(CardGameSettings settings, QList<Question> questions,
                                                CardGamePlayDependencies dependencies, RevealCard revealCard,
@@ -23,7 +22,7 @@ QCoro::Task<> CardFlipGameController::openCard(int index)
 {
     if (m_openCardIndex || index < 0 || index >= m_deck.batch().size() || m_deck.isJudged(index) || !m_revealCard)
         co_return;
-    const QPointer<CardFlipGameController> self(this);
+    const FlowGuard guard(this);
     m_openCardIndex = index;
     Q_EMIT changed();
     detach(this, m_sounds.play(CardGameSoundEvent::open));
@@ -39,7 +38,7 @@ QCoro::Task<> CardFlipGameController::openCard(int index)
     } catch (const std::exception &) {
         outcome.reset(); // a dialog that could not show leaves the card as it was
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     m_openCardIndex.reset();
     if (outcome && m_deck.record(index, *outcome)) {

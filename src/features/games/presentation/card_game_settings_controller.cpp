@@ -3,9 +3,8 @@
 #include "features/games/data/card_game_question_source_service.h"
 #include "features/games/domain/card_game_setup_rules.h"
 #include "features/games/domain/game_setup_rules.h"
+#include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
-
-#include <QPointer>
 
 #include <algorithm>
 
@@ -69,24 +68,24 @@ QString CardGameSettingsController::signedInUserId() const
 
 QCoro::Task<> CardGameSettingsController::initialize()
 {
-    const QPointer<CardGameSettingsController> self(this);
+    const FlowGuard guard(this);
     const QString userId = signedInUserId();
     CardGameSettings savedSettings;
     QList<GameQuestionSource> sources;
     try {
         savedSettings = co_await m_store.load(userId);
-        if (!self)
+        if (!guard.alive())
             co_return;
         sources = co_await m_sourceService->getAvailableSources();
     } catch (const std::exception &) {
-        if (self) {
+        if (guard.alive()) {
             m_errorMessage = loadFailure;
             m_loading = false;
             Q_EMIT changed();
         }
         co_return;
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (sources.isEmpty()) {
         // The saved settings are not applied: the screen keeps the defaults.
@@ -107,7 +106,7 @@ QCoro::Task<> CardGameSettingsController::initialize()
 
 QCoro::Task<> CardGameSettingsController::loadSource(GameQuestionSource source)
 {
-    const QPointer<CardGameSettingsController> self(this);
+    const FlowGuard guard(this);
     m_loadingSource = true;
     m_errorMessage.reset();
     Q_EMIT changed();
@@ -118,7 +117,7 @@ QCoro::Task<> CardGameSettingsController::loadSource(GameQuestionSource source)
         loaded = std::move(snapshot);
     } catch (const std::exception &) {
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
 
     m_loadingSource = false;
@@ -218,7 +217,7 @@ QCoro::Task<bool> CardGameSettingsController::save(bool showMessage)
     }
     if (m_saving)
         co_return false;
-    const QPointer<CardGameSettingsController> self(this);
+    const FlowGuard guard(this);
     m_saving = true;
     Q_EMIT changed();
 
@@ -228,7 +227,7 @@ QCoro::Task<bool> CardGameSettingsController::save(bool showMessage)
         written = true;
     } catch (const std::exception &) {
     }
-    if (!self)
+    if (!guard.alive())
         co_return false;
     m_saving = false;
     Q_EMIT changed();
@@ -249,11 +248,11 @@ QCoro::Task<> CardGameSettingsController::startGame()
         Q_EMIT messageRequested(*refusal);
         co_return;
     }
-    const QPointer<CardGameSettingsController> self(this);
+    const FlowGuard guard(this);
     const QList<Question> questions = filteredQuestions();
     m_starting = true;
     const bool written = co_await save(false);
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (!written || !m_openGame) {
         m_starting = false;
@@ -261,6 +260,6 @@ QCoro::Task<> CardGameSettingsController::startGame()
     }
     const CardGameSettings settings = m_settings;
     co_await m_openGame(settings, questions);
-    if (self)
+    if (guard.alive())
         m_starting = false;
 }

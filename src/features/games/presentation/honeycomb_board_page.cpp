@@ -22,6 +22,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -174,6 +175,17 @@ void HoneycombBoardPage::showEvent(QShowEvent *event)
     }
 }
 
+void HoneycombBoardPage::keyPressEvent(QKeyEvent *event)
+{
+    // Escape leaves the round as the back buttons do, also from a card that waits for the teacher (the draw).
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        leave();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool HoneycombBoardPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_body && event->type() == QEvent::Resize)
@@ -240,7 +252,7 @@ void HoneycombBoardPage::refreshOverlays()
     const bool lottery = mode == HoneycombPlayMode::turns && !state.activeTeam && !state.winner;
     if (lottery && !m_lottery) {
         m_lottery = new HoneycombTurnLotteryOverlay(
-            [this](HoneycombCellOwner team) { m_game->handleLotteryResult(team); }, this);
+            [this](HoneycombCellOwner team) { m_game->handleLotteryResult(team); }, m_body);
         m_lottery->show();
     } else if (!lottery && m_lottery) {
         m_lottery->hide();
@@ -252,7 +264,7 @@ void HoneycombBoardPage::refreshOverlays()
         m_golden = new HoneycombGoldenRewardOverlay(
             *state.activeTeam, m_game->canRemoveOpponent(), m_game->canShieldOwnCell(),
             mode == HoneycombPlayMode::fastest,
-            [this](HoneycombGoldenReward reward) { m_game->handleGoldenRewardSelected(reward); }, this);
+            [this](HoneycombGoldenReward reward) { m_game->handleGoldenRewardSelected(reward); }, m_body);
         m_golden->show();
     } else if (!golden && m_golden) {
         m_golden->hide();
@@ -268,7 +280,7 @@ void HoneycombBoardPage::refreshOverlays()
         }
         m_individualResult = new HoneycombIndividualResultOverlay(
             roundNumber, rounds, correctCells, int(state.disabledCellIndexes.size()),
-            [this] { detach(this, m_game->continueAfterIndividualTimeout()); }, this);
+            [this] { detach(this, m_game->continueAfterIndividualTimeout()); }, m_body);
         m_individualResult->show();
     } else if (!timedOut && m_individualResult) {
         m_individualResult->hide();
@@ -279,14 +291,20 @@ void HoneycombBoardPage::refreshOverlays()
     if (victory && !m_victory) {
         m_victory = new HoneycombVictoryOverlay(
             *state.winner, *state.winningPath, roundNumber, rounds, state.teamOneRoundWins, state.teamTwoRoundWins,
-            [this] { detach(this, m_game->continueAfterVictory()); }, this);
+            [this] { detach(this, m_game->continueAfterVictory()); }, m_body);
         m_victory->show();
     } else if (!victory && m_victory) {
         m_victory->hide();
         m_victory->deleteLater();
     }
 
-    // The later card lies on top.
+    raiseOverlays();
+}
+
+void HoneycombBoardPage::raiseOverlays()
+{
+    // The later card lies on top, and every card over the board and the panel, which arrange() may have put back
+    // over them.
     for (QWidget *overlay : {static_cast<QWidget *>(m_lottery), static_cast<QWidget *>(m_golden),
                              static_cast<QWidget *>(m_individualResult), static_cast<QWidget *>(m_victory)}) {
         if (overlay && overlay->isVisible())
@@ -349,6 +367,7 @@ void HoneycombBoardPage::arrange()
     m_boardCard->show();
     if (next != Arrangement::boardOnly)
         m_panel->show();
+    raiseOverlays();
 }
 
 void HoneycombBoardPage::openNextRound(HoneycombRoundInputs next)

@@ -23,15 +23,17 @@ class HoneycombVictoryOverlay;
 class QScrollArea;
 
 // The screen of one round: the board with its header beside (or above) the side panel, the round's modal cards over
-// them, and the projector window kept in step. The round's rules live in its controller; this shows its state and
-// hands it the teacher's presses. It sits on a navigator: the round's end replaces it with the next round's portal or
-// closes it, back to the game settings.
+// them (under the page's title bar, whose back button stays in reach, as Escape does), and the projector window kept
+// in step. The round's rules live in its controller; this shows its state and hands it the teacher's presses. It sits
+// on a navigator: the round's end replaces it with the next round's portal or closes it, back to the game settings.
 class HoneycombBoardPage : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int sidePanelMinimumWidth = 1100;
+    // The body of a 900 px window: from there on the panel stands beside the board, so that a pressed cell's
+    // question and its judge buttons show together with the board.
+    static constexpr int sidePanelMinimumWidth = 860;
     static constexpr int stackedBoardHeight = 650;
 
     HoneycombBoardPage(GamePagesServices services, HoneycombRoundInputs inputs, QWidget *parent = nullptr);
@@ -54,10 +56,12 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void refresh();
     void refreshOverlays();
+    void raiseOverlays();
     void arrange();
     // Stacked: scrolls the panel into view while a question is open, the board back once it closes.
     void followQuestion(bool questionOpen);

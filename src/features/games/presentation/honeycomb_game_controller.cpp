@@ -1,8 +1,9 @@
 #include "features/games/presentation/honeycomb_game_controller.h"
 
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 
-#include <QPointer>
+#include <QScopeGuard>
 
 #include <chrono>
 #include <exception>
@@ -26,29 +27,6 @@ const QString noReplacement =
     u"لا يوجد سؤال آخر غير مستخدم مناسب للحرف نفسه حاليًا. لن يتكرر سؤال قبل انتهاء بنك المصدر كاملًا."_s;
 
 } // namespace
-
-// Marks the controller busy while one awaited handler runs; a press that arrives meanwhile is ignored.
-class HoneycombGameController::InFlight
-{
-public:
-    explicit InFlight(HoneycombGameController *controller)
-        : m_controller(controller)
-    {
-        controller->m_busy = true;
-    }
-
-    ~InFlight()
-    {
-        if (m_controller)
-            m_controller->m_busy = false;
-    }
-
-    InFlight(const InFlight &) = delete;
-    InFlight &operator=(const InFlight &) = delete;
-
-private:
-    QPointer<HoneycombGameController> m_controller;
-};
 
 HoneycombGameController::HoneycombGameController(HoneycombRoundInputs inputs, HoneycombGameDependencies dependencies,
                                                  QObject *parent)
@@ -126,14 +104,14 @@ bool HoneycombGameController::dispatch(const HoneycombRoundEvent &event, Honeyco
 
 QCoro::Task<> HoneycombGameController::keepLog(HoneycombRoundEvent event)
 {
-    const QPointer<HoneycombGameController> self(this);
+    const FlowGuard guard(this);
     HoneycombRoundStep step = m_reducer.reduce(m_state, event);
     m_state = std::move(step.state); // bookkeeping, shown nowhere: no signal
     if (!step.effects.markUsed && !step.effects.resetCycle)
         co_return;
     QCoro::Task<QString> writing = m_runner.writeLog(step.effects);
     const QString failure = co_await std::move(writing);
-    if (self && !failure.isEmpty())
+    if (guard.alive() && !failure.isEmpty())
         showMessage(failure);
 }
 
@@ -211,17 +189,21 @@ void HoneycombGameController::handleIndividualSkip()
 // When both teams of the race fail, the replacement is recorded before it shows.
 QCoro::Task<> HoneycombGameController::judgeWrong(bool fromTimeUp)
 {
-    const QPointer<HoneycombGameController> self(this);
+    const FlowGuard guard(this);
     const std::optional<int> cellIndex = m_state.selectedCellIndex;
     HoneycombRoundEffects effects;
     dispatch(Events::AnsweredWrong{fromTimeUp}, &effects);
     if (!effects.replacement)
         co_return;
-    const InFlight inFlight(this);
+    m_busy = true; // one awaited handler at a time: a press that arrives meanwhile is ignored
+    const auto idle = qScopeGuard([&guard, this] {
+        if (guard.alive())
+            m_busy = false;
+    });
     const HoneycombPreparedQuestion replacement = *effects.replacement;
     QCoro::Task<> recording = recordQuestionUse(replacement.question.id);
     co_await std::move(recording);
-    if (!self || m_state.selectedCellIndex != cellIndex || !m_state.currentQuestion)
+    if (!guard.alive() || m_state.selectedCellIndex != cellIndex || !m_state.currentQuestion)
         co_return;
     dispatch(Events::QuestionReplaced{replacement});
 }
@@ -246,11 +228,15 @@ QCoro::Task<> HoneycombGameController::handleCellTap(int cellIndex)
 
 QCoro::Task<> HoneycombGameController::drawQuestionForCell(int cellIndex)
 {
-    const QPointer<HoneycombGameController> self(this);
-    const InFlight inFlight(this);
+    const FlowGuard guard(this);
+    m_busy = true; // one awaited handler at a time: a press that arrives meanwhile is ignored
+    const auto idle = qScopeGuard([&guard, this] {
+        if (guard.alive())
+            m_busy = false;
+    });
     m_runner.play(HoneycombSoundEvent::cellTap);
     co_await ensureQuestionCycle();
-    if (!self || !m_reducer.tapAllowed(m_state, cellIndex))
+    if (!guard.alive() || !m_reducer.tapAllowed(m_state, cellIndex))
         co_return;
 
     const HoneycombQuestionPool::Draw draw = m_reducer.drawForCell(m_state, cellIndex);
@@ -261,21 +247,25 @@ QCoro::Task<> HoneycombGameController::drawQuestionForCell(int cellIndex)
     QCoro::Task<> recording = recordQuestionUse(draw.question->question.id);
     co_await std::move(recording);
     // The individual round clock may have run out meanwhile; the drawn question stays used.
-    if (!self || !m_reducer.tapAllowed(m_state, cellIndex))
+    if (!guard.alive() || !m_reducer.tapAllowed(m_state, cellIndex))
         co_return;
     dispatch(Events::QuestionDrawn{cellIndex, draw});
 }
 
 QCoro::Task<> HoneycombGameController::handleReplaceQuestion()
 {
-    const QPointer<HoneycombGameController> self(this);
+    const FlowGuard guard(this);
     if (m_busy || isMode(HoneycombPlayMode::individual) || !m_state.currentQuestion || !m_state.selectedCellIndex)
         co_return;
-    const InFlight inFlight(this);
+    m_busy = true; // one awaited handler at a time: a press that arrives meanwhile is ignored
+    const auto idle = qScopeGuard([&guard, this] {
+        if (guard.alive())
+            m_busy = false;
+    });
     const int cellIndex = *m_state.selectedCellIndex;
     dispatch(Events::ReplacementRequested{});
     co_await ensureQuestionCycle();
-    if (!self || !m_state.currentQuestion || m_state.selectedCellIndex != cellIndex)
+    if (!guard.alive() || !m_state.currentQuestion || m_state.selectedCellIndex != cellIndex)
         co_return;
 
     const std::optional<HoneycombPreparedQuestion> replacement = m_reducer.replacementFor(m_state);
@@ -285,7 +275,7 @@ QCoro::Task<> HoneycombGameController::handleReplaceQuestion()
     }
     QCoro::Task<> recording = recordQuestionUse(replacement->question.id);
     co_await std::move(recording);
-    if (!self || !m_state.currentQuestion || m_state.selectedCellIndex != cellIndex)
+    if (!guard.alive() || !m_state.currentQuestion || m_state.selectedCellIndex != cellIndex)
         co_return;
     dispatch(Events::QuestionReplaced{*replacement});
 }
@@ -316,18 +306,22 @@ QCoro::Task<> HoneycombGameController::ensureQuestionCycle()
 
 QCoro::Task<> HoneycombGameController::revealGoldenReward(int cellIndex)
 {
-    const QPointer<HoneycombGameController> self(this);
-    const InFlight inFlight(this);
+    const FlowGuard guard(this);
+    m_busy = true; // one awaited handler at a time: a press that arrives meanwhile is ignored
+    const auto idle = qScopeGuard([&guard, this] {
+        if (guard.alive())
+            m_busy = false;
+    });
     const bool first = !m_state.revealedGoldenCellIndexes.contains(cellIndex);
     dispatch(Events::GoldenRevealStarted{cellIndex});
     if (first) {
         co_await m_runner.sleep(goldenReveal);
-        if (!self)
+        if (!guard.alive())
             co_return;
     }
     dispatch(Events::GoldenTransitStarted{cellIndex});
     co_await m_runner.sleep(goldenTransit);
-    if (!self)
+    if (!guard.alive())
         co_return;
     dispatch(Events::GoldenRevealEnded{cellIndex});
 }
@@ -347,18 +341,18 @@ void HoneycombGameController::handleGoldenRewardSelected(HoneycombGoldenReward r
 // The shield's pulse and a broken shield show for a while after the tap.
 QCoro::Task<> HoneycombGameController::handleGoldenTargetTap(int cellIndex)
 {
-    const QPointer<HoneycombGameController> self(this);
+    const FlowGuard guard(this);
     const bool shielding = m_state.goldenTargetMode == HoneycombGoldenTargetMode::shieldOwnCell;
     const bool breaksShield = !shielding && m_state.shieldedCellIndexes.contains(cellIndex);
     if (!dispatch(Events::GoldenTargetTapped{cellIndex}))
         co_return;
     if (shielding) {
         co_await m_runner.sleep(shieldPulse);
-        if (self)
+        if (guard.alive())
             dispatch(Events::ShieldPulseEnded{cellIndex});
     } else if (breaksShield) {
         co_await m_runner.sleep(shieldBreak);
-        if (self)
+        if (guard.alive())
             dispatch(Events::ShieldBreakEnded{cellIndex});
     }
 }
@@ -367,7 +361,7 @@ QCoro::Task<> HoneycombGameController::handleGoldenTargetTap(int cellIndex)
 
 QCoro::Task<> HoneycombGameController::animateWinningPath(HoneycombWinningPath path)
 {
-    const QPointer<HoneycombGameController> self(this);
+    const FlowGuard guard(this);
     const QList<int> cells = path.cellIndexes;
     if (cells.isEmpty()) {
         dispatch(Events::RoundResultShown{false});
@@ -380,12 +374,12 @@ QCoro::Task<> HoneycombGameController::animateWinningPath(HoneycombWinningPath p
     for (const int cell : steps) {
         dispatch(Events::PathStepLit{cell});
         co_await m_runner.sleep(pathStep);
-        if (!self)
+        if (!guard.alive())
             co_return;
     }
     dispatch(Events::PathLit{cells});
     co_await m_runner.sleep(wholePath);
-    if (!self)
+    if (!guard.alive())
         co_return;
     dispatch(Events::RoundResultShown{true});
 }
@@ -419,9 +413,9 @@ QCoro::Task<> HoneycombGameController::leaveRound(HoneycombRoundExit exit)
 
 QCoro::Task<> HoneycombGameController::openNextRound()
 {
-    const QPointer<HoneycombGameController> self(this);
+    const FlowGuard guard(this);
     co_await ensureQuestionCycle();
-    if (!self)
+    if (!guard.alive())
         co_return;
     bool handedOver = false;
     if (m_projectorHandOver) {
@@ -431,7 +425,7 @@ QCoro::Task<> HoneycombGameController::openNextRound()
         } catch (const std::exception &) {
             handedOver = false; // the projector stays with this screen, which hides it on leaving
         }
-        if (!self)
+        if (!guard.alive())
             co_return;
     }
     m_runner.openNextRound(m_reducer.nextRoundInputs(m_state, handedOver));

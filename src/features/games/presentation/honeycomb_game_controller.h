@@ -105,8 +105,6 @@ Q_SIGNALS:
     void messageRequested(const QString &text);
 
 private:
-    class InFlight;
-
     // Applies the event: the runner performs its effects, the new state shows. False when nothing changed.
     bool dispatch(const HoneycombRoundEvent &event, HoneycombRoundEffects *effects = nullptr);
     // Applies a bookkeeping event, which changes only what is shown nowhere, and awaits its log writes.

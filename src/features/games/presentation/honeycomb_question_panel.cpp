@@ -18,7 +18,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
 #include <QVariantAnimation>
+#include <cmath>
 
 #include <algorithm>
 #include <utility>
@@ -405,6 +407,9 @@ QLabel *panelLabel(QWidget *parent, int pixelSize, QFont::Weight weight)
 {
     QLabel *label = createPlainLabel(pixelFont(parent->font(), pixelSize, weight), QColor(), parent);
     label->setWordWrap(true);
+    // Qt wraps by advances, and the last glyph of a right-to-left line may reach past them (a lam-alef, a final
+    // stop): room at the lines' end, the left, keeps its ink from being cut off.
+    label->setContentsMargins(int(std::ceil(pixelSize * 0.3)), 0, 0, 0);
     return label;
 }
 

@@ -131,7 +131,8 @@ HoneycombVictoryOverlay::HoneycombVictoryOverlay(HoneycombCellOwner winner, Hone
     , m_texts(HoneycombVictoryTexts::of(winner, winningPath, roundNumber, rounds, teamOneRoundWins, teamTwoRoundWins))
     , m_onContinue(std::move(onContinue))
     , m_animation(new QVariantAnimation(this))
-    , m_button(new HoneycombFilledButton(m_texts.continueLabel, AppIcon::arrowRightShort, card()))
+    // Onward points left on a right-to-left screen.
+    , m_button(new HoneycombFilledButton(m_texts.continueLabel, AppIcon::arrowLeftShort, card()))
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const QColor color = winnerColor();

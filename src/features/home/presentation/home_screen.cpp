@@ -5,6 +5,7 @@
 #include "features/home/presentation/home_shortcut_picker.h"
 #include "features/home/presentation/home_widgets.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/async/timer_clock.h"
 #include "platform/backend/backend_client.h"
 #include "platform/errors/failure_text.h"
@@ -132,9 +133,7 @@ void HomeScreen::configureSidebar(AppMainSidebar *sidebar, bool inDrawer)
 
 QCoro::Task<> HomeScreen::reloadProfile()
 {
-    const QPointer<HomeScreen> self(this);
-    BackendClient &backend = m_services.backend;
-    const RequestTicket ticket = m_loads.next();
+    const FlowGuard guard(this, m_loads.next());
     closeDrawer();
     // Once the dashboard has shown, a reload (back from the settings, say) updates it in place: it never blanks the
     // page while another screen's write may still be on its way.
@@ -144,11 +143,11 @@ QCoro::Task<> HomeScreen::reloadProfile()
 
     std::optional<HomeProfileRecord> record;
     try {
-        record = co_await loadHomeProfileRecord(backend);
+        record = co_await loadHomeProfileRecord(m_services.backend);
     } catch (const std::exception &) {
         record.reset(); // shown as the load's failure below
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return; // gone, or a newer load owns the screen now
 
     if (!record) {
@@ -179,14 +178,14 @@ QCoro::Task<> HomeScreen::loadShortcuts()
     const std::optional<AuthUser> user = m_services.backend.currentUser();
     if (!user)
         co_return;
-    const QPointer<HomeScreen> self(this);
+    const FlowGuard guard(this);
     QStringList names;
     try {
         names = co_await m_shortcutStore.loadForUser(user->id);
     } catch (const std::exception &) {
         co_return; // the starting list stays
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     m_shortcuts = homeShortcutsFromNames(names);
     m_dashboard->setShortcuts(m_shortcuts);
@@ -196,7 +195,7 @@ QCoro::Task<> HomeScreen::refreshUnreadCount()
 {
     if (!m_services.backend.currentUser())
         co_return;
-    const QPointer<HomeScreen> self(this);
+    const FlowGuard guard(this);
     const quint64 ticket = m_unread.begin();
     int personal = 0;
     try {
@@ -204,7 +203,7 @@ QCoro::Task<> HomeScreen::refreshUnreadCount()
     } catch (const std::exception &) {
         co_return; // the count stays as it was
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     int admin = 0;
     try {
@@ -212,7 +211,7 @@ QCoro::Task<> HomeScreen::refreshUnreadCount()
     } catch (const std::exception &) {
         admin = 0;
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (m_unread.offer(ticket, personal + admin))
         showUnreadCount();
@@ -232,7 +231,7 @@ QCoro::Task<> HomeScreen::openSection(AppMainSection section, bool onSubject)
     closeDrawer();
     if (!m_record)
         co_return;
-    const QPointer<HomeScreen> self(this);
+    const FlowGuard guard(this);
     const HomeProfileRecord record = *m_record;
 
     switch (section) {
@@ -248,7 +247,7 @@ QCoro::Task<> HomeScreen::openSection(AppMainSection section, bool onSubject)
         co_return;
     case AppMainSection::notifications: {
         const bool opened = co_await openPage(section);
-        if (opened && self)
+        if (opened && guard.alive())
             co_await refreshUnreadCount();
         co_return;
     }
@@ -268,7 +267,7 @@ QCoro::Task<> HomeScreen::openSection(AppMainSection section, bool onSubject)
             co_return;
         }
         const bool opened = co_await openPage(section, onSubject);
-        if (opened && self)
+        if (opened && guard.alive())
             co_await reloadProfile();
         co_return;
     }
@@ -284,30 +283,29 @@ QCoro::Task<> HomeScreen::openProtected(AppMainSection section)
         co_return;
     }
 
-    const QPointer<HomeScreen> self(this);
-    BackendClient &backend = m_services.backend;
+    const FlowGuard guard(this);
     m_gateRunning = true;
     std::optional<HomeActiveSubject> subject;
     bool readFailed = false;
-    if (const std::optional<AuthUser> user = backend.currentUser()) {
+    if (const std::optional<AuthUser> user = m_services.backend.currentUser()) {
         std::optional<AcademicTermSyncResult> sync;
         try {
             sync = co_await m_termService.syncCurrentUser();
         } catch (const std::exception &) {
             sync.reset(); // a failed sync never blocks the way in
         }
-        if (!self)
+        if (!guard.alive())
             co_return;
         if (sync) {
             if (const std::optional<QString> notice = sync->resetNotice())
                 showMessage(*notice);
         }
         try {
-            subject = co_await readHomeActiveSubject(backend, user->id);
+            subject = co_await readHomeActiveSubject(m_services.backend, user->id);
         } catch (const std::exception &) {
             readFailed = true;
         }
-        if (!self)
+        if (!guard.alive())
             co_return;
     }
     m_gateRunning = false;
@@ -341,13 +339,13 @@ QCoro::Task<> HomeScreen::customizeShortcuts()
     }
     if (m_pickerOpen)
         co_return;
-    const QPointer<HomeScreen> self(this);
+    const FlowGuard guard(this);
     HomeShortcutStore store = m_shortcutStore;
     DialogPresenter &dialogs = m_dialogs;
     m_pickerOpen = true;
     auto *picker = new HomeShortcutPicker(m_shortcuts, this);
     const int result = co_await dialogs.open(picker);
-    if (!self)
+    if (!guard.alive())
         co_return; // the picker went with the screen
     m_pickerOpen = false;
     const QList<AppMainSection> chosen = picker->chosenSections();
@@ -360,29 +358,28 @@ QCoro::Task<> HomeScreen::customizeShortcuts()
     try {
         co_await store.saveForUser(user->id, homeShortcutNames(chosen));
     } catch (const std::exception &error) {
-        if (self)
+        if (guard.alive())
             showMessage(failureText(u"تعذر حفظ اختصارات الاستخدام"_s, error));
         co_return;
     }
-    if (self)
+    if (guard.alive())
         showMessage(u"تم حفظ اختصارات الاستخدام"_s);
 }
 
 QCoro::Task<> HomeScreen::signOut()
 {
-    const QPointer<HomeScreen> self(this);
-    BackendClient &backend = m_services.backend;
+    const FlowGuard guard(this);
     const std::function<QWidget *()> login = m_services.login;
     QString failure;
     try {
-        co_await backend.signOut();
+        co_await m_services.backend.signOut();
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر تسجيل الخروج"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     // Only a session still held here keeps the teacher on this screen.
-    if (backend.currentSession()) {
+    if (m_services.backend.currentSession()) {
         showMessage(failure.isEmpty() ? u"تعذر تسجيل الخروج"_s : failure);
         co_return;
     }

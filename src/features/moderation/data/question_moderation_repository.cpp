@@ -15,9 +15,14 @@ QuestionModerationRepository::QuestionModerationRepository(BackendClient &backen
 {
 }
 
-QCoro::Task<> QuestionModerationRepository::reportQuestion(QString questionId, QString reason, QString details)
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<> reportQuestion(BackendClient &backend, QString questionId, QString reason, QString details)
 {
-    const std::optional<AuthUser> user = m_backend.currentUser();
+    const std::optional<AuthUser> user = backend.currentUser();
     if (!user || user->id.isEmpty())
         throw AppError(u"لم يتم العثور على المستخدم الحالي"_s);
 
@@ -27,10 +32,10 @@ QCoro::Task<> QuestionModerationRepository::reportQuestion(QString questionId, Q
     row.insert(u"reason"_s, reason.trimmed());
     row.insert(u"details"_s, details.trimmed());
     RestQuery target(u"question_reports"_s);
-    co_await m_backend.insert(std::move(target), row);
+    co_await backend.insert(std::move(target), row);
 }
 
-QCoro::Task<QList<QuestionReport>> QuestionModerationRepository::getReviewQueue()
+QCoro::Task<QList<QuestionReport>> getReviewQueue(BackendClient &backend)
 {
     // Each page starts after the last report of the one before (by time, then id), so a report filed or closed
     // while the pages are read neither repeats nor pushes another out of sight.
@@ -43,7 +48,7 @@ QCoro::Task<QList<QuestionReport>> QuestionModerationRepository::getReviewQueue(
         parameters.insert(u"p_after_created_at"_s, afterCreatedAt);
         parameters.insert(u"p_after_id"_s, afterId);
         parameters.insert(u"p_limit"_s, pageSize);
-        const QJsonValue answer = co_await m_backend.rpc(u"get_question_review_queue_page"_s, parameters);
+        const QJsonValue answer = co_await backend.rpc(u"get_question_review_queue_page"_s, parameters);
         const QJsonArray rows = answer.toArray();
         // The service may cap a page below the size asked for: only an empty page ends the queue.
         if (rows.isEmpty())
@@ -59,11 +64,11 @@ QCoro::Task<QList<QuestionReport>> QuestionModerationRepository::getReviewQueue(
     co_return reports;
 }
 
-QCoro::Task<QList<QuestionModerationEvent>> QuestionModerationRepository::getEvents(QString reportId)
+QCoro::Task<QList<QuestionModerationEvent>> getEvents(BackendClient &backend, QString reportId)
 {
     RestQuery query(u"question_moderation_events"_s);
     query.select().eq(u"report_id"_s, reportId).order(u"created_at"_s);
-    const QJsonArray rows = co_await m_backend.select(std::move(query));
+    const QJsonArray rows = co_await backend.select(std::move(query));
     QList<QuestionModerationEvent> events;
     events.reserve(rows.size());
     for (const QJsonValue &row : rows)
@@ -71,37 +76,75 @@ QCoro::Task<QList<QuestionModerationEvent>> QuestionModerationRepository::getEve
     co_return events;
 }
 
-QCoro::Task<> QuestionModerationRepository::review(ReviewDecision decision, QString note, QString reportId)
+QCoro::Task<> review(BackendClient &backend, ReviewDecision decision, QString note, QString reportId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_report_id"_s, reportId);
     parameters.insert(u"p_decision"_s, reviewDecisionKey(decision));
     parameters.insert(u"p_note"_s, note.trimmed());
-    co_await m_backend.rpc(u"review_question_report"_s, parameters);
+    co_await backend.rpc(u"review_question_report"_s, parameters);
 }
 
-QCoro::Task<> QuestionModerationRepository::sendReviewerMessage(QString note, QString reportId, QString requestId)
+QCoro::Task<> sendReviewerMessage(BackendClient &backend, QString note, QString reportId, QString requestId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_report_id"_s, reportId);
     parameters.insert(u"p_note"_s, note.trimmed());
     parameters.insert(u"p_request_id"_s,
                       requestId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : requestId);
-    co_await m_backend.rpc(u"send_question_review_message"_s, parameters);
+    co_await backend.rpc(u"send_question_review_message"_s, parameters);
 }
 
-QCoro::Task<bool> QuestionModerationRepository::canSelfOverride(QString reportId)
+QCoro::Task<bool> canSelfOverride(BackendClient &backend, QString reportId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_report_id"_s, reportId);
-    const QJsonValue answer = co_await m_backend.rpc(u"can_self_override_question_report"_s, parameters);
+    const QJsonValue answer = co_await backend.rpc(u"can_self_override_question_report"_s, parameters);
     co_return answer.isBool() && answer.toBool();
 }
 
-QCoro::Task<> QuestionModerationRepository::selfOverride(QString reason, QString reportId)
+QCoro::Task<> selfOverride(BackendClient &backend, QString reason, QString reportId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_report_id"_s, reportId);
     parameters.insert(u"p_reason"_s, reason.trimmed());
-    co_await m_backend.rpc(u"self_override_question_report"_s, parameters);
+    co_await backend.rpc(u"self_override_question_report"_s, parameters);
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<> QuestionModerationRepository::reportQuestion(QString questionId, QString reason, QString details)
+{
+    return run::reportQuestion(m_backend, std::move(questionId), std::move(reason), std::move(details));
+}
+
+QCoro::Task<QList<QuestionReport>> QuestionModerationRepository::getReviewQueue()
+{
+    return run::getReviewQueue(m_backend);
+}
+
+QCoro::Task<QList<QuestionModerationEvent>> QuestionModerationRepository::getEvents(QString reportId)
+{
+    return run::getEvents(m_backend, std::move(reportId));
+}
+
+QCoro::Task<> QuestionModerationRepository::review(ReviewDecision decision, QString note, QString reportId)
+{
+    return run::review(m_backend, std::move(decision), std::move(note), std::move(reportId));
+}
+
+QCoro::Task<> QuestionModerationRepository::sendReviewerMessage(QString note, QString reportId, QString requestId)
+{
+    return run::sendReviewerMessage(m_backend, std::move(note), std::move(reportId), std::move(requestId));
+}
+
+QCoro::Task<bool> QuestionModerationRepository::canSelfOverride(QString reportId)
+{
+    return run::canSelfOverride(m_backend, std::move(reportId));
+}
+
+QCoro::Task<> QuestionModerationRepository::selfOverride(QString reason, QString reportId)
+{
+    return run::selfOverride(m_backend, std::move(reason), std::move(reportId));
 }

@@ -1,8 +1,7 @@
 #include "features/moderation/presentation/question_review_controller.h"
 
+#include "platform/async/flow_guard.h"
 #include "platform/errors/failure_text.h"
-
-#include <QPointer>
 
 #include <exception>
 
@@ -83,8 +82,7 @@ void QuestionReviewController::setBusy(bool busy)
 
 QCoro::Task<> QuestionReviewController::load()
 {
-    const QPointer<QuestionReviewController> self(this);
-    const RequestTicket ticket = m_loads.next();
+    const FlowGuard guard(this, m_loads.next());
     m_loading = true;
     m_errorText.reset();
     Q_EMIT changed();
@@ -95,7 +93,7 @@ QCoro::Task<> QuestionReviewController::load()
     } catch (const std::exception &) {
         loaded.reset(); // the sentence says what to check; the error's own text is not shown
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return;
 
     if (loaded) {
@@ -119,10 +117,10 @@ void QuestionReviewController::setReports(QList<QuestionReport> reports)
     m_counters = reviewCounters(m_reports);
     // A subject that the new list no longer holds would list nothing while the menu shows all subjects.
     m_filter.subject = keptSubjectFilter(m_filter.subject, m_subjects);
-    ++m_reportsVersion;
     applyFilter();
     m_errorText.reset();
     m_loading = false;
+    Q_EMIT listChanged();
     Q_EMIT changed();
 }
 
@@ -130,7 +128,7 @@ QCoro::Task<> QuestionReviewController::review(QString reportId, ReviewDecision 
 {
     if (m_busy)
         co_return;
-    const QPointer<QuestionReviewController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     std::optional<QString> failure;
     try {
@@ -138,11 +136,11 @@ QCoro::Task<> QuestionReviewController::review(QString reportId, ReviewDecision 
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر تنفيذ قرار المراجعة"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (!failure) {
         co_await load();
-        if (!self)
+        if (!guard.alive())
             co_return;
         Q_EMIT message(u"تم حفظ قرار المراجعة"_s, false);
     } else {
@@ -155,7 +153,7 @@ QCoro::Task<> QuestionReviewController::sendMessage(QString reportId, QString no
 {
     if (m_busy)
         co_return;
-    const QPointer<QuestionReviewController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     std::optional<QString> failure;
     const QString requestId = m_messageId.idFor(reportId + u'\n' + note.trimmed());
@@ -164,7 +162,7 @@ QCoro::Task<> QuestionReviewController::sendMessage(QString reportId, QString no
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر إرسال الرسالة"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (!failure)
         m_messageId.confirm();
@@ -174,7 +172,7 @@ QCoro::Task<> QuestionReviewController::sendMessage(QString reportId, QString no
 
 QCoro::Task<bool> QuestionReviewController::checkSelfOverride(QString reportId)
 {
-    const QPointer<QuestionReviewController> self(this);
+    const FlowGuard guard(this);
     std::optional<bool> eligible;
     std::optional<QString> failure;
     try {
@@ -182,7 +180,7 @@ QCoro::Task<bool> QuestionReviewController::checkSelfOverride(QString reportId)
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر التحقق من أهلية الاعتماد الاستثنائي"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return false;
     if (failure) {
         Q_EMIT message(*failure, true);
@@ -199,7 +197,7 @@ QCoro::Task<> QuestionReviewController::selfOverride(QString reportId, QString r
 {
     if (m_busy)
         co_return;
-    const QPointer<QuestionReviewController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     std::optional<QString> failure;
     try {
@@ -207,11 +205,11 @@ QCoro::Task<> QuestionReviewController::selfOverride(QString reportId, QString r
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر تنفيذ الاعتماد الاستثنائي"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (!failure) {
         co_await load();
-        if (!self)
+        if (!guard.alive())
             co_return;
         Q_EMIT message(u"تم الاعتماد الاستثنائي وتسجيل السبب في سجل المراجعة"_s, false);
     } else {
@@ -222,14 +220,14 @@ QCoro::Task<> QuestionReviewController::selfOverride(QString reportId, QString r
 
 QCoro::Task<std::optional<QList<QuestionModerationEvent>>> QuestionReviewController::loadHistory(QString reportId)
 {
-    const QPointer<QuestionReviewController> self(this);
+    const FlowGuard guard(this);
     std::optional<QList<QuestionModerationEvent>> events;
     try {
         events = co_await m_repository.getEvents(reportId);
     } catch (const std::exception &) {
         events.reset(); // the sentence alone, as the history has always said it
     }
-    if (!self)
+    if (!guard.alive())
         co_return std::nullopt;
     if (!events)
         Q_EMIT message(u"تعذر تحميل سجل المراجعة"_s, true);

@@ -34,8 +34,6 @@ public:
     // The load failure sentence, shown instead of the queue; the last loaded reports stay.
     const std::optional<QString> &errorText() const { return m_errorText; }
     const QList<QuestionReport> &reports() const { return m_reports; }
-    // Changes with each loaded list (not with the filters): a view rebuilds its cards only then.
-    quint64 reportsVersion() const { return m_reportsVersion; }
     const ReviewFilter &filter() const { return m_filter; }
     // Positions in reports() of the reports that pass the filters, in the loaded order.
     const QList<qsizetype> &passing() const { return m_passing; }
@@ -64,6 +62,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A newly loaded list (not a change of the filters): a view rebuilds its cards only then. Comes before the
+    // changed() of the same step.
+    void listChanged();
     void message(const QString &text, bool failed);
 
 private:
@@ -77,7 +78,6 @@ private:
     std::optional<QString> m_errorText;
     QList<QuestionReport> m_reports;
     QStringList m_searchTexts; // reviewSearchText() of each report, computed once per load
-    quint64 m_reportsVersion = 0;
     LatestRequest m_loads; // a reload started meanwhile owns the queue
     CreationRequestId m_messageId; // the same message to the same report is sent again under its first id
     ReviewFilter m_filter;

@@ -2,6 +2,7 @@
 
 #include "features/moderation/presentation/question_review_panel.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -12,7 +13,6 @@
 #include "theme/app_theme_tokens.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -78,9 +78,9 @@ QuestionReviewPage::~QuestionReviewPage() = default;
 
 QCoro::Task<> QuestionReviewPage::loadAccess()
 {
-    const QPointer<QuestionReviewPage> self(this);
+    const FlowGuard guard(this);
     const ModerationAccessSnapshot access = co_await m_access.getCurrentAccess();
-    if (!self)
+    if (!guard.alive())
         co_return;
     // The rights are read once: a change of them shows on the next visit.
     QWidget *shown = access.isAdmin || access.isModerator

@@ -4,6 +4,7 @@
 #include "features/moderation/presentation/review_card_list.h"
 #include "features/moderation/presentation/review_dialogs.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_button_base.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
@@ -398,6 +399,7 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
     layout->addWidget(buildToolbar());
     layout->addWidget(m_body, 1);
 
+    connect(&m_controller, &QuestionReviewController::listChanged, this, [this] { m_cardList->clear(); });
     connect(&m_controller, &QuestionReviewController::changed, this, &QuestionReviewPanel::render);
     connect(&m_controller, &QuestionReviewController::message, this, &QuestionReviewPanel::showMessage);
     connect(m_refreshButton, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
@@ -505,10 +507,6 @@ void QuestionReviewPanel::renderBody()
         m_errorLabel->setText(*m_controller.errorText());
         m_body->setCurrentIndex(errorPage);
         return;
-    }
-    if (m_shownVersion != m_controller.reportsVersion()) {
-        m_shownVersion = m_controller.reportsVersion();
-        m_cardList->clear();
     }
     if (m_controller.passing().isEmpty()) {
         m_cardList->setRows({});
@@ -672,7 +670,7 @@ void QuestionReviewPanel::showMessage(const QString &text, bool failed)
 
 QCoro::Task<std::optional<QString>> QuestionReviewPanel::askNote(ReviewNoteRequest request)
 {
-    const QPointer<QuestionReviewPanel> self(this);
+    const FlowGuard guard(this);
     const QPointer<ReviewNoteDialog> dialog = new ReviewNoteDialog(std::move(request), this);
     co_await m_services.dialogs.open(dialog);
     std::optional<QString> note;
@@ -680,7 +678,7 @@ QCoro::Task<std::optional<QString>> QuestionReviewPanel::askNote(ReviewNoteReque
         note = dialog->note();
         dialog->deleteLater();
     }
-    if (!self)
+    if (!guard.alive())
         co_return std::nullopt;
     co_return note;
 }
@@ -689,18 +687,18 @@ QCoro::Task<> QuestionReviewPanel::review(QString reportId, ReviewDecision decis
 {
     if (m_controller.isBusy())
         co_return;
-    const QPointer<QuestionReviewPanel> self(this);
+    const FlowGuard guard(this);
     const std::optional<QString> note = co_await askNote(reviewNoteRequest(decision, curatedQuestion));
-    if (!self || !note)
+    if (!guard.alive() || !note)
         co_return;
     co_await m_controller.review(reportId, decision, *note);
 }
 
 QCoro::Task<> QuestionReviewPanel::sendMessage(QString reportId)
 {
-    const QPointer<QuestionReviewPanel> self(this);
+    const FlowGuard guard(this);
     const std::optional<QString> note = co_await askNote(reviewerMessageRequest());
-    if (!self || !note || note->isEmpty())
+    if (!guard.alive() || !note || note->isEmpty())
         co_return;
     co_await m_controller.sendMessage(reportId, *note);
 }
@@ -709,28 +707,28 @@ QCoro::Task<> QuestionReviewPanel::selfOverride(QString reportId)
 {
     if (m_controller.isBusy())
         co_return;
-    const QPointer<QuestionReviewPanel> self(this);
+    const FlowGuard guard(this);
     const bool eligible = co_await m_controller.checkSelfOverride(reportId);
-    if (!self || !eligible)
+    if (!guard.alive() || !eligible)
         co_return;
     const std::optional<QString> reason = co_await askNote(selfOverrideReasonRequest());
-    if (!self || !reason || reason->isEmpty())
+    if (!guard.alive() || !reason || reason->isEmpty())
         co_return;
     const bool confirmed = co_await m_services.dialogs.confirm(
         this, u"تأكيد الاعتماد الاستثنائي"_s,
         u"أنت صاحب هذا السؤال. يسمح بهذا الإجراء للمدير الأعلى فقط عند عدم وجود مراجع مؤهل آخر، وسيُحفظ السبب في "
         u"سجل المراجعة. هل تريد المتابعة؟"_s,
         u"اعتماد استثنائي"_s, u"إلغاء"_s);
-    if (!self || !confirmed)
+    if (!guard.alive() || !confirmed)
         co_return;
     co_await m_controller.selfOverride(reportId, *reason);
 }
 
 QCoro::Task<> QuestionReviewPanel::showHistory(QString reportId)
 {
-    const QPointer<QuestionReviewPanel> self(this);
+    const FlowGuard guard(this);
     const std::optional<QList<QuestionModerationEvent>> events = co_await m_controller.loadHistory(reportId);
-    if (!self || !events)
+    if (!guard.alive() || !events)
         co_return;
     const QPointer<ReviewHistoryDialog> dialog = new ReviewHistoryDialog(*events, this);
     co_await m_services.dialogs.open(dialog);

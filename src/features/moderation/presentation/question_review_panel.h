@@ -93,6 +93,5 @@ private:
     QStackedWidget *m_body;
     QLabel *m_errorLabel;
     ReviewCardList *m_cardList;
-    quint64 m_shownVersion = 0;
     QStringList m_listedSubjects;
 };

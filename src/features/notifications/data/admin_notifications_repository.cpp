@@ -39,11 +39,16 @@ AdminNotificationsRepository::AdminNotificationsRepository(BackendClient &backen
 {
 }
 
-QCoro::Task<QList<AdminNotificationItem>> AdminNotificationsRepository::getNotifications()
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<QList<AdminNotificationItem>> getNotifications(BackendClient &backend)
 {
     QJsonObject parameters;
     parameters.insert(u"p_limit"_s, 200);
-    const QJsonValue result = co_await m_backend.rpc(u"list_my_admin_notifications"_s, std::move(parameters));
+    const QJsonValue result = co_await backend.rpc(u"list_my_admin_notifications"_s, std::move(parameters));
 
     QList<AdminNotificationItem> items;
     const QList<QJsonObject> rows = RpcResult::records(result, {});
@@ -55,22 +60,45 @@ QCoro::Task<QList<AdminNotificationItem>> AdminNotificationsRepository::getNotif
     co_return items;
 }
 
+QCoro::Task<int> getUnreadCount(BackendClient &backend)
+{
+    const QByteArray json = co_await backend.rpcRaw(u"get_my_admin_notification_unread_count"_s);
+    co_return AdminNotificationsRepository::unreadCountFromJson(json);
+}
+
+QCoro::Task<> markRead(BackendClient &backend, QString notificationId)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_notification_id"_s, notificationId);
+    co_await backend.rpc(u"mark_admin_notification_read"_s, std::move(parameters));
+}
+
+QCoro::Task<> markAllRead(BackendClient &backend)
+{
+    co_await backend.rpc(u"mark_all_admin_notifications_read"_s);
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<QList<AdminNotificationItem>> AdminNotificationsRepository::getNotifications()
+{
+    return run::getNotifications(m_backend);
+}
+
 QCoro::Task<int> AdminNotificationsRepository::getUnreadCount()
 {
-    const QByteArray json = co_await m_backend.rpcRaw(u"get_my_admin_notification_unread_count"_s);
-    co_return unreadCountFromJson(json);
+    return run::getUnreadCount(m_backend);
 }
 
 QCoro::Task<> AdminNotificationsRepository::markRead(QString notificationId)
 {
-    QJsonObject parameters;
-    parameters.insert(u"p_notification_id"_s, notificationId);
-    co_await m_backend.rpc(u"mark_admin_notification_read"_s, std::move(parameters));
+    return run::markRead(m_backend, std::move(notificationId));
 }
 
 QCoro::Task<> AdminNotificationsRepository::markAllRead()
 {
-    co_await m_backend.rpc(u"mark_all_admin_notifications_read"_s);
+    return run::markAllRead(m_backend);
 }
 
 int AdminNotificationsRepository::unreadCountFromJson(const QByteArray &json)

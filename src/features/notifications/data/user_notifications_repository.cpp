@@ -12,11 +12,16 @@ UserNotificationsRepository::UserNotificationsRepository(BackendClient &backend)
 {
 }
 
-QCoro::Task<QList<UserNotificationItem>> UserNotificationsRepository::getNotifications()
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<QList<UserNotificationItem>> getNotifications(BackendClient &backend)
 {
     RestQuery query(u"user_notifications"_s);
     query.select().order(u"created_at"_s).limit(200);
-    const QJsonArray rows = co_await m_backend.select(std::move(query));
+    const QJsonArray rows = co_await backend.select(std::move(query));
 
     QList<UserNotificationItem> items;
     items.reserve(rows.size());
@@ -25,22 +30,45 @@ QCoro::Task<QList<UserNotificationItem>> UserNotificationsRepository::getNotific
     co_return items;
 }
 
-QCoro::Task<int> UserNotificationsRepository::getUnreadCount()
+QCoro::Task<int> getUnreadCount(BackendClient &backend)
 {
     RestQuery query(u"user_notifications"_s);
     query.select(u"id"_s).eq(u"is_read"_s, false).limit(100);
-    const QJsonArray rows = co_await m_backend.select(std::move(query));
+    const QJsonArray rows = co_await backend.select(std::move(query));
     co_return int(rows.size());
+}
+
+QCoro::Task<> markRead(BackendClient &backend, QString notificationId)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_notification_id"_s, notificationId);
+    co_await backend.rpc(u"mark_user_notification_read"_s, std::move(parameters));
+}
+
+QCoro::Task<> markAllRead(BackendClient &backend)
+{
+    co_await backend.rpc(u"mark_all_user_notifications_read"_s);
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<QList<UserNotificationItem>> UserNotificationsRepository::getNotifications()
+{
+    return run::getNotifications(m_backend);
+}
+
+QCoro::Task<int> UserNotificationsRepository::getUnreadCount()
+{
+    return run::getUnreadCount(m_backend);
 }
 
 QCoro::Task<> UserNotificationsRepository::markRead(QString notificationId)
 {
-    QJsonObject parameters;
-    parameters.insert(u"p_notification_id"_s, notificationId);
-    co_await m_backend.rpc(u"mark_user_notification_read"_s, std::move(parameters));
+    return run::markRead(m_backend, std::move(notificationId));
 }
 
 QCoro::Task<> UserNotificationsRepository::markAllRead()
 {
-    co_await m_backend.rpc(u"mark_all_user_notifications_read"_s);
+    return run::markAllRead(m_backend);
 }

@@ -1,6 +1,6 @@
 #include "features/notifications/presentation/notifications_controller.h"
 
-#include <QPointer>
+#include "platform/async/flow_guard.h"
 
 #include <algorithm>
 #include <exception>
@@ -68,8 +68,7 @@ void NotificationsController::setBusy(bool busy)
 
 QCoro::Task<> NotificationsController::load()
 {
-    const QPointer<NotificationsController> self(this);
-    const RequestTicket ticket = m_loads.next();
+    const FlowGuard guard(this, m_loads.next());
     m_loading = true;
     m_errorText.reset();
     Q_EMIT changed();
@@ -80,10 +79,10 @@ QCoro::Task<> NotificationsController::load()
     bool admin = false;
     try {
         personal = co_await m_userRepository.getNotifications();
-        if (!self)
+        if (!guard.alive())
             co_return;
         const AdminAccessSnapshot rights = co_await m_accessRepository.getCurrentAccess();
-        if (!self)
+        if (!guard.alive())
             co_return;
         admin = rights.isAdmin;
         // Anybody else never calls the administrators' procedures from here.
@@ -92,7 +91,7 @@ QCoro::Task<> NotificationsController::load()
     } catch (const std::exception &) {
         failed = true;
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return;   // gone, or a newer load owns the state now
 
     if (failed) {
@@ -113,7 +112,7 @@ QCoro::Task<> NotificationsController::markPersonalRead(QString notificationId)
     const UserNotificationItem *item = findItem(m_personalItems, notificationId);
     if (m_busy || !item || item->isRead)
         co_return;
-    const QPointer<NotificationsController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     bool marked = false;
     try {
@@ -121,7 +120,7 @@ QCoro::Task<> NotificationsController::markPersonalRead(QString notificationId)
         marked = true;
     } catch (const std::exception &) {
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (marked) {
         if (UserNotificationItem *current = findItem(m_personalItems, notificationId))
@@ -138,7 +137,7 @@ QCoro::Task<bool> NotificationsController::markAdminRead(QString notificationId)
     const AdminNotificationItem *item = findItem(m_adminItems, notificationId);
     if (!item || item->isRead)
         co_return true;
-    const QPointer<NotificationsController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     bool marked = false;
     try {
@@ -146,7 +145,7 @@ QCoro::Task<bool> NotificationsController::markAdminRead(QString notificationId)
         marked = true;
     } catch (const std::exception &) {
     }
-    if (!self)
+    if (!guard.alive())
         co_return false;
     if (marked) {
         if (AdminNotificationItem *current = findItem(m_adminItems, notificationId))
@@ -161,7 +160,7 @@ QCoro::Task<> NotificationsController::markAllRead()
 {
     if (m_busy || currentUnread() == 0)
         co_return;
-    const QPointer<NotificationsController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     const Section section = m_section;
     bool marked = false;
@@ -173,11 +172,11 @@ QCoro::Task<> NotificationsController::markAllRead()
         marked = true;
     } catch (const std::exception &) {
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (marked) {
         co_await load();
-        if (!self)
+        if (!guard.alive())
             co_return;
     }
     setBusy(false);

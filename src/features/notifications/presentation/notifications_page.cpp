@@ -1,6 +1,7 @@
 #include "features/notifications/presentation/notifications_page.h"
 
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -410,21 +410,21 @@ QCoro::Task<> NotificationsPage::markAllRead()
 
 QCoro::Task<> NotificationsPage::openAdminNotification(QString notificationId)
 {
-    const QPointer<NotificationsPage> self(this);
+    const FlowGuard guard(this);
     QString sectionKey;
     for (const AdminNotificationItem &item : m_controller.adminItems()) {
         if (item.id == notificationId)
             sectionKey = item.targetAdminSectionKey();
     }
     const bool mayOpen = co_await m_controller.markAdminRead(notificationId);
-    if (!self || !mayOpen)
+    if (!guard.alive() || !mayOpen)
         co_return;
     const auto &openAdminPanel = m_services.adminPanel;
     Navigator *navigator = Navigator::of(this);
     if (!openAdminPanel || !navigator)
         co_return;
     co_await navigator->push(openAdminPanel(sectionKey));
-    if (!self)
+    if (!guard.alive())
         co_return;
     co_await m_controller.load();
 }

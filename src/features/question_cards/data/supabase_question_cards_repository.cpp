@@ -47,12 +47,13 @@ SupabaseQuestionCardsRepository::SupabaseQuestionCardsRepository(BackendClient &
 {
 }
 
-// Each operation binds the client to a local first: the client outlives every repository, and a repository may
-// be gone before an operation resumes.
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
 
-QCoro::Task<QList<QuestionCard>> SupabaseQuestionCardsRepository::getCards(QuestionCardQuery query)
+QCoro::Task<QList<QuestionCard>> getCards(BackendClient &backend, QuestionCardQuery query)
 {
-    BackendClient &backend = m_backend;
     RestQuery request(cardsTable);
     request.select();
     if (query.ownerId)
@@ -78,9 +79,8 @@ QCoro::Task<QList<QuestionCard>> SupabaseQuestionCardsRepository::getCards(Quest
     co_return QuestionCardRules::searched(std::move(cards), query.search);
 }
 
-QCoro::Task<QList<QuestionCardEntry>> SupabaseQuestionCardsRepository::getCardEntries(QString cardId)
+QCoro::Task<QList<QuestionCardEntry>> getCardEntries(BackendClient &backend, QString cardId)
 {
-    BackendClient &backend = m_backend;
     RestQuery request(entriesTable);
     request.select().eq(u"card_id"_s, cardId).order(u"sort_order"_s, true).order(u"id"_s, true);
 
@@ -92,36 +92,65 @@ QCoro::Task<QList<QuestionCardEntry>> SupabaseQuestionCardsRepository::getCardEn
     co_return entries;
 }
 
-QCoro::Task<> SupabaseQuestionCardsRepository::addCard(QuestionCard card)
+QCoro::Task<> addCard(BackendClient &backend, QuestionCard card)
 {
-    BackendClient &backend = m_backend;
     RestQuery target(cardsTable);
     QJsonObject row = QuestionCardRow::cardToRow(card);
     co_await backend.insert(std::move(target), std::move(row));
 }
 
-QCoro::Task<> SupabaseQuestionCardsRepository::addCardEntry(QuestionCardEntry entry)
+QCoro::Task<> addCardEntry(BackendClient &backend, QuestionCardEntry entry)
 {
-    BackendClient &backend = m_backend;
     RestQuery target(entriesTable);
     QJsonObject row = QuestionCardRow::entryToRow(entry);
     co_await backend.insert(std::move(target), std::move(row));
 }
 
-QCoro::Task<> SupabaseQuestionCardsRepository::addCardEntries(QList<QuestionCardEntry> entries)
+QCoro::Task<> addCardEntries(BackendClient &backend, QList<QuestionCardEntry> entries)
 {
-    BackendClient &backend = m_backend;
-    const QList<QJsonArray> batches = insertBatches(entries, entriesBodyBudget);
+    const QList<QJsonArray> batches = insertBatches(entries, SupabaseQuestionCardsRepository::entriesBodyBudget);
     for (const QJsonArray &batch : batches) {
         RestQuery target(entriesTable);
         co_await backend.insert(std::move(target), batch);
     }
 }
 
-QCoro::Task<> SupabaseQuestionCardsRepository::deleteCard(QString cardId)
+QCoro::Task<> deleteCard(BackendClient &backend, QString cardId)
 {
-    BackendClient &backend = m_backend;
     RestQuery target(cardsTable);
     target.eq(u"id"_s, cardId);
     co_await backend.deleteRows(std::move(target));
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<QList<QuestionCard>> SupabaseQuestionCardsRepository::getCards(QuestionCardQuery query)
+{
+    return run::getCards(m_backend, std::move(query));
+}
+
+QCoro::Task<QList<QuestionCardEntry>> SupabaseQuestionCardsRepository::getCardEntries(QString cardId)
+{
+    return run::getCardEntries(m_backend, std::move(cardId));
+}
+
+QCoro::Task<> SupabaseQuestionCardsRepository::addCard(QuestionCard card)
+{
+    return run::addCard(m_backend, std::move(card));
+}
+
+QCoro::Task<> SupabaseQuestionCardsRepository::addCardEntry(QuestionCardEntry entry)
+{
+    return run::addCardEntry(m_backend, std::move(entry));
+}
+
+QCoro::Task<> SupabaseQuestionCardsRepository::addCardEntries(QList<QuestionCardEntry> entries)
+{
+    return run::addCardEntries(m_backend, std::move(entries));
+}
+
+QCoro::Task<> SupabaseQuestionCardsRepository::deleteCard(QString cardId)
+{
+    return run::deleteCard(m_backend, std::move(cardId));
 }

@@ -2,6 +2,7 @@
 
 #include "features/question_cards/domain/question_card_rules.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
@@ -20,7 +21,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -212,10 +212,10 @@ void AddLetterQuestionCardPage::leave(std::optional<bool> answer)
 
 QCoro::Task<> AddLetterQuestionCardPage::create()
 {
-    const QPointer<AddLetterQuestionCardPage> self(this);
+    const FlowGuard guard(this);
     m_success.reset();
     const bool made = co_await m_state.create();
-    if (!self || !made)
+    if (!guard.alive() || !made)
         co_return;
     const std::optional<QuestionCardsMessage> success = m_success;
     Navigator *navigator = Navigator::of(this);

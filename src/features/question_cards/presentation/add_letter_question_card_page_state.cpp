@@ -1,9 +1,8 @@
 #include "features/question_cards/presentation/add_letter_question_card_page_state.h"
 
 #include "features/question_cards/presentation/question_cards_controller.h"
+#include "platform/async/flow_guard.h"
 #include "platform/errors/failure_text.h"
-
-#include <QPointer>
 
 #include <algorithm>
 
@@ -56,7 +55,7 @@ QCoro::Task<bool> AddLetterQuestionCardPageState::create()
         Q_EMIT messageRequested(shortMessage(u"يرجى اختيار وحدة واحدة على الأقل"_s, QuestionCardsMessage::Kind::error));
         co_return false;
     }
-    const QPointer<AddLetterQuestionCardPageState> self(this);
+    const FlowGuard guard(this);
     const QString letter = m_selectedLetter;
     const QStringList units = requestUnits();
     setSaving(true);
@@ -69,7 +68,7 @@ QCoro::Task<bool> AddLetterQuestionCardPageState::create()
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر إنشاء البطاقة"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return made;
 
     if (made) {

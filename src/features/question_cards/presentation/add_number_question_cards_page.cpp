@@ -3,6 +3,7 @@
 #include "features/question_cards/domain/question_card_rules.h"
 #include "features/question_cards/presentation/responsive_column_grid.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -22,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -479,10 +479,10 @@ void AddNumberQuestionCardsPage::goBack()
 
 QCoro::Task<> AddNumberQuestionCardsPage::create()
 {
-    const QPointer<AddNumberQuestionCardsPage> self(this);
+    const FlowGuard guard(this);
     m_success.reset();
     const bool made = co_await m_state.create();
-    if (!self || !made)
+    if (!guard.alive() || !made)
         co_return;
     const std::optional<QuestionCardsMessage> success = m_success;
     Navigator *navigator = Navigator::of(this);

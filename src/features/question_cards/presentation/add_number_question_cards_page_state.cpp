@@ -2,9 +2,8 @@
 
 #include "features/question_cards/domain/question_card_rules.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
+#include "platform/async/flow_guard.h"
 #include "platform/errors/failure_text.h"
-
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -88,7 +87,7 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
         Q_EMIT messageRequested(shortMessage(noUnitMessage, QuestionCardsMessage::Kind::error));
         co_return false;
     }
-    const QPointer<AddNumberQuestionCardsPageState> self(this);
+    const FlowGuard guard(this);
     setSaving(true);
 
     std::optional<int> made;
@@ -98,7 +97,7 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر إنشاء البطاقات المرقمة"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return made.has_value(); // the wizard was closed meanwhile; the run still finished or cleared up
 
     if (made) {

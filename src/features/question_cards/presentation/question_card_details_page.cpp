@@ -255,7 +255,8 @@ QCoro::Task<QImage> QuestionCardDetailsPage::captureShownSlice()
     const QPointer<QuestionCardDetailsPage> self(this);
     m_scroll->ensureWidgetVisible(m_card, 0, 0);
     co_await NextTurn{};
-    if (!self || !isShown())
+    // The card paints itself from its own layout, so a page opened over this one meanwhile does not matter.
+    if (!self)
         throw QuestionCardsError(u"تعذر تجهيز البطاقة للطباعة"_s);
     if (m_body->currentIndex() != contentPage)
         throw QuestionCardsError(u"تعذر التقاط البطاقة للطباعة"_s);

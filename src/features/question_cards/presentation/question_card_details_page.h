@@ -36,7 +36,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    bool isShown() const override;
+    // The page is the navigator's current one (or, outside a navigator, visible).
+    bool isShown() const;
     QCoro::Task<std::optional<int>> chooseCardsPerSheet() override;
     QCoro::Task<QImage> captureShownSlice() override;
     QCoro::Task<> printSheets(QList<QImage> images, int cardsPerSheet) override;

@@ -58,39 +58,38 @@ QCoro::Task<> QuestionCardDetailsPageState::printCard(QuestionCardPrintHost &hos
 {
     if (m_printing || m_loading || m_error || m_entries.isEmpty())
         co_return;
+    // The state is the page's: while it lives, so does the host, covered by another page or not.
     const QPointer<QuestionCardDetailsPageState> self(this);
-    const auto gone = [&self, &host] { return !self || !host.isShown(); };
 
     m_printing = true; // the choice is open: a second press waits for it
-    const std::optional<int> cardsPerSheet = co_await host.chooseCardsPerSheet();
-    if (gone())
-        co_return;
-    if (!cardsPerSheet) {
-        m_printing = false;
-        co_return;
-    }
-    m_printMode = true;
-    m_printPageIndex = 0;
-    Q_EMIT changed();
-
     QString failure;
     try {
-        QList<QImage> images;
-        for (int i = 0; i < sliceCount(); ++i) {
-            if (i != m_printPageIndex) {
-                m_printPageIndex = i;
-                Q_EMIT changed();
+        const std::optional<int> cardsPerSheet = co_await host.chooseCardsPerSheet();
+        if (!self)
+            co_return;
+        if (cardsPerSheet) {
+            m_printMode = true;
+            m_printPageIndex = 0;
+            Q_EMIT changed();
+            QList<QImage> images;
+            for (int i = 0; i < sliceCount(); ++i) {
+                if (i != m_printPageIndex) {
+                    m_printPageIndex = i;
+                    Q_EMIT changed();
+                }
+                QImage image = co_await host.captureShownSlice();
+                if (!self)
+                    co_return;
+                images.append(std::move(image));
             }
-            QImage image = co_await host.captureShownSlice();
-            if (gone())
-                co_return;
-            images.append(std::move(image));
+            co_await host.printSheets(std::move(images), *cardsPerSheet);
         }
-        co_await host.printSheets(std::move(images), *cardsPerSheet);
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر فتح الطباعة"_s, error);
+    } catch (...) {
+        failure = failureText(u"تعذر فتح الطباعة"_s, QString());
     }
-    if (gone())
+    if (!self)
         co_return;
     if (!failure.isEmpty())
         Q_EMIT messageRequested(QuestionCardsMessage{failure, QuestionCardsMessage::Kind::error});

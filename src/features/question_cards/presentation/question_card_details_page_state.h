@@ -16,13 +16,12 @@
 class QuestionCardsController;
 
 // What a print run asks of the screen: the layout, the printable card drawn and captured, and the printing itself.
+// The host is the page that owns the state, so it lives exactly as long as the run may touch it.
 class QuestionCardPrintHost
 {
 public:
     virtual ~QuestionCardPrintHost();
 
-    // False once the page has left the screen.
-    virtual bool isShown() const = 0;
     // 1, 2 or 4 cards to a sheet, or nothing when the teacher dismissed the choice.
     virtual QCoro::Task<std::optional<int>> chooseCardsPerSheet() = 0;
     // The printable card as drawn once the current state is on screen; throws QuestionCardsError.
@@ -57,7 +56,9 @@ public:
 
     // Reads the card's entries and questions afresh. True when the page should now start printing by itself.
     QCoro::Task<bool> load();
-    // The print run: nothing while one runs or without entries; failures end in a message.
+    // The print run: nothing while one runs or without entries; failures end in a message. Only the page's end
+    // ends it silently: a page opened over this one meanwhile does not, and every other ending gives the print
+    // button back.
     QCoro::Task<> printCard(QuestionCardPrintHost &host);
 
 Q_SIGNALS:

@@ -2,9 +2,8 @@
 
 #include "features/question_cards/domain/question_card_content.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
+#include "platform/async/flow_guard.h"
 #include "platform/errors/failure_text.h"
-
-#include <QPointer>
 
 #include <algorithm>
 
@@ -45,7 +44,7 @@ QString QuestionCardReviewPageState::answerText() const
 
 QCoro::Task<> QuestionCardReviewPageState::load()
 {
-    const QPointer<QuestionCardReviewPageState> self(this);
+    const FlowGuard guard(this);
     m_loading = true;
     m_error.reset();
     Q_EMIT changed();
@@ -56,7 +55,7 @@ QCoro::Task<> QuestionCardReviewPageState::load()
     bool loaded = true;
     if (!cached)
         loaded = co_await m_controller.loadCardEntries(id);
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (loaded) {
         m_entries = QuestionCardContent::sortedEntries(m_controller.entriesByCardId().value(id));

@@ -4,9 +4,9 @@
 #include "features/question_cards/domain/question_card_rules.h"
 #include "features/question_cards/presentation/question_cards_error.h"
 #include "features/questions/data/supabase_questions_repository.h"
+#include "platform/async/flow_guard.h"
 #include "platform/errors/failure_text.h"
 
-#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -155,8 +155,7 @@ QuestionCardsController::~QuestionCardsController() = default;
 
 QCoro::Task<> QuestionCardsController::loadCards(QString search, QuestionCardsTab scope)
 {
-    const QPointer<QuestionCardsController> self(this);
-    const RequestTicket ticket = m_cardLoads.next();
+    const FlowGuard guard(this, m_cardLoads.next());
     m_loading = true;
     m_errorMessage.reset();
     Q_EMIT changed();
@@ -168,7 +167,7 @@ QCoro::Task<> QuestionCardsController::loadCards(QString search, QuestionCardsTa
     } catch (const std::exception &error) {
         failure = failureText(u"فشل في تحميل البطاقات"_s, error);
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return; // gone, or a newer load owns the state now
 
     if (!read) {
@@ -186,9 +185,7 @@ QCoro::Task<> QuestionCardsController::loadCards(QString search, QuestionCardsTa
 
 QCoro::Task<bool> QuestionCardsController::loadCardEntries(QString cardId)
 {
-    const QPointer<QuestionCardsController> self(this);
-    const RequestTicket ticket = m_cardLoads.current();
-    const auto stale = [&self, &ticket] { return !self || !ticket.isCurrent(); };
+    const FlowGuard guard(this, m_cardLoads.current());
     const std::shared_ptr<QuestionCardsRepository> repository = m_repository;
     SupabaseQuestionsRepository questionsRepository(m_backend);
 
@@ -199,7 +196,7 @@ QCoro::Task<bool> QuestionCardsController::loadCardEntries(QString cardId)
     } catch (const std::exception &error) {
         failure = failureText(u"فشل في تحميل عناصر البطاقة"_s, error);
     }
-    if (stale())
+    if (!guard.alive())
         co_return false;
     if (failure.isEmpty()) {
         m_entriesByCardId.insert(cardId, entries);
@@ -209,7 +206,7 @@ QCoro::Task<bool> QuestionCardsController::loadCardEntries(QString cardId)
         try {
             for (const QuestionCardEntry &entry : std::as_const(entries)) {
                 const std::optional<Question> question = co_await questionsRepository.getQuestionById(entry.questionId);
-                if (stale())
+                if (!guard.alive())
                     co_return false;
                 if (question)
                     questions.append(*question);
@@ -217,7 +214,7 @@ QCoro::Task<bool> QuestionCardsController::loadCardEntries(QString cardId)
         } catch (const std::exception &error) {
             failure = failureText(u"فشل في تحميل عناصر البطاقة"_s, error);
         }
-        if (stale())
+        if (!guard.alive())
             co_return false;
         if (failure.isEmpty()) {
             m_questionsByCardId.insert(cardId, questions);
@@ -234,10 +231,10 @@ QCoro::Task<> QuestionCardsController::deleteCard(QString cardId)
 {
     if (cardId.trimmed().isEmpty())
         throw QuestionCardsError(u"تعذر تحديد البطاقة المطلوب حذفها"_s);
-    const QPointer<QuestionCardsController> self(this);
+    const FlowGuard guard(this);
     const std::shared_ptr<QuestionCardsRepository> repository = m_repository;
     co_await repository->deleteCard(cardId);
-    if (!self)
+    if (!guard.alive())
         co_return;
     m_cards.removeIf([&cardId](const QuestionCard &card) { return card.id == cardId; });
     m_entriesByCardId.remove(cardId);

@@ -7,6 +7,7 @@
 #include "features/question_cards/presentation/question_cards_list_widgets.h"
 #include "features/question_cards/presentation/responsive_column_grid.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -25,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -219,11 +219,11 @@ QCoro::Task<> QuestionCardsPage::load()
 
 QCoro::Task<> QuestionCardsPage::confirmDelete(QuestionCard card)
 {
-    const QPointer<QuestionCardsPage> self(this);
+    const FlowGuard guard(this);
     const QString message = u"هل تريد حذف البطاقة \""_s + card.title
         + u"\"؟\nسيتم حذف البطاقة وعناصرها المرتبطة بها."_s;
     const bool confirmed = co_await m_services.dialogs.confirm(this, u"حذف البطاقة"_s, message, u"حذف"_s, u"إلغاء"_s);
-    if (!self || !confirmed)
+    if (!guard.alive() || !confirmed)
         co_return;
     co_await m_state.deleteCard(card.id);
 }
@@ -239,14 +239,14 @@ QCoro::Task<> QuestionCardsPage::openCard(QuestionCard card, bool printOnOpen)
 
 QCoro::Task<> QuestionCardsPage::openCreation(bool numbered)
 {
-    const QPointer<QuestionCardsPage> self(this);
+    const FlowGuard guard(this);
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     QWidget *page = numbered ? static_cast<QWidget *>(new AddNumberQuestionCardsPage(m_state.controller()))
                              : static_cast<QWidget *>(new AddLetterQuestionCardPage(m_state.controller()));
     const QVariant answer = co_await navigator->push(page);
-    if (!self || answer != QVariant(true))
+    if (!guard.alive() || answer != QVariant(true))
         co_return;
     co_await m_state.load();
 }

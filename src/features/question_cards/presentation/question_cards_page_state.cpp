@@ -3,9 +3,8 @@
 #include "features/question_cards/data/supabase_question_cards_repository.h"
 #include "features/question_cards/domain/question_card_rules.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
+#include "platform/async/flow_guard.h"
 #include "platform/errors/failure_text.h"
-
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -46,19 +45,17 @@ QString QuestionCardsPageState::emptyText() const
 
 QCoro::Task<> QuestionCardsPageState::load()
 {
-    const QPointer<QuestionCardsPageState> self(this);
-    const RequestTicket ticket = m_loads.next();
-    const auto superseded = [&self, &ticket] { return !self || !ticket.isCurrent(); };
+    const FlowGuard guard(this, m_loads.next());
 
     co_await m_controller->loadCards(m_searchText.trimmed(), m_tab);
-    if (superseded())
+    if (!guard.alive())
         co_return;
     QStringList cardIds;
     for (const QuestionCard &card : m_controller->cards())
         cardIds.append(card.id);
     for (const QString &cardId : std::as_const(cardIds)) {
         co_await m_controller->loadCardEntries(cardId);
-        if (superseded())
+        if (!guard.alive())
             co_return; // gone, or a newer load walks the cards now
     }
 }
@@ -80,7 +77,7 @@ QCoro::Task<> QuestionCardsPageState::clearSearch()
 
 QCoro::Task<> QuestionCardsPageState::deleteCard(QString cardId)
 {
-    const QPointer<QuestionCardsPageState> self(this);
+    const FlowGuard guard(this);
     QString failure;
     bool deleted = false;
     try {
@@ -89,7 +86,7 @@ QCoro::Task<> QuestionCardsPageState::deleteCard(QString cardId)
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر حذف البطاقة"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (!deleted) {
         Q_EMIT messageRequested({failure, QuestionCardsMessage::Kind::error, std::chrono::seconds(3)});

@@ -158,16 +158,16 @@ QString QuestionImportExportService::outputFolder(const QString &exportDirectory
     return QDir::currentPath();
 }
 
-// The operations copy what they need before their first suspension: the page that owns this service may close
-// while they wait.
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
 
-QCoro::Task<QString> QuestionImportExportService::exportUserQuestions(QString exportDirectorySetting,
-                                                                      QList<Question> questions)
+QCoro::Task<QString> exportUserQuestions(BackendClient &backend, QuestionImportExportService::Clock clock,
+                                         AppFolders folders, QString folder, QList<Question> questions)
 {
-    const QString folder = outputFolder(exportDirectorySetting);
-    const AppFolders folders = m_folders;
-    const QDateTime now = m_clock();
-    AppUserProfileRepository profiles(m_backend);
+    const QDateTime now = clock();
+    AppUserProfileRepository profiles(backend);
 
     const std::optional<ActiveUserSubject> subject = co_await profiles.getActiveSubject();
     const WorkbookLanguage language = workbookLanguageForSubject(subject ? subject->subject : QString());
@@ -177,11 +177,9 @@ QCoro::Task<QString> QuestionImportExportService::exportUserQuestions(QString ex
     co_return path;
 }
 
-QCoro::Task<QString> QuestionImportExportService::exportUserQuestionsTemplate(QString exportDirectorySetting)
+QCoro::Task<QString> exportUserQuestionsTemplate(BackendClient &backend, AppFolders folders, QString folder)
 {
-    const QString folder = outputFolder(exportDirectorySetting);
-    const AppFolders folders = m_folders;
-    AppUserProfileRepository profiles(m_backend);
+    AppUserProfileRepository profiles(backend);
 
     const std::optional<ActiveUserSubject> subject = co_await profiles.getActiveSubject();
     const WorkbookLanguage language = workbookLanguageForSubject(subject ? subject->subject : QString());
@@ -191,16 +189,17 @@ QCoro::Task<QString> QuestionImportExportService::exportUserQuestionsTemplate(QS
     co_return path;
 }
 
-QCoro::Task<QuestionImportResult> QuestionImportExportService::importUserQuestionsFromExcel(
-    QString path, DuplicateQuestionPolicy policy, DuplicateCallback onDuplicate, KeepGoing keepGoing, Progress progress)
+QCoro::Task<QuestionImportResult> importUserQuestionsFromExcel(
+    BackendClient &backend, QuestionImportExportService::Clock clock, QString path, DuplicateQuestionPolicy policy,
+    QuestionImportExportService::DuplicateCallback onDuplicate, QuestionImportExportService::KeepGoing keepGoing,
+    QuestionImportExportService::Progress progress)
 {
     const auto stopIfAbandoned = [&keepGoing] {
         if (keepGoing && !keepGoing())
             throw AbandonedError();
     };
-    const Clock clock = m_clock;
-    AppUserProfileRepository profiles(m_backend);
-    SupabaseQuestionsRepository repository(m_backend);
+    AppUserProfileRepository profiles(backend);
+    SupabaseQuestionsRepository repository(backend);
 
     // Over a slow link each round trip counts: the active subject and the teacher's own questions are read
     // together, and the file is read while they travel. Both reads are awaited whatever happens, so neither
@@ -387,4 +386,26 @@ QCoro::Task<QuestionImportResult> QuestionImportExportService::importUserQuestio
             result.errors.append(QuestionImportError{row.number, *failure});
     }
     co_return result;
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<QString> QuestionImportExportService::exportUserQuestions(QString exportDirectorySetting,
+                                                                      QList<Question> questions)
+{
+    return run::exportUserQuestions(m_backend, m_clock, m_folders, outputFolder(exportDirectorySetting),
+                                    std::move(questions));
+}
+
+QCoro::Task<QString> QuestionImportExportService::exportUserQuestionsTemplate(QString exportDirectorySetting)
+{
+    return run::exportUserQuestionsTemplate(m_backend, m_folders, outputFolder(exportDirectorySetting));
+}
+
+QCoro::Task<QuestionImportResult> QuestionImportExportService::importUserQuestionsFromExcel(
+    QString path, DuplicateQuestionPolicy policy, DuplicateCallback onDuplicate, KeepGoing keepGoing, Progress progress)
+{
+    return run::importUserQuestionsFromExcel(m_backend, m_clock, std::move(path), std::move(policy),
+                                             std::move(onDuplicate), std::move(keepGoing), std::move(progress));
 }

@@ -86,12 +86,16 @@ SupabaseQuestionsRepository::SupabaseQuestionsRepository(BackendClient &backend)
 {
 }
 
-// Each operation binds the client to a local first: the client outlives every repository, and a repository may
-// be gone before an operation resumes.
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
 
-QCoro::Task<QList<Question>> SupabaseQuestionsRepository::getQuestions(QuestionQuery query)
+QCoro::Task<QSet<QString>> favoriteQuestionIds(BackendClient &backend);
+QCoro::Task<QList<Question>> favoriteQuestions(BackendClient &backend, QuestionQuery query);
+
+QCoro::Task<QList<Question>> getQuestions(BackendClient &backend, QuestionQuery query)
 {
-    BackendClient &backend = m_backend;
     if (query.scope == QuestionScope::favorites) {
         QList<Question> favorites = co_await favoriteQuestions(backend, query);
         co_return searched(std::move(favorites), query.search);
@@ -120,7 +124,7 @@ QCoro::Task<QList<Question>> SupabaseQuestionsRepository::getQuestions(QuestionQ
     co_return searched(readQuestions(rows), query.search);
 }
 
-QCoro::Task<QList<Question>> SupabaseQuestionsRepository::favoriteQuestions(BackendClient &backend, QuestionQuery query)
+QCoro::Task<QList<Question>> favoriteQuestions(BackendClient &backend, QuestionQuery query)
 {
     const QSet<QString> favoriteIds = co_await favoriteQuestionIds(backend);
     if (favoriteIds.isEmpty())
@@ -158,9 +162,8 @@ QCoro::Task<QList<Question>> SupabaseQuestionsRepository::favoriteQuestions(Back
     co_return readQuestions(ordered);
 }
 
-QCoro::Task<QList<Question>> SupabaseQuestionsRepository::getQuestionsBySourceCode(QString sourceCode, QString stage,
-                                                                                   QString grade, QString period,
-                                                                                   QString subject)
+QCoro::Task<QList<Question>> getQuestionsBySourceCode(BackendClient &backend, QString sourceCode, QString stage,
+                                                      QString grade, QString period, QString subject)
 {
     RestQuery request(questionsTable);
     request.select()
@@ -174,49 +177,48 @@ QCoro::Task<QList<Question>> SupabaseQuestionsRepository::getQuestionsBySourceCo
     addCommonFilters(request, scope);
     orderNewestFirst(request);
 
-    const QJsonArray rows = co_await m_backend.selectAll(std::move(request));
+    const QJsonArray rows = co_await backend.selectAll(std::move(request));
     co_return readQuestions(rows);
 }
 
-QCoro::Task<std::optional<Question>> SupabaseQuestionsRepository::getQuestionById(QString id)
+QCoro::Task<std::optional<Question>> getQuestionById(BackendClient &backend, QString id)
 {
     RestQuery request(questionsTable);
     request.select().eq(u"id"_s, id);
-    const std::optional<QJsonObject> row = co_await m_backend.maybeSingle(std::move(request));
+    const std::optional<QJsonObject> row = co_await backend.maybeSingle(std::move(request));
     if (!row)
         co_return std::nullopt;
     co_return QuestionRow::fromRow(*row);
 }
 
-QCoro::Task<> SupabaseQuestionsRepository::addQuestion(Question question)
+QCoro::Task<> addQuestion(BackendClient &backend, Question question)
 {
-    const std::optional<QString> userId = signedInUserId(m_backend);
+    const std::optional<QString> userId = signedInUserId(backend);
     if (!userId)
         throw AppError(u"لم يتم العثور على المستخدم الحالي"_s);
     const QJsonObject row = QuestionRow::toRow(question, *userId);
     RestQuery target(questionsTable);
-    co_await m_backend.insert(std::move(target), row);
+    co_await backend.insert(std::move(target), row);
 }
 
-QCoro::Task<> SupabaseQuestionsRepository::addQuestions(QList<Question> questions)
+QCoro::Task<> addQuestions(BackendClient &backend, QList<Question> questions)
 {
-    const std::optional<QString> userId = signedInUserId(m_backend);
+    const std::optional<QString> userId = signedInUserId(backend);
     if (!userId)
         throw AppError(u"لم يتم العثور على المستخدم الحالي"_s);
     QJsonArray rows;
     for (const Question &question : std::as_const(questions))
         rows.append(QuestionRow::toRow(question, *userId));
     RestQuery target(questionsTable);
-    co_await m_backend.insert(std::move(target), rows);
+    co_await backend.insert(std::move(target), rows);
 }
 
-QCoro::Task<QSet<QString>> SupabaseQuestionsRepository::ownQuestionIdsAmong(QStringList ids)
+QCoro::Task<QSet<QString>> ownQuestionIdsAmong(BackendClient &backend, QStringList ids)
 {
     QSet<QString> found;
-    const std::optional<QString> userId = signedInUserId(m_backend);
+    const std::optional<QString> userId = signedInUserId(backend);
     if (!userId)
         co_return found;
-    BackendClient &backend = m_backend;
     for (const QList<RestValue> &chunk : inFilterChunks(ids)) {
         RestQuery query(questionsTable);
         query.select(u"id"_s).eq(u"owner_id"_s, *userId).in(u"id"_s, chunk);
@@ -227,40 +229,35 @@ QCoro::Task<QSet<QString>> SupabaseQuestionsRepository::ownQuestionIdsAmong(QStr
     co_return found;
 }
 
-QCoro::Task<> SupabaseQuestionsRepository::updateQuestion(Question question)
+QCoro::Task<> updateQuestion(BackendClient &backend, Question question)
 {
     if (!question.isPublished()) {
         QJsonObject parameters;
         parameters.insert(u"p_question_id"_s, question.id);
         parameters.insert(u"p_proposed"_s, QuestionRow::correctionRow(question));
-        co_await m_backend.rpc(u"submit_question_correction"_s, parameters);
+        co_await backend.rpc(u"submit_question_correction"_s, parameters);
         co_return;
     }
 
     RestQuery target(questionsTable);
     target.eq(u"id"_s, question.id).select(u"id"_s);
     const QJsonObject values = QuestionRow::editableRow(question);
-    const QJsonArray updated = co_await m_backend.update(std::move(target), values);
+    const QJsonArray updated = co_await backend.update(std::move(target), values);
     // Row rules refuse an update by leaving the row out, not by an error: say so instead of reporting success.
     if (updated.isEmpty())
         throw AppError(u"لم يتم تعديل السؤال: لم يعد متاحًا للتعديل المباشر أو أنه ليس من أسئلتك"_s);
 }
 
-QCoro::Task<> SupabaseQuestionsRepository::deleteQuestion(QString id)
+QCoro::Task<> deleteQuestion(BackendClient &backend, QString id)
 {
     RestQuery target(questionsTable);
     target.eq(u"id"_s, id).select(u"id"_s);
-    const QJsonArray deleted = co_await m_backend.deleteRows(std::move(target));
+    const QJsonArray deleted = co_await backend.deleteRows(std::move(target));
     if (deleted.isEmpty())
         throw AppError(u"لم يتم حذف السؤال: لم يعد موجودًا أو أنه ليس من أسئلتك"_s);
 }
 
-QCoro::Task<QSet<QString>> SupabaseQuestionsRepository::getFavoriteQuestionIds()
-{
-    return favoriteQuestionIds(m_backend);
-}
-
-QCoro::Task<QSet<QString>> SupabaseQuestionsRepository::favoriteQuestionIds(BackendClient &backend)
+QCoro::Task<QSet<QString>> favoriteQuestionIds(BackendClient &backend)
 {
     const std::optional<QString> userId = signedInUserId(backend);
     if (!userId)
@@ -279,24 +276,85 @@ QCoro::Task<QSet<QString>> SupabaseQuestionsRepository::favoriteQuestionIds(Back
     co_return ids;
 }
 
-QCoro::Task<> SupabaseQuestionsRepository::addFavoriteQuestion(QString questionId)
+QCoro::Task<> addFavoriteQuestion(BackendClient &backend, QString questionId)
 {
-    const std::optional<QString> userId = signedInUserId(m_backend);
+    const std::optional<QString> userId = signedInUserId(backend);
     if (!userId)
         throw AppError(u"User is not logged in"_s);
     QJsonObject row;
     row.insert(u"user_id"_s, *userId);
     row.insert(u"question_id"_s, questionId);
     RestQuery target(favoritesTable);
-    co_await m_backend.upsert(std::move(target), row);
+    co_await backend.upsert(std::move(target), row);
 }
 
-QCoro::Task<> SupabaseQuestionsRepository::removeFavoriteQuestion(QString questionId)
+QCoro::Task<> removeFavoriteQuestion(BackendClient &backend, QString questionId)
 {
-    const std::optional<QString> userId = signedInUserId(m_backend);
+    const std::optional<QString> userId = signedInUserId(backend);
     if (!userId)
         throw AppError(u"User is not logged in"_s);
     RestQuery target(favoritesTable);
     target.eq(u"user_id"_s, *userId).eq(u"question_id"_s, questionId);
-    co_await m_backend.deleteRows(std::move(target));
+    co_await backend.deleteRows(std::move(target));
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<QList<Question>> SupabaseQuestionsRepository::getQuestions(QuestionQuery query)
+{
+    return run::getQuestions(m_backend, std::move(query));
+}
+
+QCoro::Task<QList<Question>> SupabaseQuestionsRepository::getQuestionsBySourceCode(QString sourceCode, QString stage,
+                                                                                   QString grade, QString period,
+                                                                                   QString subject)
+{
+    return run::getQuestionsBySourceCode(m_backend, std::move(sourceCode), std::move(stage), std::move(grade),
+                                         std::move(period), std::move(subject));
+}
+
+QCoro::Task<std::optional<Question>> SupabaseQuestionsRepository::getQuestionById(QString id)
+{
+    return run::getQuestionById(m_backend, std::move(id));
+}
+
+QCoro::Task<> SupabaseQuestionsRepository::addQuestion(Question question)
+{
+    return run::addQuestion(m_backend, std::move(question));
+}
+
+QCoro::Task<> SupabaseQuestionsRepository::addQuestions(QList<Question> questions)
+{
+    return run::addQuestions(m_backend, std::move(questions));
+}
+
+QCoro::Task<QSet<QString>> SupabaseQuestionsRepository::ownQuestionIdsAmong(QStringList ids)
+{
+    return run::ownQuestionIdsAmong(m_backend, std::move(ids));
+}
+
+QCoro::Task<> SupabaseQuestionsRepository::updateQuestion(Question question)
+{
+    return run::updateQuestion(m_backend, std::move(question));
+}
+
+QCoro::Task<> SupabaseQuestionsRepository::deleteQuestion(QString id)
+{
+    return run::deleteQuestion(m_backend, std::move(id));
+}
+
+QCoro::Task<QSet<QString>> SupabaseQuestionsRepository::getFavoriteQuestionIds()
+{
+    return run::favoriteQuestionIds(m_backend);
+}
+
+QCoro::Task<> SupabaseQuestionsRepository::addFavoriteQuestion(QString questionId)
+{
+    return run::addFavoriteQuestion(m_backend, std::move(questionId));
+}
+
+QCoro::Task<> SupabaseQuestionsRepository::removeFavoriteQuestion(QString questionId)
+{
+    return run::removeFavoriteQuestion(m_backend, std::move(questionId));
 }

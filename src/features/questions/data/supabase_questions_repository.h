@@ -51,8 +51,5 @@ public:
     QCoro::Task<> removeFavoriteQuestion(QString questionId);
 
 private:
-    static QCoro::Task<QList<Question>> favoriteQuestions(BackendClient &backend, QuestionQuery query);
-    static QCoro::Task<QSet<QString>> favoriteQuestionIds(BackendClient &backend);
-
     BackendClient &m_backend;
 };

@@ -1,8 +1,7 @@
 #include "features/questions/presentation/add_question_controller.h"
 
+#include "platform/async/flow_guard.h"
 #include "platform/errors/failure_text.h"
-
-#include <QPointer>
 
 #include <chrono>
 #include <exception>
@@ -55,7 +54,7 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
         Q_EMIT messageRequested(*problem);
         co_return std::nullopt;
     }
-    const QPointer<AddQuestionController> self(this);
+    const FlowGuard guard(this);
     setSaving(true);
     const QDateTime now = m_services.clock();
     const QString unit = form.unit.value_or(QString());
@@ -68,7 +67,7 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
     try {
         if (!m_question) {
             const std::optional<ActiveUserSubject> subject = co_await m_profiles.getActiveSubject();
-            if (!self)
+            if (!guard.alive())
                 co_return std::nullopt;
             if (!subject) {
                 Q_EMIT messageRequested(u"يرجى اختيار المادة النشطة من الإعدادات أولًا"_s);
@@ -98,7 +97,7 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
             question.createdAt = now;
             question.updatedAt = now;
             co_await m_repository.addQuestion(question);
-            if (!self)
+            if (!guard.alive())
                 co_return std::nullopt;
             done = u"تم حفظ السؤال بنجاح"_s;
         } else {
@@ -116,7 +115,7 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
             update.options = options;
             update.correct = correct;
             co_await m_repository.updateQuestion(stored.copyWith(update, now));
-            if (!self)
+            if (!guard.alive())
                 co_return std::nullopt;
             done = stored.isPublished() ? u"تم حفظ التعديل بنجاح"_s
                                         : u"تم حفظ التصحيح وإرساله للمراجعة قبل إعادة النشر"_s;
@@ -124,7 +123,7 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر حفظ السؤال"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return std::nullopt;
     if (failure) {
         Q_EMIT messageRequested(*failure);

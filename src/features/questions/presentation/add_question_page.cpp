@@ -1,6 +1,7 @@
 #include "features/questions/presentation/add_question_page.h"
 
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -278,9 +278,9 @@ void AddQuestionPage::showValidationMessage(const QString &text)
 
 QCoro::Task<> AddQuestionPage::saveQuestion()
 {
-    const QPointer<AddQuestionPage> self(this);
+    const FlowGuard guard(this);
     const std::optional<QString> done = co_await m_controller->save(readForm());
-    if (!self || !done)
+    if (!guard.alive() || !done)
         co_return;
     closePage(*done);
 }

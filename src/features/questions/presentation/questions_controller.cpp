@@ -1,10 +1,9 @@
 #include "features/questions/presentation/questions_controller.h"
 
 #include "features/questions/data/supabase_questions_repository.h"
+#include "platform/async/flow_guard.h"
 #include "platform/errors/app_error.h"
 #include "platform/errors/failure_text.h"
-
-#include <QPointer>
 
 #include <exception>
 
@@ -23,8 +22,7 @@ QuestionsController::~QuestionsController() = default;
 QCoro::Task<> QuestionsController::loadQuestions(QString search, QString scope, std::optional<QuestionType> type,
                                                  std::optional<QString> unit)
 {
-    const QPointer<QuestionsController> self(this);
-    const RequestTicket ticket = m_loads.next();
+    const FlowGuard guard(this, m_loads.next());
     m_loading = true;
     m_errorMessage.reset();
     Q_EMIT changed();
@@ -36,7 +34,7 @@ QCoro::Task<> QuestionsController::loadQuestions(QString search, QString scope, 
     } catch (const std::exception &error) {
         failure = failureText(u"Failed to load questions"_s, error);
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return;   // gone, or a newer load owns the state now
 
     std::optional<QList<Question>> loaded;
@@ -48,7 +46,7 @@ QCoro::Task<> QuestionsController::loadQuestions(QString search, QString scope, 
         } catch (const std::exception &error) {
             failure = failureText(u"Failed to load questions"_s, error);
         }
-        if (!self || !ticket.isCurrent())
+        if (!guard.alive())
             co_return;
     }
 
@@ -66,9 +64,8 @@ QCoro::Task<> QuestionsController::loadQuestions(QString search, QString scope, 
 
 QCoro::Task<QSet<QString>> QuestionsController::getFavoriteQuestionIds()
 {
-    SupabaseQuestionsRepository &repository = m_repository;
     try {
-        QSet<QString> ids = co_await repository.getFavoriteQuestionIds();
+        QSet<QString> ids = co_await m_repository.getFavoriteQuestionIds();
         co_return ids;
     } catch (const std::exception &error) {
         throw AppError(failureText(u"Failed to load favorite questions"_s, error));
@@ -77,9 +74,8 @@ QCoro::Task<QSet<QString>> QuestionsController::getFavoriteQuestionIds()
 
 QCoro::Task<> QuestionsController::deleteQuestion(QString questionId)
 {
-    SupabaseQuestionsRepository &repository = m_repository;
     try {
-        co_await repository.deleteQuestion(std::move(questionId));
+        co_await m_repository.deleteQuestion(std::move(questionId));
     } catch (const std::exception &error) {
         throw AppError(failureText(u"Failed to delete question"_s, error));
     }
@@ -87,9 +83,8 @@ QCoro::Task<> QuestionsController::deleteQuestion(QString questionId)
 
 QCoro::Task<> QuestionsController::addFavoriteQuestion(QString questionId)
 {
-    SupabaseQuestionsRepository &repository = m_repository;
     try {
-        co_await repository.addFavoriteQuestion(std::move(questionId));
+        co_await m_repository.addFavoriteQuestion(std::move(questionId));
     } catch (const std::exception &error) {
         throw AppError(failureText(u"Failed to add favorite question"_s, error));
     }
@@ -97,9 +92,8 @@ QCoro::Task<> QuestionsController::addFavoriteQuestion(QString questionId)
 
 QCoro::Task<> QuestionsController::removeFavoriteQuestion(QString questionId)
 {
-    SupabaseQuestionsRepository &repository = m_repository;
     try {
-        co_await repository.removeFavoriteQuestion(std::move(questionId));
+        co_await m_repository.removeFavoriteQuestion(std::move(questionId));
     } catch (const std::exception &error) {
         throw AppError(failureText(u"Failed to remove favorite question"_s, error));
     }

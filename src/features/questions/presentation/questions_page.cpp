@@ -8,6 +8,7 @@
 #include "features/questions/presentation/questions_controller.h"
 #include "features/questions/presentation/questions_page_parts.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_message_bar.h"
@@ -416,42 +417,42 @@ void QuestionsPage::showMessage(const QuestionsPageMessage &message)
 
 QCoro::Task<> QuestionsPage::openAddQuestionPage()
 {
-    const QPointer<QuestionsPage> self(this);
+    const FlowGuard guard(this);
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     co_await navigator->push(new AddQuestionPage(m_services, std::nullopt));
-    if (!self)
+    if (!guard.alive())
         co_return;
     co_await loadQuestions();
 }
 
 QCoro::Task<> QuestionsPage::openEditQuestionPage(Question question)
 {
-    const QPointer<QuestionsPage> self(this);
+    const FlowGuard guard(this);
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     co_await navigator->push(new AddQuestionPage(m_services, std::move(question)));
-    if (!self)
+    if (!guard.alive())
         co_return;
     co_await loadQuestions();
 }
 
 QCoro::Task<> QuestionsPage::confirmDeleteQuestion(Question question)
 {
-    const QPointer<QuestionsPage> self(this);
+    const FlowGuard guard(this);
     const bool confirmed = co_await m_services.dialogs.confirm(
         this, u"حذف السؤال"_s, u"هل أنت متأكد من حذف هذا السؤال؟ لا يمكن التراجع عن هذه العملية."_s, u"حذف"_s,
         u"إلغاء"_s);
-    if (!self || !confirmed)
+    if (!guard.alive() || !confirmed)
         co_return;
     co_await m_controller->deleteQuestion(std::move(question));
 }
 
 QCoro::Task<> QuestionsPage::confirmDeleteCurrentQuestions()
 {
-    const QPointer<QuestionsPage> self(this);
+    const FlowGuard guard(this);
     if (m_controller->list().isLoading())
         co_return;
     const QList<Question> listed = m_controller->list().questions();
@@ -464,14 +465,14 @@ QCoro::Task<> QuestionsPage::confirmDeleteCurrentQuestions()
         this, u"حذف النتائج الحالية"_s,
         u"سيتم حذف "_s + count + u" سؤال من تبويب أسئلتي حسب الفلاتر الحالية.\nلا يمكن التراجع عن هذه العملية."_s,
         u"حذف"_s, u"إلغاء"_s);
-    if (!self || !confirmed)
+    if (!guard.alive() || !confirmed)
         co_return;
     co_await m_controller->deleteQuestions(listed);
 }
 
 QCoro::Task<> QuestionsPage::reportQuestion(Question question)
 {
-    const QPointer<QuestionsPage> self(this);
+    const FlowGuard guard(this);
     const QPointer<QuestionReportDialog> dialog = new QuestionReportDialog(this);
     const int answer = co_await m_services.dialogs.open(dialog);
     QString reason;
@@ -481,7 +482,7 @@ QCoro::Task<> QuestionsPage::reportQuestion(Question question)
         details = dialog->details().trimmed();
         dialog->deleteLater();
     }
-    if (!self || answer != QDialog::Accepted || reason.isEmpty())
+    if (!guard.alive() || answer != QDialog::Accepted || reason.isEmpty())
         co_return;
     co_await m_controller->reportQuestion(std::move(question), std::move(reason), std::move(details));
 }

@@ -4,10 +4,9 @@
 #include "features/questions/data/question_import_export_service.h"
 #include "features/questions/presentation/questions_controller.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
 #include "platform/errors/failure_text.h"
-
-#include <QPointer>
 
 #include <exception>
 
@@ -107,27 +106,25 @@ void QuestionsPageController::tell(const QString &text, QuestionsPageMessage::Ki
 
 QCoro::Task<> QuestionsPageController::loadQuestions()
 {
-    const QPointer<QuestionsPageController> self(this);
-    const RequestTicket ticket = m_reloads.next();
+    const FlowGuard guard(this, m_reloads.next());
     const QString search = m_searchText.trimmed();
     co_await m_list->loadQuestions(search, questionsTabScope(m_tab), m_typeFilter, m_unitFilter);
     // A newer reload loads the favourites itself: an older one must not answer after it.
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return;
     co_await loadFavoriteQuestionIds();
 }
 
 QCoro::Task<> QuestionsPageController::loadFavoriteQuestionIds()
 {
-    const QPointer<QuestionsPageController> self(this);
-    const RequestTicket ticket = m_favoriteLoads.next();
+    const FlowGuard guard(this, m_favoriteLoads.next());
     QSet<QString> ids;
     try {
         ids = co_await m_list->getFavoriteQuestionIds();
     } catch (const std::exception &) {
         ids.clear(); // every favourite button then offers to add
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return; // gone, or a newer load (or a favourite just changed) owns the set
     setFavoriteIds(std::move(ids));
 }
@@ -143,14 +140,14 @@ QCoro::Task<> QuestionsPageController::clearFilters()
 
 QCoro::Task<> QuestionsPageController::deleteQuestion(Question question)
 {
-    const QPointer<QuestionsPageController> self(this);
+    const FlowGuard guard(this);
     std::optional<QString> failure;
     try {
         co_await m_list->deleteQuestion(question.id);
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر حذف السؤال"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (failure) {
         tell(*failure, failed, mediumMessage);
@@ -162,7 +159,7 @@ QCoro::Task<> QuestionsPageController::deleteQuestion(Question question)
 
 QCoro::Task<> QuestionsPageController::deleteQuestions(QList<Question> listed)
 {
-    const QPointer<QuestionsPageController> self(this);
+    const FlowGuard guard(this);
     const QString count = QString::number(listed.size());
     setDeleting(true);
     std::optional<QString> failure;
@@ -172,7 +169,7 @@ QCoro::Task<> QuestionsPageController::deleteQuestions(QList<Question> listed)
         } catch (const std::exception &error) {
             failure = failureText(u"تعذر حذف الأسئلة"_s, error);
         }
-        if (!self)
+        if (!guard.alive())
             co_return; // the page is gone: the rest stays
         if (failure)
             break;
@@ -184,24 +181,24 @@ QCoro::Task<> QuestionsPageController::deleteQuestions(QList<Question> listed)
         co_await loadQuestions();
     } else {
         co_await loadQuestions();
-        if (!self)
+        if (!guard.alive())
             co_return;
         tell(u"تم حذف "_s + count + u" سؤال بنجاح"_s, succeeded, mediumMessage);
     }
-    if (self)
+    if (guard.alive())
         setDeleting(false);
 }
 
 QCoro::Task<> QuestionsPageController::addQuestionToFavorites(Question question)
 {
-    const QPointer<QuestionsPageController> self(this);
+    const FlowGuard guard(this);
     std::optional<QString> failure;
     try {
         co_await m_list->addFavoriteQuestion(question.id);
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر إضافة السؤال إلى المفضلة"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (failure) {
         tell(*failure, failed, mediumMessage);
@@ -216,14 +213,14 @@ QCoro::Task<> QuestionsPageController::addQuestionToFavorites(Question question)
 
 QCoro::Task<> QuestionsPageController::removeQuestionFromFavorites(Question question)
 {
-    const QPointer<QuestionsPageController> self(this);
+    const FlowGuard guard(this);
     std::optional<QString> failure;
     try {
         co_await m_list->removeFavoriteQuestion(question.id);
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر إزالة السؤال من المفضلة"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (failure) {
         tell(*failure, failed, mediumMessage);
@@ -240,14 +237,14 @@ QCoro::Task<> QuestionsPageController::removeQuestionFromFavorites(Question ques
 
 QCoro::Task<> QuestionsPageController::reportQuestion(Question question, QString reason, QString details)
 {
-    const QPointer<QuestionsPageController> self(this);
+    const FlowGuard guard(this);
     std::optional<QString> failure;
     try {
         co_await m_moderation.reportQuestion(question.id, reason, details);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (failure) {
         tell(u"تعذر إرسال البلاغ. قد يكون هناك بلاغ مفتوح على السؤال بالفعل.\n"_s + *failure, failed, defaultMessage);

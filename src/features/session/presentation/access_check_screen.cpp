@@ -1,6 +1,7 @@
 #include "features/session/presentation/access_check_screen.h"
 
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
 #include "platform/json/lenient_json.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
@@ -102,24 +103,22 @@ void AccessCheckScreen::showMessage(QString message)
 
 QCoro::Task<> AccessCheckScreen::checkAccess()
 {
-    const QPointer<AccessCheckScreen> self(this);
-    SessionPagesServices services = m_services;
-    BackendClient &backend = services.backend;
+    const FlowGuard guard(this);
     m_message.reset();
     setChecking(true);
 
-    const std::optional<AuthUser> user = backend.currentUser();
+    const std::optional<AuthUser> user = m_services.backend.currentUser();
     if (!user) {
-        if (Navigator *navigator = Navigator::of(this); navigator && services.sessionScreens.login)
-            detach(navigator, navigator->replaceAll(services.sessionScreens.login()));
+        if (Navigator *navigator = Navigator::of(this); navigator && m_services.sessionScreens.login)
+            detach(navigator, navigator->replaceAll(m_services.sessionScreens.login()));
         co_return;
     }
 
     std::optional<QJsonObject> profile;
     std::optional<QString> resetNotice;
     try {
-        co_await services.themeController.loadForUser(user->id);
-        if (!self)
+        co_await m_services.themeController.loadForUser(user->id);
+        if (!guard.alive())
             co_return;
         try {
             const std::optional<AcademicTermSyncResult> sync = co_await m_termService.syncCurrentUser();
@@ -128,17 +127,17 @@ QCoro::Task<> AccessCheckScreen::checkAccess()
         } catch (const std::exception &) {
             resetNotice.reset(); // a failed sync never blocks the check; home then shows no notice
         }
-        if (!self)
+        if (!guard.alive())
             co_return;
         RestQuery query(u"profiles"_s);
         query.select(u"email,full_name,status"_s).eq(u"id"_s, user->id);
-        profile = co_await backend.maybeSingle(std::move(query));
+        profile = co_await m_services.backend.maybeSingle(std::move(query));
     } catch (const std::exception &) {
-        if (self)
+        if (guard.alive())
             showMessage(checkFailedMessage);
         co_return;
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
 
     if (!profile) {
@@ -155,36 +154,34 @@ QCoro::Task<> AccessCheckScreen::checkAccess()
         co_return;
     }
     Navigator *navigator = Navigator::of(this);
-    if (!navigator || !services.sessionScreens.home) {
+    if (!navigator || !m_services.sessionScreens.home) {
         showMessage(checkFailedMessage);
         co_return;
     }
-    detach(navigator, navigator->replaceAll(services.sessionScreens.home(resetNotice)));
+    detach(navigator, navigator->replaceAll(m_services.sessionScreens.home(resetNotice)));
 }
 
 QCoro::Task<> AccessCheckScreen::signOut()
 {
     if (m_signingOut)
         co_return;
-    const QPointer<AccessCheckScreen> self(this);
-    SessionPagesServices services = m_services;
-    BackendClient &backend = services.backend;
+    const FlowGuard guard(this);
     m_signingOut = true;
     m_signOutButton->setEnabled(false);
     try {
-        co_await backend.signOut();
+        co_await m_services.backend.signOut();
     } catch (const std::exception &) {
         // Judged by the session below.
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     m_signingOut = false;
     m_signOutButton->setEnabled(true);
     // Only a session still held here keeps the teacher on this screen.
-    if (backend.currentSession())
+    if (m_services.backend.currentSession())
         co_return;
-    if (Navigator *navigator = Navigator::of(this); navigator && services.sessionScreens.login)
-        detach(navigator, navigator->replaceAll(services.sessionScreens.login()));
+    if (Navigator *navigator = Navigator::of(this); navigator && m_services.sessionScreens.login)
+        detach(navigator, navigator->replaceAll(m_services.sessionScreens.login()));
 }
 
 #include "moc_access_check_screen.cpp"

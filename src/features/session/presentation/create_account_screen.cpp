@@ -7,6 +7,7 @@
 #include "features/session/presentation/auth_widgets.h"
 #include "features/session/presentation/legal_document_screen.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "shared/presentation/widgets/app_icon.h"
@@ -21,7 +22,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -233,9 +233,8 @@ void CreateAccountScreen::openDocument(const LegalDocument &document)
 
 QCoro::Task<> CreateAccountScreen::loadLegalDocuments()
 {
-    const QPointer<CreateAccountScreen> self(this);
+    const FlowGuard guard(this, m_loads.next());
     SessionPagesServices services = m_services;
-    const RequestTicket ticket = m_loads.next();
     m_documentsLoading = true;
     m_documentError.reset();
     m_consentBox->setChecked(false);
@@ -253,7 +252,7 @@ QCoro::Task<> CreateAccountScreen::loadLegalDocuments()
         using namespace AuthDiagnosticCodes;
         co_await services.authDiagnostics.recordError(legalLoad, errorText, legalLoadOperation);
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return;
     m_documents = documents;
     m_documentsLoading = false;
@@ -291,7 +290,7 @@ QCoro::Task<> CreateAccountScreen::createAccount()
         co_return;
     }
 
-    const QPointer<CreateAccountScreen> self(this);
+    const FlowGuard guard(this);
     SessionPagesServices services = m_services;
     using namespace AuthDiagnosticCodes;
     setBusy(true);
@@ -307,13 +306,13 @@ QCoro::Task<> CreateAccountScreen::createAccount()
     }
     if (!fresh) {
         co_await services.authDiagnostics.recordError(legalRefresh, errorText, legalRefreshOperation);
-        if (self) {
+        if (guard.alive()) {
             showMessage(legalRefreshText);
             setBusy(false);
         }
         co_return;
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     const bool unchanged = fresh->sameVersionsAs(*m_documents);
     m_documents = fresh;
@@ -360,19 +359,19 @@ QCoro::Task<> CreateAccountScreen::createAccount()
         if (authFailure) {
             const AuthUserError mapped = AuthErrorMapper::signUp(errorText);
             co_await services.authDiagnostics.recordError(mapped.code, errorText, signUpOperation);
-            if (self)
+            if (guard.alive())
                 showMessage(shownText(mapped.message, mapped.code));
         } else {
             co_await services.authDiagnostics.recordError(signUpClient, errorText, signUpOperation);
-            if (self)
+            if (guard.alive())
                 showMessage(signUpClientText);
         }
-        if (self)
+        if (guard.alive())
             setBusy(false);
         co_return;
     }
 
-    if (!self)
+    if (!guard.alive())
         co_return;
     const QString done = sessionCameBack ? accountCreatedSignIn : accountCreatedConfirmMail;
     setBusy(false);

@@ -13,6 +13,7 @@
 #include "features/session/presentation/login_brand_panel.h"
 #include "features/session/presentation/reset_password_screen.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/async/timer_clock.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
@@ -287,7 +288,7 @@ QCoro::Task<> LoginScreen::signIn()
         co_return;
     }
     const bool remember = m_rememberBox->isChecked();
-    const QPointer<LoginScreen> self(this);
+    const FlowGuard guard(this);
     SessionPagesServices services = m_services;
     setBusy(true);
 
@@ -318,28 +319,28 @@ QCoro::Task<> LoginScreen::signIn()
         if (authFailure) {
             const AuthUserError mapped = AuthErrorMapper::login(errorText);
             co_await services.authDiagnostics.recordError(mapped.code, errorText, loginOperation);
-            if (self)
+            if (guard.alive())
                 showMessage(shownText(mapped.message, mapped.code));
         } else if (timedOut) {
             co_await services.authDiagnostics.recordError(loginTimeout, errorText, loginOperation);
-            if (self)
+            if (guard.alive())
                 showMessage(loginTimeoutText);
         } else {
             co_await services.authDiagnostics.recordError(loginClient, errorText, loginOperation);
-            if (self)
+            if (guard.alive())
                 showMessage(loginClientText);
         }
-        if (self)
+        if (guard.alive())
             setBusy(false);
         co_return;
     }
 
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (warning) {
         showMessage(*warning);
         co_await services.clock.sleep(warningPause);
-        if (!self)
+        if (!guard.alive())
             co_return;
     }
     setBusy(false);
@@ -368,7 +369,7 @@ QCoro::Task<std::optional<QString>> LoginScreen::saveRememberedLoginSafely(Sessi
 
 QCoro::Task<> LoginScreen::loadRememberedLogin()
 {
-    const QPointer<LoginScreen> self(this);
+    const FlowGuard guard(this);
     SessionPagesServices services = m_services;
     RememberedLoginStore store(services.preferences, services.secureStore);
     std::optional<RememberedLoginStore::RememberedLogin> login;
@@ -383,7 +384,7 @@ QCoro::Task<> LoginScreen::loadRememberedLogin()
     if (failed) {
         using namespace AuthDiagnosticCodes;
         co_await services.authDiagnostics.recordError(rememberLoad, errorText, rememberLoadOperation);
-    } else if (self && login) {
+    } else if (guard.alive() && login) {
         // What the teacher typed or ticked meanwhile wins over what was remembered.
         if (!m_rememberTouched)
             m_rememberBox->setChecked(true);
@@ -392,7 +393,7 @@ QCoro::Task<> LoginScreen::loadRememberedLogin()
         if (!m_passwordTouched)
             m_passwordField->setText(login->password);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     m_rememberedLoaded = true;
     Q_EMIT rememberedLoginLoaded();
@@ -419,12 +420,12 @@ QCoro::Task<> LoginScreen::openDiagnostics()
 {
     if (m_busy)
         co_return;
-    const QPointer<LoginScreen> self(this);
+    const FlowGuard guard(this);
     SessionPagesServices services = m_services;
     DialogPresenter &dialogs = *m_dialogs;
     const AuthServiceProbeResult probe = co_await probeAuthService(services.backend);
     const AuthDiagnosticSnapshot snapshot = co_await services.authDiagnostics.load();
-    if (!self)
+    if (!guard.alive())
         co_return;
     const QPointer<AuthDiagnosticsDialog> dialog(
         new AuthDiagnosticsDialog(probe, snapshot, services.backend.currentSession().has_value(), this));
@@ -436,7 +437,7 @@ QCoro::Task<> LoginScreen::openDiagnostics()
 
 QCoro::Task<> LoginScreen::refreshBackgroundImage()
 {
-    const QPointer<LoginScreen> self(this);
+    const FlowGuard guard(this, m_backgroundLoads.next());
     const AppThemeController &theme = m_services.themeController;
     const std::optional<QString> file = theme.loginBackgroundFilePath();
     const std::optional<QString> address = theme.loginBackgroundUrl();
@@ -447,16 +448,14 @@ QCoro::Task<> LoginScreen::refreshBackgroundImage()
         m_backgroundLoads.supersede();
         co_return;
     }
-    const RequestTicket ticket = m_backgroundLoads.next();
 
     QImage image;
     if (fromFile) {
         image = readImageFile(source);
     } else if (!source.isEmpty()) {
-        BackendClient &backend = m_services.backend;
         try {
             // Bounded like the cached copy: an address that serves something huge must not fill memory.
-            const DownloadResult download = co_await backend.boundedDownload(
+            const DownloadResult download = co_await m_services.backend.boundedDownload(
                 QUrl(source), AdminVisualSettingsRepository::loginImageLimits());
             if (download.status >= 200 && download.status < 300)
                 image.loadFromData(download.body);
@@ -464,7 +463,7 @@ QCoro::Task<> LoginScreen::refreshBackgroundImage()
             // An image that cannot be had draws nothing; the overlay still darkens the gradient.
         }
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return;
     m_backgroundSource = source;
     m_backgroundImage = image;

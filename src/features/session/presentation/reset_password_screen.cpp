@@ -5,6 +5,7 @@
 #include "core/auth/auth_error_mapper.h"
 #include "features/session/presentation/auth_widgets.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "shared/presentation/widgets/app_message_bar.h"
@@ -13,7 +14,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -75,7 +75,7 @@ QCoro::Task<> ResetPasswordScreen::sendResetEmail()
         showMessage(u"أدخل البريد الإلكتروني أولًا"_s);
         co_return;
     }
-    const QPointer<ResetPasswordScreen> self(this);
+    const FlowGuard guard(this);
     SessionPagesServices services = m_services;
     setBusy(true);
 
@@ -94,20 +94,20 @@ QCoro::Task<> ResetPasswordScreen::sendResetEmail()
 
     using namespace AuthDiagnosticCodes;
     if (!failed) {
-        if (self)
+        if (guard.alive())
             showMessage(
                 u"تم إرسال رابط الاستعادة. افتح أحدث رسالة وصلتك واضغط زر «تعيين كلمة مرور جديدة». ستفتح صفحة الويب الآمنة الخاصة بخدمة الحسابات، وبعد نجاح التغيير ارجع إلى البرنامج وسجّل الدخول بكلمة المرور الجديدة."_s);
     } else if (authFailure) {
         const AuthUserError mapped = AuthErrorMapper::resetPassword(errorText);
         co_await services.authDiagnostics.recordError(mapped.code, errorText, resetPasswordOperation);
-        if (self)
+        if (guard.alive())
             showMessage(shownText(mapped.message, mapped.code));
     } else {
         co_await services.authDiagnostics.recordError(resetClient, errorText, resetPasswordOperation);
-        if (self)
+        if (guard.alive())
             showMessage(resetClientText);
     }
-    if (self)
+    if (guard.alive())
         setBusy(false);
 }
 

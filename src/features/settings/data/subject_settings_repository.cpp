@@ -97,9 +97,13 @@ SubjectSettingsRepository::SubjectSettingsRepository(BackendClient &backend)
 {
 }
 
-QCoro::Task<SubjectSettingsRows> SubjectSettingsRepository::load(QString userId, std::chrono::milliseconds limit)
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<SubjectSettingsRows> load(BackendClient &backend, QString userId, std::chrono::milliseconds limit)
 {
-    BackendClient &backend = m_backend; // nothing below may touch this repository after the first wait
     const QDeadlineTimer deadline(limit);
     QCoro::Task<QList<QJsonObject>> catalogRead = readCatalog(backend, deadline, limit);
     QCoro::Task<QList<QJsonObject>> userRead = readUserRows(backend, std::move(userId), deadline, limit);
@@ -123,18 +127,18 @@ QCoro::Task<SubjectSettingsRows> SubjectSettingsRepository::load(QString userId,
     co_return rows;
 }
 
-QCoro::Task<> SubjectSettingsRepository::replaceSubjects(QStringList catalogIds, QString activeCatalogId)
+QCoro::Task<> replaceSubjects(BackendClient &backend, QStringList catalogIds, QString activeCatalogId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_subject_catalog_ids"_s, jsonArrayOf(catalogIds));
     parameters.insert(u"p_active_subject_catalog_id"_s, activeCatalogId);
-    co_await m_backend.rpc(u"replace_my_subjects"_s, parameters);
+    co_await backend.rpc(u"replace_my_subjects"_s, parameters);
 }
 
-QCoro::Task<bool> SubjectSettingsRepository::holdsSubjects(QString userId, QStringList catalogIds,
-                                                           QString activeCatalogId, std::chrono::milliseconds limit)
+QCoro::Task<bool> holdsSubjects(BackendClient &backend, QString userId, QStringList catalogIds, QString activeCatalogId,
+                                std::chrono::milliseconds limit)
 {
-    const QList<QJsonObject> rows = co_await readUserRows(m_backend, std::move(userId), QDeadlineTimer(limit), limit);
+    const QList<QJsonObject> rows = co_await readUserRows(backend, std::move(userId), QDeadlineTimer(limit), limit);
     QSet<QString> saved;
     QString active;
     for (const QJsonObject &row : rows) {
@@ -147,9 +151,33 @@ QCoro::Task<bool> SubjectSettingsRepository::holdsSubjects(QString userId, QStri
     co_return rows.size() == catalogIds.size() && saved == wanted &&active == activeCatalogId;
 }
 
-QCoro::Task<> SubjectSettingsRepository::setActiveSubject(QString userSubjectId)
+QCoro::Task<> setActiveSubject(BackendClient &backend, QString userSubjectId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_user_subject_id"_s, userSubjectId);
-    co_await m_backend.rpc(u"set_my_active_subject"_s, parameters);
+    co_await backend.rpc(u"set_my_active_subject"_s, parameters);
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<SubjectSettingsRows> SubjectSettingsRepository::load(QString userId, std::chrono::milliseconds limit)
+{
+    return run::load(m_backend, std::move(userId), limit);
+}
+
+QCoro::Task<> SubjectSettingsRepository::replaceSubjects(QStringList catalogIds, QString activeCatalogId)
+{
+    return run::replaceSubjects(m_backend, std::move(catalogIds), std::move(activeCatalogId));
+}
+
+QCoro::Task<bool> SubjectSettingsRepository::holdsSubjects(QString userId, QStringList catalogIds,
+                                                           QString activeCatalogId, std::chrono::milliseconds limit)
+{
+    return run::holdsSubjects(m_backend, std::move(userId), std::move(catalogIds), std::move(activeCatalogId), limit);
+}
+
+QCoro::Task<> SubjectSettingsRepository::setActiveSubject(QString userSubjectId)
+{
+    return run::setActiveSubject(m_backend, std::move(userSubjectId));
 }

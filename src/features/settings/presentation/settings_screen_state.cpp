@@ -7,12 +7,11 @@
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "features/settings/presentation/subject_section_controller.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
 #include "platform/errors/failure_text.h"
 #include "theme/app_theme_controller.h"
 #include "theme/data/app_theme_catalog_repository.h"
-
-#include <QPointer>
 
 #include <cmath>
 
@@ -181,10 +180,10 @@ void SettingsScreenState::message(const QString &text)
 
 QCoro::Task<> SettingsScreenState::loadThemeCatalog()
 {
-    const QPointer<SettingsScreenState> self(this);
+    const FlowGuard guard(this);
     const std::shared_ptr<AppThemeCatalogRepository> repository = m_themeCatalogRepository;
     const QList<AppThemeCatalogItem> themes = co_await repository->getThemes();
-    if (!self)
+    if (!guard.alive())
         co_return;
     m_themeCatalog.clear();
     for (const AppThemeCatalogItem &theme : themes) {
@@ -202,7 +201,7 @@ QString SettingsScreenState::effectiveThemeKey() const
 
 QCoro::Task<> SettingsScreenState::applyTheme(QString themeKey)
 {
-    const QPointer<SettingsScreenState> self(this);
+    const FlowGuard guard(this);
     AppThemeController &theme = m_services.theme; // process-wide: outlives the screen
     bool applied = false;
     try {
@@ -210,7 +209,7 @@ QCoro::Task<> SettingsScreenState::applyTheme(QString themeKey)
         applied = true;
     } catch (const std::exception &) {
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     message(applied ? u"تم تطبيق وحفظ الثيم في حسابك"_s : u"تعذر تطبيق الثيم. حدّث الصفحة وحاول مجددًا."_s);
     Q_EMIT changed();
@@ -275,12 +274,12 @@ QString SettingsScreenState::volumePercentText(double volume)
 
 QCoro::Task<> SettingsScreenState::chooseExportDirectory()
 {
-    const QPointer<SettingsScreenState> self(this);
+    const FlowGuard guard(this);
     if (m_questionIo->isSaving())
         co_return;
     const FolderPicker picker = m_services.folderPicker;
     const std::optional<QString> folder = co_await picker(u"اختر مجلد التصدير الافتراضي"_s);
-    if (!self || !folder || folder->trimmed().isEmpty())
+    if (!guard.alive() || !folder || folder->trimmed().isEmpty())
         co_return;
     UserQuestionIoSettings edited = m_questionIo->edited();
     edited.exportDirectory = folder->trimmed();
@@ -291,12 +290,12 @@ QCoro::Task<> SettingsScreenState::chooseExportDirectory()
 
 QCoro::Task<> SettingsScreenState::chooseBackupDirectory()
 {
-    const QPointer<SettingsScreenState> self(this);
+    const FlowGuard guard(this);
     if (m_backup->isSaving() || m_creatingBackup)
         co_return;
     const FolderPicker picker = m_services.folderPicker;
     const std::optional<QString> folder = co_await picker(u"اختر مجلد النسخ الاحتياطية"_s);
-    if (!self || !folder || folder->trimmed().isEmpty())
+    if (!guard.alive() || !folder || folder->trimmed().isEmpty())
         co_return;
     UserBackupSettings edited = m_backup->edited();
     edited.backupDirectory = folder->trimmed();
@@ -305,7 +304,7 @@ QCoro::Task<> SettingsScreenState::chooseBackupDirectory()
 
 QCoro::Task<> SettingsScreenState::createBackupNow()
 {
-    const QPointer<SettingsScreenState> self(this);
+    const FlowGuard guard(this);
     const std::optional<QString> user = userId();
     if (!user || m_creatingBackup)
         co_return;
@@ -327,7 +326,7 @@ QCoro::Task<> SettingsScreenState::createBackupNow()
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر إنشاء النسخة الاحتياطية"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (result) {
         m_backup->setStored(record);

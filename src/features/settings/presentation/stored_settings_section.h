@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/async/flow_guard.h"
+
 #include <QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <exception>
@@ -95,7 +96,7 @@ public:
 
     QCoro::Task<> load() override
     {
-        const QPointer<StoredSettings> self(this);
+        const FlowGuard guard(this);
         const std::optional<QString> user = m_userId();
         if (user) {
             const auto load = m_storage.load; // a copy keeps the storage alive while it works
@@ -104,7 +105,7 @@ public:
                 loaded = co_await load(*user);
             } catch (const std::exception &) {
             }
-            if (!self)
+            if (!guard.alive())
                 co_return;
             if (loaded)
                 m_edited = m_saved = *loaded;
@@ -117,7 +118,7 @@ public:
 
     QCoro::Task<> apply() override
     {
-        const QPointer<StoredSettings> self(this);
+        const FlowGuard guard(this);
         const std::optional<QString> user = m_userId();
         if ((!user && !m_storage.savesWithoutUser) || m_saving || isBlocked() || !isDirty())
             co_return;
@@ -131,7 +132,7 @@ public:
             saved = true;
         } catch (const std::exception &) {
         }
-        if (!self)
+        if (!guard.alive())
             co_return;
         if (saved) {
             m_saved = written;
@@ -147,7 +148,7 @@ public:
     {
         if (!m_saving && m_rules.beforeRestore)
             m_rules.beforeRestore();
-        const QPointer<StoredSettings> self(this);
+        const FlowGuard guard(this);
         const std::optional<QString> user = m_userId();
         if ((!user && !m_storage.savesWithoutUser) || m_saving || isBlocked())
             co_return;
@@ -160,7 +161,7 @@ public:
             restored = true;
         } catch (const std::exception &) {
         }
-        if (!self)
+        if (!guard.alive())
             co_return;
         if (restored) {
             m_edited = m_saved = Settings();

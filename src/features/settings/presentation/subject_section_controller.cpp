@@ -1,10 +1,9 @@
 #include "features/settings/presentation/subject_section_controller.h"
 
+#include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/errors/failure_text.h"
-
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -32,8 +31,7 @@ SubjectSectionController::~SubjectSectionController() = default;
 
 QCoro::Task<> SubjectSectionController::load()
 {
-    const QPointer<SubjectSectionController> self(this);
-    const RequestTicket ticket = m_loads.next();
+    const FlowGuard guard(this, m_loads.next());
     m_loading = true;
     m_error.reset();
     Q_EMIT changed();
@@ -55,10 +53,10 @@ QCoro::Task<> SubjectSectionController::load()
     } catch (const std::exception &) {
         // The subjects can still be chosen; the term is checked again at the next load.
     }
-    if (!self)
+    if (!guard.ownerAlive())
         co_return;
     if (notice)
-        Q_EMIT messageRequested(*notice);
+        Q_EMIT messageRequested(*notice); // a newer load would not see this reset again
 
     std::optional<SubjectSettingsRows> rows;
     bool timedOut = false;
@@ -68,7 +66,7 @@ QCoro::Task<> SubjectSectionController::load()
         timedOut = true;
     } catch (const std::exception &) {
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return; // the screen is gone, or a newer load owns the section now
 
     if (!rows)
@@ -115,7 +113,7 @@ void SubjectSectionController::setSaving(bool saving)
 
 QCoro::Task<> SubjectSectionController::save()
 {
-    const QPointer<SubjectSectionController> self(this);
+    const FlowGuard guard(this);
     if (m_saving)
         co_return;
     if (m_selection.selectedStage.isEmpty() || m_selection.selectedGrade.isEmpty()
@@ -137,13 +135,11 @@ QCoro::Task<> SubjectSectionController::save()
     const QString userId = m_backend.currentUser()->id;
     const QStringList catalogIds = m_selection.selectedCatalogIds();
     const QString activeId = m_selection.activeCatalogIdForSave();
-    // The repository is the controller's: a read-back after the controller is gone has no one to tell.
-    SubjectSettingsRepository &repository = m_repository;
     bool saved = false;
     bool timedOut = false;
     std::optional<QString> failure;
     try {
-        co_await repository.replaceSubjects(catalogIds, activeId);
+        co_await m_repository.replaceSubjects(catalogIds, activeId);
         saved = true;
     } catch (const TimeoutError &error) {
         // The server may have saved it and only its answer is late: what it holds now decides.
@@ -152,20 +148,20 @@ QCoro::Task<> SubjectSectionController::save()
     } catch (const std::exception &) {
         failure = saveFailedText;
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (timedOut) {
         try {
-            saved = co_await repository.holdsSubjects(userId, catalogIds, activeId, m_loadLimit);
+            saved = co_await m_repository.holdsSubjects(userId, catalogIds, activeId, m_loadLimit);
         } catch (const std::exception &) {
             failure = unconfirmedSaveText;
         }
-        if (!self)
+        if (!guard.alive())
             co_return;
     }
     if (saved) {
         co_await load();
-        if (!self)
+        if (!guard.alive())
             co_return;
         Q_EMIT messageRequested(u"تم حفظ إعدادات المادة بنجاح"_s);
     } else {
@@ -177,7 +173,7 @@ QCoro::Task<> SubjectSectionController::save()
 
 QCoro::Task<> SubjectSectionController::activate(QJsonObject entry)
 {
-    const QPointer<SubjectSectionController> self(this);
+    const FlowGuard guard(this);
     if (!m_backend.currentUser()) {
         Q_EMIT messageRequested(noUserText);
         co_return;
@@ -194,14 +190,14 @@ QCoro::Task<> SubjectSectionController::activate(QJsonObject entry)
         activated = true;
     } catch (const std::exception &) {
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (!activated) {
         Q_EMIT messageRequested(u"تعذر تفعيل المادة"_s);
         co_return;
     }
     co_await load();
-    if (!self)
+    if (!guard.alive())
         co_return;
     Q_EMIT messageRequested(u"تم تفعيل المادة بنجاح"_s);
 }

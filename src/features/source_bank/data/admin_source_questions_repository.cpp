@@ -18,17 +18,6 @@ namespace {
 const QString selectedColumns = u"id,source_type,source_category,source_difficulty,unit,text,type,options,correct,"
                                 u"source_review_status,is_active,created_at,updated_at"_s;
 
-// One deletion of a batch; its failure is kept as text so that the batch's other deletions still run to the end.
-QCoro::Task<std::optional<QString>> deletionFailure(AdminSourceQuestionsRepository *repository, QString id)
-{
-    try {
-        co_await repository->deleteQuestion(id);
-    } catch (const std::exception &error) {
-        co_return QString::fromUtf8(error.what());
-    }
-    co_return std::nullopt;
-}
-
 } // namespace
 
 AdminSourceQuestionsRepository::AdminSourceQuestionsRepository(BackendClient &backend)
@@ -43,11 +32,16 @@ bool AdminSourceQuestionsRepository::isMissingProcedureError(const QString &erro
         || text.contains(u"could not find the function"_s);
 }
 
-QCoro::Task<QList<AdminSourceQuestion>> AdminSourceQuestionsRepository::getQuestions(QString sourceCode)
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<QList<AdminSourceQuestion>> getQuestions(BackendClient &backend, QString sourceCode)
 {
     RestQuery query(u"questions"_s);
     query.select(selectedColumns).eq(u"source_type"_s, sourceCode).order(u"created_at"_s).order(u"id"_s, true);
-    const QJsonArray rows = co_await m_backend.selectAll(std::move(query));
+    const QJsonArray rows = co_await backend.selectAll(std::move(query));
     QList<AdminSourceQuestion> questions;
     questions.reserve(rows.size());
     for (const QJsonValue &row : rows)
@@ -55,7 +49,7 @@ QCoro::Task<QList<AdminSourceQuestion>> AdminSourceQuestionsRepository::getQuest
     co_return questions;
 }
 
-QCoro::Task<QString> AdminSourceQuestionsRepository::saveQuestion(AdminSourceQuestion question)
+QCoro::Task<QString> saveQuestion(BackendClient &backend, AdminSourceQuestion question)
 {
     const QJsonObject content = AdminSourceQuestionRow::toRpcMap(question);
     const QString sentId = question.id;
@@ -70,35 +64,48 @@ QCoro::Task<QString> AdminSourceQuestionsRepository::saveQuestion(AdminSourceQue
     parameters.insert(u"p_options"_s, content.value(u"options"));
     parameters.insert(u"p_correct"_s, content.value(u"correct"));
     parameters.insert(u"p_review_status"_s, u"published"_s);
-    const QJsonValue result = co_await m_backend.rpc(u"admin_save_source_question"_s, parameters);
+    const QJsonValue result = co_await backend.rpc(u"admin_save_source_question"_s, parameters);
     if (result.isNull() || result.isUndefined())
         co_return sentId;
     co_return LenientJson::text(result, sentId);
 }
 
-QCoro::Task<> AdminSourceQuestionsRepository::deleteQuestion(QString questionId)
+QCoro::Task<> deleteQuestion(BackendClient &backend, QString questionId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_question_id"_s, questionId);
-    co_await m_backend.rpc(u"admin_delete_source_question"_s, parameters);
+    co_await backend.rpc(u"admin_delete_source_question"_s, parameters);
 }
 
-QCoro::Task<AdminSourceBulkDeleteResult> AdminSourceQuestionsRepository::deleteAllSourceQuestions(QStringList loadedIds,
-                                                                                                  QString sourceCode)
+// One deletion of a batch; its failure is kept as text so that the batch's other deletions still run to the end.
+QCoro::Task<std::optional<QString>> deletionFailure(BackendClient &backend, QString id)
+{
+    try {
+        co_await deleteQuestion(backend, std::move(id));
+    } catch (const std::exception &error) {
+        co_return QString::fromUtf8(error.what());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<AdminSourceBulkDeleteResult> deleteQuestions(BackendClient &backend, QStringList questionIds);
+
+QCoro::Task<AdminSourceBulkDeleteResult> deleteAllSourceQuestions(BackendClient &backend, QStringList loadedIds,
+                                                                  QString sourceCode)
 {
     QJsonObject parameters;
     parameters.insert(u"p_source_code"_s, sourceCode);
     bool procedureMissing = false;
     QJsonValue result;
     try {
-        result = co_await m_backend.rpc(u"admin_delete_all_source_questions"_s, parameters);
+        result = co_await backend.rpc(u"admin_delete_all_source_questions"_s, parameters);
     } catch (const std::exception &error) {
-        if (!isMissingProcedureError(QString::fromUtf8(error.what())))
+        if (!AdminSourceQuestionsRepository::isMissingProcedureError(QString::fromUtf8(error.what())))
             throw;
         procedureMissing = true;
     }
     if (procedureMissing) {
-        AdminSourceBulkDeleteResult fallback = co_await deleteQuestions(std::move(loadedIds));
+        AdminSourceBulkDeleteResult fallback = co_await deleteQuestions(backend, std::move(loadedIds));
         co_return fallback;
     }
     AdminSourceBulkDeleteResult deleted;
@@ -106,7 +113,7 @@ QCoro::Task<AdminSourceBulkDeleteResult> AdminSourceQuestionsRepository::deleteA
     co_return deleted;
 }
 
-QCoro::Task<AdminSourceBulkDeleteResult> AdminSourceQuestionsRepository::deleteQuestions(QStringList questionIds)
+QCoro::Task<AdminSourceBulkDeleteResult> deleteQuestions(BackendClient &backend, QStringList questionIds)
 {
     QStringList ids;
     for (const QString &id : std::as_const(questionIds)) {
@@ -115,13 +122,13 @@ QCoro::Task<AdminSourceBulkDeleteResult> AdminSourceQuestionsRepository::deleteQ
             ids.append(trimmed);
     }
     AdminSourceBulkDeleteResult result;
-    for (qsizetype start = 0; start < ids.size(); start += deleteBatchSize) {
-        const QStringList batch = ids.mid(start, deleteBatchSize);
+    for (qsizetype start = 0; start < ids.size(); start += AdminSourceQuestionsRepository::deleteBatchSize) {
+        const QStringList batch = ids.mid(start, AdminSourceQuestionsRepository::deleteBatchSize);
         // Tasks start running when made: the whole batch is in flight before the first is awaited.
         std::vector<QCoro::Task<std::optional<QString>>> running;
         running.reserve(batch.size());
         for (const QString &id : batch)
-            running.push_back(deletionFailure(this, id));
+            running.push_back(deletionFailure(backend, id));
         for (qsizetype i = 0; i < batch.size(); ++i) {
             const std::optional<QString> failure = co_await std::move(running[size_t(i)]);
             if (failure)
@@ -134,15 +141,51 @@ QCoro::Task<AdminSourceBulkDeleteResult> AdminSourceQuestionsRepository::deleteQ
     co_return result;
 }
 
+QCoro::Task<AdminSourceImportResult> importQuestions(BackendClient &backend, QString sourceCode, QJsonArray rows,
+                                                     bool replaceDuplicates)
+{
+    const QJsonValue result = co_await backend.rpc(
+        u"admin_import_source_questions"_s,
+        AdminSourceQuestionsRepository::importParameters(sourceCode, rows, replaceDuplicates));
+    if (!result.isObject())
+        co_return AdminSourceImportResult{0, 0, 0, {u"لم يعد الخادم نتيجة الاستيراد المتوقعة"_s}};
+    co_return AdminSourceQuestionRow::importResultFromMap(result.toObject());
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<QList<AdminSourceQuestion>> AdminSourceQuestionsRepository::getQuestions(QString sourceCode)
+{
+    return run::getQuestions(m_backend, std::move(sourceCode));
+}
+
+QCoro::Task<QString> AdminSourceQuestionsRepository::saveQuestion(AdminSourceQuestion question)
+{
+    return run::saveQuestion(m_backend, std::move(question));
+}
+
+QCoro::Task<> AdminSourceQuestionsRepository::deleteQuestion(QString questionId)
+{
+    return run::deleteQuestion(m_backend, std::move(questionId));
+}
+
+QCoro::Task<AdminSourceBulkDeleteResult> AdminSourceQuestionsRepository::deleteAllSourceQuestions(QStringList loadedIds,
+                                                                                                  QString sourceCode)
+{
+    return run::deleteAllSourceQuestions(m_backend, std::move(loadedIds), std::move(sourceCode));
+}
+
+QCoro::Task<AdminSourceBulkDeleteResult> AdminSourceQuestionsRepository::deleteQuestions(QStringList questionIds)
+{
+    return run::deleteQuestions(m_backend, std::move(questionIds));
+}
+
 QCoro::Task<AdminSourceImportResult> AdminSourceQuestionsRepository::importQuestions(QString sourceCode,
                                                                                      QJsonArray rows,
                                                                                      bool replaceDuplicates)
 {
-    const QJsonValue result = co_await m_backend.rpc(u"admin_import_source_questions"_s,
-                                                     importParameters(sourceCode, rows, replaceDuplicates));
-    if (!result.isObject())
-        co_return AdminSourceImportResult{0, 0, 0, {u"لم يعد الخادم نتيجة الاستيراد المتوقعة"_s}};
-    co_return AdminSourceQuestionRow::importResultFromMap(result.toObject());
+    return run::importQuestions(m_backend, std::move(sourceCode), std::move(rows), replaceDuplicates);
 }
 
 QJsonObject AdminSourceQuestionsRepository::importParameters(const QString &sourceCode, const QJsonArray &rows,
@@ -157,5 +200,7 @@ qint64 AdminSourceQuestionsRepository::importBodyBytes(const QString &sourceCode
                                                        bool replaceDuplicates)
 {
     // The backend client encodes every procedure's parameters this way.
-    return QJsonDocument(importParameters(sourceCode, rows, replaceDuplicates)).toJson(QJsonDocument::Compact).size();
+    return QJsonDocument(AdminSourceQuestionsRepository::importParameters(sourceCode, rows, replaceDuplicates))
+        .toJson(QJsonDocument::Compact)
+        .size();
 }

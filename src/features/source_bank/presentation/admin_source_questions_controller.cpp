@@ -112,7 +112,7 @@ void AdminSourceQuestionsController::setBusy(bool busy)
 
 void AdminSourceQuestionsController::touchList()
 {
-    ++m_listGeneration;
+    Q_EMIT listChanged();
 }
 
 void AdminSourceQuestionsController::refilter()
@@ -187,7 +187,6 @@ QCoro::Task<> AdminSourceQuestionsController::load()
         m_error = u"تعذر تحميل أسئلة هذا المصدر. تأكد من تنفيذ SQL الخاص بـ Batch 34 ثم أعد المحاولة."_s;
     }
     m_loading = false;
-    touchList();
     Q_EMIT changed();
 }
 

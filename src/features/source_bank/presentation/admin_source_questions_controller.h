@@ -68,8 +68,6 @@ public:
     // The last audit's report of each question id; nothing until an audit ran on the list as it is.
     const std::optional<QHash<QString, QuestionQualityReport>> &qualityReports() const { return m_qualityReports; }
     std::optional<int> auditIssueCount() const { return m_auditIssueCount; }
-    // Counts every change of what the cards show, so the view rebuilds them only then.
-    quint64 listGeneration() const { return m_listGeneration; }
 
     AdminSourceQuestionsRepository &repository() { return m_repository; }
     AdminSourceQuestionsExcelService &workbooks() { return m_workbooks; }
@@ -102,6 +100,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // What the cards show changed (the list, its filter or page, the audit's reports): the view rebuilds them only
+    // then. Comes before the changed() of the same step.
+    void listChanged();
     void message(const QString &text, AdminSourceQuestionsController::MessageKind kind);
 
 private:
@@ -126,6 +127,5 @@ private:
     std::optional<QString> m_error;
     std::optional<QHash<QString, QuestionQualityReport>> m_qualityReports;
     std::optional<int> m_auditIssueCount;
-    quint64 m_listGeneration = 0;
     LatestRequest m_lists; // the list read started last sets the list; a write overtakes reads in flight
 };

@@ -85,8 +85,11 @@ AdminSourceQuestionsPage::AdminSourceQuestionsPage(SourceBankPagesServices servi
     layout->addWidget(shell);
     m_messages = new AppMessageBar(this);
 
+    connect(m_controller.get(), &AdminSourceQuestionsController::listChanged, this,
+            &AdminSourceQuestionsPage::renderCards);
     connect(m_controller.get(), &AdminSourceQuestionsController::changed, this, &AdminSourceQuestionsPage::render);
     connect(m_controller.get(), &AdminSourceQuestionsController::message, this, &AdminSourceQuestionsPage::showMessage);
+    renderCards();
     render();
     detach(this, load());
 }
@@ -396,10 +399,6 @@ void AdminSourceQuestionsPage::render()
         const QSignalBlocker blocker(m_search);
         m_search->setText(state.searchText());
     }
-    if (m_renderedList != state.listGeneration()) {
-        m_renderedList = state.listGeneration();
-        renderCards();
-    }
     for (SourceQuestionCard *card : std::as_const(m_cards))
         card->setActionsEnabled(idle);
     renderPagers();
@@ -440,6 +439,7 @@ void AdminSourceQuestionsPage::renderCards()
                                                                   : std::optional<QuestionQualityReport>(*found));
         }
         auto *card = new SourceQuestionCard(question, chip, m_cardsBox);
+        card->setActionsEnabled(!m_controller->isBusy());
         connect(card, &SourceQuestionCard::editRequested, this,
                 [this](const AdminSourceQuestion &edited) { detach(this, openQuestionDialog(edited)); });
         connect(card, &SourceQuestionCard::deleteRequested, this,

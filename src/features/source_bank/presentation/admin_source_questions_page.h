@@ -86,7 +86,6 @@ private:
     SourceBankPagesServices m_services;
     std::unique_ptr<AdminSourceQuestionsController> m_controller;
     QuestionQualityValidator m_validator;
-    quint64 m_renderedList = ~quint64(0);
 
     QStackedWidget *m_body = nullptr;
     QLabel *m_errorText = nullptr;

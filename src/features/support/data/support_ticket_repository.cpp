@@ -27,31 +27,13 @@ SupportTicketRepository::SupportTicketRepository(BackendClient &backend)
 {
 }
 
-QCoro::Task<QList<SupportTicket>> SupportTicketRepository::listMyTickets()
-{
-    const QJsonValue result = co_await m_backend.rpc(u"list_my_support_tickets"_s);
-    co_return SupportTicketRows::ticketsFromResult(result);
-}
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
 
-QCoro::Task<QList<SupportTicketMessage>> SupportTicketRepository::listMessages(QString ticketId)
-{
-    QJsonObject parameters;
-    parameters.insert(u"p_ticket_id"_s, ticketId);
-    const QJsonValue result = co_await m_backend.rpc(u"get_my_support_ticket_messages"_s, std::move(parameters));
-    co_return SupportTicketRows::messagesFromResult(result);
-}
-
-QCoro::Task<> SupportTicketRepository::addMessage(QString ticketId, QString message, QString requestId)
-{
-    QJsonObject parameters;
-    parameters.insert(u"p_ticket_id"_s, ticketId);
-    parameters.insert(u"p_message"_s, message.trimmed());
-    parameters.insert(u"p_request_id"_s, requestIdOr(requestId));
-    co_await repeatableRpc(m_backend, u"add_my_support_message"_s, std::move(parameters));
-}
-
-QCoro::Task<QJsonValue> SupportTicketRepository::repeatableRpc(BackendClient &backend, QString name,
-                                                               QJsonObject parameters)
+// The call, repeated while the exchange itself fails (twice after a broken connection, once after a timeout).
+QCoro::Task<QJsonValue> repeatableRpc(BackendClient &backend, QString name, QJsonObject parameters)
 {
     int brokenConnections = 0;
     int timeouts = 0;
@@ -70,8 +52,42 @@ QCoro::Task<QJsonValue> SupportTicketRepository::repeatableRpc(BackendClient &ba
     }
 }
 
-QCoro::Task<QString> SupportTicketRepository::createZelvoraTicket(QString subject, QString category, QString message,
-                                                                  QString requestId)
+QCoro::Task<> tellStaff(BackendClient &backend, QString ticketNumber)
+{
+    QJsonObject body;
+    body.insert(u"ticket_number"_s, ticketNumber);
+    try {
+        co_await backend.invokeFunction(u"support-ticket-created"_s, std::move(body));
+    } catch (const std::exception &) {
+        // The staff also see the ticket in their notifications and desk; the user must not send it twice.
+    }
+}
+
+QCoro::Task<QList<SupportTicket>> listMyTickets(BackendClient &backend)
+{
+    const QJsonValue result = co_await backend.rpc(u"list_my_support_tickets"_s);
+    co_return SupportTicketRows::ticketsFromResult(result);
+}
+
+QCoro::Task<QList<SupportTicketMessage>> listMessages(BackendClient &backend, QString ticketId)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_ticket_id"_s, ticketId);
+    const QJsonValue result = co_await backend.rpc(u"get_my_support_ticket_messages"_s, std::move(parameters));
+    co_return SupportTicketRows::messagesFromResult(result);
+}
+
+QCoro::Task<> addMessage(BackendClient &backend, QString ticketId, QString message, QString requestId)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_ticket_id"_s, ticketId);
+    parameters.insert(u"p_message"_s, message.trimmed());
+    parameters.insert(u"p_request_id"_s, requestIdOr(requestId));
+    co_await repeatableRpc(backend, u"add_my_support_message"_s, std::move(parameters));
+}
+
+QCoro::Task<QString> createZelvoraTicket(BackendClient &backend, QString subject, QString category, QString message,
+                                         QString requestId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_product_key"_s, QString::fromUtf8(BuildSettings::supportProductKey));
@@ -81,8 +97,6 @@ QCoro::Task<QString> SupportTicketRepository::createZelvoraTicket(QString subjec
     parameters.insert(u"p_app_version"_s, QString::fromUtf8(BuildSettings::supportVersionText));
     parameters.insert(u"p_platform_info"_s, QString::fromUtf8(BuildSettings::supportPlatformText));
     parameters.insert(u"p_request_id"_s, requestIdOr(requestId));
-    // The process-wide client outlives this repository, which may be gone when the answer arrives.
-    BackendClient &backend = m_backend;
     const QJsonValue result = co_await repeatableRpc(backend, u"create_my_support_ticket"_s, std::move(parameters));
 
     // The ticket exists from here on: nothing below may turn the outcome into a failure.
@@ -92,13 +106,27 @@ QCoro::Task<QString> SupportTicketRepository::createZelvoraTicket(QString subjec
     co_return ticketNumber;
 }
 
-QCoro::Task<> SupportTicketRepository::tellStaff(BackendClient &backend, QString ticketNumber)
+} // namespace run
+} // namespace
+
+QCoro::Task<QList<SupportTicket>> SupportTicketRepository::listMyTickets()
 {
-    QJsonObject body;
-    body.insert(u"ticket_number"_s, ticketNumber);
-    try {
-        co_await backend.invokeFunction(u"support-ticket-created"_s, std::move(body));
-    } catch (const std::exception &) {
-        // The staff also see the ticket in their notifications and desk; the user must not send it twice.
-    }
+    return run::listMyTickets(m_backend);
+}
+
+QCoro::Task<QList<SupportTicketMessage>> SupportTicketRepository::listMessages(QString ticketId)
+{
+    return run::listMessages(m_backend, std::move(ticketId));
+}
+
+QCoro::Task<> SupportTicketRepository::addMessage(QString ticketId, QString message, QString requestId)
+{
+    return run::addMessage(m_backend, std::move(ticketId), std::move(message), std::move(requestId));
+}
+
+QCoro::Task<QString> SupportTicketRepository::createZelvoraTicket(QString subject, QString category, QString message,
+                                                                  QString requestId)
+{
+    return run::createZelvoraTicket(m_backend, std::move(subject), std::move(category), std::move(message),
+                                    std::move(requestId));
 }

@@ -31,9 +31,5 @@ public:
                                              QString requestId = {});
 
 private:
-    // The call, repeated while the exchange itself fails (twice after a broken connection, once after a timeout).
-    static QCoro::Task<QJsonValue> repeatableRpc(BackendClient &backend, QString name, QJsonObject parameters);
-    static QCoro::Task<> tellStaff(BackendClient &backend, QString ticketNumber);
-
     BackendClient &m_backend;
 };

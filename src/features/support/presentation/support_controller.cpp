@@ -1,8 +1,7 @@
 #include "features/support/presentation/support_controller.h"
 
+#include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
-
-#include <QPointer>
 
 #include <exception>
 
@@ -17,7 +16,7 @@ SupportController::~SupportController() = default;
 
 QCoro::Task<> SupportController::load()
 {
-    const QPointer<SupportController> self(this);
+    const FlowGuard guard(this);
     // Both requests are in flight before either is awaited.
     QCoro::Task<AppContactSettings> settingsRead = m_contactRepository.getSettings();
     QCoro::Task<QList<SupportTicket>> ticketsRead = m_ticketRepository.listMyTickets();
@@ -31,7 +30,7 @@ QCoro::Task<> SupportController::load()
         tickets = co_await std::move(ticketsRead);
     } catch (const std::exception &) {
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (settings && tickets) {
         m_contactSettings = std::move(*settings);
@@ -44,7 +43,7 @@ QCoro::Task<> SupportController::load()
 QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subject, QString category,
                                                                    QString description)
 {
-    const QPointer<SupportController> self(this);
+    const FlowGuard guard(this);
     SupportTicketRepository &repository = m_ticketRepository;
     m_creationRefusal.clear();
     QString refusal;
@@ -52,7 +51,7 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
     const QString requestId = m_creationId.idFor(subject + u'\n' + category + u'\n' + description);
     try {
         const QString number = co_await repository.createZelvoraTicket(subject, category, description, requestId);
-        if (self)
+        if (guard.alive())
             m_creationId.confirm();
         co_return number;
     } catch (const BackendError &error) {
@@ -61,7 +60,7 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
             refusal = error.message();
     } catch (const std::exception &) {
     }
-    if (self)
+    if (guard.alive())
         m_creationRefusal = refusal;
     co_return std::nullopt;
 }

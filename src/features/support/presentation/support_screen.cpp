@@ -4,6 +4,7 @@
 #include "features/support/domain/support_ticket_labels.h"
 #include "features/support/presentation/support_ticket_dialog.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_message_bar.h"
@@ -461,11 +462,11 @@ QCoro::Task<> SupportScreen::submitTicket()
         co_return;
     }
     const QString category = m_category->currentData().toString();
-    const QPointer<SupportScreen> self(this);
+    const FlowGuard guard(this);
     setSubmitting(true);
 
     const std::optional<QString> ticketNumber = co_await m_controller.createTicket(subject, category, description);
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (!ticketNumber) {
         // The form keeps what the user wrote.
@@ -477,26 +478,26 @@ QCoro::Task<> SupportScreen::submitTicket()
     // The ticket exists from here on: nothing below may read as a failure that invites sending it again.
     resetForm();
     co_await m_controller.load();
-    if (!self)
+    if (!guard.alive())
         co_return;
     const QPointer<QDialog> dialog = buildCreatedDialog(*ticketNumber, this);
     co_await m_services.dialogs.open(dialog);
     if (dialog)
         dialog->deleteLater();
-    if (!self)
+    if (!guard.alive())
         co_return;
     setSubmitting(false);
 }
 
 QCoro::Task<> SupportScreen::openTicket(SupportTicket ticket)
 {
-    const QPointer<SupportScreen> self(this);
+    const FlowGuard guard(this);
     const QPointer<SupportTicketDialog> dialog = new SupportTicketDialog(m_controller.ticketRepository(),
                                                                          std::move(ticket), this);
     co_await m_services.dialogs.open(dialog);
     if (dialog)
         dialog->deleteLater();
-    if (!self)
+    if (!guard.alive())
         co_return;
     co_await m_controller.load();
 }

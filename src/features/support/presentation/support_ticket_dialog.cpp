@@ -4,6 +4,7 @@
 #include "features/support/domain/support_ticket_form.h"
 #include "features/support/domain/support_ticket_labels.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -152,14 +152,13 @@ SupportTicketDialog::~SupportTicketDialog() = default;
 
 QCoro::Task<> SupportTicketDialog::loadMessages()
 {
-    const QPointer<SupportTicketDialog> self(this);
-    SupportTicketRepository &repository = m_repository;
+    const FlowGuard guard(this);
     std::optional<QList<SupportTicketMessage>> loaded;
     try {
-        loaded = co_await repository.listMessages(m_ticket.id);
+        loaded = co_await m_repository.listMessages(m_ticket.id);
     } catch (const std::exception &) {
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (loaded)
         m_messages = std::move(*loaded);
@@ -175,24 +174,23 @@ QCoro::Task<> SupportTicketDialog::sendReply()
     const QString text = m_replyField->toPlainText().trimmed();
     if (text.isEmpty())
         co_return;
-    const QPointer<SupportTicketDialog> self(this);
-    SupportTicketRepository &repository = m_repository;
+    const FlowGuard guard(this);
     setSending(true);
     bool sent = false;
     // Sending the same reply again after a failure may find the message the failed attempt made after all.
     const QString requestId = m_replyId.idFor(text);
     try {
-        co_await repository.addMessage(m_ticket.id, text, requestId);
+        co_await m_repository.addMessage(m_ticket.id, text, requestId);
         sent = true;
     } catch (const std::exception &) {
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (sent) {
         m_replyId.confirm();
         m_replyField->clear();
         co_await loadMessages();
-        if (!self)
+        if (!guard.alive())
             co_return;
     }
     setSending(false);

@@ -51,11 +51,15 @@ UpdateInstaller::UpdateInstaller(ProcessLauncher &launcher, UpdateInstallerHost 
 {
 }
 
-QCoro::Task<UpdateInstallLaunchResult> UpdateInstaller::launchInstaller(StagedUpdatePackage staged)
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<UpdateInstallLaunchResult> launchInstaller(UpdateInstallerHost host, ProcessLauncher &launcher,
+                                                       StagedUpdatePackage staged)
 {
     // Taken before the first suspension: the installer may be gone when the launch resumes.
-    ProcessLauncher &launcher = m_launcher;
-    const UpdateInstallerHost host = m_host;
 
     const QFileInfo executable(QDir::fromNativeSeparators(host.executablePath));
     if (host.executablePath.isEmpty() || !executable.isFile())
@@ -78,7 +82,7 @@ QCoro::Task<UpdateInstallLaunchResult> UpdateInstaller::launchInstaller(StagedUp
 
     std::optional<UpdateInstallLaunchResult> result;
     try {
-        const bool writable = co_await canWriteDirectory(installDir, host.processId);
+        const bool writable = co_await UpdateInstaller::canWriteDirectory(installDir, host.processId);
         if (writable) {
             const bool started = launcher.startDetached(powerShell, arguments);
             result = started ? UpdateInstallLaunchResult{true, std::nullopt} : notStarted(launchFailedText);
@@ -93,6 +97,14 @@ QCoro::Task<UpdateInstallLaunchResult> UpdateInstaller::launchInstaller(StagedUp
         result = notStarted(launchFailedText);
     }
     co_return *result;
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<UpdateInstallLaunchResult> UpdateInstaller::launchInstaller(StagedUpdatePackage staged)
+{
+    return run::launchInstaller(m_host, m_launcher, std::move(staged));
 }
 
 QCoro::Task<bool> UpdateInstaller::canWriteDirectory(QString folder, qint64 processId)

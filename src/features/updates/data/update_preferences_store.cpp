@@ -40,45 +40,44 @@ UpdatePreferencesStore::UpdatePreferencesStore(PreferencesStore &preferences, Cl
 {
 }
 
-QCoro::Task<bool> UpdatePreferencesStore::isAutoCheckEnabled()
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace run {
+
+QCoro::Task<bool> isAutoCheckEnabled(PreferencesStore &preferences)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     co_return preferences.value(autoCheckEnabledKey);
 }
 
-QCoro::Task<> UpdatePreferencesStore::setAutoCheckEnabled(bool enabled)
+QCoro::Task<> setAutoCheckEnabled(PreferencesStore &preferences, bool enabled)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     preferences.setValue(autoCheckEnabledKey, enabled);
 }
 
-QCoro::Task<std::optional<QDateTime>> UpdatePreferencesStore::lastCheckAt()
+QCoro::Task<std::optional<QDateTime>> lastCheckAt(PreferencesStore &preferences)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     co_return readLastCheckAt(preferences);
 }
 
-QCoro::Task<> UpdatePreferencesStore::markCheckedNow()
+QCoro::Task<> markCheckedNow(Clock clock, PreferencesStore &preferences)
 {
-    PreferencesStore &preferences = m_preferences;
-    const QDateTime now = m_clock();
+    const QDateTime now = clock();
     co_await settingsStoreTurn();
     preferences.setValue(lastCheckAtKey, IsoDateTime::toUtcText(now));
 }
 
-QCoro::Task<std::optional<int>> UpdatePreferencesStore::pendingMandatoryBuild()
+QCoro::Task<std::optional<int>> pendingMandatoryBuild(PreferencesStore &preferences)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     co_return readPendingMandatoryBuild(preferences);
 }
 
-QCoro::Task<> UpdatePreferencesStore::setPendingMandatoryBuild(std::optional<int> build)
+QCoro::Task<> setPendingMandatoryBuild(PreferencesStore &preferences, std::optional<int> build)
 {
-    PreferencesStore &preferences = m_preferences;
     co_await settingsStoreTurn();
     if (build && *build >= 1)
         preferences.setValue(pendingMandatoryBuildKey, *build);
@@ -86,12 +85,48 @@ QCoro::Task<> UpdatePreferencesStore::setPendingMandatoryBuild(std::optional<int
         preferences.remove(pendingMandatoryBuildKey);
 }
 
-QCoro::Task<bool> UpdatePreferencesStore::shouldRunAutomaticCheck()
+QCoro::Task<bool> shouldRunAutomaticCheck(Clock clock, PreferencesStore &preferences)
 {
-    PreferencesStore &preferences = m_preferences;
-    const Clock clock = m_clock;
     co_await settingsStoreTurn();
     co_return UpdateRules::shouldRunAutomaticCheck(readPendingMandatoryBuild(preferences),
                                                    preferences.value(autoCheckEnabledKey), readLastCheckAt(preferences),
                                                    clock());
+}
+
+} // namespace run
+} // namespace
+
+QCoro::Task<bool> UpdatePreferencesStore::isAutoCheckEnabled()
+{
+    return run::isAutoCheckEnabled(m_preferences);
+}
+
+QCoro::Task<> UpdatePreferencesStore::setAutoCheckEnabled(bool enabled)
+{
+    return run::setAutoCheckEnabled(m_preferences, enabled);
+}
+
+QCoro::Task<std::optional<QDateTime>> UpdatePreferencesStore::lastCheckAt()
+{
+    return run::lastCheckAt(m_preferences);
+}
+
+QCoro::Task<> UpdatePreferencesStore::markCheckedNow()
+{
+    return run::markCheckedNow(m_clock, m_preferences);
+}
+
+QCoro::Task<std::optional<int>> UpdatePreferencesStore::pendingMandatoryBuild()
+{
+    return run::pendingMandatoryBuild(m_preferences);
+}
+
+QCoro::Task<> UpdatePreferencesStore::setPendingMandatoryBuild(std::optional<int> build)
+{
+    return run::setPendingMandatoryBuild(m_preferences, std::move(build));
+}
+
+QCoro::Task<bool> UpdatePreferencesStore::shouldRunAutomaticCheck()
+{
+    return run::shouldRunAutomaticCheck(m_clock, m_preferences);
 }

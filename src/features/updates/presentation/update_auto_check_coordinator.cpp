@@ -75,16 +75,22 @@ QCoro::Task<> UpdateAutoCheckCoordinator::checkAndOffer(QWidget *context)
         co_return;
     }
     const UpdateManifest manifest = *result.manifest;
-    if (manifest.isRequiredFor(UpdateSourceConfig::runningBuild())) {
-        // Not recorded as a check: the next start looks again until the build is installed.
-        co_await m_preferences.setPendingMandatoryBuild(manifest.build);
-    } else {
-        co_await m_preferences.setPendingMandatoryBuild(std::nullopt);
-        co_await m_preferences.markCheckedNow();
-    }
+    const bool required = manifest.isRequiredFor(UpdateSourceConfig::runningBuild());
+    // A required build is never recorded as a check: every start looks again until it is installed.
+    co_await m_preferences.setPendingMandatoryBuild(required ? std::optional<int>(manifest.build) : std::nullopt);
+    // An offer that nobody saw is no check either: the next start offers it again.
     if (!shownContext || !shownContext->isVisible())
         co_return;
     m_dialogShown = true;
     const UpdateDialogOpener openDialog = m_openDialog;
-    co_await openDialog(shownContext, manifest, *m_service);
+    // The dialog is on screen once the opener first waits; only then is the offer recorded.
+    QCoro::Task<> dialogClosed = openDialog(shownContext, manifest, *m_service);
+    if (!required) {
+        try {
+            co_await m_preferences.markCheckedNow();
+        } catch (...) {
+            // Silent, as the whole check is; the dialog stays.
+        }
+    }
+    co_await std::move(dialogClosed);
 }

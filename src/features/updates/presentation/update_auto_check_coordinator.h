@@ -15,7 +15,8 @@ class UpdateService;
 
 // The automatic update check that the root view starts once, shortly after the first frame: when a check is due it
 // checks without a word, records the outcome and, when a newer build exists and the context is still shown, opens the
-// update dialog over it. Process-wide (AppServices owns it); its update service is made on first use.
+// update dialog over it; an offer counts as a check only once its dialog is on screen. Process-wide (AppServices owns
+// it); its update service is made on first use.
 class UpdateAutoCheckCoordinator
 {
 public:

@@ -230,8 +230,11 @@ QCoro::Task<> showUpdateAvailableDialog(QWidget *context, UpdateManifest manifes
                                         UpdatePromptServices services, DialogPresenter &dialogs)
 {
     auto installer = std::make_shared<UpdateInstaller>(services.launcher);
+    // The window's, not the page's: a page that replaces itself (sign-in, access check, home) must not take the
+    // dialog with it, least of all a required update in the middle of its download.
+    QWidget *owner = context ? context->window() : nullptr;
     const QPointer<UpdateAvailableDialog> dialog = new UpdateAvailableDialog(
-        std::move(manifest), service, std::move(installer), std::move(services), context);
+        std::move(manifest), service, std::move(installer), std::move(services), owner);
     co_await dialogs.open(dialog);
     if (dialog)
         dialog->deleteLater();

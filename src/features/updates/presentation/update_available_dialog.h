@@ -62,7 +62,8 @@ private:
     QWidget *m_content = nullptr;
 };
 
-// Opens the dialog for the manifest over the context with a new installer, modal, and completes when it closes (or
-// when the context goes, taking the dialog with it). The service must outlive the download it starts.
+// Opens the dialog for the manifest over the context's window with a new installer, modal, and completes when it
+// closes (or when the window goes, taking the dialog with it). The page shown may change meanwhile. The service must
+// outlive the download it starts.
 QCoro::Task<> showUpdateAvailableDialog(QWidget *context, UpdateManifest manifest, UpdateService &service,
                                         UpdatePromptServices services, DialogPresenter &dialogs);

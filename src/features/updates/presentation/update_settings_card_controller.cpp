@@ -69,11 +69,14 @@ QCoro::Task<> UpdateSettingsCardController::checkNow(QWidget *dialogContext)
     m_checking = true;
     showMessage(checkingText, false);
 
-    UpdatePreferencesStore &preferences = m_preferences;
+    // A copy of the store (a value over the process-wide preferences): the card may be deleted during the check.
+    UpdatePreferencesStore preferences = m_preferences;
     const std::shared_ptr<UpdateService> service = m_service;
     std::optional<QString> failure;
     try {
         const UpdateCheckResult result = co_await service->checkForUpdate();
+        if (!self)
+            co_return;
         // A successful manual check counts as the last check; a failed one does not.
         co_await preferences.markCheckedNow();
         if (!self)

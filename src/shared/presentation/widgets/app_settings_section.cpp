@@ -1,6 +1,6 @@
 #include "shared/presentation/widgets/app_settings_section.h"
 
-#include <QPointer>
+#include "platform/async/flow_guard.h"
 
 #include <exception>
 
@@ -16,7 +16,7 @@ QCoro::Task<> AppSettingsSection::applySettings()
 {
     if (!m_hasUnsavedChanges || m_saving)
         co_return;
-    const QPointer<AppSettingsSection> self(this);
+    const FlowGuard guard(this);
     setSaving(true);
     std::exception_ptr failure;
     try {
@@ -24,7 +24,7 @@ QCoro::Task<> AppSettingsSection::applySettings()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!guard.alive())
         co_return;                        // the screen is gone: nothing is left to update or tell
     setSaving(false);
     if (failure)
@@ -36,7 +36,7 @@ QCoro::Task<> AppSettingsSection::restoreDefaults()
 {
     if (m_saving)
         co_return;
-    const QPointer<AppSettingsSection> self(this);
+    const FlowGuard guard(this);
     setSaving(true);
     std::exception_ptr failure;
     try {
@@ -44,7 +44,7 @@ QCoro::Task<> AppSettingsSection::restoreDefaults()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     setSaving(false);
     if (failure)

@@ -220,6 +220,9 @@ void Navigator::showTopPage()
     }
     if (top && m_stack->currentWidget() != top)
         m_stack->setCurrentWidget(top);
+    // The stack raises the page it makes current, which would hide the fading picture under it.
+    if (m_fading)
+        m_fading->raise();
     if (m_shownPage == top)
         return;
     m_shownPage = top;

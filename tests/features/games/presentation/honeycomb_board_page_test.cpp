@@ -77,6 +77,44 @@ QStringList played(const RecordingAudio &audio)
     return assets;
 }
 
+// The part of the widget that its ancestors up to the window leave in view.
+QRect shownPart(const QWidget *widget)
+{
+    QRect shown(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+    for (const QWidget *above = widget->parentWidget(); above; above = above->parentWidget())
+        shown &= QRect(above->mapTo(above->window(), QPoint(0, 0)), above->size());
+    return shown;
+}
+
+// The share of pixels that differ visibly between two pictures of the same size.
+double changedShare(const QImage &one, const QImage &other)
+{
+    if (one.size() != other.size())
+        return 1.0;
+    qint64 changed = 0;
+    for (int y = 0; y < one.height(); y += 2) {
+        for (int x = 0; x < one.width(); x += 2) {
+            const QColor a = one.pixelColor(x, y);
+            const QColor b = other.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 30)
+                ++changed;
+        }
+    }
+    return double(changed) / (double(one.width() / 2) * double(one.height() / 2));
+}
+
+bool wholeInView(const QWidget *widget)
+{
+    return widget->isVisible() && shownPart(widget).size() == widget->size();
+}
+
+void saveGrabIfAsked(const QImage &picture, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+    if (!folder.isEmpty())
+        picture.save(folder + u'/' + name + u".png"_s);
+}
+
 HoneycombFilledButton *filledButton(const QWidget *parent, const QString &text)
 {
     for (HoneycombFilledButton *button : parent->findChildren<HoneycombFilledButton *>()) {
@@ -103,19 +141,24 @@ private Q_SLOTS:
     void thePortalEntersOnceWhateverThePresses_data();
     void thePortalEntersOnceWhateverThePresses();
     void aPortalClosedEarlyOpensNothing();
+    void thePortalFadesIntoTheGameScreen();
     // a round through the screen
     void aTurnsRoundIsPlayedToVictoryAndBackToTheSettings();
     void theFastestRaceShowsItsPickersAndHandsTheRightOver();
     void anIndividualRoundRunsOnItsRoundClockToItsResult();
     void theNextRoundGoesThroughThePortalWithTheUsedQuestions();
     void theBackButtonLeavesTheRoundForTheSettings();
+    void theTeacherLeavesWhileTheDrawWaits_data();
+    void theTeacherLeavesWhileTheDrawWaits();
     // layout
-    void theSidePanelStandsBesideTheBoardFrom1100Pixels_data();
-    void theSidePanelStandsBesideTheBoardFrom1100Pixels();
+    void theSidePanelStandsBesideTheBoardFrom860Pixels_data();
+    void theSidePanelStandsBesideTheBoardFrom860Pixels();
     void theHeaderChipsFollowTheMode_data();
     void theHeaderChipsFollowTheMode();
     void theHeaderTakesOneRowFrom760Pixels();
     void stackedTheQuestionScrollsIntoViewAndTheBoardComesBackAfterJudging();
+    void theQuestionItsJudgesAndTheBoardShowTogether_data();
+    void theQuestionItsJudgesAndTheBoardShowTogether();
     void theProjectorButtonIgnoresPressesWhileOpening();
 
 private:
@@ -304,6 +347,34 @@ void HoneycombBoardPageTest::aPortalClosedEarlyOpensNothing()
     QCOMPARE(m_harness->liveScreens(), 0);
 }
 
+void HoneycombBoardPageTest::thePortalFadesIntoTheGameScreen()
+{
+    // The navigator runs its changes of page on the game's clock, as the program's does on its own.
+    m_harness->navigator->setClock(&m_harness->clock);
+    HoneycombRoundPortalPage *portal = m_harness->pushPortal(matchOf(HoneycombPlayMode::fastest));
+    QVERIFY(QTest::qWaitForWindowExposed(m_harness->stack));
+    m_harness->passTime(300ms);
+    QVERIFY(!m_harness->navigator->fadingPicture());
+    const QImage before = m_harness->stack->grab().toImage();
+
+    portal->enterGame();
+    GameScreenHarness::settle();
+    QVERIFY(m_harness->currentScreen());
+    m_harness->passTime(210ms);
+    const QImage halfway = m_harness->stack->grab().toImage();
+    m_harness->passTime(250ms);
+    QVERIFY(!m_harness->navigator->fadingPicture());
+    const QImage after = m_harness->stack->grab().toImage();
+    saveGrabIfAsked(halfway, u"honeycomb-portal-halfway"_s);
+
+    // Halfway, the window shows neither the portal nor the game screen alone, but the one fading over the other.
+    const double fromAfter = changedShare(halfway, after);
+    const double fromBefore = changedShare(halfway, before);
+    QVERIFY2(fromAfter > 0.2, qPrintable(QString::number(fromAfter)));
+    QVERIFY2(fromBefore > 0.2, qPrintable(QString::number(fromBefore)));
+    m_harness->navigator->setClock(nullptr);
+}
+
 void HoneycombBoardPageTest::aTurnsRoundIsPlayedToVictoryAndBackToTheSettings()
 {
     HoneycombBoardPage *screen = enter(matchOf(HoneycombPlayMode::turns));
@@ -345,6 +416,10 @@ void HoneycombBoardPageTest::aTurnsRoundIsPlayedToVictoryAndBackToTheSettings()
     QVERIFY(screen->victoryOverlay());
     QVERIFY(screen->victoryOverlay()->isVisible());
     QVERIFY(played(m_harness->audio).contains(u"sounds/win.mp3"_s));
+    if (!qEnvironmentVariableIsEmpty("ZELVORA_SCREEN_GRABS")) {
+        QTest::qWait(1300); // the card's entrance runs on Qt's own animation clock
+        saveGrabIfAsked(m_harness->stack->grab().toImage(), u"honeycomb-victory"_s);
+    }
     HoneycombFilledButton *continueButton = filledButton(screen->victoryOverlay(),
                                                          screen->victoryOverlay()->texts().continueLabel);
     press(continueButton);
@@ -482,7 +557,38 @@ void HoneycombBoardPageTest::theBackButtonLeavesTheRoundForTheSettings()
     QCOMPARE(m_harness->liveScreens(), 0);
 }
 
-void HoneycombBoardPageTest::theSidePanelStandsBesideTheBoardFrom1100Pixels_data()
+void HoneycombBoardPageTest::theTeacherLeavesWhileTheDrawWaits_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("the title bar's back button") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void HoneycombBoardPageTest::theTeacherLeavesWhileTheDrawWaits()
+{
+    QFETCH(bool, escape);
+    HoneycombBoardPage *screen = enter(matchOf(HoneycombPlayMode::turns));
+    QVERIFY(screen);
+    HoneycombTurnLotteryOverlay *lottery = screen->lotteryOverlay();
+    QVERIFY(lottery && lottery->isVisible());
+
+    if (escape) {
+        QVERIFY(lottery->hasFocus());
+        QTest::keyClick(lottery, Qt::Key_Escape);
+    } else {
+        auto *back = screen->pageShell()->findChild<QAbstractButton *>(u"backButton"_s);
+        QVERIFY(back && back->isVisible());
+        // In reach: nothing lies over it.
+        QCOMPARE(screen->childAt(back->mapTo(screen, back->rect().center())), back);
+        press(back);
+    }
+    m_harness->passTime(10ms);
+
+    QCOMPARE(m_harness->navigator->currentPage(), m_harness->settingsPage);
+    QCOMPARE(m_harness->liveScreens(), 0);
+}
+
+void HoneycombBoardPageTest::theSidePanelStandsBesideTheBoardFrom860Pixels_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("expanded");
@@ -490,13 +596,14 @@ void HoneycombBoardPageTest::theSidePanelStandsBesideTheBoardFrom1100Pixels_data
 
     using Arrangement = HoneycombBoardPage::Arrangement;
     QTest::newRow("1100 px") << 1100 << false << Arrangement::beside;
-    QTest::newRow("1099 px") << 1099 << false << Arrangement::stacked;
+    QTest::newRow("860 px") << 860 << false << Arrangement::beside;
+    QTest::newRow("859 px") << 859 << false << Arrangement::stacked;
     QTest::newRow("700 px") << 700 << false << Arrangement::stacked;
     QTest::newRow("expanded, wide") << 1300 << true << Arrangement::boardOnly;
     QTest::newRow("expanded, narrow") << 800 << true << Arrangement::boardOnly;
 }
 
-void HoneycombBoardPageTest::theSidePanelStandsBesideTheBoardFrom1100Pixels()
+void HoneycombBoardPageTest::theSidePanelStandsBesideTheBoardFrom860Pixels()
 {
     QFETCH(int, width);
     QFETCH(bool, expanded);
@@ -530,7 +637,7 @@ void HoneycombBoardPageTest::stackedTheQuestionScrollsIntoViewAndTheBoardComesBa
 {
     HoneycombBoardPage *screen = enter(matchOf(HoneycombPlayMode::turns));
     QVERIFY(screen);
-    setBodyWidth(900);
+    setBodyWidth(800);
     QCOMPARE(screen->arrangement(), HoneycombBoardPage::Arrangement::stacked);
     m_harness->stack->resize(m_harness->stack->width(), 700);
     GameScreenHarness::settle();
@@ -551,6 +658,55 @@ void HoneycombBoardPageTest::stackedTheQuestionScrollsIntoViewAndTheBoardComesBa
     questionPanel()->wrongButton()->click();
     QTRY_VERIFY(!questionPanel()->isVisible());
     QCOMPARE(bar->value(), 0);
+}
+
+void HoneycombBoardPageTest::theQuestionItsJudgesAndTheBoardShowTogether_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("optionsShown");
+    QTest::newRow("1366x768") << QSize(1366, 768) << false;
+    QTest::newRow("1100x700") << QSize(1100, 700) << false;
+    QTest::newRow("900x700") << QSize(900, 700) << false;
+    QTest::newRow("900x700, options shown") << QSize(900, 700) << true;
+}
+
+void HoneycombBoardPageTest::theQuestionItsJudgesAndTheBoardShowTogether()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, optionsShown);
+    HoneycombRoundInputs inputs = matchOf(HoneycombPlayMode::turns);
+    for (Question &question : inputs.questions) {
+        question.text = u"ما اسم العملية التي تحوّل بها النباتات الخضراء ضوء الشمس والماء وثاني أكسيد الكربون إلى "
+                        u"غذاء وأكسجين؟"_s;
+        question.type = QuestionType::multipleChoice;
+        question.options = {{u"A"_s, u"البناء الضوئي"_s, true},
+                            {u"B"_s, u"التنفس الخلوي"_s, false},
+                            {u"C"_s, u"النتح"_s, false},
+                            {u"D"_s, u"الهضم"_s, false}};
+        question.correct = u"البناء الضوئي"_s;
+    }
+    HoneycombBoardPage *screen = enter(inputs);
+    QVERIFY(screen);
+    m_harness->stack->resize(window);
+    GameScreenHarness::settle();
+    startTurnsWith(red);
+
+    tapCell(2, 2);
+    QTRY_VERIFY(questionPanel()->isVisible());
+    if (optionsShown)
+        press(questionPanel()->optionsToggle());
+    GameScreenHarness::settle();
+    if (!qEnvironmentVariableIsEmpty("ZELVORA_SCREEN_GRABS"))
+        QTest::qWait(400); // the fades run on Qt's own animation clock
+    saveGrabIfAsked(m_harness->stack->grab().toImage(),
+                    u"honeycomb-question-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+
+    QVERIFY2(wholeInView(screen->boardView()), "the board");
+    QVERIFY2(wholeInView(questionPanel()->questionLabel()), "the question");
+    QVERIFY2(wholeInView(questionPanel()->correctButton()), "إجابة صحيحة");
+    QVERIFY2(wholeInView(questionPanel()->wrongButton()), "إجابة خاطئة");
+    // Big enough for a class to follow: the board keeps most of the height below the header.
+    QVERIFY(screen->boardView()->height() >= 300);
 }
 
 void HoneycombBoardPageTest::theHeaderChipsFollowTheMode_data()

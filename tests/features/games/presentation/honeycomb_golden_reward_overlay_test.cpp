@@ -180,6 +180,9 @@ void HoneycombGoldenRewardOverlayTest::offersOnlyTheRewardsThatCanBeTaken()
 
     show([this](HoneycombGoldenReward reward) { m_chosen.append(reward); }, canRemove, canShield);
     flip()->setCurrentTime(HoneycombGoldenRewardOverlay::flipMilliseconds);
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        m_host->grab().save(folder + u"/honeycomb-golden-reward-"_s + QString::fromLatin1(QTest::currentDataTag()) +
+                            u".png"_s);
 
     struct Expected {
         HoneycombGoldenReward reward;

@@ -153,7 +153,8 @@ void HoneycombVictoryOverlayTest::showsItsTextsInTheWinnerColour()
     QCOMPARE(overlay->winnerColor(), colour);
     QCOMPARE(overlay->findChild<QLabel *>(u"winnerTitle"_s)->palette().color(QPalette::WindowText), colour);
     QCOMPARE(overlay->findChild<HoneycombFilledButton *>()->fillColor(), std::optional<QColor>(colour));
-    QCOMPARE(overlay->findChild<HoneycombFilledButton *>()->glyph(), AppIcon::arrowRightShort);
+    // Onward points left on a right-to-left screen, as the individual result's button does.
+    QCOMPARE(overlay->findChild<HoneycombFilledButton *>()->glyph(), AppIcon::arrowLeftShort);
 }
 
 void HoneycombVictoryOverlayTest::showsAtMostNineMarksForThePath_data()

@@ -3,6 +3,7 @@
 #include "features/games/presentation/honeycomb_game_controller.h"
 #include "features/games/presentation/projector/honeycomb_projector_protocol.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/async/timer_clock.h"
 #include "platform/windows/multi_window_error.h"
 #include "platform/windows/multi_window_host.h"
@@ -202,11 +203,11 @@ QCoro::Task<std::optional<WindowId>> HoneycombProjectorSync::findExistingProject
 
 QCoro::Task<bool> HoneycombProjectorSync::sendStateWithRetry(WindowId window)
 {
-    const QPointer<HoneycombProjectorSync> self(this);
+    const FlowGuard guard(this);
     const QPointer<MultiWindowHost> host = m_host;
     TimerClock &clock = m_clock;
     for (int attempt = 1; attempt <= firstStateAttempts; ++attempt) {
-        if (!self || !host)
+        if (!guard.alive() || !host)
             co_return false;
         // Built afresh each time: the game may have moved on while the window was starting.
         QVariantMap state = projectorState().toMap();
@@ -230,7 +231,7 @@ QCoro::Task<> HoneycombProjectorSync::openProjectorWindow()
 {
     if (m_opening)
         co_return;
-    const QPointer<HoneycombProjectorSync> self(this);
+    const FlowGuard guard(this);
     setOpening(true);
 
     if (m_window) {
@@ -239,13 +240,13 @@ QCoro::Task<> HoneycombProjectorSync::openProjectorWindow()
         try {
             failWithoutHost(m_host);
             co_await m_host->show(known);
-            if (!self)
+            if (!guard.alive())
                 co_return;
             synced = co_await sendStateWithRetry(known);
         } catch (const std::exception &) {
             synced = false;
         }
-        if (!self)
+        if (!guard.alive())
             co_return;
         if (synced) {
             setOpening(false);
@@ -258,26 +259,26 @@ QCoro::Task<> HoneycombProjectorSync::openProjectorWindow()
     bool synced = true;
     try {
         std::optional<WindowId> window = co_await findExistingProjectorWindow();
-        if (!self)
+        if (!guard.alive())
             co_return;
         if (!window) {
             failWithoutHost(m_host);
             const QString launchArgument = HoneycombProjectorProtocol::encodeLaunchArguments(projectorState());
             const WindowDefinition created = co_await m_host->createWindow(launchArgument);
-            if (!self)
+            if (!guard.alive())
                 co_return;
             window = created.id;
         }
         m_window = window;
         failWithoutHost(m_host);
         co_await m_host->show(*window);
-        if (!self)
+        if (!guard.alive())
             co_return;
         synced = co_await sendStateWithRetry(*window);
     } catch (const std::exception &) {
         failed = true;
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     // A window that never answered stays attached: later syncs reach it once it does.
     if (failed)
@@ -291,11 +292,11 @@ QCoro::Task<> HoneycombProjectorSync::attachExistingProjectorWindow()
 {
     if (m_window || m_opening)
         co_return;
-    const QPointer<HoneycombProjectorSync> self(this);
+    const FlowGuard guard(this);
     setOpening(true);
 
     const std::optional<WindowId> window = co_await findExistingProjectorWindow();
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (!window) {
         setOpening(false);
@@ -306,13 +307,13 @@ QCoro::Task<> HoneycombProjectorSync::attachExistingProjectorWindow()
     try {
         failWithoutHost(m_host);
         co_await m_host->show(*window);
-        if (!self)
+        if (!guard.alive())
             co_return;
         synced = co_await sendStateWithRetry(*window);
     } catch (const std::exception &) {
         synced = false;
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     // Forgotten silently: the projector button finds the same window again.
     if (!synced)
@@ -324,7 +325,7 @@ QCoro::Task<bool> HoneycombProjectorSync::prepareForNextRound()
 {
     if (!m_window || !m_host)
         co_return false;
-    const QPointer<HoneycombProjectorSync> self(this);
+    const FlowGuard guard(this);
     const WindowId window = *m_window;
     // The portal shows the board alone; a debounced send still pending must not bring the question back.
     m_syncTimer.reset();
@@ -338,7 +339,7 @@ QCoro::Task<bool> HoneycombProjectorSync::prepareForNextRound()
     } catch (const std::exception &) {
         failed = true;
     }
-    if (!self)
+    if (!guard.alive())
         co_return false;
     m_handingOver = false;
     if (failed) {

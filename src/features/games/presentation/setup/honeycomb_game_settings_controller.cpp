@@ -5,9 +5,8 @@
 #include "features/games/data/honeycomb_question_source_service.h"
 #include "features/games/domain/honeycomb_setup_rules.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
-
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 namespace Rules = HoneycombSetupRules;
@@ -44,7 +43,7 @@ QString HoneycombGameSettingsController::signedInUserId() const
 
 QCoro::Task<> HoneycombGameSettingsController::initialize()
 {
-    const QPointer<HoneycombGameSettingsController> self(this);
+    const FlowGuard guard(this);
     const QString userId = signedInUserId();
     HoneycombGameSettings saved;
     QList<GameQuestionSource> sources;
@@ -53,13 +52,13 @@ QCoro::Task<> HoneycombGameSettingsController::initialize()
     HoneycombGameSettingsStore store(m_services.preferences);
     try {
         saved = co_await store.load(userId);
-        if (!self)
+        if (!guard.alive())
             co_return;
         sources = co_await m_sourceService->getAvailableSources();
     } catch (const std::exception &) {
         failed = true;
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (failed || sources.isEmpty()) {
         m_sources.clear();
@@ -78,8 +77,7 @@ QCoro::Task<> HoneycombGameSettingsController::initialize()
 
 QCoro::Task<> HoneycombGameSettingsController::loadSource(GameQuestionSource source)
 {
-    const QPointer<HoneycombGameSettingsController> self(this);
-    const RequestTicket ticket = m_sourceLoads.next();
+    const FlowGuard guard(this, m_sourceLoads.next());
     m_loadingQuestions = true;
     m_error.reset();
     Q_EMIT changed();
@@ -90,7 +88,7 @@ QCoro::Task<> HoneycombGameSettingsController::loadSource(GameQuestionSource sou
         loaded = std::move(snapshot);
     } catch (const std::exception &) {
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return; // the page is gone, or a newer load owns the state now
 
     m_loading = false;
@@ -152,7 +150,7 @@ void HoneycombGameSettingsController::setPlayMode(HoneycombPlayMode mode)
 
 QCoro::Task<> HoneycombGameSettingsController::save(bool showConfirmation)
 {
-    const QPointer<HoneycombGameSettingsController> self(this);
+    const FlowGuard guard(this);
     const QString userId = signedInUserId();
     if (userId.isEmpty()) {
         Q_EMIT messageRequested(u"لم يتم العثور على المستخدم الحالي."_s);
@@ -167,7 +165,7 @@ QCoro::Task<> HoneycombGameSettingsController::save(bool showConfirmation)
     } catch (const std::exception &) {
         saved = false;
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (!saved)
         Q_EMIT messageRequested(u"تعذر حفظ إعدادات اللعبة."_s);
@@ -179,7 +177,7 @@ QCoro::Task<> HoneycombGameSettingsController::save(bool showConfirmation)
 
 QCoro::Task<std::optional<HoneycombRoundInputs>> HoneycombGameSettingsController::prepareStart()
 {
-    const QPointer<HoneycombGameSettingsController> self(this);
+    const FlowGuard guard(this);
     if (m_saving)
         co_return std::nullopt;
     if (const std::optional<QString> refusal = Rules::startRefusal(m_snapshot, m_settings)) {
@@ -187,7 +185,7 @@ QCoro::Task<std::optional<HoneycombRoundInputs>> HoneycombGameSettingsController
         co_return std::nullopt;
     }
     co_await save(false);
-    if (!self || !m_snapshot)
+    if (!guard.alive() || !m_snapshot)
         co_return std::nullopt;
     std::optional<HoneycombRoundInputs> inputs = Rules::firstRoundInputs(m_settings, *m_snapshot);
     co_return inputs;

@@ -2,13 +2,13 @@
 
 #include "features/games/presentation/setup/honeycomb_game_settings_controller.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/async/pending_result.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/navigator.h"
 
-#include <QPointer>
 #include <QScrollArea>
 
 using namespace Qt::StringLiterals;
@@ -111,9 +111,9 @@ QCoro::Task<> HoneycombGameSettingsPage::save(bool showConfirmation)
 
 QCoro::Task<> HoneycombGameSettingsPage::startGame()
 {
-    const QPointer<HoneycombGameSettingsPage> self(this);
+    const FlowGuard guard(this);
     std::optional<HoneycombRoundInputs> inputs = co_await m_controller->prepareStart();
-    if (!self || !inputs)
+    if (!guard.alive() || !inputs)
         co_return;
 
     const GameQuestionSource source = m_controller->snapshot()->source;
@@ -133,7 +133,7 @@ QCoro::Task<> HoneycombGameSettingsPage::startGame()
                                                   });
     detach(this, navigator->push(portal));
     const bool back = co_await shownAgain;
-    if (!self || !back)
+    if (!guard.alive() || !back)
         co_return;
     disconnect(watch);
     co_await m_controller->loadSource(source);

@@ -23,6 +23,9 @@ NoteBox::NoteBox(AppIcon icon, QString text, QColor textColor, QColor fill, QCol
 {
     setLayoutDirection(Qt::RightToLeft);
     m_label->setText(text);
+    // Qt wraps by advances, and the last glyph of a right-to-left line may reach past them (a lam-alef, a final
+    // stop): room at the lines' end, the left, keeps its ink from being cut off.
+    m_label->setContentsMargins(6, 0, 0, 0);
     m_icon->setFixedSize(22, 22);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);

@@ -42,6 +42,21 @@ QString countLine(int total, int remaining)
     return u"إجمالي المصدر وفق الاختيار: %1 سؤال • المتبقي قبل إعادة الدورة: %2"_s.arg(total).arg(remaining);
 }
 
+// True when no line of the label's text is cut off at its left edge, where right-to-left lines end.
+bool leftEdgeClear(QLabel *label)
+{
+    const QImage picture = label->grab().toImage();
+    const QColor ground = picture.pixelColor(0, picture.height() - 1);
+    for (int y = 0; y < picture.height(); ++y) {
+        const QColor shown = picture.pixelColor(0, y);
+        if (std::abs(shown.red() - ground.red()) + std::abs(shown.green() - ground.green())
+                + std::abs(shown.blue() - ground.blue())
+            > 60)
+            return false;
+    }
+    return true;
+}
+
 QStringList sortedIds(const QList<Question> &questions)
 {
     QStringList ids;
@@ -66,6 +81,8 @@ private Q_SLOTS:
     void savedChoicesAreFittedToTheLoadedSource();
     void unitChipsSelectAndChangingTheSourceClearsThem();
     void goldenCellsAndTheTimeFollowTheMode();
+    void theGoldenNotesShowWholeAtEveryWidth_data();
+    void theGoldenNotesShowWholeAtEveryWidth();
     void editsUpdateTheShownWidgetsInPlace();
     void startIsRefusedWithTheFirstFailingCheck_data();
     void startIsRefusedWithTheFirstFailingCheck();
@@ -381,6 +398,50 @@ void HoneycombGameSettingsPageTest::goldenCellsAndTheTimeFollowTheMode()
     QCOMPARE(m_page->settings().rounds, 5);
     click(u"rounds:5"_s);
     QCOMPARE(m_page->settings().rounds, 5);
+}
+
+void HoneycombGameSettingsPageTest::theGoldenNotesShowWholeAtEveryWidth_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("note");
+    for (const QSize window : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700)}) {
+        const QString size = u"%1x%2"_s.arg(window.width()).arg(window.height());
+        QTest::newRow(qPrintable(size + u"/individual"_s)) << window << u"individual"_s << u"goldenOffBox"_s;
+        QTest::newRow(qPrintable(size + u"/turns"_s)) << window << u"turns"_s << u"goldenRewardsBox"_s;
+    }
+}
+
+void HoneycombGameSettingsPageTest::theGoldenNotesShowWholeAtEveryWidth()
+{
+    QFETCH(QSize, window);
+    QFETCH(QString, mode);
+    QFETCH(QString, note);
+    chooseActiveSubject();
+    seedQuestions(u"bank"_s, 2);
+    openPage();
+    m_stack->resize(window);
+    click(u"playMode:"_s + mode);
+    QCoreApplication::processEvents();
+    auto *section = m_page->findChild<QWidget *>(u"roundsSection"_s);
+    m_page->findChild<QScrollArea *>(u"settingsScroll"_s)->ensureWidgetVisible(section);
+    QCoreApplication::processEvents();
+    const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+    if (!folder.isEmpty())
+        m_stack->grab().save(u"%1/honeycomb-setup-%2-%3.png"_s.arg(folder, mode).arg(window.width()));
+
+    auto *box = m_page->findChild<QWidget *>(note);
+    QVERIFY(box && box->isVisible());
+    const QRect inSection(box->mapTo(section, QPoint(0, 0)), box->size());
+    QVERIFY2(section->rect().contains(inSection), "the note stands inside its section");
+    for (QLabel *label : box->findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        QVERIFY2(box->rect().contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size())), "the text in its box");
+        // Every line of the wrapped text has its room, its end included.
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QVERIFY2(leftEdgeClear(label), qPrintable(label->text()));
+    }
 }
 
 void HoneycombGameSettingsPageTest::editsUpdateTheShownWidgetsInPlace()
