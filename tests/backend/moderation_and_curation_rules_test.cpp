@@ -29,6 +29,7 @@ private Q_SLOTS:
     void simultaneousImportsStoreTheRowsOnce();
     void aMessageSentManyTimesAtOnceIsToldOnce();
     void ownersDeletingWhileTheirQuestionsAreReported();
+    void aSaveOvertakenByADeleteAnswersThatTheQuestionIsGone();
 
 private:
     struct Prepared {
@@ -243,10 +244,6 @@ ModerationAndCurationRulesTest::Prepared ModerationAndCurationRulesTest::prepare
     } else if (call == u"delete published question"_s || call == u"file report"_s) {
         prepared.question = addQuestion(teacher, m_scopeA);
         prepared.key = prepared.question;
-    } else if (call == u"save deleted curated question"_s) {
-        prepared.key = u"سؤال محذوف "_s + QUuid::createUuid().toString();
-        prepared.question = curatedQuestion(prepared.key);
-        rpc(u"administrator"_s, "admin_delete_source_question", QJsonObject{{u"p_question_id"_s, prepared.question}});
     } else if (call == u"read support replies"_s) {
         const auto ticket = rpc(u"teacher"_s, "create_my_support_ticket",
                                 QJsonObject{{u"p_product_key"_s, u"zelvora"_s},
@@ -364,8 +361,6 @@ httplib::Result ModerationAndCurationRulesTest::perform(const QString &role, con
                               {u"p_overlay_opacity"_s, 0.58}};
         return rpc(role, "admin_save_visual_settings", arguments);
     }
-    if (call == u"save deleted curated question")
-        return rpc(role, "admin_save_source_question", curatedArguments(m_source, prepared.key, prepared.question));
     return httplib::Result(nullptr, httplib::Error::Unknown);
 }
 
@@ -460,9 +455,6 @@ void ModerationAndCurationRulesTest::eachCallerGetsItsAnswer_data()
     QTest::newRow("administrator/default theme not in the catalog")
         << u"administrator"_s << u"default theme not in the catalog"_s << 400
         << u"select count(*) from public.app_visual_settings where default_theme_id = $1"_s << u"0"_s;
-    QTest::newRow("administrator/save deleted curated question")
-        << u"administrator"_s << u"save deleted curated question"_s << 404
-        << u"select count(*) from public.questions where text = $1"_s << u"0"_s;
 
     // Reports on curated questions go to the administrators, with no owner's step.
     QTest::newRow("teacher/report curated question")
@@ -642,6 +634,31 @@ void ModerationAndCurationRulesTest::ownersDeletingWhileTheirQuestionsAreReporte
             QCOMPARE(statuses[2 * i] == 204, state == u"0/0");
         }
     }
+}
+
+void ModerationAndCurationRulesTest::aSaveOvertakenByADeleteAnswersThatTheQuestionIsGone()
+{
+    const QString text = u"سؤال يحذف أثناء حفظه "_s + QUuid::createUuid().toString();
+    const QString id = curatedQuestion(text);
+    QVERIFY(!id.isEmpty());
+    // Another administrator's delete holds the question, not yet committed, while the save looks it up.
+    TestDatabase deleting(m_env.databaseUrl());
+    deleting.execute(u"begin"_s);
+    deleting.query(u"delete from public.questions where id = $1"_s, {id});
+    int status = 0;
+    std::thread saving([&] {
+        const auto result = rpc(u"administrator"_s, "admin_save_source_question",
+                                curatedArguments(m_source, text + u" بعد التعديل"_s, id));
+        status = result ? result->status : -1;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(scalar(u"select count(*) from pg_stat_activity where wait_event_type = 'Lock' "
+                                    "and query like '%admin_save_source_question%'"_s)
+                                 != u"0"_s,
+                             20000);
+    deleting.execute(u"commit"_s);
+    saving.join();
+    QCOMPARE(status, 404);
+    QCOMPARE(scalar(u"select count(*) from public.questions where text like $1"_s, {text + u"%"_s}), u"0"_s);
 }
 
 QTEST_GUILESS_MAIN(ModerationAndCurationRulesTest)

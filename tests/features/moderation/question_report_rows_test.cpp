@@ -82,8 +82,10 @@ void QuestionReportRowsTest::statusDecidesOpenAndLabel_data()
     QTest::newRow("missing/reported") << row(R"({})") << u"reported"_s << true << u"بانتظار تصحيح صاحب السؤال"_s;
     QTest::newRow("null/reported") << row(R"({"status":null})") << u"reported"_s << true
                                    << u"بانتظار تصحيح صاحب السؤال"_s;
-    QTest::newRow("open/awaiting_review")
-        << row(R"({"status":"awaiting_review"})") << u"awaiting_review"_s << true << u"بانتظار مراجعة التصحيح"_s;
+    QTest::newRow("open/awaiting_review") << row(R"({"status":"awaiting_review","owner_id":"u1"})")
+                                          << u"awaiting_review"_s << true << u"بانتظار مراجعة التصحيح"_s;
+    QTest::newRow("open/awaiting_review, a source's question")
+        << row(R"({"status":"awaiting_review"})") << u"awaiting_review"_s << true << u"بانتظار مراجعة البلاغ"_s;
     QTest::newRow("open/needs_changes") << row(R"({"status":"needs_changes"})") << u"needs_changes"_s << true
                                         << u"يحتاج تعديلًا إضافيًا"_s;
     QTest::newRow("closed/resolved") << row(R"({"status":"resolved"})") << u"resolved"_s << false << u"تمت المعالجة"_s;

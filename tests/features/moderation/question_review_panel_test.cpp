@@ -31,6 +31,7 @@ private Q_SLOTS:
 
     void aQueuePastTheRowCapArrivesWholeInAnAdminBox();
     void aDecisionReloadsAndShowsItsMessage();
+    void aCuratedQuestionsReportIsUpheldOrDismissedOnly();
     void aRefusedDecisionShowsWhyAndKeepsTheQueue();
     void aRequiredNoteKeepsTheDialogOpen();
     void selfApprovalIsRefusedByTheEligibilityCheck();
@@ -165,6 +166,48 @@ void QuestionReviewPanelTest::aDecisionReloadsAndShowsItsMessage()
     // Closed now, so gone from the open reports; the counters follow.
     QCOMPARE(labelIn(m_panel, u"emptyText"_s), u"لا توجد بلاغات ضمن نطاق صلاحيتك"_s);
     QCOMPARE(labelIn(m_panel, u"countText"_s), u"المعروض 0 من 1"_s);
+}
+
+void QuestionReviewPanelTest::aCuratedQuestionsReportIsUpheldOrDismissedOnly()
+{
+    // A source's question, with no owner, reported by a teacher: it waits for the administrators.
+    const QString code = TestDatabase::uniqueName(u"panel_source"_s);
+    const QString text = TestDatabase::uniqueName(u"سؤال مصدر"_s);
+    const QString questionId = uniqueQuestionId();
+    m_fixture->database.query(u"INSERT INTO public.question_sources (code, name_ar) VALUES ($1, 'مصدر')"_s, {code});
+    m_fixture->database.query(
+        u"INSERT INTO public.questions (id, owner_id, source_type, is_public, stage, grade, period, subject, text, "
+        "type, correct, source_review_status) VALUES ($1, NULL, $2, true, $3, $4, $5, $6, $7, 'fill_blank', 'نعم', "
+        "'published')"_s,
+        {questionId, code, m_fixture->scope.stage, m_fixture->scope.grade, m_fixture->scope.period,
+         m_fixture->scope.subject, text});
+    RestQuery reports(u"question_reports"_s);
+    reports.select(u"id"_s);
+    const QJsonArray filed = awaitTask(
+        m_backend->service().insert(std::move(reports),
+                                    QJsonObject{{u"question_id"_s, questionId},
+                                                {u"reporter_id"_s, m_fixture->reporter.id},
+                                                {u"reason"_s, u"wrong_answer"_s}}));
+    const QString reportId = filed.first().toObject().value(u"id"_s).toString();
+    const TestUser admin = awaitTask(m_backend->createAdmin());
+    showPanel(admin, {true, false, false, admin.id});
+    m_panel->controller().setSearch(text);
+    QTRY_VERIFY(m_panel->cardOf(reportId));
+
+    QCOMPARE(button(reportId, u"approveButton"_s)->text(), u"اعتماد البلاغ وإيقاف السؤال"_s);
+    QVERIFY(button(reportId, u"dismissButton"_s));
+    QVERIFY(!button(reportId, u"requestChangesButton"_s));
+    QVERIFY(!button(reportId, u"messageButton"_s));
+
+    answerNotes({QString()});
+    button(reportId, u"approveButton"_s)->click();
+    QTRY_COMPARE(AppMessageBar::of(m_panel)->text(), u"تم حفظ قرار المراجعة"_s);
+    QCOMPARE(m_fixture->status(reportId), u"resolved"_s);
+    QCOMPARE(m_fixture->database.query(u"SELECT is_active::text FROM public.questions WHERE id = $1"_s, {questionId})
+                 .first()
+                 .first(),
+             std::optional<QString>(u"false"_s));
+    m_fixture->database.query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {code});
 }
 
 void QuestionReviewPanelTest::aRefusedDecisionShowsWhyAndKeepsTheQueue()

@@ -21,7 +21,8 @@ QString QuestionReport::statusLabel() const
     if (status == u"reported")
         return u"بانتظار تصحيح صاحب السؤال"_s;
     if (status == u"awaiting_review")
-        return u"بانتظار مراجعة التصحيح"_s;
+        // A source's question has no owner's correction: its report itself waits for the review.
+        return ownerId.isEmpty() ? u"بانتظار مراجعة البلاغ"_s : u"بانتظار مراجعة التصحيح"_s;
     if (status == u"needs_changes")
         return u"يحتاج تعديلًا إضافيًا"_s;
     if (status == u"resolved")
