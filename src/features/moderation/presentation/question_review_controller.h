@@ -3,7 +3,7 @@
 #include "core/moderation/moderation_access_snapshot.h"
 #include "features/moderation/data/question_moderation_repository.h"
 #include "features/moderation/domain/review_rules.h"
-#include "features/support/domain/creation_request_id.h"
+#include "platform/backend/creation_request_id.h"
 #include "platform/async/latest_request.h"
 
 #include <QCoroTask>
