@@ -70,8 +70,8 @@ void ClientMistakesTest::textsTooLongForTheirIndexesAreRefused_data()
     QTest::newRow("questions/id of 201") << u"questions"_s << u"id"_s << 201 << 400;
     QTest::newRow("questions/id of 200") << u"questions"_s << u"id"_s << 200 << 201;
     QTest::newRow("questions/stage of 10000") << u"questions"_s << u"stage"_s << 10000 << 400;
-    QTest::newRow("questions/subject of 151") << u"questions"_s << u"subject"_s << 151 << 400;
-    QTest::newRow("questions/subject of 150") << u"questions"_s << u"subject"_s << 150 << 201;
+    QTest::newRow("questions/subject of 201") << u"questions"_s << u"subject"_s << 201 << 400;
+    QTest::newRow("questions/subject of 200") << u"questions"_s << u"subject"_s << 200 << 201;
     QTest::newRow("question cards/id of 10000") << u"question_cards"_s << u"id"_s << 10000 << 400;
     QTest::newRow("question usage/question id of 10000")
         << u"user_question_usage"_s << u"question_id"_s << 10000 << 400;
