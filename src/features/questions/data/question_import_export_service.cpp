@@ -113,7 +113,8 @@ QCoro::Task<QHash<int, QString>> storeNewQuestions(SupabaseQuestionsRepository &
             // One insert stores all its rows or none.
             bool allStored = false;
             try {
-                allStored = (co_await repository.ownQuestionIdsAmong(ids)).size() == ids.size();
+                const QSet<QString> stored = co_await repository.ownQuestionIdsAmong(ids);
+                allStored = stored.size() == ids.size();
             } catch (const std::exception &) {
             }
             if (allStored)
@@ -123,7 +124,8 @@ QCoro::Task<QHash<int, QString>> storeNewQuestions(SupabaseQuestionsRepository &
         }
     }
     for (const auto &[number, question] : std::as_const(batch)) {
-        if (const std::optional<QString> failure = co_await storeOne(repository, question))
+        const std::optional<QString> failure = co_await storeOne(repository, question);
+        if (failure)
             failures.insert(number, *failure);
     }
     co_return failures;
@@ -187,6 +189,38 @@ QCoro::Task<QString> exportUserQuestionsTemplate(BackendClient &backend, AppFold
     const QString path = folders.join(folder, QuestionWorkbook::templateFileName(language));
     writeFile(path, bytes);
     co_return path;
+}
+
+
+// New rows waiting for the next insert, which comes with the next decision (a duplicate, which may need the teacher)
+// or when enough have gathered.
+struct PendingRows {
+    QList<NumberedQuestion> rows;
+    QSet<QString> keys;
+};
+
+// Stores the waiting rows in one insert and records each row's outcome as the row-by-row flow would give it;
+// returns how many rows it settled.
+QCoro::Task<int> storePending(SupabaseQuestionsRepository &repository, PendingRows &pending,
+                              const QuestionImportExportService::KeepGoing &keepGoing, QHash<int, QString> &failures,
+                              QHash<QString, Question> &existing, QuestionImportResult &result)
+{
+    if (pending.rows.isEmpty())
+        co_return 0;
+    if (keepGoing && !keepGoing())
+        throw AbandonedError();
+    const QList<NumberedQuestion> batch = std::exchange(pending.rows, {});
+    pending.keys.clear();
+    const QHash<int, QString> batchFailures = co_await storeNewQuestions(repository, batch);
+    for (const auto &[number, question] : batch) {
+        if (const auto failure = batchFailures.constFind(number); failure != batchFailures.constEnd()) {
+            failures.insert(number, *failure);
+        } else {
+            existing.insert(questionIdentity(question), question);
+            ++result.importedCount;
+        }
+    }
+    co_return int(batch.size());
 }
 
 QCoro::Task<QuestionImportResult> importUserQuestionsFromExcel(
@@ -285,26 +319,8 @@ QCoro::Task<QuestionImportResult> importUserQuestionsFromExcel(
     // New questions wait here until the next decision (a duplicate, which may need the teacher) and then go in
     // one insert. Each row's outcome is the one the row-by-row flow would give: a batch the backend refuses is
     // stored again row by row.
-    QList<std::pair<int, Question>> pending;
-    QSet<QString> pendingKeys;
+    PendingRows pending;
     QHash<int, QString> failures; // row number → sentence, merged into the errors in row order at the end
-    const auto flush = [&]() -> QCoro::Task<> {
-        if (pending.isEmpty())
-            co_return;
-        stopIfAbandoned();
-        const QList<std::pair<int, Question>> batch = std::exchange(pending, {});
-        pendingKeys.clear();
-        const QHash<int, QString> batchFailures = co_await storeNewQuestions(repository, batch);
-        for (const auto &[number, question] : batch) {
-            if (const auto failure = batchFailures.constFind(number); failure != batchFailures.constEnd()) {
-                failures.insert(number, *failure);
-            } else {
-                existing.insert(questionIdentity(question), question);
-                ++result.importedCount;
-            }
-        }
-        advance(int(batch.size()));
-    };
 
     for (const ReadRow &row : std::as_const(readRows)) {
         if (row.outcome.kind == QuestionWorkbookRowReader::Outcome::Kind::error) {
@@ -314,16 +330,19 @@ QCoro::Task<QuestionImportResult> importUserQuestionsFromExcel(
         }
         const Question &incoming = row.outcome.question;
         const QString key = questionIdentity(incoming);
-        if (!existing.contains(key) && !pendingKeys.contains(key)) {
-            pending.append({row.number, incoming});
-            pendingKeys.insert(key);
-            if (pending.size() >= maxRowsPerInsert)
-                co_await flush();
+        if (!existing.contains(key) && !pending.keys.contains(key)) {
+            pending.rows.append({row.number, incoming});
+            pending.keys.insert(key);
+            if (pending.rows.size() >= maxRowsPerInsert) {
+                const int settled = co_await storePending(repository, pending, keepGoing, failures, existing, result);
+                advance(settled);
+            }
             continue;
         }
 
         // A duplicate: what came before it is stored first, so the match is the one the row-by-row flow finds.
-        co_await flush();
+        const int settled = co_await storePending(repository, pending, keepGoing, failures, existing, result);
+        advance(settled);
         stopIfAbandoned();
         std::optional<QString> failure;
         try {
@@ -379,7 +398,8 @@ QCoro::Task<QuestionImportResult> importUserQuestionsFromExcel(
             failures.insert(row.number, *failure);
         advance(1);
     }
-    co_await flush();
+    const int settled = co_await storePending(repository, pending, keepGoing, failures, existing, result);
+    advance(settled);
 
     for (const ReadRow &row : std::as_const(readRows)) {
         if (const auto failure = failures.constFind(row.number); failure != failures.constEnd())

@@ -10,6 +10,7 @@
 #include "theme/theme_color.h"
 
 #include <exception>
+#include <functional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -46,6 +47,13 @@ QCoro::Task<bool> noHandOver()
     co_return false;
 }
 
+QCoro::Task<bool> handOverThrough(const QPointer<HoneycombProjectorSync> &sync)
+{
+    if (!sync)
+        return noHandOver();
+    return sync->prepareForNextRound();
+}
+
 void failWithoutHost(const QPointer<MultiWindowHost> &host)
 {
     if (!host)
@@ -78,11 +86,7 @@ HoneycombProjectorSync::HoneycombProjectorSync(HoneycombGameController &game, Mu
 {
     connect(&game, &HoneycombGameController::changed, this, &HoneycombProjectorSync::queueSync);
     // The controller may outlive this object by a moment (the screen's children go one by one): ask through a guard.
-    game.setProjectorHandOver([self = QPointer<HoneycombProjectorSync>(this)]() -> QCoro::Task<bool> {
-        if (!self)
-            return noHandOver();
-        return self->prepareForNextRound();
-    });
+    game.setProjectorHandOver(std::bind_front(&handOverThrough, QPointer<HoneycombProjectorSync>(this)));
 }
 
 HoneycombProjectorSync::~HoneycombProjectorSync()

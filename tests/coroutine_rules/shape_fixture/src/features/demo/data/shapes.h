@@ -1,0 +1,6 @@
+#pragma once
+
+// An awaiter of our own may name the operator.
+struct Queue {
+    auto operator co_await() { return Awaiter{}; }
+};
