@@ -9,8 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(std::optional<qint64>)
-
 class RawJsonTest : public QObject
 {
     Q_OBJECT
