@@ -196,7 +196,7 @@ QCoro::Task<UserBackupResult> createBackup(BackendClient &backend, Clock clock, 
     const QString path = folders.join(folder, BackupFileFormat::fileName(takenAt));
     writeAtomically(path, backupDocument(takenAt, userId, settings.includeQuestionCards, questions, cards, entries));
 
-    co_return UserBackupResult{path, int(questions.size()), int(cards.size())};
+    co_return UserBackupResult{path, int(questions.size()), int(cards.size()), takenAt};
 }
 
 } // namespace run

@@ -9,3 +9,6 @@ using Clock = std::function<QDateTime()>;
 
 // The system's local time.
 Clock systemClock();
+
+// The system's time in microseconds since the Unix epoch, finer than QDateTime holds: the stamp of new ids.
+qint64 epochMicroseconds();

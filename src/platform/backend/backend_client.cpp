@@ -10,7 +10,7 @@ using std::chrono::milliseconds;
 BackendClient::BackendClient(SecureStore &secureStore, QObject *parent)
     : QObject(parent)
     , m_transport(std::make_unique<BackendTransport>(this))
-    , m_session(std::make_unique<BackendSession>(*m_transport, secureStore))
+    , m_session(std::make_unique<BackendSession>(*m_transport, secureStore, systemClock()))
     , m_data(std::make_unique<BackendDataCalls>(*m_transport, *m_session))
     , m_storage(std::make_unique<BackendStorage>(*m_transport, *m_session))
 {

@@ -61,10 +61,11 @@ QString storeFailure(const std::exception &error)
 
 } // namespace
 
-BackendSession::BackendSession(BackendTransport &transport, SecureStore &secureStore, QObject *parent)
+BackendSession::BackendSession(BackendTransport &transport, SecureStore &secureStore, Clock clock, QObject *parent)
     : QObject(parent)
     , m_transport(transport)
     , m_secureStore(secureStore)
+    , m_clock(std::move(clock))
 {
     m_refreshTimer.setSingleShot(true);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] { detach(this, refreshInBackground()); });
@@ -107,7 +108,7 @@ QCoro::Task<AuthSession> BackendSession::signInWithPassword(QString email, QStri
     const QJsonValue answer = co_await sendAuth("POST", u"token"_s, "grant_type=password", body, std::nullopt,
                                                 m_transport.defaultLimit());
     const std::optional<AuthSession> session = AuthSession::fromResponse(answer.toObject(),
-                                                                         QDateTime::currentDateTimeUtc());
+                                                                         nowUtc());
     if (!session)
         throw missingSessionInAnswer(200);
     co_await adoptSession(*session, AuthChangeEvent::signedIn);
@@ -122,7 +123,7 @@ QCoro::Task<std::optional<AuthSession>> BackendSession::signUp(QString email, QS
     const QJsonValue answer = co_await sendAuth("POST", u"signup"_s, {}, body, std::nullopt,
                                                 m_transport.defaultLimit());
     const std::optional<AuthSession> session = AuthSession::fromResponse(answer.toObject(),
-                                                                         QDateTime::currentDateTimeUtc());
+                                                                         nowUtc());
     if (session)
         co_await adoptSession(*session, AuthChangeEvent::signedIn);
     co_return session;
@@ -187,7 +188,7 @@ QCoro::Task<> BackendSession::performRefresh()
     try {
         const QJsonValue answer = co_await sendAuth("POST", u"token"_s, "grant_type=refresh_token", body, std::nullopt,
                                                     m_transport.defaultLimit());
-        renewed = AuthSession::fromResponse(answer.toObject(), QDateTime::currentDateTimeUtc());
+        renewed = AuthSession::fromResponse(answer.toObject(), nowUtc());
         if (!renewed)
             throw missingSessionInAnswer(200);
     } catch (const AuthError &error) {
@@ -289,15 +290,20 @@ void BackendSession::scheduleRefresh()
     m_refreshTimer.stop();
     if (!m_session)
         return;
-    const qint64 untilExpiry = QDateTime::currentDateTimeUtc().msecsTo(m_session->expiresAt);
+    const qint64 untilExpiry = nowUtc().msecsTo(m_session->expiresAt);
     const qint64 delay = std::clamp<qint64>(untilExpiry - refreshMarginMs(*m_session), 0,
                                             std::numeric_limits<int>::max());
     m_refreshTimer.start(milliseconds(delay));
 }
 
+QDateTime BackendSession::nowUtc() const
+{
+    return m_clock().toUTC();
+}
+
 bool BackendSession::needsRefresh() const
 {
-    return m_session && QDateTime::currentDateTimeUtc().msecsTo(m_session->expiresAt) <= refreshMarginMs(*m_session);
+    return m_session && nowUtc().msecsTo(m_session->expiresAt) <= refreshMarginMs(*m_session);
 }
 
 QCoro::Task<QString> BackendSession::bearerToken()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/clock.h"
 #include "platform/async/latest_request.h"
 #include "platform/backend/auth_session.h"
 #include "platform/backend/backend_transport.h"
@@ -23,7 +24,8 @@ class BackendSession : public QObject
     Q_OBJECT
 
 public:
-    BackendSession(BackendTransport &transport, SecureStore &secureStore, QObject *parent = nullptr);
+    // clock tells when a session expires and when to renew it.
+    BackendSession(BackendTransport &transport, SecureStore &secureStore, Clock clock, QObject *parent = nullptr);
     ~BackendSession() override;
 
     // Reads the stored session, makes it current and announces it as the initial session.
@@ -60,10 +62,12 @@ private:
     void announce(AuthChangeEvent event);
     void scheduleRefresh();
     bool needsRefresh() const;
+    QDateTime nowUtc() const;
 
     BackendTransport &m_transport;
     SecureStore &m_secureStore;
 
+    Clock m_clock;
     std::optional<AuthSession> m_session;
     LatestRequest m_sessionChanges; // a different session (or none) becoming current overtakes a running refresh
     std::optional<AuthStateEvent> m_latestEvent;

@@ -24,6 +24,12 @@ void writeCache(PreferencesStore &preferences, const QList<AppThemeCatalogItem> 
     preferences.setValue(cacheKey, AppThemeCatalogRow::toCacheText(items));
 }
 
+// The procedure's own refusal (a raised exception, SQL state P0001) says so only in its message.
+bool refusesThemeInUse(const BackendError &refusal)
+{
+    return refusal.code() == u"P0001" && refusal.message().contains(u"currently used");
+}
+
 QList<AppThemeCatalogItem> withoutInactiveUnless(bool includeInactive, const QList<AppThemeCatalogItem> &items)
 {
     return includeInactive ? items : activeThemesOnly(items);
@@ -102,7 +108,14 @@ QCoro::Task<QString> AppThemeCatalogRepository::saveAdminTheme(std::optional<QSt
         {u"p_is_active"_s, isActive},
         {u"p_sort_order"_s, sortOrder},
     };
-    const QJsonValue result = co_await repository.m_backend.rpc(u"admin_save_theme_catalog"_s, parameters);
+    QJsonValue result;
+    try {
+        result = co_await repository.m_backend.rpc(u"admin_save_theme_catalog"_s, parameters);
+    } catch (const BackendError &refusal) {
+        if (refusesThemeInUse(refusal))
+            throw AppThemeInUseError(refusal);
+        throw;
+    }
     const QString savedKey = LenientJson::text(result);
     try {
         co_await repository.getAdminThemes();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/backend/backend_errors.h"
 #include "platform/errors/app_error.h"
 #include "theme/app_theme_catalog_item.h"
 
@@ -28,6 +29,16 @@ private:
     QString m_savedKey;
 };
 
+// The backend refused to deactivate a theme that is the default or the occasion theme; nothing was saved.
+class AppThemeInUseError : public BackendError
+{
+public:
+    explicit AppThemeInUseError(const BackendError &refusal)
+        : BackendError(refusal)
+    {
+    }
+};
+
 // The theme catalog: read by everybody (signed in or not) with a local cache and the four built-in themes as a
 // floor, and listed and saved by administrators. Any number of instances may exist; they share the cache entry.
 class AppThemeCatalogRepository
@@ -47,6 +58,7 @@ public:
     QCoro::Task<QList<AppThemeCatalogItem>> getAdminThemes();
     // Creates a theme (no key) or changes one; the saved key as the procedure returns it ("" for nothing). The cache
     // is refreshed before it returns; a failed refresh throws AppThemeCatalogRefreshError, as the theme is saved.
+    // Deactivating a theme in use throws AppThemeInUseError.
     QCoro::Task<QString> saveAdminTheme(std::optional<QString> themeKey, QString labelAr, QString colorHex,
                                         bool isActive, int sortOrder);
 

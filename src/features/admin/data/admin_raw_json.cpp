@@ -1,6 +1,7 @@
 #include "features/admin/data/admin_raw_json.h"
 
 #include "platform/backend/backend_errors.h"
+#include "platform/json/raw_json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,27 +45,10 @@ std::optional<QHash<QString, QString>> firstRecordTexts(const QByteArray &json)
     return texts;
 }
 
-std::optional<qint64> wholeDecimal(QStringView text)
-{
-    const QStringView trimmed = text.trimmed();
-    const qsizetype digitsFrom = !trimmed.isEmpty() && (trimmed.front() == u'+' || trimmed.front() == u'-') ? 1 : 0;
-    if (trimmed.size() == digitsFrom)
-        return std::nullopt;
-    for (qsizetype i = digitsFrom; i < trimmed.size(); ++i) {
-        if (trimmed[i] < u'0' || trimmed[i] > u'9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 value = trimmed.toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
 qint64 wholeDecimalOrZero(const QHash<QString, QString> &texts, const QString &key)
 {
     const auto found = texts.constFind(key);
-    return found == texts.constEnd() ? 0 : wholeDecimal(*found).value_or(0);
+    return found == texts.constEnd() ? 0 : RawJson::wholeNumberFromText(*found).value_or(0);
 }
 
 } // namespace AdminRawJson

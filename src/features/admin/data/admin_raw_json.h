@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QJsonValue>
 #include <QString>
-#include <QStringView>
 #include <QtGlobal>
 
 #include <optional>
@@ -22,10 +21,7 @@ QJsonValue decode(const QByteArray &json);
 // or "e" (12.0, 1e3), a flag "true" or "false". Null values, lists and records are left out.
 std::optional<QHash<QString, QString>> firstRecordTexts(const QByteArray &json);
 
-// An optional sign and decimal digits, blanks around allowed, within 64 bits; nothing for anything else.
-std::optional<qint64> wholeDecimal(QStringView text);
-
-// The value under key read as a whole decimal; 0 when it is missing or does not read.
+// The value under key read as a whole decimal (RawJson::wholeNumberFromText); 0 when it is missing or does not read.
 qint64 wholeDecimalOrZero(const QHash<QString, QString> &texts, const QString &key);
 
 } // namespace AdminRawJson

@@ -3,6 +3,7 @@
 #include "features/admin/data/admin_raw_json.h"
 #include "platform/backend/backend_client.h"
 #include "platform/json/lenient_json.h"
+#include "platform/json/raw_json.h"
 #include "platform/json/row_format_error.h"
 
 #include <QJsonArray>
@@ -18,7 +19,7 @@ qint64 linkCount(const QJsonValue &value)
         return number == double(qint64(number)) ? qint64(number) : 0;
     }
     if (value.isString())
-        return AdminRawJson::wholeDecimal(value.toString()).value_or(0);
+        return RawJson::wholeNumberFromText(value.toString()).value_or(0);
     return 0;
 }
 

@@ -15,8 +15,8 @@ class QWidget;
 class TimerClock;
 
 // What the admin panel takes from the program: the backend, the dialogs its sections open, the clock of the users
-// search, and the review queue of the moderation area, which app/ fills (empty: the section is still being
-// prepared), and the page of a managed source's curated questions (empty: the button opens nothing).
+// search, the review queue of the moderation area, which app/ fills (required), and the page of a managed source's
+// curated questions (empty: the button opens nothing).
 struct AdminPagesServices {
     BackendClient &backend;
     DialogPresenter &dialogs;
@@ -24,7 +24,7 @@ struct AdminPagesServices {
     std::function<QWidget *(ModerationAccessSnapshot access)> questionReviewPanel;
     std::function<QWidget *(AdminQuestionSource source)> sourceQuestionsPage;
     // The theme section's: the process's one visual settings repository (it holds the occasion timer), the theme
-    // controller, the preferences the theme catalog is cached in, and the image chooser. Unset: being prepared.
+    // controller, the preferences the theme catalog is cached in, and the image chooser. All required.
     AdminVisualSettingsRepository *visualSettings = nullptr;
     AppThemeController *themeController = nullptr;
     PreferencesStore *preferences = nullptr;

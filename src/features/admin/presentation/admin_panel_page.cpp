@@ -134,6 +134,9 @@ AdminPanelPage::AdminPanelPage(AdminPagesServices services, QString initialSecti
     , m_services(std::move(services))
     , m_controller(m_services.backend, std::move(initialSectionKey))
 {
+    Q_ASSERT_X(m_services.questionReviewPanel && m_services.visualSettings && m_services.themeController
+                   && m_services.preferences && m_services.files,
+               "AdminPanelPage", "the review queue and the theme section's services are required");
     setObjectName(u"adminPanelPage"_s);
     setLayoutDirection(Qt::RightToLeft);
 

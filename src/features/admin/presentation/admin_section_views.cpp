@@ -12,7 +12,6 @@
 #include "features/admin/presentation/admin_support_section.h"
 #include "features/admin/presentation/admin_theme_section.h"
 #include "features/admin/presentation/admin_users_section.h"
-#include "features/admin/presentation/admin_widgets.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -24,8 +23,6 @@ namespace {
 // The moderation area's review queue, in a box of fixed height: it scrolls its own list.
 QWidget *createReviewQueueView(const AdminSectionContext &context)
 {
-    if (!context.services.questionReviewPanel)
-        return createAdminPreparingView();
     auto *box = new QWidget;
     box->setObjectName(u"reviewQueueBox"_s);
     box->setFixedHeight(760);
@@ -56,11 +53,8 @@ const QHash<AdminSection, AdminSectionFactory> &adminSectionFactories()
              return new AdminModeratorsSection(context.services, context.messages);
          }},
         {AdminSection::themes,
-         [](const AdminSectionContext &context) -> QWidget * {
-             const AdminPagesServices &services = context.services;
-             if (!services.visualSettings || !services.themeController || !services.preferences || !services.files)
-                 return createAdminPreparingView();
-             return new AdminThemeSection(services, context.messages);
+         [](const AdminSectionContext &context) {
+             return new AdminThemeSection(context.services, context.messages);
          }},
         {AdminSection::subjectCatalog,
          [](const AdminSectionContext &context) {
@@ -91,5 +85,6 @@ const QHash<AdminSection, AdminSectionFactory> &adminSectionFactories()
 QWidget *createAdminSectionView(AdminSection section, const AdminSectionContext &context)
 {
     const AdminSectionFactory factory = adminSectionFactories().value(section);
-    return factory ? factory(context) : createAdminPreparingView();
+    Q_ASSERT_X(factory, "createAdminSectionView", "every section has its view");
+    return factory(context);
 }

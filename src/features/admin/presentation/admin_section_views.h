@@ -21,8 +21,8 @@ struct AdminSectionContext {
 
 using AdminSectionFactory = std::function<QWidget *(const AdminSectionContext &context)>;
 
-// The view of each built section, made afresh whenever the section is chosen (it loads its own data). A section
-// without an entry shows the "being prepared" view: a new section adds its line here and nothing else changes.
+// The view of each section, made afresh whenever the section is chosen (it loads its own data). Every section has
+// its line here: a new section adds one and nothing else changes.
 const QHash<AdminSection, AdminSectionFactory> &adminSectionFactories();
 
 QWidget *createAdminSectionView(AdminSection section, const AdminSectionContext &context);

@@ -381,11 +381,11 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
     } catch (const AppThemeCatalogRefreshError &error) {
         savedKey = error.savedKey();
         outcome = Outcome::savedNotRefreshed;
-    } catch (const std::exception &error) {
+    } catch (const AppThemeInUseError &) {
+        outcome = Outcome::inUse;
+    } catch (const std::exception &) {
         if (!savedKey.isEmpty())
             outcome = Outcome::savedNotRefreshed; // saved; reading the catalog again failed
-        else if (QString::fromUtf8(error.what()).contains(u"currently used"_s))
-            outcome = Outcome::inUse;
     }
     if (!guard.alive())
         co_return;

@@ -320,10 +320,3 @@ void alignToReadingStart(QLabel *label)
 {
     label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
 }
-
-QWidget *createAdminPreparingView(QWidget *parent)
-{
-    QWidget *card = createAdminEmptyCard(AppIcon::timer, u"هذا القسم قيد الإعداد، وسيتوفر قريبًا."_s, parent);
-    card->setObjectName(u"adminPreparingView"_s);
-    return card;
-}

@@ -125,6 +125,3 @@ private:
 // Right-aligned, as every admin page reads: a text without Arabic letters (digits, an e-mail) would else stand at the
 // left.
 void alignToReadingStart(QLabel *label);
-
-// The body of a section whose screens come later.
-QWidget *createAdminPreparingView(QWidget *parent = nullptr);

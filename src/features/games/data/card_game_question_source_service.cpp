@@ -30,29 +30,12 @@ CardGameQuestionSourceService::~CardGameQuestionSourceService() = default;
 namespace {
 namespace run {
 
-QCoro::Task<QList<GameQuestionSource>> getAvailableSources(AppUserProfileRepository profiles,
-                                                           GameQuestionSourcesRepository sourcesRepository)
-{
-    const std::optional<ActiveUserSubject> activeSubject = co_await profiles.getActiveSubject();
-    QList<GameQuestionSource> sources = co_await sourcesRepository.getEnabledSources(activeSubject);
-    co_return sources;
-}
-
 QCoro::Task<CardGameQuestionSourceSnapshot> load(SupabaseQuestionsRepository questions,
                                                  AppUserProfileRepository profiles, GameQuestionSource source)
 {
-    CardGameQuestionSourceSnapshot snapshot;
-    snapshot.activeSubject = co_await profiles.getActiveSubject();
-    snapshot.source = source;
-    if (!source.isAvailableForContext(snapshot.activeSubject))
-        co_return snapshot;
-
-    const QList<Question> loaded = co_await GameSourceQuestions::read(questions, source, snapshot.activeSubject);
-    for (const Question &question : loaded) {
-        if (question.isActive)
-            snapshot.questions.append(question);
-    }
-    co_return snapshot;
+    GameSourceQuestions::Supply supply = co_await GameSourceQuestions::activeSupply(questions, profiles, source);
+    co_return CardGameQuestionSourceSnapshot{std::move(supply.activeSubject), std::move(source),
+                                             std::move(supply.questions)};
 }
 
 } // namespace run
@@ -60,7 +43,7 @@ QCoro::Task<CardGameQuestionSourceSnapshot> load(SupabaseQuestionsRepository que
 
 QCoro::Task<QList<GameQuestionSource>> CardGameQuestionSourceService::getAvailableSources()
 {
-    return run::getAvailableSources(m_parts->profiles, m_parts->sources);
+    return GameSourceQuestions::availableSources(m_parts->profiles, m_parts->sources);
 }
 
 QCoro::Task<CardGameQuestionSourceSnapshot> CardGameQuestionSourceService::load(GameQuestionSource source)

@@ -22,6 +22,30 @@ QuestionQuery subjectQuery(const QString &scope, const ActiveUserSubject &subjec
 
 namespace GameSourceQuestions {
 
+QCoro::Task<QList<GameQuestionSource>> availableSources(AppUserProfileRepository profiles,
+                                                        GameQuestionSourcesRepository sources)
+{
+    const std::optional<ActiveUserSubject> activeSubject = co_await profiles.getActiveSubject();
+    QList<GameQuestionSource> enabled = co_await sources.getEnabledSources(activeSubject);
+    co_return enabled;
+}
+
+QCoro::Task<Supply> activeSupply(SupabaseQuestionsRepository questions, AppUserProfileRepository profiles,
+                                 GameQuestionSource source)
+{
+    Supply supply;
+    supply.activeSubject = co_await profiles.getActiveSubject();
+    if (!source.isAvailableForContext(supply.activeSubject))
+        co_return supply;
+
+    const QList<Question> loaded = co_await read(questions, source, supply.activeSubject);
+    for (const Question &question : loaded) {
+        if (question.isActive)
+            supply.questions.append(question);
+    }
+    co_return supply;
+}
+
 QList<Question> joinedOwnAndFavorites(const QList<Question> &own, const QList<Question> &favorites)
 {
     QList<Question> joined;

@@ -38,29 +38,17 @@ HoneycombQuestionSourceService::~HoneycombQuestionSourceService() = default;
 namespace {
 namespace run {
 
-QCoro::Task<QList<GameQuestionSource>> getAvailableSources(AppUserProfileRepository profiles,
-                                                           GameQuestionSourcesRepository sourcesRepository)
-{
-    const std::optional<ActiveUserSubject> activeSubject = co_await profiles.getActiveSubject();
-    QList<GameQuestionSource> sources = co_await sourcesRepository.getEnabledSources(activeSubject);
-    co_return sources;
-}
-
 QCoro::Task<HoneycombQuestionSourceSnapshot> load(SupabaseQuestionsRepository questions,
                                                   AppUserProfileRepository profiles,
                                                   HoneycombQuestionUsageRepository usage, GameQuestionSource source)
 {
+    GameSourceQuestions::Supply supply = co_await GameSourceQuestions::activeSupply(questions, profiles, source);
     HoneycombQuestionSourceSnapshot snapshot;
-    snapshot.activeSubject = co_await profiles.getActiveSubject();
+    snapshot.activeSubject = std::move(supply.activeSubject);
     snapshot.source = source;
+    snapshot.questions = std::move(supply.questions);
     if (!source.isAvailableForContext(snapshot.activeSubject))
         co_return snapshot;
-
-    const QList<Question> loaded = co_await GameSourceQuestions::read(questions, source, snapshot.activeSubject);
-    for (const Question &question : loaded) {
-        if (question.isActive)
-            snapshot.questions.append(question);
-    }
 
     const HoneycombQuestionUsageState used = co_await usage.load(source.code);
     QSet<QString> cycle;
@@ -85,7 +73,7 @@ QCoro::Task<HoneycombQuestionSourceSnapshot> load(SupabaseQuestionsRepository qu
 
 QCoro::Task<QList<GameQuestionSource>> HoneycombQuestionSourceService::getAvailableSources()
 {
-    return run::getAvailableSources(m_parts->profiles, m_parts->sources);
+    return GameSourceQuestions::availableSources(m_parts->profiles, m_parts->sources);
 }
 
 QCoro::Task<HoneycombQuestionSourceSnapshot> HoneycombQuestionSourceService::load(GameQuestionSource source)

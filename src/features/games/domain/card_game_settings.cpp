@@ -10,15 +10,6 @@ namespace {
 
 using namespace GameSettingsReaders;
 
-const GameSettingsJson &member(const GameSettingsJson &map, const char *key)
-{
-    static const GameSettingsJson absent;
-    if (!map.is_object())
-        return absent;
-    const auto found = map.find(key);
-    return found != map.end() ? *found : absent;
-}
-
 // Compared as stored, neither trimmed nor case-folded; "teams" is the older name of the sequential mode.
 CardGamePlayMode playModeFromValue(const GameSettingsJson &value, CardGamePlayMode fallback)
 {
@@ -72,13 +63,7 @@ CardGameSettings CardGameSettings::fromMap(const GameSettingsJson &map)
 
 GameSettingsJson CardGameSettings::toMap() const
 {
-    GameSettingsJson units = GameSettingsJson::array();
-    for (const QString &unit : selectedUnits)
-        units.push_back(utf8(unit));
-
-    GameSettingsJson map = GameSettingsJson::object();
-    map["question_source"] = utf8(questionSource);
-    map["selected_units"] = std::move(units);
+    GameSettingsJson map = recordWithSource(questionSource, selectedUnits);
     map["play_mode"] = utf8(cardGamePlayModeName(playMode));
     map["answer_time_seconds"] = answerTimeSeconds;
     map["sequential_question_count"] = sequentialQuestionCount;
@@ -95,6 +80,5 @@ CardGameSettings CardGameSettings::fromJson(QByteArrayView json)
 
 QByteArray CardGameSettings::toJson() const
 {
-    const std::string text = toMap().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return QByteArray(text.data(), qsizetype(text.size()));
+    return storedText(toMap());
 }

@@ -1,6 +1,6 @@
 #include "features/games/domain/game_random.h"
 
-#include <chrono>
+#include "platform/async/clock.h"
 
 namespace {
 
@@ -20,8 +20,7 @@ SeededGameRandom::SeededGameRandom(quint64 seed)
 
 quint64 SeededGameRandom::clockSeed()
 {
-    using namespace std::chrono;
-    return quint64(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count());
+    return quint64(epochMicroseconds());
 }
 
 int SeededGameRandom::below(int bound)

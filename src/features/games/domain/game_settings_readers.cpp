@@ -1,5 +1,7 @@
 #include "features/games/domain/game_settings_readers.h"
 
+#include "platform/json/raw_json.h"
+
 #include <QSet>
 
 #include <nlohmann/json.hpp>
@@ -7,7 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <limits>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +36,15 @@ std::optional<GameSettingsJson> parseStoredObject(QByteArrayView json)
     }
 }
 
+const GameSettingsJson &member(const GameSettingsJson &map, const char *key)
+{
+    static const GameSettingsJson absent;
+    if (!map.is_object())
+        return absent;
+    const auto found = map.find(key);
+    return found != map.end() ? *found : absent;
+}
+
 std::optional<QString> valueText(const GameSettingsJson &value)
 {
     switch (value.type()) {
@@ -55,40 +66,6 @@ std::optional<QString> valueText(const GameSettingsJson &value)
     }
 }
 
-std::optional<qint64> wholeNumber(const GameSettingsJson &value)
-{
-    const std::optional<QString> text = valueText(value);
-    if (!text)
-        return std::nullopt;
-    const QString trimmed = text->trimmed();
-    qsizetype position = 0;
-    bool negative = false;
-    if (position < trimmed.size() && (trimmed[position] == u'+' || trimmed[position] == u'-')) {
-        negative = trimmed[position] == u'-';
-        ++position;
-    }
-    if (position == trimmed.size())
-        return std::nullopt;
-    // Accumulated as a negative number, whose range holds the lowest value too.
-    qint64 result = 0;
-    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
-    for (; position < trimmed.size(); ++position) {
-        const char16_t unit = trimmed[position].unicode();
-        if (unit < u'0' || unit > u'9')
-            return std::nullopt;
-        const int digit = unit - u'0';
-        if (result < (lowest + digit) / 10)
-            return std::nullopt;
-        result = result * 10 - digit;
-    }
-    if (!negative) {
-        if (result == lowest)
-            return std::nullopt;
-        result = -result;
-    }
-    return result;
-}
-
 bool boolFromValue(const GameSettingsJson &value, bool fallback)
 {
     if (value.is_boolean())
@@ -106,7 +83,7 @@ bool boolFromValue(const GameSettingsJson &value, bool fallback)
 
 int allowedInt(const GameSettingsJson &value, std::span<const int> allowed, int fallback)
 {
-    const std::optional<qint64> number = wholeNumber(value);
+    const std::optional<qint64> number = RawJson::wholeNumber(value);
     if (!number)
         return fallback;
     const auto found = std::find_if(allowed.begin(), allowed.end(),
@@ -142,6 +119,23 @@ QStringList textList(const GameSettingsJson &value)
         texts.append(text);
     }
     return texts;
+}
+
+GameSettingsJson recordWithSource(const QString &questionSource, const QStringList &selectedUnits)
+{
+    GameSettingsJson units = GameSettingsJson::array();
+    for (const QString &unit : selectedUnits)
+        units.push_back(unit.toStdString());
+    GameSettingsJson map = GameSettingsJson::object();
+    map["question_source"] = questionSource.toStdString();
+    map["selected_units"] = std::move(units);
+    return map;
+}
+
+QByteArray storedText(const GameSettingsJson &map)
+{
+    const std::string text = map.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return QByteArray(text.data(), qsizetype(text.size()));
 }
 
 } // namespace GameSettingsReaders

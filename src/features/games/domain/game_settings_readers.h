@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -23,19 +24,18 @@ namespace GameSettingsReaders {
 // recurses, and a crafted file must not exhaust the stack.
 std::optional<GameSettingsJson> parseStoredObject(QByteArrayView json);
 
+// The value under key in a record; a null value when it is missing or map is not a record.
+const GameSettingsJson &member(const GameSettingsJson &map, const char *key);
+
 // A value's text form: a text as it is, a number as written (90, -3, 90.0), a flag "true" or "false". Null, a
 // missing value, a list and a record have none.
 std::optional<QString> valueText(const GameSettingsJson &value);
-
-// The text form as a whole number: an optional sign, decimal digits, blanks around; nothing else (60.0 and 60.5
-// do not qualify), and nothing beyond 64 bits.
-std::optional<qint64> wholeNumber(const GameSettingsJson &value);
 
 // A flag as it is; otherwise "true" or "1" (trimmed, any letter case) is true and "false" or "0" is false;
 // anything else, 1.0 and a missing value included, gives the fallback.
 bool boolFromValue(const GameSettingsJson &value, bool fallback);
 
-// The whole number when it is one of the allowed values, otherwise the fallback.
+// The whole number (RawJson::wholeNumber) when it is one of the allowed values, otherwise the fallback.
 int allowedInt(const GameSettingsJson &value, std::span<const int> allowed, int fallback);
 
 // A question source code: the text trimmed; empty gives the fallback; the older names "questionBank",
@@ -45,5 +45,11 @@ QString sourceCodeFromValue(const GameSettingsJson &value, const QString &fallba
 // The text of each element of a list, trimmed, empty ones dropped, each text once at its first place. Anything
 // but a list gives an empty list.
 QStringList textList(const GameSettingsJson &value);
+
+// The start of every game's stored record: its question source code and its selected units, in that order.
+GameSettingsJson recordWithSource(const QString &questionSource, const QStringList &selectedUnits);
+
+// The record as stored: compact, its keys in their fixed order; text that is not UTF-8 replaced, never thrown on.
+QByteArray storedText(const GameSettingsJson &map);
 
 } // namespace GameSettingsReaders

@@ -1,6 +1,7 @@
 #include "features/games/domain/honeycomb_game_settings.h"
 
 #include "features/games/domain/honeycomb_alphabets.h"
+#include "platform/json/raw_json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,15 +13,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using namespace GameSettingsReaders;
-
-const GameSettingsJson &member(const GameSettingsJson &map, const char *key)
-{
-    static const GameSettingsJson absent;
-    if (!map.is_object())
-        return absent;
-    const auto found = map.find(key);
-    return found != map.end() ? *found : absent;
-}
 
 // Compared as stored: the names a question source uses ("arabic_letters") are not board type names here.
 HoneycombBoardType boardTypeFromValue(const GameSettingsJson &value)
@@ -41,7 +33,7 @@ HoneycombPlayMode playModeFromValue(const GameSettingsJson &value)
 
 int boundedInt(const GameSettingsJson &value, int fallback, int lowest, int highest)
 {
-    const std::optional<qint64> number = wholeNumber(value);
+    const std::optional<qint64> number = RawJson::wholeNumber(value);
     if (!number)
         return fallback;
     return int(std::clamp<qint64>(*number, lowest, highest));
@@ -103,13 +95,7 @@ HoneycombGameSettings HoneycombGameSettings::fromMap(const GameSettingsJson &map
 
 GameSettingsJson HoneycombGameSettings::toMap() const
 {
-    GameSettingsJson units = GameSettingsJson::array();
-    for (const QString &unit : selectedUnits)
-        units.push_back(utf8(unit));
-
-    GameSettingsJson map = GameSettingsJson::object();
-    map["question_source"] = utf8(questionSource);
-    map["selected_units"] = std::move(units);
+    GameSettingsJson map = recordWithSource(questionSource, selectedUnits);
     map["board_type"] = utf8(honeycombName(boardType));
     map["play_mode"] = utf8(honeycombName(playMode));
     map["time_seconds"] = timeSeconds;
@@ -128,6 +114,5 @@ HoneycombGameSettings HoneycombGameSettings::fromJson(QByteArrayView json)
 
 QByteArray HoneycombGameSettings::toJson() const
 {
-    const std::string text = toMap().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return QByteArray(text.data(), qsizetype(text.size()));
+    return storedText(toMap());
 }

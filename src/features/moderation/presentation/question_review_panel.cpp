@@ -22,7 +22,6 @@
 #include "theme/app_theme_tokens.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,26 +145,6 @@ protected:
 private:
     QColor m_fill;
     QColor m_outline;
-};
-
-// Drop-downs take the wheel only when focused, so that scrolling past them leaves the filters alone.
-class FocusedWheelFilter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Wheel) {
-            auto *widget = qobject_cast<QWidget *>(watched);
-            if (widget && !widget->hasFocus()) {
-                event->ignore();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
 };
 
 QColor statusColor(const QString &status, const AppThemeTokens &tokens)
@@ -428,19 +407,14 @@ QWidget *QuestionReviewPanel::buildToolbar()
     m_search->addAction(makeAppIcon(AppIcon::search, tokens.textMuted), QLineEdit::LeadingPosition);
     flow->addWidget(labelledField(u"بحث في البلاغات"_s, m_search, 280, toolbar));
 
-    auto *wheel = new FocusedWheelFilter(this);
     m_statusMenu = new QComboBox;
     m_statusMenu->setObjectName(u"statusFilter"_s);
-    m_statusMenu->setFocusPolicy(Qt::StrongFocus);
-    m_statusMenu->installEventFilter(wheel);
     for (const ReviewStatusFilterEntry &entry : reviewStatusFilterEntries())
         m_statusMenu->addItem(entry.text, entry.value);
     flow->addWidget(labelledField(u"حالة البلاغ"_s, m_statusMenu, 190, toolbar));
 
     m_subjectMenu = new QComboBox;
     m_subjectMenu->setObjectName(u"subjectFilter"_s);
-    m_subjectMenu->setFocusPolicy(Qt::StrongFocus);
-    m_subjectMenu->installEventFilter(wheel);
     m_subjectMenu->addItem(u"كل المواد"_s, reviewAllSubjects);
     flow->addWidget(labelledField(u"المادة"_s, m_subjectMenu, 220, toolbar));
 

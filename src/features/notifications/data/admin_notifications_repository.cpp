@@ -2,37 +2,13 @@
 
 #include "features/notifications/data/notification_rows.h"
 #include "platform/backend/backend_client.h"
+#include "platform/json/raw_json.h"
 #include "platform/json/rpc_result.h"
 
-#include <nlohmann/json.hpp>
-
-#include <cstdint>
 #include <limits>
 #include <optional>
-#include <string>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// An optional sign and digits, nothing else; out of range gives nothing.
-std::optional<int> wholeDecimal(const std::string &text)
-{
-    const std::size_t digitsFrom = !text.empty() && (text.front() == '+' || text.front() == '-') ? 1 : 0;
-    if (text.size() == digitsFrom)
-        return std::nullopt;
-    for (std::size_t i = digitsFrom; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const int value = QString::fromStdString(text).toInt(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
-} // namespace
 
 AdminNotificationsRepository::AdminNotificationsRepository(BackendClient &backend)
     : m_backend(backend)
@@ -103,18 +79,8 @@ QCoro::Task<> AdminNotificationsRepository::markAllRead()
 
 int AdminNotificationsRepository::unreadCountFromJson(const QByteArray &json)
 {
-    // Qt's reader would turn 3.0 into 3; the raw text keeps them apart.
-    const nlohmann::json result = nlohmann::json::parse(json.constData(), json.constData() + json.size(), nullptr,
-                                                        false);
-    if (result.is_number_unsigned()) {
-        const auto value = result.get<std::uint64_t>();
-        return value <= std::uint64_t(std::numeric_limits<int>::max()) ? int(value) : 0;
-    }
-    if (result.is_number_integer()) {
-        const auto value = result.get<std::int64_t>();
-        return value >= std::numeric_limits<int>::min() ? int(value) : 0;
-    }
-    if (result.is_string())
-        return wholeDecimal(result.get<std::string>()).value_or(0);
-    return 0;
+    const std::optional<qint64> count = RawJson::wholeNumberFromJson(json, RawJson::Blanks::Refused);
+    if (!count || *count < std::numeric_limits<int>::min() || *count > std::numeric_limits<int>::max())
+        return 0;
+    return int(*count);
 }

@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -34,22 +33,6 @@ namespace {
 const QColor pageBackground(0xEF, 0xF4, 0xF1);
 const QColor ink(0x1F, 0x2A, 0x25);
 const QColor softInk(0x55, 0x65, 0x5D);
-
-// A drop-down that takes the wheel only when focused, so that scrolling the page does not change the letter.
-class LetterBox : public QComboBox
-{
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void wheelEvent(QWheelEvent *event) override
-    {
-        if (hasFocus())
-            QComboBox::wheelEvent(event);
-        else
-            event->ignore();
-    }
-};
 
 } // namespace
 
@@ -98,9 +81,8 @@ AddLetterQuestionCardPage::AddLetterQuestionCardPage(QuestionCardsController &co
 
     auto *letterLabel = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), softInk, panelBody);
     letterLabel->setText(u"حرف البطاقة"_s);
-    m_letterBox = new LetterBox(panelBody);
+    m_letterBox = new QComboBox(panelBody);
     m_letterBox->setObjectName(u"letterBox"_s);
-    m_letterBox->setFocusPolicy(Qt::StrongFocus);
     m_letterBox->setMinimumHeight(44);
     for (const QString &letter : QuestionCardRules::cardLetterChoices())
         m_letterBox->addItem(u"حرف "_s + letter, letter);

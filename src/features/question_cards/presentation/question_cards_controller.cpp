@@ -4,13 +4,13 @@
 #include "features/question_cards/domain/question_card_rules.h"
 #include "features/question_cards/presentation/question_cards_error.h"
 #include "features/questions/data/supabase_questions_repository.h"
+#include "platform/async/clock.h"
 #include "platform/async/flow_guard.h"
 #include "platform/errors/failure_text.h"
 
 #include <QSet>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <random>
@@ -84,13 +84,6 @@ QCoro::Task<CreationSource> collectMyQuestions(BackendClient &backend, QStringLi
         }
     }
     co_return source;
-}
-
-// The run's stamp: microseconds since the epoch, which QDateTime cannot hold.
-qint64 nowMicroseconds()
-{
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 QuestionCard newCard(const CreationSource &source, qint64 stamp)
@@ -223,7 +216,7 @@ QCoro::Task<int> QuestionCardsController::createNumberCardsFromMyQuestions(bool 
     if (source.questions.isEmpty())
         throw QuestionCardsError(u"لا توجد أسئلة في الوحدات المختارة"_s);
 
-    const qint64 stamp = nowMicroseconds();
+    const qint64 stamp = epochMicroseconds();
     QList<Question> ordered = source.questions;
     if (shuffle) {
         std::mt19937_64 generator(static_cast<std::uint64_t>(stamp));
@@ -268,7 +261,7 @@ QCoro::Task<> QuestionCardsController::createLetterCardFromMyQuestions(QString l
     if (matching.isEmpty())
         throw QuestionCardsError(u"لا توجد أسئلة تبدأ إجاباتها بحرف "_s + letter + u" في الوحدات المختارة"_s);
 
-    const qint64 stamp = nowMicroseconds();
+    const qint64 stamp = epochMicroseconds();
     const QString stampText = QString::number(stamp);
     QuestionCard card = newCard(source, stamp);
     card.id = u"card_"_s + stampText;

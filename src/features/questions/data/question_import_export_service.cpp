@@ -7,6 +7,7 @@
 #include "features/questions/domain/question_identity.h"
 #include "features/questions/domain/question_workbook_row_reader.h"
 #include "platform/async/abandoned_error.h"
+#include "platform/async/clock.h"
 #include "platform/errors/app_error.h"
 #include "platform/xlsx/xlsx_reader.h"
 
@@ -16,7 +17,6 @@
 #include <QSaveFile>
 #include <QSet>
 
-#include <chrono>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -38,12 +38,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     }
     if (!file.commit())
         throw AppError(u"تعذر حفظ ملف Excel: "_s + file.errorString());
-}
-
-qint64 epochMicroseconds()
-{
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 // Enough rows per request that a workbook goes in a few round trips, few enough that one request stays small.
@@ -146,7 +140,7 @@ QStringList rowCells(const XlsxRow &row)
 QuestionImportExportService::QuestionImportExportService(BackendClient &backend, AppFolders folders, Clock clock)
     : m_backend(backend)
     , m_folders(std::move(folders))
-    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+    , m_clock(clock ? std::move(clock) : systemClock())
 {
 }
 

@@ -1,23 +1,17 @@
 #include "features/questions/presentation/add_question_controller.h"
 
+#include "platform/async/clock.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/repeatable_write.h"
 
 #include <QStringList>
 
-#include <chrono>
 #include <exception>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-qint64 epochMicroseconds()
-{
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 QString newQuestionId()
 {

@@ -326,7 +326,7 @@ QCoro::Task<> SettingsScreenState::createBackupNow()
     try {
         const UserBackupResult written = co_await service->createBackup(record);
         record.lastBackupPath = written.file;
-        record.lastBackupAt = QDateTime::currentDateTime();
+        record.lastBackupAt = written.takenAt;
         co_await store->saveForUser(*user, record);
         result = written;
     } catch (const std::exception &error) {

@@ -1,12 +1,12 @@
 #include "features/updates/domain/update_manifest.h"
 
 #include "features/updates/domain/update_exception.h"
+#include "platform/json/raw_json.h"
 
 #include <QStringDecoder>
 
 #include <nlohmann/json.hpp>
 
-#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -34,17 +34,7 @@ QString textForm(const Json *value)
 
 std::optional<qint64> wholeNumber(const Json *value)
 {
-    if (value && value->is_number_unsigned()) {
-        const auto number = value->get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return static_cast<qint64>(number);
-    }
-    if (value && value->is_number_integer())
-        return static_cast<qint64>(value->get<std::int64_t>());
-    if (value && value->is_number_float())
-        return std::nullopt;
-    return UpdateManifestRules::wholeNumberFromText(textForm(value));
+    return value ? RawJson::wholeNumber(*value) : std::nullopt;
 }
 
 [[noreturn]] void reject(const char *reason)
@@ -96,33 +86,6 @@ bool isValidVersion(QStringView version)
             return false;
     }
     return true;
-}
-
-std::optional<qint64> wholeNumberFromText(QStringView text)
-{
-    text = text.trimmed();
-    bool negative = false;
-    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
-        negative = text.front() == u'-';
-        text = text.mid(1);
-    }
-    if (text.isEmpty())
-        return std::nullopt;
-    // Digits only: QString's own conversion would take "0x10" or " 1" after the sign.
-    quint64 magnitude = 0;
-    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
-                                   : quint64(std::numeric_limits<qint64>::max());
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const quint64 digit = c.unicode() - u'0';
-        if (magnitude > (limit - digit) / 10)
-            return std::nullopt;
-        magnitude = magnitude * 10 + digit;
-    }
-    if (negative)
-        return magnitude == limit ? std::numeric_limits<qint64>::min() : -static_cast<qint64>(magnitude);
-    return static_cast<qint64>(magnitude);
 }
 
 } // namespace UpdateManifestRules

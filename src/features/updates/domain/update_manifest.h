@@ -32,8 +32,4 @@ namespace UpdateManifestRules {
 // What a version may look like: it reaches a command line and the name of a backup folder, so letters, digits and
 // ". + _ -" only, at most 64 characters, not starting with a sign or a dot.
 bool isValidVersion(QStringView version);
-
-// A whole number as the manifest gives it: an integer JSON number, or text that reads as a decimal integer. 62.0,
-// true and numbers beyond 64 bits are unreadable (nothing).
-std::optional<qint64> wholeNumberFromText(QStringView text);
 } // namespace UpdateManifestRules

@@ -2,7 +2,6 @@
 
 #include "features/games/presentation/setup/card_game_settings_page.h"
 #include "features/games/presentation/setup/game_entry_cards.h"
-#include "features/games/presentation/setup/game_preparing_page.h"
 #include "features/games/presentation/setup/honeycomb_game_settings_page.h"
 #include "features/games/presentation/setup/responsive_card_layout.h"
 #include "platform/async/detach.h"
@@ -28,13 +27,8 @@ GamesPage::GamesPage(GamePagesServices services, HoneycombRoundPortalFactory por
     , m_portalFactory(std::move(portalFactory))
     , m_cardLayout(new ResponsiveCardLayout(sideBySideWidth, 2, cardSpacing))
 {
+    Q_ASSERT_X(m_portalFactory, "GamesPage", "a match opens through the round portal");
     setLayoutDirection(Qt::RightToLeft);
-    if (!m_portalFactory) {
-        // Until start-up hands over the round portal, a match opens on a page saying it is being prepared.
-        m_portalFactory = [](HoneycombRoundInputs) -> QWidget * {
-            return new GamePreparingPage(u"خلية التحدي"_s, AppIcon::hexagonGrid);
-        };
-    }
 
     auto *cards = new QWidget;
     cards->setObjectName(u"gameCards"_s);

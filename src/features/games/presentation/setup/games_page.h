@@ -15,10 +15,8 @@ class GamesPage : public AppPageShell
 public:
     static constexpr int sideBySideWidth = 820;
 
-    // portalFactory: handed on to the honeycomb setup, which opens each match through it; without one a match opens
-    // on a page saying that the game is being prepared.
-    explicit GamesPage(GamePagesServices services, HoneycombRoundPortalFactory portalFactory = {},
-                       QWidget *parent = nullptr);
+    // portalFactory (required): handed on to the honeycomb setup, which opens each match through it.
+    GamesPage(GamePagesServices services, HoneycombRoundPortalFactory portalFactory, QWidget *parent = nullptr);
 
     ResponsiveCardLayout *cardLayout() const { return m_cardLayout; }
 

@@ -29,6 +29,7 @@ HoneycombGameSettingsPage::HoneycombGameSettingsPage(GamePagesServices services,
     , m_scroll(new AppScrollArea)
     , m_view(nullptr)
 {
+    Q_ASSERT_X(m_portalFactory, "HoneycombGameSettingsPage", "a match opens through the round portal");
     setLayoutDirection(Qt::RightToLeft);
     setObjectName(u"honeycombGameSettingsPage"_s);
 
@@ -118,7 +119,7 @@ QCoro::Task<> HoneycombGameSettingsPage::startGame()
 
     const GameQuestionSource source = m_controller->snapshot()->source;
     Navigator *navigator = Navigator::of(this);
-    QWidget *portal = navigator && m_portalFactory ? m_portalFactory(std::move(*inputs)) : nullptr;
+    QWidget *portal = navigator ? m_portalFactory(std::move(*inputs)) : nullptr;
     if (!portal)
         co_return;
 

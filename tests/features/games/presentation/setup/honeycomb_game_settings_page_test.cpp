@@ -661,7 +661,8 @@ void HoneycombGameSettingsPageTest::closingThePageWhileItLoadsIsHarmless()
 {
     chooseActiveSubject();
     seedQuestions(u"bank"_s, 2);
-    auto *closing = new HoneycombGameSettingsPage(gamePagesServices(m_app->services()), {});
+    auto *closing = new HoneycombGameSettingsPage(gamePagesServices(m_app->services()),
+                                                  [](HoneycombRoundInputs) -> QWidget * { return nullptr; });
     m_pageTasks.push_back(m_navigator->push(closing));
     QVERIFY(closing->isLoading());
     m_navigator->pop();
