@@ -249,9 +249,12 @@ void AdminConfigRulesTest::pagesAndLabels()
     QCOMPARE(AdminAuditLogEntry().actorLabel(), u"مدير"_s);
     AdminAuditLogEntry entry;
     entry.actorEmail = u"a@b.c"_s;
-    QCOMPARE(entry.actorLabel(), u"a@b.c"_s);
+    QCOMPARE(entry.actorLabel(), u"\u200F\u2066a@b.c\u2069"_s);
     entry.actorName = u"منى"_s;
-    QCOMPARE(entry.actorLabel(), u"منى • \u2066a@b.c\u2069"_s);
+    // One order for every name: the name at the right, the e-mail at the left, whatever script the name is in.
+    QCOMPARE(entry.actorLabel(), u"\u200F\u2068منى\u2069 • \u2066a@b.c\u2069"_s);
+    entry.actorName = u"Mona Ali"_s;
+    QCOMPARE(entry.actorLabel(), u"\u200F\u2068Mona Ali\u2069 • \u2066a@b.c\u2069"_s);
     QCOMPARE(AdminAuditLog::formatShortDate(QDate(2026, 3, 5)), u"05-03-2026"_s);
     QCOMPARE(AdminAuditLog::formatDateTime(std::nullopt), u"—"_s);
 
@@ -259,7 +262,7 @@ void AdminConfigRulesTest::pagesAndLabels()
     settings.updatedBy = u"id-1"_s;
     QCOMPARE(settings.updatedByLabel(), u"id-1"_s);
     settings.updatedByName = u"منى"_s;
-    QCOMPARE(settings.updatedByLabel(), u"منى"_s);
+    QCOMPARE(settings.updatedByLabel(), u"\u200F\u2068منى\u2069"_s);
     QCOMPARE(AdminProgramSettingsRules::dateText(std::nullopt), u"لم تُعدّل بعد"_s);
     QCOMPARE(AdminProgramSettingsRules::dateText(QDateTime(QDate(2026, 3, 5), QTime(14, 7))), u"05-03-2026  14:07"_s);
 }
@@ -348,11 +351,11 @@ void AdminConfigRulesTest::supportLines()
 {
     AdminSupportTicket ticket;
     ticket.requesterEmail = u"t@school.example"_s;
-    QCOMPARE(AdminSupport::cardRequesterLine(ticket), u"t@school.example"_s);
-    QCOMPARE(AdminSupport::dialogRequesterLine(ticket), u"مستخدم • \u2066t@school.example\u2069"_s);
+    QCOMPARE(AdminSupport::cardRequesterLine(ticket), u"\u200F\u2066t@school.example\u2069"_s);
+    QCOMPARE(AdminSupport::dialogRequesterLine(ticket), u"\u200F\u2068مستخدم\u2069 • \u2066t@school.example\u2069"_s);
     ticket.requesterName = u"منى"_s;
     ticket.requesterEmail.clear();
-    QCOMPARE(AdminSupport::cardRequesterLine(ticket), u"منى • \u2066\u2069"_s);
+    QCOMPARE(AdminSupport::cardRequesterLine(ticket), u"\u200F\u2068منى\u2069 • "_s);
     QCOMPARE(AdminSupport::statusLabel(u"lost"_s), u"مفتوحة"_s);
     QCOMPARE(AdminSupport::priorityLabel(u"lost"_s), u"عادية"_s);
     QCOMPARE(AdminSupport::authorLabel({u"inbound"_s, u"admin"_s, u"x@y.z"_s, {}}), u"الدعم الفني"_s);
