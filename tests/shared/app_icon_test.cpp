@@ -51,7 +51,7 @@ void AppIconTest::theNamedGlyphsAreDrawnAndDistinct()
     const QList<AppIcon> named{AppIcon::mail,        AppIcon::send,         AppIcon::addComment, AppIcon::ticket,
                                AppIcon::chatUnread,  AppIcon::supportAgent, AppIcon::factCheck,  AppIcon::help,
                                AppIcon::checklist,   AppIcon::print,        AppIcon::inbox,      AppIcon::pagePortrait,
-                               AppIcon::pageColumns, AppIcon::pageGrid,     AppIcon::cloudOff};
+                               AppIcon::pageColumns, AppIcon::pageGrid};
     QList<QImage> images;
     for (const AppIcon icon : named) {
         const QImage image = drawn(icon, filled);

@@ -12,10 +12,12 @@
 #include "theme/app_theme_tokens.h"
 
 #include <QAbstractButton>
-#include <QHBoxLayout>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -245,6 +247,44 @@ QWidget *createAdminProgressCard(QWidget *parent)
     return card;
 }
 
+namespace {
+
+// A cloud struck through: the load did not reach the backend. Drawn here, the one place that shows it.
+class CloudOffGlyph : public QWidget
+{
+public:
+    CloudOffGlyph(int size, QColor ink, QWidget *parent)
+        : QWidget(parent)
+        , m_ink(ink)
+    {
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal unit = width() / 24.0;
+        painter.scale(unit, unit);
+        painter.setPen(QPen(m_ink, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        QPainterPath cloud;
+        cloud.moveTo(7, 19);
+        cloud.arcTo(QRectF(2.5, 11, 8, 8), 270, -180);
+        cloud.arcTo(QRectF(6.5, 5, 10, 10), 160, -150);
+        cloud.arcTo(QRectF(14, 10, 7.5, 9), 90, -180);
+        cloud.closeSubpath();
+        painter.drawPath(cloud);
+        painter.drawLine(QPointF(4, 4), QPointF(20, 20));
+    }
+
+private:
+    QColor m_ink;
+};
+
+} // namespace
+
 QWidget *createAdminErrorCard(const QString &text, std::function<void()> retry, QWidget *parent, AdminErrorLook look)
 {
     auto *body = new QWidget;
@@ -267,8 +307,8 @@ QWidget *createAdminErrorCard(const QString &text, std::function<void()> retry, 
     layout->setContentsMargins(0, plain ? 0 : 16, 0, plain ? 0 : 16);
     layout->setSpacing(12);
     if (!plain) {
-        auto *icon = look == AdminErrorLook::offline
-            ? new AdminIconTile(AppIcon::cloudOff, 40, Qt::transparent, tokens.warning, body)
+        QWidget *icon = look == AdminErrorLook::offline
+            ? static_cast<QWidget *>(new CloudOffGlyph(40, tokens.warning, body))
             : new AdminIconTile(AppIcon::error, 40, Qt::transparent, tokens.danger, body);
         icon->setObjectName(u"errorIcon"_s);
         layout->addWidget(icon, 0, Qt::AlignHCenter);

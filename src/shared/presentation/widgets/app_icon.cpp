@@ -746,18 +746,6 @@ void drawGlyph(GlyphPainter &glyph, AppIcon icon)
         glyph.detail(roundedRect(7, 12.5, 4.3, 7, 0.8));
         glyph.detail(roundedRect(12.7, 12.5, 4.3, 7, 0.8));
         return;
-    case AppIcon::cloudOff: {
-        // A cloud of three arcs on a flat base, struck through: no connection.
-        QPainterPath cloud;
-        cloud.moveTo(7, 19);
-        cloud.arcTo(QRectF(2, 10, 9, 9), 270, -180);
-        cloud.arcTo(QRectF(6, 4.5, 11, 11), 160, -150);
-        cloud.arcTo(QRectF(14, 9, 8, 10), 90, -180);
-        cloud.closeSubpath();
-        glyph.body(cloud);
-        glyph.detail(polyline({{3.5, 3.5}, {20.5, 20.5}}), 2);
-        return;
-    }
     default:
         return; // the game's line glyphs, drawn by paintLineGlyph()
     }
