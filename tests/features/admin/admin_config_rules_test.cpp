@@ -79,14 +79,14 @@ void AdminConfigRulesTest::changedFieldsListsWhatDiffers_data()
         << details(before12, after12) << first10 << QStringList();
 
     QTest::newRow("only after: from none") << details({}, QJsonObject{{u"term_name"_s, u"الأول"_s}})
-                                           << QStringList{u"اسم الفصل"_s} << QStringList{u"من: —   |   إلى: الأول"_s};
+                                           << QStringList{u"اسم الفصل"_s} << QStringList{u"من: \u2068—\u2069   |   إلى: \u2068الأول\u2069"_s};
     QTest::newRow("equal columns are not listed")
         << details(QJsonObject{{u"status"_s, u"active"_s}, {u"name_ar"_s, u"أ"_s}},
                    QJsonObject{{u"status"_s, u"suspended"_s}, {u"name_ar"_s, u"أ"_s}})
-        << QStringList{u"حالة الحساب"_s} << QStringList{u"من: active   |   إلى: suspended"_s};
+        << QStringList{u"حالة الحساب"_s} << QStringList{u"من: \u2068active\u2069   |   إلى: \u2068suspended\u2069"_s};
     QTest::newRow("flags read yes and no")
         << details(QJsonObject{{u"is_enabled"_s, true}}, QJsonObject{{u"is_enabled"_s, false}})
-        << QStringList{u"التفعيل"_s} << QStringList{u"من: نعم   |   إلى: لا"_s};
+        << QStringList{u"التفعيل"_s} << QStringList{u"من: \u2068نعم\u2069   |   إلى: \u2068لا\u2069"_s};
     QTest::newRow("the six never-listed columns") << details(QJsonObject{{u"id"_s, 1},
                                                                          {u"created_at"_s, 1},
                                                                          {u"created_by"_s, 1},
@@ -100,7 +100,7 @@ void AdminConfigRulesTest::changedFieldsListsWhatDiffers_data()
                                                   << QStringList() << QStringList();
     QTest::newRow("before that is not a record counts as empty")
         << QJsonObject{{u"before"_s, u"x"_s}, {u"after"_s, QJsonObject{{u"odd_column"_s, 1}}}}
-        << QStringList{u"odd_column"_s} << QStringList{u"من: —   |   إلى: 1"_s};
+        << QStringList{u"odd_column"_s} << QStringList{u"من: \u2068—\u2069   |   إلى: \u20681\u2069"_s};
     QTest::newRow("no details") << QJsonObject() << QStringList() << QStringList();
 }
 
