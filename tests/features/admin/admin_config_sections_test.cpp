@@ -378,7 +378,8 @@ void AdminConfigSectionsTest::theDeskSaysWhenItsListOrATicketFails()
         return int(QDialog::Rejected);
     });
     awaitTask(section->openTicket(section->controller().tickets().first()));
-    QCOMPARE(shown(*host.messages).last(), u"تعذر تحديث التذكرة."_s);
+    // The list read after the dialog closes is refused too, so its message may follow.
+    QVERIFY(shown(*host.messages).contains(u"تعذر تحديث التذكرة."_s));
     QCOMPARE(replyKept, u"جرّب إعادة التشغيل"_s);
 }
 
