@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStyleOption>
+#include <QStyleOptionSlider>
 #include <QTextBrowser>
 #include <QTextEdit>
 
@@ -85,6 +86,70 @@ QRect indicatorColumn(const QRect &field)
     const int left = field.right() + 1 - indicatorGap - indicatorWidth;
     return QRect(QPoint(left, field.top() + fieldMargin),
                  QPoint(left + indicatorWidth - 1, field.bottom() - fieldMargin));
+}
+
+constexpr int pushButtonInkRoom = 6;
+// Scroll bars: a thin rounded thumb on a faint track, without arrow buttons.
+constexpr int scrollBarExtent = 10;
+constexpr int scrollBarThumbMinimum = 28;
+
+// In left-to-right terms; the caller mirrors it for right-to-left bars.
+QRect scrollBarPart(const QStyleOptionSlider &bar, QStyle::SubControl part)
+{
+    const QRect track = bar.rect;
+    const bool horizontal = bar.orientation == Qt::Horizontal;
+    const int length = horizontal ? track.width() : track.height();
+    const qint64 range = qint64(bar.maximum) - bar.minimum;
+    int thumbLength = length;
+    if (range > 0)
+        thumbLength = int(std::clamp<qint64>(qint64(length) * bar.pageStep / (range + bar.pageStep),
+                                             std::min(scrollBarThumbMinimum, length), length));
+    const int start = QStyle::sliderPositionFromValue(bar.minimum, bar.maximum, bar.sliderPosition,
+                                                      length - thumbLength, bar.upsideDown);
+    const auto along = [&](int from, int size) {
+        return horizontal ? QRect(track.left() + from, track.top(), size, track.height())
+                          : QRect(track.left(), track.top() + from, track.width(), size);
+    };
+    switch (part) {
+    case QStyle::SC_ScrollBarGroove:
+        return track;
+    case QStyle::SC_ScrollBarSlider:
+        return along(start, thumbLength);
+    case QStyle::SC_ScrollBarSubPage:
+        return along(0, start);
+    case QStyle::SC_ScrollBarAddPage:
+        return along(start + thumbLength, length - start - thumbLength);
+    default:
+        return {};
+    }
+}
+
+void paintScrollBar(QPainter &painter, const QStyleOptionSlider &bar, const QRect &thumb)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(bar.palette);
+    const bool horizontal = bar.orientation == Qt::Horizontal;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QColor track = tokens.border;
+    track.setAlphaF(0.35f);
+    const QRectF groove = QRectF(bar.rect).adjusted(horizontal ? 2 : 3, horizontal ? 3 : 2, horizontal ? -2 : -3,
+                                                    horizontal ? -3 : -2);
+    const qreal grooveRadius = std::min(groove.width(), groove.height()) / 2;
+    painter.setBrush(track);
+    painter.drawRoundedRect(groove, grooveRadius, grooveRadius);
+    if (bar.maximum > bar.minimum && thumb.isValid()) {
+        const bool active = bar.state.testFlag(QStyle::State_Sunken)
+            || (bar.state.testFlag(QStyle::State_MouseOver) && bar.activeSubControls == QStyle::SC_ScrollBarSlider);
+        QColor fill = tokens.textMuted;
+        fill.setAlphaF(active ? 0.75f : 0.45f);
+        const QRectF shown = QRectF(thumb).adjusted(horizontal ? 1 : 2, horizontal ? 2 : 1, horizontal ? -1 : -2,
+                                                    horizontal ? -2 : -1);
+        const qreal radius = std::min(shown.width(), shown.height()) / 2;
+        painter.setBrush(fill);
+        painter.drawRoundedRect(shown, radius, radius);
+    }
+    painter.restore();
 }
 
 } // namespace
@@ -167,6 +232,11 @@ void AppThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptio
             }
             return;
         }
+    } else if (control == CC_ScrollBar) {
+        if (const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option)) {
+            paintScrollBar(*painter, *bar, proxy()->subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget));
+            return;
+        }
     } else if (control == CC_ComboBox) {
         if (const auto *comboBox = qstyleoption_cast<const QStyleOptionComboBox *>(option);
             comboBox && comboBox->frame) {
@@ -198,8 +268,8 @@ void AppThemeStyle::drawStepIndicator(const QStyleOptionSpinBox &spinBox, SubCon
     proxy()->drawPrimitive(element, &indicator, painter, widget);
 }
 
-QRect AppThemeStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
-                                    SubControl subControl, const QWidget *widget) const
+QRect AppThemeStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl subControl,
+                                    const QWidget *widget) const
 {
     if (control == CC_SpinBox) {
         if (const auto *spinBox = qstyleoption_cast<const QStyleOptionSpinBox *>(option); spinBox && spinBox->frame) {
@@ -229,6 +299,9 @@ QRect AppThemeStyle::subControlRect(ComplexControl control, const QStyleOptionCo
             }
             return visualRect(spinBox->direction, field, area);
         }
+    } else if (control == CC_ScrollBar) {
+        if (const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option))
+            return visualRect(bar->direction, bar->rect, scrollBarPart(*bar, subControl));
     } else if (control == CC_ComboBox) {
         if (const auto *comboBox = qstyleoption_cast<const QStyleOptionComboBox *>(option);
             comboBox && comboBox->frame) {
@@ -274,10 +347,16 @@ QSize AppThemeStyle::sizeFromContents(ContentsType type, const QStyleOption *opt
         }
         break;
     case CT_ComboBox:
-        if (const auto *comboBox = qstyleoption_cast<const QStyleOptionComboBox *>(option);
-            comboBox && comboBox->frame)
+        if (const auto *comboBox = qstyleoption_cast<const QStyleOptionComboBox *>(option); comboBox && comboBox->frame)
             return fieldSize(contentsSize, contentInset + indicatorWidth + indicatorGap);
         break;
+    case CT_PushButton: {
+        // Qt's own dialogs (files, printing): an Arabic label's last letter reaches past its advance at the left, and
+        // Fusion leaves it no room; the button is made that much wider on each side.
+        QSize size = QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
+        size.rwidth() += 2 * pushButtonInkRoom;
+        return size;
+    }
     default:
         break;
     }
@@ -288,6 +367,10 @@ int AppThemeStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, c
 {
     if (metric == PM_DefaultFrameWidth && isTextField(widget))
         return textFieldFrameWidth;
+    if (metric == PM_ScrollBarExtent)
+        return scrollBarExtent;
+    if (metric == PM_ScrollBarSliderMin)
+        return scrollBarThumbMinimum;
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 

@@ -18,6 +18,8 @@ class QtTranslationsTest : public QObject
 
 private Q_SLOTS:
     void textFieldMenusAreArabicWhileTheLocaleStaysAsSet();
+    void mnemonicsAreDropped_data();
+    void mnemonicsAreDropped();
 };
 
 void QtTranslationsTest::textFieldMenusAreArabicWhileTheLocaleStaysAsSet()
@@ -34,6 +36,7 @@ void QtTranslationsTest::textFieldMenusAreArabicWhileTheLocaleStaysAsSet()
             texts.append(action->text());
     QVERIFY(!texts.isEmpty());
     for (const QString &text : texts) {
+        QVERIFY2(!text.contains(u'&'), qPrintable(text)); // an underlined letter would break the joining
         const bool hasArabic = std::any_of(text.cbegin(), text.cend(),
                                            [](QChar c) { return c.script() == QChar::Script_Arabic; });
         QVERIFY2(hasArabic, qPrintable(text));
@@ -44,6 +47,25 @@ void QtTranslationsTest::textFieldMenusAreArabicWhileTheLocaleStaysAsSet()
         QCoreApplication::removeTranslator(translator);
         delete translator;
     }
+}
+
+void QtTranslationsTest::mnemonicsAreDropped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("leading") << u"&نسخ"_s << u"نسخ"_s;
+    QTest::newRow("inside, with a shortcut") << u"ت&راجع\tCtrl+Z"_s << u"تراجع\tCtrl+Z"_s;
+    QTest::newRow("bracketed latin letter") << u"نسخ (&C)"_s << u"نسخ"_s;
+    QTest::newRow("written ampersand") << u"حفظ && إغلاق"_s << u"حفظ && إغلاق"_s;
+    QTest::newRow("lone ampersand before a space") << u"أ & ب"_s << u"أ & ب"_s;
+    QTest::newRow("none") << u"لصق"_s << u"لصق"_s;
+}
+
+void QtTranslationsTest::mnemonicsAreDropped()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(withoutMnemonics(text), shown);
 }
 
 QTEST_MAIN(QtTranslationsTest)

@@ -4,9 +4,9 @@
 #include <QLabel>
 
 QCoro::Task<bool> FakeDialogPresenter::confirm(QWidget *, QString title, QString message, QString yesText,
-                                               QString noText)
+                                               QString noText, AppButtonTone yesTone)
 {
-    m_questions.append(Question{title, message, yesText, noText});
+    m_questions.append(Question{title, message, yesText, noText, yesTone});
     const bool answer = m_confirmAnswers.isEmpty() ? false : m_confirmAnswers.takeFirst();
     co_return answer;
 }

@@ -20,6 +20,7 @@ public:
         QString message;
         QString yesText;
         QString noText;
+        AppButtonTone yesTone = AppButtonTone::accent;
     };
 
     // What an opened dialog showed: its title and the texts of its labels, in the order they were made.
@@ -39,8 +40,8 @@ public:
     int openedDialogs() const { return m_openedDialogs; }
     const QList<OpenedDialog> &opened() const { return m_opened; }
 
-    QCoro::Task<bool> confirm(QWidget *parent, QString title, QString message, QString yesText,
-                              QString noText) override;
+    QCoro::Task<bool> confirm(QWidget *parent, QString title, QString message, QString yesText, QString noText,
+                              AppButtonTone yesTone = AppButtonTone::accent) override;
     // The dialog is not shown; it gets the queued result (QDialog::Rejected when none is queued).
     QCoro::Task<int> open(QDialog *dialog) override;
 

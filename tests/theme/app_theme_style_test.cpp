@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyleOption>
 #include <QTest>
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void theFocusedOutlineFollowsAPaletteChange();
     void indicatorsSitAtTheEndOfTheFieldInEitherDirection_data();
     void indicatorsSitAtTheEndOfTheFieldInEitherDirection();
+    void aScrollBarIsAThinThumbWithoutArrows_data();
+    void aScrollBarIsAThinThumbWithoutArrows();
 };
 
 void AppThemeStyleTest::initTestCase()
@@ -118,8 +121,8 @@ void AppThemeStyleTest::isInstalledOnceOverFusionWithArialForAllText()
 void AppThemeStyleTest::aFieldIsFilledAndOutlinedAndTakesThePrimaryWhenFocused_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const QString &kind : {u"line edit"_s, u"plain text edit"_s, u"text edit"_s, u"spin box"_s,
-                                u"editable combo box"_s, u"combo box"_s})
+    for (const QString &kind :
+         {u"line edit"_s, u"plain text edit"_s, u"text edit"_s, u"spin box"_s, u"editable combo box"_s, u"combo box"_s})
         QTest::newRow(kind.toUtf8().constData()) << kind;
 }
 
@@ -228,6 +231,50 @@ void AppThemeStyleTest::indicatorsSitAtTheEndOfTheFieldInEitherDirection()
         QVERIFY(arrow.right() < text.left());
     else
         QVERIFY(arrow.left() > text.right());
+}
+
+void AppThemeStyleTest::aScrollBarIsAThinThumbWithoutArrows_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("vertical") << Qt::Vertical << Qt::RightToLeft;
+    QTest::newRow("horizontal/right to left") << Qt::Horizontal << Qt::RightToLeft;
+    QTest::newRow("horizontal/left to right") << Qt::Horizontal << Qt::LeftToRight;
+}
+
+void AppThemeStyleTest::aScrollBarIsAThinThumbWithoutArrows()
+{
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(Qt::LayoutDirection, direction);
+    QScrollBar bar(orientation);
+    bar.setLayoutDirection(direction);
+    bar.setRange(0, 300);
+    bar.setPageStep(100);
+    bar.resize(orientation == Qt::Vertical ? QSize(bar.sizeHint().width(), 400) : QSize(400, bar.sizeHint().height()));
+    QCOMPARE(orientation == Qt::Vertical ? bar.width() : bar.height(), 10);
+
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = orientation;
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.pageStep = bar.pageStep();
+    option.sliderPosition = 0;
+    const QStyle *style = bar.style();
+    for (const QStyle::SubControl arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine})
+        QVERIFY(!style->subControlRect(QStyle::CC_ScrollBar, &option, arrow, &bar).isValid());
+    // A quarter of the content shows: the thumb is a quarter of the track, at the reading start.
+    const QRect thumb = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
+    QCOMPARE(orientation == Qt::Vertical ? thumb.height() : thumb.width(), 100);
+    if (orientation == Qt::Vertical)
+        QCOMPARE(thumb.top(), 0);
+    else if (direction == Qt::RightToLeft)
+        QCOMPARE(thumb.right(), bar.width() - 1);
+    else
+        QCOMPARE(thumb.left(), 0);
+    // Pressed there, the thumb is what the pointer takes.
+    QCOMPARE(style->hitTestComplexControl(QStyle::CC_ScrollBar, &option, thumb.center(), &bar),
+             QStyle::SC_ScrollBarSlider);
 }
 
 QTEST_MAIN(AppThemeStyleTest)

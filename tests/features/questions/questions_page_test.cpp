@@ -6,6 +6,7 @@
 #include "features/questions/presentation/questions_page.h"
 #include "question_pages_fixture.h"
 #include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "support/holding_proxy.h"
 #include "support/second_gateway.h"
 #include "support/theme_pixels.h"
@@ -75,8 +76,10 @@ private Q_SLOTS:
     void cardTextsStandAtTheSideTheyReadFrom();
     void aLongListBuildsItsCardsAsTheTeacherScrolls();
     void everyTabShowsItsCountAndEmptyMessage();
-    void filtersKeepTheirHeightAndTheListItsShare_data();
-    void filtersKeepTheirHeightAndTheListItsShare();
+    void filtersKeepTheirHeightAndTheListTakesTheRestInOneScroll_data();
+    void filtersKeepTheirHeightAndTheListTakesTheRestInOneScroll();
+    void aLongWordWrapsInsideItsCardAndTheButtonsStayInView_data();
+    void aLongWordWrapsInsideItsCardAndTheButtonsStayInView();
     void withoutAnActiveSubjectTheListShowsTheControllersMessage();
     void clearingFiltersKeepsTheTabAndReloads();
     void whileBusyTheActionsWaitButTabsStillReload();
@@ -278,16 +281,20 @@ void QuestionsPageTest::aLongListBuildsItsCardsAsTheTeacherScrolls()
         question.correct = u"صح"_s;
         questions.append(question);
     }
-    QuestionCardList list;
-    list.resize(980, 560);
+    AppScrollArea area;
+    area.resize(980, 560);
+    auto *listWidget = new QuestionCardList;
+    QuestionCardList &list = *listWidget;
+    area.setWidget(listWidget);
+    list.followScrolling(&area);
     list.setQuestions(questions, QuestionsTab::bank, u"me"_s, {u"q_30"_s});
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
     QVERIFY(list.cards().size() < questions.size());
 
-    // Each scroll to the end builds the next batch once the layout has grown.
-    const auto scrolledToTheEnd = [&list] {
-        list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+    // Each scroll of the page to the end builds the next batch once the layout has grown.
+    const auto scrolledToTheEnd = [&area, &list] {
+        area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
         return list.cards().size();
     };
     QTRY_COMPARE(scrolledToTheEnd(), questions.size());
@@ -318,7 +325,7 @@ void QuestionsPageTest::everyTabShowsItsCountAndEmptyMessage()
     QVERIFY(page->findChild<QWidget *>(u"deleteResultsButton"_s)->isVisibleTo(page.get()));
 }
 
-void QuestionsPageTest::filtersKeepTheirHeightAndTheListItsShare_data()
+void QuestionsPageTest::filtersKeepTheirHeightAndTheListTakesTheRestInOneScroll_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QuestionsTab>("tab");
@@ -330,7 +337,7 @@ void QuestionsPageTest::filtersKeepTheirHeightAndTheListItsShare_data()
     }
 }
 
-void QuestionsPageTest::filtersKeepTheirHeightAndTheListItsShare()
+void QuestionsPageTest::filtersKeepTheirHeightAndTheListTakesTheRestInOneScroll()
 {
     QFETCH(QSize, size);
     QFETCH(QuestionsTab, tab);
@@ -350,9 +357,14 @@ void QuestionsPageTest::filtersKeepTheirHeightAndTheListItsShare()
     }
     const auto *scroll = page->findChild<QAbstractScrollArea *>(u"pageScroll"_s);
     const QWidget *list = page->findChild<QWidget *>(u"listArea"_s);
-    QVERIFY2(list->height() >= int(scroll->viewport()->height() * QuestionsPage::listShareOfView),
-             qPrintable(QString::number(list->height()) + u" of "_s + QString::number(scroll->viewport()->height())));
-    QVERIFY2(list->height() >= QuestionsPage::listMinimumHeight, qPrintable(QString::number(list->height())));
+    // One scroll: the page's. The list reaches at least the bottom of what the page shows.
+    const QList<QAbstractScrollArea *> areas = page->findChildren<QAbstractScrollArea *>();
+    for (const QAbstractScrollArea *area : areas) {
+        if (area != scroll && area->isVisibleTo(page.get()))
+            QVERIFY2(!area->verticalScrollBar()->isVisible(), qPrintable(area->objectName()));
+    }
+    const int listBottom = list->mapTo(scroll->viewport(), QPoint(0, list->height())).y();
+    QVERIFY2(listBottom >= scroll->viewport()->height() - 24, qPrintable(QString::number(listBottom)));
     // The page scrolls down, never sideways; the button rows wrap rather than run past its edge.
     QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     QVERIFY(page->findChild<QWidget *>(u"filters"_s)->width() <= scroll->viewport()->width());
@@ -366,6 +378,66 @@ void QuestionsPageTest::filtersKeepTheirHeightAndTheListItsShare()
                 QVERIFY2(row->rect().contains(button->geometry()), qPrintable(rowName + u": "_s + button->text()));
         }
     }
+}
+
+void QuestionsPageTest::aLongWordWrapsInsideItsCardAndTheButtonsStayInView_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QuestionsTab>("tab");
+    for (const QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700)}) {
+        const QByteArray name = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+        QTest::newRow(name + "/mine") << size << QuestionsTab::mine;
+        QTest::newRow(name + "/bank") << size << QuestionsTab::bank;
+    }
+}
+
+void QuestionsPageTest::aLongWordWrapsInsideItsCardAndTheButtonsStayInView()
+{
+    QFETCH(QSize, size);
+    QFETCH(QuestionsTab, tab);
+    QList<SeedQuestion> seeds;
+    SeedQuestion longWord = m_fixture->question(m_fixture->teacher.id, u"ما معنى "_s + QString(210, u'x') + u"؟"_s, 1);
+    longWord.options = QJsonArray{
+        QJsonObject{{u"id"_s, u"A"_s}, {u"text"_s, QString(210, u'ب')}, {u"is_correct"_s, true}},
+        QJsonObject{{u"id"_s, u"B"_s}, {u"text"_s, u"+2"_s}, {u"is_correct"_s, false}}};
+    seeds.append(longWord);
+    for (int i = 0; i < 6; ++i)
+        seeds.append(m_fixture->question(m_fixture->teacher.id, u"سؤال "_s + QString::number(i), 2 + i));
+    seedQuestions(*m_backend, seeds);
+    const std::unique_ptr<QuestionsPage> page = openPage(tab);
+    page->resize(size);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QCoreApplication::processEvents();
+
+    const auto *scroll = page->findChild<AppScrollArea *>(u"pageScroll"_s);
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    QuestionListCard *card = cardOf(page.get(), longWord.id);
+    QVERIFY(card);
+    const QRect shown = scroll->viewport()->rect();
+    const QRect cardRect(card->mapTo(scroll->viewport(), QPoint()), card->size());
+    QVERIFY2(cardRect.left() >= 0 && cardRect.right() <= shown.right(),
+             qPrintable(u"card %1..%2 of %3"_s.arg(cardRect.left()).arg(cardRect.right()).arg(shown.width())));
+    const QString buttonName = tab == QuestionsTab::mine ? u"editButton"_s : u"favoriteButton"_s;
+    auto *button = card->findChild<QAbstractButton *>(buttonName);
+    QVERIFY(button->isVisible());
+    const QRect buttonRect(button->mapTo(scroll->viewport(), QPoint()), button->size());
+    QVERIFY2(buttonRect.left() >= 0 && buttonRect.right() <= shown.right(), qPrintable(button->text()));
+
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        page->grab().save(u"%1/questions-long-word-%2-%3x%4.png"_s.arg(folder, questionsTabScope(tab))
+                              .arg(size.width())
+                              .arg(size.height()));
+
+    // Pressing a card's button leaves the page where it is.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    const int before = scroll->verticalScrollBar()->value();
+    QuestionListCard *last = page->findChildren<QuestionListCard *>().last();
+    auto *report = last->findChild<QAbstractButton *>(tab == QuestionsTab::mine ? u"editButton"_s
+                                                                                : u"favoriteButton"_s);
+    QTest::mousePress(report, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(scroll->verticalScrollBar()->value(), before);
 }
 
 void QuestionsPageTest::withoutAnActiveSubjectTheListShowsTheControllersMessage()

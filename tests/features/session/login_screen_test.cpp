@@ -453,7 +453,7 @@ void LoginScreenTest::sideBySideFromNineHundredPixels()
     QFETCH(bool, wide);
 
     Harness harness = openScreen(m_app->services());
-    harness.stack->resize(width, 768);
+    harness.stack->resize(width, 700);
     QTRY_COMPARE(harness.screen->width(), width);
     QCOMPARE(harness.screen->isWideLayout(), wide);
     auto *card = harness.screen->findChild<QWidget *>(u"signInCard"_s);
@@ -468,6 +468,11 @@ void LoginScreenTest::sideBySideFromNineHundredPixels()
         QTRY_VERIFY(card->width() <= LoginScreen::cardWidth);
         QTRY_VERIFY2(box(brand).bottom() <= box(card).top(), "the brand stands above the card");
     }
+    // The content keeps its margins: the card never touches the window's edge.
+    QVERIFY2(box(card).left() >= 24 && box(card).right() < width - 24,
+             qPrintable(QString::number(box(card).left()) + u".."_s + QString::number(box(card).right())));
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty() && width >= 900)
+        harness.stack->grab().save(u"%1/login-%2.png"_s.arg(folder).arg(width));
 }
 
 void LoginScreenTest::theFirstFrameShowsTheScrollBarOnlyWhenTheContentOverflows_data()

@@ -373,7 +373,8 @@ void SupportScreenTest::sendingAgainAfterLostAnswersFindsTheTicketAlreadyMade()
     setForm(screen, u"عنوان"_s, u"وصف المشكلة"_s);
     QTest::mouseClick(screen.findChild<AppPrimaryButton *>(u"submitButton"_s), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(AppMessageBar::of(&screen)->text(),
-                              u"لم يصل رد الخادم، وربما أُرسل طلب الدعم. أعد الإرسال للتحقق: لن يُنشأ طلب مكرر."_s, 20000);
+                              u"لم يصل رد الخادم، وربما أُرسل طلب الدعم. أعد الإرسال للتحقق: لن يُنشأ طلب مكرر."_s,
+                              20000);
     QVERIFY(!screen.isSubmitting());
     QCOMPARE(ticketsOf(teacher.id), 1);
 
@@ -453,8 +454,8 @@ void SupportScreenTest::theEmailCopyWaitsForTheFirstLoadAndCopiesTheDefaultForAn
     screen.resize(1366, 768);
     screen.show();
 
-    auto *copyEmail = screen.findChild<QToolButton *>(u"copyEmailButton"_s);
-    auto *copyLink = screen.findChild<QToolButton *>(u"copyHelpCenterButton"_s);
+    auto *copyEmail = screen.findChild<QAbstractButton *>(u"copyEmailButton"_s);
+    auto *copyLink = screen.findChild<QAbstractButton *>(u"copyHelpCenterButton"_s);
     QVERIFY(!copyEmail->isEnabled());
     QVERIFY(copyLink->isEnabled());
     QTRY_VERIFY(copyEmail->isEnabled());

@@ -337,7 +337,7 @@ QCoro::Task<> AdminQuestionSourcesSection::confirmDeleteSource(AdminQuestionSour
     const bool confirmed = co_await m_dialogs.confirm(
         this, u"حذف مصدر الأسئلة"_s,
         u"هل تريد حذف «"_s + source.nameAr + u"»؟"_s + consequence + u" لا يمكن التراجع عن هذه العملية."_s,
-        u"حذف"_s, u"إلغاء"_s);
+        u"حذف"_s, u"إلغاء"_s, AppButtonTone::danger);
     if (!guard.alive() || !confirmed)
         co_return;
     co_await m_controller.deleteSource(std::move(source));

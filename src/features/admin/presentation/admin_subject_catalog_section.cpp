@@ -337,7 +337,7 @@ QCoro::Task<> AdminSubjectCatalogSection::confirmDelete(AdminSubjectCatalogEntry
     const FlowGuard guard(this);
     const bool confirmed = co_await m_dialogs.confirm(
         this, u"حذف المادة"_s, u"هل تريد حذف «"_s + entry.subject + u"» من الكتالوج؟ لا يمكن التراجع عن هذه العملية."_s,
-        u"حذف"_s, u"تراجع"_s);
+        u"حذف"_s, u"تراجع"_s, AppButtonTone::danger);
     if (!guard.alive() || !confirmed)
         co_return;
     co_await m_controller.remove(std::move(entry));

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -177,12 +178,16 @@ AddNumberQuestionCardsPage::AddNumberQuestionCardsPage(QuestionCardsController &
     auto *indicatorCard = new AppSectionCard(m_indicator, QMargins(16, 14, 16, 14), std::nullopt, content);
 
     m_stepHolder = new QWidget(content);
-    auto *stepLayout = new QVBoxLayout(m_stepHolder);
-    stepLayout->setContentsMargins(0, 0, 0, 0);
+    // Every step takes the room of the tallest, so that "التالي" and "السابق" stay where the teacher clicks them.
+    m_stepLayout = new QStackedLayout(m_stepHolder);
     m_steps = {buildUnitsStep(), buildOrderStep(), buildSettingsStep(), buildReviewStep()};
     for (QWidget *step : std::as_const(m_steps)) {
-        auto *card = new AppSectionCard(step, QMargins(20, 20, 20, 20), std::nullopt, m_stepHolder);
-        stepLayout->addWidget(card);
+        auto *page = new QWidget(m_stepHolder);
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        pageLayout->addWidget(new AppSectionCard(step, QMargins(20, 20, 20, 20), std::nullopt, page));
+        pageLayout->addStretch(1);
+        m_stepLayout->addWidget(page);
     }
 
     m_buttons = new QWidget(content);
@@ -413,8 +418,7 @@ void AddNumberQuestionCardsPage::render()
     if (step != m_shownStep) {
         if (m_shownStep >= 0 && isVisible())
             fadeOutStepShown();
-        for (int i = 0; i < m_steps.size(); ++i)
-            m_steps.at(i)->parentWidget()->setVisible(i == step);
+        m_stepLayout->setCurrentIndex(step);
         m_shownStep = step;
     }
 

@@ -12,6 +12,7 @@ class AppSelectionCard;
 class AppStepIndicator;
 class QBoxLayout;
 class QLabel;
+class QStackedLayout;
 class QuestionCardsController;
 
 // The four-step wizard that makes a set of numbered cards from the teacher's questions of the chosen units: units,
@@ -50,6 +51,7 @@ private:
 
     AddNumberQuestionCardsPageState m_state;
     AppStepIndicator *m_indicator;
+    QStackedLayout *m_stepLayout;
     QWidget *m_stepHolder;
     QList<QWidget *> m_steps;
     QList<AppSelectionCard *> m_unitCards;

@@ -232,7 +232,8 @@ QCoro::Task<> QuestionCardsPage::confirmDelete(QuestionCard card)
     const FlowGuard guard(this);
     const QString message = u"هل تريد حذف البطاقة \""_s + card.title
         + u"\"؟\nسيتم حذف البطاقة وعناصرها المرتبطة بها."_s;
-    const bool confirmed = co_await m_services.dialogs.confirm(this, u"حذف البطاقة"_s, message, u"حذف"_s, u"إلغاء"_s);
+    const bool confirmed = co_await m_services.dialogs.confirm(this, u"حذف البطاقة"_s, message, u"حذف"_s, u"إلغاء"_s,
+                                                               AppButtonTone::danger);
     if (!guard.alive() || !confirmed)
         co_return;
     co_await m_state.deleteCard(card.id);

@@ -21,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -130,13 +129,21 @@ QWidget *AddQuestionPage::buildForm()
     layout->addWidget(caption(u"نوع السؤال"_s, m_type, form));
     layout->addWidget(m_type);
 
-    m_answerFields = new QStackedWidget(form);
-    m_answerFields->addWidget(buildMultipleChoiceFields());
-    m_answerFields->addWidget(buildTrueFalseFields());
-    m_answerFields->addWidget(buildFillBlankFields());
+    // Only the chosen type's fields show and take room: a stack would keep the four options' height for every type.
+    m_answerFields = new QWidget(form);
+    auto *answerLayout = new QVBoxLayout(m_answerFields);
+    answerLayout->setContentsMargins(0, 0, 0, 0);
+    const QList<QWidget *> answerPages{buildMultipleChoiceFields(), buildTrueFalseFields(), buildFillBlankFields()};
+    for (QWidget *page : answerPages)
+        answerLayout->addWidget(page);
     layout->addSpacing(4);
     layout->addWidget(m_answerFields);
-    connect(m_type, &QComboBox::currentIndexChanged, m_answerFields, &QStackedWidget::setCurrentIndex);
+    const auto showAnswerPage = [answerPages](int index) {
+        for (int i = 0; i < answerPages.size(); ++i)
+            answerPages.at(i)->setVisible(i == index);
+    };
+    showAnswerPage(m_type->currentIndex());
+    connect(m_type, &QComboBox::currentIndexChanged, m_answerFields, showAnswerPage);
 
     m_saveButton = new AppPrimaryButton(isEditing() ? u"حفظ التعديل"_s : u"حفظ السؤال"_s, AppIcon::none, form);
     m_saveButton->setObjectName(u"saveButton"_s);

@@ -19,7 +19,6 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
-class QStackedWidget;
 
 // The editor of one of the teacher's own questions: the view of an AddQuestionController, which it owns. Closes
 // itself after a save; the fields of every type keep what was typed while the type changes.
@@ -60,7 +59,7 @@ private:
     QComboBox *m_unit = nullptr;
     QPlainTextEdit *m_text = nullptr;
     QComboBox *m_type = nullptr;
-    QStackedWidget *m_answerFields = nullptr;
+    QWidget *m_answerFields = nullptr;
     QList<QLineEdit *> m_options;
     QButtonGroup *m_correctOption = nullptr;
     QRadioButton *m_true = nullptr;

@@ -2,6 +2,7 @@
 
 #include "features/questions/presentation/question_card.h"
 
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -13,22 +14,19 @@ constexpr int buildAhead = 600;
 } // namespace
 
 QuestionCardList::QuestionCardList(QWidget *parent)
-    : AppScrollArea(parent)
-    , m_container(new QWidget)
-    , m_layout(new QVBoxLayout(m_container))
+    : QWidget(parent)
+    , m_layout(new QVBoxLayout(this))
 {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-    m_container->setAutoFillBackground(false);
     m_layout->setContentsMargins(4, 4, 4, 4);
     m_layout->setSpacing(12);
     m_layout->addStretch(1);
-    setWidget(m_container);
+}
 
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &QuestionCardList::buildMoreWhenNearTheEnd);
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &QuestionCardList::buildMoreWhenNearTheEnd);
+void QuestionCardList::followScrolling(QScrollArea *area)
+{
+    m_area = area;
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &QuestionCardList::buildMoreWhenNearTheEnd);
+    connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, &QuestionCardList::buildMoreWhenNearTheEnd);
 }
 
 void QuestionCardList::setQuestions(QList<Question> questions, QuestionsTab tab, QString userId,
@@ -41,7 +39,6 @@ void QuestionCardList::setQuestions(QList<Question> questions, QuestionsTab tab,
     m_tab = tab;
     m_userId = std::move(userId);
     m_favoriteIds = std::move(favoriteIds);
-    verticalScrollBar()->setValue(0);
     buildMore();
 }
 
@@ -64,7 +61,7 @@ void QuestionCardList::buildMore()
     for (qsizetype i = m_cards.size(); i < end; ++i) {
         const Question &question = m_questions.at(i);
         const bool own = !m_userId.isEmpty() && question.ownerId == m_userId;
-        auto *card = new QuestionListCard(question, m_tab, own, m_favoriteIds.contains(question.id), m_container);
+        auto *card = new QuestionListCard(question, m_tab, own, m_favoriteIds.contains(question.id), this);
         m_layout->insertWidget(m_layout->count() - 1, card);
         m_cards.append(card);
         Q_EMIT cardCreated(card);
@@ -75,8 +72,11 @@ void QuestionCardList::buildMoreWhenNearTheEnd()
 {
     if (m_cards.size() >= m_questions.size())
         return;
-    const QScrollBar *bar = verticalScrollBar();
-    if (bar->maximum() - bar->value() < buildAhead)
+    if (!m_area || !m_area->viewport()->isAncestorOf(this))
+        return;
+    // How far the list's end lies below what the area shows.
+    const int below = mapTo(m_area->viewport(), QPoint(0, height())).y() - m_area->viewport()->height();
+    if (below < buildAhead)
         buildMore();
 }
 

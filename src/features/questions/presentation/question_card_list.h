@@ -2,18 +2,21 @@
 
 #include "features/questions/domain/question.h"
 #include "features/questions/presentation/questions_tab.h"
-#include "shared/presentation/widgets/app_scroll_area.h"
 
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QWidget>
 
+class QScrollArea;
 class QVBoxLayout;
 class QuestionListCard;
 
-// The scrolling list of question cards. A bank can hold thousands of questions: cards are built a batch at a time,
-// as the teacher scrolls toward the end, so that a long list shows as fast as a short one.
-class QuestionCardList : public AppScrollArea
+// The list of question cards, scrolled by the page around it (one scroll for the whole page). A bank can hold thousands
+// of questions: cards are built a batch at a time, as the teacher scrolls toward the end, so that a long list shows as
+// fast as a short one.
+class QuestionCardList : public QWidget
 {
     Q_OBJECT
 
@@ -22,6 +25,8 @@ public:
 
     explicit QuestionCardList(QWidget *parent = nullptr);
 
+    // The scroll area the list lies in: its scrolling builds the next cards.
+    void followScrolling(QScrollArea *area);
     // userId: the signed-in teacher, whose questions are their own.
     void setQuestions(QList<Question> questions, QuestionsTab tab, QString userId, QSet<QString> favoriteIds);
     void setFavoriteIds(QSet<QString> favoriteIds);
@@ -39,8 +44,8 @@ private:
     void buildMore();
     void buildMoreWhenNearTheEnd();
 
-    QWidget *m_container;
     QVBoxLayout *m_layout;
+    QPointer<QScrollArea> m_area;
     QList<Question> m_questions;
     QList<QuestionListCard *> m_cards;
     QuestionsTab m_tab = QuestionsTab::mine;

@@ -63,14 +63,14 @@ QuestionsPage::QuestionsPage(QuestionPagesServices services, QWidget *parent)
     column->addWidget(m_countLabel);
     column->addWidget(buildListArea(), 1);
 
-    // On a short window the page scrolls as a whole: the filters keep their height and the list its share, instead
-    // of both being squeezed into what the controls leave over.
+    // One scroll for the page: the filters keep their height, the list takes what they leave of the window and goes on
+    // below it, and a short window scrolls filters and list together.
     m_pageScroll = new AppScrollArea;
     m_pageScroll->setObjectName(u"pageScroll"_s);
     m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pageScroll->setWidget(content);
     content->setAutoFillBackground(false);
-    m_pageScroll->viewport()->installEventFilter(this);
+    m_list->followScrolling(m_pageScroll);
 
     auto *shell = new AppPageShell(u"الأسئلة"_s, u"ابحث في بنك الأسئلة وأدر أسئلتك ومفضلاتك من مكان واحد."_s,
                                    m_pageScroll, AppIcon::quiz, 980, true, this);
@@ -105,16 +105,6 @@ QCoro::Task<bool> QuestionsPage::mayLeave()
         counted + u"إذا غادرت الصفحة الآن يتوقف الاستيراد عند هذا الحد، وتبقى الأسئلة التي تم استيرادها محفوظة."_s,
         u"إيقاف الاستيراد والمغادرة"_s, u"متابعة الاستيراد"_s);
     co_return self &&leave;
-}
-
-bool QuestionsPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_pageScroll->viewport() && event->type() == QEvent::Resize) {
-        // Scrolled to the list, the teacher sees mostly list: it never gets less than this share of the window.
-        const int share = int(m_pageScroll->viewport()->height() * listShareOfView);
-        m_listArea->setMinimumHeight(std::max(listMinimumHeight, share));
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QuestionsPage::~QuestionsPage()
@@ -444,7 +434,7 @@ QCoro::Task<> QuestionsPage::confirmDeleteQuestion(Question question)
     const FlowGuard guard(this);
     const bool confirmed = co_await m_services.dialogs.confirm(
         this, u"حذف السؤال"_s, u"هل أنت متأكد من حذف هذا السؤال؟ لا يمكن التراجع عن هذه العملية."_s, u"حذف"_s,
-        u"إلغاء"_s);
+        u"إلغاء"_s, AppButtonTone::danger);
     if (!guard.alive() || !confirmed)
         co_return;
     co_await m_controller->deleteQuestion(std::move(question));
@@ -464,7 +454,7 @@ QCoro::Task<> QuestionsPage::confirmDeleteCurrentQuestions()
     const bool confirmed = co_await m_services.dialogs.confirm(
         this, u"حذف النتائج الحالية"_s,
         u"سيتم حذف "_s + count + u" سؤال من تبويب أسئلتي حسب الفلاتر الحالية.\nلا يمكن التراجع عن هذه العملية."_s,
-        u"حذف"_s, u"إلغاء"_s);
+        u"حذف"_s, u"إلغاء"_s, AppButtonTone::danger);
     if (!guard.alive() || !confirmed)
         co_return;
     co_await m_controller->deleteQuestions(listed);

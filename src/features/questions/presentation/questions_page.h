@@ -37,10 +37,6 @@ class QuestionsPage : public QWidget
     Q_OBJECT
 
 public:
-    // The list's least height, and its least share of the page's visible height.
-    static constexpr int listMinimumHeight = 320;
-    static constexpr double listShareOfView = 0.7;
-
     explicit QuestionsPage(QuestionPagesServices services, QWidget *parent = nullptr);
     ~QuestionsPage() override;
 
@@ -78,9 +74,6 @@ public Q_SLOTS:
     QCoro::Task<> importQuestionsFromExcel();
     // Asked by the navigator before the page leaves: an import under way stops only when the teacher agrees.
     QCoro::Task<bool> mayLeave();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildControlCard();

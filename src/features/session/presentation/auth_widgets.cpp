@@ -176,7 +176,8 @@ QLineEdit *createEmailField(const QColor &iconColor, QWidget *parent)
     field->setLayoutDirection(Qt::LeftToRight);
     field->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     field->setMinimumHeight(44);
-    field->addAction(makeAuthIcon(AuthGlyph::email, iconColor), QLineEdit::LeadingPosition);
+    // The field reads left to right, the form right to left: its icon at the form's start, the right.
+    field->addAction(makeAuthIcon(AuthGlyph::email, iconColor), QLineEdit::TrailingPosition);
     return field;
 }
 
@@ -188,10 +189,12 @@ AuthPasswordField::AuthPasswordField(const QColor &iconColor, bool withLockGlyph
     setLayoutDirection(Qt::LeftToRight);
     setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     setMinimumHeight(44);
+    // The field reads left to right, the form right to left: the lock at the form's start (right), the eye at its
+    // end (left).
     if (withLockGlyph)
-        addAction(makeAuthIcon(AuthGlyph::lock, iconColor), QLineEdit::LeadingPosition);
+        addAction(makeAuthIcon(AuthGlyph::lock, iconColor), QLineEdit::TrailingPosition);
     m_toggle->setObjectName(u"passwordVisibilityToggle"_s);
-    addAction(m_toggle, QLineEdit::TrailingPosition);
+    addAction(m_toggle, QLineEdit::LeadingPosition);
     setPasswordHidden(true);
     connect(m_toggle, &QAction::triggered, this, [this] { setPasswordHidden(!m_hidden); });
 }

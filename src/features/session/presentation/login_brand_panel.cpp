@@ -1,6 +1,7 @@
 #include "features/session/presentation/login_brand_panel.h"
 
 #include "features/session/presentation/auth_widgets.h"
+#include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 
@@ -72,13 +73,12 @@ LoginBrandPanel::LoginBrandPanel(QWidget *parent)
     address->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     address->setText(makerWebAddress());
 
-    auto *pillsLayout = new QHBoxLayout(m_pills);
+    // The pills wrap where the panel is narrow (a 900 px window), rather than push the sign-in card off the window.
+    auto *pillsLayout = new AppFlowLayout(10, 10, m_pills);
     pillsLayout->setContentsMargins(0, 6, 0, 0);
-    pillsLayout->setSpacing(10);
     pillsLayout->addWidget(createPill(AuthGlyph::cards, u"بطاقات أسئلة"_s, m_pills));
     pillsLayout->addWidget(createPill(AuthGlyph::bank, u"بنك أسئلة"_s, m_pills));
     pillsLayout->addWidget(createPill(AuthGlyph::games, u"ألعاب تعليمية"_s, m_pills));
-    pillsLayout->addStretch(1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -363,8 +363,11 @@ SettingsCompactHeader::SettingsCompactHeader(QWidget *parent)
     layout->addWidget(caption);
     layout->addWidget(m_choice);
 
-    connect(m_choice, &QComboBox::activated, this,
-            [this](int index) { Q_EMIT sectionChosen(SettingsSection(m_choice->itemData(index).toInt())); });
+    connect(m_choice, &QComboBox::activated, this, [this](int index) {
+        // A chosen section lets the focus go: the wheel then scrolls the section instead of switching it.
+        m_choice->clearFocus();
+        Q_EMIT sectionChosen(SettingsSection(m_choice->itemData(index).toInt()));
+    });
 }
 
 QString SettingsCompactHeader::groupTitle() const

@@ -4,6 +4,7 @@
 #include "features/settings/presentation/subject_section_controller.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_selection_card.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -313,7 +314,13 @@ void SubjectSettingsView::rebuildSubjects()
         auto *tile = new AppSelectionCard(SubjectSelection::textOf(row, u"subject"), {},
                                           chosen ? AppIcon::checkCircle : AppIcon::radioEmpty, m_subjectsArea);
         tile->setSelected(chosen);
-        connect(tile, &QAbstractButton::clicked, this, [this, row] { m_controller.toggleSubject(row); });
+        const int index = m_subjectsArea->layout()->count();
+        connect(tile, &QAbstractButton::clicked, this, [this, row, tile, index] {
+            // A ticked subject adds its box above the tiles: the tile stays under the pointer all the same.
+            keepInPlace(
+                tile, [this, &row] { m_controller.toggleSubject(row); },
+                [this, index] { return static_cast<QWidget *>(subjectTiles().value(index)); });
+        });
         m_subjectsArea->layout()->addWidget(tile);
     }
 }

@@ -618,7 +618,8 @@ QCoro::Task<> AdminSourceQuestionsPage::confirmDelete(AdminSourceQuestion questi
         co_return;
     const QPointer<AdminSourceQuestionsPage> self(this);
     const bool confirmed = co_await m_services.dialogs.confirm(
-        this, u"حذف السؤال"_s, u"سيُحذف السؤال من هذا المصدر نهائيًا. هل تريد المتابعة؟"_s, u"حذف"_s, u"إلغاء"_s);
+        this, u"حذف السؤال"_s, u"سيُحذف السؤال من هذا المصدر نهائيًا. هل تريد المتابعة؟"_s, u"حذف"_s, u"إلغاء"_s,
+        AppButtonTone::danger);
     if (!self || !confirmed || m_controller->isBusy())
         co_return;
     co_await m_controller->deleteQuestion(std::move(question));
@@ -634,7 +635,7 @@ QCoro::Task<> AdminSourceQuestionsPage::confirmDeleteAll()
         this, u"حذف جميع أسئلة المصدر"_s,
         u"سيتم حذف "_s + QString::number(count) + u" سؤالًا من مصدر «"_s + m_controller->source().nameAr
             + u"» فقط. لن تتأثر أسئلة أي مصدر آخر، ولا يمكن التراجع عن الحذف. هل تريد المتابعة؟"_s,
-        u"حذف الكل"_s, u"إلغاء"_s);
+        u"حذف الكل"_s, u"إلغاء"_s, AppButtonTone::danger);
     if (!self || !confirmed || m_controller->isBusy())
         co_return;
     m_controller->setBusy(true);

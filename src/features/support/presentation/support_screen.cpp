@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -94,20 +95,29 @@ QDialog *buildCreatedDialog(const QString &ticketNumber, QWidget *parent)
     return dialog;
 }
 
-QToolButton *copyButton(const QString &tooltip, const QString &name, QWidget *parent)
+AppSecondaryButton *copyButton(const QString &tooltip, const QString &name, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new AppSecondaryButton(u"نسخ"_s, AppIcon::none, parent);
     button->setObjectName(name);
     button->setToolTip(tooltip.toHtmlEscaped());
     button->setAccessibleName(tooltip);
-    button->setText(u"نسخ"_s);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
 
+// The tab bar in the kit's look: rounded tabs, the chosen one in the theme's soft tint and colour.
+QString tabBarStyle(const AppThemeTokens &theme)
+{
+    return uR"(QTabBar::tab { padding: 9px 18px; margin: 6px 4px 8px 4px; border: 1px solid %1; border-radius: 10px;
+                              background: %2; color: %3; font-weight: 600; }
+               QTabBar::tab:selected { border-color: %4; background: %5; color: %4; }
+               QTabBar::tab:hover:!selected { background: %6; })"_s.arg(
+        theme.border.name(), theme.surface.name(), theme.textPrimary.name(), theme.primary.name(),
+        theme.primarySubtle.name(), theme.surfaceAlt.name());
+}
+
 // The icon, the address (Latin, so laid out left to right and selectable) and its copy button.
-QWidget *addressRow(AppIcon icon, QLabel *address, QToolButton *copy, QWidget *parent)
+QWidget *addressRow(AppIcon icon, QLabel *address, AppSecondaryButton *copy, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     auto *iconLabel = new QLabel(row);
@@ -174,6 +184,7 @@ SupportScreen::SupportScreen(SupportPagesServices services, QWidget *parent)
     followTheme(m_tabs, [tabs = m_tabs](const AppThemeTokens &theme) {
         tabs->setTabIcon(0, makeAppIcon(AppIcon::addComment, theme.primary));
         tabs->setTabIcon(1, makeAppIcon(AppIcon::ticket, theme.primary));
+        tabs->tabBar()->setStyleSheet(tabBarStyle(theme));
     });
 
     auto *layout = new QVBoxLayout(this);
@@ -267,7 +278,7 @@ QWidget *SupportScreen::buildNewTicketTab()
     m_helpCenter = createPlainLabel(chromeFont(this, 14), tokens.textPrimary, channels);
     m_helpCenter->setObjectName(u"helpCenter"_s);
     m_helpCenter->setText(QString::fromUtf8(BuildSettings::helpCenterUrl));
-    QToolButton *copyLink = copyButton(u"نسخ الرابط"_s, u"copyHelpCenterButton"_s, channels);
+    AppSecondaryButton *copyLink = copyButton(u"نسخ الرابط"_s, u"copyHelpCenterButton"_s, channels);
     auto *channelsLayout = new QVBoxLayout(channels);
     channelsLayout->setContentsMargins(0, 0, 0, 0);
     channelsLayout->setSpacing(10);
@@ -303,9 +314,9 @@ QWidget *SupportScreen::buildNewTicketTab()
     m_subjectCount->setText(countText(0, SupportTicketForm::subjectMaxLength));
     m_descriptionCount->setText(countText(0, SupportTicketForm::descriptionMaxLength));
     connect(m_submitButton, &QAbstractButton::clicked, this, [this] { detach(this, submitTicket()); });
-    connect(m_copyEmailButton, &QToolButton::clicked, this,
+    connect(m_copyEmailButton, &QAbstractButton::clicked, this,
             [this] { copy(m_controller.contactSettings().shownSupportEmail(), u"تم نسخ بريد الدعم الفني."_s); });
-    connect(copyLink, &QToolButton::clicked, this,
+    connect(copyLink, &QAbstractButton::clicked, this,
             [this] { copy(QString::fromUtf8(BuildSettings::helpCenterUrl), u"تم نسخ رابط مركز المساعدة."_s); });
 
     return scrollingColumn(page, u"newTicketTab"_s);

@@ -9,11 +9,11 @@
 class AppLimitedTextEdit;
 class AppLoadStateCard;
 class AppPrimaryButton;
+class AppSecondaryButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
-class QToolButton;
 class QVBoxLayout;
 
 // Help and support: a new ticket to the support staff, the user's tickets with their conversations, and the support
@@ -53,7 +53,7 @@ private:
     QLabel *m_descriptionCount;
     AppPrimaryButton *m_submitButton;
     QLabel *m_supportEmail;
-    QToolButton *m_copyEmailButton;
+    AppSecondaryButton *m_copyEmailButton;
     QLabel *m_helpCenter;
     AppLoadStateCard *m_ticketsState;
     QWidget *m_ticketsPage;

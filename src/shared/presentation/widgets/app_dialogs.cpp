@@ -28,7 +28,7 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, 
 }
 
 QDialog *buildConfirmDialog(QWidget *parent, const QString &title, const QString &message, const QString &yesText,
-                            const QString &noText)
+                            const QString &noText, AppButtonTone yesTone)
 {
     auto *dialog = new QDialog(parent);
     dialog->setObjectName(u"appConfirmDialog"_s);
@@ -51,6 +51,7 @@ QDialog *buildConfirmDialog(QWidget *parent, const QString &title, const QString
 
     auto *yesButton = new AppPrimaryButton(yesText, AppIcon::none, dialog);
     yesButton->setObjectName(u"yesButton"_s);
+    yesButton->setTone(yesTone);
     QObject::connect(yesButton, &QAbstractButton::clicked, dialog, &QDialog::accept);
     auto *noButton = new AppSecondaryButton(noText, AppIcon::none, dialog);
     noButton->setObjectName(u"noButton"_s);
@@ -88,9 +89,10 @@ QCoro::Task<int> showDialog(QDialog *dialog)
     co_return result;
 }
 
-QCoro::Task<bool> showConfirmDialog(QWidget *parent, QString title, QString message, QString yesText, QString noText)
+QCoro::Task<bool> showConfirmDialog(QWidget *parent, QString title, QString message, QString yesText, QString noText,
+                                    AppButtonTone yesTone)
 {
-    const QPointer<QDialog> dialog = buildConfirmDialog(parent, title, message, yesText, noText);
+    const QPointer<QDialog> dialog = buildConfirmDialog(parent, title, message, yesText, noText, yesTone);
     const int result = co_await showDialog(dialog);
     if (dialog)
         dialog->deleteLater();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "shared/presentation/widgets/app_button_base.h"
 #include <QCoroTask>
+
 #include <QString>
 
 class QDialog;
@@ -11,6 +13,7 @@ class QWidget;
 QCoro::Task<int> showDialog(QDialog *dialog);
 
 // A right-to-left question answered yes or no. False when answered no, closed, or when the dialog or its
-// parent goes away first. Title and message are shown as plain text.
-QCoro::Task<bool> showConfirmDialog(QWidget *parent, QString title, QString message, QString yesText,
-                                    QString noText);
+// parent goes away first. Title and message are shown as plain text. A destructive yes (a deletion) takes the danger
+// tone.
+QCoro::Task<bool> showConfirmDialog(QWidget *parent, QString title, QString message, QString yesText, QString noText,
+                                    AppButtonTone yesTone = AppButtonTone::accent);

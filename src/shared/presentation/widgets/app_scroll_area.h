@@ -2,6 +2,8 @@
 
 #include <QScrollArea>
 
+#include <functional>
+
 // The pages' scroll area: without a frame, its content resized to the area, and a viewport that lets what lies behind
 // show through (a page's content usually turns its own fill off after setWidget() too); a dialog or list that wants
 // otherwise says so.
@@ -10,6 +12,12 @@
 // when its content was set (a page is built before its window gives it a size) and corrects that only a turn after the
 // page is shown: its first frame shows a bar the content does not need, and the page is laid out and painted a second
 // time.
+// Runs a change that grows or shrinks what lies above the anchor, then scrolls the area around the anchor by as much,
+// so that what was under the pointer stays there (the next click lands where the teacher aimed). found() gives the
+// widget in the anchor's place after the change (the anchor itself, or the one that replaced it); nothing moves when it
+// gives none or no scroll area holds the anchor.
+void keepInPlace(QWidget *anchor, const std::function<void()> &change, const std::function<QWidget *()> &found);
+
 class AppScrollArea : public QScrollArea
 {
     Q_OBJECT

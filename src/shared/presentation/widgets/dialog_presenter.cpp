@@ -7,10 +7,10 @@
 DialogPresenter::~DialogPresenter() = default;
 
 QCoro::Task<bool> AppDialogPresenter::confirm(QWidget *parent, QString title, QString message, QString yesText,
-                                              QString noText)
+                                              QString noText, AppButtonTone yesTone)
 {
     const bool answer = co_await showConfirmDialog(parent, std::move(title), std::move(message), std::move(yesText),
-                                                   std::move(noText));
+                                                   std::move(noText), yesTone);
     co_return answer;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "shared/presentation/widgets/app_button_base.h"
 #include <QCoroTask>
+
 #include <QString>
 
 class QDialog;
@@ -14,9 +16,9 @@ public:
     virtual ~DialogPresenter();
 
     // A right-to-left question answered yes or no; false when answered no, closed, or when the parent goes away first.
-    // Title and message are shown as plain text.
-    virtual QCoro::Task<bool> confirm(QWidget *parent, QString title, QString message, QString yesText,
-                                      QString noText) = 0;
+    // Title and message are shown as plain text; a destructive yes (a deletion) is given AppButtonTone::danger.
+    virtual QCoro::Task<bool> confirm(QWidget *parent, QString title, QString message, QString yesText, QString noText,
+                                      AppButtonTone yesTone = AppButtonTone::accent) = 0;
     // Opens a screen's own dialog window-modal; its result code, or QDialog::Rejected when it is destroyed first.
     virtual QCoro::Task<int> open(QDialog *dialog) = 0;
 };
@@ -25,7 +27,7 @@ public:
 class AppDialogPresenter : public DialogPresenter
 {
 public:
-    QCoro::Task<bool> confirm(QWidget *parent, QString title, QString message, QString yesText,
-                              QString noText) override;
+    QCoro::Task<bool> confirm(QWidget *parent, QString title, QString message, QString yesText, QString noText,
+                              AppButtonTone yesTone = AppButtonTone::accent) override;
     QCoro::Task<int> open(QDialog *dialog) override;
 };
