@@ -220,8 +220,8 @@ void AdminModeratorsSectionTest::aSubjectNoLongerActiveStaysAssignedThroughAnEdi
     awaitTask(QuestionModeratorsAdminRepository(opened.app->services().backend())
                   .saveAssignment(moderator.id, u"subject"_s, true, QString(), {active, inactive}));
     opened.section->findChild<QAbstractButton *>(u"refreshModerators"_s)->click();
-    QTRY_VERIFY_WITH_TIMEOUT(cardOf(*opened.section, moderator.email), 15000);
-    const QStringList chips = chipsOf(cardOf(*opened.section, moderator.email));
+    QTRY_VERIFY_WITH_TIMEOUT(cardOf(*opened.section, u"\u200F\u2066"_s + moderator.email + u"\u2069"_s), 15000);
+    const QStringList chips = chipsOf(cardOf(*opened.section, u"\u200F\u2066"_s + moderator.email + u"\u2069"_s));
     QCOMPARE(chips.size(), 2);
     QVERIFY(chips.contains(inactive));
     QVERIFY(chips.contains(u"المرحلة الثانوية • الصف الثاني • الفصل الأول • الفيزياء"_s));
@@ -238,7 +238,7 @@ void AdminModeratorsSectionTest::aSubjectNoLongerActiveStaysAssignedThroughAnEdi
         editor->submit();
         return editor->QDialog::result();
     });
-    cardOf(*opened.section, moderator.email)->findChild<QAbstractButton *>(u"editModerator"_s)->click();
+    cardOf(*opened.section, u"\u200F\u2066"_s + moderator.email + u"\u2069"_s)->findChild<QAbstractButton *>(u"editModerator"_s)->click();
     QTRY_COMPARE(opened.messages->current(), u"تم حفظ صلاحية المشرف"_s);
     QVERIFY(accountFixed);
     QCOMPARE(listed, QStringList{active});
