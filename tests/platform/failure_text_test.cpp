@@ -18,8 +18,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("text") << u"انتهت مهلة الاتصال"_s << u"تعذر حفظ السؤال: انتهت مهلة الاتصال"_s;
         QTest::newRow("text/trimmed") << u"  timeout \n"_s << u"تعذر حفظ السؤال: timeout"_s;
-        QTest::newRow("blank") << u"  "_s << u"تعذر حفظ السؤال"_s;
-        QTest::newRow("empty") << QString() << u"تعذر حفظ السؤال"_s;
+        QTest::newRow("blank") << u"  "_s << u"تعذر حفظ السؤال: "_s;
+        QTest::newRow("empty") << QString() << u"تعذر حفظ السؤال: "_s;
     }
 
     void joinsTheSentenceAndTheErrorsText()

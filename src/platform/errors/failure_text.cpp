@@ -4,10 +4,8 @@ using namespace Qt::StringLiterals;
 
 QString failureText(const QString &sentence, const QString &errorText)
 {
-    const QString detail = errorText.trimmed();
-    if (detail.isEmpty())
-        return sentence;
-    return sentence + u": "_s + detail;
+    // The sentence stays whole, its ": " included, even when the error brought no text of its own.
+    return sentence + u": "_s + errorText.trimmed();
 }
 
 QString failureText(const QString &sentence, const std::exception &error)

@@ -79,14 +79,14 @@ void AdminConfigRulesTest::changedFieldsListsWhatDiffers_data()
         << details(before12, after12) << first10 << QStringList();
 
     QTest::newRow("only after: from none") << details({}, QJsonObject{{u"term_name"_s, u"الأول"_s}})
-                                           << QStringList{u"اسم الفصل"_s} << QStringList{u"من: —   |   إلى: الأول"_s};
+                                           << QStringList{u"اسم الفصل"_s} << QStringList{u"من: \u2068—\u2069   |   إلى: \u2068الأول\u2069"_s};
     QTest::newRow("equal columns are not listed")
         << details(QJsonObject{{u"status"_s, u"active"_s}, {u"name_ar"_s, u"أ"_s}},
                    QJsonObject{{u"status"_s, u"suspended"_s}, {u"name_ar"_s, u"أ"_s}})
-        << QStringList{u"حالة الحساب"_s} << QStringList{u"من: active   |   إلى: suspended"_s};
+        << QStringList{u"حالة الحساب"_s} << QStringList{u"من: \u2068active\u2069   |   إلى: \u2068suspended\u2069"_s};
     QTest::newRow("flags read yes and no")
         << details(QJsonObject{{u"is_enabled"_s, true}}, QJsonObject{{u"is_enabled"_s, false}})
-        << QStringList{u"التفعيل"_s} << QStringList{u"من: نعم   |   إلى: لا"_s};
+        << QStringList{u"التفعيل"_s} << QStringList{u"من: \u2068نعم\u2069   |   إلى: \u2068لا\u2069"_s};
     QTest::newRow("the six never-listed columns") << details(QJsonObject{{u"id"_s, 1},
                                                                          {u"created_at"_s, 1},
                                                                          {u"created_by"_s, 1},
@@ -100,7 +100,7 @@ void AdminConfigRulesTest::changedFieldsListsWhatDiffers_data()
                                                   << QStringList() << QStringList();
     QTest::newRow("before that is not a record counts as empty")
         << QJsonObject{{u"before"_s, u"x"_s}, {u"after"_s, QJsonObject{{u"odd_column"_s, 1}}}}
-        << QStringList{u"odd_column"_s} << QStringList{u"من: —   |   إلى: 1"_s};
+        << QStringList{u"odd_column"_s} << QStringList{u"من: \u2068—\u2069   |   إلى: \u20681\u2069"_s};
     QTest::newRow("no details") << QJsonObject() << QStringList() << QStringList();
 }
 
@@ -249,9 +249,12 @@ void AdminConfigRulesTest::pagesAndLabels()
     QCOMPARE(AdminAuditLogEntry().actorLabel(), u"مدير"_s);
     AdminAuditLogEntry entry;
     entry.actorEmail = u"a@b.c"_s;
-    QCOMPARE(entry.actorLabel(), u"a@b.c"_s);
+    QCOMPARE(entry.actorLabel(), u"\u200F\u2066a@b.c\u2069"_s);
     entry.actorName = u"منى"_s;
-    QCOMPARE(entry.actorLabel(), u"منى • \u2066a@b.c\u2069"_s);
+    // One order for every name: the name at the right, the e-mail at the left, whatever script the name is in.
+    QCOMPARE(entry.actorLabel(), u"\u200F\u2068منى\u2069 • \u2066a@b.c\u2069"_s);
+    entry.actorName = u"Mona Ali"_s;
+    QCOMPARE(entry.actorLabel(), u"\u200F\u2068Mona Ali\u2069 • \u2066a@b.c\u2069"_s);
     QCOMPARE(AdminAuditLog::formatShortDate(QDate(2026, 3, 5)), u"05-03-2026"_s);
     QCOMPARE(AdminAuditLog::formatDateTime(std::nullopt), u"—"_s);
 
@@ -259,7 +262,7 @@ void AdminConfigRulesTest::pagesAndLabels()
     settings.updatedBy = u"id-1"_s;
     QCOMPARE(settings.updatedByLabel(), u"id-1"_s);
     settings.updatedByName = u"منى"_s;
-    QCOMPARE(settings.updatedByLabel(), u"منى"_s);
+    QCOMPARE(settings.updatedByLabel(), u"\u200F\u2068منى\u2069"_s);
     QCOMPARE(AdminProgramSettingsRules::dateText(std::nullopt), u"لم تُعدّل بعد"_s);
     QCOMPARE(AdminProgramSettingsRules::dateText(QDateTime(QDate(2026, 3, 5), QTime(14, 7))), u"05-03-2026  14:07"_s);
 }
@@ -348,11 +351,11 @@ void AdminConfigRulesTest::supportLines()
 {
     AdminSupportTicket ticket;
     ticket.requesterEmail = u"t@school.example"_s;
-    QCOMPARE(AdminSupport::cardRequesterLine(ticket), u"t@school.example"_s);
-    QCOMPARE(AdminSupport::dialogRequesterLine(ticket), u"مستخدم • \u2066t@school.example\u2069"_s);
+    QCOMPARE(AdminSupport::cardRequesterLine(ticket), u"\u200F\u2066t@school.example\u2069"_s);
+    QCOMPARE(AdminSupport::dialogRequesterLine(ticket), u"\u200F\u2068مستخدم\u2069 • \u2066t@school.example\u2069"_s);
     ticket.requesterName = u"منى"_s;
     ticket.requesterEmail.clear();
-    QCOMPARE(AdminSupport::cardRequesterLine(ticket), u"منى • \u2066\u2069"_s);
+    QCOMPARE(AdminSupport::cardRequesterLine(ticket), u"\u200F\u2068منى\u2069 • "_s);
     QCOMPARE(AdminSupport::statusLabel(u"lost"_s), u"مفتوحة"_s);
     QCOMPARE(AdminSupport::priorityLabel(u"lost"_s), u"عادية"_s);
     QCOMPARE(AdminSupport::authorLabel({u"inbound"_s, u"admin"_s, u"x@y.z"_s, {}}), u"الدعم الفني"_s);

@@ -11,6 +11,7 @@
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "support/holding_proxy.h"
+#include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void programSettingsSaveTheAddressAndShowWhoSavedIt();
     void theAuditLogPagesFiltersOnlyWhenAppliedAndShowsChanges();
     void theDeskShowsTheLatestLoadAndSavesAReply();
+    void theDeskSaysWhenItsListOrATicketFails();
+    void programSettingsShowTheirLoadFailureInRedAtTheRight();
 
 private:
     struct Host {
@@ -111,7 +114,7 @@ void AdminConfigSectionsTest::theCalendarListsTermsAndAFailedSaveReopensTheDialo
     section->show();
     QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
     QVERIFY(!section->controller().errorText());
-    QVERIFY(texts(section->bodyView(), u"termTitle"_s).contains(year + u" — الأول"_s));
+    QVERIFY(texts(section->bodyView(), u"termTitle"_s).contains(u"\u200F\u2068"_s + year + u"\u2069 — \u2068الأول\u2069"_s));
     QVERIFY(
         texts(section->bodyView(), u"termDates"_s).contains(u"\u206605/03/2031\u2069 إلى \u206630/06/2031\u2069"_s));
 
@@ -149,7 +152,7 @@ void AdminConfigSectionsTest::theCalendarListsTermsAndAFailedSaveReopensTheDialo
     awaitTask(section->editTerm(std::nullopt));
     QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
     QVERIFY(shown(*host.messages).contains(u"تمت إضافة الفصل الدراسي."_s));
-    QVERIFY(texts(section->bodyView(), u"termTitle"_s).contains(year + u" — الثاني"_s));
+    QVERIFY(texts(section->bodyView(), u"termTitle"_s).contains(u"\u200F\u2068"_s + year + u"\u2069 — \u2068الثاني\u2069"_s));
     QCOMPARE(m_database
                  ->query(u"select starts_on::text from public.academic_terms where academic_year_label = $1 "
                          "and term_name = 'الثاني'"_s,
@@ -177,6 +180,16 @@ void AdminConfigSectionsTest::theTermDialogChecksItsFieldsWhileOpen()
     dialog.nameField()->setText(u"الأول"_s);
     dialog.trySave();
     QCOMPARE(dialog.result(), int(QDialog::Accepted)); // one day is a term
+
+    // Stored days outside the pickers' range come back as stored: renaming an old term moves none of its dates.
+    for (const auto &[start, end] : {std::pair{QDate(2023, 9, 1), QDate(2024, 1, 20)},
+                                     std::pair{QDate(2023, 9, 1), QDate(2023, 12, 31)},
+                                     std::pair{QDate(2045, 2, 1), QDate(2045, 6, 30)}}) {
+        AdminAcademicTermDialog stored(false, AdminAcademicTermInput{u"قديم"_s, u"الأول"_s, start, end, true});
+        stored.nameField()->setText(u"الأول (معدّل)"_s);
+        QCOMPARE(stored.input().startsOn, start);
+        QCOMPARE(stored.input().endsOn, end);
+    }
 }
 
 void AdminConfigSectionsTest::programSettingsSaveTheAddressAndShowWhoSavedIt()
@@ -201,7 +214,7 @@ void AdminConfigSectionsTest::programSettingsSaveTheAddressAndShowWhoSavedIt()
     QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isSaving(), 15000);
     QVERIFY(shown(*host.messages).contains(u"تم حفظ إعدادات البرنامج."_s));
     QCOMPARE(section->emailField()->text(), u"desk@school.example"_s);
-    QVERIFY2(section->lastUpdateLabel()->text().contains(u"  •  بواسطة حساب اختبار • \u2066"_s + m_admin->email
+    QVERIFY2(section->lastUpdateLabel()->text().contains(u"  •  بواسطة \u200F\u2068حساب اختبار\u2069 • \u2066"_s + m_admin->email
                                                          + u"\u2069"_s),
              qPrintable(section->lastUpdateLabel()->text()));
 
@@ -235,7 +248,8 @@ void AdminConfigSectionsTest::theAuditLogPagesFiltersOnlyWhenAppliedAndShowsChan
     QCOMPARE(section->countLabel()->text(), u"العمليات: 26"_s);
     QCOMPARE(texts(section->bodyView(), u"pageLabel"_s), QStringList{u"1 / 2"_s});
     QCOMPARE(texts(section->bodyView(), u"detailsSummary"_s), QStringList{token + u" 1"_s});
-    QVERIFY(texts(section->bodyView(), u"detailValue"_s).contains(u"من: قديم   |   إلى: جديد"_s));
+    QVERIFY(texts(section->bodyView(), u"detailValue"_s)
+                .contains(u"من: \u2068قديم\u2069   |   إلى: \u2068جديد\u2069"_s));
     QVERIFY(!texts(section->bodyView(), u"detailLabel"_s).contains(u"updated_at"_s));
 
     // The drop-down alone loads nothing; applying does, from the first page.
@@ -320,6 +334,76 @@ void AdminConfigSectionsTest::theDeskShowsTheLatestLoadAndSavesAReply()
                  .first()
                  .value(0),
              std::optional<QString>(u"1"_s));
+}
+
+void AdminConfigSectionsTest::theDeskSaysWhenItsListOrATicketFails()
+{
+    const QString token = TestDatabase::uniqueName(u"desk-fail"_s);
+    const TestUser teacher = *AdminPeopleFixture::createCaller(*m_backend, Caller::teacher);
+    {
+        const auto session = awaitTask(m_backend->signIn(teacher));
+        awaitTask(session->client().rpc(u"create_my_support_ticket"_s,
+                                        QJsonObject{{u"p_product_key"_s, u"zelvora"_s},
+                                                    {u"p_subject"_s, token},
+                                                    {u"p_category"_s, u"technical"_s},
+                                                    {u"p_message"_s, u"لا يفتح البرنامج"_s}}));
+    }
+    RouteRefusingProxy proxy(m_backend->url(), {});
+    Host host;
+    open(host, proxy.url());
+    auto *section = new AdminSupportSection(adminPagesServices(host.app->services()), *host.messages,
+                                            host.window.get());
+    section->resize(1000, 800);
+    section->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    section->searchField()->setText(token);
+    QTest::keyClick(section->searchField(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    QCOMPARE(section->controller().tickets().size(), 1);
+
+    // The list cannot be read: the tickets shown stay, and the message says why nothing changed.
+    proxy.refuse(u"/rest/v1/rpc/admin_list_support_tickets"_s);
+    awaitTask(section->controller().load(token));
+    QCOMPARE(shown(*host.messages).last(), u"تعذر تحميل التذاكر."_s);
+    QCOMPARE(section->controller().tickets().size(), 1);
+
+    // A ticket cannot be updated: the dialog keeps the reply typed.
+    proxy.refuse(u"/rest/v1/rpc/admin_update_support_ticket"_s);
+    QString replyKept;
+    host.app->dialogs().setDialogHandler([&](QDialog *dialog) -> int {
+        auto *ticketDialog = qobject_cast<AdminSupportTicketDialog *>(dialog);
+        ticketDialog->replyField()->setPlainText(u"جرّب إعادة التشغيل"_s);
+        awaitTask(ticketDialog->save());
+        replyKept = ticketDialog->replyField()->toPlainText();
+        return int(QDialog::Rejected);
+    });
+    awaitTask(section->openTicket(section->controller().tickets().first()));
+    // The list read after the dialog closes is refused too, so its message may follow.
+    QVERIFY(shown(*host.messages).contains(u"تعذر تحديث التذكرة."_s));
+    QCOMPARE(replyKept, u"جرّب إعادة التشغيل"_s);
+}
+
+void AdminConfigSectionsTest::programSettingsShowTheirLoadFailureInRedAtTheRight()
+{
+    RouteRefusingProxy proxy(m_backend->url(), {u"/rest/v1/rpc/admin_get_program_settings_v3"_s});
+    Host host;
+    open(host, proxy.url());
+    auto *section = new AdminProgramSettingsSection(adminPagesServices(host.app->services()), *host.messages,
+                                                    host.window.get());
+    section->resize(1000, 600);
+    section->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    const auto *card = section->findChild<QWidget *>(u"adminErrorCard"_s);
+    QVERIFY(card);
+    const auto *text = card->findChild<QLabel *>(u"errorText"_s);
+    QCOMPARE(text->text(), u"تعذر تحميل إعدادات البرنامج."_s);
+    // The text alone, no glyph, in the fixed red, standing at the right of the right-to-left card.
+    QVERIFY(!card->findChild<QWidget *>(u"errorIcon"_s));
+    QCOMPARE(text->palette().color(QPalette::WindowText), QColor(0xC6, 0x28, 0x28));
+    QCOMPARE(text->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), Qt::AlignRight | Qt::AlignAbsolute);
+    const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+    if (!folder.isEmpty())
+        host.window->grab().save(folder + u"/admin-settings-load-failed.png"_s);
 }
 
 QTEST_MAIN(AdminConfigSectionsTest)

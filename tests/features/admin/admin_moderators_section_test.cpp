@@ -9,6 +9,7 @@
 #include "features/admin/presentation/admin_widgets.h"
 #include "features/admin/presentation/moderator_editor_dialog.h"
 #include "shared/presentation/widgets/app_switch.h"
+#include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
@@ -43,6 +44,18 @@ QStringList chipsOf(const QWidget *card)
     return labels;
 }
 
+
+// A dialog as it opens, at its own size.
+void grabDialogIfAsked(QWidget &dialog, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+    if (folder.isEmpty())
+        return;
+    dialog.show();
+    QTest::qWait(150);
+    dialog.grab().save(folder + u'/' + name + u".png"_s);
+}
+
 } // namespace
 
 class AdminModeratorsSectionTest : public QObject
@@ -55,6 +68,8 @@ private Q_SLOTS:
     void appointsSwitchesAndRevokesAModerator();
     void aSubjectModeratorNeedsASubject();
     void aSubjectNoLongerActiveStaysAssignedThroughAnEdit();
+    void aRefusedLoadOrWriteSaysSo_data();
+    void aRefusedLoadOrWriteSaysSo();
 
 private:
     struct Opened {
@@ -63,7 +78,7 @@ private:
         AdminMessages *messages = nullptr;
         AdminModeratorsSection *section = nullptr;
     };
-    void open(Opened &opened);
+    void open(Opened &opened, QUrl url = {});
     std::optional<QuestionModeratorAssignment> assignmentOf(Opened &opened, const QString &userId);
 
     std::unique_ptr<TestBackend> m_backend;
@@ -80,9 +95,9 @@ void AdminModeratorsSectionTest::initTestCase()
     m_admin = *AdminPeopleFixture::createCaller(*m_backend, Caller::adminByRow);
 }
 
-void AdminModeratorsSectionTest::open(Opened &opened)
+void AdminModeratorsSectionTest::open(Opened &opened, QUrl url)
 {
-    opened.app = std::make_unique<ScreenTestFixture>(*m_backend);
+    opened.app = std::make_unique<ScreenTestFixture>(*m_backend, url);
     opened.app->signIn(m_admin);
     opened.host = std::make_unique<QWidget>();
     opened.host->resize(1000, 900);
@@ -90,7 +105,8 @@ void AdminModeratorsSectionTest::open(Opened &opened)
     opened.section = new AdminModeratorsSection(adminPagesServices(opened.app->services()), *opened.messages,
                                                 opened.host.get());
     QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isLoading(), 15000);
-    QVERIFY(!opened.section->controller().errorText());
+    if (url.isEmpty())
+        QVERIFY(!opened.section->controller().errorText());
 }
 
 std::optional<QuestionModeratorAssignment> AdminModeratorsSectionTest::assignmentOf(Opened &opened,
@@ -113,7 +129,7 @@ void AdminModeratorsSectionTest::appointsSwitchesAndRevokesAModerator()
     if (QTest::currentTestFailed())
         return;
     AdminModeratorsSection &section = *opened.section;
-    const QString label = name + u" • \u2066"_s + moderator.email + u"\u2069"_s;
+    const QString label = u"\u200F\u2068"_s + name + u"\u2069 • \u2066"_s + moderator.email + u"\u2069"_s;
 
     opened.app->dialogs().setDialogHandler([&moderator](QDialog *dialog) {
         auto *editor = qobject_cast<ModeratorEditorDialog *>(dialog);
@@ -176,6 +192,7 @@ void AdminModeratorsSectionTest::aSubjectModeratorNeedsASubject()
         subjectsShown = !editor->subjectsBlock()->isHidden();
         editor->submit();
         refusal = editor->messages().current();
+        grabDialogIfAsked(*editor, u"moderator-editor-refused"_s);
         closedWithResult = editor->result().has_value();
         return int(QDialog::Rejected);
     });
@@ -203,8 +220,8 @@ void AdminModeratorsSectionTest::aSubjectNoLongerActiveStaysAssignedThroughAnEdi
     awaitTask(QuestionModeratorsAdminRepository(opened.app->services().backend())
                   .saveAssignment(moderator.id, u"subject"_s, true, QString(), {active, inactive}));
     opened.section->findChild<QAbstractButton *>(u"refreshModerators"_s)->click();
-    QTRY_VERIFY_WITH_TIMEOUT(cardOf(*opened.section, moderator.email), 15000);
-    const QStringList chips = chipsOf(cardOf(*opened.section, moderator.email));
+    QTRY_VERIFY_WITH_TIMEOUT(cardOf(*opened.section, u"\u200F\u2066"_s + moderator.email + u"\u2069"_s), 15000);
+    const QStringList chips = chipsOf(cardOf(*opened.section, u"\u200F\u2066"_s + moderator.email + u"\u2069"_s));
     QCOMPARE(chips.size(), 2);
     QVERIFY(chips.contains(inactive));
     QVERIFY(chips.contains(u"المرحلة الثانوية • الصف الثاني • الفصل الأول • الفيزياء"_s));
@@ -221,12 +238,76 @@ void AdminModeratorsSectionTest::aSubjectNoLongerActiveStaysAssignedThroughAnEdi
         editor->submit();
         return editor->QDialog::result();
     });
-    cardOf(*opened.section, moderator.email)->findChild<QAbstractButton *>(u"editModerator"_s)->click();
+    cardOf(*opened.section, u"\u200F\u2066"_s + moderator.email + u"\u2069"_s)->findChild<QAbstractButton *>(u"editModerator"_s)->click();
     QTRY_COMPARE(opened.messages->current(), u"تم حفظ صلاحية المشرف"_s);
     QVERIFY(accountFixed);
     QCOMPARE(listed, QStringList{active});
     const QStringList kept = assignmentOf(opened, moderator.id)->subjectIds;
     QCOMPARE(QSet<QString>(kept.cbegin(), kept.cend()), (QSet<QString>{active, inactive}));
+}
+
+void AdminModeratorsSectionTest::aRefusedLoadOrWriteSaysSo_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("load") << u"GET /rest/v1/question_moderators"_s << u"load"_s << u"تعذر تحميل المشرفين."_s;
+    QTest::newRow("appoint") << u"POST /rest/v1/question_moderators"_s << u"appoint"_s
+                             << u"تعذر حفظ صلاحية المشرف"_s;
+    QTest::newRow("switch") << u"PATCH /rest/v1/question_moderators"_s << u"switch"_s
+                            << u"تعذر تحديث صلاحية المشرف"_s;
+    QTest::newRow("revoke") << u"DELETE /rest/v1/question_moderators"_s << u"revoke"_s
+                            << u"تعذر سحب صلاحية الإشراف"_s;
+}
+
+void AdminModeratorsSectionTest::aRefusedLoadOrWriteSaysSo()
+{
+    QFETCH(QString, refused);
+    QFETCH(QString, step);
+    QFETCH(QString, said);
+    const QString name = TestDatabase::uniqueName(u"مشرف"_s);
+    const TestUser moderator = awaitTask(m_backend->createUser({}, QJsonObject{{u"full_name"_s, name}}));
+    if (step != u"appoint")
+        m_database->query(u"insert into public.question_moderators (user_id, role, enabled) values ($1, 'general', true)"_s,
+                          {moderator.id});
+    RouteRefusingProxy proxy(m_backend->url(), step == u"load" ? QStringList{refused} : QStringList());
+    Opened opened;
+    open(opened, proxy.url());
+    if (QTest::currentTestFailed())
+        return;
+    AdminModeratorsSection &section = *opened.section;
+    if (step == u"load") {
+        QVERIFY(section.controller().errorText());
+        QVERIFY2(section.controller().errorText()->startsWith(said), qPrintable(*section.controller().errorText()));
+        return;
+    }
+    QVERIFY(!section.controller().errorText());
+    proxy.refuse(refused);
+    const QString label = u"\u200F\u2068"_s + name + u"\u2069 • \u2066"_s + moderator.email + u"\u2069"_s;
+    if (step == u"appoint") {
+        opened.app->dialogs().setDialogHandler([&moderator](QDialog *dialog) {
+            auto *editor = qobject_cast<ModeratorEditorDialog *>(dialog);
+            editor->userChoice()->setCurrentIndex(editor->userChoice()->findData(moderator.id));
+            editor->roleChoice()->setCurrentIndex(editor->roleChoice()->findData(u"general"_s));
+            editor->submit();
+            return editor->QDialog::result();
+        });
+        section.findChild<QAbstractButton *>(u"appointModerator"_s)->click();
+    } else if (step == u"switch") {
+        cardOf(section, label)->findChild<AppSwitch *>(u"moderatorSwitch"_s)->click();
+    } else {
+        opened.app->dialogs().queueConfirmAnswer(true);
+        cardOf(section, label)->findChild<QAbstractButton *>(u"removeModerator"_s)->click();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(opened.messages->current(), said, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!section.controller().isBusy(), 15000);
+    // Nothing changed: the stored assignment is as it was, and so is its card's switch.
+    const std::optional<QuestionModeratorAssignment> stored = assignmentOf(opened, moderator.id);
+    QCOMPARE(stored.has_value(), step != u"appoint");
+    if (stored) {
+        QVERIFY(stored->enabled);
+        QVERIFY(cardOf(section, label)->findChild<AppSwitch *>(u"moderatorSwitch"_s)->isChecked());
+    }
 }
 
 QTEST_MAIN(AdminModeratorsSectionTest)

@@ -5,6 +5,7 @@
 #include "features/admin/presentation/admin_messages.h"
 #include "features/admin/presentation/admin_overview_section.h"
 #include "features/admin/presentation/admin_panel_page.h"
+#include "features/admin/presentation/admin_users_section.h"
 #include "features/admin/presentation/admin_widgets.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -12,13 +13,16 @@
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
+#include "support/test_database.h"
 #include "support/theme_pixels.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QResizeEvent>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -78,6 +82,7 @@ private Q_SLOTS:
     void aMessageWaitsBehindTheOneShown();
     void anOpenSectionTakesAThemeChangedUnderIt_data();
     void anOpenSectionTakesAThemeChangedUnderIt();
+    void everySectionIsGrabbedAtThreeSizesWhenAsked();
 
 private:
     // A panel of a signed-in caller, opened with the key, after its rights check and first loads.
@@ -355,6 +360,82 @@ void AdminPanelPageTest::anOpenSectionTakesAThemeChangedUnderIt()
     const QImage selectorIcon = page->compactSelector()->itemIcon(0).pixmap(40, 40).toImage().convertToFormat(
         QImage::Format_ARGB32);
     QVERIFY(ThemePixels::countIn(selectorIcon, {next.primary.rgb()}) > 0);
+}
+
+// Pictures of every section at the three window sizes the walk uses, for a person to look at; only when
+// ZELVORA_SCREEN_GRABS names a folder. Texts that mix scripts are seeded on purpose: a long e-mail, a year
+// "2043-2044", a version "1.0.0+61", an English note.
+void AdminPanelPageTest::everySectionIsGrabbedAtThreeSizesWhenAsked()
+{
+    const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+    if (folder.isEmpty())
+        QSKIP("no ZELVORA_SCREEN_GRABS folder");
+    TestDatabase database(m_backend->databaseUrl());
+    const QString tag = TestDatabase::uniqueName(u"g"_s).right(6);
+    const TestUser teacher = awaitTask(m_backend->createUser({}, QJsonObject{{u"full_name"_s, u"Jonathan Alexander Whitfield-Montgomery"_s}}));
+    database.query(u"update public.profiles set email = $2 where id = $1"_s,
+                   {teacher.id, u"jonathan.alexander.whitfield-montgomery."_s + tag + u"@riverside-international-academy.example.org"_s});
+    database.query(u"insert into public.question_moderators (user_id, role, enabled, note) values ($1, 'general', true, "
+                   "'Science committee, term 2043-2044') on conflict do nothing"_s,
+                   {teacher.id});
+    database.query(u"insert into public.academic_terms (academic_year_label, term_name, starts_on, ends_on, is_enabled) "
+                   "values ($1, 'الفصل الدراسي الأول', '2043-09-01', '2044-01-20', false)"_s,
+                   {u"2043-2044 "_s + tag});
+    {
+        const auto session = awaitTask(m_backend->signIn(teacher));
+        awaitTask(session->client().rpc(u"create_my_support_ticket"_s,
+                                        QJsonObject{{u"p_product_key"_s, u"zelvora"_s},
+                                                    {u"p_subject"_s, u"The game window stays black"_s},
+                                                    {u"p_category"_s, u"technical"_s},
+                                                    {u"p_message"_s, u"لا تعمل اللعبة على جهازي"_s},
+                                                    {u"p_app_version"_s, u"1.0.0+61"_s}}));
+    }
+
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::superAdmin, QString());
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    AdminPanelPage *panel = page.get();
+    layout->addWidget(panel);
+    window.show();
+    const QList<std::pair<AdminSection, QString>> sections{
+        {AdminSection::overview, u"overview"_s},           {AdminSection::users, u"users"_s},
+        {AdminSection::administrators, u"administrators"_s}, {AdminSection::moderators, u"moderators"_s},
+        {AdminSection::questionSources, u"sources"_s},     {AdminSection::subjectCatalog, u"catalog"_s},
+        {AdminSection::themes, u"themes"_s},               {AdminSection::support, u"support"_s},
+        {AdminSection::academicCalendar, u"calendar"_s},   {AdminSection::appSettings, u"settings"_s},
+        {AdminSection::auditLog, u"audit"_s}};
+    for (const auto &[section, name] : sections) {
+        panel->controller().selectSection(section);
+        QTest::qWait(2500);
+        if (section == AdminSection::auditLog) {
+            // The newest entry's details, with its changed fields.
+            if (auto *entry = panel->findChild<QWidget *>(u"auditEntry"_s)) {
+                QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(20, 10));
+                QTest::qWait(300);
+            }
+        }
+        if (section == AdminSection::users) {
+            // The long e-mail's account, found by searching for it and chosen.
+            if (auto *search = panel->findChild<QLineEdit *>(u"searchField"_s)) {
+                search->setText(tag);
+                QTest::qWait(2000);
+            }
+            for (AdminUserTile *tile : panel->findChildren<AdminUserTile *>()) {
+                if (tile->accountId() == teacher.id)
+                    tile->click();
+            }
+            QTest::qWait(200);
+        }
+        for (const QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700)}) {
+            window.resize(size);
+            QTest::qWait(150);
+            window.grab().save(folder + u"/admin-"_s + name + u'-' + QString::number(size.width()) + u".png"_s);
+        }
+    }
 }
 
 QTEST_MAIN(AdminPanelPageTest)

@@ -252,8 +252,8 @@ void AdminPeopleRowsTest::readsAdministratorsAndCandidatesTolerantly()
         {"email": "no-id@example.com"}
     ])"));
     QCOMPARE(candidates.size(), 2);
-    QCOMPARE(candidates.at(0).label(), u"منى • \u2066c1@example.com\u2069"_s);
-    QCOMPARE(candidates.at(1).label(), u"c2@example.com"_s);
+    QCOMPARE(candidates.at(0).label(), u"\u200F\u2068منى\u2069 • \u2066c1@example.com\u2069"_s);
+    QCOMPARE(candidates.at(1).label(), u"\u200F\u2066c2@example.com\u2069"_s);
     QVERIFY(AdminAdministratorRows::candidates(QJsonValue(u"[]"_s)).isEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "features/admin/presentation/admin_widgets.h"
 #include "features/admin/presentation/question_source_dialog.h"
 #include "shared/presentation/widgets/app_switch.h"
+#include "support/holding_proxy.h"
 #include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
@@ -67,6 +68,10 @@ private Q_SLOTS:
     void addingGoesThroughTheDialogAndCancellingWritesNothing();
     void deletingIsConfirmedFirst();
     void aWriteGatesTheButtonsAndAFailedReloadShowsItsCard();
+    void aFullLoadOvertakenByAReloadKeepsItsSubjects();
+    void eachWriteSaysWhetherItWent_data();
+    void eachWriteSaysWhetherItWent();
+    void aFailedLoadShowsItsCard();
 
 private:
     struct Opened {
@@ -218,7 +223,12 @@ void AdminQuestionSourcesSectionTest::addingGoesThroughTheDialogAndCancellingWri
 void AdminQuestionSourcesSectionTest::deletingIsConfirmedFirst()
 {
     const QString name = TestDatabase::uniqueName(u"محذوف"_s);
-    insertSource(name, u"custom"_s);
+    const QString code = insertSource(name, u"custom"_s);
+    // Three curated questions go with the source: the question counts them.
+    for (int i = 0; i < 3; ++i)
+        m_database->query(u"insert into public.questions (id, owner_id, source_type, stage, grade, period, subject, "
+                          "text) values ($1, $2::uuid, $3, 'م', 'ص', 'ف', 'مادة', 'سؤال')"_s,
+                          {TestDatabase::uniqueName(u"q"_s), m_admin.id, code});
     Opened opened;
     open(opened);
     if (QTest::currentTestFailed())
@@ -229,13 +239,18 @@ void AdminQuestionSourcesSectionTest::deletingIsConfirmedFirst()
     QTRY_COMPARE(opened.app->dialogs().questions().size(), 1);
     const FakeDialogPresenter::Question question = opened.app->dialogs().questions().first();
     QCOMPARE(question.title, u"حذف مصدر الأسئلة"_s);
-    QCOMPARE(question.message, u"هل تريد حذف «"_s + name + u"»؟ لا يمكن التراجع عن هذه العملية."_s);
+    QCOMPARE(question.message, u"هل تريد حذف «"_s + name
+                                   + u"»؟ ستُحذف معه أسئلته المنسقة، وعددها 3. لا يمكن التراجع عن هذه العملية."_s);
     QVERIFY(cardOf(*opened.section, name));
 
     opened.app->dialogs().queueConfirmAnswer(true);
     cardOf(*opened.section, name)->findChild<QAbstractButton *>(u"deleteSource"_s)->click();
     QTRY_VERIFY_WITH_TIMEOUT(!cardOf(*opened.section, name), 15000);
     QTRY_COMPARE(opened.messages->current(), u"تم حذف المصدر"_s);
+    QCOMPARE(m_database->query(u"select count(*)::text from public.questions where source_type = $1"_s, {code})
+                 .first()
+                 .value(0),
+             std::optional<QString>(u"0"_s));
 }
 
 void AdminQuestionSourcesSectionTest::aWriteGatesTheButtonsAndAFailedReloadShowsItsCard()
@@ -270,6 +285,118 @@ void AdminQuestionSourcesSectionTest::aWriteGatesTheButtonsAndAFailedReloadShows
                  .value(0),
              std::optional<QString>(u"false"_s));
     QVERIFY(opened.section->addButton()->isEnabled());
+}
+
+void AdminQuestionSourcesSectionTest::aFullLoadOvertakenByAReloadKeepsItsSubjects()
+{
+    const QString name = TestDatabase::uniqueName(u"متجاوز"_s);
+    const QString code = insertSource(name, u"custom"_s);
+    AdminQuestionSource source;
+    source.id =
+        *m_database->query(u"select id::text from public.question_sources where code = $1"_s, {code}).first().value(0);
+    source.code = code;
+    source.nameAr = name;
+
+    // The section's first load waits on its subjects while a write's reload brings the sources first.
+    HoldingProxy proxy(m_backend->url());
+    proxy.holdRequestsTo("/rest/v1/subjects_catalog");
+    Opened opened;
+    opened.app = std::make_unique<ScreenTestFixture>(*m_backend, proxy.url());
+    opened.app->signIn(m_admin);
+    opened.host = std::make_unique<QWidget>();
+    opened.messages = new AdminMessages(opened.host.get());
+    opened.section = new AdminQuestionSourcesSection(adminPagesServices(opened.app->services()), *opened.messages,
+                                                     opened.host.get());
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.heldBytes() > 0, 15000);
+    proxy.holdRequestsTo({});
+    awaitTask(opened.section->controller().toggleSource(source, false));
+    QCOMPARE(opened.messages->current(), u"تم إيقاف المصدر"_s);
+    proxy.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isLoading(), 15000);
+    const QList<AdminQuestionSource> sources = opened.section->controller().sources();
+    const auto listed = std::find_if(sources.cbegin(), sources.cend(),
+                                     [&code](const AdminQuestionSource &each) { return each.code == code; });
+    QVERIFY(listed != sources.cend());
+    QVERIFY2(!listed->enabled, "the reload's newer list stays");
+    QVERIFY2(!opened.section->controller().subjects().isEmpty(), "the overtaken load's subjects are kept");
+    QVERIFY(!opened.section->controller().errorText());
+}
+
+void AdminQuestionSourcesSectionTest::eachWriteSaysWhetherItWent_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QString>("refused"); // the route refused, none for a write that goes through
+    QTest::addColumn<QString>("said");
+    QTest::newRow("edit/saved") << u"edit"_s << QString() << u"تم حفظ تعديلات المصدر"_s;
+    QTest::newRow("edit/refused") << u"edit"_s << u"PATCH /rest/v1/question_sources"_s
+                                  << u"تعذر حفظ تعديلات المصدر"_s;
+    QTest::newRow("add/refused") << u"add"_s << u"POST /rest/v1/question_sources"_s << u"تعذر إضافة مصدر الأسئلة"_s;
+    QTest::newRow("switch/refused") << u"switch"_s << u"PATCH /rest/v1/question_sources"_s
+                                    << u"تعذر تحديث حالة المصدر"_s;
+    QTest::newRow("delete/refused") << u"delete"_s << u"DELETE /rest/v1/question_sources"_s << u"تعذر حذف المصدر"_s;
+}
+
+void AdminQuestionSourcesSectionTest::eachWriteSaysWhetherItWent()
+{
+    QFETCH(QString, write);
+    QFETCH(QString, refused);
+    QFETCH(QString, said);
+    const QString name = TestDatabase::uniqueName(u"مكتوب"_s);
+    const QString code = insertSource(name, u"custom"_s);
+    RouteRefusingProxy proxy(m_backend->url(), {});
+    Opened opened;
+    open(opened, proxy.url());
+    if (QTest::currentTestFailed())
+        return;
+    if (!refused.isEmpty())
+        proxy.refuse(refused);
+
+    const QString renamed = name + u" معدّل"_s;
+    opened.app->dialogs().setDialogHandler([&](QDialog *dialog) {
+        auto *sourceDialog = qobject_cast<QuestionSourceDialog *>(dialog);
+        sourceDialog->nameArField()->setText(write == u"add" ? TestDatabase::uniqueName(u"جديد"_s) : renamed);
+        sourceDialog->submit();
+        return sourceDialog->QDialog::result();
+    });
+    opened.app->dialogs().queueConfirmAnswer(true);
+    QWidget *card = cardOf(*opened.section, name);
+    QVERIFY(card);
+    if (write == u"edit")
+        card->findChild<QAbstractButton *>(u"editSource"_s)->click();
+    else if (write == u"add")
+        opened.section->addButton()->click();
+    else if (write == u"switch")
+        card->findChild<AppSwitch *>(u"sourceSwitch"_s)->click();
+    else
+        card->findChild<QAbstractButton *>(u"deleteSource"_s)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(opened.messages->current() == said || opened.messages->pending().contains(said), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isBusy(), 15000);
+
+    // A refused write changes nothing stored; the edit that went through is listed.
+    const auto stored =
+        m_database->query(u"select name_ar, enabled::text from public.question_sources where code = $1"_s, {code});
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().value(0), std::optional<QString>(refused.isEmpty() ? renamed : name));
+    QCOMPARE(stored.first().value(1), std::optional<QString>(u"true"_s));
+    if (refused.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(*opened.section, renamed), 15000);
+}
+
+void AdminQuestionSourcesSectionTest::aFailedLoadShowsItsCard()
+{
+    RouteRefusingProxy proxy(m_backend->url(), {u"GET /rest/v1/question_sources"_s});
+    Opened opened;
+    opened.app = std::make_unique<ScreenTestFixture>(*m_backend, proxy.url());
+    opened.app->signIn(m_admin);
+    opened.host = std::make_unique<QWidget>();
+    opened.messages = new AdminMessages(opened.host.get());
+    opened.section = new AdminQuestionSourcesSection(adminPagesServices(opened.app->services()), *opened.messages,
+                                                     opened.host.get());
+    QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isLoading(), 15000);
+    const QLabel *error = opened.section->bodyView()->findChild<QLabel *>(u"errorText"_s);
+    QVERIFY(error);
+    QVERIFY2(error->text().startsWith(u"تعذر تحميل مصادر الأسئلة."_s), qPrintable(error->text()));
+    QVERIFY(opened.section->controller().sources().isEmpty());
 }
 
 QTEST_MAIN(AdminQuestionSourcesSectionTest)

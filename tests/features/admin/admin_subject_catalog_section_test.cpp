@@ -208,6 +208,7 @@ void AdminSubjectCatalogSectionTest::theEditorNeedsTheFourMainTextsAndKeepsThemA
     QString firstTitle;
     bool firstSwitchOn = false;
     bool blankGradeAccepted = true;
+    bool fieldsHoldAtMost200 = true;
     QStringList reopenedWith;
     opened.app->dialogs().setDialogHandler([&](QDialog *dialog) {
         auto *editor = qobject_cast<AdminSubjectEditorDialog *>(dialog);
@@ -219,6 +220,11 @@ void AdminSubjectCatalogSectionTest::theEditorNeedsTheFourMainTextsAndKeepsThemA
         }
         firstTitle = editor->windowTitle();
         firstSwitchOn = editor->activeSwitch()->isChecked();
+        // Each field takes what the backend keeps of a text: 200 characters, the rest of a paste is cut off.
+        for (QLineEdit *field : editor->fields()) {
+            field->setText(QString(3000, u'س'));
+            fieldsHoldAtMost200 = fieldsHoldAtMost200 && field->text().size() == 200;
+        }
         const QStringList texts{stage, u"  "_s, u"الفصل الأول"_s, u"الرياضيات"_s, QString(), QString()};
         for (int i = 0; i < 6; ++i)
             editor->fields().at(i)->setText(texts.at(i));
@@ -232,6 +238,7 @@ void AdminSubjectCatalogSectionTest::theEditorNeedsTheFourMainTextsAndKeepsThemA
     QTRY_COMPARE_WITH_TIMEOUT(opens, 2, 15000);
     QCOMPARE(firstTitle, u"إضافة مادة"_s);
     QVERIFY(firstSwitchOn);
+    QVERIFY(fieldsHoldAtMost200);
     QVERIFY(!blankGradeAccepted);
     QCOMPARE(opened.messages->current(), u"تعذر حفظ المادة. تحقق من الحقول وعدم وجود مادة مطابقة مسبقًا."_s);
     QCOMPARE(reopenedWith, (QStringList{stage, u"الأول"_s, u"الفصل الأول"_s, u"الرياضيات"_s, QString(), QString()}));

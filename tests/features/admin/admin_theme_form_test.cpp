@@ -182,7 +182,7 @@ void AdminThemeFormTest::thePermanentThemeEditorChecksItsFields_data()
         << u"كحلي"_s << u"#1E3A5F"_s << u" 10000 "_s << QString() << QString() << 10000;
     QTest::newRow("name/blank") << u"  "_s << u"zz"_s << u"-1"_s << u"اكتب اسمًا واضحًا للثيم."_s << QString() << 0;
     QTest::newRow("colour/not a colour") << u"كحلي"_s << u"#12345"_s << u"-1"_s << QString()
-                                         << u"اكتب لونًا صحيحًا مثل #1E3A5F"_s << 0;
+                                         << u"اكتب لونًا صحيحًا مثل \u2066#1E3A5F\u2069"_s << 0;
     QTest::newRow("order/-1") << u"كحلي"_s << u"#1E3A5F"_s << u"-1"_s << orderError << QString() << 0;
     QTest::newRow("order/10001") << u"كحلي"_s << u"#1E3A5F"_s << u"10001"_s << orderError << QString() << 0;
     QTest::newRow("order/12a") << u"كحلي"_s << u"#1E3A5F"_s << u"12a"_s << orderError << QString() << 0;

@@ -365,9 +365,9 @@ void AdminThemeSectionControllerTest::hexFieldsTakeColoursWhenCompleteAndKeepThe
     QCOMPARE(section.hexText(Side::defaultTheme), u"#5B3FD6"_s);
 
     section.handleHexChanged(Side::occasion, u"5B3FG"_s);
-    QCOMPARE(section.hexError(Side::occasion), std::optional<QString>(u"اكتب 6 خانات HEX مثل 5B3FD6 أو #5B3FD6"_s));
+    QCOMPARE(section.hexError(Side::occasion), std::optional<QString>(u"اكتب 6 خانات HEX مثل \u20665B3FD6\u2069 أو \u2066#5B3FD6\u2069"_s));
     QCOMPARE(section.commitHexInput(Side::occasion), std::optional<QString>());
-    QCOMPARE(section.hexError(Side::occasion), std::optional<QString>(u"اكتب 6 خانات HEX مثل 0B7A55 أو #0B7A55"_s));
+    QCOMPARE(section.hexError(Side::occasion), std::optional<QString>(u"اكتب 6 خانات HEX مثل \u20660B7A55\u2069 أو \u2066#0B7A55\u2069"_s));
     section.setPickedColor(Side::occasion, QColor(0x12, 0x34, 0x56));
     QCOMPARE(section.hexText(Side::occasion), u"#123456"_s);
     QVERIFY(!section.hexError(Side::occasion));
@@ -387,9 +387,13 @@ void AdminThemeSectionControllerTest::permanentThemeSavesSayWhatHappened()
     // Used as the default theme, it cannot be switched off; its new colour reaches the default at once.
     program->section.usePresetColor(Side::defaultTheme, theme);
     awaitTask(program->section.save());
+    // A half-typed occasion colour goes too: both fields show the settings again after the catalog save.
+    const QString occasionHex = program->section.settings().occasionThemeColorHex;
+    program->section.handleHexChanged(Side::occasion, u"12"_s);
     awaitTask(program->section.savePermanentTheme(theme, {label, u"#1E3A60"_s, true, 50}));
     QCOMPARE(program->section.hexText(Side::defaultTheme), u"#1E3A60"_s);
     QCOMPARE(program->section.settings().defaultThemeColorHex, u"#1E3A60"_s);
+    QCOMPARE(program->section.hexText(Side::occasion), occasionHex);
     awaitTask(program->section.savePermanentTheme(theme, {label, u"#1E3A60"_s, false, 50}));
 
     // Saved, but the catalog could not be read again: no retry that would add it twice.

@@ -11,6 +11,7 @@
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "support/fake_file_picker.h"
+#include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
@@ -41,6 +42,7 @@ private Q_SLOTS:
 
     void theOccasionSwitchShowsItsFieldsAndThePreviewFollows();
     void thePickerAndTheEditorWorkThroughTheirDialogs();
+    void aFailedLoadShowsTheOfflineCard();
 
 private:
     struct Opened {
@@ -194,6 +196,34 @@ void AdminThemeSectionTest::thePickerAndTheEditorWorkThroughTheirDialogs()
     QCOMPARE(section.colorEditor(Side::defaultTheme)->chips().size(),
              qsizetype(section.controller().activeThemes().size()));
     m_database->query(u"delete from public.app_theme_catalog where label_ar = $1"_s, {label});
+}
+
+void AdminThemeSectionTest::aFailedLoadShowsTheOfflineCard()
+{
+    RouteRefusingProxy proxy(m_backend->url(), {u"/rest/v1/rpc/admin_list_theme_catalog"_s});
+    Opened opened;
+    opened.app = std::make_unique<ScreenTestFixture>();
+    awaitTask(opened.app->signIn(proxy.url(), m_backend->anonKey(), *m_admin));
+    opened.host = std::make_unique<QWidget>();
+    opened.host->setLayoutDirection(Qt::RightToLeft);
+    opened.host->resize(1000, 700);
+    opened.messages = new AdminMessages(opened.host.get());
+    opened.section = new AdminThemeSection(adminPagesServices(opened.app->services()), *opened.messages,
+                                           opened.host.get());
+    opened.section->resize(1000, 700);
+    opened.host->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isLoading(), 15000);
+    const auto *card = opened.section->findChild<QWidget *>(u"adminErrorCard"_s);
+    QVERIFY(card);
+    // The cloud-off glyph over the centred sentence, and the retry button.
+    QVERIFY(card->findChild<QWidget *>(u"errorIcon"_s));
+    const auto *text = card->findChild<QLabel *>(u"errorText"_s);
+    QCOMPARE(text->text(), u"تعذر تحميل إعدادات الثيمات. تأكد من اتصال الإنترنت ثم أعد المحاولة."_s);
+    QCOMPARE(text->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QVERIFY(card->findChild<QAbstractButton *>(u"retryButton"_s));
+    const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+    if (!folder.isEmpty())
+        opened.host->grab().save(folder + u"/admin-themes-load-failed.png"_s);
 }
 
 QTEST_MAIN(AdminThemeSectionTest)

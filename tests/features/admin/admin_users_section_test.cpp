@@ -47,6 +47,8 @@ private Q_SLOTS:
     void theDetailsCardOffersWhatTheAccountAllows_data();
     void theDetailsCardOffersWhatTheAccountAllows();
     void aConfirmedSuspensionIsWrittenAndAnnounced();
+    void theToolbarFollowsTheWidthInsideItsCardAndKeepsItsLabels_data();
+    void theToolbarFollowsTheWidthInsideItsCardAndKeepsItsLabels();
 
 private:
     struct Opened {
@@ -219,6 +221,37 @@ void AdminUsersSectionTest::aConfirmedSuspensionIsWrittenAndAnnounced()
     // The reloaded page keeps the account selected, now with its way back.
     QVERIFY(section.detailsCard()->findChild<AppPrimaryButton *>(u"activateButton"_s));
     QCOMPARE(labelText(section.detailsCard(), u"statusValue"_s), u"موقوف"_s);
+}
+
+void AdminUsersSectionTest::theToolbarFollowsTheWidthInsideItsCardAndKeepsItsLabels_data()
+{
+    QTest::addColumn<int>("sectionWidth");
+    QTest::addColumn<bool>("oneRow");
+    // The card's insets take 36 px: a section 790 px wide leaves 754 inside, under the 760 of one row.
+    QTest::newRow("790/two rows inside the card") << 790 << false;
+    QTest::newRow("800/one row") << 800 << true;
+    QTest::newRow("1000/one row") << 1000 << true;
+}
+
+void AdminUsersSectionTest::theToolbarFollowsTheWidthInsideItsCardAndKeepsItsLabels()
+{
+    QFETCH(int, sectionWidth);
+    QFETCH(bool, oneRow);
+    Opened opened;
+    open(opened, TestDatabase::uniqueName(u"toolbar"_s));
+    opened.host->resize(sectionWidth, 900);
+    opened.section->resize(sectionWidth, 900);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QWidget *search = opened.section->findChild<QWidget *>(u"searchBox"_s);
+    const QWidget *status = opened.section->findChild<QWidget *>(u"statusBox"_s);
+    QTRY_COMPARE(search->geometry().top() == status->geometry().top(), oneRow);
+
+    // The labels stay over their fields while something is typed.
+    QStringList labels;
+    for (const QLabel *label : opened.section->findChildren<QLabel *>(u"fieldLabel"_s))
+        labels.append(label->isVisible() ? label->text() : QString());
+    QCOMPARE(labels, (QStringList{u"بحث بالاسم أو البريد الإلكتروني"_s, u"حالة الحساب"_s}));
+    QVERIFY(!opened.section->searchField()->text().isEmpty());
 }
 
 QTEST_MAIN(AdminUsersSectionTest)

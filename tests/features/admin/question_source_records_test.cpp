@@ -267,11 +267,11 @@ void QuestionSourceRecordsTest::userSummaryLabel_data()
     QTest::addColumn<QStringList>("labels");
 
     QTest::newRow("name and mail") << rows(R"([{"id": "a", "email": "a@x.com", "full_name": " سارة "}])")
-                                   << QStringList{u"سارة • \u2066a@x.com\u2069"_s};
+                                   << QStringList{u"\u200F\u2068سارة\u2069 • \u2066a@x.com\u2069"_s};
     QTest::newRow("spaces-only name gives the mail")
-        << rows(R"([{"id": "a", "email": "a@x.com", "full_name": "   "}])") << QStringList{u"a@x.com"_s};
+        << rows(R"([{"id": "a", "email": "a@x.com", "full_name": "   "}])") << QStringList{u"\u200F\u2066a@x.com\u2069"_s};
     QTest::newRow("name alone") << rows(R"([{"id": "a", "email": null, "full_name": "سارة"}])")
-                                << QStringList{u"سارة"_s};
+                                << QStringList{u"\u200F\u2068سارة\u2069"_s};
     QTest::newRow("nothing but the id") << rows(R"([{"id": "a"}])") << QStringList{u"a"_s};
     QTest::newRow("rows without an id dropped")
         << rows(R"([{"id": null, "email": "x@x.com"}, {"id": ""}, 5])") << QStringList{};

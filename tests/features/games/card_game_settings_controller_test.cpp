@@ -5,12 +5,15 @@
 #include "features/questions/question_test_rows.h"
 #include "platform/async/pending_result.h"
 #include "platform/backend/backend_client.h"
+#include "platform/preferences/preferences_store.h"
 #include "support/route_refusing_proxy.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -88,6 +91,8 @@ private Q_SLOTS:
     void startRefusesWithoutQuestionsForTheUnits();
     void aFailingSourceLoadShowsItsMessageAndKeepsTheSource();
     void aFailingFirstLoadShowsTheDefaults();
+    void noSourceOfferedSaysSoAndKeepsTheDefaults();
+    void aFailedSaveSaysSoAndKeepsTheChoices();
     void closingTheSetupWhileItLoadsIsHarmless();
     void resolvesTheSavedSource_data();
     void resolvesTheSavedSource();
@@ -436,6 +441,56 @@ void CardGameSettingsControllerTest::aFailingFirstLoadShowsTheDefaults()
     QCOMPARE(controller->settings(), CardGameSettings());
     QVERIFY(controller->sources().isEmpty());
     QCOMPARE(controller->snapshot(), std::nullopt);
+}
+
+void CardGameSettingsControllerTest::noSourceOfferedSaysSoAndKeepsTheDefaults()
+{
+    // Every source switched off: the backend lists none.
+    RouteRefusingProxy proxy(m_backend->url(), {});
+    proxy.answer(u"/rest/v1/question_sources"_s, 200, "[]");
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(m_teacher, proxy.url()));
+    CardGameSettingsStore store(session->preferences());
+    awaitTask(store.save(m_teacher.id, savedAs(u"my"_s, {u"1"_s}, CardGamePlayMode::sequential)));
+    auto controller = controllerFor(*session);
+
+    initialize(*controller);
+
+    QCOMPARE(controller->errorMessage(),
+             std::optional(u"لا توجد مصادر أسئلة مفعلة لهذا الحساب حاليًا. راجع إعدادات مصادر الأسئلة من لوحة المدير."_s));
+    QCOMPARE(controller->settings(), CardGameSettings());
+    QVERIFY(controller->sources().isEmpty());
+    awaitTask(controller->startGame());
+    QCOMPARE(m_messages, QStringList{noSourceChosen});
+    QVERIFY(m_pages->settings.isEmpty());
+}
+
+void CardGameSettingsControllerTest::aFailedSaveSaysSoAndKeepsTheChoices()
+{
+    seedOwnQuestions({u"1"_s, u"2"_s});
+    QTemporaryDir folder;
+    QFile blocker(folder.filePath(u"blocker"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // Writes under a file cannot succeed: a full or locked disk.
+    PreferencesStore unwritable(folder.filePath(u"blocker/preferences.ini"_s));
+    auto controller = std::make_unique<CardGameSettingsController>(
+        CardGameSetupServices{m_session->client(), unwritable}, m_pages->opener());
+    connect(controller.get(), &CardGameSettingsController::messageRequested, this,
+            [this](const QString &text) { m_messages.append(text); });
+    initialize(*controller);
+    controller->toggleUnit(u"2"_s);
+    const CardGameSettings chosen = controller->settings();
+
+    QVERIFY(!awaitTask(controller->save()));
+    QCOMPARE(m_messages, QStringList{u"تعذر حفظ إعدادات اللعبة."_s});
+    QCOMPARE(controller->settings(), chosen);
+    QVERIFY(!controller->isSaving());
+
+    // Starting saves first: a failed save opens no game.
+    m_messages.clear();
+    awaitTask(controller->startGame());
+    QCOMPARE(m_messages, QStringList{u"تعذر حفظ إعدادات اللعبة."_s});
+    QVERIFY(m_pages->settings.isEmpty());
 }
 
 void CardGameSettingsControllerTest::closingTheSetupWhileItLoadsIsHarmless()

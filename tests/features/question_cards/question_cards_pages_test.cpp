@@ -148,6 +148,8 @@ private Q_SLOTS:
     void theLetterPageAsksForAUnitAndSaysWhyNoCardWasMade();
     void theLetterPageMakesACardAndTheListShowsItOnTop();
     void theLetterPageLeavesWithItsAnswers();
+    void aPageLeftWhileItSavesTellsTheListWhichReloads_data();
+    void aPageLeftWhileItSavesTellsTheListWhichReloads();
     void theListTakesAThemeChangedWhileItIsOpen();
 
 private:
@@ -547,6 +549,39 @@ void QuestionCardsPagesTest::theLetterPageLeavesWithItsAnswers()
     QVERIFY(!backed->isValid());
     awaitTask(std::move(first));
     awaitTask(std::move(second));
+}
+
+void QuestionCardsPagesTest::aPageLeftWhileItSavesTellsTheListWhichReloads_data()
+{
+    QTest::addColumn<bool>("numbered");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("number cards wizard") << true << u"تم إنشاء 1 بطاقة مرقمة بنجاح"_s;
+    QTest::newRow("letter card page") << false << u"تم إنشاء بطاقة حرف أ بنجاح"_s;
+}
+
+void QuestionCardsPagesTest::aPageLeftWhileItSavesTellsTheListWhichReloads()
+{
+    QFETCH(bool, numbered);
+    QFETCH(QString, message);
+    seedOwnQuestions(*m_backend, m_teacher.id, m_scope, unitQuestions(m_prefix, u"1"_s, 3, u"أسد"_s));
+    QuestionCardsPage *list = openList();
+    QTRY_VERIFY(loaded(*list));
+    QTest::mouseClick(list->findChild<AppTappableCard *>(numbered ? u"numberedCardsAction"_s : u"letterCardAction"_s),
+                      Qt::LeftButton);
+    QTRY_VERIFY(m_app->navigator().currentPage() != list);
+    QWidget *page = m_app->navigator().currentPage();
+    if (numbered) {
+        click(page, u"unit_1"_s);
+        for (int step = 0; step < 4; ++step)
+            click(page, u"primaryButton"_s);
+    } else {
+        click(page, u"createButton"_s);
+    }
+    // The teacher leaves at once, while the cards are being written.
+    click<QAbstractButton>(page, u"backButton"_s);
+    QTRY_COMPARE(m_app->navigator().currentPage(), list);
+    QTRY_COMPARE_WITH_TIMEOUT(messageOn(list), message, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(*list) && tilesOf(*list).size() == 1, 15000);
 }
 
 void QuestionCardsPagesTest::theListTakesAThemeChangedWhileItIsOpen()

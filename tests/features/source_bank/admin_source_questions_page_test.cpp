@@ -86,6 +86,31 @@ QString labelText(const QWidget *widget, const QString &name)
     return label ? label->text() : QString();
 }
 
+
+// For a person to look at: the widget at the walk's three window sizes, when ZELVORA_SCREEN_GRABS names a folder.
+void grabAtThreeSizesIfAsked(QWidget &widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+    if (folder.isEmpty())
+        return;
+    for (const QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700)}) {
+        widget.resize(size);
+        QTest::qWait(150);
+        widget.grab().save(folder + u'/' + name + u'-' + QString::number(size.width()) + u".png"_s);
+    }
+}
+
+// A dialog as it opens, at its own size.
+void grabDialogIfAsked(QWidget &dialog, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+    if (folder.isEmpty())
+        return;
+    dialog.show();
+    QTest::qWait(150);
+    dialog.grab().save(folder + u'/' + name + u".png"_s);
+}
+
 } // namespace
 
 class AdminSourceQuestionsPageTest : public QObject
@@ -110,6 +135,8 @@ private Q_SLOTS:
     void theQualityReviewDecidesWhatIsSaved();
     void savedCopiesTakeTheirPlaceInTheList();
     void aFailedSaveReopensTheEditorWithWhatWasEntered();
+    void aSaveIntoASourceDeletedMeanwhileSaysItIsGone();
+    void cardsNameTheUnitOnceAndAStoppedSourceIsNotInTheGames();
     void aStoredDifficultyOutsideTheThreeIsRefusedAndKept();
     void cancelledConfirmationsSendNothing();
     void deleteAllEmptiesTheSource();
@@ -136,7 +163,8 @@ private:
     QString importWorkbook(const QStringList &texts);
     QString newSource(const QString &name = u"مصدر الاختبار"_s);
     void addQuestions(const QString &code, const QList<QJsonObject> &rows);
-    void open(Opened &opened, const QString &code, const QString &name = u"مصدر الاختبار"_s, bool proxied = false);
+    void open(Opened &opened, const QString &code, const QString &name = u"مصدر الاختبار"_s, bool proxied = false,
+              bool enabled = true);
     int storedCount(const QString &code);
 
     std::unique_ptr<TestBackend> m_backend;
@@ -183,7 +211,8 @@ int AdminSourceQuestionsPageTest::storedCount(const QString &code)
         .toInt();
 }
 
-void AdminSourceQuestionsPageTest::open(Opened &opened, const QString &code, const QString &name, bool proxied)
+void AdminSourceQuestionsPageTest::open(Opened &opened, const QString &code, const QString &name, bool proxied,
+                                       bool enabled)
 {
     if (proxied)
         opened.proxy = std::make_unique<RouteRefusingProxy>(m_backend->url(), QStringList());
@@ -221,6 +250,7 @@ void AdminSourceQuestionsPageTest::open(Opened &opened, const QString &code, con
     AdminQuestionSource source;
     source.code = code;
     source.nameAr = name;
+    source.enabled = enabled;
     const SourceBankPagesServices wired = sourceBankPagesServices(opened.app->services());
     const QString folder = m_downloads.path();
     const SourceBankPagesServices services{wired.backend, wired.dialogs, opened.app->files(),
@@ -674,12 +704,16 @@ void AdminSourceQuestionsPageTest::aFailedSaveReopensTheEditorWithWhatWasEntered
     opened.proxy->refuse(u"/rest/v1/rpc/admin_save_source_question"_s);
     QStringList reopened;
     QString shownWhileReopened;
+    QString shownInTheEditor;
     opened.edits.append([](AdminSourceQuestionDialog *dialog) {
         fillChoice(dialog, u"جغرافيا"_s, u"ما عاصمة اليابان؟"_s, fourCities, 0);
         dialog->findChild<QLineEdit *>(u"unitField"_s)->setText(u"الوحدة الثانية"_s);
     });
     opened.edits.append([&](AdminSourceQuestionDialog *dialog) {
         shownWhileReopened = opened.page->messageBar()->text();
+        // The message bar lies under the modal editor: the reason shows in the editor too.
+        shownInTheEditor = dialog->problemLabel()->isHidden() ? QString() : dialog->problemLabel()->text();
+        grabDialogIfAsked(*dialog, u"source-editor-failed-save"_s);
         reopened = {dialog->findChild<QLineEdit *>(u"categoryField"_s)->text(),
                     dialog->findChild<QLineEdit *>(u"unitField"_s)->text(),
                     dialog->findChild<QPlainTextEdit *>(u"textField"_s)->toPlainText(),
@@ -689,11 +723,67 @@ void AdminSourceQuestionsPageTest::aFailedSaveReopensTheEditorWithWhatWasEntered
 
     awaitTask(opened.page->openQuestionDialog(std::nullopt));
     QVERIFY2(shownWhileReopened.startsWith(u"تعذر حفظ السؤال: "_s), qPrintable(shownWhileReopened));
+    QCOMPARE(shownInTheEditor, shownWhileReopened);
     QCOMPARE(reopened, (QStringList{u"جغرافيا"_s, u"الوحدة الثانية"_s, u"ما عاصمة اليابان؟"_s, u"بانكوك"_s, u"0"_s}));
     QCOMPARE(opened.editorTitles.size(), 2);
     QVERIFY(opened.page->controller().questions().isEmpty());
     QVERIFY(!opened.page->controller().isBusy());
     QCOMPARE(storedCount(code), 0);
+}
+
+void AdminSourceQuestionsPageTest::aSaveIntoASourceDeletedMeanwhileSaysItIsGone()
+{
+    const QString code = newSource();
+    addQuestions(code, {blankRow(2, u"ما أطول نهر؟"_s, u"جغرافيا"_s, u"النيل"_s)});
+    Opened opened;
+    open(opened, code);
+    AdminSourceQuestionsPage *page = opened.page;
+    const AdminSourceQuestion stored = page->controller().questions().first();
+
+    // Another administrator deletes the source, and its questions with it, while this one edits.
+    opened.edits.append([&](AdminSourceQuestionDialog *) {
+        m_database->query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {code});
+    });
+    awaitTask(page->openQuestionDialog(stored));
+    const QString gone = u"لم يعد هذا المصدر موجودًا، فقد حُذف مع أسئلته. ارجع إلى قائمة المصادر."_s;
+    QCOMPARE(opened.editorTitles.size(), 1); // nothing left to save into: the editor does not come back
+    QCOMPARE(page->messageBar()->text(), u"تعذر حفظ السؤال: "_s + gone);
+    QVERIFY(page->controller().isSourceGone());
+    QCOMPARE(page->controller().errorText(), std::optional<QString>(gone));
+    QVERIFY(page->controller().questions().isEmpty());
+    QVERIFY(!page->findChild<QAbstractButton *>(u"addQuestion"_s)->isEnabled());
+
+    // "تحديث" offers no empty bank of the deleted source: it says again that the source is gone.
+    awaitTask(page->load());
+    QCOMPARE(page->controller().errorText(), std::optional<QString>(gone));
+    QVERIFY(page->cards().isEmpty());
+    grabAtThreeSizesIfAsked(opened.app->window(), u"source-gone"_s);
+}
+
+void AdminSourceQuestionsPageTest::cardsNameTheUnitOnceAndAStoppedSourceIsNotInTheGames()
+{
+    const QString code = newSource();
+    QJsonObject named = blankRow(2, u"ما أطول نهر؟"_s, u"جغرافيا"_s, u"النيل"_s);
+    named.insert(u"unit"_s, u"الوحدة الأولى"_s);
+    QJsonObject numbered = blankRow(3, u"ما أكبر محيط؟"_s, u"جغرافيا"_s, u"الهادئ"_s);
+    numbered.insert(u"unit"_s, u"3"_s);
+    addQuestions(code, {named, numbered});
+    for (const bool enabled : {true, false}) {
+        Opened opened;
+        open(opened, code, u"مصدر الاختبار"_s, false, enabled);
+        QStringList units;
+        QStringList availability;
+        for (SourceQuestionCard *card : opened.page->cards()) {
+            units.append(card->findChild<SourcePill *>(u"unitChip"_s)->text());
+            availability.append(card->findChild<QLabel *>(u"availableLabel"_s)->text());
+        }
+        units.sort();
+        QCOMPARE(units, (QStringList{u"الوحدة 3"_s, u"الوحدة الأولى"_s}));
+        const QString said = enabled ? u"متاح في الألعاب"_s : u"غير متاح في الألعاب: المصدر متوقف"_s;
+        QCOMPARE(availability, (QStringList{said, said}));
+        if (!enabled)
+            grabAtThreeSizesIfAsked(opened.app->window(), u"source-stopped"_s);
+    }
 }
 
 void AdminSourceQuestionsPageTest::aStoredDifficultyOutsideTheThreeIsRefusedAndKept()

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void closingTheScreenWhileSendingIsHarmless();
     void theEmailCopyWaitsForTheFirstLoadAndCopiesTheDefaultForAnEmptyAddress();
     void aTicketOpensItsConversationAndTheListReloadsAfter();
+    void anOlderRefreshAnsweredLastChangesNothing();
     void aConversationShowsBothSidesAndTakesAReply_data();
     void aConversationShowsBothSidesAndTakesAReply();
     void theScreenTakesAThemeChangedWhileItIsOpen();
@@ -307,6 +308,33 @@ void SupportScreenTest::aLostAnswerMakesOneTicketAndShowsIt()
                                            "where t.requester_id = $1"_s,
                                            {teacher.id});
     QCOMPARE(notices.first().first()->toInt(), 1);
+}
+
+void SupportScreenTest::anOlderRefreshAnsweredLastChangesNothing()
+{
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    HoldingProxy proxy(m_backend->url());
+    ScreenTestFixture app;
+    awaitTask(app.signIn(proxy.url(), m_backend->anonKey(), teacher));
+    SupportScreen screen(supportPagesServices(app.services()));
+    screen.resize(1366, 768);
+    screen.show();
+    QTRY_VERIFY(!screen.controller().isLoading());
+    QVERIFY(screen.controller().tickets().isEmpty());
+
+    // The first "تحديث" is answered late, after a ticket was made and a second press listed it.
+    auto *refresh = screen.findChild<QAbstractButton *>(u"refreshTicketsButton"_s);
+    proxy.holdRequestsTo("/rest/v1/rpc/list_my_support_tickets");
+    refresh->click();
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.heldBytes() > 0, 15000);
+    proxy.holdRequestsTo({});
+    seedTicket(teacher, u"التذكرة الأحدث"_s);
+    refresh->click();
+    QTRY_COMPARE_WITH_TIMEOUT(screen.controller().tickets().size(), 1, 15000);
+    proxy.release();
+    QTest::qWait(300);
+    QCOMPARE(screen.controller().tickets().size(), 1);
+    QCOMPARE(screen.findChildren<AppTappableCard *>(u"ticketCard"_s).size(), 1);
 }
 
 void SupportScreenTest::aTicketWhoseAnswersWereAllLostIsFoundByItsRequestId()

@@ -163,6 +163,14 @@ QCoro::Task<> deleteSource(BackendClient &backend, AdminQuestionSource source)
         throw AppError(sourceNotDeleted);
 }
 
+QCoro::Task<qint64> countCuratedQuestions(BackendClient &backend, QString sourceCode)
+{
+    RestQuery query(u"questions"_s);
+    query.select(u"id"_s).eq(u"source_type"_s, sourceCode);
+    const QJsonArray rows = co_await backend.selectAll(std::move(query));
+    co_return rows.size();
+}
+
 } // namespace run
 } // namespace
 
@@ -199,4 +207,9 @@ QCoro::Task<> QuestionSourcesAdminRepository::setEnabled(AdminQuestionSource sou
 QCoro::Task<> QuestionSourcesAdminRepository::deleteSource(AdminQuestionSource source)
 {
     return run::deleteSource(m_backend, std::move(source));
+}
+
+QCoro::Task<qint64> QuestionSourcesAdminRepository::countCuratedQuestions(QString sourceCode)
+{
+    return run::countCuratedQuestions(m_backend, std::move(sourceCode));
 }

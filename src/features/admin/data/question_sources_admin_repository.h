@@ -34,6 +34,8 @@ public:
     QCoro::Task<> setEnabled(AdminQuestionSource source, bool enabled);
     // Throws AppError "لا يمكن حذف مصدر أساسي" for a system source, before any request.
     QCoro::Task<> deleteSource(AdminQuestionSource source);
+    // How many curated questions carry the source's code: they go with the source when it is deleted.
+    QCoro::Task<qint64> countCuratedQuestions(QString sourceCode);
 
     // The active catalog entries, by stage, grade, period and subject descending; entries without an id are dropped.
     static QCoro::Task<QList<AdminSubjectCatalogItem>> activeSubjects(BackendClient &backend);

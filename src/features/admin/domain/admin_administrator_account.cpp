@@ -11,7 +11,7 @@ QString AdminAdministratorAccount::roleLabel() const
 
 QString AdminAdministratorCandidate::label() const
 {
-    return fullName.isEmpty() ? email : fullName + u" • "_s + isolateLeftToRight(email);
+    return nameAndEmail(fullName, email);
 }
 
 namespace AdminAdministrators {

@@ -11,12 +11,8 @@ using namespace Qt::StringLiterals;
 
 QString AdminAuditLogEntry::actorLabel() const
 {
-    if (!actorName.isEmpty() && !actorEmail.isEmpty())
-        return actorName + u" • "_s + isolateLeftToRight(actorEmail);
-    if (!actorName.isEmpty())
-        return actorName;
-    if (!actorEmail.isEmpty())
-        return actorEmail;
+    if (!actorName.isEmpty() || !actorEmail.isEmpty())
+        return nameAndEmail(actorName, actorEmail);
     return u"مدير"_s;
 }
 
@@ -92,22 +88,86 @@ QString entityLabel(const QString &entityType)
 
 QString fieldLabel(const QString &column)
 {
-    static const QHash<QString, QString> labels{{u"status"_s, u"حالة الحساب"_s},
-                                                {u"is_active"_s, u"الحالة"_s},
-                                                {u"starts_at"_s, u"تاريخ البداية"_s},
-                                                {u"ends_at"_s, u"تاريخ النهاية"_s},
-                                                {u"starts_on"_s, u"بداية الفصل"_s},
-                                                {u"ends_on"_s, u"نهاية الفصل"_s},
-                                                {u"academic_year_label"_s, u"العام الدراسي"_s},
-                                                {u"term_name"_s, u"اسم الفصل"_s},
-                                                {u"is_enabled"_s, u"التفعيل"_s},
-                                                {u"admin_role"_s, u"الدور الإداري"_s},
-                                                {u"moderator_role"_s, u"دور المشرف"_s},
-                                                {u"name_ar"_s, u"الاسم العربي"_s},
-                                                {u"name_en"_s, u"الاسم الإنجليزي"_s},
-                                                {u"deleted_at"_s, u"الحذف"_s},
-                                                {u"support_email"_s, u"بريد الدعم"_s}};
+    static const QHash<QString, QString> labels{
+        {u"status"_s, u"حالة الحساب"_s},
+        {u"is_active"_s, u"الحالة"_s},
+        {u"starts_at"_s, u"تاريخ البداية"_s},
+        {u"ends_at"_s, u"تاريخ النهاية"_s},
+        {u"starts_on"_s, u"بداية الفصل"_s},
+        {u"ends_on"_s, u"نهاية الفصل"_s},
+        {u"academic_year_label"_s, u"العام الدراسي"_s},
+        {u"term_name"_s, u"اسم الفصل"_s},
+        {u"is_enabled"_s, u"التفعيل"_s},
+        {u"admin_role"_s, u"الدور الإداري"_s},
+        {u"moderator_role"_s, u"دور المشرف"_s},
+        {u"name_ar"_s, u"الاسم العربي"_s},
+        {u"name_en"_s, u"الاسم الإنجليزي"_s},
+        {u"deleted_at"_s, u"الحذف"_s},
+        {u"support_email"_s, u"بريد الدعم"_s},
+        // Columns of the audited tables that would otherwise show under their database names.
+        {u"email"_s, u"البريد الإلكتروني"_s},
+        {u"full_name"_s, u"الاسم"_s},
+        {u"user_id"_s, u"الحساب"_s},
+        {u"granted_by"_s, u"منحها"_s},
+        {u"assigned_by"_s, u"عيّنه"_s},
+        {u"note"_s, u"الملاحظة"_s},
+        {u"role"_s, u"الدور"_s},
+        {u"enabled"_s, u"التفعيل"_s},
+        {u"code"_s, u"الرمز"_s},
+        {u"source_type"_s, u"نوع المصدر"_s},
+        {u"subject_catalog_id"_s, u"المادة"_s},
+        {u"scope_stage"_s, u"المرحلة"_s},
+        {u"scope_grade"_s, u"الصف"_s},
+        {u"scope_period"_s, u"الفترة"_s},
+        {u"lock_units"_s, u"تثبيت الوحدات"_s},
+        {u"forced_board_type"_s, u"نوع اللوحة المفروض"_s},
+        {u"is_system"_s, u"من النظام"_s},
+        {u"sort_order"_s, u"الترتيب"_s},
+        {u"theme_key"_s, u"مفتاح الثيم"_s},
+        {u"label_ar"_s, u"اسم الثيم"_s},
+        {u"color_hex"_s, u"اللون"_s},
+        {u"default_theme_id"_s, u"الثيم الافتراضي"_s},
+        {u"default_theme_color"_s, u"لون الثيم الافتراضي"_s},
+        {u"occasion_enabled"_s, u"تفعيل المناسبة"_s},
+        {u"occasion_theme_id"_s, u"ثيم المناسبة"_s},
+        {u"occasion_theme_color"_s, u"لون المناسبة"_s},
+        {u"occasion_name"_s, u"اسم المناسبة"_s},
+        {u"login_background_enabled"_s, u"خلفية شاشة الدخول"_s},
+        {u"login_background_path"_s, u"صورة الخلفية"_s},
+        {u"login_background_fit"_s, u"ملاءمة الخلفية"_s},
+        {u"overlay_opacity"_s, u"شفافية الطبقة"_s},
+        {u"updated_by_email"_s, u"بريد آخر من عدّل"_s},
+        {u"updated_by_name"_s, u"اسم آخر من عدّل"_s},
+        {u"ticket_number"_s, u"رقم التذكرة"_s},
+        {u"product_key"_s, u"مفتاح المنتج"_s},
+        {u"product_name_ar"_s, u"اسم المنتج"_s},
+        {u"requester_id"_s, u"صاحب التذكرة"_s},
+        {u"requester_email"_s, u"بريد صاحب التذكرة"_s},
+        {u"requester_name"_s, u"اسم صاحب التذكرة"_s},
+        {u"subject"_s, u"الموضوع"_s},
+        {u"category"_s, u"التصنيف"_s},
+        {u"priority"_s, u"الأولوية"_s},
+        {u"source"_s, u"المصدر"_s},
+        {u"app_version"_s, u"إصدار البرنامج"_s},
+        {u"platform_info"_s, u"الجهاز"_s},
+        {u"last_message_at"_s, u"آخر رسالة"_s},
+        {u"client_request_id"_s, u"معرّف الطلب"_s},
+        {u"stage"_s, u"المرحلة"_s},
+        {u"grade"_s, u"الصف"_s},
+        {u"period"_s, u"الفترة"_s},
+        {u"academic_track"_s, u"المسار"_s},
+        {u"catalog_version"_s, u"إصدار الدليل"_s},
+    };
     return labelOf(labels, column, column);
+}
+
+QString shownSummary(const QString &summary)
+{
+    // "تعديل فصل دراسي: 2043-2044 — الأول": the record's name after the first ": " keeps its own order.
+    const qsizetype colon = summary.indexOf(u": "_s);
+    if (colon < 0)
+        return summary;
+    return summary.left(colon + 2) + isolated(summary.mid(colon + 2));
 }
 
 qint64 pageCount(qint64 totalCount)
@@ -119,6 +179,16 @@ qint64 pageCount(qint64 totalCount)
 
 QList<AdminAuditChange> changedFields(const QJsonObject &details)
 {
+    // The backend names the accounts that the snapshots hold only by id.
+    const QJsonObject names = details.value(u"names").toObject();
+    const auto shown = [&names](const QJsonValue &value) {
+        if (value.isString()) {
+            const QString name = names.value(value.toString()).toString();
+            if (!name.isEmpty())
+                return name;
+        }
+        return valueLabel(value);
+    };
     const QJsonObject before = details.value(u"before").toObject();
     const QJsonObject after = details.value(u"after").toObject();
     // QJsonObject keeps its keys sorted: the column order is the sorted one of each side.
@@ -137,7 +207,7 @@ QList<AdminAuditChange> changedFields(const QJsonObject &details)
         const QJsonValue now = after.contains(column) ? after.value(column) : QJsonValue(QJsonValue::Null);
         if (was == now)
             continue;
-        changes.append({fieldLabel(column), u"من: "_s + valueLabel(was) + u"   |   إلى: "_s + valueLabel(now)});
+        changes.append({fieldLabel(column), u"من: "_s + isolated(shown(was)) + u"   |   إلى: "_s + isolated(shown(now))});
         if (changes.size() == maxChangedFields)
             break;
     }
@@ -154,7 +224,7 @@ QString valueLabel(const QJsonValue &value)
     if (value.isString())
         text = value.toString();
     else if (value.isDouble())
-        text = QString::number(value.toDouble(), 'g', 17);
+        text = QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     else if (value.isArray())
         text = QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
     else

@@ -65,6 +65,10 @@ QString actionLabel(const QString &action);
 QString entityLabel(const QString &entityType);
 QString fieldLabel(const QString &column);
 
+// The summary as shown: the record's name after its first ": " isolated, so that digits and Latin letters in it
+// ("2043-2044", an e-mail) keep their order inside the Arabic line.
+QString shownSummary(const QString &summary);
+
 qint64 pageCount(qint64 totalCount);
 
 // The columns that differ between details' "before" and "after", at most ten, bookkeeping columns left out.

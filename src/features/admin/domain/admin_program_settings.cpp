@@ -8,12 +8,8 @@ using namespace Qt::StringLiterals;
 
 QString AdminProgramSettings::updatedByLabel() const
 {
-    if (!updatedByName.isEmpty() && !updatedByEmail.isEmpty())
-        return updatedByName + u" • "_s + isolateLeftToRight(updatedByEmail);
-    if (!updatedByName.isEmpty())
-        return updatedByName;
-    if (!updatedByEmail.isEmpty())
-        return updatedByEmail;
+    if (!updatedByName.isEmpty() || !updatedByEmail.isEmpty())
+        return nameAndEmail(updatedByName, updatedByEmail);
     return updatedBy;
 }
 

@@ -57,14 +57,18 @@ QString authorLabel(const AdminSupportMessage &message)
 
 QString cardRequesterLine(const AdminSupportTicket &ticket)
 {
-    return ticket.requesterName.isEmpty() ? ticket.requesterEmail
-                                          : ticket.requesterName + u" • "_s + isolateLeftToRight(ticket.requesterEmail);
+    // Without an e-mail the name keeps its " • " with nothing after it, as in the dialog.
+    if (!ticket.requesterName.isEmpty() && ticket.requesterEmail.isEmpty())
+        return nameAndEmail(ticket.requesterName, {}) + u" • "_s;
+    return nameAndEmail(ticket.requesterName, ticket.requesterEmail);
 }
 
 QString dialogRequesterLine(const AdminSupportTicket &ticket)
 {
-    return (ticket.requesterName.isEmpty() ? u"مستخدم"_s : ticket.requesterName) + u" • "_s
-        + isolateLeftToRight(ticket.requesterEmail);
+    const QString name = ticket.requesterName.isEmpty() ? u"مستخدم"_s : ticket.requesterName;
+    if (ticket.requesterEmail.isEmpty())
+        return nameAndEmail(name, {}) + u" • "_s;
+    return nameAndEmail(name, ticket.requesterEmail);
 }
 
 } // namespace AdminSupport

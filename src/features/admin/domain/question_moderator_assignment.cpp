@@ -11,11 +11,7 @@ QString QuestionModeratorAssignment::roleLabel() const
 
 QString AdminUserSummary::label() const
 {
-    if (!fullName.isEmpty() && !email.isEmpty())
-        return fullName + u" • "_s + isolateLeftToRight(email);
-    if (!fullName.isEmpty())
-        return fullName;
-    if (!email.isEmpty())
-        return email;
+    if (!fullName.isEmpty() || !email.isEmpty())
+        return nameAndEmail(fullName, email);
     return id;
 }

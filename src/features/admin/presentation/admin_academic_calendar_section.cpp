@@ -6,6 +6,7 @@
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -24,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -121,8 +123,9 @@ QDateEdit *datePicker(const QString &name, const QDate &value, QWidget *parent)
     picker->setObjectName(name);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(u"dd/MM/yyyy"_s);
-    picker->setMinimumDate(AdminAcademicCalendar::earliestDay());
-    picker->setMaximumDate(AdminAcademicCalendar::latestDay());
+    // The range bounds what is picked; a stored day outside it stays as stored, or saving would move it.
+    picker->setMinimumDate(qMin(AdminAcademicCalendar::earliestDay(), value));
+    picker->setMaximumDate(qMax(AdminAcademicCalendar::latestDay(), value));
     picker->setDate(value);
     picker->setMinimumHeight(40);
     // The date reads left to right inside the right-to-left dialog.
@@ -173,7 +176,7 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     m_end = datePicker(u"endPicker"_s, initial.endsOn < initial.startsOn ? initial.startsOn : initial.endsOn, content);
     m_end->setAccessibleName(u"نهاية الفصل"_s);
     // The end offers no day before the start; a later start carries the end with it.
-    m_end->setMinimumDate(qMax(initial.startsOn, AdminAcademicCalendar::earliestDay()));
+    m_end->setMinimumDate(initial.startsOn);
     connect(m_start, &QDateEdit::dateChanged, this, [this](const QDate &start) { m_end->setMinimumDate(start); });
     auto *dates = new QHBoxLayout;
     dates->setSpacing(12);
@@ -253,7 +256,8 @@ namespace {
 
 QString termTitle(const AdminAcademicTerm &term)
 {
-    return term.academicYearLabel + u" — "_s + term.termName;
+    // The year ("2043-2044") and the name each keep their own order; the mark keeps the line right to left.
+    return QChar(0x200F) + isolated(term.academicYearLabel) + u" — "_s + isolated(term.termName);
 }
 
 QString termDates(const AdminAcademicTerm &term)
@@ -397,6 +401,9 @@ QWidget *AdminAcademicCalendarSection::buildTermsCard()
         titleLine->setSpacing(8);
         QLabel *title = label(row, AppFontSize::bodyLarge, QFont::Bold, tokens.textPrimary, termTitle(term));
         title->setObjectName(u"termTitle"_s);
+        // A wrapping label would take a narrow guess at its width and break "2043-2044 —" off with room to spare:
+        // it keeps its whole line wherever the row has it, and wraps only a title longer than that.
+        title->setMinimumWidth(std::min(title->fontMetrics().horizontalAdvance(title->text()) + 8, 360));
         titleLine->addWidget(title);
         if (term.isCurrent) {
             auto *badge = new AdminBadge(u"الحالي"_s, row);

@@ -13,6 +13,7 @@
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -97,6 +98,7 @@ void AdminAdministratorsSection::render()
     connect(refresh, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
     QLabel *count = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textSecondary,
                                      m_bodyView);
+    alignToPageDirection(count);
     count->setObjectName(u"administratorsCount"_s);
     count->setWordWrap(false);
     count->setText(QString::number(m_controller.administrators().size()) + u" مدير"_s);
@@ -110,6 +112,7 @@ void AdminAdministratorsSection::render()
 
     if (m_controller.administrators().isEmpty()) {
         QLabel *none = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, nullptr);
+        alignToPageDirection(none);
         none->setObjectName(u"noAdministrators"_s);
         none->setAlignment(Qt::AlignCenter);
         none->setText(u"لا توجد حسابات إدارية مسجلة."_s);
@@ -127,6 +130,7 @@ QWidget *AdminAdministratorsSection::buildIntro()
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *icon = new AdminIconTile(AppIcon::shield, 40, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body);
     QLabel *text = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textPrimary, body);
+    alignToPageDirection(text);
     text->setText(u"إدارة المديرين محصورة بحساب المدير الأعلى. يمكن تعيين مدير عادي أو مدير أعلى وسحب الصلاحية، بينما "
                   u"تمنع قاعدة البيانات خفض أو حذف المدير الأعلى الحالي من هذه الواجهة."_s);
     auto *layout = new QHBoxLayout(body);
@@ -148,6 +152,7 @@ QWidget *AdminAdministratorsSection::buildAdministratorCard(const AdminAdministr
     auto *avatar = new AdminIconTile(administrator.isSuperAdmin() ? AppIcon::adminShield : AppIcon::person, 48,
                                      &AppThemeTokens::primarySubtle, &AppThemeTokens::primary, body);
     QLabel *name = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, body);
+    alignToPageDirection(name);
     name->setObjectName(u"administratorName"_s);
     name->setText(AdminAdministrators::shownName(administrator));
     auto *texts = new QVBoxLayout;
@@ -155,6 +160,7 @@ QWidget *AdminAdministratorsSection::buildAdministratorCard(const AdminAdministr
     texts->addWidget(name);
     if (!administrator.fullName.isEmpty()) {
         QLabel *email = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, body);
+        alignToPageDirection(email);
         email->setObjectName(u"administratorEmail"_s);
         email->setText(administrator.email);
         texts->addWidget(email);
@@ -173,6 +179,7 @@ QWidget *AdminAdministratorsSection::buildAdministratorCard(const AdminAdministr
     texts->addLayout(badges);
     if (!administrator.note.isEmpty()) {
         QLabel *note = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textMuted, body);
+        alignToPageDirection(note);
         note->setObjectName(u"administratorNote"_s);
         note->setText(administrator.note);
         texts->addWidget(note);

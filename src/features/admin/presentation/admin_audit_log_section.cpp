@@ -11,6 +11,7 @@
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QCalendarWidget>
@@ -236,11 +237,13 @@ QWidget *detailRow(const QString &labelText, const QString &value, QWidget *pare
     QLabel *name = label(row, AppFontSize::small, QFont::Bold, mutedInk, labelText);
     name->setObjectName(u"detailLabel"_s);
     name->setFixedWidth(125);
-    name->setAlignment(Qt::AlignTop | Qt::AlignRight);
+    name->setAlignment(Qt::AlignTop);
+    alignToPageDirection(name);
     QLabel *shown = label(row, AppFontSize::body, QFont::Bold, tokens.textPrimary, value);
     shown->setObjectName(u"detailValue"_s);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    shown->setAlignment(Qt::AlignTop | Qt::AlignRight);
+    shown->setAlignment(Qt::AlignTop);
+    alignToPageDirection(shown);
     layout->addWidget(name, 0, Qt::AlignTop);
     layout->addWidget(shown, 1);
     return row;
@@ -264,7 +267,8 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(11, 11, 11, 11);
         layout->setSpacing(6);
-        QLabel *summary = label(this, AppFontSize::body, QFont::Black, tokens.textPrimary, entry.summary);
+        QLabel *summary = label(this, AppFontSize::body, QFont::Black, tokens.textPrimary,
+                                AdminAuditLog::shownSummary(entry.summary));
         summary->setObjectName(u"entrySummary"_s);
         layout->addWidget(summary);
         auto *badges = new AppFlowLayout(6, 5);
@@ -518,7 +522,8 @@ QWidget *AdminAuditLogSection::buildDetails()
         header->setSpacing(10);
         header->addWidget(
             new AdminIconTile(AppIcon::history, 40, &AppThemeTokens::primarySubtle, &AppThemeTokens::primary, content));
-        QLabel *summary = label(content, AppFontSize::bodyLarge, QFont::Black, tokens.textPrimary, entry->summary);
+        QLabel *summary = label(content, AppFontSize::bodyLarge, QFont::Black, tokens.textPrimary,
+                                AdminAuditLog::shownSummary(entry->summary));
         summary->setObjectName(u"detailsSummary"_s);
         header->addWidget(summary, 1);
         layout->addLayout(header);

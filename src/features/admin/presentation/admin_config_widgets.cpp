@@ -2,6 +2,7 @@
 
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 
 #include <QLabel>
@@ -63,6 +64,7 @@ namespace AdminConfigWidgets {
 QLabel *label(QWidget *parent, int pixelSize, int weight, const QColor &color, const QString &text)
 {
     QLabel *result = createPlainLabel(chromeFont(parent, pixelSize, static_cast<QFont::Weight>(weight)), color, parent);
+    alignToPageDirection(result);
     result->setText(text);
     return result;
 }

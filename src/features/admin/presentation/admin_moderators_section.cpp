@@ -14,6 +14,7 @@
 #include "shared/presentation/widgets/app_switch.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -93,6 +94,7 @@ void AdminModeratorsSection::render()
     connect(refresh, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
     QLabel *count = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textSecondary,
                                      m_bodyView);
+    alignToPageDirection(count);
     count->setObjectName(u"moderatorsCount"_s);
     count->setWordWrap(false);
     count->setText(QString::number(m_controller.assignments().size()) + u" مشرف"_s);
@@ -109,10 +111,12 @@ void AdminModeratorsSection::render()
         auto *icon = new AdminIconTile(AppIcon::groups, 48, Qt::transparent, mutedInk, body);
         QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::ExtraBold), tokens.textPrimary,
                                          body);
+        alignToPageDirection(title);
         title->setObjectName(u"emptyText"_s);
         title->setAlignment(Qt::AlignCenter);
         title->setText(u"لا يوجد مشرفون حتى الآن"_s);
         QLabel *line = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, body);
+        alignToPageDirection(line);
         line->setAlignment(Qt::AlignCenter);
         line->setText(u"يمكن للمدير تعيين مشرف عام أو مشرف لمادة أو عدة مواد."_s);
         auto *layout = new QVBoxLayout(body);
@@ -143,10 +147,12 @@ QWidget *AdminModeratorsSection::buildAssignmentCard(const QuestionModeratorAssi
         : new AdminIconTile(tileIcon, 44, stoppedFill, mutedInk, body);
     QLabel *name = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::ExtraBold), tokens.textPrimary,
                                     body);
+    alignToPageDirection(name);
     name->setObjectName(u"moderatorName"_s);
     name->setText(m_controller.userLabel(assignment.userId));
-    alignToReadingStart(name);
+    alignToPageDirection(name);
     QLabel *role = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, body);
+    alignToPageDirection(role);
     role->setObjectName(u"moderatorRole"_s);
     role->setText(assignment.roleLabel());
     auto *texts = new QVBoxLayout;
@@ -191,9 +197,10 @@ QWidget *AdminModeratorsSection::buildAssignmentCard(const QuestionModeratorAssi
     }
     if (!assignment.note.trimmed().isEmpty()) {
         QLabel *note = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, body);
+        alignToPageDirection(note);
         note->setObjectName(u"moderatorNote"_s);
         note->setText(assignment.note);
-        alignToReadingStart(note);
+        alignToPageDirection(note);
         layout->addWidget(note);
     }
 

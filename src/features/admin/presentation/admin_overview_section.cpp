@@ -7,6 +7,7 @@
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -106,8 +107,10 @@ AdminOverviewSection::AdminOverviewSection(AdminPanelController &panel, QWidget 
     auto *icon = new AdminIconTile(AppIcon::shield, 46, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
                                    identity);
     m_name = createPlainLabel(chromeFont(this, AppFontSize::label, QFont::ExtraBold), tokens.textPrimary, identity);
+    alignToPageDirection(m_name);
     m_name->setObjectName(u"identityName"_s);
     m_email = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, identity);
+    alignToPageDirection(m_email);
     m_email->setObjectName(u"identityEmail"_s);
     m_email->setLayoutDirection(Qt::LeftToRight);
     m_email->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);

@@ -13,6 +13,7 @@
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -199,10 +200,12 @@ QWidget *AdminPanelPage::buildAccessDenied()
     auto *icon = new AdminIconTile(AppIcon::block, 64, Qt::transparent, tokens.danger, content);
     QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::titleLarge, QFont::ExtraBold), tokens.textPrimary,
                                      content);
+    alignToPageDirection(title);
     title->setObjectName(u"deniedTitle"_s);
     title->setAlignment(Qt::AlignCenter);
     title->setText(u"لا توجد صلاحية مدير لهذا الحساب"_s);
     QLabel *note = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, content);
+    alignToPageDirection(note);
     note->setAlignment(Qt::AlignCenter);
     note->setText(u"تم إيقاف الوصول إلى لوحة الإدارة. لا تعتمد الواجهة وحدها على إخفاء الأزرار، بل يتم التحقق من "
                   u"الصلاحية مرة أخرى عند فتح اللوحة."_s);
@@ -249,6 +252,7 @@ QWidget *AdminPanelPage::buildSections()
     auto *list = new QWidget;
     QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::ExtraBold), tokens.textPrimary,
                                        list);
+    alignToPageDirection(heading);
     heading->setText(u"أقسام الإدارة"_s);
     m_navigationEntries = new QVBoxLayout(list);
     m_navigationEntries->setContentsMargins(10, 14, 10, 10);
@@ -270,6 +274,7 @@ QWidget *AdminPanelPage::buildSections()
     m_compactBox->setObjectName(u"compactSelectorBox"_s);
     QLabel *selectorLabel = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold),
                                              tokens.textSecondary, m_compactBox);
+    alignToPageDirection(selectorLabel);
     selectorLabel->setText(u"قسم لوحة المدير"_s);
     m_compactSelector = new QComboBox(m_compactBox);
     m_compactSelector->setObjectName(u"compactSectionSelector"_s);

@@ -188,7 +188,7 @@ void AdminProgramSettingsSection::render()
         m_body = createAdminProgressCard(this);
     else if (failed)
         m_body = createAdminErrorCard(
-            *m_controller.errorText(), [this] { detach(this, m_controller.load()); }, this);
+            *m_controller.errorText(), [this] { detach(this, m_controller.load()); }, this, AdminErrorLook::plain);
     if (m_body)
         m_layout->insertWidget(m_layout->count() - 1, m_body); // above the closing stretch
     m_content->setVisible(!loading && !failed);

@@ -40,7 +40,11 @@ QCoro::Task<> AdminQuestionSourcesController::loadSources()
     }
     if (!guard.ownerAlive())
         co_return;
-    if (guard.alive()) {
+    if (!guard.alive()) {
+        // A reload after a write overtook this load and brought the newer sources, but reloads no subjects.
+        if (subjects)
+            m_subjects = std::move(*subjects);
+    } else {
         if (sources && subjects) {
             m_sources = std::move(*sources);
             m_subjects = std::move(*subjects);
@@ -149,6 +153,17 @@ QCoro::Task<> AdminQuestionSourcesController::toggleSource(AdminQuestionSource s
         Q_EMIT message(u"تعذر تحديث حالة المصدر"_s, AdminMessageKind::failure);
     }
     setBusy(false);
+}
+
+QCoro::Task<std::optional<qint64>> AdminQuestionSourcesController::curatedQuestionCount(AdminQuestionSource source)
+{
+    std::optional<qint64> count;
+    try {
+        count = co_await m_repository.countCuratedQuestions(source.code);
+    } catch (const std::exception &) {
+        // the confirmation then speaks of all of them without a number
+    }
+    co_return count;
 }
 
 QCoro::Task<> AdminQuestionSourcesController::deleteSource(AdminQuestionSource source)

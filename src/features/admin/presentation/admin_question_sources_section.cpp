@@ -17,6 +17,7 @@
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/navigator.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -45,6 +46,7 @@ public:
         glyph->setPixmap(makeAppIcon(icon, tokens.textSecondary).pixmap(16, 16));
         QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::caption, QFont::DemiBold), tokens.textPrimary,
                                          this);
+        alignToPageDirection(label);
         label->setObjectName(u"chipText"_s);
         label->setWordWrap(false);
         label->setText(text);
@@ -107,6 +109,7 @@ AdminQuestionSourcesSection::AdminQuestionSourcesSection(const AdminPagesService
     m_refreshButton->setObjectName(u"refreshSources"_s);
     connect(m_refreshButton, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.loadSources()); });
     m_count = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textSecondary, this);
+    alignToPageDirection(m_count);
     m_count->setObjectName(u"sourcesCount"_s);
     m_count->setWordWrap(false);
     auto *toolbar = new QHBoxLayout;
@@ -169,12 +172,14 @@ QWidget *AdminQuestionSourcesSection::buildSourceError(const QString &text)
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *icon = new AdminIconTile(AppIcon::info, 32, Qt::transparent, tokens.warning, body);
     QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, body);
+    alignToPageDirection(title);
     title->setText(u"تهيئة مطلوبة"_s);
     auto *head = new QHBoxLayout;
     head->setSpacing(8);
     head->addWidget(icon);
     head->addWidget(title, 1);
     QLabel *message = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, body);
+    alignToPageDirection(message);
     message->setObjectName(u"errorText"_s);
     message->setText(text);
     auto *retry = new AppSecondaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, body);
@@ -204,6 +209,7 @@ QWidget *AdminQuestionSourcesSection::buildSourceCard(const AdminQuestionSource 
                                    source.enabled ? &AppThemeTokens::primary : &AppThemeTokens::textMuted, body);
     tile->setObjectName(u"sourceTile"_s);
     QLabel *name = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Black), tokens.textPrimary, body);
+    alignToPageDirection(name);
     name->setObjectName(u"sourceName"_s);
     name->setText(source.nameAr);
     auto *nameRow = new QHBoxLayout;
@@ -216,10 +222,11 @@ QWidget *AdminQuestionSourcesSection::buildSourceCard(const AdminQuestionSource 
     }
     nameRow->addStretch(1);
     QLabel *subtitle = createPlainLabel(chromeFont(this, AppFontSize::tiny), tokens.textSecondary, body);
+    alignToPageDirection(subtitle);
     subtitle->setObjectName(u"sourceSubtitle"_s);
     subtitle->setText(source.nameEn.trimmed().isEmpty() ? u"الرمز: "_s + source.code
                                                         : source.nameEn + u"  •  "_s + source.code);
-    alignToReadingStart(subtitle);
+    alignToPageDirection(subtitle);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addLayout(nameRow);
@@ -318,8 +325,18 @@ QCoro::Task<> AdminQuestionSourcesSection::confirmDeleteSource(AdminQuestionSour
     if (m_controller.isBusy())
         co_return;
     const FlowGuard guard(this);
+    // The curated questions and their usage go with the source: the question says how many.
+    const std::optional<qint64> questions = co_await m_controller.curatedQuestionCount(source);
+    if (!guard.alive())
+        co_return;
+    QString consequence;
+    if (!questions)
+        consequence = u" ستُحذف معه كل أسئلته المنسقة."_s;
+    else if (*questions > 0)
+        consequence = u" ستُحذف معه أسئلته المنسقة، وعددها "_s + QString::number(*questions) + u"."_s;
     const bool confirmed = co_await m_dialogs.confirm(
-        this, u"حذف مصدر الأسئلة"_s, u"هل تريد حذف «"_s + source.nameAr + u"»؟ لا يمكن التراجع عن هذه العملية."_s,
+        this, u"حذف مصدر الأسئلة"_s,
+        u"هل تريد حذف «"_s + source.nameAr + u"»؟"_s + consequence + u" لا يمكن التراجع عن هذه العملية."_s,
         u"حذف"_s, u"إلغاء"_s, AppButtonTone::danger);
     if (!guard.alive() || !confirmed)
         co_return;

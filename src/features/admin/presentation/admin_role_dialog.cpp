@@ -1,8 +1,10 @@
 #include "features/admin/presentation/admin_role_dialog.h"
 
+#include "features/admin/presentation/admin_widgets.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -24,6 +26,7 @@ QLabel *fieldLabel(const QString &text, QWidget *parent)
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
     QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
                                      parent);
+    alignToPageDirection(label);
     label->setText(text);
     return label;
 }
@@ -42,7 +45,7 @@ AdminRoleDialog::AdminRoleDialog(const QList<AdminAdministratorCandidate> &candi
     m_account->setMinimumContentsLength(24);
     const QFontMetrics metrics(m_account->font());
     for (const AdminAdministratorCandidate &candidate : candidates)
-        m_account->addItem(metrics.elidedText(candidate.label(), Qt::ElideRight, 420), candidate.id);
+        m_account->addItem(fittedNameAndEmail(metrics, candidate.fullName, candidate.email, 420), candidate.id);
     build(u"إضافة مدير"_s, u"تعيين"_s, AdminAdministrators::adminRole.toString(), QString());
 }
 
@@ -62,6 +65,7 @@ void AdminRoleDialog::build(const QString &title, const QString &confirmText, co
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
     QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, this);
+    alignToPageDirection(heading);
     heading->setObjectName(u"dialogTitle"_s);
     heading->setText(title);
 

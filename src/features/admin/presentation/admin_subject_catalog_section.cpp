@@ -11,6 +11,7 @@
 #include "shared/presentation/widgets/app_switch.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -65,16 +66,19 @@ AdminSubjectEntryCard::AdminSubjectEntryCard(const AdminSubjectCatalogEntry &ent
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     QLabel *subject = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, this);
+    alignToPageDirection(subject);
     subject->setObjectName(u"subjectLabel"_s);
     subject->setText(entry.subject.isEmpty() ? u"مادة بدون اسم"_s : entry.subject);
     texts->addWidget(subject);
     QLabel *scope = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, this);
+    alignToPageDirection(scope);
     scope->setObjectName(u"scopeLabel"_s);
     scope->setText(entry.scopeLabel());
     scope->setVisible(!entry.scopeLabel().isEmpty());
     texts->addWidget(scope);
     if (!entry.catalogVersion.isEmpty()) {
         QLabel *version = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, this);
+        alignToPageDirection(version);
         version->setObjectName(u"versionLabel"_s);
         version->setText(u"إصدار الكتالوج: "_s + entry.catalogVersion);
         texts->addWidget(version);
@@ -157,6 +161,7 @@ QWidget *AdminSubjectCatalogSection::buildToolbar()
 
     QLabel *searchLabel = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
                                            toolbar);
+    alignToPageDirection(searchLabel);
     searchLabel->setText(u"بحث في كتالوج المواد"_s);
     m_search = new QLineEdit(toolbar);
     m_search->setObjectName(u"searchField"_s);
@@ -169,6 +174,7 @@ QWidget *AdminSubjectCatalogSection::buildToolbar()
 
     QLabel *filterLabel = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
                                            toolbar);
+    alignToPageDirection(filterLabel);
     filterLabel->setText(u"الحالة"_s);
     m_filter = new QComboBox(toolbar);
     m_filter->setObjectName(u"statusFilter"_s);
@@ -188,6 +194,7 @@ QWidget *AdminSubjectCatalogSection::buildToolbar()
     m_refresh = iconButton(AppIcon::refresh, u"تحديث"_s, u"refreshButton"_s, toolbar);
     connect(m_refresh, &QToolButton::clicked, this, [this] { detach(this, m_controller.load(false)); });
     m_count = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, toolbar);
+    alignToPageDirection(m_count);
     m_count->setObjectName(u"countLabel"_s);
     m_count->setWordWrap(false);
 
@@ -288,6 +295,7 @@ QWidget *AdminSubjectCatalogSection::buildPager()
     connect(previous, &QToolButton::clicked, this, [this] { m_controller.goToPreviousPage(); });
     connect(next, &QToolButton::clicked, this, [this] { m_controller.goToNextPage(); });
     QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.textPrimary, pager);
+    alignToPageDirection(label);
     label->setObjectName(u"pageLabel"_s);
     label->setWordWrap(false);
     label->setText(QString::number(m_controller.page() + 1) + u" / "_s + QString::number(m_controller.pageCount()));

@@ -4,6 +4,7 @@
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -29,6 +30,7 @@ AdminSubjectEditorDialog::AdminSubjectEditorDialog(const std::optional<AdminSubj
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
     QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, this);
+    alignToPageDirection(heading);
     heading->setObjectName(u"dialogTitle"_s);
     heading->setText(title);
 
@@ -44,11 +46,14 @@ AdminSubjectEditorDialog::AdminSubjectEditorDialog(const std::optional<AdminSubj
     for (int i = 0; i < 6; ++i) {
         QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
                                          content);
+        alignToPageDirection(label);
         label->setText(labels[i]);
         auto *field = new QLineEdit(values[i], content);
         field->setObjectName(u"editorField%1"_s.arg(i));
         field->setAccessibleName(labels[i]);
         field->setMinimumHeight(40);
+        // What the backend keeps of an entry's text: 200 characters (and so never past its 600 bytes).
+        field->setMaxLength(AdminSubjectEditorDialog::maxFieldLength);
         field->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
         connect(field, &QLineEdit::returnPressed, this, &AdminSubjectEditorDialog::trySave);
         column->addWidget(label);
@@ -61,6 +66,7 @@ AdminSubjectEditorDialog::AdminSubjectEditorDialog(const std::optional<AdminSubj
     m_active->setAccessibleName(u"المادة مفعلة"_s);
     m_active->setChecked(draft.isActive);
     QLabel *switchLabel = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textPrimary, content);
+    alignToPageDirection(switchLabel);
     switchLabel->setText(u"المادة مفعلة"_s);
     auto *switchRow = new QHBoxLayout;
     switchRow->addWidget(switchLabel, 1);
@@ -69,6 +75,7 @@ AdminSubjectEditorDialog::AdminSubjectEditorDialog(const std::optional<AdminSubj
     column->addLayout(switchRow);
     if (entry && entry->userLinks >= 1) {
         QLabel *note = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, content);
+        alignToPageDirection(note);
         note->setObjectName(u"linksNote"_s);
         note->setText(u"هذه المادة مرتبطة بـ "_s + QString::number(entry->userLinks)
                       + u" مستخدمًا. يمكن تعديل بياناتها وسيتم تحديث ارتباطات المستخدمين تلقائيًا، لكن لا يمكن "

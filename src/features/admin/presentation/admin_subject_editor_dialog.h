@@ -17,6 +17,8 @@ class AdminSubjectEditorDialog : public QDialog
     Q_OBJECT
 
 public:
+    static constexpr int maxFieldLength = 200;
+
     // draft: what the fields show (the entry's values, or what was typed before a failed save).
     AdminSubjectEditorDialog(const std::optional<AdminSubjectCatalogEntry> &entry,
                              const AdminSubjectCatalogDraft &draft, QWidget *parent = nullptr);

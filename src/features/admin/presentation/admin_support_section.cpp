@@ -5,6 +5,7 @@
 #include "features/admin/presentation/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -14,6 +15,7 @@
 #include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QComboBox>
@@ -191,12 +193,12 @@ public:
         texts->setSpacing(3);
         QLabel *number = label(this, AppFontSize::bodyLarge, QFont::Black, tokens.textPrimary, ticket.ticketNumber);
         number->setObjectName(u"ticketNumber"_s);
-        number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        alignToPageDirection(number);
         texts->addWidget(number);
         QLabel *subtitle = label(this, AppFontSize::small, QFont::Normal, tokens.textSecondary,
                                  ticket.subject + u"\n"_s + AdminSupport::cardRequesterLine(ticket));
         subtitle->setObjectName(u"ticketSubtitle"_s);
-        subtitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        alignToPageDirection(subtitle);
         texts->addWidget(subtitle);
         layout->addLayout(texts, 1);
         auto *end = new QVBoxLayout;
@@ -258,14 +260,12 @@ AdminSupportTicketDialog::AdminSupportTicketDialog(AdminSupportTicketController 
     QLabel *requester = label(this, AppFontSize::small, QFont::Normal, tokens.textSecondary,
                               AdminSupport::dialogRequesterLine(ticket));
     requester->setObjectName(u"requesterLine"_s);
-    requester->setLayoutDirection(Qt::LeftToRight);
-    requester->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     requester->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(requester);
     if (!ticket.appVersion.isEmpty()) {
         layout->addSpacing(4);
         QLabel *version = label(this, AppFontSize::small, QFont::Normal, tokens.textSecondary,
-                                u"الإصدار: "_s + ticket.appVersion);
+                                u"الإصدار: "_s + isolateLeftToRight(ticket.appVersion));
         version->setObjectName(u"versionLine"_s);
         layout->addWidget(version);
     }

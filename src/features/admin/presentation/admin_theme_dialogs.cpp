@@ -4,6 +4,7 @@
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 #include "theme/theme_color.h"
@@ -30,6 +31,7 @@ QVBoxLayout *dialogFrame(QDialog *dialog, const QString &title, int width)
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(dialog->palette());
     QLabel *heading = createPlainLabel(chromeFont(dialog, AppFontSize::heading, QFont::Bold), tokens.textPrimary,
                                        dialog);
+    alignToPageDirection(heading);
     heading->setObjectName(u"dialogTitle"_s);
     heading->setText(title);
     auto *layout = new QVBoxLayout(dialog);
@@ -136,6 +138,7 @@ AdminColorPickerDialog::AdminColorPickerDialog(const QColor &start, QWidget *par
     const QString labels[3] = {u"R"_s, u"G"_s, u"B"_s};
     for (int i = 0; i < 3; ++i) {
         QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textPrimary, this);
+        alignToPageDirection(label);
         label->setText(labels[i] + u" "_s);
         m_values[i] = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, this);
         m_values[i]->setFixedWidth(62);
@@ -179,6 +182,7 @@ AdminPermanentThemeDialog::AdminPermanentThemeDialog(const std::optional<AppThem
     const auto fieldLabel = [this, &tokens](const QString &text) {
         QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
                                          this);
+        alignToPageDirection(label);
         label->setText(text);
         return label;
     };
@@ -204,6 +208,7 @@ AdminPermanentThemeDialog::AdminPermanentThemeDialog(const std::optional<AppThem
     m_swatch->setObjectName(u"colorSwatch"_s);
     m_swatch->setFixedSize(40, 40);
     m_colorError = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.danger, this);
+    alignToPageDirection(m_colorError);
     m_colorError->setObjectName(u"colorError"_s);
     m_colorError->hide();
     auto *colorColumn = new QVBoxLayout;
@@ -226,6 +231,7 @@ AdminPermanentThemeDialog::AdminPermanentThemeDialog(const std::optional<AppThem
     m_order->setMinimumHeight(40);
     m_order->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     QLabel *orderHelp = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, this);
+    alignToPageDirection(orderHelp);
     orderHelp->setText(u"الأرقام الأصغر تظهر أولًا."_s);
     layout->addWidget(fieldLabel(u"ترتيب الظهور"_s));
     layout->addWidget(m_order);
@@ -238,8 +244,10 @@ AdminPermanentThemeDialog::AdminPermanentThemeDialog(const std::optional<AppThem
     connect(m_active, &QAbstractButton::toggled, this, [this] { m_generalError->hide(); });
     QLabel *activeTitle = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.textPrimary,
                                            this);
+    alignToPageDirection(activeTitle);
     activeTitle->setText(u"متاح للمستخدمين"_s);
     QLabel *activeNote = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, this);
+    alignToPageDirection(activeNote);
     activeNote->setText(u"عند تعطيله يختفي من قائمة اختيار الثيم للمستخدمين."_s);
     auto *activeTexts = new QVBoxLayout;
     activeTexts->setSpacing(2);
@@ -251,6 +259,7 @@ AdminPermanentThemeDialog::AdminPermanentThemeDialog(const std::optional<AppThem
     layout->addLayout(activeRow);
 
     m_generalError = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.danger, this);
+    alignToPageDirection(m_generalError);
     m_generalError->setObjectName(u"generalError"_s);
     m_generalError->hide();
     layout->addWidget(m_generalError);

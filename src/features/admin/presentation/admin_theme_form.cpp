@@ -15,8 +15,8 @@ namespace AdminThemeForm {
 QString hexFieldError(Side side, bool onEnter)
 {
     if (onEnter && side == Side::occasion)
-        return u"اكتب 6 خانات HEX مثل 0B7A55 أو #0B7A55"_s;
-    return u"اكتب 6 خانات HEX مثل 5B3FD6 أو #5B3FD6"_s;
+        return u"اكتب 6 خانات HEX مثل \u20660B7A55\u2069 أو \u2066#0B7A55\u2069"_s; // each example kept whole in the Arabic line
+    return u"اكتب 6 خانات HEX مثل \u20665B3FD6\u2069 أو \u2066#5B3FD6\u2069"_s;
 }
 
 bool isPartialHexInput(const QString &text)
@@ -117,7 +117,7 @@ PermanentThemeCheck checkPermanentTheme(const QString &name, const QString &colo
     }
     const std::optional<QString> color = canonicalThemeColorHex(colorText);
     if (!color) {
-        check.colorError = u"اكتب لونًا صحيحًا مثل #1E3A5F"_s;
+        check.colorError = u"اكتب لونًا صحيحًا مثل \u2066#1E3A5F\u2069"_s;
         return check;
     }
     static const QRegularExpression whole(u"^[+-]?[0-9]{1,9}$"_s);

@@ -18,6 +18,7 @@
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/file_picker.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 #include "theme/theme_color.h"
@@ -44,6 +45,7 @@ namespace {
 QLabel *textLabel(QWidget *parent, const QString &text, int size, QColor color, int weight = QFont::Normal)
 {
     QLabel *label = createPlainLabel(chromeFont(parent, size, QFont::Weight(weight)), color, parent);
+    alignToPageDirection(label);
     label->setText(text);
     return label;
 }
@@ -111,6 +113,7 @@ public:
         m_button->setObjectName(u"sampleButton"_s);
         m_check = new ColorDot(18, true, this);
         m_note = createPlainLabel(chromeFont(this, AppFontSize::small), QColor(0x55, 0x5E, 0x6E), this);
+        alignToPageDirection(m_note);
         m_note->setText(u"سيصبح هذا اللون أساس مكونات الثيم بعد الحفظ."_s);
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(14, 10, 14, 10);
@@ -319,7 +322,7 @@ AdminThemeColorEditor::AdminThemeColorEditor(Side side, AdminThemeSectionControl
     const QString fieldTitle = side == Side::occasion ? u"لون المناسبة (HEX)"_s : u"اللون العام الافتراضي (HEX)"_s;
     m_hex = new QLineEdit(this);
     m_hex->setObjectName(u"hexField"_s);
-    m_hex->setPlaceholderText(u"5B3FD6 أو #5B3FD6"_s);
+    m_hex->setPlaceholderText(u"\u20665B3FD6\u2069 أو \u2066#5B3FD6\u2069"_s);
     m_hex->setAccessibleName(fieldTitle);
     m_hex->setLayoutDirection(Qt::LeftToRight);
     m_hex->setMinimumHeight(40);
@@ -344,14 +347,10 @@ AdminThemeColorEditor::AdminThemeColorEditor(Side side, AdminThemeSectionControl
     auto *swatch = new ColorDot(40, false, this);
     swatch->setObjectName(u"swatch"_s);
     m_swatch = swatch;
-    m_picker = new QToolButton(this);
+    // An outlined button like every other of the section, not a bare tool button.
+    m_picker = new AppSecondaryButton(u"منتقي اللون"_s, AppIcon::tune, this);
     m_picker->setObjectName(u"pickerButton"_s);
-    m_picker->setText(u"منتقي اللون"_s);
-    m_picker->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setAdminThemeIcon(m_picker, AppIcon::tune);
-    m_picker->setCursor(Qt::PointingHandCursor);
-    m_picker->setMinimumHeight(40);
-    connect(m_picker, &QToolButton::clicked, this, &AdminThemeColorEditor::pickerRequested);
+    connect(m_picker, &QAbstractButton::clicked, this, &AdminThemeColorEditor::pickerRequested);
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
     row->addLayout(fieldColumn, 1);
@@ -397,6 +396,11 @@ void AdminThemeColorEditor::render()
     const QColor color = m_controller.currentColor(m_side);
     static_cast<ColorDot *>(m_swatch)->setColor(color);
     static_cast<SampleStrip *>(m_sample)->setSeed(color);
+}
+
+QAbstractButton *AdminThemeColorEditor::pickerButton() const
+{
+    return m_picker;
 }
 
 AdminThemeSection::AdminThemeSection(const AdminPagesServices &services, AdminMessages &messages, QWidget *parent)
@@ -732,7 +736,8 @@ void AdminThemeSection::render()
         m_state = m_controller.isLoading()
             ? createAdminProgressCard(this)
             : createAdminErrorCard(
-                *m_controller.loadError(), [this] { detach(this, m_controller.load()); }, this);
+                *m_controller.loadError(), [this] { detach(this, m_controller.load()); }, this,
+                AdminErrorLook::offline);
         m_layout->insertWidget(0, m_state);
         return;
     }

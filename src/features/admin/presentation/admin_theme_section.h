@@ -112,7 +112,7 @@ public:
     QLineEdit *hexField() const { return m_hex; }
     QLabel *errorLabel() const { return m_error; }
     QList<AppChoiceChip *> chips() const { return m_chips; }
-    QToolButton *pickerButton() const { return m_picker; }
+    QAbstractButton *pickerButton() const;
 
     void rebuildChips();
     void render();
@@ -130,7 +130,7 @@ private:
     QLineEdit *m_hex;
     QLabel *m_error;
     QWidget *m_swatch;
-    QToolButton *m_picker;
+    AppSecondaryButton *m_picker;
     QWidget *m_sample;
 };
 

@@ -391,14 +391,13 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
         co_return;
 
     if (outcome == Outcome::saved || outcome == Outcome::savedNotRefreshed) {
-        if (savedKey == m_settings.defaultThemeKey) {
+        if (savedKey == m_settings.defaultThemeKey)
             m_settings.defaultThemeColorHex = result.colorHex;
-            m_defaultHex = result.colorHex;
-        }
-        if (savedKey == m_settings.occasionThemeKey) {
+        if (savedKey == m_settings.occasionThemeKey)
             m_settings.occasionThemeColorHex = result.colorHex;
-            m_occasionHex = result.colorHex;
-        }
+        // Both fields show the settings again: a half-typed colour in the other field is dropped too.
+        m_defaultHex = m_settings.defaultThemeColorHex;
+        m_occasionHex = m_settings.occasionThemeColorHex;
         if (outcome == Outcome::saved)
             m_themes = std::move(themes);
         m_visualSettings.apply(m_settings);

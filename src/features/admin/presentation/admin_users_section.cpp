@@ -11,6 +11,7 @@
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -202,6 +203,25 @@ QWidget *AdminUsersSection::buildToolbar()
     auto *toolbar = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
+    // Each field keeps its label above it: a placeholder alone would go as soon as typing starts.
+    const auto labelled = [&](const QString &text, QWidget *field, const QString &name) {
+        auto *box = new QWidget(toolbar);
+        box->setObjectName(name);
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        QLabel *caption =
+            createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary, box);
+        alignToPageDirection(caption);
+        caption->setObjectName(u"fieldLabel"_s);
+        caption->setText(text);
+        caption->setWordWrap(false);
+        column->addWidget(caption);
+        field->setParent(box);
+        column->addWidget(field);
+        return box;
+    };
+
     m_search = new QLineEdit(toolbar);
     m_search->setObjectName(u"searchField"_s);
     m_search->setPlaceholderText(u"بحث بالاسم أو البريد الإلكتروني"_s);
@@ -210,11 +230,11 @@ QWidget *AdminUsersSection::buildToolbar()
     m_search->setMinimumHeight(42);
     m_search->addAction(makeAppIcon(AppIcon::search, tokens.textSecondary), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { m_controller.setSearchText(text); });
+    m_searchBox = labelled(u"بحث بالاسم أو البريد الإلكتروني"_s, m_search, u"searchBox"_s);
 
     m_filter = new QComboBox(toolbar);
     m_filter->setObjectName(u"statusFilter"_s);
     m_filter->setAccessibleName(u"حالة الحساب"_s);
-    m_filter->setToolTip(u"حالة الحساب"_s);
     m_filter->setMinimumHeight(42);
     m_filter->setFocusPolicy(Qt::StrongFocus);
     m_filter->addItem(u"الكل"_s, QString());
@@ -222,6 +242,7 @@ QWidget *AdminUsersSection::buildToolbar()
     m_filter->addItem(u"موقوف"_s, u"suspended"_s);
     connect(m_filter, &QComboBox::activated, this,
             [this](int index) { m_controller.setStatusFilter(m_filter->itemData(index).toString()); });
+    m_filterBox = labelled(u"حالة الحساب"_s, m_filter, u"statusBox"_s);
 
     m_refresh = iconButton(AppIcon::refresh, u"تحديث"_s, u"refreshButton"_s, toolbar);
     connect(m_refresh, &QToolButton::clicked, this, [this] { detach(this, m_controller.loadUsers()); });
@@ -231,9 +252,11 @@ QWidget *AdminUsersSection::buildToolbar()
     m_toolbarRow->setVerticalSpacing(10);
 
     m_count = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, toolbar);
+    alignToPageDirection(m_count);
     m_count->setObjectName(u"countLabel"_s);
     m_count->setWordWrap(false);
     m_pageLabel = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, toolbar);
+    alignToPageDirection(m_pageLabel);
     m_pageLabel->setObjectName(u"pageLabel"_s);
     m_pageLabel->setWordWrap(false);
     // Right to left, "previous" points right (back toward the start) and "next" left.
@@ -254,7 +277,10 @@ QWidget *AdminUsersSection::buildToolbar()
     column->setSpacing(12);
     column->addLayout(m_toolbarRow);
     column->addLayout(pager);
-    arrange(wideMinWidth);
+    arrangeToolbar(wideMinWidth);
+    // The toolbar's rows follow the width inside the card, not the section's.
+    m_toolbarContent = toolbar;
+    toolbar->installEventFilter(this);
 
     auto *card = new AppSectionCard(toolbar, QMargins(18, 16, 18, 14), std::nullopt, this);
     card->setObjectName(u"usersToolbar"_s);
@@ -264,35 +290,45 @@ QWidget *AdminUsersSection::buildToolbar()
 void AdminUsersSection::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    arrange(event->size().width());
+    const bool wide = event->size().width() >= wideMinWidth;
+    if (wide != m_wide) {
+        m_wide = wide;
+        placeContent();
+    }
 }
 
-void AdminUsersSection::arrange(int width)
+bool AdminUsersSection::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_toolbarContent && event->type() == QEvent::Resize)
+        arrangeToolbar(static_cast<QResizeEvent *>(event)->size().width());
+    return QWidget::eventFilter(watched, event);
+}
+
+void AdminUsersSection::arrangeToolbar(int width)
 {
     const bool wide = width >= wideMinWidth;
-    if (m_arranged && wide == m_wide)
+    if (m_toolbarArranged && wide == m_toolbarWide)
         return;
-    m_arranged = true;
-    m_wide = wide;
-    m_toolbarRow->removeWidget(m_search);
-    m_toolbarRow->removeWidget(m_filter);
+    m_toolbarArranged = true;
+    m_toolbarWide = wide;
+    m_toolbarRow->removeWidget(m_searchBox);
+    m_toolbarRow->removeWidget(m_filterBox);
     m_toolbarRow->removeWidget(m_refresh);
     if (wide) {
-        m_filter->setFixedWidth(150);
-        m_toolbarRow->addWidget(m_search, 0, 0);
-        m_toolbarRow->addWidget(m_filter, 0, 1);
-        m_toolbarRow->addWidget(m_refresh, 0, 2);
+        m_filterBox->setFixedWidth(150);
+        m_toolbarRow->addWidget(m_searchBox, 0, 0);
+        m_toolbarRow->addWidget(m_filterBox, 0, 1);
+        m_toolbarRow->addWidget(m_refresh, 0, 2, Qt::AlignBottom);
         m_toolbarRow->setColumnStretch(1, 0);
     } else {
-        m_filter->setMinimumWidth(0);
-        m_filter->setMaximumWidth(QWIDGETSIZE_MAX);
-        m_toolbarRow->addWidget(m_search, 0, 0, 1, 3);
-        m_toolbarRow->addWidget(m_filter, 1, 0, 1, 2);
-        m_toolbarRow->addWidget(m_refresh, 1, 2);
+        m_filterBox->setMinimumWidth(0);
+        m_filterBox->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_toolbarRow->addWidget(m_searchBox, 0, 0, 1, 3);
+        m_toolbarRow->addWidget(m_filterBox, 1, 0, 1, 2);
+        m_toolbarRow->addWidget(m_refresh, 1, 2, Qt::AlignBottom);
         m_toolbarRow->setColumnStretch(1, 1);
     }
     m_toolbarRow->setColumnStretch(0, 1);
-    placeContent();
 }
 
 void AdminUsersSection::placeContent()
@@ -386,6 +422,7 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     card->setObjectName(u"userDetails"_s);
     if (!selected) {
         QLabel *none = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, body);
+        alignToPageDirection(none);
         none->setObjectName(u"noSelection"_s);
         none->setAlignment(Qt::AlignCenter);
         none->setText(u"اختر مستخدمًا لعرض التفاصيل"_s);
@@ -398,6 +435,7 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     auto *tile = new AdminIconTile(accountIcon(account), 52, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
                                    body);
     QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, body);
+    alignToPageDirection(title);
     title->setObjectName(u"detailsName"_s);
     title->setText(name);
     auto *email = new AdminElidedLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, body);
@@ -428,6 +466,7 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     // An e-mail has no space to wrap at: it is cut with an ellipsis rather than run past the card.
     auto detailRow = [&](const QString &label, const QString &value, const QString &name, bool oneLine = false) {
         QLabel *labelText = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textMuted, body);
+        alignToPageDirection(labelText);
         labelText->setFixedWidth(130);
         labelText->setText(label);
         QWidget *valueText;
@@ -439,7 +478,8 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
         } else {
             QLabel *wrapped = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary,
                                                body);
-            alignToReadingStart(wrapped);
+            alignToPageDirection(wrapped);
+            alignToPageDirection(wrapped);
             wrapped->setText(value);
             valueText = wrapped;
         }
@@ -464,6 +504,7 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
                                          note);
         QLabel *text = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
                                         note);
+        alignToPageDirection(text);
         text->setText(u"الحسابات الإدارية محمية من التفعيل والإيقاف في قسم المستخدمين."_s);
         auto *noteLayout = new QHBoxLayout(note);
         noteLayout->setContentsMargins(0, 0, 0, 0);

@@ -65,6 +65,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildToolbar();
@@ -72,7 +73,7 @@ private:
     QWidget *buildDetails(const std::optional<AdminUserAccount> &account);
     void render();
     void renderBody();
-    void arrange(int width);
+    void arrangeToolbar(int width);
     void placeContent();
 
     DialogPresenter &m_dialogs;
@@ -90,6 +91,10 @@ private:
     QWidget *m_list = nullptr;
     QWidget *m_details = nullptr;
     QGridLayout *m_contentLayout = nullptr;
+    QWidget *m_searchBox = nullptr;
+    QWidget *m_filterBox = nullptr;
+    QWidget *m_toolbarContent = nullptr;
     bool m_wide = true;
-    bool m_arranged = false;
+    bool m_toolbarWide = true;
+    bool m_toolbarArranged = false;
 };

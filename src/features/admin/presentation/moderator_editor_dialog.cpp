@@ -1,11 +1,13 @@
 #include "features/admin/presentation/moderator_editor_dialog.h"
 
 #include "features/admin/presentation/admin_messages.h"
+#include "features/admin/presentation/admin_widgets.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -31,6 +33,7 @@ QLabel *fieldLabel(const QString &text, QWidget *parent)
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
     QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
                                      parent);
+    alignToPageDirection(label);
     label->setText(text);
     return label;
 }
@@ -71,6 +74,7 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
     QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, this);
+    alignToPageDirection(heading);
     heading->setObjectName(u"dialogTitle"_s);
     heading->setText(title);
 
@@ -82,7 +86,10 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     m_user = choiceBox(u"userChoice"_s, u"المستخدم"_s, content);
     const QFontMetrics metrics(m_user->font());
     for (const AdminUserSummary &user : std::as_const(users))
-        m_user->addItem(metrics.elidedText(user.label(), Qt::ElideRight, 520), user.id);
+        m_user->addItem(user.fullName.isEmpty() && user.email.isEmpty()
+                            ? user.label()
+                            : fittedNameAndEmail(metrics, user.fullName, user.email, 520),
+                        user.id);
     // An assignment whose account is not listed still names its user.
     if (!m_userId.isEmpty() && m_user->findData(m_userId) < 0)
         m_user->addItem(m_userId, m_userId);
@@ -111,6 +118,7 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     subjectsLayout->setSpacing(6);
     QLabel *subjectsHeading = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::ExtraBold),
                                                tokens.textPrimary, m_subjectsBlock);
+    alignToPageDirection(subjectsHeading);
     subjectsHeading->setText(u"المواد المسندة"_s);
     subjectsLayout->addWidget(subjectsHeading);
     auto *list = new QWidget;
@@ -137,7 +145,8 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setFrameShape(QFrame::StyledPanel);
     box->setWidget(list);
-    box->setMaximumHeight(280);
+    // Lower than the 280 px it may take, so that the note and the switch below it stay in view in a 768 px window.
+    box->setMaximumHeight(180);
     subjectsLayout->addWidget(box);
     form->addWidget(m_subjectsBlock);
 
@@ -160,6 +169,7 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     m_enabled->setChecked(editing ? assignment->enabled : true);
     QLabel *enabledLabel = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.textPrimary,
                                             content);
+    alignToPageDirection(enabledLabel);
     enabledLabel->setText(u"الصلاحية مفعلة"_s);
     auto *enabledRow = new QHBoxLayout;
     enabledRow->setContentsMargins(0, 0, 0, 0);
@@ -191,9 +201,10 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     layout->addWidget(heading);
     layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
-    resize(dialogWidth, 600);
+    resize(dialogWidth, 640);
 
-    m_messages = new AdminMessages(this);
+    // Over the form's lower edge, not over Save and Cancel, which stay usable while it shows.
+    m_messages = new AdminMessages(scroll);
     syncRole();
 }
 

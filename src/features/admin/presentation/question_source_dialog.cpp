@@ -5,6 +5,7 @@
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -30,6 +31,7 @@ QLabel *fieldLabel(const QString &text, QWidget *parent)
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
     QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
                                      parent);
+    alignToPageDirection(label);
     label->setText(text);
     return label;
 }
@@ -38,6 +40,7 @@ QLabel *noteLabel(const QString &text, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
     QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small), tokens.textSecondary, parent);
+    alignToPageDirection(label);
     label->setWordWrap(true);
     label->setText(text);
     return label;
@@ -47,6 +50,7 @@ QLabel *errorLabel(const QString &name, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
     QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::caption), tokens.danger, parent);
+    alignToPageDirection(label);
     label->setObjectName(name);
     label->hide();
     return label;
@@ -84,6 +88,7 @@ QWidget *switchRow(AppSwitch *toggle, const QString &title, QLabel *line, QWidge
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
     auto *row = new QWidget(parent);
     QLabel *heading = createPlainLabel(chromeFont(parent, AppFontSize::body, QFont::DemiBold), tokens.textPrimary, row);
+    alignToPageDirection(heading);
     heading->setText(title);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -123,6 +128,7 @@ void QuestionSourceDialog::build()
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
     QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, this);
+    alignToPageDirection(heading);
     heading->setObjectName(u"dialogTitle"_s);
     heading->setText(title);
 
@@ -167,6 +173,7 @@ void QuestionSourceDialog::build()
     scope->setSpacing(6);
     QLabel *scopeHeading = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary,
                                             m_scopeBlock);
+    alignToPageDirection(scopeHeading);
     scopeHeading->setText(u"النطاق الأكاديمي للمصدر المجمّع"_s);
     scope->addWidget(scopeHeading);
     scope->addWidget(noteLabel(u"يجمع هذا المصدر الأسئلة المنشورة في بنك الأسئلة من جميع مواد المرحلة والصف والفصل "

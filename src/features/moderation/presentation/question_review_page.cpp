@@ -9,6 +9,7 @@
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -30,6 +31,7 @@ QWidget *accessDenied(QWidget *page)
     icon->setPixmap(makeAppIcon(AppIcon::personOutline, tokens.danger).pixmap(52, 52));
     icon->setAlignment(Qt::AlignCenter);
     QLabel *text = createPlainLabel(chromeFont(page, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, body);
+    alignToPageDirection(text);
     text->setObjectName(u"deniedText"_s);
     // One line: a centred card takes its width from the text, which wrapped would be cut short.
     text->setWordWrap(false);

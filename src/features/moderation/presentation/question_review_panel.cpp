@@ -18,6 +18,7 @@
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -173,6 +174,7 @@ QWidget *labelledField(const QString &label, QWidget *field, int width, QWidget 
     layout->setSpacing(4);
     QLabel *caption = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
                                        box);
+    alignToPageDirection(caption);
     caption->setWordWrap(false);
     caption->setText(label);
     caption->setBuddy(field);
@@ -193,21 +195,25 @@ QWidget *snapshotBox(const QString &title, const QJsonObject &snapshot, QWidget 
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(6);
     QLabel *heading = createPlainLabel(chromeFont(parent, AppFontSize::body, QFont::Bold), tokens.textPrimary, box);
+    alignToPageDirection(heading);
     heading->setObjectName(u"snapshotTitle"_s);
     heading->setText(title);
     layout->addWidget(heading);
     QLabel *text = createPlainLabel(chromeFont(parent, AppFontSize::body), tokens.textPrimary, box);
+    alignToPageDirection(text);
     text->setObjectName(u"snapshotText"_s);
     text->setText(content.text);
     layout->addWidget(text);
     for (const QString &option : content.options) {
         QLabel *line = createPlainLabel(chromeFont(parent, AppFontSize::small), tokens.textSecondary, box);
+        alignToPageDirection(line);
         line->setObjectName(u"snapshotOption"_s);
         line->setText(u"• "_s + option);
         layout->addWidget(line);
     }
     if (!content.correct.trimmed().isEmpty()) {
         QLabel *answer = createPlainLabel(chromeFont(parent, AppFontSize::body, QFont::Bold), tokens.textPrimary, box);
+        alignToPageDirection(answer);
         answer->setObjectName(u"snapshotAnswer"_s);
         answer->setText(u"الإجابة: "_s + content.correct);
         layout->addWidget(answer);
@@ -324,6 +330,7 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
     // The error card scrolls, so that a low box still reaches its retry button.
     auto *errorBody = new QWidget;
     m_errorLabel = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.danger, errorBody);
+    alignToPageDirection(m_errorLabel);
     m_errorLabel->setObjectName(u"errorText"_s);
     auto *retry = new AppSecondaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, errorBody);
     retry->setObjectName(u"retryButton"_s);
@@ -349,6 +356,7 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
     emptyIcon->setAlignment(Qt::AlignCenter);
     QLabel *emptyText = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary,
                                          emptyBody);
+    alignToPageDirection(emptyText);
     emptyText->setObjectName(u"emptyText"_s);
     // One line: a centred card takes its width from the text, which wrapped would be cut short.
     emptyText->setWordWrap(false);
@@ -424,6 +432,7 @@ QWidget *QuestionReviewPanel::buildToolbar()
 
     m_countLabel = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
                                     toolbar);
+    alignToPageDirection(m_countLabel);
     m_countLabel->setObjectName(u"countText"_s);
     m_countLabel->setWordWrap(false);
     flow->addWidget(m_countLabel);
@@ -528,9 +537,11 @@ QWidget *QuestionReviewPanel::buildCard(qsizetype index)
     column->setSpacing(12);
 
     auto *title = createPlainLabel(chromeFont(this, AppFontSize::label, QFont::Bold), tokens.textPrimary, body);
+    alignToPageDirection(title);
     title->setObjectName(u"questionText"_s);
     title->setText(report.questionText());
     auto *scope = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, body);
+    alignToPageDirection(scope);
     scope->setObjectName(u"scopeLine"_s);
     scope->setText(scopeLine(report));
     auto *heading = new QVBoxLayout;
@@ -560,11 +571,13 @@ QWidget *QuestionReviewPanel::buildCard(qsizetype index)
     reasonLayout->setSpacing(4);
     auto *reason = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.textPrimary,
                                     reasonBox);
+    alignToPageDirection(reason);
     reason->setObjectName(u"reasonText"_s);
     reason->setText(u"سبب البلاغ: "_s + questionReportReasonLabel(report.reason));
     reasonLayout->addWidget(reason);
     if (!report.details.trimmed().isEmpty()) {
         auto *details = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, reasonBox);
+        alignToPageDirection(details);
         details->setObjectName(u"detailsText"_s);
         details->setText(report.details);
         reasonLayout->addWidget(details);
@@ -582,6 +595,7 @@ QWidget *QuestionReviewPanel::buildCard(qsizetype index)
         auto *shield = new QLabel(notice);
         shield->setPixmap(makeAppIcon(AppIcon::shield, tokens.warning).pixmap(22, 22));
         auto *text = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::Bold), tokens.textPrimary, notice);
+        alignToPageDirection(text);
         text->setText(u"هذا السؤال من إضافتك؛ لا يمكنك مراجعته أو اعتماد تصحيحه بصفتك مراجعًا. إذا كنت المدير الأعلى "
                       u"ولا يوجد أي مراجع مؤهل آخر، يمكن استخدام الاعتماد الاستثنائي مع سبب إلزامي مسجل."_s);
         auto *noticeLayout = new QHBoxLayout(notice);

@@ -7,6 +7,7 @@
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -33,6 +34,7 @@ QLabel *dialogTitle(const QString &text, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
     QLabel *title = createPlainLabel(chromeFont(parent, AppFontSize::heading, QFont::Bold), tokens.textPrimary, parent);
+    alignToPageDirection(title);
     title->setObjectName(u"dialogTitle"_s);
     title->setText(text);
     return title;
@@ -107,6 +109,7 @@ ReviewHistoryDialog::ReviewHistoryDialog(const QList<QuestionModerationEvent> &e
 
     if (events.isEmpty()) {
         QLabel *empty = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge), tokens.textSecondary, content);
+        alignToPageDirection(empty);
         empty->setObjectName(u"emptyHistory"_s);
         empty->setAlignment(Qt::AlignCenter);
         empty->setText(u"لا توجد أحداث مسجلة"_s);
@@ -134,6 +137,7 @@ ReviewHistoryDialog::ReviewHistoryDialog(const QList<QuestionModerationEvent> &e
             icon->setFixedSize(26, 26);
             QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary,
                                              entry);
+            alignToPageDirection(label);
             label->setObjectName(u"eventLabel"_s);
             label->setText(questionModerationActionLabel(event.action));
             auto *column = new QVBoxLayout;
@@ -141,11 +145,13 @@ ReviewHistoryDialog::ReviewHistoryDialog(const QList<QuestionModerationEvent> &e
             column->addWidget(label);
             if (!event.note.trimmed().isEmpty()) {
                 QLabel *note = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, entry);
+                alignToPageDirection(note);
                 note->setObjectName(u"eventNote"_s);
                 note->setText(event.note);
                 column->addWidget(note);
             }
             QLabel *date = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textMuted, entry);
+            alignToPageDirection(date);
             date->setObjectName(u"eventDate"_s);
             date->setWordWrap(false);
             date->setText(formatReviewDate(event.createdAt));

@@ -11,6 +11,7 @@
 #include "shared/presentation/widgets/app_tappable_card.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -138,6 +139,7 @@ AppTappableCard *buildNotificationCard(const CardContent &content, QWidget *pare
                               content.isRead ? tokens.textMuted : tokens.primary, body);
 
     auto *title = createPlainLabel(chromeFont(body, 15, QFont::Bold), tokens.textPrimary, body);
+    alignToPageDirection(title);
     title->setObjectName(u"title"_s);
     title->setText(content.title);
     auto *titleRow = new QHBoxLayout;
@@ -147,6 +149,7 @@ AppTappableCard *buildNotificationCard(const CardContent &content, QWidget *pare
         titleRow->addWidget(new UnreadDot(tokens.primary, body), 0, Qt::AlignVCenter);
 
     auto *message = createPlainLabel(chromeFont(body, 14), tokens.textSecondary, body);
+    alignToPageDirection(message);
     message->setObjectName(u"message"_s);
     message->setText(content.message);
 
@@ -156,12 +159,14 @@ AppTappableCard *buildNotificationCard(const CardContent &content, QWidget *pare
     column->addWidget(message);
     if (content.adminLink) {
         auto *link = createPlainLabel(chromeFont(body, 12, QFont::Bold), tokens.primary, body);
+        alignToPageDirection(link);
         link->setObjectName(u"adminLink"_s);
         link->setText(u"↗ فتح القسم الإداري المرتبط"_s);
         column->addWidget(link);
     }
     if (content.createdAt) {
         auto *date = createPlainLabel(chromeFont(body, 12), tokens.textMuted, body);
+        alignToPageDirection(date);
         date->setObjectName(u"date"_s);
         date->setText(dateText(content.createdAt));
         column->addWidget(date);
@@ -216,6 +221,7 @@ NotificationsPage::NotificationsPage(NotificationPagesServices services, QWidget
     m_refreshButton = new AppSecondaryButton(u"تحديث"_s, AppIcon::refresh, content);
     m_refreshButton->setObjectName(u"refreshButton"_s);
     m_unreadLabel = createPlainLabel(chromeFont(this, 14, QFont::Bold), tokens.textSecondary, content);
+    alignToPageDirection(m_unreadLabel);
     m_unreadLabel->setObjectName(u"unreadLabel"_s);
     m_unreadLabel->setWordWrap(false);
     auto *actionRow = new QHBoxLayout;
@@ -360,6 +366,7 @@ QWidget *NotificationsPage::buildEmptyState(AppIcon icon, const QString &text)
     iconLabel->setPixmap(makeAppIcon(icon, tokens.textMuted).pixmap(50, 50));
     iconLabel->setAlignment(Qt::AlignCenter);
     auto *label = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, body);
+    alignToPageDirection(label);
     label->setObjectName(u"emptyText"_s);
     label->setAlignment(Qt::AlignCenter);
     label->setText(text);

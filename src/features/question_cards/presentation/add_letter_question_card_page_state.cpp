@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <QPointer>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -62,6 +64,7 @@ QCoro::Task<bool> AddLetterQuestionCardPageState::create()
 
     bool made = false;
     QString failure;
+    const QPointer<QuestionCardsController> controller(&m_controller);
     try {
         const QString runId = m_runId.idFor(letter + u'\n' + units.join(u'\n'));
         co_await m_controller.createLetterCardFromMyQuestions(letter, units, runId);
@@ -69,16 +72,19 @@ QCoro::Task<bool> AddLetterQuestionCardPageState::create()
     } catch (const std::exception &error) {
         failure = backendFailureText(u"تعذر إنشاء البطاقة"_s, error);
     }
-    if (!guard.alive())
+    const QuestionCardsMessage outcome =
+        made ? shortMessage(u"تم إنشاء بطاقة حرف "_s + letter + u" بنجاح"_s, QuestionCardsMessage::Kind::success)
+             : shortMessage(failure, QuestionCardsMessage::Kind::error);
+    if (!guard.alive()) {
+        // The teacher left the page while it saved: the list that opened it tells them and shows the card.
+        if (controller)
+            controller->reportCreationAfterLeaving(outcome);
         co_return made;
-
-    if (made) {
-        m_runId.confirm();
-        Q_EMIT messageRequested(
-            shortMessage(u"تم إنشاء بطاقة حرف "_s + letter + u" بنجاح"_s, QuestionCardsMessage::Kind::success));
-    } else {
-        Q_EMIT messageRequested(shortMessage(failure, QuestionCardsMessage::Kind::error));
     }
+
+    if (made)
+        m_runId.confirm();
+    Q_EMIT messageRequested(outcome);
     setSaving(false);
     co_return made;
 }

@@ -5,6 +5,8 @@
 #include "platform/async/flow_guard.h"
 #include "platform/backend/repeatable_write.h"
 
+#include <QPointer>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -92,22 +94,27 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
 
     std::optional<int> made;
     QString failure;
+    const QPointer<QuestionCardsController> controller(&m_controller);
     try {
         const QString runId = m_runId.idFor(QString::number(int(m_shuffle)) + u'\n' + m_selectedUnits.join(u'\n'));
         made = co_await m_controller.createNumberCardsFromMyQuestions(m_shuffle, m_selectedUnits, runId);
     } catch (const std::exception &error) {
         failure = backendFailureText(u"تعذر إنشاء البطاقات المرقمة"_s, error);
     }
-    if (!guard.alive())
-        co_return made.has_value(); // the wizard was closed meanwhile; the run still finished or cleared up
-
-    if (made) {
-        m_runId.confirm();
-        Q_EMIT messageRequested(shortMessage(u"تم إنشاء "_s + QString::number(*made) + u" بطاقة مرقمة بنجاح"_s,
-                                             QuestionCardsMessage::Kind::success));
-    } else {
-        Q_EMIT messageRequested(shortMessage(failure, QuestionCardsMessage::Kind::error));
+    const QuestionCardsMessage outcome =
+        made ? shortMessage(u"تم إنشاء "_s + QString::number(*made) + u" بطاقة مرقمة بنجاح"_s,
+                            QuestionCardsMessage::Kind::success)
+             : shortMessage(failure, QuestionCardsMessage::Kind::error);
+    if (!guard.alive()) {
+        // The teacher left the wizard while it saved: the list that opened it tells them and shows the cards.
+        if (controller)
+            controller->reportCreationAfterLeaving(outcome);
+        co_return made.has_value();
     }
+
+    if (made)
+        m_runId.confirm();
+    Q_EMIT messageRequested(outcome);
     setSaving(false);
     co_return made.has_value();
 }

@@ -278,4 +278,9 @@ QCoro::Task<> QuestionCardsController::createLetterCardFromMyQuestions(QString l
     co_await repository->addCardRun(std::move(cards), std::move(requestId));
 }
 
+void QuestionCardsController::reportCreationAfterLeaving(const QuestionCardsMessage &outcome)
+{
+    Q_EMIT creationEndedAfterLeaving(outcome);
+}
+
 #include "moc_question_cards_controller.cpp"

@@ -2,6 +2,7 @@
 
 #include "features/question_cards/data/question_cards_repository.h"
 #include "features/question_cards/domain/question_card.h"
+#include "features/question_cards/presentation/question_cards_message.h"
 #include "features/questions/domain/question.h"
 #include "platform/async/latest_request.h"
 
@@ -60,8 +61,12 @@ public:
     // One card of the questions of the units whose answers begin with the letter.
     QCoro::Task<> createLetterCardFromMyQuestions(QString letter, QStringList units, QString requestId = {});
 
+    // A creation page that the teacher left while it saved hands its outcome here, for the list to show and reload.
+    void reportCreationAfterLeaving(const QuestionCardsMessage &outcome);
+
 Q_SIGNALS:
     void changed();
+    void creationEndedAfterLeaving(const QuestionCardsMessage &outcome);
 
 private:
     std::shared_ptr<QuestionCardsRepository> m_repository;

@@ -140,6 +140,16 @@ QuestionCardsPage::QuestionCardsPage(QuestionCardPagesServices services, QWidget
     connect(&m_state, &QuestionCardsPageState::messageRequested, this, [this](const QuestionCardsMessage &message) {
         AppMessageBar::of(this)->showMessage(message.text, barKind(message.kind), message.duration);
     });
+    // A creation page left while it saved: its outcome shows on the page the teacher is on now, and the list
+    // reloads, so the cards made are not made again.
+    connect(&m_state.controller(), &QuestionCardsController::creationEndedAfterLeaving, this,
+            [this](const QuestionCardsMessage &outcome) {
+                Navigator *navigator = Navigator::of(this);
+                QWidget *shown = navigator && navigator->currentPage() ? navigator->currentPage() : this;
+                AppMessageBar::of(shown)->showMessage(outcome.text, barKind(outcome.kind), outcome.duration);
+                if (outcome.kind == QuestionCardsMessage::Kind::success)
+                    detach(this, m_state.load());
+            });
     connect(m_creationPanel, &QuestionCardsCreationPanel::numberedRequested, this,
             [this] { detach(this, openCreation(true)); });
     connect(m_creationPanel, &QuestionCardsCreationPanel::letterRequested, this,

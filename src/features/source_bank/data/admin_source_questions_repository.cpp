@@ -49,6 +49,14 @@ QCoro::Task<QList<AdminSourceQuestion>> getQuestions(BackendClient &backend, QSt
     co_return questions;
 }
 
+QCoro::Task<bool> sourceExists(BackendClient &backend, QString sourceCode)
+{
+    RestQuery query(u"question_sources"_s);
+    query.select(u"code"_s).eq(u"code"_s, sourceCode).limit(1);
+    const QJsonArray rows = co_await backend.select(std::move(query));
+    co_return !rows.isEmpty();
+}
+
 QCoro::Task<QString> saveQuestion(BackendClient &backend, AdminSourceQuestion question)
 {
     const QJsonObject content = AdminSourceQuestionRow::toRpcMap(question);
@@ -163,6 +171,11 @@ QCoro::Task<QList<AdminSourceQuestion>> AdminSourceQuestionsRepository::getQuest
 QCoro::Task<QString> AdminSourceQuestionsRepository::saveQuestion(AdminSourceQuestion question)
 {
     return run::saveQuestion(m_backend, std::move(question));
+}
+
+QCoro::Task<bool> AdminSourceQuestionsRepository::sourceExists(QString sourceCode)
+{
+    return run::sourceExists(m_backend, std::move(sourceCode));
 }
 
 QCoro::Task<> AdminSourceQuestionsRepository::deleteQuestion(QString questionId)

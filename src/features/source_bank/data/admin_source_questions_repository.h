@@ -30,6 +30,8 @@ public:
     // Creates (blank id) or updates the question of question.sourceType; the saved question's id.
     QCoro::Task<QString> saveQuestion(AdminSourceQuestion question);
     QCoro::Task<> deleteQuestion(QString questionId);
+    // Whether the source itself is still there: another administrator may have deleted it, and its questions with it.
+    QCoro::Task<bool> sourceExists(QString sourceCode);
     // Deletes every question of the source in one call. When the backend lacks that procedure, deletes the given
     // ids one by one instead (deleteQuestions). Any other failure is thrown.
     QCoro::Task<AdminSourceBulkDeleteResult> deleteAllSourceQuestions(QStringList loadedIds, QString sourceCode);

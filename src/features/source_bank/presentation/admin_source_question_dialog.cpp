@@ -7,6 +7,7 @@
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -48,6 +49,7 @@ QLabel *fieldLabel(const QString &text, QWidget *parent)
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
     QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
                                      parent);
+    alignToPageDirection(label);
     label->setText(text);
     return label;
 }
@@ -56,6 +58,7 @@ QLabel *errorLabel(const QString &name, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
     QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::caption), tokens.danger, parent);
+    alignToPageDirection(label);
     label->setObjectName(name);
     label->hide();
     return label;
@@ -212,6 +215,7 @@ AdminSourceQuestionDialog::AdminSourceQuestionDialog(QString sourceCode, std::op
     column->addWidget(labelled(u"نص السؤال"_s, m_text, m_textError, form));
 
     QLabel *guidance = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, form);
+    alignToPageDirection(guidance);
     guidance->setObjectName(u"guidance"_s);
     guidance->setText(
         u"قاعدة الصياغة المعتمدة: تبدأ القرائن عامة ثم تضيق تدريجيًا حتى تحسم الإجابة دون ذكرها نصًا داخل السؤال. "
@@ -225,6 +229,7 @@ AdminSourceQuestionDialog::AdminSourceQuestionDialog(QString sourceCode, std::op
     m_correct->setText(start.type == QuestionType::fillBlank ? start.correct : QString());
 
     QLabel *note = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, form);
+    alignToPageDirection(note);
     note->setObjectName(u"note"_s);
     note->setText(u"بعد اعتماد الحفظ يُنشر السؤال مباشرة. إذا أبلغ المستخدمون عن مشكلة فيه، يتولى نظام البلاغات "
                   u"إيقافه حتى المراجعة."_s);
@@ -239,8 +244,15 @@ AdminSourceQuestionDialog::AdminSourceQuestionDialog(QString sourceCode, std::op
 
     QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::titleLarge, QFont::Bold), tokens.textPrimary,
                                        this);
+    alignToPageDirection(heading);
     heading->setObjectName(u"title"_s);
     heading->setText(title);
+
+    m_problem = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.danger, this);
+    alignToPageDirection(m_problem);
+    m_problem->setObjectName(u"problemLabel"_s);
+    m_problem->hide();
+    connect(this, &AdminSourceQuestionDialog::messageRequested, this, &AdminSourceQuestionDialog::showProblem);
 
     auto *cancel = new AppSecondaryButton(u"إلغاء"_s, AppIcon::none, this);
     cancel->setObjectName(u"cancelButton"_s);
@@ -257,6 +269,7 @@ AdminSourceQuestionDialog::AdminSourceQuestionDialog(QString sourceCode, std::op
     layout->setSpacing(14);
     layout->addWidget(heading);
     layout->addWidget(scroll, 1);
+    layout->addWidget(m_problem);
     layout->addLayout(buttons);
     setFixedWidth(formWidth + 2 * dialogMargin);
     resize(width(), 720);
@@ -281,6 +294,7 @@ QWidget *AdminSourceQuestionDialog::buildAnswerPages()
     choiceColumn->setContentsMargins(0, 0, 0, 0);
     choiceColumn->setSpacing(8);
     QLabel *choicesHeading = createPlainLabel(headingFont, tokens.textPrimary, choices);
+    alignToPageDirection(choicesHeading);
     choicesHeading->setText(u"الخيارات"_s);
     choiceColumn->addWidget(choicesHeading);
     for (int row = 0; row < optionRows; ++row) {
@@ -302,6 +316,7 @@ QWidget *AdminSourceQuestionDialog::buildAnswerPages()
         m_options.append(field);
     }
     QLabel *hint = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, choices);
+    alignToPageDirection(hint);
     hint->setText(u"أدخل خيارين على الأقل وحدد الدائرة بجانب الإجابة الصحيحة."_s);
     choiceColumn->addWidget(hint);
 
@@ -310,6 +325,7 @@ QWidget *AdminSourceQuestionDialog::buildAnswerPages()
     trueFalseColumn->setContentsMargins(0, 0, 0, 0);
     trueFalseColumn->setSpacing(8);
     QLabel *trueFalseHeading = createPlainLabel(headingFont, tokens.textPrimary, trueFalse);
+    alignToPageDirection(trueFalseHeading);
     trueFalseHeading->setText(u"الإجابة الصحيحة"_s);
     trueFalseColumn->addWidget(trueFalseHeading);
     m_true = new SourceTrueFalseChoice(trueText, trueFalse);
@@ -383,8 +399,15 @@ void AdminSourceQuestionDialog::showFieldError(QLabel *label, const QString &tex
     label->setVisible(!text.isEmpty());
 }
 
+void AdminSourceQuestionDialog::showProblem(const QString &text)
+{
+    m_problem->setText(text);
+    m_problem->setVisible(!text.isEmpty());
+}
+
 void AdminSourceQuestionDialog::submit()
 {
+    showProblem({});
     const QuestionType questionType = type();
     const QString category = m_category->text().trimmed();
     const QString text = m_text->toPlainText().trimmed();

@@ -38,7 +38,8 @@ private:
 // The editor of one curated question of a source: category, difficulty, unit, type, text and the answer of its type.
 // It saves nothing: accepted, finishedQuestion() is the finished question (trimmed texts, options renumbered "opt_1"…,
 // published, stamped with the current local time). Every field keeps its value while the type changes. The problems the
-// form cannot show under a field go to messageRequested(), for the message bar of the page behind the dialog.
+// form cannot show under a field show in a line above its buttons, where the modal dialog cannot cover them, and go to
+// messageRequested() too.
 class AdminSourceQuestionDialog : public QDialog
 {
     Q_OBJECT
@@ -54,6 +55,9 @@ public:
     ~AdminSourceQuestionDialog() override;
 
     std::optional<AdminSourceQuestion> finishedQuestion() const { return m_result; }
+    // Why the last attempt did not go through (a refused save, for one), above the buttons until the next submit.
+    void showProblem(const QString &text);
+    QLabel *problemLabel() const { return m_problem; }
 
     // The option row marked correct; a question whose first correct option lies past the fourth marks none.
     int correctIndex() const { return m_correctIndex; }
@@ -96,4 +100,5 @@ private:
     SourceTrueFalseChoice *m_false = nullptr;
     QLineEdit *m_correct = nullptr;
     QLabel *m_correctError = nullptr;
+    QLabel *m_problem = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "features/source_bank/presentation/admin_source_questions_controller.h"
 
 #include "features/source_bank/domain/source_question_errors.h"
+#include "platform/backend/backend_errors.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/errors/failure_text.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 
@@ -14,10 +16,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The backend's own Arabic words without its error code ("(P0001)"), or a sentence of ours when it has none.
 QString failureOf(const QString &sentence, const std::exception &error)
 {
+    if (dynamic_cast<const BackendError *>(&error))
+        return backendFailureText(sentence, error);
     return failureText(sentence, cleanSourceQuestionError(QString::fromUtf8(error.what())));
 }
+
+const QString sourceGoneText = u"لم يعد هذا المصدر موجودًا، فقد حُذف مع أسئلته. ارجع إلى قائمة المصادر."_s;
 
 QString searchKeyOf(const AdminSourceQuestion &question)
 {
@@ -171,15 +178,29 @@ QCoro::Task<> AdminSourceQuestionsController::load()
         m_loading = true;
         Q_EMIT changed();
     }
+    // Both reads are under way before either is awaited: a deleted source has no questions either, and an empty
+    // list would pass for an empty bank.
+    QCoro::Task<QList<AdminSourceQuestion>> questionsRead = m_repository.getQuestions(m_source.code);
+    QCoro::Task<bool> sourceRead = m_repository.sourceExists(m_source.code);
     std::optional<QList<AdminSourceQuestion>> loaded;
+    std::optional<bool> sourceThere;
     try {
-        loaded = co_await m_repository.getQuestions(m_source.code);
+        loaded = co_await std::move(questionsRead);
     } catch (const std::exception &) {
         // The page shows its fixed sentence, not the error.
     }
+    try {
+        sourceThere = co_await std::move(sourceRead);
+    } catch (const std::exception &) {
+        // unknown: the list decides
+    }
     if (!self || !ticket.isCurrent())
         co_return;
-    if (loaded) {
+    m_sourceGone = sourceThere == false;
+    if (m_sourceGone) {
+        m_error = sourceGoneText;
+        setQuestions({});
+    } else if (loaded) {
         m_page = 0;
         m_error.reset();
         setQuestions(std::move(*loaded));
@@ -223,6 +244,24 @@ QCoro::Task<bool> AdminSourceQuestionsController::saveQuestion(AdminSourceQuesti
     }
     if (!self)
         co_return false;
+    if (!savedId) {
+        // Refused: the source may have gone meanwhile, and its questions with it. Then say so, and show no bank.
+        std::optional<bool> sourceThere;
+        try {
+            sourceThere = co_await m_repository.sourceExists(m_source.code);
+        } catch (const std::exception &) {
+        }
+        if (!self)
+            co_return false;
+        if (sourceThere == false) {
+            failure = u"تعذر حفظ السؤال: "_s + sourceGoneText;
+            m_sourceGone = true;
+            m_error = sourceGoneText;
+            m_lists.supersede();
+            setQuestions({});
+        }
+    }
+    m_lastSaveFailure = failure;
     if (savedId) {
         m_lists.supersede();
         const AdminSourceQuestion saved = question.copyWith(*savedId, QDateTime::currentDateTime());

@@ -46,6 +46,10 @@ public:
     bool isBusy() const { return m_busy; }
     // While set, the error card stands in place of the list.
     const std::optional<QString> &errorText() const { return m_error; }
+    // The source was deleted meanwhile (with its questions): the page offers no bank, only the way back.
+    bool isSourceGone() const { return m_sourceGone; }
+    // Why the last saveQuestion failed, in Arabic, for the editor that opens again with the question.
+    const QString &lastSaveFailure() const { return m_lastSaveFailure; }
 
     const QString &searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
@@ -124,6 +128,8 @@ private:
     int m_page = 0;
     bool m_loading = true;
     bool m_busy = false;
+    bool m_sourceGone = false;
+    QString m_lastSaveFailure;
     std::optional<QString> m_error;
     std::optional<QHash<QString, QuestionQualityReport>> m_qualityReports;
     std::optional<int> m_auditIssueCount;

@@ -14,15 +14,20 @@
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -41,6 +46,7 @@ QLabel *captionLabel(const QString &text, QWidget *parent)
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
     QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
                                      parent);
+    alignToPageDirection(label);
     label->setText(text);
     return label;
 }
@@ -107,6 +113,7 @@ QWidget *AdminSourceQuestionsPage::buildErrorCard()
     auto *icon = new QLabel(inner);
     icon->setPixmap(makeAppIcon(AppIcon::error, tokens.danger).pixmap(40, 40));
     m_errorText = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge), tokens.textPrimary, inner);
+    alignToPageDirection(m_errorText);
     m_errorText->setObjectName(u"errorText"_s);
     m_errorText->setAlignment(Qt::AlignCenter);
     auto *retry = new AppSecondaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, inner);
@@ -150,6 +157,7 @@ QWidget *AdminSourceQuestionsPage::buildContent()
     column->addStretch(1);
 
     auto *scroll = new AppScrollArea;
+    m_contentScroll = scroll;
     scroll->setObjectName(u"contentScroll"_s);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     content->setAutoFillBackground(false);
@@ -166,9 +174,11 @@ QWidget *AdminSourceQuestionsPage::buildIntro()
     auto *tile = new SourceIconTile(AppIcon::globe, tokens.primarySoft, tokens.primary, inner);
     tile->setObjectName(u"sourceTile"_s);
     QLabel *name = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Black), tokens.textPrimary, inner);
+    alignToPageDirection(name);
     name->setObjectName(u"sourceName"_s);
     name->setText(source.nameAr);
     QLabel *code = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, inner);
+    alignToPageDirection(code);
     code->setObjectName(u"sourceCode"_s);
     code->setText(u"الرمز: "_s + source.code);
     auto *names = new QVBoxLayout;
@@ -204,6 +214,7 @@ QWidget *AdminSourceQuestionsPage::buildIntro()
     m_auditChip = metric(u"auditChip"_s);
 
     QLabel *note = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, inner);
+    alignToPageDirection(note);
     note->setText(u"الأسئلة الجديدة والمعدلة تُنشر مباشرة بعد اعتمادك. أي إيقاف لاحق يتم فقط من مسار البلاغات "
                   u"والمراجعة."_s);
 
@@ -301,6 +312,7 @@ QWidget *AdminSourceQuestionsPage::buildPager(const QString &name)
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *inner = new QWidget;
     QLabel *range = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.textSecondary, inner);
+    alignToPageDirection(range);
     range->setObjectName(u"pagerRange"_s);
     range->setWordWrap(false);
     auto pageButton = [&](const QString &objectName, const QString &tip, bool pointsRight) {
@@ -324,6 +336,7 @@ QWidget *AdminSourceQuestionsPage::buildPager(const QString &name)
     QToolButton *previous = pageButton(u"previousPage"_s, u"الصفحة السابقة"_s, true);
     QToolButton *next = pageButton(u"nextPage"_s, u"الصفحة التالية"_s, false);
     QLabel *position = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, inner);
+    alignToPageDirection(position);
     position->setObjectName(u"pagerPosition"_s);
     position->setWordWrap(false);
     auto *row = new QHBoxLayout(inner);
@@ -350,10 +363,12 @@ QWidget *AdminSourceQuestionsPage::buildEmptyState()
     auto *icon = new QLabel(inner);
     icon->setPixmap(makeAppIcon(AppIcon::quiz, tokens.textMuted).pixmap(44, 44));
     QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, inner);
+    alignToPageDirection(title);
     title->setObjectName(u"emptyTitle"_s);
     title->setAlignment(Qt::AlignCenter);
     title->setText(u"لا توجد أسئلة مطابقة"_s);
     m_emptyHint = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, inner);
+    alignToPageDirection(m_emptyHint);
     m_emptyHint->setObjectName(u"emptyHint"_s);
     m_emptyHint->setAlignment(Qt::AlignCenter);
     auto *column = new QVBoxLayout(inner);
@@ -386,8 +401,10 @@ void AdminSourceQuestionsPage::render()
 
     const bool idle = !state.isBusy();
     const bool hasQuestions = !state.questions().isEmpty();
-    m_addButton->setEnabled(idle);
-    m_importButton->setEnabled(idle);
+    // A deleted source takes no new questions: nothing would hold them.
+    const bool sourceThere = !state.isSourceGone();
+    m_addButton->setEnabled(idle && sourceThere);
+    m_importButton->setEnabled(idle && sourceThere);
     m_templateButton->setEnabled(idle);
     m_exportButton->setEnabled(idle && hasQuestions);
     m_deleteAllButton->setEnabled(idle && hasQuestions);
@@ -424,6 +441,19 @@ void AdminSourceQuestionsPage::renderCategories()
 
 void AdminSourceQuestionsPage::renderCards()
 {
+    // The same page drawn again (a question deleted or saved) keeps its place: the focus leaves the cards first, since
+    // a hidden focused button would hand it to a widget further down, and the scroll position comes back afterwards.
+    const bool samePage = m_renderedPage == m_controller->shownPage();
+    m_renderedPage = m_controller->shownPage();
+    const int kept = m_contentScroll ? m_contentScroll->verticalScrollBar()->value() : 0;
+    if (QWidget *focused = QApplication::focusWidget(); m_contentScroll && focused && m_cardsBox->isAncestorOf(focused))
+        m_contentScroll->setFocus(Qt::OtherFocusReason);
+    if (samePage && m_contentScroll) {
+        QTimer::singleShot(0, m_contentScroll, [scroll = QPointer<QScrollArea>(m_contentScroll), kept] {
+            if (scroll)
+                scroll->verticalScrollBar()->setValue(kept);
+        });
+    }
     for (SourceQuestionCard *card : std::as_const(m_cards)) {
         // A card's own button may be what started this change: it goes once the click has been handled.
         card->hide();
@@ -438,7 +468,7 @@ void AdminSourceQuestionsPage::renderCards()
             chip = sourceQualityChipText(found == reports->cend() ? std::nullopt
                                                                   : std::optional<QuestionQualityReport>(*found));
         }
-        auto *card = new SourceQuestionCard(question, chip, m_cardsBox);
+        auto *card = new SourceQuestionCard(question, chip, m_controller->source().enabled, m_cardsBox);
         card->setActionsEnabled(!m_controller->isBusy());
         connect(card, &SourceQuestionCard::editRequested, this,
                 [this](const AdminSourceQuestion &edited) { detach(this, openQuestionDialog(edited)); });
@@ -480,12 +510,12 @@ void AdminSourceQuestionsPage::showMessage(const QString &text, AdminSourceQuest
 }
 
 QCoro::Task<std::optional<AdminSourceQuestion>> AdminSourceQuestionsPage::editQuestionInDialog(
-    std::optional<AdminSourceQuestion> question, AdminSourceQuestionDialog::Purpose purpose)
+    std::optional<AdminSourceQuestion> question, AdminSourceQuestionDialog::Purpose purpose, QString problem)
 {
     const QPointer<AdminSourceQuestionsPage> self(this);
     auto *dialog = new AdminSourceQuestionDialog(m_controller->source().code, std::move(question), purpose, this);
-    connect(dialog, &AdminSourceQuestionDialog::messageRequested, this,
-            [this](const QString &text) { m_messages->showError(text); });
+    // The editor shows its own problems, and why the last save failed, where its modal window cannot cover them.
+    dialog->showProblem(problem);
     const QPointer<AdminSourceQuestionDialog> guard(dialog);
     const int answer = co_await m_services.dialogs.open(dialog);
     if (!self || !guard)
@@ -505,9 +535,11 @@ QCoro::Task<> AdminSourceQuestionsPage::openQuestionDialog(std::optional<AdminSo
     const auto purpose = newQuestion ? AdminSourceQuestionDialog::Purpose::add
                                      : AdminSourceQuestionDialog::Purpose::edit;
     std::optional<AdminSourceQuestion> draft = std::move(question);
-    // What the administrator typed is never dropped: a refusal of any kind opens the editor again with it.
+    QString problem;
+    // What the administrator typed is never dropped: a refusal of any kind opens the editor again with it, and with
+    // the reason. Only a source deleted meanwhile ends it: there is nothing left to save into.
     while (true) {
-        const std::optional<AdminSourceQuestion> finished = co_await editQuestionInDialog(draft, purpose);
+        const std::optional<AdminSourceQuestion> finished = co_await editQuestionInDialog(draft, purpose, problem);
         if (!self || !finished)
             co_return;
         draft = finished;
@@ -519,8 +551,9 @@ QCoro::Task<> AdminSourceQuestionsPage::openQuestionDialog(std::optional<AdminSo
         if (m_controller->isBusy())
             co_return; // another flow took the page meanwhile
         const bool saved = co_await m_controller->saveQuestion(*approved, newQuestion);
-        if (!self || saved)
+        if (!self || saved || m_controller->isSourceGone())
             co_return;
+        problem = m_controller->lastSaveFailure();
     }
 }
 

@@ -23,6 +23,7 @@ class AppPrimaryButton;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
+class QScrollArea;
 class QLineEdit;
 class QStackedWidget;
 class QVBoxLayout;
@@ -55,7 +56,8 @@ public Q_SLOTS:
     QCoro::Task<> openQuestionDialog(std::optional<AdminSourceQuestion> question);
     // The editor dialog alone: the finished question, or nothing when it closed without one.
     QCoro::Task<std::optional<AdminSourceQuestion>> editQuestionInDialog(std::optional<AdminSourceQuestion> question,
-                                                                         AdminSourceQuestionDialog::Purpose purpose);
+                                                                         AdminSourceQuestionDialog::Purpose purpose,
+                                                                         QString problem = {});
     // The question to save, or nothing: a blocking issue shows the issues, warnings ask first.
     QCoro::Task<std::optional<AdminSourceQuestion>> reviewQualityBeforeSave(AdminSourceQuestion question);
     QCoro::Task<> showQualityIssues(QuestionQualityReport report);
@@ -109,4 +111,6 @@ private:
     QWidget *m_emptyState = nullptr;
     QLabel *m_emptyHint = nullptr;
     AppMessageBar *m_messages = nullptr;
+    QScrollArea *m_contentScroll = nullptr;
+    int m_renderedPage = -1;
 };

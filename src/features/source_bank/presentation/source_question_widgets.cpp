@@ -8,6 +8,7 @@
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
@@ -41,6 +42,7 @@ SourcePill::SourcePill(AppIcon icon, const QString &text, QColor fill, QColor bo
         m_glyph = glyph;
     }
     m_label = createPlainLabel(chromeFont(this, AppFontSize::caption, QFont::DemiBold), ink, this);
+    alignToPageDirection(m_label);
     m_label->setObjectName(u"pillText"_s);
     m_label->setWordWrap(false);
     m_label->setText(text);
@@ -148,7 +150,7 @@ QString sourceDifficultyLabel(const QString &difficulty)
 }
 
 SourceQuestionCard::SourceQuestionCard(const AdminSourceQuestion &question, const std::optional<QString> &qualityChip,
-                                       QWidget *parent)
+                                       bool sourceEnabled, QWidget *parent)
     : QWidget(parent)
     , m_question(question)
 {
@@ -157,6 +159,7 @@ SourceQuestionCard::SourceQuestionCard(const AdminSourceQuestion &question, cons
     auto *body = new QWidget;
 
     QLabel *text = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, body);
+    alignToPageDirection(text);
     text->setObjectName(u"questionText"_s);
     text->setText(question.text);
 
@@ -173,12 +176,14 @@ SourceQuestionCard::SourceQuestionCard(const AdminSourceQuestion &question, cons
         addChip(AppIcon::source, question.category, u"categoryChip"_s);
     addChip(AppIcon::tune, sourceDifficultyLabel(question.difficulty), u"difficultyChip"_s);
     addChip(AppIcon::quiz, questionTypeLabel(question.type), u"typeChip"_s);
-    if (!question.unit.trimmed().isEmpty())
-        addChip(AppIcon::book, u"الوحدة "_s + question.unit, u"unitChip"_s);
+    // A unit typed as "الوحدة الأولى" already names itself.
+    if (const QString unit = question.unit.trimmed(); !unit.isEmpty())
+        addChip(AppIcon::book, unit.startsWith(u"الوحدة"_s) ? unit : u"الوحدة "_s + question.unit, u"unitChip"_s);
     if (qualityChip)
         addChip(AppIcon::checklist, *qualityChip, u"qualityChip"_s);
 
     QLabel *answer = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.textSecondary, body);
+    alignToPageDirection(answer);
     answer->setObjectName(u"answer"_s);
     answer->setText(u"الإجابة: "_s + question.correct);
 
@@ -220,10 +225,12 @@ SourceQuestionCard::SourceQuestionCard(const AdminSourceQuestion &question, cons
     QPalette removePalette = remove->palette();
     removePalette.setColor(QPalette::ButtonText, tokens.danger);
     remove->setPalette(removePalette);
-    QLabel *available = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.success, body);
+    QLabel *available = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold),
+                                         sourceEnabled ? tokens.success : tokens.textMuted, body);
+    alignToPageDirection(available);
     available->setObjectName(u"availableLabel"_s);
     available->setWordWrap(false);
-    available->setText(u"متاح في الألعاب"_s);
+    available->setText(sourceEnabled ? u"متاح في الألعاب"_s : u"غير متاح في الألعاب: المصدر متوقف"_s);
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);
     actions->addWidget(edit);
@@ -272,6 +279,7 @@ SourceLinesDialog::SourceLinesDialog(const QString &title, const QStringList &li
     setAutoFillBackground(true);
 
     QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, this);
+    alignToPageDirection(heading);
     heading->setObjectName(u"title"_s);
     heading->setText(title);
 
@@ -281,12 +289,14 @@ SourceLinesDialog::SourceLinesDialog(const QString &title, const QStringList &li
     column->setSpacing(6);
     if (!intro.isEmpty()) {
         QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, content);
+        alignToPageDirection(label);
         label->setObjectName(u"intro"_s);
         label->setText(intro);
         column->addWidget(label);
     }
     for (const QString &line : lines) {
         QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textPrimary, content);
+        alignToPageDirection(label);
         label->setObjectName(u"line"_s);
         label->setText(line);
         column->addWidget(label);

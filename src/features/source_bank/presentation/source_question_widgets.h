@@ -90,9 +90,10 @@ class SourceQuestionCard : public QWidget
     Q_OBJECT
 
 public:
-    // qualityChip: the audit's chip text, none before an audit.
+    // qualityChip: the audit's chip text, none before an audit. sourceEnabled: whether the games offer the source;
+    // a stopped source's questions are not available in them, and the card says so.
     SourceQuestionCard(const AdminSourceQuestion &question, const std::optional<QString> &qualityChip,
-                       QWidget *parent = nullptr);
+                       bool sourceEnabled = true, QWidget *parent = nullptr);
 
     const AdminSourceQuestion &question() const { return m_question; }
     QStringList chipTexts() const;

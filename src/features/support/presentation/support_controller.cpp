@@ -25,7 +25,8 @@ SupportController::~SupportController() = default;
 
 QCoro::Task<> SupportController::load()
 {
-    const FlowGuard guard(this);
+    // "تحديث" pressed twice: an older answer that lands last must not replace the newer one.
+    const FlowGuard guard(this, m_loads.next());
     // Both requests are in flight before either is awaited.
     QCoro::Task<AppContactSettings> settingsRead = m_contactRepository.getSettings();
     QCoro::Task<QList<SupportTicket>> ticketsRead = m_ticketRepository.listMyTickets();

@@ -3,6 +3,7 @@
 #include "core/commerce/app_contact_settings.h"
 #include "core/commerce/app_contact_settings_repository.h"
 #include "features/support/data/support_ticket_repository.h"
+#include "platform/async/latest_request.h"
 #include "platform/backend/creation_request_id.h"
 #include "features/support/domain/support_ticket.h"
 
@@ -33,7 +34,7 @@ public:
     // The repository the conversations use; it lives as long as this controller.
     SupportTicketRepository &ticketRepository() { return m_ticketRepository; }
 
-    // Reads the contact settings and the tickets together; nothing is thrown.
+    // Reads the contact settings and the tickets together; nothing is thrown. A newer load overtakes an older one.
     QCoro::Task<> load();
     // The new ticket's number (empty when the backend named none), or nothing when the ticket was not created.
     QCoro::Task<std::optional<QString>> createTicket(QString subject, QString category, QString description);
@@ -53,4 +54,5 @@ private:
     QList<SupportTicket> m_tickets;
     QString m_creationRefusal;
     CreationRequestId m_creationId;
+    LatestRequest m_loads;
 };
