@@ -1,18 +1,23 @@
 #include "features/admin/presentation/admin_widgets.h"
 
+#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -109,9 +114,11 @@ AdminSectionHeader::AdminSectionHeader(AdminSection section, QWidget *parent)
     auto *tile = new AdminIconTile(adminSectionIcon(section), 48, &AppThemeTokens::primarySoft,
                                    &AppThemeTokens::primary, this);
     m_title = createPlainLabel(chromeFont(this, AppFontSize::titleLarge, QFont::ExtraBold), tokens.textPrimary, this);
+    alignToPageDirection(m_title);
     m_title->setObjectName(u"sectionTitle"_s);
     m_title->setText(text.title);
     QLabel *description = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, this);
+    alignToPageDirection(description);
     description->setObjectName(u"sectionDescription"_s);
     description->setText(text.description);
     auto *texts = new QVBoxLayout;
@@ -154,6 +161,7 @@ AdminBadge::AdminBadge(QString label, QColor fill, QColor border, QColor ink, QW
     m_ink = ink;
     m_label = createPlainLabel(chromeFont(this, AppFontSize::caption, QFont::ExtraBold),
                                ink.isValid() ? ink : tokens.primary, this);
+    alignToPageDirection(m_label);
     followTheme(this, [this](const AppThemeTokens &theme) {
         if (!m_ink.isValid())
             setLabelColor(m_label, theme.primary);
@@ -198,16 +206,19 @@ QWidget *createAdminMetricCard(const QString &title, const QString &value, const
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(body->palette());
     auto *tile = new AdminIconTile(icon, 46, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body);
     QLabel *titleLabel = createPlainLabel(chromeFont(body, AppFontSize::small), tokens.textSecondary, body);
+    alignToPageDirection(titleLabel);
     titleLabel->setObjectName(u"metricTitle"_s);
     titleLabel->setText(title);
     QLabel *valueLabel = createPlainLabel(chromeFont(body, AppFontSize::display, QFont::Black), tokens.textPrimary,
                                           body);
+    alignToPageDirection(valueLabel);
     valueLabel->setObjectName(u"metricValue"_s);
-    alignToReadingStart(valueLabel);
+    alignToPageDirection(valueLabel);
     valueLabel->setText(value);
     QLabel *subtitleLabel = createPlainLabel(chromeFont(body, AppFontSize::caption), tokens.textMuted, body);
+    alignToPageDirection(subtitleLabel);
     subtitleLabel->setObjectName(u"metricSubtitle"_s);
-    alignToReadingStart(subtitleLabel);
+    alignToPageDirection(subtitleLabel);
     subtitleLabel->setText(subtitle);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -236,27 +247,88 @@ QWidget *createAdminProgressCard(QWidget *parent)
     return card;
 }
 
-QWidget *createAdminErrorCard(const QString &text, std::function<void()> retry, QWidget *parent)
+namespace {
+
+// A cloud struck through: the load did not reach the backend. Drawn here, the one place that shows it.
+class CloudOffGlyph : public QWidget
+{
+public:
+    CloudOffGlyph(int size, QColor ink, QWidget *parent)
+        : QWidget(parent)
+        , m_ink(ink)
+    {
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal unit = width() / 24.0;
+        painter.scale(unit, unit);
+        painter.setPen(QPen(m_ink, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        QPainterPath cloud;
+        cloud.moveTo(7, 19);
+        cloud.arcTo(QRectF(2.5, 11, 8, 8), 270, -180);
+        cloud.arcTo(QRectF(6.5, 5, 10, 10), 160, -150);
+        cloud.arcTo(QRectF(14, 10, 7.5, 9), 90, -180);
+        cloud.closeSubpath();
+        painter.drawPath(cloud);
+        painter.drawLine(QPointF(4, 4), QPointF(20, 20));
+    }
+
+private:
+    QColor m_ink;
+};
+
+} // namespace
+
+QWidget *createAdminErrorCard(const QString &text, std::function<void()> retry, QWidget *parent, AdminErrorLook look)
 {
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(body->palette());
-    auto *icon = new AdminIconTile(AppIcon::error, 40, Qt::transparent, tokens.danger, body);
-    QLabel *message = createPlainLabel(chromeFont(body, AppFontSize::bodyLarge, QFont::DemiBold), tokens.danger, body);
+    const bool plain = look == AdminErrorLook::plain;
+    // The plain look's red is a fixed one, not the theme's danger tone.
+    const QColor ink = plain ? QColor(0xC6, 0x28, 0x28) : tokens.danger;
+    QLabel *message = createPlainLabel(chromeFont(body, AppFontSize::bodyLarge, QFont::DemiBold), ink, body);
+    alignToPageDirection(message);
     message->setObjectName(u"errorText"_s);
-    message->setAlignment(Qt::AlignCenter);
+    if (plain)
+        alignToPageDirection(message);
+    else
+        message->setAlignment(Qt::AlignCenter);
     message->setText(text);
     auto *button = new AppSecondaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, body);
     button->setObjectName(u"retryButton"_s);
     QObject::connect(button, &QAbstractButton::clicked, body, [retry = std::move(retry)] { retry(); });
     auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 16, 0, 16);
+    layout->setContentsMargins(0, plain ? 0 : 16, 0, plain ? 0 : 16);
     layout->setSpacing(12);
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    if (!plain) {
+        QWidget *icon = look == AdminErrorLook::offline
+            ? static_cast<QWidget *>(new CloudOffGlyph(40, tokens.warning, body))
+            : new AdminIconTile(AppIcon::error, 40, Qt::transparent, tokens.danger, body);
+        icon->setObjectName(u"errorIcon"_s);
+        layout->addWidget(icon, 0, Qt::AlignHCenter);
+    }
     layout->addWidget(message);
-    layout->addWidget(button, 0, Qt::AlignHCenter);
+    // Right to left, the leading edge is the right.
+    layout->addWidget(button, 0, plain ? Qt::AlignLeading : Qt::AlignHCenter);
     auto *card = new AppSectionCard(body, std::nullopt, std::nullopt, parent);
     card->setObjectName(u"adminErrorCard"_s);
     return card;
+}
+
+QString fittedNameAndEmail(const QFontMetrics &metrics, const QString &name, const QString &email, int width)
+{
+    const QString whole = nameAndEmail(name, email);
+    if (name.trimmed().isEmpty() || email.trimmed().isEmpty() || metrics.horizontalAdvance(whole) <= width)
+        return whole;
+    const QString ellipsis(QChar(0x2026));
+    const int rest = metrics.horizontalAdvance(nameAndEmail(ellipsis, email)) - metrics.horizontalAdvance(ellipsis);
+    return nameAndEmail(metrics.elidedText(name.trimmed(), Qt::ElideRight, std::max(0, width - rest)), email);
 }
 
 QWidget *createAdminEmptyCard(AppIcon icon, const QString &text, QWidget *parent)
@@ -265,6 +337,7 @@ QWidget *createAdminEmptyCard(AppIcon icon, const QString &text, QWidget *parent
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(body->palette());
     auto *tile = new AdminIconTile(icon, 48, Qt::transparent, tokens.textMuted, body);
     QLabel *message = createPlainLabel(chromeFont(body, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, body);
+    alignToPageDirection(message);
     message->setObjectName(u"emptyText"_s);
     message->setAlignment(Qt::AlignCenter);
     message->setText(text);

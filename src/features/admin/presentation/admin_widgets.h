@@ -11,6 +11,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QFontMetrics;
 class QLabel;
 
 // The small views the admin panel's sections share: icon tiles, the section header, badges, metric cards and the
@@ -97,7 +98,15 @@ QWidget *createAdminMetricCard(const QString &title, const QString &value, const
 // The states of a section's body, each in its own card.
 QWidget *createAdminProgressCard(QWidget *parent = nullptr);
 // The failure text in the danger colour over the outlined "إعادة المحاولة".
-QWidget *createAdminErrorCard(const QString &text, std::function<void()> retry, QWidget *parent = nullptr);
+// How a section's load failure looks: most sections centre a red error glyph over the text; the theme section a
+// cloud-off glyph in the warning colour; program settings the text alone in red, right-aligned, the button under it
+// at the right.
+enum class AdminErrorLook { standard, offline, plain };
+QWidget *createAdminErrorCard(const QString &text, std::function<void()> retry, QWidget *parent = nullptr,
+                              AdminErrorLook look = AdminErrorLook::standard);
+// "name • e-mail" within the width: a long name gives way, the e-mail stays whole.
+QString fittedNameAndEmail(const QFontMetrics &metrics, const QString &name, const QString &email, int width);
+
 QWidget *createAdminEmptyCard(AppIcon icon, const QString &text, QWidget *parent = nullptr);
 
 // A one-line label that cuts its text with an ellipsis to the width it is given (an e-mail, a name in a tile).
