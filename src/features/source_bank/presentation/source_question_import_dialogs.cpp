@@ -49,7 +49,8 @@ SourceQuestionImportDialog::SourceQuestionImportDialog(const QString &title, int
     m_body = new QWidget;
     m_body->setObjectName(u"dialogBody"_s);
     m_bodyLayout = new QVBoxLayout(m_body);
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    // A gap on the scroll bar's side (the left, right to left), so that no line runs into the bar.
+    m_bodyLayout->setContentsMargins(14, 0, 0, 0);
     m_bodyLayout->setSpacing(8);
     m_scroll = new AppScrollArea(this);
     m_scroll->setObjectName(u"dialogScroll"_s);
@@ -95,12 +96,21 @@ QLabel *SourceQuestionImportDialog::addNote(const QString &text, const QColor &c
     return label;
 }
 
-QLabel *SourceQuestionImportDialog::addPinnedNote(const QString &text, const QColor &color)
+QLabel *SourceQuestionImportDialog::addPinnedText(const QString &text, bool bold)
 {
-    QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Normal), color, this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::body, bold ? QFont::Bold : QFont::Normal),
+                                     tokens.textPrimary, this);
     label->setText(text);
     label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
     m_pinned->addWidget(label);
+    return label;
+}
+
+QLabel *SourceQuestionImportDialog::addPinnedNote(const QString &text, const QColor &color)
+{
+    QLabel *label = addPinnedText(text);
+    setLabelColor(label, color);
     return label;
 }
 
@@ -136,9 +146,15 @@ void SourceQuestionImportDialog::showEvent(QShowEvent *event)
     const int width = m_scroll->viewport()->width() > 0 ? m_scroll->viewport()->width() : this->width() - 48;
     const int wanted = m_body->layout()->hasHeightForWidth() ? m_body->layout()->heightForWidth(width)
                                                              : m_body->sizeHint().height();
-    int limit = maxBodyHeight;
+    // The whole dialog fits the screen and the window it opens over, the texts kept below the scrolling part
+    // included: the scrolling part gives way.
+    int room = QWIDGETSIZE_MAX;
     if (const QScreen *screen = this->screen())
-        limit = qMin(limit, screen->availableGeometry().height() - 200);
+        room = screen->availableGeometry().height();
+    if (const QWidget *over = parentWidget())
+        room = qMin(room, over->window()->height());
+    const int pinned = m_pinned->count() > 0 ? m_pinned->sizeHint().height() + 12 : 0;
+    const int limit = qMin(maxBodyHeight, room - 200 - pinned);
     m_scroll->setMinimumHeight(qMax(40, qMin(wanted, limit)));
     QDialog::showEvent(event);
 }
@@ -181,20 +197,21 @@ SourceQuestionImportDialog *createImportDecisionDialog(int position, const Quest
                                                   700, parent);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(dialog->palette());
     dialog->addText(row.value(u"text"_s).toString(), true)->setObjectName(u"questionText"_s);
-    // The options as the administrator wrote them, so that a note about them can be checked here.
+    // Only the question's text scrolls: its options, answer and notes stay in view below it, so that a note about
+    // them can be checked here whatever the text's length.
     if (row.value(u"type"_s).toString() == u"multiple_choice") {
         static const QStringList letters{u"أ"_s, u"ب"_s, u"ج"_s, u"د"_s};
         const QJsonArray options = row.value(u"options"_s).toArray();
         for (qsizetype i = 0; i < options.size(); ++i) {
             const QJsonObject option = options.at(i).toObject();
             const QString letter = i < letters.size() ? letters.at(i) : QString::number(i + 1);
-            QLabel *line = dialog->addText(u"الخيار "_s + letter + u": "_s + option.value(u"text"_s).toString()
+            QLabel *line = dialog->addPinnedText(u"الخيار "_s + letter + u": "_s + option.value(u"text"_s).toString()
                                                + (option.value(u"is_correct"_s).toBool() ? u"  ✓"_s : QString()),
                                            option.value(u"is_correct"_s).toBool());
             line->setObjectName(u"optionText"_s);
         }
     }
-    dialog->addText(u"الإجابة: "_s + row.value(u"correct"_s).toString())->setObjectName(u"answerText"_s);
+    dialog->addPinnedText(u"الإجابة: "_s + row.value(u"correct"_s).toString())->setObjectName(u"answerText"_s);
     const QSet<QString> &blocking = QuestionQualityValidator::blockingCodes();
     for (const QuestionQualityIssue &issue : report.issues) {
         const bool blocks = blocking.contains(issue.code);

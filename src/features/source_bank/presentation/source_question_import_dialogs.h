@@ -28,7 +28,8 @@ public:
 
     QLabel *addText(const QString &text, bool bold = false);
     QLabel *addNote(const QString &text, const QColor &color);
-    // Below the scrolling texts, so that a long text never pushes it out of view.
+    // Below the scrolling texts, so that a long text never pushes them out of view.
+    QLabel *addPinnedText(const QString &text, bool bold = false);
     QLabel *addPinnedNote(const QString &text, const QColor &color);
     void addAction(const QString &text, ActionStyle style, int result, AppIcon icon = AppIcon::none);
 
