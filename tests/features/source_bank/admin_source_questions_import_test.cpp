@@ -561,10 +561,15 @@ void SourceQuestionImportFlowTest::showsTheOptionsBesideTheirNotes()
     QWidget parent;
     parent.resize(900, 700);
     std::unique_ptr<SourceQuestionImportDialog> dialog(createImportPromptDialog(prompt, &parent));
+    const auto *scroll = dialog->findChild<QScrollArea *>(u"dialogScroll"_s);
+    QVERIFY(scroll);
     QStringList options;
-    for (const QLabel *label : dialog->findChildren<QLabel *>(u"optionText"_s))
+    for (const QLabel *label : dialog->findChildren<QLabel *>(u"optionText"_s)) {
         options.append(label->text());
+        QVERIFY(!scroll->isAncestorOf(label));
+    }
     QCOMPARE(options, (QStringList{u"الخيار أ: القاهرة  ✓"_s, u"الخيار ب: القاهرة"_s}));
+    QVERIFY(!scroll->isAncestorOf(dialog->findChild<QLabel *>(u"answerText"_s)));
 
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
@@ -574,9 +579,9 @@ void SourceQuestionImportFlowTest::showsTheOptionsBesideTheirNotes()
             warning = label;
     }
     QVERIFY(warning);
-    // Outside the scrolling part, inside the dialog.
-    const auto *scroll = dialog->findChild<QScrollArea *>(u"dialogScroll"_s);
+    // Outside the scrolling part, inside the dialog, which fits the window it opens over.
     QVERIFY(!scroll->isAncestorOf(warning));
+    QVERIFY(dialog->height() <= parent.height());
     QVERIFY(warning->isVisible());
     QVERIFY(dialog->rect().contains(QRect(warning->mapTo(dialog.get(), QPoint()), warning->size())));
 }
