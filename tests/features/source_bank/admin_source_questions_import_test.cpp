@@ -811,4 +811,4 @@ void SourceQuestionImportFlowTest::endsQuietlyWhenThePageGoes()
 }
 
 QTEST_MAIN(SourceQuestionImportFlowTest)
-#include "source_question_import_flow_test.moc"
+#include "admin_source_questions_import_test.moc"
