@@ -330,8 +330,10 @@ public:
         database.query(u"INSERT INTO public.question_sources (code, name_ar, source_type) "
                        u"VALUES ($1, 'مصدر الرابط المتقطع', 'custom')"_s,
                        {m_code});
-        m_controller = std::make_unique<AdminSourceQuestionsController>(
-            AdminQuestionSource{QString(), m_code, u"مصدر الرابط المتقطع"_s, QString()}, m_session->client());
+        AdminQuestionSource source;
+        source.code = m_code;
+        source.nameAr = u"مصدر الرابط المتقطع"_s;
+        m_controller = std::make_unique<AdminSourceQuestionsController>(source, m_session->client());
         QObject::connect(m_controller.get(), &AdminSourceQuestionsController::importReported, m_controller.get(),
                          [this](const QString &, const QStringList &lines) { m_told = lines.mid(0, 3).join(u" | "_s); });
         QObject::connect(m_controller.get(), &AdminSourceQuestionsController::message, m_controller.get(),

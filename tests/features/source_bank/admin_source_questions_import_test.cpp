@@ -69,6 +69,14 @@ AdminSourceQuestion sheetQuestion(QChar kind, int index)
     return question;
 }
 
+AdminQuestionSource sourceOf(const QString &code)
+{
+    AdminQuestionSource source;
+    source.code = code;
+    source.nameAr = u"مصدر استيراد"_s;
+    return source;
+}
+
 // The page's side of the import around a real controller: each prompt answered through the dialog the page shows
 // for it (by its buttons' texts), the editor by a script, and every report, message and busy change recorded.
 struct Page {
@@ -77,8 +85,7 @@ struct Page {
     explicit Page(BackendClient &client, QString code)
         : repository(client)
         , sourceCode(std::move(code))
-        , controller(std::make_unique<AdminSourceQuestionsController>(
-              AdminQuestionSource{QString(), sourceCode, u"مصدر استيراد"_s, QString()}, client))
+        , controller(std::make_unique<AdminSourceQuestionsController>(sourceOf(sourceCode), client))
     {
         dialogs.setDialogHandler([this](QDialog *dialog) {
             titles.append(dialog->windowTitle());
