@@ -648,7 +648,7 @@ void SourceQuestionImportFlowTest::appliesTheDuplicatePolicy()
     AdminSourceQuestion existing = sheetQuestion(u'c', 1);
     existing.sourceType = page.sourceCode;
     existing.id = awaitTask(page.repository.saveQuestion(existing));
-    page.loaded = {existing};
+    page.setLoaded({existing});
 
     // The stored question again (other blanks and answer), and two new rows that repeat each other.
     AdminSourceQuestion again = sheetQuestion(u'c', 1);
