@@ -28,6 +28,7 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,7 +87,11 @@ QuestionsPage::QuestionsPage(QuestionPagesServices services, QWidget *parent)
     connect(controller, &QuestionsPageController::messageRequested, this, &QuestionsPage::showMessage);
     connect(controller, &QuestionsPageController::duplicateQuestionAsked, this,
             [this](const Question &existing, const Question &incoming) {
-                detach(this, answerDuplicateQuestion(existing, incoming));
+                // The question may close the page before it returns: the context is looked at afterwards.
+                const QPointer<QuestionsPage> self(this);
+                QCoro::Task<> answering = answerDuplicateQuestion(existing, incoming);
+                detach(self ? static_cast<QObject *>(self.data()) : QCoreApplication::instance(),
+                       std::move(answering));
             });
     connect(controller, &QuestionsPageController::importReported, this,
             [this](const QuestionImportResult &result) { detach(this, showImportReportDialog(result)); });

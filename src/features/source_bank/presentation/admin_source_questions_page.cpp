@@ -21,6 +21,7 @@
 #include "theme/app_theme_tokens.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,7 +85,13 @@ AdminSourceQuestionsPage::AdminSourceQuestionsPage(SourceBankPagesServices servi
     connect(m_controller.get(), &AdminSourceQuestionsController::changed, this, &AdminSourceQuestionsPage::render);
     connect(m_controller.get(), &AdminSourceQuestionsController::message, this, &AdminSourceQuestionsPage::showMessage);
     connect(m_controller.get(), &AdminSourceQuestionsController::importPrompted, this,
-            [this](const SourceImportPrompt &prompt) { detach(this, answerImportPrompt(prompt)); });
+            [this](const SourceImportPrompt &prompt) {
+                // The prompt may close the page before it returns: the context is looked at afterwards.
+                const QPointer<AdminSourceQuestionsPage> self(this);
+                QCoro::Task<> answering = answerImportPrompt(prompt);
+                detach(self ? static_cast<QObject *>(self.data()) : QCoreApplication::instance(),
+                       std::move(answering));
+            });
     connect(m_controller.get(), &AdminSourceQuestionsController::importReported, this,
             [this](const QString &title, const QStringList &lines) { detach(this, showImportResult(title, lines)); });
     renderCards();
