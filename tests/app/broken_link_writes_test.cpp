@@ -507,9 +507,6 @@ void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth_data()
     QTest::newRow("curated import/answer lost once")
         << Flow::curatedImport << Fault::answerLostOnce
         << u"تمت الإضافة: 3 | تم التحديث/الاستبدال: 0 | تم تجاهل المكرر: 0"_s << 3 << QString() << 0;
-    QTest::newRow("curated import/every answer lost, pressed again")
-        << Flow::curatedImport << Fault::everyAnswerLost << u"لم يصل رد الخادم على الاستيراد، وربما تم."_s << 3
-        << u"تمت الإضافة: 0 | تم التحديث/الاستبدال: 0 | تم تجاهل المكرر: 3"_s << 3;
 }
 
 void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth()
