@@ -145,11 +145,13 @@ QCoro::Task<AdminSourceBulkDeleteResult> deleteQuestions(BackendClient &backend,
 QCoro::Task<AdminSourceImportResult> importQuestions(BackendClient &backend, QString sourceCode, QJsonArray rows,
                                                      bool replaceDuplicates, QString requestId)
 {
-    const QJsonValue result = co_await RepeatableWrite::rpc(
-        backend, u"admin_import_source_questions"_s,
-        AdminSourceQuestionsRepository::importParameters(sourceCode, rows, replaceDuplicates,
-                                                         requestId.isEmpty() ? RepeatableWrite::newRequestId()
-                                                                             : requestId));
+    // GCC 12 destroys a conditional's temporary twice when the full-expression also awaits: the id is settled first.
+    if (requestId.isEmpty())
+        requestId = RepeatableWrite::newRequestId();
+    QJsonObject parameters =
+        AdminSourceQuestionsRepository::importParameters(sourceCode, rows, replaceDuplicates, requestId);
+    const QJsonValue result =
+        co_await RepeatableWrite::rpc(backend, u"admin_import_source_questions"_s, std::move(parameters));
     if (!result.isObject())
         co_return AdminSourceImportResult{0, 0, 0, {u"لم يعد الخادم نتيجة الاستيراد المتوقعة"_s}};
     co_return AdminSourceQuestionRow::importResultFromMap(result.toObject());
