@@ -11,6 +11,8 @@
 #include "features/questions/presentation/add_question_controller.h"
 #include "features/questions/question_pages_fixture.h"
 #include "features/settings/presentation/subject_section_controller.h"
+#include "features/source_bank/data/admin_source_questions_excel_service.h"
+#include "features/source_bank/presentation/admin_source_questions_controller.h"
 #include "features/support/presentation/support_controller.h"
 #include "platform/async/manual_timer_clock.h"
 #include "support/route_refusing_proxy.h"
@@ -18,7 +20,9 @@
 #include "support/test_backend.h"
 #include "support/test_database.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -29,7 +33,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Flow { questionEditor, numberCards, subjectsSave, activeSubject, accountStatus, supportTicket };
+enum class Flow {
+    questionEditor,
+    numberCards,
+    subjectsSave,
+    activeSubject,
+    accountStatus,
+    supportTicket,
+    curatedImport,
+};
 
 enum class Fault {
     answerLostOnce, // the backend did the write; the answer is lost once (Qt's stack sends the request again)
@@ -60,6 +72,8 @@ Routes routesOf(Flow flow)
     case Flow::supportTicket:
         return {u"POST /rest/v1/rpc/create_my_support_ticket"_s,
                 u"POST /rest/v1/rpc/find_my_support_ticket_by_request"_s};
+    case Flow::curatedImport:
+        return {u"POST /rest/v1/rpc/admin_import_source_questions"_s, u"GET /rest/v1/questions"_s};
     }
     return {};
 }
@@ -303,6 +317,72 @@ private:
     std::unique_ptr<SupportController> m_controller;
 };
 
+// An administrator imports a workbook of three new questions into a source of their own; told the report's counts.
+class CuratedImportRun : public FlowRun
+{
+public:
+    CuratedImportRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+    {
+        const TestUser admin = awaitTask(backend.createAdmin());
+        m_session = awaitTask(backend.signIn(admin, url));
+        m_code = TestDatabase::uniqueName(u"link"_s);
+        database.query(u"INSERT INTO public.question_sources (code, name_ar, source_type) "
+                       u"VALUES ($1, 'مصدر الرابط المتقطع', 'custom')"_s,
+                       {m_code});
+        AdminQuestionSource source;
+        source.code = m_code;
+        source.nameAr = u"مصدر الرابط المتقطع"_s;
+        m_controller = std::make_unique<AdminSourceQuestionsController>(source, m_session->client());
+        QObject::connect(m_controller.get(), &AdminSourceQuestionsController::importReported, m_controller.get(),
+                         [this](const QString &, const QStringList &lines) { m_told = lines.mid(0, 3).join(u" | "_s); });
+        QObject::connect(m_controller.get(), &AdminSourceQuestionsController::message, m_controller.get(),
+                         [this](const QString &text) { m_told = text; });
+        // Pressed again, the questions stored meanwhile are duplicates: skipped.
+        QObject::connect(m_controller.get(), &AdminSourceQuestionsController::importPrompted, m_controller.get(),
+                         [this](const SourceImportPrompt &prompt) {
+                             m_controller->answerImportPrompt(SourceImportAnswer{
+                                 prompt.kind == SourceImportPrompt::Kind::duplicates
+                                     ? SourceImportAnswer::Choice::skipDuplicates
+                                     : SourceImportAnswer::Choice::stop,
+                                 std::nullopt});
+                         });
+        QList<AdminSourceQuestion> questions;
+        for (int i = 1; i <= 3; ++i) {
+            AdminSourceQuestion question;
+            question.category = u"جغرافيا"_s;
+            question.difficulty = u"easy"_s;
+            question.text = u"ما عاصمة الدولة رقم "_s + QString::number(i) + u"؟"_s;
+            question.options = {{u"opt_1"_s, u"القاهرة"_s, true}, {u"opt_2"_s, u"دمشق"_s, false}};
+            question.correct = u"القاهرة"_s;
+            questions.append(question);
+        }
+        m_path = m_folder.filePath(u"import.xlsx"_s);
+        QFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(AdminSourceQuestionsExcelService::exportBytes(questions)) < 0)
+            throw std::runtime_error("cannot write the workbook");
+    }
+    QString press() override
+    {
+        m_told.clear();
+        awaitTask(m_controller->importWorkbook(m_path));
+        return m_told;
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.questions WHERE source_type = $1"_s, m_code);
+    }
+
+private:
+    TestDatabase &m_database;
+    QTemporaryDir m_folder;
+    QString m_code;
+    QString m_path;
+    std::unique_ptr<TestClient> m_session;
+    std::unique_ptr<AdminSourceQuestionsController> m_controller;
+    QString m_told;
+};
+
 } // namespace
 
 class BrokenLinkWritesTest : public QObject
@@ -344,6 +424,8 @@ std::unique_ptr<FlowRun> BrokenLinkWritesTest::start(Flow flow, const QUrl &url)
         return std::make_unique<AccountStatusRun>(*m_backend, *m_database, url);
     case Flow::supportTicket:
         return std::make_unique<SupportTicketRun>(*m_backend, *m_database, url);
+    case Flow::curatedImport:
+        return std::make_unique<CuratedImportRun>(*m_backend, *m_database, url);
     }
     return nullptr;
 }
@@ -420,6 +502,11 @@ void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth_data()
     QTest::newRow("support ticket/no read-back, pressed again")
         << Flow::supportTicket << Fault::everyAnswerLostAndNoReadBack << u"لم يصل رد الخادم، وربما أُرسل طلب الدعم."_s
         << 1 << ticketSent << 1;
+
+    // The repeat of the import call is answered with the first call's counts, not as three skipped duplicates.
+    QTest::newRow("curated import/answer lost once")
+        << Flow::curatedImport << Fault::answerLostOnce
+        << u"تمت الإضافة: 3 | تم التحديث/الاستبدال: 0 | تم تجاهل المكرر: 0"_s << 3 << QString() << 0;
 }
 
 void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth()

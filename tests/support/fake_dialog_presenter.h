@@ -6,9 +6,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+#include "platform/async/pending_result.h"
 
 #include <functional>
+#include <optional>
 
 // Answers the dialogs a screen opens without showing a window: each question gets the next queued answer (no, when
 // none is queued), and every question is kept for the test to read.
@@ -30,6 +31,10 @@ public:
     };
 
     void queueConfirmAnswer(bool answer) { m_confirmAnswers.append(answer); }
+    // From now on a question stays open, as on screen, until answerHeldConfirm() or until its parent goes (no).
+    void holdConfirms() { m_holdConfirms = true; }
+    bool isConfirmHeld() const { return m_heldConfirm && !m_heldConfirm->isCompleted(); }
+    void answerHeldConfirm(bool answer);
     void queueDialogResult(int result) { m_dialogResults.append(result); }
     // Runs on each opened dialog before it gets its result, as a teacher's clicks would.
     void setOnOpen(std::function<void(QDialog *)> onOpen) { m_onOpen = std::move(onOpen); }
@@ -54,4 +59,6 @@ private:
     QList<OpenedDialog> m_opened;
 
     std::function<void(QDialog *)> m_onOpen;
+    bool m_holdConfirms = false;
+    std::optional<PendingResult<bool>> m_heldConfirm;
 };

@@ -499,13 +499,16 @@ private:
                 skipElement(xml);
                 continue;
             }
-            std::optional<XlsxCell> cell = readCell(xml, lastColumn);
+            bool unvaluedFormula = false;
+            std::optional<XlsxCell> cell = readCell(xml, lastColumn, unvaluedFormula);
             if (cell)
                 row.cells.append(std::move(*cell));
+            else if (unvaluedFormula && !row.unvaluedFormulas.contains(lastColumn))
+                row.unvaluedFormulas.append(lastColumn);
         }
 
         // Formatted but empty rows far down the sheet are common; only rows with values count against the limit.
-        if (row.cells.isEmpty()) {
+        if (row.cells.isEmpty() && row.unvaluedFormulas.isEmpty()) {
             if (number <= m_limits.maxRows)
                 m_rowCount = std::max(m_rowCount, number);
             return;
@@ -521,7 +524,8 @@ private:
         m_rows.append(std::move(row));
     }
 
-    std::optional<XlsxCell> readCell(XlsxXmlScanner &xml, int &lastColumn)
+    // Nothing for a cell without a value; unvaluedFormula then tells whether it held a formula.
+    std::optional<XlsxCell> readCell(XlsxXmlScanner &xml, int &lastColumn, bool &unvaluedFormula)
     {
         const QByteArrayView reference = plain(xml, "r");
         const QByteArrayView type = plain(xml, "t");
@@ -538,6 +542,7 @@ private:
 
         std::optional<QString> value;
         std::optional<QString> inlineText;
+        bool formula = false;
         while (true) {
             const XlsxXmlScanner::Token token = xml.next();
             if (token == XlsxXmlScanner::Token::endElement)
@@ -546,12 +551,14 @@ private:
                 refuseUnreadable();
             if (token != XlsxXmlScanner::Token::startElement)
                 continue;
-            if (xml.name() == "v")
+            if (xml.name() == "v") {
                 value = elementText(xml);
-            else if (xml.name() == "is")
+            } else if (xml.name() == "is") {
                 inlineText = stringItemText(xml);
-            else
+            } else {
+                formula = formula || xml.name() == "f";
                 skipElement(xml); // the formula itself is never looked at, only its cached value
+            }
         }
 
         QString text;
@@ -560,6 +567,7 @@ private:
                 return std::nullopt;
             text = *inlineText;
         } else if (!value) {
+            unvaluedFormula = formula;
             return std::nullopt;
         } else if (type == "s") {
             bool ok = false;
@@ -717,12 +725,17 @@ private:
             // A view into the part itself, which outlives the cell.
             const std::optional<QByteArrayView> plainType = xml.plainAttribute("t");
             const QByteArray decodedType = plainType ? QByteArray() : xml.attribute("t").toUtf8();
-            QString text = cellText(xml, plainType ? *plainType : QByteArrayView(decodedType));
+            bool formula = false;
+            QString text = cellText(xml, plainType ? *plainType : QByteArrayView(decodedType), formula);
             // A cell without a value (formatting alone) holds no text, and replaces an earlier one like any other.
-            if (column < maxSheetColumn && text.isEmpty())
+            row.unvaluedFormulas.removeAll(column);
+            if (column < maxSheetColumn && text.isEmpty()) {
                 row.cells.remove(column);
-            else if (column < maxSheetColumn)
+                if (formula)
+                    row.unvaluedFormulas.append(column);
+            } else if (column < maxSheetColumn) {
                 row.cells.insert(column, std::move(text));
+            }
             column = std::min(column + 1, maxSheetColumn);
         }
         if (!inSheet)
@@ -730,7 +743,7 @@ private:
 
         // Formatted but empty rows far down the sheet are common: only rows with values count against the limits,
         // and empty ones are kept only while the list stays short.
-        if (row.cells.isEmpty()) {
+        if (row.cells.isEmpty() && row.unvaluedFormulas.isEmpty()) {
             if (m_rows.size() < qsizetype(m_limits.maxRows) + 1000)
                 m_rows.append(std::move(row));
             return;
@@ -743,7 +756,8 @@ private:
         m_rows.append(std::move(row));
     }
 
-    QString cellText(XlsxXmlScanner &xml, QByteArrayView type)
+    // formula: whether the cell holds a formula.
+    QString cellText(XlsxXmlScanner &xml, QByteArrayView type, bool &formula)
     {
         std::optional<QString> value;
         QString inlineText;
@@ -759,8 +773,10 @@ private:
                 value = elementText(xml);
             else if (xml.name() == "is")
                 inlineText += stringItemText(xml);
-            else
+            else {
+                formula = formula || xml.name() == "f";
                 skipElement(xml);
+            }
         }
         if (type == "inlineStr")
             return inlineText;

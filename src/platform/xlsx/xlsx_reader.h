@@ -26,6 +26,9 @@ struct XlsxCell {
 struct XlsxRow {
     int number = 0;      // 1-based, as the sheet numbers it
     QList<XlsxCell> cells;  // only cells with a value, by column
+    // Columns of cells holding a formula without a stored value (the file was never recalculated and saved): they
+    // read as empty, and a reader says so rather than dropping what was typed there.
+    QList<int> unvaluedFormulas;
 };
 
 // The cell values of one sheet as text: shared and inline strings as written, formulas by their cached value
@@ -38,7 +41,7 @@ public:
     const QString &name() const { return m_name; }
     // The highest row number the sheet holds, empty rows included.
     int rowCount() const { return m_rowCount; }
-    // Rows present with at least one value, by row number.
+    // Rows present with at least one value (or a formula without one), by row number.
     const QList<XlsxRow> &rows() const { return m_rows; }
     // Empty for a missing row or cell.
     QString cellText(int rowNumber, int column) const;
@@ -54,6 +57,7 @@ private:
 struct XlsxWorkbookRow {
     int number = 0;               // 1-based
     QMap<int, QString> cells;     // 0-based column → text
+    QList<int> unvaluedFormulas;  // 0-based columns of formulas without a stored value (not in cells)
 };
 
 struct XlsxWorkbookSheet {

@@ -47,6 +47,8 @@ class QuestionWorkbookRowsTest : public QObject
 private Q_SLOTS:
     void readsOneRow_data();
     void readsOneRow();
+    void refusesAFormulaWithoutItsValue_data();
+    void refusesAFormulaWithoutItsValue();
     void carriesTheUnitDownTheSheet_data();
     void carriesTheUnitDownTheSheet();
     void aNewQuestionIsAPublishedQuestionOfTheActiveSubject();
@@ -103,11 +105,11 @@ void QuestionWorkbookRowsTest::readsOneRow_data()
     QTest::newRow("letter/past the filled options")
         << QStringList{u"2"_s, mc, u"س"_s, u"د"_s, u"أول"_s, u"ثان"_s, u"ثالث"_s} << ar
         << u"error: الإجابة الصحيحة تشير إلى خيار فارغ"_s;
-    // A formula cell (=1+1) reads as empty: ج still names "+2", never the "-3" that slid into its place.
-    QTest::newRow("letter/formula read as empty first")
+    // An empty first option: ج still names "+2", never the "-3" that slid into its place.
+    QTest::newRow("letter/empty first option")
         << QStringList{u"2"_s, mc, u"س"_s, u"ج"_s, QString(), u"@cmd"_s, u"+2"_s, u"-3"_s} << ar
         << u"2|multiple_choice|س|+2|A=@cmd,B=+2*,C=-3"_s;
-    QTest::newRow("letter/naming the formula cell")
+    QTest::newRow("letter/naming the empty first option")
         << QStringList{u"2"_s, mc, u"س"_s, u"أ"_s, QString(), u"@cmd"_s, u"+2"_s, u"-3"_s} << ar
         << u"error: الإجابة الصحيحة تشير إلى خيار فارغ"_s;
     QTest::newRow("choice/answer as an option's text")
@@ -144,6 +146,29 @@ void QuestionWorkbookRowsTest::readsOneRow()
     QFETCH(QString, outcome);
 
     QCOMPARE(readAll({cells}, language), QStringList{outcome});
+}
+
+void QuestionWorkbookRowsTest::refusesAFormulaWithoutItsValue_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("outcome");
+
+    // The row of "letter/empty first option", its empty cell now a formula the file holds no value of: the letter
+    // would still name the right column, yet three options of four are never stored as a success.
+    const QString fix = u"» تحتوي على معادلة بلا قيمة محفوظة؛ افتح الملف في Excel واحفظه ثم استورده من جديد"_s;
+    QTest::newRow("the first option") << 4 << u"error: خانة «الخيار أ"_s + fix;
+    QTest::newRow("the answer") << 3 << u"error: خانة «الإجابة الصحيحة"_s + fix;
+    QTest::newRow("a column past the question's") << 9 << u"2|multiple_choice|س|+2|A=@cmd,B=+2*,C=-3"_s;
+}
+
+void QuestionWorkbookRowsTest::refusesAFormulaWithoutItsValue()
+{
+    QFETCH(int, column);
+    QFETCH(QString, outcome);
+
+    QuestionWorkbookRowReader reader(scope, WorkbookLanguage::arabic);
+    const QStringList cells{u"2"_s, u"اختيار من متعدد"_s, u"س"_s, u"ج"_s, QString(), u"@cmd"_s, u"+2"_s, u"-3"_s};
+    QCOMPARE(describe(reader.read(cells, 1, now, micros, QSet<int>{column})), outcome);
 }
 
 void QuestionWorkbookRowsTest::carriesTheUnitDownTheSheet_data()

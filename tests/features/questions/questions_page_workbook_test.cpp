@@ -456,14 +456,17 @@ void QuestionsPageWorkbookTest::aWorkbookThroughABrokenLinkImportsEveryRowOnce()
 void QuestionsPageWorkbookTest::anImportCountsItsRowsAndAsksBeforeThePageIsLeft_data()
 {
     QTest::addColumn<bool>("leave");
+    QTest::addColumn<bool>("endsWhileAsked"); // the import ends while the question is open, unanswered
 
-    QTest::newRow("the teacher stays") << false;
-    QTest::newRow("the teacher leaves") << true;
+    QTest::newRow("the teacher stays") << false << false;
+    QTest::newRow("the teacher leaves") << true << false;
+    QTest::newRow("the import ends behind the question: it closes, the page stays") << false << true;
 }
 
 void QuestionsPageWorkbookTest::anImportCountsItsRowsAndAsksBeforeThePageIsLeft()
 {
     QFETCH(bool, leave);
+    QFETCH(bool, endsWhileAsked);
 
     HoldingProxy proxy(m_backend->url());
     startThrough(proxy);
@@ -482,8 +485,18 @@ void QuestionsPageWorkbookTest::anImportCountsItsRowsAndAsksBeforeThePageIsLeft(
     QCOMPARE(labelText(page, u"statusText"_s), u"تم استيراد 0 من 300"_s);
     QCOMPARE(page->findChild<QProgressBar *>(u"statusProgress"_s)->maximum(), 300);
 
-    m_fixture->dialogs.queueConfirmAnswer(leave);
-    QCOMPARE(awaitTask(navigator->maybePop()), leave);
+    if (endsWhileAsked) {
+        m_fixture->dialogs.holdConfirms();
+        QCoro::Task<bool> asking = navigator->maybePop();
+        QVERIFY(m_fixture->dialogs.isConfirmHeld());
+        proxy.release();
+        awaitTask(std::move(importing));
+        QCOMPARE(awaitTask(std::move(asking)), false);
+        QVERIFY(!m_fixture->dialogs.isConfirmHeld());
+    } else {
+        m_fixture->dialogs.queueConfirmAnswer(leave);
+        QCOMPARE(awaitTask(navigator->maybePop()), leave);
+    }
     QCOMPARE(m_fixture->dialogs.questions().size(), 1);
     QCOMPARE(m_fixture->dialogs.questions().first().title, u"الاستيراد جارٍ…"_s);
     QVERIFY(m_fixture->dialogs.questions().first().message.startsWith(u"تم استيراد 0 من 300 حتى الآن."_s));
@@ -492,8 +505,10 @@ void QuestionsPageWorkbookTest::anImportCountsItsRowsAndAsksBeforeThePageIsLeft(
     else
         QCOMPARE(navigator->currentPage(), page.data());
 
-    proxy.release();
-    awaitTask(std::move(importing));
+    if (!endsWhileAsked) {
+        proxy.release();
+        awaitTask(std::move(importing));
+    }
     // The insert on its way when the teacher chose went in whole; nothing after it was sent.
     QCOMPARE(m_fixture->ownQuestions().size(), 300);
     if (!leave) {

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void readsEachRowByItsTypeRules_data();
     void readsEachRowByItsTypeRules();
     void keepsTextsThatJsonMustEscape();
+    void refusesFormulasWithoutAStoredValue_data();
+    void refusesFormulasWithoutAStoredValue();
     void recognisesHeadersByTheirAliases_data();
     void recognisesHeadersByTheirAliases();
     void readsCellsAsHandWrittenSheetsHoldThem();
@@ -146,9 +148,16 @@ void SourceQuestionWorkbookReaderTest::readsEachRowByItsTypeRules_data()
     QTest::newRow("choice/empty type and difficulty")
         << question(QString(), u"ب"_s, {u"طوكيو"_s, u"بكين"_s}) << u"multiple_choice"_s << u"medium"_s << u"بكين"_s
         << u"opt_1=طوكيو, opt_2=بكين*"_s << noError;
-    QTest::newRow("choice/empty column closes up")
+    // The letter names the column as the administrator saw it, "الخيار أ" left empty: ب is طوكيو.
+    QTest::newRow("choice/empty column closes up, the letter keeps its column")
         << question(u"اختيار من متعدد"_s, u"ب"_s, {QString(), u"طوكيو"_s, u"بكين"_s, u"سيول"_s}, u"سهل"_s)
-        << u"multiple_choice"_s << u"easy"_s << u"بكين"_s << u"opt_1=طوكيو, opt_2=بكين*, opt_3=سيول"_s << noError;
+        << u"multiple_choice"_s << u"easy"_s << u"طوكيو"_s << u"opt_1=طوكيو*, opt_2=بكين, opt_3=سيول"_s << noError;
+    QTest::newRow("choice/letter of an empty option")
+        << question(QString(), u"أ"_s, {QString(), u"طوكيو"_s, u"بكين"_s}) << QString() << QString() << QString()
+        << QString() << u"الصف 2: الإجابة الصحيحة تشير إلى خيار فارغ"_s;
+    QTest::newRow("choice/letter of an empty option between filled ones")
+        << question(QString(), u"ج"_s, {u"طوكيو"_s, u"بكين"_s, QString(), u"سيول"_s}) << QString() << QString()
+        << QString() << QString() << u"الصف 2: الإجابة الصحيحة تشير إلى خيار فارغ"_s;
     QTest::newRow("choice/answer by its text, any case")
         << question(u"Multiple Choice"_s, u"tokyo"_s, {u"Osaka"_s, u"Tokyo"_s}, u"HARD"_s) << u"multiple_choice"_s
         << u"hard"_s << u"Tokyo"_s << u"opt_1=Osaka, opt_2=Tokyo*"_s << noError;
@@ -160,7 +169,10 @@ void SourceQuestionWorkbookReaderTest::readsEachRowByItsTypeRules_data()
         << u"opt_1=10, opt_2=5*, opt_3=7"_s << noError;
     QTest::newRow("choice/position past the options")
         << question(QString(), u"4"_s, {u"أ"_s, u"ب"_s, u"ج"_s}) << QString() << QString() << QString() << QString()
-        << u"الصف 2: تعذر تحديد الخيار الصحيح"_s;
+        << u"الصف 2: الإجابة الصحيحة تشير إلى خيار فارغ"_s;
+    QTest::newRow("choice/neither a letter nor an option")
+        << question(QString(), u"أوساكا"_s, {u"طوكيو"_s, u"بكين"_s}) << QString() << QString() << QString()
+        << QString() << u"الصف 2: تعذر تحديد الخيار الصحيح"_s;
     QTest::newRow("choice/one option") << question(QString(), u"أ"_s, {u"طوكيو"_s}) << QString() << QString()
                                        << QString() << QString()
                                        << u"الصف 2: الاختيار من متعدد يحتاج خيارين على الأقل"_s;
@@ -240,6 +252,44 @@ void SourceQuestionWorkbookReaderTest::keepsTextsThatJsonMustEscape()
         {u"correct"_s, option},
         {u"review_status"_s, u"published"_s}};
     QCOMPARE(result.rows.first().toObject(), expected);
+}
+
+void SourceQuestionWorkbookReaderTest::refusesFormulasWithoutAStoredValue_data()
+{
+    QTest::addColumn<int>("column"); // of the eleven cells
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("options");
+
+    const QString fix = u"» تحتوي على معادلة بلا قيمة محفوظة؛ افتح الملف في Excel واحفظه ثم استورده من جديد"_s;
+    const QByteArray unvalued = "<c><f>CONCATENATE(\"بكي\",\"ن\")</f></c>";
+    QTest::newRow("an option") << 8 << unvalued << u"الصف 2: خانة «الخيار ب"_s + fix << QString();
+    QTest::newRow("the question's text, not reported as missing")
+        << 5 << unvalued << u"الصف 2: خانة «نص السؤال"_s + fix << QString();
+    QTest::newRow("a formula with its value") << 8 << QByteArray("<c t=\"str\"><f>A1</f><v>بكين</v></c>") << QString()
+                                              << u"opt_1=طوكيو*, opt_2=بكين, opt_3=سيول"_s;
+}
+
+void SourceQuestionWorkbookReaderTest::refusesFormulasWithoutAStoredValue()
+{
+    QFETCH(int, column);
+    QFETCH(QByteArray, cell);
+    QFETCH(QString, error);
+    QFETCH(QString, options);
+
+    const QStringList cells = question(QString(), u"أ"_s, {u"طوكيو"_s, u"بكين"_s, u"سيول"_s});
+    QByteArray cellsXml;
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        cellsXml += i == column ? cell : inlineCell({}, cells.at(i));
+    const AdminSourceExcelParseResult result
+        = Service::parseBytes(singleSheet(row(1, standardHeaders) + "<row r=\"2\">" + cellsXml + "</row>"));
+    if (!error.isEmpty()) {
+        QCOMPARE(result.errors, QStringList{error});
+        QVERIFY(result.rows.isEmpty());
+        return;
+    }
+    QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.join(u'\n')));
+    QCOMPARE(optionsText(result.rows.first().toObject().value(u"options").toArray()), options);
 }
 
 void SourceQuestionWorkbookReaderTest::recognisesHeadersByTheirAliases_data()

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void readsEachKindOfCellAsText();
     void placesRowsAndCellsByTheirReferences();
     void countsEmptyRowsButNotEmptyCells();
+    void namesFormulasWithoutAStoredValue();
     void aWorkbookWithoutSheetsHasNoFirstSheet();
     void readsTheFirstSheetFromAFileAfterCheckingItsSize();
 
@@ -105,6 +106,28 @@ void XlsxReaderTest::placesRowsAndCellsByTheirReferences()
     QCOMPARE(sheet->cellText(8, 0), u"1"_s);
     QCOMPARE(sheet->cellText(5, 0), QString());
     QCOMPARE(sheet->rows().size(), 3);
+}
+
+void XlsxReaderTest::namesFormulasWithoutAStoredValue()
+{
+    // Read as empty, but named: a reader must not drop what was typed there without a word. A formula with its value,
+    // an empty cell and a string whose value is empty are none of them.
+    const QByteArray rows = R"(<row r="2"><c r="A2"><f>1+1</f><v>2</v></c><c r="C2"><f>SUM(B1:B3)</f></c>
+        <c r="D2" s="1"/><c r="E2" t="str"><f>A1</f></c></row><row r="3"><c r="B3"><f>A1</f></c></row>)";
+    const std::optional<XlsxSheet> sheet = read(workbookOf(rows));
+    QVERIFY(sheet);
+    QCOMPARE(sheet->rows().size(), 2);
+    QCOMPARE(sheet->rows().at(0).unvaluedFormulas, (QList<int>{2, 4}));
+    QCOMPARE(sheet->rows().at(0).cells.size(), 1);
+    QCOMPARE(sheet->rows().at(1).unvaluedFormulas, QList<int>{1});
+    QCOMPARE(sheet->rows().at(1).cells.size(), 0);
+
+    const QList<XlsxWorkbookSheet> sheets = XlsxReader::readWorkbook(workbookOf(rows));
+    QCOMPARE(sheets.size(), 1);
+    QCOMPARE(sheets.first().rows.size(), 2);
+    QCOMPARE(sheets.first().rows.at(0).unvaluedFormulas, (QList<int>{2, 4}));
+    QCOMPARE(sheets.first().rows.at(0).cells.keys(), QList<int>{0});
+    QCOMPARE(sheets.first().rows.at(1).unvaluedFormulas, QList<int>{1});
 }
 
 void XlsxReaderTest::countsEmptyRowsButNotEmptyCells()

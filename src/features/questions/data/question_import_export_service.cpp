@@ -6,7 +6,6 @@
 #include "features/questions/data/supabase_questions_repository.h"
 #include "features/questions/domain/question_identity.h"
 #include "features/questions/domain/question_workbook_row_reader.h"
-#include "platform/async/abandoned_error.h"
 #include "platform/async/clock.h"
 #include "platform/errors/app_error.h"
 #include "platform/xlsx/xlsx_reader.h"
@@ -40,10 +39,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
         throw AppError(u"تعذر حفظ ملف Excel: "_s + file.errorString());
 }
 
-// Enough rows per request that a workbook goes in a few round trips, few enough that one request stays small.
-constexpr int maxRowsPerInsert = 500;
-
-using NumberedQuestion = std::pair<int, Question>;
+using NumberedQuestion = QuestionWorkbookImport::NumberedQuestion;
 
 // One new question; its failure sentence, or nothing once it is stored. A lost answer or an id already taken may
 // mean an earlier attempt stored it: the backend is asked, and a question it does not hold is sent once more (its
@@ -135,6 +131,14 @@ QStringList rowCells(const XlsxRow &row)
     return cells;
 }
 
+QSet<int> unvaluedFormulaColumns(const XlsxRow &row)
+{
+    QSet<int> columns;
+    for (const int column : row.unvaluedFormulas)
+        columns.insert(column);
+    return columns;
+}
+
 } // namespace
 
 QuestionImportExportService::QuestionImportExportService(BackendClient &backend, AppFolders folders, Clock clock)
@@ -186,46 +190,10 @@ QCoro::Task<QString> exportUserQuestionsTemplate(BackendClient &backend, AppFold
 }
 
 
-// New rows waiting for the next insert, which comes with the next decision (a duplicate, which may need the teacher)
-// or when enough have gathered.
-struct PendingRows {
-    QList<NumberedQuestion> rows;
-    QSet<QString> keys;
-};
-
-// Stores the waiting rows in one insert and records each row's outcome as the row-by-row flow would give it;
-// returns how many rows it settled.
-QCoro::Task<int> storePending(SupabaseQuestionsRepository &repository, PendingRows &pending,
-                              const QuestionImportExportService::KeepGoing &keepGoing, QHash<int, QString> &failures,
-                              QHash<QString, Question> &existing, QuestionImportResult &result)
+// The file read and checked against the active subject and the teacher's own questions of it.
+QCoro::Task<QuestionWorkbookImport> openImport(BackendClient &backend, QuestionImportExportService::Clock clock,
+                                               QString path)
 {
-    if (pending.rows.isEmpty())
-        co_return 0;
-    if (keepGoing && !keepGoing())
-        throw AbandonedError();
-    const QList<NumberedQuestion> batch = std::exchange(pending.rows, {});
-    pending.keys.clear();
-    const QHash<int, QString> batchFailures = co_await storeNewQuestions(repository, batch);
-    for (const auto &[number, question] : batch) {
-        if (const auto failure = batchFailures.constFind(number); failure != batchFailures.constEnd()) {
-            failures.insert(number, *failure);
-        } else {
-            existing.insert(questionIdentity(question), question);
-            ++result.importedCount;
-        }
-    }
-    co_return int(batch.size());
-}
-
-QCoro::Task<QuestionImportResult> importUserQuestionsFromExcel(
-    BackendClient &backend, QuestionImportExportService::Clock clock, QString path, DuplicateQuestionPolicy policy,
-    QuestionImportExportService::DuplicateCallback onDuplicate, QuestionImportExportService::KeepGoing keepGoing,
-    QuestionImportExportService::Progress progress)
-{
-    const auto stopIfAbandoned = [&keepGoing] {
-        if (keepGoing && !keepGoing())
-            throw AbandonedError();
-    };
     AppUserProfileRepository profiles(backend);
     SupabaseQuestionsRepository repository(backend);
 
@@ -268,138 +236,87 @@ QCoro::Task<QuestionImportResult> importUserQuestionsFromExcel(
     if (fileFailure)
         std::rethrow_exception(fileFailure);
 
-    QuestionImportResult result;
-    if (sheet->rowCount() < 2) {
-        result.errors.append(QuestionImportError{0, u"لا توجد أسئلة داخل الملف"_s});
-        co_return result;
-    }
+    if (sheet->rowCount() < 2)
+        co_return QuestionWorkbookImport::withoutQuestions();
 
-    const WorkbookLanguage language = workbookLanguageForSubject(subject->subject);
-    // Read newest first, a later entry replacing an earlier one: of several own questions with one key, the
-    // oldest is the one matched. Only the active subject's questions count, exactly as stored.
-    QHash<QString, Question> existing;
+    // Only the active subject's questions count, exactly as stored.
+    QList<Question> ofSubject;
     for (const Question &question : std::as_const(own)) {
         if (question.stage == subject->stage && question.grade == subject->grade && question.period == subject->period
             && question.subject == subject->subject)
-            existing.insert(questionIdentity(question), question);
+            ofSubject.append(question);
     }
 
     // Every row is read before any is stored, so the progress can count the rows of the file.
-    struct ReadRow {
-        int number = 0;
-        QuestionWorkbookRowReader::Outcome outcome;
-    };
-    QList<ReadRow> readRows;
+    const WorkbookLanguage language = workbookLanguageForSubject(subject->subject);
+    QList<QuestionWorkbookImport::ReadRow> readRows;
     QuestionWorkbookRowReader reader(
         QuestionWorkbookScope{subject->stage, subject->grade, subject->period, subject->subject}, language);
     for (const XlsxRow &row : sheet->rows()) {
         if (row.number < 2)
             continue;   // the header row, whatever it holds
         const int rowIndex = row.number - 1;
-        QuestionWorkbookRowReader::Outcome outcome = reader.read(rowCells(row), rowIndex, clock(), epochMicroseconds());
+        QuestionWorkbookRowReader::Outcome outcome = reader.read(rowCells(row), rowIndex, clock(), epochMicroseconds(),
+                                                                 unvaluedFormulaColumns(row));
         if (outcome.kind != QuestionWorkbookRowReader::Outcome::Kind::empty)
-            readRows.append(ReadRow{row.number, std::move(outcome)});
+            readRows.append(QuestionWorkbookImport::ReadRow{row.number, std::move(outcome)});
     }
-    const int total = int(readRows.size());
-    int done = 0;
-    const auto advance = [&progress, &done, total](int rows) {
-        done += rows;
-        if (progress)
-            progress(done, total);
-    };
-    if (progress)
-        progress(0, total);
+    co_return QuestionWorkbookImport(ofSubject, std::move(readRows));
+}
 
-    // New questions wait here until the next decision (a duplicate, which may need the teacher) and then go in
-    // one insert. Each row's outcome is the one the row-by-row flow would give: a batch the backend refuses is
-    // stored again row by row.
-    PendingRows pending;
-    QHash<int, QString> failures; // row number → sentence, merged into the errors in row order at the end
+QCoro::Task<QHash<int, QString>> storeNew(BackendClient &backend, QList<NumberedQuestion> batch)
+{
+    SupabaseQuestionsRepository repository(backend);
+    QHash<int, QString> failures = co_await storeNewQuestions(repository, std::move(batch));
+    co_return failures;
+}
 
-    for (const ReadRow &row : std::as_const(readRows)) {
-        if (row.outcome.kind == QuestionWorkbookRowReader::Outcome::Kind::error) {
-            failures.insert(row.number, row.outcome.error);
-            advance(1);
+QCoro::Task<> replaceQuestion(BackendClient &backend, Question replacement)
+{
+    SupabaseQuestionsRepository repository(backend);
+    co_await repository.updateQuestion(std::move(replacement));
+}
+
+QCoro::Task<QuestionImportResult> importUserQuestionsFromExcel(BackendClient &backend,
+                                                               QuestionImportExportService::Clock clock, QString path,
+                                                               DuplicateQuestionPolicy policy,
+                                                               QuestionImportExportService::DuplicateCallback onDuplicate)
+{
+    QuestionWorkbookImport import = co_await openImport(backend, clock, std::move(path));
+    while (true) {
+        const QuestionWorkbookImport::Step step = import.next();
+        if (step.kind == QuestionWorkbookImport::Step::Kind::finished)
+            break;
+        if (step.kind == QuestionWorkbookImport::Step::Kind::storeNew) {
+            const QHash<int, QString> failures = co_await storeNew(backend, step.batch);
+            import.stored(failures);
             continue;
         }
-        const Question &incoming = row.outcome.question;
-        const QString key = questionIdentity(incoming);
-        if (!existing.contains(key) && !pending.keys.contains(key)) {
-            pending.rows.append({row.number, incoming});
-            pending.keys.insert(key);
-            if (pending.rows.size() >= maxRowsPerInsert) {
-                const int settled = co_await storePending(repository, pending, keepGoing, failures, existing, result);
-                advance(settled);
+        DuplicateQuestionPolicy decision = policy;
+        if (policy == DuplicateQuestionPolicy::ask) {
+            decision = DuplicateQuestionPolicy::skip;
+            if (onDuplicate) {
+                QCoro::Task<DuplicateQuestionPolicy> asking = onDuplicate(step.existing, step.incoming);
+                decision = co_await std::move(asking);
             }
+        }
+        if (decision != DuplicateQuestionPolicy::replace) {
+            import.skipped();
             continue;
         }
-
-        // A duplicate: what came before it is stored first, so the match is the one the row-by-row flow finds.
-        const int settled = co_await storePending(repository, pending, keepGoing, failures, existing, result);
-        advance(settled);
-        stopIfAbandoned();
+        const Question replacement = QuestionWorkbookImport::replacementFor(step.existing, step.incoming, clock());
         std::optional<QString> failure;
         try {
-            const auto found = existing.constFind(key);
-            if (found == existing.constEnd()) {
-                // It matched a row of the batch that the backend refused: it is new after all.
-                QList<NumberedQuestion> alone;
-                alone.append({row.number, incoming});
-                const QHash<int, QString> stored = co_await storeNewQuestions(repository, std::move(alone));
-                if (stored.isEmpty()) {
-                    existing.insert(key, incoming);
-                    ++result.importedCount;
-                } else {
-                    failure = stored.value(row.number);
-                }
-            } else {
-                const Question current = found.value();
-                DuplicateQuestionPolicy decision = policy;
-                if (policy == DuplicateQuestionPolicy::ask) {
-                    decision = DuplicateQuestionPolicy::skip;
-                    if (onDuplicate) {
-                        QCoro::Task<DuplicateQuestionPolicy> asking = onDuplicate(current, incoming);
-                        decision = co_await std::move(asking);
-                    }
-                }
-                stopIfAbandoned();
-                if (decision == DuplicateQuestionPolicy::replace) {
-                    // The existing question's status and image stay, so a held question goes to review as a
-                    // correction instead of being republished.
-                    Question replacement = incoming;
-                    replacement.id = current.id;
-                    replacement.ownerId = current.ownerId;
-                    replacement.sourceType = current.sourceType;
-                    replacement.isPublic = current.isPublic;
-                    replacement.isFavorite = current.isFavorite;
-                    replacement.createdAt = current.createdAt;
-                    replacement.moderationStatus = current.moderationStatus;
-                    replacement.imagePath = current.imagePath;
-                    replacement.updatedAt = clock();
-                    co_await repository.updateQuestion(replacement);
-                    existing.insert(key, replacement);
-                    ++result.replacedCount;
-                } else {
-                    ++result.skippedCount;
-                }
-            }
-        } catch (const AbandonedError &) {
-            throw;
+            co_await replaceQuestion(backend, replacement);
         } catch (const std::exception &error) {
             failure = importRowFailureText(error);
         }
         if (failure)
-            failures.insert(row.number, *failure);
-        advance(1);
+            import.failed(*failure);
+        else
+            import.replaced(replacement);
     }
-    const int settled = co_await storePending(repository, pending, keepGoing, failures, existing, result);
-    advance(settled);
-
-    for (const ReadRow &row : std::as_const(readRows)) {
-        if (const auto failure = failures.constFind(row.number); failure != failures.constEnd())
-            result.errors.append(QuestionImportError{row.number, *failure});
-    }
-    co_return result;
+    co_return import.result();
 }
 
 } // namespace run
@@ -417,9 +334,30 @@ QCoro::Task<QString> QuestionImportExportService::exportUserQuestionsTemplate(QS
     return run::exportUserQuestionsTemplate(m_backend, m_folders, outputFolder(exportDirectorySetting));
 }
 
+QCoro::Task<QuestionWorkbookImport> QuestionImportExportService::openImport(QString path)
+{
+    return run::openImport(m_backend, m_clock, std::move(path));
+}
+
+QCoro::Task<QHash<int, QString>> QuestionImportExportService::storeNew(
+    QList<QuestionWorkbookImport::NumberedQuestion> batch)
+{
+    return run::storeNew(m_backend, std::move(batch));
+}
+
+QCoro::Task<> QuestionImportExportService::replaceQuestion(Question replacement)
+{
+    return run::replaceQuestion(m_backend, std::move(replacement));
+}
+
+QDateTime QuestionImportExportService::now() const
+{
+    return m_clock();
+}
+
 QCoro::Task<QuestionImportResult> QuestionImportExportService::importUserQuestionsFromExcel(
-    QString path, DuplicateQuestionPolicy policy, DuplicateCallback onDuplicate, KeepGoing keepGoing, Progress progress)
+    QString path, DuplicateQuestionPolicy policy, DuplicateCallback onDuplicate)
 {
     return run::importUserQuestionsFromExcel(m_backend, m_clock, std::move(path), std::move(policy),
-                                             std::move(onDuplicate), std::move(keepGoing), std::move(progress));
+                                             std::move(onDuplicate));
 }

@@ -3,10 +3,12 @@
 #include "core/user_settings/duplicate_question_policy.h"
 #include "features/questions/domain/question.h"
 #include "features/questions/domain/question_import_result.h"
+#include "features/questions/domain/question_workbook_import.h"
 #include "platform/files/app_folders.h"
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -23,10 +25,6 @@ public:
     // Asked about each duplicate in turn: the teacher's existing question and the incoming one; answers replace or
     // skip.
     using DuplicateCallback = std::function<QCoro::Task<DuplicateQuestionPolicy>(Question existing, Question incoming)>;
-    // Asked before each row is stored; false ends the import there with AbandonedError (its caller has gone).
-    using KeepGoing = std::function<bool()>;
-    // Told how many of the file's rows are done (stored, replaced, skipped or failed) of how many it holds.
-    using Progress = std::function<void(int done, int total)>;
 
     explicit QuestionImportExportService(BackendClient &backend, AppFolders folders = AppFolders::forThisSystem(),
                                          Clock clock = {});
@@ -37,13 +35,20 @@ public:
     QCoro::Task<QString> exportUserQuestions(QString exportDirectorySetting, QList<Question> questions);
     QCoro::Task<QString> exportUserQuestionsTemplate(QString exportDirectorySetting);
 
-    // A bad row is reported with its row number and the import goes on; a problem of the whole file throws and
-    // stores nothing. The new questions between two duplicates go in one insert; what is stored and reported is
-    // exactly what storing them one by one would give. A row whose answer was lost is looked up before it counts
-    // as failed.
+    // The import's steps, for a flow that drives a QuestionWorkbookImport itself. openImport reads the file against
+    // the active subject and the teacher's own questions; a problem of the whole file throws and stores nothing.
+    QCoro::Task<QuestionWorkbookImport> openImport(QString path);
+    // New questions in one insert (a batch the backend refuses is stored row by row, so one bad row fails alone):
+    // the failure sentence of each row not stored, by row number. A row whose answer was lost is looked up before it
+    // counts as failed.
+    QCoro::Task<QHash<int, QString>> storeNew(QList<QuestionWorkbookImport::NumberedQuestion> batch);
+    QCoro::Task<> replaceQuestion(Question replacement);
+    QDateTime now() const;
+
+    // The whole import without a page: a bad row is reported with its row number and the import goes on; each
+    // duplicate follows the policy, or onDuplicate when it is to ask (skipped without one).
     QCoro::Task<QuestionImportResult> importUserQuestionsFromExcel(QString path, DuplicateQuestionPolicy policy,
-                                                                   DuplicateCallback onDuplicate = {},
-                                                                   KeepGoing keepGoing = {}, Progress progress = {});
+                                                                   DuplicateCallback onDuplicate = {});
 
 private:
     QString outputFolder(const QString &exportDirectorySetting) const;

@@ -52,8 +52,18 @@ QuestionWorkbookRowReader::QuestionWorkbookRowReader(QuestionWorkbookScope scope
 }
 
 Outcome QuestionWorkbookRowReader::read(const QStringList &rawCells, int rowIndex, const QDateTime &now,
-                                        qint64 epochMicroseconds)
+                                        qint64 epochMicroseconds, const QSet<int> &unvaluedFormulas)
 {
+    // A formula whose value the file does not hold reads as an empty cell; never dropped without a word.
+    static const QStringList columnNames{u"الوحدة"_s,   u"نوع السؤال"_s, u"نص السؤال"_s, u"الإجابة الصحيحة"_s,
+                                         u"الخيار أ"_s, u"الخيار ب"_s,   u"الخيار ج"_s,  u"الخيار د"_s};
+    for (int column = 0; column < columnCount; ++column) {
+        if (unvaluedFormulas.contains(column)) {
+            return failure(u"خانة «"_s + columnNames.at(column)
+                           + u"» تحتوي على معادلة بلا قيمة محفوظة؛ افتح الملف في Excel واحفظه ثم استورده من جديد"_s);
+        }
+    }
+
     QStringList cells;
     bool allEmpty = true;
     for (int column = 0; column < columnCount; ++column) {

@@ -4,6 +4,7 @@
 #include "features/questions/domain/question_workbook_language.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +33,10 @@ public:
     QuestionWorkbookRowReader(QuestionWorkbookScope scope, WorkbookLanguage language);
 
     // cells: the texts of A to H (fewer count as empty). rowIndex counts from 0 at the header row, so the sheet row
-    // number is rowIndex + 1. now and epochMicroseconds stamp a new question's times and id.
-    Outcome read(const QStringList &cells, int rowIndex, const QDateTime &now, qint64 epochMicroseconds);
+    // number is rowIndex + 1. now and epochMicroseconds stamp a new question's times and id. unvaluedFormulas: the
+    // columns whose cell holds a formula without a stored value (read as empty), which refuse the row.
+    Outcome read(const QStringList &cells, int rowIndex, const QDateTime &now, qint64 epochMicroseconds,
+                 const QSet<int> &unvaluedFormulas = {});
 
 private:
     QuestionWorkbookScope m_scope;

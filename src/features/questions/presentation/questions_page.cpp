@@ -28,6 +28,7 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,6 +85,16 @@ QuestionsPage::QuestionsPage(QuestionPagesServices services, QWidget *parent)
     connect(controller, &QuestionsPageController::favoritesChanged, this,
             [this] { m_list->setFavoriteIds(m_controller->favoriteIds()); });
     connect(controller, &QuestionsPageController::messageRequested, this, &QuestionsPage::showMessage);
+    connect(controller, &QuestionsPageController::duplicateQuestionAsked, this,
+            [this](const Question &existing, const Question &incoming) {
+                // The question may close the page before it returns: the context is looked at afterwards.
+                const QPointer<QuestionsPage> self(this);
+                QCoro::Task<> answering = answerDuplicateQuestion(existing, incoming);
+                detach(self ? static_cast<QObject *>(self.data()) : QCoreApplication::instance(),
+                       std::move(answering));
+            });
+    connect(controller, &QuestionsPageController::importReported, this,
+            [this](const QuestionImportResult &result) { detach(this, showImportReportDialog(result)); });
     connect(m_list, &QuestionCardList::cardCreated, this, &QuestionsPage::connectCard);
 
     renderControls();
@@ -100,11 +111,22 @@ QCoro::Task<bool> QuestionsPage::mayLeave()
     const int total = m_controller->importTotal();
     const QString counted = total > 0 ? u"تم استيراد %1 من %2 حتى الآن. "_s.arg(m_controller->importDone()).arg(total)
                                       : QString();
+    // The question is moot once the import ends behind it: its parent goes then, and closes it unanswered (the
+    // page stays, with the import's report).
+    delete m_leaveQuestionParent;
+    auto *parent = new QWidget(this);
+    parent->hide();
+    m_leaveQuestionParent = parent;
+    const QPointer<QWidget> asked(parent);
     const bool leave = co_await m_services.dialogs.confirm(
-        this, u"الاستيراد جارٍ…"_s,
+        parent, u"الاستيراد جارٍ…"_s,
         counted + u"إذا غادرت الصفحة الآن يتوقف الاستيراد عند هذا الحد، وتبقى الأسئلة التي تم استيرادها محفوظة."_s,
         u"إيقاف الاستيراد والمغادرة"_s, u"متابعة الاستيراد"_s);
-    co_return self &&leave;
+    if (!self)
+        co_return false;
+    const bool stillAsked = !asked.isNull();
+    delete asked.data();
+    co_return leave && stillAsked;
 }
 
 QuestionsPage::~QuestionsPage()
@@ -355,6 +377,8 @@ void QuestionsPage::renderList()
 void QuestionsPage::renderControls()
 {
     const QuestionsPageController &controller = *m_controller;
+    if (!controller.isImporting() && m_leaveQuestionParent)
+        m_leaveQuestionParent->deleteLater();
     const QuestionsTab tab = controller.tab();
     for (int i = 0; i < m_tabButtons.size(); ++i)
         m_tabButtons.at(i)->setChecked(i == int(tab));
@@ -484,28 +508,22 @@ QCoro::Task<> QuestionsPage::importQuestionsFromExcel()
                                                                                 u"ملفات Excel (*.xlsx)"_s);
     if (!self || !path || path->isEmpty())
         co_return;
-
-    QuestionsPageController::DuplicateQuestionPrompt ask = [self](Question existing, Question incoming) {
-        return askDuplicateQuestionAction(self, std::move(existing), std::move(incoming));
-    };
-    const std::optional<QuestionImportResult> report = co_await m_controller->importQuestions(*path, std::move(ask));
-    if (!self || !report)
-        co_return;
-    co_await showImportReportDialog(*report);
+    co_await m_controller->importQuestions(*path);
 }
 
-QCoro::Task<DuplicateQuestionPolicy> QuestionsPage::askDuplicateQuestionAction(QPointer<QuestionsPage> page,
-                                                                               Question existing, Question incoming)
+QCoro::Task<> QuestionsPage::answerDuplicateQuestion(Question existing, Question incoming)
 {
     Q_UNUSED(existing);
-    if (!page)
-        co_return DuplicateQuestionPolicy::skip;
-    const QPointer<QuestionDuplicateDialog> dialog = new QuestionDuplicateDialog(incoming.text, page);
-    const int answer = co_await page->m_services.dialogs.open(dialog);
+    const QPointer<QuestionsPage> self(this);
+    const QPointer<QuestionDuplicateDialog> dialog = new QuestionDuplicateDialog(incoming.text, this);
+    const int answer = co_await m_services.dialogs.open(dialog);
     if (dialog)
         dialog->deleteLater();
+    if (!self)
+        co_return;
     // Asked for this row alone: nothing is remembered for the next duplicate.
-    co_return answer == QDialog::Accepted ? DuplicateQuestionPolicy::replace : DuplicateQuestionPolicy::skip;
+    m_controller->answerDuplicateQuestion(answer == QDialog::Accepted ? DuplicateQuestionPolicy::replace
+                                                                      : DuplicateQuestionPolicy::skip);
 }
 
 QCoro::Task<> QuestionsPage::showImportReportDialog(QuestionImportResult result)

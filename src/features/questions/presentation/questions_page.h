@@ -88,13 +88,15 @@ private:
     void renderActions();
     void showMessage(const QuestionsPageMessage &message);
 
-    static QCoro::Task<DuplicateQuestionPolicy> askDuplicateQuestionAction(QPointer<QuestionsPage> page,
-                                                                           Question existing, Question incoming);
+    // The import's question about one duplicate row, answered for that row alone.
+    QCoro::Task<> answerDuplicateQuestion(Question existing, Question incoming);
     QCoro::Task<> showImportReportDialog(QuestionImportResult result);
 
     QuestionPagesServices m_services;
     std::unique_ptr<QuestionsPageController> m_controller;
 
+    // The parent of the open "import running" question: it goes when the import ends, and the question with it.
+    QPointer<QWidget> m_leaveQuestionParent;
     QList<QAbstractButton *> m_tabButtons;
     QLineEdit *m_search = nullptr;
     QComboBox *m_typeBox = nullptr;

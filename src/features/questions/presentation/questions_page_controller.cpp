@@ -38,7 +38,12 @@ QuestionsPageController::QuestionsPageController(QuestionPagesServices services,
 {
 }
 
-QuestionsPageController::~QuestionsPageController() = default;
+QuestionsPageController::~QuestionsPageController()
+{
+    // An import waiting on the teacher's answer hears that nobody is left to give it.
+    if (m_duplicateAnswer)
+        m_duplicateAnswer->complete(std::nullopt);
+}
 
 std::optional<QString> QuestionsPageController::signedInUserId() const
 {

@@ -11,6 +11,7 @@
 #include "features/questions/presentation/question_pages_services.h"
 #include "features/questions/presentation/questions_tab.h"
 #include "platform/async/latest_request.h"
+#include "platform/async/pending_result.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -44,16 +45,13 @@ struct QuestionsPageMessage {
 //
 // The workbook and backup services and the stores live exactly as long as the controller, and the page owns the
 // controller: every flow checks after each awaited step that the controller is still there, and an import or a bulk
-// delete stops at its next row once it is gone.
+// delete stops at its next row once it is gone. The import asks the page about duplicates through
+// duplicateQuestionAsked() and waits for answerDuplicateQuestion(); its progress comes with changed().
 class QuestionsPageController : public QObject
 {
     Q_OBJECT
 
 public:
-    // Asked for each duplicate row of an import when the teacher's setting is to ask.
-    using DuplicateQuestionPrompt =
-        std::function<QCoro::Task<DuplicateQuestionPolicy>(Question existing, Question incoming)>;
-
     explicit QuestionsPageController(QuestionPagesServices services, QObject *parent = nullptr);
     ~QuestionsPageController() override;
 
@@ -92,14 +90,21 @@ public:
 
     QCoro::Task<> exportMyQuestions();
     QCoro::Task<> exportQuestionsTemplate();
-    // The import of a chosen workbook: the automatic backup, the rows, the reload. Completes with the result to
-    // report in a dialog, or nothing when a message said it all (a failure included).
-    QCoro::Task<std::optional<QuestionImportResult>> importQuestions(QString path, DuplicateQuestionPrompt ask);
+    // The import of a chosen workbook: the automatic backup, the rows, the reload. Ends with importReported() when
+    // there is a report to show, or with a message that says it all (a failure included).
+    QCoro::Task<> importQuestions(QString path);
+    // Whether the import waits for the answer about a duplicate.
+    bool isAskingDuplicate() const { return m_duplicateAnswer.has_value(); }
+    // The answer for the duplicate asked; ignored when none is.
+    void answerDuplicateQuestion(DuplicateQuestionPolicy decision);
 
 Q_SIGNALS:
     void changed();
     void favoritesChanged();
     void messageRequested(const QuestionsPageMessage &message);
+    // The import's row repeats one of the teacher's questions and the setting is to ask: replace or skip?
+    void duplicateQuestionAsked(const Question &existing, const Question &incoming);
+    void importReported(const QuestionImportResult &result);
 
 private:
     void setImporting(bool importing);
@@ -110,7 +115,10 @@ private:
 
     QCoro::Task<UserQuestionIoSettings> loadQuestionIoSettings();
     QCoro::Task<> createAutomaticBackupBeforeImport();
-    QCoro::Task<QuestionImportResult> importFile(QString path, DuplicateQuestionPrompt ask);
+    // Every step after the file choice; throws on a failure (a failed backup included), nothing once the controller
+    // is gone.
+    QCoro::Task<std::optional<QuestionImportResult>> importFile(QString path);
+    QCoro::Task<std::optional<DuplicateQuestionPolicy>> askDuplicate(Question existing, Question incoming);
 
     QuestionPagesServices m_services;
     SupabaseQuestionsRepository m_repository;
@@ -130,6 +138,7 @@ private:
     int m_importDone = 0;
     int m_importTotal = 0;
     bool m_deleting = false;
+    std::optional<PendingResult<std::optional<DuplicateQuestionPolicy>>> m_duplicateAnswer;
     LatestRequest m_reloads;
     LatestRequest m_favoriteLoads;
 };

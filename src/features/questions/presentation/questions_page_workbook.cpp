@@ -5,8 +5,9 @@
 
 #include "core/backup/user_backup_service.h"
 #include "features/questions/data/question_import_export_service.h"
+#include "features/questions/data/question_import_failure.h"
 #include "features/questions/presentation/questions_controller.h"
-#include "platform/async/abandoned_error.h"
+#include "platform/async/flow_guard.h"
 #include "platform/errors/app_error.h"
 #include "platform/errors/failure_text.h"
 #include "shared/presentation/widgets/app_text_direction.h"
@@ -86,88 +87,139 @@ QCoro::Task<> QuestionsPageController::exportQuestionsTemplate()
              defaultMessage);
 }
 
-QCoro::Task<std::optional<QuestionImportResult>> QuestionsPageController::importQuestions(QString path,
-                                                                                          DuplicateQuestionPrompt ask)
+void QuestionsPageController::answerDuplicateQuestion(DuplicateQuestionPolicy decision)
 {
-    const QPointer<QuestionsPageController> self(this);
+    if (!m_duplicateAnswer)
+        return;
+    const PendingResult<std::optional<DuplicateQuestionPolicy>> pending = *m_duplicateAnswer;
+    m_duplicateAnswer.reset();
+    pending.complete(decision);
+}
+
+// The page's answer, or nothing once the controller is gone (its destructor completes the wait).
+QCoro::Task<std::optional<DuplicateQuestionPolicy>> QuestionsPageController::askDuplicate(Question existing,
+                                                                                         Question incoming)
+{
+    const PendingResult<std::optional<DuplicateQuestionPolicy>> pending;
+    m_duplicateAnswer = pending;
+    Q_EMIT duplicateQuestionAsked(existing, incoming);
+    const std::optional<DuplicateQuestionPolicy> answer = co_await pending;
+    co_return answer;
+}
+
+QCoro::Task<> QuestionsPageController::importQuestions(QString path)
+{
+    const FlowGuard guard(this);
     setImporting(true);
     std::optional<QuestionImportResult> result;
     std::optional<QString> failure;
     try {
-        result = co_await importFile(std::move(path), std::move(ask));
-    } catch (const AbandonedError &) {
-        co_return std::nullopt; // the page went away during the import
+        result = co_await importFile(std::move(path));
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر استيراد الأسئلة"_s, error);
     }
-    if (!self)
-        co_return std::nullopt;
+    if (!guard.alive())
+        co_return;
     setImporting(false);
     if (failure) {
         tell(*failure, QuestionsPageMessage::Kind::error, defaultMessage);
-        co_return std::nullopt;
+        co_return;
     }
-    if (result->hasErrors() || result->skippedCount > 0 || result->replacedCount > 0)
-        co_return result;
+    if (!result)
+        co_return;
+    if (result->hasErrors() || result->skippedCount > 0 || result->replacedCount > 0) {
+        Q_EMIT importReported(*result);
+        co_return;
+    }
     tell(u"تم استيراد "_s + QString::number(result->importedCount) + u" سؤال بنجاح"_s,
          QuestionsPageMessage::Kind::success, mediumMessage);
-    co_return std::nullopt;
 }
 
-// Every step after the file choice; throws on a failure (a failed backup included) and AbandonedError once the
-// controller is gone.
-QCoro::Task<QuestionImportResult> QuestionsPageController::importFile(QString path, DuplicateQuestionPrompt ask)
+QCoro::Task<std::optional<QuestionImportResult>> QuestionsPageController::importFile(QString path)
 {
-    const QPointer<QuestionsPageController> self(this);
+    const FlowGuard guard(this);
     co_await createAutomaticBackupBeforeImport();
-    if (!self)
-        throw AbandonedError();
+    if (!guard.alive())
+        co_return std::nullopt;
 
     const UserQuestionIoSettings settings = co_await loadQuestionIoSettings();
-    if (!self)
-        throw AbandonedError();
+    if (!guard.alive())
+        co_return std::nullopt;
     const DuplicateQuestionPolicy policy = settings.duplicatePolicy;
-    QuestionImportExportService::DuplicateCallback askEach;
-    if (policy == DuplicateQuestionPolicy::ask)
-        askEach = std::move(ask);
-    const QuestionImportExportService::KeepGoing keepGoing = [self] { return !self.isNull(); };
-    const QuestionImportExportService::Progress progress = [self](int done, int total) {
-        if (self)
-            self->setImportProgress(done, total);
-    };
-    QuestionImportResult result = co_await m_workbook->importUserQuestionsFromExcel(path, policy, std::move(askEach),
-                                                                                    keepGoing, progress);
-    if (!self)
-        throw AbandonedError();
+    QuestionWorkbookImport import = co_await m_workbook->openImport(path);
+    if (!guard.alive())
+        co_return std::nullopt;
+    setImportProgress(0, import.total());
+
+    // Each step is one request or one question to the teacher; the controller is asked for after each.
+    while (true) {
+        const QuestionWorkbookImport::Step step = import.next();
+        if (step.kind == QuestionWorkbookImport::Step::Kind::finished)
+            break;
+        if (step.kind == QuestionWorkbookImport::Step::Kind::storeNew) {
+            const QHash<int, QString> failures = co_await m_workbook->storeNew(step.batch);
+            if (!guard.alive())
+                co_return std::nullopt; // the rows after this insert stay unsent
+            import.stored(failures);
+        } else {
+            DuplicateQuestionPolicy decision = policy;
+            if (policy == DuplicateQuestionPolicy::ask) {
+                const std::optional<DuplicateQuestionPolicy> answer = co_await askDuplicate(step.existing,
+                                                                                             step.incoming);
+                if (!guard.alive() || !answer)
+                    co_return std::nullopt;
+                decision = *answer;
+            }
+            if (decision == DuplicateQuestionPolicy::replace) {
+                const Question replacement = QuestionWorkbookImport::replacementFor(step.existing, step.incoming,
+                                                                                    m_workbook->now());
+                std::optional<QString> failure;
+                try {
+                    co_await m_workbook->replaceQuestion(replacement);
+                } catch (const std::exception &error) {
+                    failure = importRowFailureText(error);
+                }
+                if (!guard.alive())
+                    co_return std::nullopt;
+                if (failure)
+                    import.failed(*failure);
+                else
+                    import.replaced(replacement);
+            } else {
+                import.skipped();
+            }
+        }
+        setImportProgress(import.done(), import.total());
+    }
 
     co_await loadQuestions();
-    if (!self)
-        throw AbandonedError();
-    co_return result;
+    if (!guard.alive())
+        co_return std::nullopt;
+    co_return import.result();
 }
 
 QCoro::Task<> QuestionsPageController::createAutomaticBackupBeforeImport()
 {
-    const QPointer<QuestionsPageController> self(this);
+    const FlowGuard guard(this);
     const std::optional<QString> userId = signedInUserId();
     if (!userId)
         throw AppError(u"لم يتم العثور على المستخدم الحالي"_s);
 
     const UserBackupSettings settings = co_await m_backupSettings.loadForUser(*userId);
-    if (!self)
-        throw AbandonedError();
+    if (!guard.alive())
+        co_return; // the caller asks its own guard next
     if (!settings.autoBackupBeforeImport)
         co_return;
 
     const UserBackupResult backup = co_await m_backup->createBackup(settings);
-    if (!self)
-        throw AbandonedError();
+    if (!guard.alive())
+        co_return;
     UserBackupSettings updated = settings;
     updated.lastBackupPath = backup.file;
     updated.lastBackupAt = m_services.clock();
     co_await m_backupSettings.saveForUser(*userId, updated);
-    if (!self)
-        throw AbandonedError();
+    if (!guard.alive())
+        co_return;
     tell(u"تم إنشاء نسخة احتياطية تلقائية قبل الاستيراد ("_s + QString::number(backup.questionCount) + u" سؤال، "_s
              + QString::number(backup.cardCount) + u" بطاقة)"_s,
          QuestionsPageMessage::Kind::success, mediumMessage);

@@ -212,13 +212,14 @@ QString parseDifficulty(const QString &cell)
     throw RowFailure{u"مستوى الصعوبة غير معروف: "_s + cell};
 }
 
-// The correct option of a multiple-choice row. An option whose text is the cell wins over the letter table, so
-// an exported question whose options are numbers ("10", "5", "2", "7" with the answer "2") reads back as itself.
-std::optional<qsizetype> resolveCorrectIndex(const QString &cell, const QStringList &options)
+// The correct option of a multiple-choice row, as a column (0 for "الخيار أ") of the options as the administrator
+// wrote them, blanks included. An option whose text is the cell wins over the letter table, so an exported question
+// whose options are numbers ("10", "5", "2", "7" with the answer "2") reads back as itself.
+std::optional<qsizetype> resolveCorrectColumn(const QString &cell, const QStringList &columns)
 {
     const QString value = cell.toLower();
-    for (qsizetype i = 0; i < options.size(); ++i) {
-        if (options.at(i).trimmed().toLower() == value)
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (!columns.at(i).isEmpty() && columns.at(i).trimmed().toLower() == value)
             return i;
     }
     static const QHash<QString, qsizetype> letters{{u"أ"_s, 0}, {u"ا"_s, 0}, {u"a"_s, 0}, {u"1"_s, 0}, {u"ب"_s, 1},
@@ -228,6 +229,16 @@ std::optional<qsizetype> resolveCorrectIndex(const QString &cell, const QStringL
     if (letter != letters.constEnd())
         return *letter;
     return std::nullopt;
+}
+
+// The columns of the row's cells, for a refusal that names the cell.
+QString unvaluedFormulaText(size_t key)
+{
+    static const QStringList names{u"معرف السؤال"_s, u"المجال"_s,    u"الصعوبة"_s,  u"الوحدة"_s,
+                                   u"نوع السؤال"_s,  u"نص السؤال"_s, u"الإجابة الصحيحة"_s, u"الخيار أ"_s,
+                                   u"الخيار ب"_s,    u"الخيار ج"_s,  u"الخيار د"_s};
+    return u"خانة «"_s + names.value(qsizetype(key))
+        + u"» تحتوي على معادلة بلا قيمة محفوظة؛ افتح الملف في Excel واحفظه ثم استورده من جديد"_s;
 }
 
 // A row that passed the checks, with its answer resolved: what one import row holds.
@@ -252,17 +263,26 @@ CheckedRow checkedRow(int rowNumber, const RowValues &values)
         {},        -1};
 
     if (row.type == u"multiple_choice") {
-        for (int key = optionAKey; key < optionAKey + 4; ++key) {
-            if (!values[key].isEmpty())
-                row.choices.append(values[key]);
+        QStringList columns;
+        for (int key = optionAKey; key < optionAKey + 4; ++key)
+            columns.append(values[key]);
+        // The letter names the column as the administrator sees it; read against the filled options only, it would
+        // name another option whenever one before it is blank.
+        const std::optional<qsizetype> column = resolveCorrectColumn(row.correct, columns);
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (columns.at(i).isEmpty())
+                continue;
+            if (column && *column == i)
+                row.correctChoice = row.choices.size();
+            row.choices.append(columns.at(i));
         }
         if (row.choices.size() < 2)
             throw RowFailure{u"الاختيار من متعدد يحتاج خيارين على الأقل"_s};
-        const std::optional<qsizetype> index = resolveCorrectIndex(row.correct, row.choices);
-        if (!index || *index >= row.choices.size())
+        if (column && row.correctChoice < 0)
+            throw RowFailure{u"الإجابة الصحيحة تشير إلى خيار فارغ"_s};
+        if (!column)
             throw RowFailure{u"تعذر تحديد الخيار الصحيح"_s};
-        row.correctChoice = *index;
-        row.correct = row.choices.at(*index);
+        row.correct = row.choices.at(row.correctChoice);
     } else if (row.type == u"true_false") {
         const QString value = row.correct.toLower();
         if (value == u"صح" || value == u"true" || value == u"صحيح")
@@ -526,18 +546,24 @@ AdminSourceExcelParseResult AdminSourceQuestionsExcelService::parseBytes(const Q
                 continue;
             RowValues values;
             bool anyValue = false;
+            // The first of the row's cells (in the order of the keys) holding a formula without a stored value.
+            std::optional<size_t> unvaluedFormula;
             for (size_t key = 0; key < values.size(); ++key) {
                 if (columnOfKey[key] < 0)
                     continue;
+                if (!unvaluedFormula && row.unvaluedFormulas.contains(columnOfKey[key]))
+                    unvaluedFormula = key;
                 const auto cell = row.cells.constFind(columnOfKey[key]);
                 if (cell == row.cells.constEnd())
                     continue;
                 values[key] = cell->trimmed();
                 anyValue = anyValue || !values[key].isEmpty();
             }
-            if (!anyValue)
+            if (!anyValue && !unvaluedFormula)
                 continue;
             try {
+                if (unvaluedFormula)
+                    throw RowFailure{unvaluedFormulaText(*unvaluedFormula)};
                 checked.append(checkedRow(row.number, values));
                 text.append(checked.last());
             } catch (const RowFailure &failure) {

@@ -2,6 +2,7 @@
 
 #include "features/source_bank/data/admin_source_question_row.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/backend/rest_query.h"
 #include "platform/json/lenient_json.h"
 
@@ -150,11 +151,15 @@ QCoro::Task<AdminSourceBulkDeleteResult> deleteQuestions(BackendClient &backend,
 }
 
 QCoro::Task<AdminSourceImportResult> importQuestions(BackendClient &backend, QString sourceCode, QJsonArray rows,
-                                                     bool replaceDuplicates)
+                                                     bool replaceDuplicates, QString requestId)
 {
-    const QJsonValue result = co_await backend.rpc(
-        u"admin_import_source_questions"_s,
-        AdminSourceQuestionsRepository::importParameters(sourceCode, rows, replaceDuplicates));
+    // GCC 12 destroys a conditional's temporary twice when the full-expression also awaits: the id is settled first.
+    if (requestId.isEmpty())
+        requestId = RepeatableWrite::newRequestId();
+    QJsonObject parameters =
+        AdminSourceQuestionsRepository::importParameters(sourceCode, rows, replaceDuplicates, requestId);
+    const QJsonValue result =
+        co_await RepeatableWrite::rpc(backend, u"admin_import_source_questions"_s, std::move(parameters));
     if (!result.isObject())
         co_return AdminSourceImportResult{0, 0, 0, {u"لم يعد الخادم نتيجة الاستيراد المتوقعة"_s}};
     co_return AdminSourceQuestionRow::importResultFromMap(result.toObject());
@@ -196,24 +201,29 @@ QCoro::Task<AdminSourceBulkDeleteResult> AdminSourceQuestionsRepository::deleteQ
 
 QCoro::Task<AdminSourceImportResult> AdminSourceQuestionsRepository::importQuestions(QString sourceCode,
                                                                                      QJsonArray rows,
-                                                                                     bool replaceDuplicates)
+                                                                                     bool replaceDuplicates,
+                                                                                     QString requestId)
 {
-    return run::importQuestions(m_backend, std::move(sourceCode), std::move(rows), replaceDuplicates);
+    return run::importQuestions(m_backend, std::move(sourceCode), std::move(rows), replaceDuplicates,
+                                std::move(requestId));
 }
 
 QJsonObject AdminSourceQuestionsRepository::importParameters(const QString &sourceCode, const QJsonArray &rows,
-                                                             bool replaceDuplicates)
+                                                             bool replaceDuplicates, const QString &requestId)
 {
     return QJsonObject{{u"p_source_code"_s, sourceCode},
                        {u"p_rows"_s, rows},
-                       {u"p_replace_duplicates"_s, replaceDuplicates}};
+                       {u"p_replace_duplicates"_s, replaceDuplicates},
+                       {u"p_request_id"_s, requestId}};
 }
 
 qint64 AdminSourceQuestionsRepository::importBodyBytes(const QString &sourceCode, const QJsonArray &rows,
                                                        bool replaceDuplicates)
 {
     // The backend client encodes every procedure's parameters this way.
-    return QJsonDocument(AdminSourceQuestionsRepository::importParameters(sourceCode, rows, replaceDuplicates))
+    // A request id is a uuid's 36 characters, whichever one is sent.
+    return QJsonDocument(AdminSourceQuestionsRepository::importParameters(sourceCode, rows, replaceDuplicates,
+                                                                          QString(36, u'0')))
         .toJson(QJsonDocument::Compact)
         .size();
 }

@@ -39,12 +39,16 @@ public:
     // lines "السؤال <id>: <error>" in id order; this never throws.
     QCoro::Task<AdminSourceBulkDeleteResult> deleteQuestions(QStringList questionIds);
     // Sends the import rows (the form AdminSourceQuestionsExcelService::parse builds) in one call; the backend
-    // decides which rows duplicate stored questions and replaces or skips them as asked.
-    QCoro::Task<AdminSourceImportResult> importQuestions(QString sourceCode, QJsonArray rows, bool replaceDuplicates);
+    // decides which rows duplicate stored questions and replaces or skips them as asked. The backend carries a
+    // request id out once and answers its repeat with the first call's counts, so the call is sent again when its
+    // answer was lost; a blank id takes a new one.
+    QCoro::Task<AdminSourceImportResult> importQuestions(QString sourceCode, QJsonArray rows, bool replaceDuplicates,
+                                                         QString requestId = {});
 
     // The parameters importQuestions sends, and the size of the request body they make: a caller refuses an import
     // past maxRpcBodyBytes before the administrator has spent time on it.
-    static QJsonObject importParameters(const QString &sourceCode, const QJsonArray &rows, bool replaceDuplicates);
+    static QJsonObject importParameters(const QString &sourceCode, const QJsonArray &rows, bool replaceDuplicates,
+                                        const QString &requestId);
     static qint64 importBodyBytes(const QString &sourceCode, const QJsonArray &rows, bool replaceDuplicates);
 
     // Whether a failed delete-all call means the backend has no such procedure (then the per-id fallback runs).

@@ -122,24 +122,33 @@ QJsonObject rowFromQuestion(const AdminSourceQuestion &question, const QJsonValu
                        {u"review_status"_s, u"published"_s}};
 }
 
-int countExactImportDuplicates(const QJsonArray &rows, const QList<AdminSourceQuestion> &loadedQuestions)
+ImportDuplicateCount countImportDuplicates(const QJsonArray &rows, const QList<AdminSourceQuestion> &loadedQuestions)
 {
-    QSet<QString> keys;
-    keys.reserve(loadedQuestions.size() + rows.size());
+    QSet<QString> loaded;
+    loaded.reserve(loadedQuestions.size());
     for (const AdminSourceQuestion &question : loadedQuestions)
-        keys.insert(duplicateKey(question.category, question.text));
-    int count = 0;
+        loaded.insert(duplicateKey(question.category, question.text));
+    QSet<QString> incoming;
+    incoming.reserve(rows.size());
+    ImportDuplicateCount count;
     for (const QJsonValue &value : rows) {
         const QJsonObject row = value.toObject();
         if (!textOf(row.value(u"question_id"_s)).trimmed().isEmpty())
             continue;
         const QString key = duplicateKey(textOf(row.value(u"category"_s)), textOf(row.value(u"text"_s)));
-        if (keys.contains(key))
-            ++count;
+        if (loaded.contains(key))
+            ++count.ofLoaded;
+        else if (incoming.contains(key))
+            ++count.withinWorkbook;
         else
-            keys.insert(key);
+            incoming.insert(key);
     }
     return count;
+}
+
+int countExactImportDuplicates(const QJsonArray &rows, const QList<AdminSourceQuestion> &loadedQuestions)
+{
+    return countImportDuplicates(rows, loadedQuestions).total();
 }
 
 QStringList summaryLines(const AdminSourceImportResult &result, const ReviewedImport &reviewed,

@@ -37,6 +37,15 @@ struct ReviewedImport {
     int acceptedCount = 0;
 };
 
+// The new rows that repeat a question, split by what they repeat: a loaded question of the source, or an earlier new
+// row of the same workbook.
+struct ImportDuplicateCount {
+    int ofLoaded = 0;
+    int withinWorkbook = 0;
+
+    int total() const { return ofLoaded + withinWorkbook; }
+};
+
 // The answers of the per-row decision, in the order its dialog offers them.
 enum class ImportReviewAction { cancelAll, exclude, edit, accept };
 
@@ -61,6 +70,7 @@ QJsonObject rowFromQuestion(const AdminSourceQuestion &question, const QJsonValu
 // New rows (no question_id) whose trimmed, lower-cased category and text match a loaded question or an earlier new
 // row of the same import.
 int countExactImportDuplicates(const QJsonArray &rows, const QList<AdminSourceQuestion> &loadedQuestions);
+ImportDuplicateCount countImportDuplicates(const QJsonArray &rows, const QList<AdminSourceQuestion> &loadedQuestions);
 
 // The lines of the result dialog after an import call.
 QStringList summaryLines(const AdminSourceImportResult &result, const ReviewedImport &reviewed,

@@ -44,7 +44,12 @@ AdminSourceQuestionsController::AdminSourceQuestionsController(
 {
 }
 
-AdminSourceQuestionsController::~AdminSourceQuestionsController() = default;
+AdminSourceQuestionsController::~AdminSourceQuestionsController()
+{
+    // An import waiting on the page's answer hears that nobody is left to give it.
+    if (m_answer)
+        m_answer->complete(std::nullopt);
+}
 
 void AdminSourceQuestionsController::setSearchText(const QString &text)
 {

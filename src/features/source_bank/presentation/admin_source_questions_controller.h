@@ -5,7 +5,9 @@
 #include "features/source_bank/data/admin_source_questions_repository.h"
 #include "features/source_bank/domain/admin_source_question.h"
 #include "features/source_bank/domain/question_quality_validator.h"
+#include "features/source_bank/presentation/source_import_prompt.h"
 #include "platform/async/latest_request.h"
+#include "platform/async/pending_result.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -20,14 +22,14 @@ class BackendClient;
 
 // The state of the page of one managed source's curated questions: the loaded list with its search, category filter
 // and pages of 40, the last audit's reports, and the writes (save, deletion, delete all, template, export), all on one
-// busy flag. Search and filter run over texts lower-cased once per change of the list, so typing stays quick with
+// busy flag, and the workbook import with its review. Search and filter run over texts lower-cased once per change of the list, so typing stays quick with
 // thousands of questions. changed() announces every change; listChanged() those that change the cards shown.
 class AdminSourceQuestionsController : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class MessageKind { success, failure };
+    enum class MessageKind { success, failure, info };
 
     static constexpr int pageSize = 40;
     static constexpr QStringView allCategories = u"all";
@@ -98,6 +100,16 @@ public:
     QCoro::Task<> createTemplate();
     QCoro::Task<> exportExcel();
 
+    // The import of a chosen workbook under the busy flag: parse, review, duplicate policy, one import call, quiet
+    // reload, summary. Every question on the way comes as importPrompted() and waits for answerImportPrompt(); the
+    // summary comes as importReported(), failures as message(). Ends quietly once the controller is gone.
+    QCoro::Task<> importWorkbook(QString path);
+    bool isImporting() const { return m_importing; }
+    // The question the import waits on, if any.
+    const std::optional<SourceImportPrompt> &importPrompt() const { return m_prompt; }
+    // Answers the question the import waits on; ignored when none is asked.
+    void answerImportPrompt(SourceImportAnswer answer);
+
     // The report's lines for these questions and their reports (in the same order).
     static QStringList auditLines(const QList<AdminSourceQuestion> &questions,
                                   const QList<QuestionQualityReport> &reports);
@@ -108,8 +120,16 @@ Q_SIGNALS:
     // then. Comes before the changed() of the same step.
     void listChanged();
     void message(const QString &text, AdminSourceQuestionsController::MessageKind kind);
+    void importPrompted(const SourceImportPrompt &prompt);
+    // The import's result: a title and its lines (without bullets).
+    void importReported(const QString &title, const QStringList &lines);
 
 private:
+    QCoro::Task<std::optional<SourceImportAnswer>> ask(SourceImportPrompt prompt);
+    QCoro::Task<> importParsedWorkbook(QString path);
+    QCoro::Task<std::optional<ReviewedImport>> reviewImportQuality(PreparedImportQuality prepared);
+    bool exceedsRequestLimit(const QJsonArray &rows) const;
+
     void setQuestions(QList<AdminSourceQuestion> questions);
     void refilter();
     void touchList();
@@ -134,4 +154,7 @@ private:
     std::optional<QHash<QString, QuestionQualityReport>> m_qualityReports;
     std::optional<int> m_auditIssueCount;
     LatestRequest m_lists; // the list read started last sets the list; a write overtakes reads in flight
+    bool m_importing = false;
+    std::optional<SourceImportPrompt> m_prompt;
+    std::optional<PendingResult<std::optional<SourceImportAnswer>>> m_answer;
 };

@@ -1,5 +1,7 @@
 #include "features/source_bank/presentation/admin_source_questions_page.h"
 
+#include "features/source_bank/presentation/source_question_import_dialogs.h"
+
 #include "features/source_bank/presentation/source_question_widgets.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
@@ -14,12 +16,14 @@
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/file_picker.h"
 #include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,15 +55,6 @@ QLabel *captionLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-QCoro::Task<std::optional<AdminSourceQuestion>> noQuestion()
-{
-    co_return std::nullopt;
-}
-
-QCoro::Task<> nothingShown()
-{
-    co_return;
-}
 
 } // namespace
 
@@ -95,6 +90,16 @@ AdminSourceQuestionsPage::AdminSourceQuestionsPage(SourceBankPagesServices servi
             &AdminSourceQuestionsPage::renderCards);
     connect(m_controller.get(), &AdminSourceQuestionsController::changed, this, &AdminSourceQuestionsPage::render);
     connect(m_controller.get(), &AdminSourceQuestionsController::message, this, &AdminSourceQuestionsPage::showMessage);
+    connect(m_controller.get(), &AdminSourceQuestionsController::importPrompted, this,
+            [this](const SourceImportPrompt &prompt) {
+                // The prompt may close the page before it returns: the context is looked at afterwards.
+                const QPointer<AdminSourceQuestionsPage> self(this);
+                QCoro::Task<> answering = answerImportPrompt(prompt);
+                detach(self ? static_cast<QObject *>(self.data()) : QCoreApplication::instance(),
+                       std::move(answering));
+            });
+    connect(m_controller.get(), &AdminSourceQuestionsController::importReported, this,
+            [this](const QString &title, const QStringList &lines) { detach(this, showImportResult(title, lines)); });
     renderCards();
     render();
     detach(this, load());
@@ -505,6 +510,8 @@ void AdminSourceQuestionsPage::showMessage(const QString &text, AdminSourceQuest
 {
     if (kind == AdminSourceQuestionsController::MessageKind::success)
         m_messages->showSuccess(text);
+    else if (kind == AdminSourceQuestionsController::MessageKind::info)
+        m_messages->showInfo(text);
     else
         m_messages->showError(text);
 }
@@ -667,43 +674,29 @@ QCoro::Task<> AdminSourceQuestionsPage::importExcel()
 {
     if (m_controller->isBusy())
         co_return;
-    co_await runSourceQuestionImport(importHost());
+    const QPointer<AdminSourceQuestionsPage> self(this);
+    const std::optional<QString> path = co_await m_services.files.openFile(this, u"استيراد أسئلة المصدر"_s, QString(),
+                                                                          u"ملفات Excel (*.xlsx)"_s);
+    if (!self || !path || path->isEmpty())
+        co_return;
+    co_await m_controller->importWorkbook(*path);
 }
 
-SourceQuestionImportHost AdminSourceQuestionsPage::importHost()
+QCoro::Task<> AdminSourceQuestionsPage::answerImportPrompt(SourceImportPrompt prompt)
 {
-    const QPointer<AdminSourceQuestionsPage> page(this);
-    AdminSourceQuestionsController *controller = m_controller.get();
-    SourceQuestionImportHost host;
-    host.dialogParent = this;
-    host.isShown = [page] { return !page.isNull(); };
-    host.dialogs = &m_services.dialogs;
-    host.files = &m_services.files;
-    host.repository = &controller->repository();
-    host.workbooks = &controller->workbooks();
-    host.sourceCode = controller->source().code;
-    host.loadedQuestions = [page] { return page ? page->controller().questions() : QList<AdminSourceQuestion>(); };
-    host.setBusy = [page](bool busy) {
-        if (page)
-            page->controller().setBusy(busy);
-    };
-    host.editQuestion = [page](AdminSourceQuestion question) {
-        if (!page)
-            return noQuestion();
-        return page->editQuestionInDialog(std::move(question), AdminSourceQuestionDialog::Purpose::edit);
-    };
-    host.replaceQuestions = [page](QList<AdminSourceQuestion> questions) {
-        if (page)
-            page->controller().replaceQuestions(std::move(questions));
-    };
-    host.showResult = [page](QString title, QStringList lines) -> QCoro::Task<> {
-        if (!page)
-            return nothingShown();
-        return page->showImportResult(std::move(title), std::move(lines));
-    };
-    host.showMessage = [page](QString text) {
-        if (page)
-            page->messageBar()->showError(text);
-    };
-    return host;
+    const QPointer<AdminSourceQuestionsPage> self(this);
+    if (prompt.kind == SourceImportPrompt::Kind::editRow) {
+        std::optional<AdminSourceQuestion> edited = co_await editQuestionInDialog(std::move(prompt.question),
+                                                                                 AdminSourceQuestionDialog::Purpose::edit);
+        if (self)
+            m_controller->answerImportPrompt(SourceImportAnswer{SourceImportAnswer::Choice::edit, std::move(edited)});
+        co_return;
+    }
+    SourceQuestionImportDialog *dialog = createImportPromptDialog(prompt, this);
+    const QPointer<QDialog> guard(dialog);
+    const int result = co_await m_services.dialogs.open(dialog);
+    if (guard)
+        guard->deleteLater();
+    if (self)
+        m_controller->answerImportPrompt(importAnswerOf(prompt, result));
 }

@@ -6,7 +6,7 @@
 #include "features/source_bank/presentation/admin_source_question_dialog.h"
 #include "features/source_bank/presentation/admin_source_questions_controller.h"
 #include "features/source_bank/presentation/source_bank_pages_services.h"
-#include "features/source_bank/presentation/source_question_import_flow.h"
+#include "features/source_bank/presentation/source_import_prompt.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -46,9 +46,6 @@ public:
     QList<SourceQuestionCard *> cards() const { return m_cards; }
     AppMessageBar *messageBar() const { return m_messages; }
 
-    // What the import flow uses of this page.
-    SourceQuestionImportHost importHost();
-
 public Q_SLOTS:
     QCoro::Task<> load() { return m_controller->load(); }
     // The editor for a new question (none) or the given one, its quality review and the save. A failed save, "العودة
@@ -68,7 +65,9 @@ public Q_SLOTS:
     QCoro::Task<> showImportResult(QString title, QStringList lines);
     QCoro::Task<> createTemplate() { return m_controller->createTemplate(); }
     QCoro::Task<> exportExcel() { return m_controller->exportExcel(); }
+    // Picks the workbook; the controller runs the import and the page answers its prompts.
     QCoro::Task<> importExcel();
+    QCoro::Task<> answerImportPrompt(SourceImportPrompt prompt);
 
 private:
     QWidget *buildContent();

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -48,7 +49,8 @@ SourceQuestionImportDialog::SourceQuestionImportDialog(const QString &title, int
     m_body = new QWidget;
     m_body->setObjectName(u"dialogBody"_s);
     m_bodyLayout = new QVBoxLayout(m_body);
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    // A gap on the scroll bar's side (the left, right to left), so that no line runs into the bar.
+    m_bodyLayout->setContentsMargins(14, 0, 0, 0);
     m_bodyLayout->setSpacing(8);
     m_scroll = new AppScrollArea(this);
     m_scroll->setObjectName(u"dialogScroll"_s);
@@ -56,6 +58,10 @@ SourceQuestionImportDialog::SourceQuestionImportDialog(const QString &title, int
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(m_body);
+
+    m_pinned = new QVBoxLayout;
+    m_pinned->setContentsMargins(0, 0, 0, 0);
+    m_pinned->setSpacing(6);
 
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);
@@ -67,6 +73,7 @@ SourceQuestionImportDialog::SourceQuestionImportDialog(const QString &title, int
     layout->setSpacing(12);
     layout->addWidget(heading);
     layout->addWidget(m_scroll, 1);
+    layout->addLayout(m_pinned);
     layout->addLayout(actions);
 }
 
@@ -85,6 +92,24 @@ QLabel *SourceQuestionImportDialog::addText(const QString &text, bool bold)
 QLabel *SourceQuestionImportDialog::addNote(const QString &text, const QColor &color)
 {
     QLabel *label = addText(text);
+    setLabelColor(label, color);
+    return label;
+}
+
+QLabel *SourceQuestionImportDialog::addPinnedText(const QString &text, bool bold)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::body, bold ? QFont::Bold : QFont::Normal),
+                                     tokens.textPrimary, this);
+    label->setText(text);
+    label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
+    m_pinned->addWidget(label);
+    return label;
+}
+
+QLabel *SourceQuestionImportDialog::addPinnedNote(const QString &text, const QColor &color)
+{
+    QLabel *label = addPinnedText(text);
     setLabelColor(label, color);
     return label;
 }
@@ -121,9 +146,15 @@ void SourceQuestionImportDialog::showEvent(QShowEvent *event)
     const int width = m_scroll->viewport()->width() > 0 ? m_scroll->viewport()->width() : this->width() - 48;
     const int wanted = m_body->layout()->hasHeightForWidth() ? m_body->layout()->heightForWidth(width)
                                                              : m_body->sizeHint().height();
-    int limit = maxBodyHeight;
+    // The whole dialog fits the screen and the window it opens over, the texts kept below the scrolling part
+    // included: the scrolling part gives way.
+    int room = QWIDGETSIZE_MAX;
     if (const QScreen *screen = this->screen())
-        limit = qMin(limit, screen->availableGeometry().height() - 200);
+        room = screen->availableGeometry().height();
+    if (const QWidget *over = parentWidget())
+        room = qMin(room, over->window()->height());
+    const int pinned = m_pinned->count() > 0 ? m_pinned->sizeHint().height() + 12 : 0;
+    const int limit = qMin(maxBodyHeight, room - 200 - pinned);
     m_scroll->setMinimumHeight(qMax(40, qMin(wanted, limit)));
     QDialog::showEvent(event);
 }
@@ -166,14 +197,28 @@ SourceQuestionImportDialog *createImportDecisionDialog(int position, const Quest
                                                   700, parent);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(dialog->palette());
     dialog->addText(row.value(u"text"_s).toString(), true)->setObjectName(u"questionText"_s);
-    dialog->addText(u"الإجابة: "_s + row.value(u"correct"_s).toString())->setObjectName(u"answerText"_s);
+    // Only the question's text scrolls: its options, answer and notes stay in view below it, so that a note about
+    // them can be checked here whatever the text's length.
+    if (row.value(u"type"_s).toString() == u"multiple_choice") {
+        static const QStringList letters{u"أ"_s, u"ب"_s, u"ج"_s, u"د"_s};
+        const QJsonArray options = row.value(u"options"_s).toArray();
+        for (qsizetype i = 0; i < options.size(); ++i) {
+            const QJsonObject option = options.at(i).toObject();
+            const QString letter = i < letters.size() ? letters.at(i) : QString::number(i + 1);
+            QLabel *line = dialog->addPinnedText(u"الخيار "_s + letter + u": "_s + option.value(u"text"_s).toString()
+                                               + (option.value(u"is_correct"_s).toBool() ? u"  ✓"_s : QString()),
+                                           option.value(u"is_correct"_s).toBool());
+            line->setObjectName(u"optionText"_s);
+        }
+    }
+    dialog->addPinnedText(u"الإجابة: "_s + row.value(u"correct"_s).toString())->setObjectName(u"answerText"_s);
     const QSet<QString> &blocking = QuestionQualityValidator::blockingCodes();
     for (const QuestionQualityIssue &issue : report.issues) {
         const bool blocks = blocking.contains(issue.code);
-        dialog->addNote((blocks ? u"⛔ "_s : u"⚠ "_s) + issue.message, blocks ? tokens.danger : tokens.warning);
+        dialog->addPinnedNote((blocks ? u"⛔ "_s : u"⚠ "_s) + issue.message, blocks ? tokens.danger : tokens.warning);
     }
     if (report.hasBlockingIssues()) {
-        dialog->addNote(u"هذا السؤال يحتوي خطأً بنيويًا يمنع حفظه تقنيًا؛ يمكنك تعديله أو استبعاده، ولا يمكن قبوله كما "
+        dialog->addPinnedNote(u"هذا السؤال يحتوي خطأً بنيويًا يمنع حفظه تقنيًا؛ يمكنك تعديله أو استبعاده، ولا يمكن قبوله كما "
                         u"هو."_s,
                         tokens.danger);
     }
@@ -186,17 +231,96 @@ SourceQuestionImportDialog *createImportDecisionDialog(int position, const Quest
     return dialog;
 }
 
-SourceQuestionImportDialog *createDuplicatePolicyDialog(int duplicateCount, QWidget *parent)
+SourceQuestionImportDialog *createDuplicatePolicyDialog(const ImportDuplicateCount &duplicates, QWidget *parent)
 {
     using namespace SourceQuestionImportDialogResult;
     using Style = SourceQuestionImportDialog::ActionStyle;
     auto *dialog = new SourceQuestionImportDialog(u"تم العثور على أسئلة مكررة"_s, 560, parent);
-    dialog->addText(u"تم العثور على "_s + count(duplicateCount)
-                    + u" سؤالًا موجودًا مسبقًا بنفس النص والمجال داخل هذا المصدر. كيف تريد التعامل معها؟"_s);
+    QString text;
+    if (duplicates.withinWorkbook == 0) {
+        text = u"تم العثور على "_s + count(duplicates.ofLoaded)
+            + u" سؤالًا موجودًا مسبقًا بنفس النص والمجال داخل هذا المصدر. كيف تريد التعامل معها؟"_s;
+    } else if (duplicates.ofLoaded == 0) {
+        text = u"تم العثور على "_s + count(duplicates.withinWorkbook)
+            + u" سؤالًا يكرر سؤالًا سابقًا بنفس النص والمجال داخل الملف نفسه. كيف تريد التعامل معها؟"_s;
+    } else {
+        text = u"تم العثور على "_s + count(duplicates.total()) + u" سؤالًا مكررًا بنفس النص والمجال: "_s
+            + count(duplicates.ofLoaded) + u" موجودة مسبقًا داخل هذا المصدر، و"_s + count(duplicates.withinWorkbook)
+            + u" تكرر سؤالًا سابقًا داخل الملف نفسه. كيف تريد التعامل معها؟"_s;
+    }
+    dialog->addText(text);
     dialog->addAction(u"إلغاء"_s, Style::plain, cancelDuplicates);
     dialog->addAction(u"تجاهل المكرر"_s, Style::outlined, skipDuplicates);
     dialog->addAction(u"استبدال المكرر"_s, Style::filled, replaceDuplicates);
     return dialog;
+}
+
+SourceQuestionImportDialog *createCancelReviewDialog(const ReviewedImport &decided, QWidget *parent)
+{
+    using namespace SourceQuestionImportDialogResult;
+    using Style = SourceQuestionImportDialog::ActionStyle;
+    auto *dialog = new SourceQuestionImportDialog(u"إلغاء الاستيراد؟"_s, 560, parent);
+    dialog->addText(u"إلغاء الاستيراد الآن يُسقط قراراتك في المراجعة حتى الآن، ولن يُستورد أي سؤال من الملف:"_s);
+    if (decided.acceptedCount > 0)
+        dialog->addText(u"• أسئلة قبلتها كما هي: "_s + count(decided.acceptedCount));
+    if (decided.excludedCount > 0)
+        dialog->addText(u"• أسئلة استبعدتها: "_s + count(decided.excludedCount));
+    if (decided.editedCount > 0)
+        dialog->addText(u"• تعديلات أجريتها: "_s + count(decided.editedCount));
+    dialog->addAction(u"متابعة المراجعة"_s, Style::outlined, continueImport);
+    dialog->addAction(u"إلغاء الاستيراد"_s, Style::filled, stopImport);
+    return dialog;
+}
+
+SourceQuestionImportDialog *createImportPromptDialog(const SourceImportPrompt &prompt, QWidget *parent)
+{
+    switch (prompt.kind) {
+    case SourceImportPrompt::Kind::unreadableRows:
+        return createParsedErrorsDialog(prompt.errors, parent);
+    case SourceImportPrompt::Kind::startReview:
+        return createStartReviewDialog(prompt.prepared, parent);
+    case SourceImportPrompt::Kind::decision:
+        return createImportDecisionDialog(prompt.position, prompt.report, prompt.row, prompt.rowsWithNotes, parent);
+    case SourceImportPrompt::Kind::cancelReview:
+        return createCancelReviewDialog(prompt.decided, parent);
+    case SourceImportPrompt::Kind::duplicates:
+        return createDuplicatePolicyDialog(prompt.duplicates, parent);
+    case SourceImportPrompt::Kind::editRow:
+        break;
+    }
+    return nullptr;
+}
+
+SourceImportAnswer importAnswerOf(const SourceImportPrompt &prompt, int dialogResult)
+{
+    using namespace SourceQuestionImportDialogResult;
+    using Choice = SourceImportAnswer::Choice;
+    switch (prompt.kind) {
+    case SourceImportPrompt::Kind::decision:
+        switch (dialogResult - decisionBase) {
+        case int(ImportReviewAction::exclude):
+            return {Choice::exclude, std::nullopt};
+        case int(ImportReviewAction::edit):
+            return {Choice::edit, std::nullopt};
+        case int(ImportReviewAction::accept):
+            return {Choice::accept, std::nullopt};
+        default:
+            return {Choice::stop, std::nullopt};
+        }
+    case SourceImportPrompt::Kind::cancelReview:
+        return {dialogResult == stopImport ? Choice::stop : Choice::proceed, std::nullopt};
+    case SourceImportPrompt::Kind::duplicates:
+        if (dialogResult == skipDuplicates)
+            return {Choice::skipDuplicates, std::nullopt};
+        if (dialogResult == replaceDuplicates)
+            return {Choice::replaceDuplicates, std::nullopt};
+        return {Choice::stop, std::nullopt};
+    case SourceImportPrompt::Kind::unreadableRows:
+    case SourceImportPrompt::Kind::startReview:
+    case SourceImportPrompt::Kind::editRow:
+        break;
+    }
+    return {dialogResult == continueImport ? Choice::proceed : Choice::stop, std::nullopt};
 }
 
 #include "moc_source_question_import_dialogs.cpp"

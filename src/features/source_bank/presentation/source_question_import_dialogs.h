@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/source_bank/domain/source_question_import.h"
+#include "features/source_bank/presentation/source_import_prompt.h"
 #include "shared/presentation/widgets/app_icon.h"
 
 #include <QColor>
@@ -27,6 +28,9 @@ public:
 
     QLabel *addText(const QString &text, bool bold = false);
     QLabel *addNote(const QString &text, const QColor &color);
+    // Below the scrolling texts, so that a long text never pushes them out of view.
+    QLabel *addPinnedText(const QString &text, bool bold = false);
+    QLabel *addPinnedNote(const QString &text, const QColor &color);
     void addAction(const QString &text, ActionStyle style, int result, AppIcon icon = AppIcon::none);
 
 protected:
@@ -36,6 +40,7 @@ private:
     QWidget *m_body;
     QVBoxLayout *m_bodyLayout;
     QScrollArea *m_scroll;
+    QVBoxLayout *m_pinned;
     QLayout *m_actions;
 };
 
@@ -54,4 +59,11 @@ SourceQuestionImportDialog *createParsedErrorsDialog(const QStringList &errors, 
 SourceQuestionImportDialog *createStartReviewDialog(const PreparedImportQuality &prepared, QWidget *parent);
 SourceQuestionImportDialog *createImportDecisionDialog(int position, const QuestionQualityReport &report,
                                                        const QJsonObject &row, int rowsWithNotes, QWidget *parent);
-SourceQuestionImportDialog *createDuplicatePolicyDialog(int duplicateCount, QWidget *parent);
+SourceQuestionImportDialog *createDuplicatePolicyDialog(const ImportDuplicateCount &duplicates, QWidget *parent);
+SourceQuestionImportDialog *createCancelReviewDialog(const ReviewedImport &decided, QWidget *parent);
+
+// The dialog that asks the import's prompt (every kind but editRow, which the editor answers), and the answer its
+// result gives. A dialog closed without a choice cancels, apart from the question whether to drop the decisions
+// already taken: closing that one goes back to the review.
+SourceQuestionImportDialog *createImportPromptDialog(const SourceImportPrompt &prompt, QWidget *parent);
+SourceImportAnswer importAnswerOf(const SourceImportPrompt &prompt, int dialogResult);

@@ -1,6 +1,8 @@
 #include "features/source_bank/data/admin_source_questions_excel_service.h"
 #include "features/source_bank/data/admin_source_questions_repository.h"
-#include "features/source_bank/presentation/source_question_import_flow.h"
+#include "features/source_bank/presentation/admin_source_questions_controller.h"
+#include "features/source_bank/presentation/source_question_import_dialogs.h"
+#include "platform/async/detach.h"
 #include "platform/backend/backend_client.h"
 #include "support/fake_dialog_presenter.h"
 #include "support/fake_file_picker.h"
@@ -15,11 +17,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -61,19 +69,30 @@ AdminSourceQuestion sheetQuestion(QChar kind, int index)
     return question;
 }
 
-// The page's side of the import, as small stand-ins: the dialogs answered by their buttons' texts, the editor by a
-// script, and every result, message and busy change recorded.
+AdminQuestionSource sourceOf(const QString &code)
+{
+    AdminQuestionSource source;
+    source.code = code;
+    source.nameAr = u"مصدر استيراد"_s;
+    return source;
+}
+
+// The page's side of the import around a real controller: each prompt answered through the dialog the page shows
+// for it (by its buttons' texts), the editor by a script, and every report, message and busy change recorded.
 struct Page {
     using Edit = std::function<std::optional<AdminSourceQuestion>(AdminSourceQuestion)>;
 
     explicit Page(BackendClient &client, QString code)
         : repository(client)
         , sourceCode(std::move(code))
+        , controller(std::make_unique<AdminSourceQuestionsController>(sourceOf(sourceCode), client))
     {
         dialogs.setDialogHandler([this](QDialog *dialog) {
             titles.append(dialog->windowTitle());
-            if (titles.size() == goneAtDialog)
-                shown = false;
+            if (titles.size() == goneAtDialog) {
+                leave();
+                return int(QDialog::Rejected);
+            }
             if (answers.isEmpty())
                 return int(QDialog::Rejected);
             const QString answer = answers.takeFirst();
@@ -88,6 +107,47 @@ struct Page {
             missingAnswers.append(answer);
             return int(QDialog::Rejected);
         });
+        AdminSourceQuestionsController *watched = controller.get();
+        QObject::connect(watched, &AdminSourceQuestionsController::importPrompted, &context,
+                         [this](const SourceImportPrompt &prompt) { detach(&context, answer(prompt)); });
+        QObject::connect(watched, &AdminSourceQuestionsController::importReported, &context,
+                         [this](const QString &title, const QStringList &lines) { results.append({title, lines}); });
+        QObject::connect(watched, &AdminSourceQuestionsController::message, &context,
+                         [this](const QString &text) { messages.append(text); });
+        QObject::connect(watched, &AdminSourceQuestionsController::changed, &context, [this] {
+            if (controller && controller->isBusy() != busy) {
+                busy = controller->isBusy();
+                busyChanges.append(busy);
+            }
+        });
+    }
+
+    // The page closes: its controller goes once the signal being answered has returned.
+    void leave()
+    {
+        gone = true;
+        QTimer::singleShot(0, &context, [this] { controller.reset(); });
+    }
+
+    QCoro::Task<> answer(SourceImportPrompt prompt)
+    {
+        if (gone)
+            co_return;
+        if (prompt.kind == SourceImportPrompt::Kind::editRow) {
+            edited.append(prompt.question);
+            const Edit edit = edits.isEmpty() ? Edit() : edits.takeFirst();
+            std::optional<AdminSourceQuestion> result = edit ? edit(prompt.question) : std::nullopt;
+            if (!gone && controller)
+                controller->answerImportPrompt(SourceImportAnswer{SourceImportAnswer::Choice::edit, result});
+            co_return;
+        }
+        SourceQuestionImportDialog *dialog = createImportPromptDialog(prompt, &parent);
+        const QPointer<QDialog> guard(dialog);
+        const int result = co_await dialogs.open(dialog);
+        if (guard)
+            guard->deleteLater();
+        if (!gone && controller)
+            controller->answerImportPrompt(importAnswerOf(prompt, result));
     }
 
     QString workbook(const QString &kinds)
@@ -108,58 +168,34 @@ struct Page {
         return path;
     }
 
-    SourceQuestionImportHost host()
-    {
-        SourceQuestionImportHost host;
-        host.dialogParent = &parent;
-        host.isShown = [this] { return shown; };
-        host.dialogs = &dialogs;
-        host.files = &files;
-        host.repository = &repository;
-        host.workbooks = &workbooks;
-        host.sourceCode = sourceCode;
-        host.loadedQuestions = [this] { return loaded; };
-        host.setBusy = [this](bool busy) { busyChanges.append(busy); };
-        host.editQuestion = [this](AdminSourceQuestion question) -> QCoro::Task<std::optional<AdminSourceQuestion>> {
-            edited.append(question);
-            const Edit edit = edits.isEmpty() ? Edit() : edits.takeFirst();
-            co_return edit ? edit(question) : std::nullopt;
-        };
-        host.replaceQuestions = [this](QList<AdminSourceQuestion> questions) { replaced.append(questions); };
-        host.showResult = [this](QString title, QStringList lines) -> QCoro::Task<> {
-            results.append({title, lines});
-            co_return;
-        };
-        host.showMessage = [this](QString text) { messages.append(text); };
-        return host;
-    }
+    void setLoaded(const QList<AdminSourceQuestion> &questions) { controller->replaceQuestions(questions); }
 
     void import(const QString &path)
     {
-        files.queueAnswer(path);
-        awaitTask(runSourceQuestionImport(host()));
+        AdminSourceQuestionsController *running = controller.get();
+        awaitTask(running->importWorkbook(path));
+        QTest::qWait(0); // a controller that goes is gone before the checks
     }
 
+    QObject context;
     QWidget parent;
     FakeDialogPresenter dialogs;
-    FakeFilePicker files;
     AdminSourceQuestionsRepository repository;
-    AdminSourceQuestionsExcelService workbooks;
     QString sourceCode;
+    std::unique_ptr<AdminSourceQuestionsController> controller;
     QTemporaryDir folder;
     int workbooksMade = 0;
 
-    bool shown = true;
+    bool gone = false;
+    bool busy = false;
     int goneAtDialog = 0; // the page closes while this dialog (from 1) is open
     QStringList answers; // button texts, in order; an empty one closes the dialog
     QList<Edit> edits; // nothing closes the editor without a question
-    QList<AdminSourceQuestion> loaded;
 
     QStringList titles;
     QStringList missingAnswers;
     QList<AdminSourceQuestion> edited;
     QList<bool> busyChanges;
-    QList<QList<AdminSourceQuestion>> replaced;
     QList<std::pair<QString, QStringList>> results;
     QStringList messages;
 };
@@ -191,6 +227,11 @@ private Q_SLOTS:
     void reviewsRowsWithNotes_data();
     void reviewsRowsWithNotes();
     void editsUntilTheRowIsCleanOrDecided();
+    void asksBeforeDroppingDecisions_data();
+    void asksBeforeDroppingDecisions();
+    void showsTheOptionsBesideTheirNotes();
+    void wordsTheDuplicatePrompt_data();
+    void wordsTheDuplicatePrompt();
     void appliesTheDuplicatePolicy_data();
     void appliesTheDuplicatePolicy();
     void reportsFailedCalls_data();
@@ -262,21 +303,16 @@ void SourceQuestionImportFlowTest::importsACleanWorkbookWithoutAsking()
     QCOMPARE(page.results.size(), 1);
     QCOMPARE(page.results.first().first, resultTitle);
     QCOMPARE(page.results.first().second, summary(3, 0, 0));
-    QCOMPARE(page.replaced.size(), 1);
-    QCOMPARE(page.replaced.first().size(), 3);
+    QCOMPARE(page.controller->questions().size(), 3); // read again after the import
     QCOMPARE(page.busyChanges, (QList<bool>{true, false}));
     QCOMPARE(page.messages, QStringList());
     QCOMPARE(storedCount(page.sourceCode), 3);
-    QCOMPARE(page.files.requests().first().filter, u"ملفات Excel (*.xlsx)"_s);
 }
 
 void SourceQuestionImportFlowTest::endsWhenNoFileIsChosen()
 {
     Page page(m_admin->client(), newSource());
-    for (const std::optional<QString> &answer : {std::optional<QString>(), std::optional<QString>(QString())}) {
-        page.files.queueAnswer(answer);
-        awaitTask(runSourceQuestionImport(page.host()));
-    }
+    page.import(QString());
     QCOMPARE(page.busyChanges, QList<bool>());
     QCOMPARE(page.results.size(), 0);
 }
@@ -347,8 +383,15 @@ void SourceQuestionImportFlowTest::reviewsRowsWithNotes_data()
                                         << QStringList();
     QTest::newRow("start dialog closed") << u"ccw"_s << QStringList{QString()} << 0 << QString() << QStringList();
     QTest::newRow("cancelled on the third after two decisions")
-        << u"wcwcw"_s << QStringList{start, u"قبول ونشر كما هو"_s, u"استبعاد السؤال"_s, u"إلغاء الاستيراد"_s} << 0
-        << QString() << QStringList();
+        << u"wcwcw"_s
+        << QStringList{start, u"قبول ونشر كما هو"_s, u"استبعاد السؤال"_s, u"إلغاء الاستيراد"_s, u"إلغاء الاستيراد"_s}
+        << 0 << QString() << QStringList();
+    QTest::newRow("closed after two decisions, back to the review")
+        << u"wcwcw"_s
+        << QStringList{start, u"قبول ونشر كما هو"_s, u"استبعاد السؤال"_s, QString(), u"متابعة المراجعة"_s,
+                       u"قبول ونشر كما هو"_s}
+        << 4 << resultTitle
+        << summary(4, 0, 0, {u"أسئلة استبعدتها أثناء المراجعة: 1"_s, u"أسئلة قبلتها كما هي رغم التنبيهات: 2"_s});
     QTest::newRow("decision closed without a choice")
         << u"cw"_s << QStringList{start, QString()} << 0 << QString() << QStringList();
     QTest::newRow("every row excluded, none clean")
@@ -456,6 +499,131 @@ void SourceQuestionImportFlowTest::editsUntilTheRowIsCleanOrDecided()
              true);
 }
 
+void SourceQuestionImportFlowTest::asksBeforeDroppingDecisions_data()
+{
+    QTest::addColumn<QString>("cancelBy");
+    QTest::addColumn<QString>("confirmBy");
+    QTest::addColumn<bool>("dropped");
+
+    const QString cancel = u"إلغاء الاستيراد"_s;
+    QTest::newRow("closed, then dropped") << QString() << cancel << true;
+    QTest::newRow("cancel button, then dropped") << cancel << cancel << true;
+    QTest::newRow("closed, then the question closed too: back to the review") << QString() << QString() << false;
+    QTest::newRow("closed, then back to the review") << QString() << u"متابعة المراجعة"_s << false;
+}
+
+void SourceQuestionImportFlowTest::asksBeforeDroppingDecisions()
+{
+    QFETCH(QString, cancelBy);
+    QFETCH(QString, confirmBy);
+    QFETCH(bool, dropped);
+
+    // Two decisions (one accepted, one edited row excluded after all), then the third row's review is cancelled.
+    Page page(m_admin->client(), newSource());
+    page.answers = {u"بدء المراجعة"_s, u"قبول ونشر كما هو"_s, u"تعديل"_s, u"استبعاد السؤال"_s, cancelBy, confirmBy};
+    if (!dropped)
+        page.answers.append(u"استبعاد السؤال"_s);
+    page.edits = {[](AdminSourceQuestion question) {
+        question.text = u"في أي عام بدأت الرحلة؟"_s;
+        return std::optional(question);
+    }};
+    page.import(page.workbook(u"wwcw"_s));
+
+    QCOMPARE(page.missingAnswers, QStringList());
+    QVERIFY(page.titles.contains(u"إلغاء الاستيراد؟"_s));
+    const auto asked = std::find_if(page.dialogs.opened().cbegin(), page.dialogs.opened().cend(),
+                                    [](const auto &dialog) { return dialog.title == u"إلغاء الاستيراد؟"; });
+    QVERIFY(asked != page.dialogs.opened().cend());
+    QVERIFY(asked->texts.contains(u"• أسئلة قبلتها كما هي: 1"_s));
+    QVERIFY(asked->texts.contains(u"• أسئلة استبعدتها: 1"_s));
+    QVERIFY(asked->texts.contains(u"• تعديلات أجريتها: 1"_s));
+    if (dropped) {
+        QCOMPARE(storedCount(page.sourceCode), 0);
+        QCOMPARE(page.results.size(), 0);
+        QCOMPARE(page.messages, QStringList{u"تم إلغاء الاستيراد ولم يُستورد أي سؤال، وأُسقطت قراراتك في المراجعة "
+                                            u"(قبول 1، استبعاد 1، تعديل 1)."_s});
+    } else {
+        // The same row was asked again and excluded: the clean row and the accepted one go in.
+        QCOMPARE(page.titles.count(u"مراجعة سؤال 3 من 3 — الصف 5"_s), 2);
+        QCOMPARE(storedCount(page.sourceCode), 2);
+        QCOMPARE(page.messages, QStringList());
+    }
+    QCOMPARE(page.busyChanges, (QList<bool>{true, false}));
+}
+
+void SourceQuestionImportFlowTest::showsTheOptionsBesideTheirNotes()
+{
+    // A note about the options is checked against them in the dialog, and stays in view below a long text.
+    AdminSourceQuestion question = sheetQuestion(u'b', 1);
+    question.text = QString(3000, u'س');
+    const PreparedImportQuality prepared = SourceQuestionImport::prepareImportRows(
+        AdminSourceQuestionsExcelService::parseBytes(AdminSourceQuestionsExcelService::exportBytes({question})).rows);
+    QCOMPARE(prepared.issueCount(), 1);
+    SourceImportPrompt prompt;
+    prompt.kind = SourceImportPrompt::Kind::decision;
+    prompt.position = 1;
+    prompt.rowsWithNotes = 1;
+    prompt.report = prepared.candidates.first().report;
+    prompt.row = prepared.candidates.first().row;
+    QWidget parent;
+    parent.resize(900, 700);
+    std::unique_ptr<SourceQuestionImportDialog> dialog(createImportPromptDialog(prompt, &parent));
+    const auto *scroll = dialog->findChild<QScrollArea *>(u"dialogScroll"_s);
+    QVERIFY(scroll);
+    QStringList options;
+    for (const QLabel *label : dialog->findChildren<QLabel *>(u"optionText"_s)) {
+        options.append(label->text());
+        QVERIFY(!scroll->isAncestorOf(label));
+    }
+    QCOMPARE(options, (QStringList{u"الخيار أ: القاهرة  ✓"_s, u"الخيار ب: القاهرة"_s}));
+    QVERIFY(!scroll->isAncestorOf(dialog->findChild<QLabel *>(u"answerText"_s)));
+
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QLabel *warning = nullptr;
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (label->text() == u"⛔ يوجد خيار مكرر في السؤال."_s)
+            warning = label;
+    }
+    QVERIFY(warning);
+    // Outside the scrolling part, inside the dialog, which fits the window it opens over.
+    QVERIFY(!scroll->isAncestorOf(warning));
+    QVERIFY(dialog->height() <= parent.height());
+    QVERIFY(warning->isVisible());
+    QVERIFY(dialog->rect().contains(QRect(warning->mapTo(dialog.get(), QPoint()), warning->size())));
+}
+
+void SourceQuestionImportFlowTest::wordsTheDuplicatePrompt_data()
+{
+    QTest::addColumn<int>("ofLoaded");
+    QTest::addColumn<int>("withinWorkbook");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("all in the source")
+        << 3 << 0
+        << u"تم العثور على 3 سؤالًا موجودًا مسبقًا بنفس النص والمجال داخل هذا المصدر. كيف تريد التعامل معها؟"_s;
+    QTest::newRow("all in the workbook")
+        << 0 << 2
+        << u"تم العثور على 2 سؤالًا يكرر سؤالًا سابقًا بنفس النص والمجال داخل الملف نفسه. كيف تريد التعامل معها؟"_s;
+    QTest::newRow("both") << 1 << 4
+                          << u"تم العثور على 5 سؤالًا مكررًا بنفس النص والمجال: 1 موجودة مسبقًا داخل هذا المصدر، و4 "
+                             u"تكرر سؤالًا سابقًا داخل الملف نفسه. كيف تريد التعامل معها؟"_s;
+}
+
+void SourceQuestionImportFlowTest::wordsTheDuplicatePrompt()
+{
+    QFETCH(int, ofLoaded);
+    QFETCH(int, withinWorkbook);
+    QFETCH(QString, text);
+
+    const std::unique_ptr<SourceQuestionImportDialog> dialog(
+        createDuplicatePolicyDialog(ImportDuplicateCount{ofLoaded, withinWorkbook}, nullptr));
+    QStringList texts;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        texts.append(label->text());
+    QVERIFY2(texts.contains(text), qPrintable(texts.join(u" | "_s)));
+}
+
 void SourceQuestionImportFlowTest::appliesTheDuplicatePolicy_data()
 {
     QTest::addColumn<QString>("answer");
@@ -480,7 +648,7 @@ void SourceQuestionImportFlowTest::appliesTheDuplicatePolicy()
     AdminSourceQuestion existing = sheetQuestion(u'c', 1);
     existing.sourceType = page.sourceCode;
     existing.id = awaitTask(page.repository.saveQuestion(existing));
-    page.loaded = {existing};
+    page.setLoaded({existing});
 
     // The stored question again (other blanks and answer), and two new rows that repeat each other.
     AdminSourceQuestion again = sheetQuestion(u'c', 1);
@@ -495,8 +663,10 @@ void SourceQuestionImportFlowTest::appliesTheDuplicatePolicy()
     page.import(page.workbookOf({again, twin, twinAgain}));
 
     QCOMPARE(page.titles, QStringList{u"تم العثور على أسئلة مكررة"_s});
+    // One repeats the source, one repeats a row of the workbook: the prompt says which is which.
     QVERIFY(page.dialogs.opened().first().texts.contains(
-        u"تم العثور على 2 سؤالًا موجودًا مسبقًا بنفس النص والمجال داخل هذا المصدر. كيف تريد التعامل معها؟"_s));
+        u"تم العثور على 2 سؤالًا مكررًا بنفس النص والمجال: 1 موجودة مسبقًا داخل هذا المصدر، و1 تكرر سؤالًا سابقًا "
+        u"داخل الملف نفسه. كيف تريد التعامل معها؟"_s));
     // The backend counts as the dialog does: a new row repeating an earlier one of the import is a duplicate too.
     QCOMPARE(storedCount(page.sourceCode), stored);
     QCOMPARE(m_database->query(u"SELECT correct FROM public.questions WHERE id = $1"_s, {existing.id})
@@ -536,7 +706,7 @@ void SourceQuestionImportFlowTest::reportsFailedCalls()
     page.import(page.workbook(u"cc"_s));
 
     QCOMPARE(storedCount(page.sourceCode), stored);
-    QCOMPARE(page.replaced.size(), 0);
+    QCOMPARE(page.controller->questions().size(), 0); // no list read after the import
     using Results = QList<std::pair<QString, QStringList>>;
     const Results expected = summaryShown ? Results{{resultTitle, summary(2, 0, 0)}} : Results();
     QCOMPARE(page.results, expected);
@@ -621,12 +791,14 @@ void SourceQuestionImportFlowTest::endsQuietlyWhenThePageGoes()
     Page page(m_admin->client(), newSource());
     AdminSourceQuestion existing = sheetQuestion(u'c', 1);
     existing.id = u"loaded"_s;
-    page.loaded = {existing};
-    page.shown = !goneBeforeReading;
+    page.setLoaded({existing});
+    if (goneBeforeReading)
+        page.leave();
     page.goneAtDialog = goneAtDialog;
     page.answers = {u"متابعة بالبقية"_s, u"بدء المراجعة"_s, u"تعديل"_s, u"تجاهل المكرر"_s};
     page.edits = {[&page, goneInEditor, existing](AdminSourceQuestion question) {
-        page.shown = !goneInEditor;
+        if (goneInEditor)
+            page.leave();
         question.type = existing.type;
         question.text = existing.text;
         question.options = existing.options;
@@ -635,14 +807,15 @@ void SourceQuestionImportFlowTest::endsQuietlyWhenThePageGoes()
     }};
     page.import(page.workbook(u"ecw"_s));
 
+    QVERIFY(!page.controller);
     // No dialog after the one the page closed under (the editor opens from the third).
     QCOMPARE(page.titles.size(), goneBeforeReading ? 0 : goneInEditor ? 3 : goneAtDialog);
     QCOMPARE(page.edited.size(), goneInEditor || goneAtDialog == 4 ? 1 : 0);
     QCOMPARE(storedCount(page.sourceCode), 0);
     QCOMPARE(page.results.size(), 0);
     QCOMPARE(page.messages, QStringList());
-    QCOMPARE(page.busyChanges, goneBeforeReading ? QList<bool>() : QList<bool>{true});
+    QCOMPARE(page.busyChanges, QList<bool>{true});
 }
 
 QTEST_MAIN(SourceQuestionImportFlowTest)
-#include "source_question_import_flow_test.moc"
+#include "admin_source_questions_import_test.moc"
