@@ -33,11 +33,39 @@ function(zelvora_use_precompiled_headers target)
     zelvora_skip_precompiled_headers_for_moc(${target})
 endfunction()
 
+# Unity builds: the sources of a library are compiled several to a unit, so that the Qt, QCoro and standard headers
+# that every one of them includes are read once per unit instead of once per file; at -O0 that reading is most of a
+# unit's cost. A file whose names meet another file's in one unit (the same helper in an anonymous namespace) is
+# compiled on its own (cmake/zelvora_unity.cmake), or its helper renamed. -DZELVORA_UNITY_BUILD=OFF compiles file by
+# file.
+option(ZELVORA_UNITY_BUILD "Compile the sources of each library several to a unit" ON)
+set(ZELVORA_UNITY_BATCH_SIZE 8 CACHE STRING "How many sources a unity unit holds at most")
+function(zelvora_unity_build target)
+    if(ZELVORA_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZELVORA_UNITY_BATCH_SIZE})
+        # GCC takes every file after the first in a unit for a header, and warns of any class there that holds a type
+        # of the anonymous namespace; compiled on its own the same file draws no warning.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+    endif()
+endfunction()
+
+# Sources of a unity-built target that are compiled on their own, named relative to the target's folder: a helper of
+# theirs in the anonymous namespace has the name and signature of one in a file they would share a unit with.
+# cmake/zelvora_unity.cmake lists them, for every target in one place.
+function(zelvora_unity_apart target)
+    get_target_property(folder ${target} SOURCE_DIR)
+    list(TRANSFORM ARGN PREPEND ${folder}/)
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # One static library per area; includes read from src/ everywhere.
 function(zelvora_add_library name)
     add_library(${name} STATIC ${ARGN})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     zelvora_use_precompiled_headers(${name})
+    zelvora_unity_build(${name})
 endfunction()
 
 # The libraries of one feature folder (features/<name>), one per layer folder and named after it:
