@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Reads every C++ file under a src/ folder and fails, naming the file and line, on one of two coroutine shapes:
+"""Reads every C++ file under a src/ folder and fails, naming the file and line, on one of three coroutine shapes:
 
   - a co_await that is part of a larger expression: anything but a statement of its own ("co_await f();"), the
     whole value of a declaration or assignment ("x = co_await f();") or of a co_return. A temporary around a
     suspension (GCC 12 destroys some twice or never) is then one step away from a crash;
+  - a conditional operator in the awaited operand ("co_await f(a ? b() : c)"): GCC 12 destroys the temporary the
+    conditional makes twice when the full-expression also suspends;
   - a lambda with captures that is itself a coroutine: its captures live in the closure object, not in the
     coroutine's frame, so they are gone whenever the closure dies before the coroutine ends.
 
@@ -243,6 +245,9 @@ def awaits_in_larger_expressions(text):
         # The awaited operand must not hold a second co_await.
         if "co_await" in allowed.group("operand"):
             problems.append((line_of(text, match.start()), "co_await inside a larger expression"))
+            continue
+        if "?" in allowed.group("operand"):
+            problems.append((line_of(text, match.start()), "a conditional operator in an awaited expression"))
     return problems
 
 

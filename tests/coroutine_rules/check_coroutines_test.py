@@ -16,7 +16,8 @@ expected = [
     "src/features/demo/data/shapes.cpp:10: co_await inside a larger expression",
     "src/features/demo/data/shapes.cpp:11: a lambda with captures is a coroutine",
     "src/features/demo/data/shapes.cpp:14: a lambda with captures is a coroutine",
-    "6 coroutine shape(s) to rewrite",
+    "src/features/demo/data/shapes.cpp:15: a conditional operator in an awaited expression",
+    "7 coroutine shape(s) to rewrite",
 ]
 if run.returncode == 0:
     sys.exit("the check passed a tree with refused shapes:\n" + run.stdout + run.stderr)

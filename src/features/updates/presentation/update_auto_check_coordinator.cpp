@@ -77,7 +77,8 @@ QCoro::Task<> UpdateAutoCheckCoordinator::checkAndOffer(QWidget *context)
     const UpdateManifest manifest = *result.manifest;
     const bool required = manifest.isRequiredFor(UpdateSourceConfig::runningBuild());
     // A required build is never recorded as a check: every start looks again until it is installed.
-    co_await m_preferences.setPendingMandatoryBuild(required ? std::optional<int>(manifest.build) : std::nullopt);
+    const std::optional<int> pendingBuild = required ? std::optional<int>(manifest.build) : std::nullopt;
+    co_await m_preferences.setPendingMandatoryBuild(pendingBuild);
     // An offer that nobody saw is no check either: the next start offers it again.
     if (!shownContext || !shownContext->isVisible())
         co_return;

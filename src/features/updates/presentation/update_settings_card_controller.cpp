@@ -88,7 +88,8 @@ QCoro::Task<> UpdateSettingsCardController::checkNow(QWidget *dialogContext)
         } else {
             const UpdateManifest manifest = *result.manifest;
             const bool required = manifest.isRequiredFor(UpdateSourceConfig::runningBuild());
-            co_await preferences.setPendingMandatoryBuild(required ? std::optional<int>(manifest.build) : std::nullopt);
+            const std::optional<int> pendingBuild = required ? std::optional<int>(manifest.build) : std::nullopt;
+            co_await preferences.setPendingMandatoryBuild(pendingBuild);
             if (self) {
                 showMessage(newerVersionText + manifest.version, false);
                 const UpdateDialogOpener openDialog = m_openDialog;

@@ -12,6 +12,7 @@ QCoro::Task<int> refused(Repository &repository, QStringList ids)
         co_await repository.flush();
     };
     const auto later = [ids]() -> QCoro::Task<int> { co_return int(ids.size()); };
+    co_await repository.store(ids.isEmpty() ? QStringList{u"x"_s} : ids);
     co_return all ? 1 : 0;
 }
 
@@ -36,5 +37,6 @@ QCoro::Task<int> allowed(Repository &repository, QStringList ids)
     const auto free = [](Repository &r) -> QCoro::Task<> { co_await r.flush(); };
     const int values[2] = {1, 2};
     const int second = values[1];
+    const QStringList chosen = ids.isEmpty() ? QStringList{u"x"_s} : ids;
     co_return co_await repository.count();
 }
