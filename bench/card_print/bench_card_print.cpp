@@ -34,7 +34,7 @@ QTemporaryDir *folder = nullptr;
 class AcceptingDialogs : public DialogPresenter
 {
 public:
-    QCoro::Task<bool> confirm(QWidget *, QString, QString, QString, QString) override { co_return true; }
+    QCoro::Task<bool> confirm(QWidget *, QString, QString, QString, QString, AppButtonTone) override { co_return true; }
     QCoro::Task<int> open(QDialog *dialog) override
     {
         QPrinter *printer = static_cast<QPrintDialog *>(dialog)->printer();

@@ -80,7 +80,7 @@ QStringList questionTexts(const QList<QuestionReport> &reports)
 class NoDialogs : public DialogPresenter
 {
 public:
-    QCoro::Task<bool> confirm(QWidget *, QString, QString, QString, QString) override { co_return false; }
+    QCoro::Task<bool> confirm(QWidget *, QString, QString, QString, QString, AppButtonTone) override { co_return false; }
     QCoro::Task<int> open(QDialog *) override { co_return 0; }
 };
 
