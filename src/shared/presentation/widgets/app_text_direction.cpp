@@ -1,18 +1,13 @@
 #include "shared/presentation/widgets/app_text_direction.h"
 
-#include "shared/presentation/widgets/app_text_label.h"
-
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QTextEdit>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -20,21 +15,11 @@ namespace {
 
 const char *followsTextDirection = "zelvoraFollowsTextDirection";
 
-Qt::Alignment pageSide(Qt::LayoutDirection pageDirection)
+Qt::Alignment horizontalAlignment(const QString &text, Qt::LayoutDirection pageDirection)
 {
-    // Absolute: a paragraph's own direction (left to right for "+2" or "Paris") must not pull it to the other side.
-    return Qt::AlignAbsolute | (pageDirection == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-}
-
-// A single-line field already reads its text in its own order; only its side is the page's, unless it was centred.
-void alignLineEdit(QLineEdit *field)
-{
-    const Qt::Alignment alignment = field->alignment();
-    if (alignment & Qt::AlignHCenter)
-        return;
-    const Qt::Alignment wanted = pageSide(field->layoutDirection());
-    if ((alignment & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute)) != wanted)
-        field->setAlignment((alignment & Qt::AlignVertical_Mask) | wanted);
+    // Absolute: a left-to-right text in a right-to-left page stays at the left.
+    return Qt::AlignAbsolute
+        | (readingDirection(text, pageDirection) == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
 }
 
 QTextDocument *documentOf(QWidget *field)
@@ -52,7 +37,7 @@ void alignDocument(QWidget *field)
     if (!document)
         return;
     QTextOption option = document->defaultTextOption();
-    const Qt::Alignment wanted = pageSide(field->layoutDirection());
+    const Qt::Alignment wanted = horizontalAlignment(document->toPlainText(), field->layoutDirection());
     if ((option.alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute)) == wanted)
         return;
     option.setAlignment((option.alignment() & Qt::AlignVertical_Mask) | wanted);
@@ -82,25 +67,11 @@ Qt::LayoutDirection readingDirection(const QString &text, Qt::LayoutDirection pa
     return pageDirection == Qt::LayoutDirectionAuto ? Qt::LeftToRight : pageDirection;
 }
 
-QString isolatedLines(const QString &text)
-{
-    if (text.isEmpty())
-        return text;
-    QStringList lines = text.split(u'\n');
-    for (QString &line : lines) {
-        // A line that isolates its parts itself ("• " + isolated option) is read as its maker arranged it.
-        const bool arranged = std::any_of(line.cbegin(), line.cend(),
-                                          [](QChar c) { return c >= QChar(0x2066) && c <= QChar(0x2069); });
-        if (!arranged)
-            line = QChar(0x2068) + line + QChar(0x2069); // first strong isolate … pop directional isolate
-    }
-    return lines.join(u'\n');
-}
-
 void setReadingText(QLabel *label, const QString &text)
 {
-    label->setText(qobject_cast<AppTextLabel *>(label) ? text : isolatedLines(text));
-    label->setAlignment((label->alignment() & Qt::AlignVertical_Mask) | Qt::AlignLeading);
+    label->setText(text);
+    label->setAlignment((label->alignment() & Qt::AlignVertical_Mask)
+                        | horizontalAlignment(text, label->layoutDirection()));
 }
 
 AppInputConventions::AppInputConventions(QObject *parent)
@@ -131,18 +102,13 @@ bool AppInputConventions::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Polish:
         if (auto *widget = qobject_cast<QWidget *>(watched)) {
             followTextDirection(widget);
-            if (auto *line = qobject_cast<QLineEdit *>(widget))
-                alignLineEdit(line);
             // Wheel focus would give the field the focus under a scrolling wheel, and with it the wheel.
             if (takesWheelOnlyWhenFocused(widget) && widget->focusPolicy() == Qt::WheelFocus)
                 widget->setFocusPolicy(Qt::StrongFocus);
         }
         break;
     case QEvent::LayoutDirectionChange:
-        if (auto *line = qobject_cast<QLineEdit *>(watched))
-            alignLineEdit(line);
-        else if (auto *widget = qobject_cast<QWidget *>(watched);
-                 widget && widget->property(followsTextDirection).toBool())
+        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->property(followsTextDirection).toBool())
             alignDocument(widget);
         break;
     case QEvent::Wheel:
