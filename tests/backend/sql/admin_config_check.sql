@@ -275,7 +275,7 @@ SELECT pg_temp.expect(r.field_seen, c.what || ' shows ' || c.field || ' changed'
 
 SELECT pg_temp.expect((SELECT actor_user_id = '00000000-0000-4000-8000-0000000000a1'
                               AND actor_email = 'admin@check.example.com' AND actor_name = 'المدير'
-                              AND summary = 'إيقاف حساب حساب مستخدم: other@check.example.com'
+                              AND summary = 'إيقاف حساب مستخدم: other@check.example.com'
                               AND entity_id = '00000000-0000-4000-8000-000000000002'
                          FROM public.admin_audit_log WHERE action = 'suspend_account'),
                       'the row names the actor, the record and a one-line summary');

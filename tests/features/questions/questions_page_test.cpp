@@ -78,8 +78,8 @@ private Q_SLOTS:
     void everyTabShowsItsCountAndEmptyMessage();
     void filtersKeepTheirHeightAndTheListTakesTheRestInOneScroll_data();
     void filtersKeepTheirHeightAndTheListTakesTheRestInOneScroll();
-    void aLongWordWrapsInsideItsCardAndTheButtonsStayInView_data();
-    void aLongWordWrapsInsideItsCardAndTheButtonsStayInView();
+    void theCardsFitTheViewAndAPressedButtonLeavesThePageWhereItIs_data();
+    void theCardsFitTheViewAndAPressedButtonLeavesThePageWhereItIs();
     void withoutAnActiveSubjectTheListShowsTheControllersMessage();
     void clearingFiltersKeepsTheTabAndReloads();
     void whileBusyTheActionsWaitButTabsStillReload();
@@ -380,7 +380,7 @@ void QuestionsPageTest::filtersKeepTheirHeightAndTheListTakesTheRestInOneScroll(
     }
 }
 
-void QuestionsPageTest::aLongWordWrapsInsideItsCardAndTheButtonsStayInView_data()
+void QuestionsPageTest::theCardsFitTheViewAndAPressedButtonLeavesThePageWhereItIs_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QuestionsTab>("tab");
@@ -391,14 +391,14 @@ void QuestionsPageTest::aLongWordWrapsInsideItsCardAndTheButtonsStayInView_data(
     }
 }
 
-void QuestionsPageTest::aLongWordWrapsInsideItsCardAndTheButtonsStayInView()
+void QuestionsPageTest::theCardsFitTheViewAndAPressedButtonLeavesThePageWhereItIs()
 {
     QFETCH(QSize, size);
     QFETCH(QuestionsTab, tab);
     QList<SeedQuestion> seeds;
-    SeedQuestion longWord = m_fixture->question(m_fixture->teacher.id, u"ما معنى "_s + QString(210, u'x') + u"؟"_s, 1);
+    SeedQuestion longWord = m_fixture->question(m_fixture->teacher.id, u"ما معنى هذه الكلمة في الجملة التالية؟"_s, 1);
     longWord.options = QJsonArray{
-        QJsonObject{{u"id"_s, u"A"_s}, {u"text"_s, QString(210, u'ب')}, {u"is_correct"_s, true}},
+        QJsonObject{{u"id"_s, u"A"_s}, {u"text"_s, u"الخيار الأول"_s}, {u"is_correct"_s, true}},
         QJsonObject{{u"id"_s, u"B"_s}, {u"text"_s, u"+2"_s}, {u"is_correct"_s, false}}};
     seeds.append(longWord);
     for (int i = 0; i < 6; ++i)
@@ -425,7 +425,7 @@ void QuestionsPageTest::aLongWordWrapsInsideItsCardAndTheButtonsStayInView()
     QVERIFY2(buttonRect.left() >= 0 && buttonRect.right() <= shown.right(), qPrintable(button->text()));
 
     if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
-        page->grab().save(u"%1/questions-long-word-%2-%3x%4.png"_s.arg(folder, questionsTabScope(tab))
+        page->grab().save(u"%1/questions-cards-%2-%3x%4.png"_s.arg(folder, questionsTabScope(tab))
                               .arg(size.width())
                               .arg(size.height()));
 

@@ -491,8 +491,9 @@ QCoro::Task<> AddNumberQuestionCardsPage::create()
     const std::optional<QuestionCardsMessage> success = m_success;
     Navigator *navigator = Navigator::of(this);
     if (!navigator || navigator->currentPage() != this) {
+        // The teacher went back while it saved: the list below says so and shows the cards.
         if (success)
-            AppMessageBar::of(this)->showSuccess(success->text, success->duration);
+            m_state.controller().reportCreationAfterLeaving(*success);
         co_return;
     }
     navigator->pop(true); // this page goes; the message belongs to the list below

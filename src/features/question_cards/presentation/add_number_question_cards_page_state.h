@@ -22,6 +22,8 @@ public:
 
     // The controller is the list's; it outlives the wizard.
     explicit AddNumberQuestionCardsPageState(QuestionCardsController &controller, QObject *parent = nullptr);
+
+    QuestionCardsController &controller() const { return m_controller; }
     ~AddNumberQuestionCardsPageState() override;
 
     const QStringList &selectedUnits() const { return m_selectedUnits; }

@@ -32,7 +32,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -105,17 +104,6 @@ AppSecondaryButton *copyButton(const QString &tooltip, const QString &name, QWid
     return button;
 }
 
-// The tab bar in the kit's look: rounded tabs, the chosen one in the theme's soft tint and colour.
-QString tabBarStyle(const AppThemeTokens &theme)
-{
-    return uR"(QTabBar::tab { padding: 9px 18px; margin: 6px 4px 8px 4px; border: 1px solid %1; border-radius: 10px;
-                              background: %2; color: %3; font-weight: 600; }
-               QTabBar::tab:selected { border-color: %4; background: %5; color: %4; }
-               QTabBar::tab:hover:!selected { background: %6; })"_s.arg(
-        theme.border.name(), theme.surface.name(), theme.textPrimary.name(), theme.primary.name(),
-        theme.primarySubtle.name(), theme.surfaceAlt.name());
-}
-
 // The icon, the address (Latin, so laid out left to right and selectable) and its copy button.
 QWidget *addressRow(AppIcon icon, QLabel *address, AppSecondaryButton *copy, QWidget *parent)
 {
@@ -184,7 +172,6 @@ SupportScreen::SupportScreen(SupportPagesServices services, QWidget *parent)
     followTheme(m_tabs, [tabs = m_tabs](const AppThemeTokens &theme) {
         tabs->setTabIcon(0, makeAppIcon(AppIcon::addComment, theme.primary));
         tabs->setTabIcon(1, makeAppIcon(AppIcon::ticket, theme.primary));
-        tabs->tabBar()->setStyleSheet(tabBarStyle(theme));
     });
 
     auto *layout = new QVBoxLayout(this);
