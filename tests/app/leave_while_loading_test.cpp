@@ -6,9 +6,13 @@
 #include "features/admin/data/question_moderators_admin_repository.h"
 #include "features/admin/presentation/admin_messages.h"
 #include "features/admin/presentation/admin_panel_page.h"
+#include "features/games/presentation/honeycomb_round_portal_page.h"
+#include "features/games/presentation/setup/card_game_settings_page.h"
+#include "features/games/presentation/setup/honeycomb_game_settings_page.h"
 #include "features/home/presentation/home_screen.h"
 #include "features/moderation/presentation/question_review_panel.h"
 #include "features/session/presentation/access_check_screen.h"
+#include "features/source_bank/presentation/admin_source_questions_page.h"
 #include "platform/async/detach.h"
 #include "platform/backend/backend_client.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -73,6 +77,7 @@ private:
 
     std::unique_ptr<TestBackend> m_backend;
     TestUser m_admin;
+    AdminQuestionSource m_curatedSource;
 };
 
 void LeaveWhileLoadingTest::initTestCase()
@@ -86,6 +91,17 @@ void LeaveWhileLoadingTest::initTestCase()
     awaitTask(m_backend->service().insert(
         std::move(admins), QJsonObject{{u"user_id"_s, m_admin.id}, {u"admin_role"_s, u"super_admin"_s}}));
     awaitTask(m_backend->chooseActiveSubject(m_admin.id, TestScope::unique()));
+
+    TestDatabase database(m_backend->databaseUrl());
+    m_curatedSource.code = TestDatabase::uniqueName(u"lwl"_s);
+    m_curatedSource.nameAr = u"مصدر للمغادرة"_s;
+    m_curatedSource.id = database
+                             .query(u"INSERT INTO public.question_sources (code, name_ar, source_type) "
+                                    "VALUES ($1, $2, 'custom') RETURNING id::text"_s,
+                                    {m_curatedSource.code, m_curatedSource.nameAr})
+                             .value(0)
+                             .value(0)
+                             .value_or(QString());
 }
 
 void LeaveWhileLoadingTest::releaseAndSettle(HoldingProxy &proxy, ScreenTestFixture &app)
@@ -104,7 +120,7 @@ void LeaveWhileLoadingTest::aPageLeftWhileItsFirstAnswerIsHeld_data()
     QTest::addColumn<PageFactory>("makePage");
     QTest::addColumn<Leaving>("leaving");
 
-    // The games page is left out: it asks the backend nothing until a game is set up.
+    // The games page itself is left out: it asks the backend nothing; its two setup pages do.
     const QList<std::pair<QString, PageFactory>> pages{
         {u"home"_s, [](AppServices &s) { return new HomeScreen(homePagesServices(s)); }},
         {u"access check"_s, [](AppServices &s) { return new AccessCheckScreen(sessionPagesServices(s)); }},
@@ -122,6 +138,17 @@ void LeaveWhileLoadingTest::aPageLeftWhileItsFirstAnswerIsHeld_data()
          }},
         {u"admin panel"_s, [](AppServices &s) { return defaultHomePages(s).value(AppMainSection::admin)(); }},
         {u"settings"_s, [](AppServices &s) { return defaultHomePages(s).value(AppMainSection::settings)(); }},
+        {u"honeycomb setup"_s,
+         [](AppServices &s) {
+             return new HoneycombGameSettingsPage(gamePagesServices(s), [&s](HoneycombRoundInputs inputs) {
+                 return new HoneycombRoundPortalPage(gamePagesServices(s), std::move(inputs));
+             });
+         }},
+        {u"card game setup"_s, [](AppServices &s) { return new CardGameSettingsPage(gamePagesServices(s)); }},
+        {u"curated questions of a source"_s,
+         [source = m_curatedSource](AppServices &s) {
+             return new AdminSourceQuestionsPage(sourceBankPagesServices(s), source);
+         }},
     };
     for (const auto &[name, factory] : pages) {
         QTest::addRow("%s/popped", qPrintable(name)) << factory << Leaving::pop;

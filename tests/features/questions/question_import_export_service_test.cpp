@@ -6,6 +6,7 @@
 #include "platform/xlsx/xlsx_writer.h"
 #include "platform/xlsx/zip_parts.h"
 #include "question_test_rows.h"
+#include "support/route_refusing_proxy.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -117,6 +118,7 @@ private Q_SLOTS:
     void duplicatesFollowThePolicy();
     void aReplacedQuestionKeepsItsStatusAndImage();
     void aRefusedWriteFailsItsRowInArabicWithTheCode();
+    void aBatchCutOffEveryTimeFailsItsRowsAndIsStoredOnTheNextTry();
     void aSheetWithoutQuestionRowsIsReportedNotRefused();
     void wholeFileProblemsStoreNothing_data();
     void wholeFileProblemsStoreNothing();
@@ -472,6 +474,33 @@ void QuestionImportExportServiceTest::aRefusedWriteFailsItsRowInArabicWithTheCod
     QCOMPARE(result.errors.at(1).rowNumber, 3);
     // The database's own words stay out of the teacher's report; its code stays for support.
     QCOMPARE(result.errors.at(0).message, u"تعذر حفظ السؤال لأن حسابك لا يملك صلاحية إضافته. (رمز الخطأ: \u206642501\u2069)"_s);
+}
+
+void QuestionImportExportServiceTest::aBatchCutOffEveryTimeFailsItsRowsAndIsStoredOnTheNextTry()
+{
+    // The batch's insert, its re-send and every row's own insert are cut off before the backend sees them, so
+    // each follow-up check finds nothing stored.
+    RouteRefusingProxy proxy(m_backend->url(), {});
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(m_teacher, proxy.url()));
+    proxy.resetMidBody(u"POST /rest/v1/questions"_s, RouteRefusingProxy::everyRequest);
+    const QString path = writeFile(m_folder, u"cut.xlsx"_s,
+                                   workbookBytes({{1, u"أكمل الفراغ"_s, u"سؤال أول"_s, u"جواب"_s},
+                                                  {1, u"أكمل الفراغ"_s, u"سؤال ثان"_s, u"جواب"_s},
+                                                  {1, u"أكمل الفراغ"_s, u"سؤال ثالث"_s, u"جواب"_s}}));
+    QuestionImportExportService service(session->client());
+    const QuestionImportResult cut = awaitTask(service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::skip));
+    QCOMPARE(cut.importedCount, 0);
+    QCOMPARE(cut.failedCount(), 3);
+    for (const QuestionImportError &error : cut.errors)
+        QVERIFY2(!error.message.isEmpty() && !error.message.contains(u"duplicate"_s), qPrintable(error.message));
+    QCOMPARE(ownQuestions(*m_session).size(), 0);
+
+    proxy.heal();
+    const QuestionImportResult healed = awaitTask(
+        service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::skip));
+    QCOMPARE(errorLines(healed), QStringList());
+    QCOMPARE(healed.importedCount, 3);
+    QCOMPARE(ownQuestions(*m_session).size(), 3);
 }
 
 void QuestionImportExportServiceTest::aSheetWithoutQuestionRowsIsReportedNotRefused()
