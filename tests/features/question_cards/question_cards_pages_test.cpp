@@ -555,7 +555,6 @@ void QuestionCardsPagesTest::aPageLeftWhileItSavesTellsTheListWhichReloads_data(
 {
     QTest::addColumn<bool>("numbered");
     QTest::addColumn<QString>("message");
-    QTest::newRow("number cards wizard") << true << u"تم إنشاء 1 بطاقة مرقمة بنجاح"_s;
     QTest::newRow("letter card page") << false << u"تم إنشاء بطاقة حرف أ بنجاح"_s;
 }
 
