@@ -392,9 +392,10 @@ void AdminPanelPageTest::everySectionIsGrabbedAtThreeSizesWhenAsked()
     }
 
     ScreenTestFixture app;
+    // Made before the panel, so that the panel goes first and the window does not delete it a second time.
+    QWidget window;
     const auto page = openPanel(app, Caller::superAdmin, QString());
     QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
-    QWidget window;
     window.setLayoutDirection(Qt::RightToLeft);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
