@@ -388,8 +388,3 @@ void AdminElidedLabel::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
                      fittedText(font(), m_text, width()));
 }
-
-void alignToReadingStart(QLabel *label)
-{
-    label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-}

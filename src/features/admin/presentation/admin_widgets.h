@@ -131,6 +131,3 @@ private:
     QColor m_color;
 };
 
-// Right-aligned, as every admin page reads: a text without Arabic letters (digits, an e-mail) would else stand at the
-// left.
-void alignToReadingStart(QLabel *label);
