@@ -13,6 +13,7 @@
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_text_hint.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/page_direction_text.h"
@@ -305,6 +306,7 @@ AdminSupportTicketDialog::AdminSupportTicketDialog(AdminSupportTicketController 
     m_reply->setObjectName(u"replyField"_s);
     m_reply->setAccessibleName(u"رد الدعم (اختياري)"_s);
     m_reply->setPlaceholderText(u"يظهر الرد داخل حساب المستخدم. ربط الإرسال بالبريد سيُفعّل مع Resend."_s);
+    keepHintAtReadingStart(m_reply);
     QTextOption option = m_reply->document()->defaultTextOption();
     option.setTextDirection(Qt::RightToLeft);
     option.setAlignment(Qt::AlignRight);
