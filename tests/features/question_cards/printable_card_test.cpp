@@ -75,6 +75,8 @@ private Q_SLOTS:
     void aCardShowsItsSliceNumberedAcrossTheWholeCard();
     void theCardIsLaidOutRightToLeftWithItsFooterLeftToRight();
     void questionTextsArePlainAndCut();
+    void latinAndNumberTextsArePrintedAtTheRight_data();
+    void latinAndNumberTextsArePrintedAtTheRight();
     void theLabelsNameTheCard_data();
     void theLabelsNameTheCard();
     void theCaptureIsTheCardAtTwoPointFour();
@@ -124,7 +126,8 @@ void PrintableCardTest::aCardShowsItsSliceNumberedAcrossTheWholeCard()
     if (!numbers.isEmpty()) {
         const QString first = QString::number(numbers.first());
         QCOMPARE(layout.text(u"rowQuestion/"_s + first)->lines, QStringList{u"سؤال "_s + first});
-        QCOMPARE(layout.text(u"rowAnswer/"_s + first)->lines, QStringList{u"الإجابة: جواب "_s + first});
+        QCOMPARE(layout.text(u"rowAnswer/"_s + first)->lines,
+                 QStringList{u"الإجابة: \u2068جواب "_s + first + u"\u2069"_s});
     }
     const PrintableCardLayout::Text *note = layout.text(u"hiddenNote"_s);
     QCOMPARE(note != nullptr, hidden > 0);
@@ -180,6 +183,54 @@ void PrintableCardTest::theCardIsLaidOutRightToLeftWithItsFooterLeftToRight()
     QCOMPARE(layoutPrintableCard(PrintableCardData(), 900, style()).size.width(), 460.0);
 }
 
+void PrintableCardTest::latinAndNumberTextsArePrintedAtTheRight_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("title/latin") << u"title"_s << u"Card A"_s << u"سؤال"_s;
+    QTest::newRow("question/signed number") << u"rowQuestion/1"_s << u"بطاقة"_s << u"+2"_s;
+    QTest::newRow("question/markup") << u"rowQuestion/1"_s << u"بطاقة"_s << u"<b>x</b>"_s;
+}
+
+void PrintableCardTest::latinAndNumberTextsArePrintedAtTheRight()
+{
+    QFETCH(QString, role);
+    QFETCH(QString, title);
+    QFETCH(QString, question);
+    QuestionCard card = letterCard();
+    card.title = title;
+    QList<QuestionCardEntry> entries{QuestionCardEntry{u"e1"_s, u"card"_s, u"q1"_s, u"العلوم"_s, u"جواب"_s, 1}};
+    Question stored;
+    stored.id = u"q1"_s;
+    stored.text = question;
+    const PrintableCardLayout layout = layoutPrintableCard(printableCardData(card, entries, {stored}, false, 0), 460,
+                                                           style());
+    const PrintableCardLayout::Text *text = layout.text(role);
+    QVERIFY(text);
+
+    // Only this text is painted, in black on white: its ink must stand in the right half of its box.
+    PrintableCardLayout alone;
+    alone.size = layout.size;
+    alone.card = layout.card;
+    alone.texts = {*text};
+    alone.texts.first().color = Qt::black;
+    QImage picture(layout.size.toSize(), QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    paintPrintableCard(painter, alone);
+    painter.end();
+    const QRect box = text->rect.toAlignedRect().intersected(picture.rect());
+    int leftmostInk = box.right();
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (qGray(picture.pixel(x, y)) < 100)
+                leftmostInk = std::min(leftmostInk, x);
+        }
+    }
+    QVERIFY2(leftmostInk > box.center().x(), qPrintable(QString::number(leftmostInk)));
+}
+
 void PrintableCardTest::questionTextsArePlainAndCut()
 {
     QuestionCard card = letterCard();
@@ -206,7 +257,7 @@ void PrintableCardTest::questionTextsArePlainAndCut()
         QVERIFY(QFontMetricsF(question->font).horizontalAdvance(line) <= question->rect.width() + 0.5);
 
     QCOMPARE(layout.text(u"rowQuestion/2"_s)->lines, QStringList{u"تعذر العثور على نص السؤال المرتبط بهذه البطاقة."_s});
-    QCOMPARE(layout.text(u"rowAnswer/2"_s)->lines, QStringList{u"الإجابة: محفوظ"_s});
+    QCOMPARE(layout.text(u"rowAnswer/2"_s)->lines, QStringList{u"الإجابة: \u2068محفوظ\u2069"_s});
     QCOMPARE(layout.text(u"badgeValue"_s)->lines, QStringList{u"ت"_s});
     QCOMPARE(layout.text(u"valueChipText"_s)->lines, QStringList{u"القيمة: ت"_s});
 }

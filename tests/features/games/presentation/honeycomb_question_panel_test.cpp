@@ -401,8 +401,8 @@ void HoneycombQuestionPanelTest::textsWithoutALetterStandAtTheReadingStart()
     const HoneycombQuestionPanel *panel = makePanel(inputs);
     QCOMPARE(panel->layoutDirection(), Qt::RightToLeft);
 
+    // Every text at the page's side, an English option ("Paris") included; each reads in its own order inside it.
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignAbsolute;
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignAbsolute;
     const auto side = [](const QLabel *label) {
         return label->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute);
     };
@@ -411,7 +411,7 @@ void HoneycombQuestionPanelTest::textsWithoutALetterStandAtTheReadingStart()
     QList<Qt::Alignment> options;
     for (const QWidget *row : panel->optionsBox()->findChildren<QWidget *>(u"optionRow"_s))
         options.append(side(row->findChildren<QLabel *>().last()));
-    QCOMPARE(options, (QList<Qt::Alignment>{right, right, left, right}));
+    QCOMPARE(options, (QList<Qt::Alignment>{right, right, right, right}));
 }
 
 void HoneycombQuestionPanelTest::theTogglesShowAListAnEyeOrACrossedEye_data()
