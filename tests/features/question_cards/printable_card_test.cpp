@@ -229,6 +229,28 @@ void PrintableCardTest::latinAndNumberTextsArePrintedAtTheRight()
         }
     }
     QVERIFY2(leftmostInk > box.center().x(), qPrintable(QString::number(leftmostInk)));
+
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        // The preview of such a card, with its mixed texts and a long word, as the teacher sees it.
+        const QStringList texts{question, u"15"_s, u"<b>ما عاصمة مصر؟</b>"_s, u"ما معنى "_s + QString(210, u'x')};
+        QList<QuestionCardEntry> shown;
+        QList<Question> questions;
+        for (int i = 0; i < texts.size(); ++i) {
+            const QString id = u"q"_s + QString::number(i + 1);
+            shown.append(QuestionCardEntry{u"e"_s + QString::number(i + 1), u"card"_s, id, u"العلوم"_s,
+                                           i == 1 ? u"+2"_s : u"جواب"_s, i + 1});
+            Question one;
+            one.id = id;
+            one.text = texts.at(i);
+            questions.append(one);
+        }
+        PrintableCardView view;
+        view.setLayoutDirection(Qt::RightToLeft);
+        view.setData(printableCardData(card, shown, questions, false, 0));
+        view.resize(view.sizeHint());
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u'/', u'-').replace(u' ', u'_');
+        view.grab().save(u"%1/printable-card-%2.png"_s.arg(folder, tag));
+    }
 }
 
 void PrintableCardTest::questionTextsArePlainAndCut()

@@ -380,6 +380,15 @@ void AddQuestionPageTest::theTextsStandAtThePageSide()
         QCOMPARE(line->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), side);
         QCOMPARE(line->text(), typed);
     }
+
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        for (const QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700)}) {
+            host.stack.resize(size);
+            QCoreApplication::processEvents();
+            const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+            host.stack.grab().save(u"%1/question-editor-%2-%3.png"_s.arg(folder, tag).arg(size.width()));
+        }
+    }
 }
 
 QTEST_MAIN(AddQuestionPageTest)

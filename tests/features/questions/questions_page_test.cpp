@@ -420,7 +420,7 @@ void QuestionsPageTest::aLongWordWrapsInsideItsCardAndAPressedButtonLeavesThePag
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     QCoreApplication::processEvents();
 
-    const auto *scroll = page->findChild<AppScrollArea *>(u"pageScroll"_s);
+    auto *scroll = page->findChild<AppScrollArea *>(u"pageScroll"_s);
     QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     QuestionListCard *card = cardOf(page.get(), longWord.id);
     QVERIFY(card);
@@ -441,10 +441,15 @@ void QuestionsPageTest::aLongWordWrapsInsideItsCardAndAPressedButtonLeavesThePag
     const QRect buttonRect(button->mapTo(scroll->viewport(), QPoint()), button->size());
     QVERIFY2(buttonRect.left() >= 0 && buttonRect.right() <= shown.right(), qPrintable(button->text()));
 
-    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
-        page->grab().save(u"%1/questions-long-word-%2-%3x%4.png"_s.arg(folder, questionsTabScope(tab))
-                              .arg(size.width())
-                              .arg(size.height()));
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        const QString name = u"%1/questions-long-word-%2-%3x%4"_s.arg(folder, questionsTabScope(tab))
+                                 .arg(size.width())
+                                 .arg(size.height());
+        page->grab().save(name + u".png"_s);
+        scroll->ensureWidgetVisible(card);
+        QCoreApplication::processEvents();
+        page->grab().save(name + u"-card.png"_s);
+    }
 
     // Pressing a card's button leaves the page where it is.
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
