@@ -97,6 +97,12 @@ void AppTextDirectionTest::placesATextAtThePageSide()
     auto *qtLabel = new QLabel(&card);
     setReadingText(qtLabel, text);
     QCOMPARE(qtLabel->text(), isolatedLines(text));
+    QLabel *oneLineKitLabel = createPlainLabel(card.font(), Qt::black, &card);
+    oneLineKitLabel->setWordWrap(false); // drawn by QLabel: given the isolates
+    setReadingText(oneLineKitLabel, text);
+    QCOMPARE(oneLineKitLabel->text(), isolatedLines(text));
+    QCOMPARE(QStyle::visualAlignment(page, oneLineKitLabel->alignment()) & Qt::AlignHorizontal_Mask,
+             alignment & Qt::AlignHorizontal_Mask);
 
     auto *plain = new QPlainTextEdit(&card);
     auto *rich = new QTextEdit(&card);

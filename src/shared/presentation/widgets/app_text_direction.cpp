@@ -67,7 +67,9 @@ bool takesWheelOnlyWhenFocused(const QObject *object)
 
 void setReadingText(QLabel *label, const QString &text)
 {
-    label->setText(qobject_cast<AppTextLabel *>(label) ? text : isolatedLines(text));
+    // A kit label isolates as it lays out a wrapped text; one line is drawn by QLabel, which needs the isolates given.
+    const bool laysOutItself = qobject_cast<AppTextLabel *>(label) && label->wordWrap();
+    label->setText(laysOutItself ? text : isolatedLines(text));
     alignToPageDirection(label);
 }
 

@@ -10,7 +10,8 @@ class QLabel;
 class QWidget;
 
 // Sets a user's text on a label at the page's reading side, each line read in its own order. A kit label
-// (AppTextLabel) takes the text as it is and isolates it when it lays it out; any other label is given it isolated.
+// (AppTextLabel) that wraps takes the text as it is and isolates it when it lays it out; any other label is given it
+// isolated.
 void setReadingText(QLabel *label, const QString &text);
 
 // The application's conventions for input widgets, installed once on the application:
