@@ -180,7 +180,7 @@ void HoneycombSetupRulesTest::filteringAndCountingFollowTheSelectedUnits()
              (QStringList{u"q1"_s, u"q2"_s, u"q3"_s, u"q4"_s}));
     const QList<Question> unitOne = HoneycombSetupRules::filteredQuestions(snapshot, {u"1"_s});
     QCOMPARE(ids(unitOne), (QStringList{u"q1"_s, u"q3"_s}));
-    // Unit texts match exactly.
+    // A selected unit is one of the trimmed units offered: one with blanks around it selects nothing.
     QVERIFY(HoneycombSetupRules::filteredQuestions(snapshot, {u" 1"_s}).isEmpty());
     QVERIFY(HoneycombSetupRules::filteredQuestions(std::nullopt, {}).isEmpty());
 

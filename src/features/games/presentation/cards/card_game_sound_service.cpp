@@ -2,6 +2,7 @@
 
 #include "core/user_settings/user_sound_settings.h"
 #include "core/user_settings/user_sound_settings_controller.h"
+#include "features/games/presentation/shared/game_sound_effects.h"
 #include "platform/async/pending_operation.h"
 
 #include <QCoreApplication>
@@ -15,19 +16,7 @@ struct CardGameSoundService::Player {
     bool disposed = false;
 };
 
-namespace {
-
-// A sound that fails is not heard, and that is all: the game goes on and the teacher is told nothing.
-template <typename Action>
-void bestEffort(Action &&action) noexcept
-{
-    try {
-        action();
-    } catch (...) {
-    }
-}
-
-} // namespace
+using GameSoundEffects::bestEffort;
 
 void CardGameSoundService::configure(const std::shared_ptr<Player> &player)
 {
@@ -43,10 +32,7 @@ CardGameSoundService::CardGameSoundService(const UserSoundSettingsController &se
     : m_settings(settings)
     , m_player(std::make_shared<Player>())
 {
-    bestEffort([&] {
-        if (createPlayer)
-            m_player->audio = createPlayer();
-    });
+    m_player->audio = GameSoundEffects::newPlayer(createPlayer);
     QCoreApplication *application = QCoreApplication::instance();
     if (!application) {
         configure(m_player);
@@ -80,12 +66,10 @@ QString CardGameSoundService::assetFor(CardGameSoundEvent event)
 
 QCoro::Task<> CardGameSoundService::play(CardGameSoundEvent event)
 {
-    const UserSoundSettings settings = m_settings.settings();
-    if (!settings.enabled)
+    const std::optional<double> volume = GameSoundEffects::effectsVolume(m_settings.settings());
+    if (!volume)
         co_return;
     const QString asset = assetFor(event);
-    // The held settings are not clamped (only what is stored is), so the rule is applied here too.
-    const double volume = normalizedSoundVolume(settings.effectsVolume, UserSoundSettings::defaultEffectsVolume);
     // Taken before the wait: the service may be gone when the set-up is done, the shared player is not.
     const std::shared_ptr<Player> player = m_player;
     try {
@@ -95,12 +79,7 @@ QCoro::Task<> CardGameSoundService::play(CardGameSoundEvent event)
     }
     if (player->disposed || !player->audio)
         co_return;
-    AudioPlayer &audio = *player->audio;
-    bestEffort([&] {
-        audio.stop();
-        audio.setVolume(volume);
-        audio.play(asset);
-    });
+    GameSoundEffects::restart(*player->audio, *volume, asset);
 }
 
 void CardGameSoundService::dispose()
@@ -111,8 +90,7 @@ void CardGameSoundService::dispose()
     player.disposed = true;
     if (player.audio) {
         bestEffort([&] { player.audio->stop(); });
-        bestEffort([&] { player.audio->release(); });
-        player.audio.reset();
+        GameSoundEffects::release(player.audio);
     }
     // Plays still waiting for the set-up end without sound.
     player.setUp->abandon();

@@ -2,6 +2,7 @@
 
 #include "core/user_settings/user_sound_settings.h"
 #include "core/user_settings/user_sound_settings_controller.h"
+#include "features/games/presentation/shared/game_sound_effects.h"
 
 #include <QString>
 
@@ -36,23 +37,11 @@ QString assetFor(HoneycombSoundEvent event)
     return {};
 }
 
-// A sound that fails is not heard, and that is all: the game must go on and the teacher is told nothing.
-template <typename Action>
-void bestEffort(Action &&action) noexcept
-{
-    try {
-        action();
-    } catch (...) {
-    }
-}
+using GameSoundEffects::bestEffort;
 
 std::unique_ptr<AudioPlayer> newPlayer(const AudioPlayerFactory &create, bool looping) noexcept
 {
-    std::unique_ptr<AudioPlayer> player;
-    bestEffort([&] {
-        if (create)
-            player = create();
-    });
+    std::unique_ptr<AudioPlayer> player = GameSoundEffects::newPlayer(create);
     if (player)
         bestEffort([&] { player->setLooping(looping); });
     return player;
@@ -75,17 +64,9 @@ HoneycombSoundService::~HoneycombSoundService()
 
 void HoneycombSoundService::play(HoneycombSoundEvent event)
 {
-    const UserSoundSettings settings = m_settings.settings();
-    if (!settings.enabled || !m_player)
-        return;
-    // The held settings are not clamped (only what is stored is), so the rule is applied here too.
-    const double volume = normalizedSoundVolume(settings.effectsVolume, UserSoundSettings::defaultEffectsVolume);
-    AudioPlayer &player = *m_player;
-    bestEffort([&] {
-        player.stop();
-        player.setVolume(volume);
-        player.play(assetFor(event));
-    });
+    const std::optional<double> volume = GameSoundEffects::effectsVolume(m_settings.settings());
+    if (volume && m_player)
+        GameSoundEffects::restart(*m_player, *volume, assetFor(event));
 }
 
 void HoneycombSoundService::stop()
@@ -96,16 +77,9 @@ void HoneycombSoundService::stop()
 
 void HoneycombSoundService::startTimerTicking()
 {
-    const UserSoundSettings settings = m_settings.settings();
-    if (!settings.enabled || !m_timerPlayer)
-        return;
-    const double volume = normalizedSoundVolume(settings.timerVolume, UserSoundSettings::defaultTimerVolume);
-    AudioPlayer &player = *m_timerPlayer;
-    bestEffort([&] {
-        player.stop();
-        player.setVolume(volume);
-        player.play(tickAsset);
-    });
+    const std::optional<double> volume = GameSoundEffects::timerVolume(m_settings.settings());
+    if (volume && m_timerPlayer)
+        GameSoundEffects::restart(*m_timerPlayer, *volume, tickAsset);
 }
 
 void HoneycombSoundService::stopTimerTicking()
@@ -116,13 +90,8 @@ void HoneycombSoundService::stopTimerTicking()
 
 void HoneycombSoundService::dispose()
 {
-    if (m_timerPlayer) {
+    if (m_timerPlayer)
         bestEffort([this] { m_timerPlayer->stop(); });
-        bestEffort([this] { m_timerPlayer->release(); });
-        m_timerPlayer.reset();
-    }
-    if (m_player) {
-        bestEffort([this] { m_player->release(); });
-        m_player.reset();
-    }
+    GameSoundEffects::release(m_timerPlayer);
+    GameSoundEffects::release(m_player);
 }

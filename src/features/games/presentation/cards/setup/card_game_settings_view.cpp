@@ -27,9 +27,6 @@ namespace Rules = CardGameSetupRules;
 
 namespace {
 
-const QString lockedUnitsNote = u"هذا المصدر مستقل عن الوحدات الدراسية، لذلك ستُستخدم جميع أسئلته المتاحة مباشرة."_s;
-const QString noUnitsNote = u"لا توجد وحدات متاحة في المصدر الحالي."_s;
-
 AppIcon sourceIcon(const QString &code)
 {
     if (code == u"bank")
@@ -65,6 +62,13 @@ void selectByValue(const QList<AppChoiceChip *> &chips, int value)
 CardGameSettingsView::CardGameSettingsView(CardGameSettingsController &controller, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
+    , m_sourceSections(this,
+                       {u"اختر مصدر الأسئلة الذي ستُبنى منه البطاقات المقلوبة."_s,
+                        u"اختر وحدة أو عدة وحدات، أو اختر «الكل» لاستخدام جميع الوحدات المتاحة."_s, sourceIcon,
+                        /*centredUnitsRing*/ true, /*hideEmptySourceGrid*/ true},
+                       {[this](const GameQuestionSource &source) { detach(this, m_controller.changeSource(source)); },
+                        [this](const QString &unit) { m_controller.toggleUnit(unit); },
+                        [this] { m_controller.selectAllUnits(); }})
 {
     setObjectName(u"settingsContent"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -74,7 +78,7 @@ CardGameSettingsView::CardGameSettingsView(CardGameSettingsController &controlle
     layout->setSpacing(16);
     layout->addWidget(buildErrorCard());
     layout->addWidget(buildSourceSection());
-    layout->addWidget(buildUnitsSection());
+    layout->addWidget(m_sourceSections.buildUnitsSection());
     layout->addWidget(buildModeSection());
     layout->addWidget(buildIndividualTimingSection());
     layout->addWidget(buildSequentialTimingSection());
@@ -92,7 +96,6 @@ void CardGameSettingsView::showState()
     m_errorCard->setVisible(error.has_value());
     m_errorText->setText(error.value_or(QString()));
     showSources();
-    showUnits();
     const CardGamePlayMode mode = m_controller.settings().playMode;
     for (AppSelectionCard *modeCard : std::as_const(m_modeCards))
         modeCard->setSelected(modeCard->objectName() == u"playMode:"_s + cardGamePlayModeName(mode));
@@ -118,134 +121,23 @@ QWidget *CardGameSettingsView::buildErrorCard()
 QWidget *CardGameSettingsView::buildSourceSection()
 {
     QVBoxLayout *body = nullptr;
-    QWidget *card = sectionCard(this, u"1. مصدر الأسئلة"_s, u"اختر مصدر الأسئلة الذي ستُبنى منه البطاقات المقلوبة."_s,
-                                body);
-    card->setObjectName(u"sourceSection"_s);
-
-    m_activeSubjectBox = primaryNote(this, AppIcon::school, QString());
-    m_activeSubjectBox->setObjectName(u"activeSubjectBox"_s);
-    body->addWidget(m_activeSubjectBox);
-    m_generalSourceBox = primaryNote(this, AppIcon::globe, u"هذا مصدر عام مستقل عن المادة النشطة."_s);
-    m_generalSourceBox->setObjectName(u"generalSourceBox"_s);
-    body->addWidget(m_generalSourceBox);
-
-    m_sourceGrid = new QWidget;
-    m_sourceLayout = new ResponsiveCardLayout(threeSourcesFrom, 3, cardGap, m_sourceGrid);
-    m_sourceLayout->setObjectName(u"sourceGrid"_s);
-    body->addWidget(m_sourceGrid);
-
-    auto *statusRow = new QHBoxLayout;
-    statusRow->setSpacing(8);
-    m_availableRing = busyRing(18);
-    statusRow->addWidget(m_availableRing);
-    m_availableIcon = new QLabel;
-    followTheme(this, [icon = m_availableIcon](const AppThemeTokens &tokens) {
-        icon->setPixmap(makeAppIcon(AppIcon::quiz, tokens.primary).pixmap(20, 20));
-    });
-    statusRow->addWidget(m_availableIcon);
-    m_availableLine = plainText(this, QString(), &AppThemeTokens::textPrimary, AppFontSize::body, QFont::DemiBold);
-    m_availableLine->setObjectName(u"availableLine"_s);
-    statusRow->addWidget(m_availableLine, 1);
-    body->addLayout(statusRow);
-    return card;
-}
-
-void CardGameSettingsView::rebuildSourceCards()
-{
-    qDeleteAll(m_sourceCards);
-    m_sourceCards.clear();
-    m_shownSourceCodes.clear();
-    for (const GameQuestionSource &source : m_controller.sources()) {
-        auto *sourceCard = new AppSelectionCard(source.nameAr.isEmpty() ? source.code : source.nameAr,
-                                                source.description(), sourceIcon(source.code), m_sourceGrid);
-        sourceCard->setObjectName(u"source:"_s + source.code);
-        connect(sourceCard, &QAbstractButton::clicked, this,
-                [this, source] { detach(this, m_controller.changeSource(source)); });
-        m_sourceLayout->addWidget(sourceCard);
-        m_sourceCards.append(sourceCard);
-        m_shownSourceCodes.append(source.code);
-    }
+    return m_sourceSections.buildSourceSection(u"availableLine"_s, body);
 }
 
 void CardGameSettingsView::showSources()
 {
-    const Rules::SourceNote note = Rules::sourceNote(m_controller.selectedSource(), m_controller.snapshot());
-    if (note == Rules::SourceNote::activeSubject)
-        m_activeSubjectBox->setText(Rules::activeSubjectLine(*m_controller.snapshot()->activeSubject));
-    m_activeSubjectBox->setVisible(note == Rules::SourceNote::activeSubject);
-    m_generalSourceBox->setVisible(note == Rules::SourceNote::generalSource);
+    const std::optional<CardGameQuestionSourceSnapshot> &snapshot = m_controller.snapshot();
+    const Rules::SourceNote note = Rules::sourceNote(m_controller.selectedSource(), snapshot);
+    m_sourceSections.showSources(
+        {m_controller.sources(), m_controller.settings().questionSource, m_controller.isLoadingSource(), note,
+         note == Rules::SourceNote::activeSubject ? Rules::activeSubjectLine(*snapshot->activeSubject) : QString()});
 
-    QStringList codes;
-    for (const GameQuestionSource &source : m_controller.sources())
-        codes.append(source.code);
-    if (codes != m_shownSourceCodes)
-        rebuildSourceCards();
-    m_sourceGrid->setVisible(!m_sourceCards.isEmpty());
-    for (qsizetype index = 0; index < m_sourceCards.size(); ++index) {
-        m_sourceCards.at(index)->setSelected(m_shownSourceCodes.at(index) == m_controller.settings().questionSource);
-        m_sourceCards.at(index)->setEnabled(!m_controller.isLoadingSource());
-    }
-
-    m_availableRing->setVisible(m_controller.isLoadingSource());
-    m_availableIcon->setVisible(!m_controller.isLoadingSource());
-    m_availableLine->setText(Rules::availabilityLine(int(m_controller.filteredQuestions().size())));
-}
-
-// ---- 2. the units
-
-QWidget *CardGameSettingsView::buildUnitsSection()
-{
-    QVBoxLayout *body = nullptr;
-    QWidget *card = sectionCard(this, u"2. الوحدات"_s,
-                                u"اختر وحدة أو عدة وحدات، أو اختر «الكل» لاستخدام جميع الوحدات المتاحة."_s, body);
-    card->setObjectName(u"unitsSection"_s);
-
-    m_unitsRing = busyRing(24);
-    body->addWidget(m_unitsRing, 0, Qt::AlignHCenter);
-    m_unitsNote = plainText(this, QString(), &AppThemeTokens::textSecondary);
-    m_unitsNote->setObjectName(u"unitsNote"_s);
-    body->addWidget(m_unitsNote);
-
-    m_unitChips = new QWidget;
-    m_unitFlow = new AppFlowLayout(8, 8, m_unitChips);
-    m_allUnitsChip = choiceChip(u"الكل"_s, u"unit:*"_s, m_unitChips);
-    connect(m_allUnitsChip, &QAbstractButton::clicked, this, [this] { m_controller.selectAllUnits(); });
-    m_unitFlow->addWidget(m_allUnitsChip);
-    body->addWidget(m_unitChips);
-    return card;
-}
-
-void CardGameSettingsView::rebuildUnitChips()
-{
-    qDeleteAll(m_unitChipList);
-    m_unitChipList.clear();
-    m_shownUnits = m_controller.availableUnits();
-    for (const QString &unit : std::as_const(m_shownUnits)) {
-        auto *chip = choiceChip(unit, u"unit:"_s + unit, m_unitChips);
-        connect(chip, &QAbstractButton::clicked, this, [this, unit] { m_controller.toggleUnit(unit); });
-        m_unitFlow->addWidget(chip);
-        m_unitChipList.append(chip);
-    }
-}
-
-void CardGameSettingsView::showUnits()
-{
-    const bool loading = m_controller.isLoadingSource();
     const std::optional<GameQuestionSource> selected = m_controller.selectedSource();
-    const bool locked = !loading && selected && selected->lockUnits;
-    const QStringList units = m_controller.availableUnits();
-    const bool empty = !loading && !locked && units.isEmpty();
+    m_sourceSections.showUnits({m_controller.availableUnits(), m_controller.settings().selectedUnits,
+                                m_controller.isLoadingSource(), selected && selected->lockUnits});
 
-    m_unitsRing->setVisible(loading);
-    m_unitsNote->setText(locked ? lockedUnitsNote : noUnitsNote);
-    m_unitsNote->setVisible(locked || empty);
-    m_unitChips->setVisible(!loading && !locked && !empty);
-    if (units != m_shownUnits)
-        rebuildUnitChips();
-    const QStringList &chosen = m_controller.settings().selectedUnits;
-    m_allUnitsChip->setSelected(chosen.isEmpty());
-    for (qsizetype index = 0; index < m_unitChipList.size(); ++index)
-        m_unitChipList.at(index)->setSelected(chosen.contains(m_shownUnits.at(index)));
+    m_sourceSections.showQuestionCount(m_controller.isLoadingSource(),
+                                       Rules::availabilityLine(int(m_controller.filteredQuestions().size())));
 }
 
 // ---- 3. the mode

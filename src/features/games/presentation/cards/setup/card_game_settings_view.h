@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/games/presentation/shared/game_source_sections.h"
+
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -25,7 +27,7 @@ class CardGameSettingsView : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int threeSourcesFrom = 850;
+    static constexpr int threeSourcesFrom = GameSourceSections::threeSourcesFrom;
     static constexpr int twoModesFrom = 700;
 
     explicit CardGameSettingsView(CardGameSettingsController &controller, QWidget *parent = nullptr);
@@ -52,36 +54,16 @@ private:
                           QList<AppChoiceChip *> &chips, std::function<void(int)> choose);
 
     void showSources();
-    void showUnits();
     void showTiming();
     void showAnswerDisplay();
     void showSummary();
-    // The source cards and unit chips follow the lists they show; the rest of the page is fixed.
-    void rebuildSourceCards();
-    void rebuildUnitChips();
 
     CardGameSettingsController &m_controller;
 
     QWidget *m_errorCard = nullptr;
     QLabel *m_errorText = nullptr;
 
-    NoteBox *m_activeSubjectBox = nullptr;
-    NoteBox *m_generalSourceBox = nullptr;
-    QWidget *m_sourceGrid = nullptr;
-    ResponsiveCardLayout *m_sourceLayout = nullptr;
-    QList<AppSelectionCard *> m_sourceCards;
-    QStringList m_shownSourceCodes;
-    AppSpinner *m_availableRing = nullptr;
-    QLabel *m_availableIcon = nullptr;
-    QLabel *m_availableLine = nullptr;
-
-    AppSpinner *m_unitsRing = nullptr;
-    QLabel *m_unitsNote = nullptr;
-    QWidget *m_unitChips = nullptr;
-    AppFlowLayout *m_unitFlow = nullptr;
-    AppChoiceChip *m_allUnitsChip = nullptr;
-    QList<AppChoiceChip *> m_unitChipList;
-    QStringList m_shownUnits;
+    GameSourceSections m_sourceSections;
 
     QList<AppSelectionCard *> m_modeCards;
 

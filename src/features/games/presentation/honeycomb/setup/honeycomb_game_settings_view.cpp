@@ -32,8 +32,6 @@ using namespace SetupWidgets;
 
 namespace {
 
-const QString lockedUnitsNote = u"هذا المصدر مستقل عن الوحدات الدراسية، لذلك ستُستخدم جميع أسئلته المتاحة مباشرة."_s;
-const QString noUnitsNote = u"لا توجد وحدات متاحة في المصدر الحالي."_s;
 const QString syncedLogNote = u"سجل عدم التكرار محفوظ لهذا الحساب محليًا وعلى السحابة."_s;
 const QString localLogNote =
     u"سجل عدم التكرار محفوظ على هذا الجهاز. نفّذ SQL الخاص بـ Batch 40 لتفعيله للحساب عبر الأجهزة."_s;
@@ -61,6 +59,13 @@ QString percent(double volume)
 HoneycombGameSettingsView::HoneycombGameSettingsView(HoneycombGameSettingsController &controller, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
+    , m_sourceSections(this,
+                       {u"المصادر الإضافية التي يديرها البرنامج لا تظهر هنا إلا عندما تكون متاحة لهذا الحساب."_s,
+                        u"اختر وحدة أو عدة وحدات، أو اترك «الكل» لتستخدم جميع وحدات المصدر الحالي."_s, sourceIcon,
+                        /*centredUnitsRing*/ false, /*hideEmptySourceGrid*/ false},
+                       {[this](const GameQuestionSource &source) { m_controller.changeSource(source); },
+                        [this](const QString &unit) { m_controller.toggleUnit(unit); },
+                        [this] { m_controller.selectAllUnits(); }})
 {
     setObjectName(u"settingsContent"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -70,7 +75,7 @@ HoneycombGameSettingsView::HoneycombGameSettingsView(HoneycombGameSettingsContro
     layout->setSpacing(16);
     layout->addWidget(buildErrorCard());
     layout->addWidget(buildSourceSection());
-    layout->addWidget(buildUnitsSection());
+    layout->addWidget(m_sourceSections.buildUnitsSection());
     layout->addWidget(buildBoardSection());
     layout->addWidget(buildModeSection());
     layout->addWidget(buildRoundsSection());
@@ -87,7 +92,6 @@ void HoneycombGameSettingsView::showState()
     m_errorCard->setVisible(error.has_value());
     m_errorText->setText(error.value_or(QString()));
     showSources();
-    showUnits();
     showBoard();
     showMode();
     showRounds();
@@ -110,57 +114,12 @@ QWidget *HoneycombGameSettingsView::buildErrorCard()
 QWidget *HoneycombGameSettingsView::buildSourceSection()
 {
     QVBoxLayout *body = nullptr;
-    QWidget *card = sectionCard(
-        this, u"1. مصدر الأسئلة"_s,
-        u"المصادر الإضافية التي يديرها البرنامج لا تظهر هنا إلا عندما تكون متاحة لهذا الحساب."_s, body);
-    card->setObjectName(u"sourceSection"_s);
-
-    m_activeSubjectBox = primaryNote(this, AppIcon::school, QString());
-    m_activeSubjectBox->setObjectName(u"activeSubjectBox"_s);
-    body->addWidget(m_activeSubjectBox);
-    m_generalSourceBox = primaryNote(this, AppIcon::globe, u"هذا مصدر عام مستقل عن المادة النشطة."_s);
-    m_generalSourceBox->setObjectName(u"generalSourceBox"_s);
-    body->addWidget(m_generalSourceBox);
-
-    m_sourceGrid = new QWidget;
-    m_sourceLayout = new ResponsiveCardLayout(threeAcrossWidth, 3, cardGap, m_sourceGrid);
-    m_sourceLayout->setObjectName(u"sourceGrid"_s);
-    body->addWidget(m_sourceGrid);
-
-    auto *countRow = new QHBoxLayout;
-    countRow->setSpacing(8);
-    m_countRing = busyRing(18);
-    countRow->addWidget(m_countRing);
-    m_countIcon = new QLabel;
-    followTheme(this, [icon = m_countIcon](const AppThemeTokens &tokens) {
-        icon->setPixmap(makeAppIcon(AppIcon::quiz, tokens.primary).pixmap(20, 20));
-    });
-    countRow->addWidget(m_countIcon);
-    m_countLine = plainText(this, QString(), &AppThemeTokens::textPrimary, AppFontSize::body, QFont::DemiBold);
-    m_countLine->setObjectName(u"countLine"_s);
-    countRow->addWidget(m_countLine, 1);
-    body->addLayout(countRow);
+    QWidget *card = m_sourceSections.buildSourceSection(u"countLine"_s, body);
 
     m_usageLogNote = plainText(this, QString(), &AppThemeTokens::textSecondary, AppFontSize::small);
     m_usageLogNote->setObjectName(u"usageLogNote"_s);
     body->addWidget(m_usageLogNote);
     return card;
-}
-
-void HoneycombGameSettingsView::rebuildSourceCards()
-{
-    qDeleteAll(m_sourceCards);
-    m_sourceCards.clear();
-    m_shownSourceCodes.clear();
-    for (const GameQuestionSource &source : m_controller.sources()) {
-        auto *sourceCard = new AppSelectionCard(source.nameAr.isEmpty() ? source.code : source.nameAr,
-                                                source.description(), sourceIcon(source.code), m_sourceGrid);
-        sourceCard->setObjectName(u"source:"_s + source.code);
-        connect(sourceCard, &QAbstractButton::clicked, this, [this, source] { m_controller.changeSource(source); });
-        m_sourceLayout->addWidget(sourceCard);
-        m_sourceCards.append(sourceCard);
-        m_shownSourceCodes.append(source.code);
-    }
 }
 
 void HoneycombGameSettingsView::showSources()
@@ -171,32 +130,18 @@ void HoneycombGameSettingsView::showSources()
     const bool loadingQuestions = m_controller.isLoadingQuestions();
 
     const std::optional<GameQuestionSource> selected = m_controller.selectedSource();
-    const bool subjectBound = !selected || selected->isBuiltInSubjectSource() || selected->subjectCatalogId;
-    const bool showsSubject = snapshot && snapshot->activeSubject && subjectBound;
-    if (showsSubject) {
-        const ActiveUserSubject &subject = *snapshot->activeSubject;
-        m_activeSubjectBox->setText(
-            QStringList{subject.subject, subject.stage, subject.grade, subject.period}.join(u" • "_s));
-    }
-    m_activeSubjectBox->setVisible(showsSubject);
-    m_generalSourceBox->setVisible(selected && !subjectBound);
-
-    QStringList codes;
-    for (const GameQuestionSource &source : m_controller.sources())
-        codes.append(source.code);
-    if (codes != m_shownSourceCodes)
-        rebuildSourceCards();
-    for (qsizetype index = 0; index < m_sourceCards.size(); ++index) {
-        m_sourceCards.at(index)->setSelected(m_shownSourceCodes.at(index) == settings.questionSource);
-        m_sourceCards.at(index)->setEnabled(!loadingQuestions);
-    }
+    const GameSetupRules::SourceNote note = GameSetupRules::sourceNote(selected, snapshot && snapshot->activeSubject);
+    m_sourceSections.showSources({m_controller.sources(), settings.questionSource, loadingQuestions, note,
+                                  note == GameSetupRules::SourceNote::activeSubject
+                                      ? GameSetupRules::activeSubjectLine(*snapshot->activeSubject)
+                                      : QString()});
+    m_sourceSections.showUnits(
+        {m_controller.units(), settings.selectedUnits, loadingQuestions, selected && selected->lockUnits});
 
     const Rules::QuestionCounts counts = Rules::countQuestions(
         Rules::filteredQuestions(snapshot, settings.selectedUnits),
         snapshot ? snapshot->usedQuestionIds : QSet<QString>());
-    m_countRing->setVisible(loadingQuestions);
-    m_countIcon->setVisible(!loadingQuestions);
-    m_countLine->setText(Rules::countLine(counts));
+    m_sourceSections.showQuestionCount(loadingQuestions, Rules::countLine(counts));
 
     const bool showsLog = !loadingQuestions && snapshot;
     if (showsLog) {
@@ -204,62 +149,6 @@ void HoneycombGameSettingsView::showSources()
         setLabelColor(m_usageLogNote, snapshot->cloudSynced ? tokens.success : tokens.textSecondary);
     }
     m_usageLogNote->setVisible(showsLog);
-}
-
-// ---- 2. the units
-
-QWidget *HoneycombGameSettingsView::buildUnitsSection()
-{
-    QVBoxLayout *body = nullptr;
-    QWidget *card = sectionCard(this, u"2. الوحدات"_s,
-                                u"اختر وحدة أو عدة وحدات، أو اترك «الكل» لتستخدم جميع وحدات المصدر الحالي."_s, body);
-    card->setObjectName(u"unitsSection"_s);
-
-    m_unitsRing = busyRing(24);
-    body->addWidget(m_unitsRing);
-    m_unitsNote = plainText(this, QString(), &AppThemeTokens::textSecondary);
-    m_unitsNote->setObjectName(u"unitsNote"_s);
-    body->addWidget(m_unitsNote);
-
-    m_unitChips = new QWidget;
-    m_unitFlow = new AppFlowLayout(8, 8, m_unitChips);
-    m_allUnitsChip = choiceChip(u"الكل"_s, u"unit:*"_s, m_unitChips);
-    connect(m_allUnitsChip, &QAbstractButton::clicked, this, [this] { m_controller.selectAllUnits(); });
-    m_unitFlow->addWidget(m_allUnitsChip);
-    body->addWidget(m_unitChips);
-    return card;
-}
-
-void HoneycombGameSettingsView::rebuildUnitChips()
-{
-    qDeleteAll(m_unitChipList);
-    m_unitChipList.clear();
-    m_shownUnits = m_controller.units();
-    for (const QString &unit : std::as_const(m_shownUnits)) {
-        auto *chip = choiceChip(unit, u"unit:"_s + unit, m_unitChips);
-        connect(chip, &QAbstractButton::clicked, this, [this, unit] { m_controller.toggleUnit(unit); });
-        m_unitFlow->addWidget(chip);
-        m_unitChipList.append(chip);
-    }
-}
-
-void HoneycombGameSettingsView::showUnits()
-{
-    const QStringList &selectedUnits = m_controller.settings().selectedUnits;
-    const std::optional<GameQuestionSource> selected = m_controller.selectedSource();
-    const bool loadingQuestions = m_controller.isLoadingQuestions();
-    const bool locked = !loadingQuestions && selected && selected->lockUnits;
-    const bool empty = !loadingQuestions && !locked && m_controller.units().isEmpty();
-
-    m_unitsRing->setVisible(loadingQuestions);
-    m_unitsNote->setText(locked ? lockedUnitsNote : noUnitsNote);
-    m_unitsNote->setVisible(locked || empty);
-    m_unitChips->setVisible(!loadingQuestions && !locked && !empty);
-    if (m_controller.units() != m_shownUnits)
-        rebuildUnitChips();
-    m_allUnitsChip->setSelected(selectedUnits.isEmpty());
-    for (qsizetype index = 0; index < m_unitChipList.size(); ++index)
-        m_unitChipList.at(index)->setSelected(selectedUnits.contains(m_shownUnits.at(index)));
 }
 
 // ---- 3. the board

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/games/presentation/shared/game_source_sections.h"
+
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -25,7 +27,7 @@ class HoneycombGameSettingsView : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int threeAcrossWidth = 850;
+    static constexpr int threeAcrossWidth = GameSourceSections::threeSourcesFrom;
     static constexpr int boardTypeCardWidth = 230;
 
     explicit HoneycombGameSettingsView(HoneycombGameSettingsController &controller, QWidget *parent = nullptr);
@@ -51,37 +53,17 @@ private:
                                QList<AppChoiceChip *> &chips, void (*apply)(HoneycombGameSettings &, int));
 
     void showSources();
-    void showUnits();
     void showBoard();
     void showMode();
     void showRounds();
-    // The source cards and unit chips follow the lists they show; the rest of the page is fixed.
-    void rebuildSourceCards();
-    void rebuildUnitChips();
 
     HoneycombGameSettingsController &m_controller;
 
     QWidget *m_errorCard = nullptr;
     QLabel *m_errorText = nullptr;
 
-    NoteBox *m_activeSubjectBox = nullptr;
-    NoteBox *m_generalSourceBox = nullptr;
-    QWidget *m_sourceGrid = nullptr;
-    ResponsiveCardLayout *m_sourceLayout = nullptr;
-    QList<AppSelectionCard *> m_sourceCards;
-    QStringList m_shownSourceCodes;
-    AppSpinner *m_countRing = nullptr;
-    QLabel *m_countIcon = nullptr;
-    QLabel *m_countLine = nullptr;
+    GameSourceSections m_sourceSections;
     QLabel *m_usageLogNote = nullptr;
-
-    AppSpinner *m_unitsRing = nullptr;
-    QLabel *m_unitsNote = nullptr;
-    QWidget *m_unitChips = nullptr;
-    AppFlowLayout *m_unitFlow = nullptr;
-    AppChoiceChip *m_allUnitsChip = nullptr;
-    QList<AppChoiceChip *> m_unitChipList;
-    QStringList m_shownUnits;
 
     NoteBox *m_forcedBoardBox = nullptr;
     QList<AppSelectionCard *> m_boardTypeCards;
