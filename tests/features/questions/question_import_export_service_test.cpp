@@ -118,6 +118,7 @@ private Q_SLOTS:
     void duplicatesFollowThePolicy();
     void aReplacedQuestionKeepsItsStatusAndImage();
     void aRefusedWriteFailsItsRowInArabicWithTheCode();
+    void aBatchCutOffEveryTimeFailsItsRowsAndIsStoredOnTheNextTry_data();
     void aBatchCutOffEveryTimeFailsItsRowsAndIsStoredOnTheNextTry();
     void aSheetWithoutQuestionRowsIsReportedNotRefused();
     void wholeFileProblemsStoreNothing_data();
@@ -476,13 +477,23 @@ void QuestionImportExportServiceTest::aRefusedWriteFailsItsRowInArabicWithTheCod
     QCOMPARE(result.errors.at(0).message, u"تعذر حفظ السؤال لأن حسابك لا يملك صلاحية إضافته. (رمز الخطأ: \u206642501\u2069)"_s);
 }
 
+void QuestionImportExportServiceTest::aBatchCutOffEveryTimeFailsItsRowsAndIsStoredOnTheNextTry_data()
+{
+    QTest::addColumn<bool>("checksFail");
+    QTest::newRow("each check finds nothing") << false;
+    // As when the link is down: the check after a lost insert fails too, and the outcome stays unknown.
+    QTest::newRow("each check fails too") << true;
+}
+
 void QuestionImportExportServiceTest::aBatchCutOffEveryTimeFailsItsRowsAndIsStoredOnTheNextTry()
 {
-    // The batch's insert, its re-send and every row's own insert are cut off before the backend sees them, so
-    // each follow-up check finds nothing stored.
+    // The batch's insert, its re-send and every row's own insert are cut off before the backend sees them.
+    QFETCH(bool, checksFail);
     RouteRefusingProxy proxy(m_backend->url(), {});
     const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(m_teacher, proxy.url()));
     proxy.resetMidBody(u"POST /rest/v1/questions"_s, RouteRefusingProxy::everyRequest);
+    if (checksFail) // the import's own first read passes
+        proxy.resetMidBody(u"GET /rest/v1/questions"_s, RouteRefusingProxy::everyRequest, 1);
     const QString path = writeFile(m_folder, u"cut.xlsx"_s,
                                    workbookBytes({{1, u"أكمل الفراغ"_s, u"سؤال أول"_s, u"جواب"_s},
                                                   {1, u"أكمل الفراغ"_s, u"سؤال ثان"_s, u"جواب"_s},
