@@ -3,9 +3,9 @@
 // driven through their dialogs.
 #include "admin_people_fixture.h"
 #include "app/page_wiring.h"
-#include "features/admin/presentation/admin_messages.h"
-#include "features/admin/presentation/admin_theme_dialogs.h"
-#include "features/admin/presentation/admin_theme_section.h"
+#include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/theme/admin_theme_dialogs.h"
+#include "features/admin/presentation/theme/admin_theme_section.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"

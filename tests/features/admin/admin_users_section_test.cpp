@@ -2,9 +2,9 @@
 // the list and the details card, the protection of administrators' accounts, and a confirmed suspension.
 #include "admin_people_fixture.h"
 #include "app/page_wiring.h"
-#include "features/admin/presentation/admin_messages.h"
-#include "features/admin/presentation/admin_users_section.h"
-#include "features/admin/presentation/admin_widgets.h"
+#include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/shared/admin_widgets.h"
+#include "features/admin/presentation/users/admin_users_section.h"
 #include "platform/async/manual_timer_clock.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "features/admin/presentation/shared/admin_pages_services.h"
+#include "features/admin/presentation/subject_catalog/admin_subject_catalog_controller.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class AdminMessages;
+class AppPrimaryButton;
+class AppSwitch;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
+
+// One entry of the catalog: the book tile, the subject with its scope, version and link badges, and its switch,
+// edit and delete actions.
+class AdminSubjectEntryCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    AdminSubjectEntryCard(const AdminSubjectCatalogEntry &entry, bool busy, QWidget *parent = nullptr);
+
+    const QString &entryId() const { return m_entryId; }
+    AppSwitch *activeSwitch() const { return m_switch; }
+    QToolButton *editButton() const { return m_edit; }
+    QToolButton *deleteButton() const { return m_delete; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_entryId;
+    AppSwitch *m_switch;
+    QToolButton *m_edit;
+    QToolButton *m_delete;
+};
+
+// The subject catalog section: the catalog 30 entries a page, searched and filtered by status, where entries are
+// added, edited, switched on and off, and deleted when nothing refers to them.
+class AdminSubjectCatalogSection : public QWidget
+{
+    Q_OBJECT
+
+public:
+    AdminSubjectCatalogSection(const AdminPagesServices &services, AdminMessages &messages, QWidget *parent = nullptr);
+    ~AdminSubjectCatalogSection() override;
+
+    AdminSubjectCatalogController &controller() { return m_controller; }
+    QLineEdit *searchField() const { return m_search; }
+    QComboBox *statusFilter() const { return m_filter; }
+    AppPrimaryButton *addButton() const { return m_add; }
+    QToolButton *refreshButton() const { return m_refresh; }
+    QLabel *countLabel() const { return m_count; }
+    QWidget *bodyView() const { return m_bodyView; }
+    QList<AdminSubjectEntryCard *> entryCards() const;
+    // Null while the pager is hidden.
+    QWidget *pager() const { return m_pager; }
+
+    // The editor for a new entry (none) or an existing one, then the save; a failed save opens it again with what
+    // was typed.
+    QCoro::Task<> openEditor(std::optional<AdminSubjectCatalogEntry> entry);
+    QCoro::Task<> confirmDelete(AdminSubjectCatalogEntry entry);
+
+private:
+    QWidget *buildToolbar();
+    QWidget *buildResults();
+    QWidget *buildPager();
+    void render();
+
+    DialogPresenter &m_dialogs;
+    AdminSubjectCatalogController m_controller;
+    QLineEdit *m_search;
+    QComboBox *m_filter;
+    AppPrimaryButton *m_add;
+    QToolButton *m_refresh;
+    QLabel *m_count;
+    QVBoxLayout *m_layout;
+    QWidget *m_bodyView = nullptr;
+    QWidget *m_pager = nullptr;
+};

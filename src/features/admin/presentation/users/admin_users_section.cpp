@@ -1,0 +1,546 @@
+#include "features/admin/presentation/users/admin_users_section.h"
+
+#include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/shared/admin_widgets.h"
+#include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/page_direction_text.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int listWidth = 340;
+const QColor greyFill(0xF1, 0xF3, 0xF7);
+const QColor greyBorder(0xD5, 0xD9, 0xE2);
+const QColor greyInk(0x69, 0x73, 0x86);
+
+AdminBadge *statusBadge(const AdminUserAccount &account, QWidget *parent)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
+    const QString label = AdminUsers::statusLabel(account.status);
+    auto *badge = account.isActive()
+        ? new AdminBadge(label, tokens.primarySubtle, withAlpha(tokens.primary, 0.22), tokens.primaryDark, parent)
+        : new AdminBadge(label, greyFill, greyBorder, greyInk, parent);
+    if (account.isActive()) {
+        followTheme(badge, [badge](const AppThemeTokens &theme) {
+            badge->setColors(theme.primarySubtle, withAlpha(theme.primary, 0.22), theme.primaryDark);
+        });
+    }
+    badge->setObjectName(u"statusBadge"_s);
+    return badge;
+}
+
+// A round avatar with the administrator or person glyph.
+class Avatar : public QWidget
+{
+public:
+    Avatar(AppIcon icon, QColor fill, QColor ink, int size, QWidget *parent)
+        : QWidget(parent)
+        , m_icon(icon)
+        , m_fill(std::move(fill))
+        , m_ink(std::move(ink))
+    {
+        setFixedSize(size, size);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill);
+        painter.drawEllipse(QRectF(rect()));
+        const qreal inset = width() * 0.25;
+        paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_icon, m_ink);
+    }
+
+public:
+    void setFill(QColor fill)
+    {
+        m_fill = std::move(fill);
+        update();
+    }
+
+private:
+    AppIcon m_icon;
+    QColor m_fill;
+    QColor m_ink;
+};
+
+AppIcon accountIcon(const AdminUserAccount &account)
+{
+    return account.isAdmin() ? AppIcon::adminShield : AppIcon::person;
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    line->setStyleSheet(u"background: #E3E6EF; border: none;"_s);
+    return line;
+}
+
+QToolButton *iconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    setAdminThemeIcon(button, icon);
+    button->setIconSize(QSize(22, 22));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+AdminUserTile::AdminUserTile(const AdminUserAccount &account, bool selected, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_accountId(account.id)
+    , m_selected(selected)
+{
+    setObjectName(u"adminUserTile"_s);
+    setCursor(Qt::PointingHandCursor);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    const QString name = AdminUsers::shownName(account);
+    setAccessibleName(name);
+    auto *avatar = new Avatar(accountIcon(account), selected ? tokens.primary : greyFill,
+                              selected ? QColor(Qt::white) : greyInk, 38, this);
+    if (selected)
+        followTheme(avatar, [avatar](const AppThemeTokens &theme) { avatar->setFill(theme.primary); });
+    auto *nameLabel = new AdminElidedLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, this);
+    nameLabel->setObjectName(u"tileName"_s);
+    nameLabel->setText(name);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(nameLabel);
+    if (!account.fullName.isEmpty()) {
+        auto *email = new AdminElidedLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, this);
+        email->setObjectName(u"tileEmail"_s);
+        email->setText(account.email);
+        texts->addWidget(email);
+    }
+    QWidget *badge = statusBadge(account, this);
+    badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(10);
+    layout->addWidget(avatar);
+    layout->addLayout(texts, 1);
+    layout->addWidget(badge);
+}
+
+QSize AdminUserTile::sizeHint() const
+{
+    return QSize(listWidth - 32, 58);
+}
+
+void AdminUserTile::paintEvent(QPaintEvent *)
+{
+    if (!m_selected)
+        return;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tokens.primarySoft);
+    painter.drawRoundedRect(QRectF(rect()), AppRadius::tile, AppRadius::tile);
+}
+
+AdminUsersSection::AdminUsersSection(const AdminPagesServices &services, QString currentUserId, AdminMessages &messages,
+                                     QWidget *parent)
+    : QWidget(parent)
+    , m_dialogs(services.dialogs)
+    , m_controller(services.backend, services.clock, std::move(currentUserId))
+{
+    setObjectName(u"adminUsersSection"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(14);
+    m_layout->addWidget(buildToolbar());
+
+    connect(&m_controller, &AdminUsersController::changed, this, &AdminUsersSection::render);
+    connect(&m_controller, &AdminUsersController::message, &messages, &AdminMessages::show);
+    render();
+    detach(this, m_controller.loadUsers());
+}
+
+AdminUsersSection::~AdminUsersSection() = default;
+
+QList<AdminUserTile *> AdminUsersSection::tiles() const
+{
+    return m_list ? m_list->findChildren<AdminUserTile *>() : QList<AdminUserTile *>();
+}
+
+QWidget *AdminUsersSection::buildToolbar()
+{
+    auto *toolbar = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+
+    // Each field keeps its label above it: a placeholder alone would go as soon as typing starts.
+    const auto labelled = [&](const QString &text, QWidget *field, const QString &name) {
+        auto *box = new QWidget(toolbar);
+        box->setObjectName(name);
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        QLabel *caption =
+            createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary, box);
+        alignToPageDirection(caption);
+        caption->setObjectName(u"fieldLabel"_s);
+        caption->setText(text);
+        caption->setWordWrap(false);
+        column->addWidget(caption);
+        field->setParent(box);
+        column->addWidget(field);
+        return box;
+    };
+
+    m_search = new QLineEdit(toolbar);
+    m_search->setObjectName(u"searchField"_s);
+    m_search->setPlaceholderText(u"بحث بالاسم أو البريد الإلكتروني"_s);
+    m_search->setAccessibleName(m_search->placeholderText());
+    m_search->setClearButtonEnabled(true);
+    m_search->setMinimumHeight(42);
+    m_search->addAction(makeAppIcon(AppIcon::search, tokens.textSecondary), QLineEdit::LeadingPosition);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { m_controller.setSearchText(text); });
+    m_searchBox = labelled(u"بحث بالاسم أو البريد الإلكتروني"_s, m_search, u"searchBox"_s);
+
+    m_filter = new QComboBox(toolbar);
+    m_filter->setObjectName(u"statusFilter"_s);
+    m_filter->setAccessibleName(u"حالة الحساب"_s);
+    m_filter->setMinimumHeight(42);
+    m_filter->setFocusPolicy(Qt::StrongFocus);
+    m_filter->addItem(u"الكل"_s, QString());
+    m_filter->addItem(u"فعال"_s, u"active"_s);
+    m_filter->addItem(u"موقوف"_s, u"suspended"_s);
+    connect(m_filter, &QComboBox::activated, this,
+            [this](int index) { m_controller.setStatusFilter(m_filter->itemData(index).toString()); });
+    m_filterBox = labelled(u"حالة الحساب"_s, m_filter, u"statusBox"_s);
+
+    m_refresh = iconButton(AppIcon::refresh, u"تحديث"_s, u"refreshButton"_s, toolbar);
+    connect(m_refresh, &QToolButton::clicked, this, [this] { detach(this, m_controller.loadUsers()); });
+
+    m_toolbarRow = new QGridLayout;
+    m_toolbarRow->setHorizontalSpacing(10);
+    m_toolbarRow->setVerticalSpacing(10);
+
+    m_count = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, toolbar);
+    alignToPageDirection(m_count);
+    m_count->setObjectName(u"countLabel"_s);
+    m_count->setWordWrap(false);
+    m_pageLabel = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, toolbar);
+    alignToPageDirection(m_pageLabel);
+    m_pageLabel->setObjectName(u"pageLabel"_s);
+    m_pageLabel->setWordWrap(false);
+    // Right to left, "previous" points right (back toward the start) and "next" left.
+    m_previous = iconButton(AppIcon::arrowRight, u"السابق"_s, u"previousPage"_s, toolbar);
+    m_next = iconButton(AppIcon::arrowLeft, u"التالي"_s, u"nextPage"_s, toolbar);
+    connect(m_previous, &QToolButton::clicked, this, [this] { m_controller.goToPreviousPage(); });
+    connect(m_next, &QToolButton::clicked, this, [this] { m_controller.goToNextPage(); });
+    auto *pager = new QHBoxLayout;
+    pager->setSpacing(6);
+    pager->addWidget(m_count);
+    pager->addStretch(1);
+    pager->addWidget(m_pageLabel);
+    pager->addWidget(m_previous);
+    pager->addWidget(m_next);
+
+    auto *column = new QVBoxLayout(toolbar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addLayout(m_toolbarRow);
+    column->addLayout(pager);
+    arrangeToolbar(wideMinWidth);
+    // The toolbar's rows follow the width inside the card, not the section's.
+    m_toolbarContent = toolbar;
+    toolbar->installEventFilter(this);
+
+    auto *card = new AppSectionCard(toolbar, QMargins(18, 16, 18, 14), std::nullopt, this);
+    card->setObjectName(u"usersToolbar"_s);
+    return card;
+}
+
+void AdminUsersSection::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = event->size().width() >= wideMinWidth;
+    if (wide != m_wide) {
+        m_wide = wide;
+        placeContent();
+    }
+}
+
+bool AdminUsersSection::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_toolbarContent && event->type() == QEvent::Resize)
+        arrangeToolbar(static_cast<QResizeEvent *>(event)->size().width());
+    return QWidget::eventFilter(watched, event);
+}
+
+void AdminUsersSection::arrangeToolbar(int width)
+{
+    const bool wide = width >= wideMinWidth;
+    if (m_toolbarArranged && wide == m_toolbarWide)
+        return;
+    m_toolbarArranged = true;
+    m_toolbarWide = wide;
+    m_toolbarRow->removeWidget(m_searchBox);
+    m_toolbarRow->removeWidget(m_filterBox);
+    m_toolbarRow->removeWidget(m_refresh);
+    if (wide) {
+        m_filterBox->setFixedWidth(150);
+        m_toolbarRow->addWidget(m_searchBox, 0, 0);
+        m_toolbarRow->addWidget(m_filterBox, 0, 1);
+        m_toolbarRow->addWidget(m_refresh, 0, 2, Qt::AlignBottom);
+        m_toolbarRow->setColumnStretch(1, 0);
+    } else {
+        m_filterBox->setMinimumWidth(0);
+        m_filterBox->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_toolbarRow->addWidget(m_searchBox, 0, 0, 1, 3);
+        m_toolbarRow->addWidget(m_filterBox, 1, 0, 1, 2);
+        m_toolbarRow->addWidget(m_refresh, 1, 2, Qt::AlignBottom);
+        m_toolbarRow->setColumnStretch(1, 1);
+    }
+    m_toolbarRow->setColumnStretch(0, 1);
+}
+
+void AdminUsersSection::placeContent()
+{
+    if (!m_contentLayout || !m_list || !m_details)
+        return;
+    m_contentLayout->removeWidget(m_list);
+    m_contentLayout->removeWidget(m_details);
+    if (m_wide) {
+        // The list at the reading start, the details beside it.
+        m_list->setFixedWidth(listWidth);
+        m_contentLayout->addWidget(m_list, 0, 0, Qt::AlignTop);
+        m_contentLayout->addWidget(m_details, 0, 1, Qt::AlignTop);
+        m_contentLayout->setColumnStretch(1, 1);
+    } else {
+        m_list->setMinimumWidth(0);
+        m_list->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_contentLayout->addWidget(m_list, 0, 0, 1, 2);
+        m_contentLayout->addWidget(m_details, 1, 0, 1, 2);
+        m_contentLayout->setColumnStretch(1, 0);
+    }
+}
+
+void AdminUsersSection::render()
+{
+    const qint64 total = m_controller.totalCount();
+    m_count->setText(QString::number(total) + u" مستخدم"_s);
+    m_pageLabel->setText(u"صفحة "_s + QString::number(m_controller.page() + 1) + u" من "_s
+                         + QString::number(m_controller.pageCount()));
+    m_previous->setEnabled(m_controller.canGoToPreviousPage());
+    m_next->setEnabled(m_controller.canGoToNextPage());
+    m_refresh->setEnabled(!m_controller.isLoading());
+    m_filter->setCurrentIndex(m_filter->findData(m_controller.statusFilter()));
+    renderBody();
+}
+
+void AdminUsersSection::renderBody()
+{
+    delete m_bodyView;
+    m_list = nullptr;
+    m_details = nullptr;
+    m_contentLayout = nullptr;
+    if (m_controller.isLoading()) {
+        m_bodyView = createAdminProgressCard(this);
+    } else if (m_controller.errorText()) {
+        m_bodyView = createAdminErrorCard(
+            *m_controller.errorText(), [this] { detach(this, m_controller.loadUsers()); }, this);
+    } else if (m_controller.users().isEmpty()) {
+        m_bodyView = createAdminEmptyCard(AppIcon::search, u"لا توجد حسابات مطابقة"_s, this);
+    } else {
+        m_bodyView = new QWidget(this);
+        m_bodyView->setObjectName(u"usersContent"_s);
+        m_contentLayout = new QGridLayout(m_bodyView);
+        m_contentLayout->setContentsMargins(0, 0, 0, 0);
+        m_contentLayout->setSpacing(14);
+        m_list = buildList();
+        m_details = buildDetails(m_controller.selectedUser());
+        m_list->setParent(m_bodyView);
+        m_details->setParent(m_bodyView);
+        placeContent();
+    }
+    m_layout->addWidget(m_bodyView);
+}
+
+QWidget *AdminUsersSection::buildList()
+{
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    const std::optional<QString> &selected = m_controller.selectedUserId();
+    for (const AdminUserAccount &account : m_controller.users()) {
+        auto *tile = new AdminUserTile(account, selected && *selected == account.id, body);
+        const QString id = account.id;
+        connect(tile, &QAbstractButton::clicked, this, [this, id] { m_controller.selectUser(id); });
+        layout->addWidget(tile);
+    }
+    auto *card = new AppSectionCard(body, QMargins(10, 10, 10, 10), std::nullopt);
+    card->setObjectName(u"usersList"_s);
+    return card;
+}
+
+QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &selected)
+{
+    auto *body = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto *card = new AppSectionCard(body, QMargins(20, 18, 20, 18), std::nullopt);
+    card->setObjectName(u"userDetails"_s);
+    if (!selected) {
+        QLabel *none = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, body);
+        alignToPageDirection(none);
+        none->setObjectName(u"noSelection"_s);
+        none->setAlignment(Qt::AlignCenter);
+        none->setText(u"اختر مستخدمًا لعرض التفاصيل"_s);
+        layout->addWidget(none);
+        return card;
+    }
+    const AdminUserAccount account = *selected;
+    const QString name = AdminUsers::shownName(account);
+
+    auto *tile = new AdminIconTile(accountIcon(account), 52, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
+                                   body);
+    QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, body);
+    alignToPageDirection(title);
+    title->setObjectName(u"detailsName"_s);
+    title->setText(name);
+    auto *email = new AdminElidedLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, body);
+    email->setObjectName(u"detailsEmail"_s);
+    email->setText(account.email);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    names->addWidget(title);
+    names->addWidget(email);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(tile, 0, Qt::AlignTop);
+    header->addLayout(names, 1);
+    header->addWidget(statusBadge(account, body), 0, Qt::AlignTop);
+    layout->addLayout(header);
+
+    if (account.isAdmin()) {
+        auto *role = new AdminBadge(AdminUsers::roleLabel(account.adminRole), tokens.primarySubtle, QColor(),
+                                    tokens.primaryDark, body);
+        followTheme(role, [role](const AppThemeTokens &theme) {
+            role->setColors(theme.primarySubtle, QColor(), theme.primaryDark);
+        });
+        role->setObjectName(u"roleBadge"_s);
+        layout->addWidget(role, 0, Qt::AlignLeading);
+    }
+    layout->addWidget(divider(body));
+
+    // An e-mail has no space to wrap at: it is cut with an ellipsis rather than run past the card.
+    auto detailRow = [&](const QString &label, const QString &value, const QString &name, bool oneLine = false) {
+        QLabel *labelText = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textMuted, body);
+        alignToPageDirection(labelText);
+        labelText->setFixedWidth(130);
+        labelText->setText(label);
+        QWidget *valueText;
+        if (oneLine) {
+            auto *elided = new AdminElidedLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary,
+                                                body);
+            elided->setText(value);
+            valueText = elided;
+        } else {
+            QLabel *wrapped = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary,
+                                               body);
+            alignToPageDirection(wrapped);
+            alignToPageDirection(wrapped);
+            wrapped->setText(value);
+            valueText = wrapped;
+        }
+        valueText->setObjectName(name);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(10);
+        row->addWidget(labelText);
+        row->addWidget(valueText, 1);
+        layout->addLayout(row);
+    };
+    if (!account.fullName.isEmpty())
+        detailRow(u"الاسم"_s, account.fullName, u"nameValue"_s);
+    detailRow(u"البريد الإلكتروني"_s, account.email, u"emailValue"_s, true);
+    detailRow(u"حالة الحساب"_s, AdminUsers::statusLabel(account.status), u"statusValue"_s);
+    detailRow(u"تاريخ إنشاء الحساب"_s, AdminUsers::formatDate(account.createdAt), u"createdValue"_s);
+    layout->addWidget(divider(body));
+
+    if (m_controller.isProtected(account)) {
+        auto *note = new QWidget(body);
+        note->setObjectName(u"protectedNote"_s);
+        auto *shield = new AdminIconTile(AppIcon::shield, 34, &AppThemeTokens::primarySubtle, &AppThemeTokens::primary,
+                                         note);
+        QLabel *text = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+                                        note);
+        alignToPageDirection(text);
+        text->setText(u"الحسابات الإدارية محمية من التفعيل والإيقاف في قسم المستخدمين."_s);
+        auto *noteLayout = new QHBoxLayout(note);
+        noteLayout->setContentsMargins(0, 0, 0, 0);
+        noteLayout->setSpacing(10);
+        noteLayout->addWidget(shield);
+        noteLayout->addWidget(text, 1);
+        auto *noteCard = new AppSectionCard(note, QMargins(12, 10, 12, 10), tokens.surfaceAlt, body);
+        layout->addWidget(noteCard);
+    } else if (account.isSuspended()) {
+        auto *activate = new AppPrimaryButton(u"إعادة تفعيل الحساب"_s, AppIcon::checkCircle, body);
+        activate->setObjectName(u"activateButton"_s);
+        activate->setEnabled(!m_controller.isBusy());
+        connect(activate, &QAbstractButton::clicked, this,
+                [this, account] { detach(this, changeStatus(account, u"active"_s)); });
+        layout->addWidget(activate, 0, Qt::AlignLeading);
+    } else {
+        auto *suspend = new AppSecondaryButton(u"إيقاف الحساب"_s, AppIcon::block, body);
+        suspend->setObjectName(u"suspendButton"_s);
+        suspend->setEnabled(!m_controller.isBusy());
+        connect(suspend, &QAbstractButton::clicked, this,
+                [this, account] { detach(this, changeStatus(account, u"suspended"_s)); });
+        layout->addWidget(suspend, 0, Qt::AlignLeading);
+    }
+    return card;
+}
+
+QCoro::Task<> AdminUsersSection::changeStatus(AdminUserAccount account, QString status)
+{
+    if (!m_controller.canChangeStatus(account))
+        co_return;
+    const FlowGuard guard(this);
+    const AdminUsers::StatusConfirmation confirmation = AdminUsers::statusConfirmation(status,
+                                                                                       AdminUsers::shownName(account));
+    const bool confirmed = co_await m_dialogs.confirm(this, confirmation.title, confirmation.message,
+                                                      confirmation.confirmText, confirmation.cancelText);
+    if (!guard.alive() || !confirmed)
+        co_return;
+    co_await m_controller.changeStatus(std::move(account), std::move(status));
+}

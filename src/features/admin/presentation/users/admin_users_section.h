@@ -1,0 +1,100 @@
+#pragma once
+
+#include "features/admin/presentation/shared/admin_pages_services.h"
+#include "features/admin/presentation/users/admin_users_controller.h"
+
+#include <QAbstractButton>
+#include <QCoroTask>
+#include <QWidget>
+
+class AdminMessages;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
+
+// One account of the users list: avatar, shown name, e-mail under a name, and the status badge.
+class AdminUserTile : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    AdminUserTile(const AdminUserAccount &account, bool selected, QWidget *parent = nullptr);
+
+    const QString &accountId() const { return m_accountId; }
+    bool isSelected() const { return m_selected; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_accountId;
+    bool m_selected;
+};
+
+// The users section: every account, 25 a page, searched by name or e-mail and filtered by status, with the details
+// of the selected account, where an ordinary account is suspended or activated again.
+class AdminUsersSection : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int wideMinWidth = 760;
+
+    AdminUsersSection(const AdminPagesServices &services, QString currentUserId, AdminMessages &messages,
+                      QWidget *parent = nullptr);
+    ~AdminUsersSection() override;
+
+    AdminUsersController &controller() { return m_controller; }
+    QLineEdit *searchField() const { return m_search; }
+    QComboBox *statusFilter() const { return m_filter; }
+    QToolButton *refreshButton() const { return m_refresh; }
+    QToolButton *previousButton() const { return m_previous; }
+    QToolButton *nextButton() const { return m_next; }
+    QLabel *countLabel() const { return m_count; }
+    QLabel *pageLabel() const { return m_pageLabel; }
+    QWidget *bodyView() const { return m_bodyView; }
+    QList<AdminUserTile *> tiles() const;
+    QWidget *detailsCard() const { return m_details; }
+
+    // The confirmed status change the details card's button starts.
+    QCoro::Task<> changeStatus(AdminUserAccount account, QString status);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildToolbar();
+    QWidget *buildList();
+    QWidget *buildDetails(const std::optional<AdminUserAccount> &account);
+    void render();
+    void renderBody();
+    void arrangeToolbar(int width);
+    void placeContent();
+
+    DialogPresenter &m_dialogs;
+    AdminUsersController m_controller;
+    QLineEdit *m_search;
+    QComboBox *m_filter;
+    QToolButton *m_refresh;
+    QToolButton *m_previous;
+    QToolButton *m_next;
+    QLabel *m_count;
+    QLabel *m_pageLabel;
+    QGridLayout *m_toolbarRow;
+    QVBoxLayout *m_layout;
+    QWidget *m_bodyView = nullptr;
+    QWidget *m_list = nullptr;
+    QWidget *m_details = nullptr;
+    QGridLayout *m_contentLayout = nullptr;
+    QWidget *m_searchBox = nullptr;
+    QWidget *m_filterBox = nullptr;
+    QWidget *m_toolbarContent = nullptr;
+    bool m_wide = true;
+    bool m_toolbarWide = true;
+    bool m_toolbarArranged = false;
+};
