@@ -1,24 +1,29 @@
 #include "features/admin/presentation/audit_log/admin_audit_log_controller.h"
 
-#include "platform/async/detach.h"
-#include "platform/async/flow_guard.h"
 
 #include <algorithm>
-#include <exception>
 
 using namespace Qt::StringLiterals;
 
 AdminAuditLogController::AdminAuditLogController(BackendClient &backend, QObject *parent)
     : QObject(parent)
     , m_repository(backend)
+    , m_search(*this, {.pageSize = AdminAuditLog::pageSize, .failureText = u"تعذر تحميل سجل العمليات."_s},
+               [this](qint64 offset) {
+                   return pagedRows(m_repository.getEntries(m_filters, offset), &AdminAuditLogPageResult::entries,
+                                    &AdminAuditLogPageResult::totalCount);
+               },
+               [this] { Q_EMIT changed(); })
 {
+    m_search.onShown = [this] { keepSelection(); };
+    m_search.onFailed = [this](const QString &) { m_selectedId.reset(); };
 }
 
 std::optional<AdminAuditLogEntry> AdminAuditLogController::selectedEntry() const
 {
     if (!m_selectedId)
         return std::nullopt;
-    for (const AdminAuditLogEntry &entry : m_entries) {
+    for (const AdminAuditLogEntry &entry : m_search.rows()) {
         if (entry.id == *m_selectedId)
             return entry;
     }
@@ -27,36 +32,17 @@ std::optional<AdminAuditLogEntry> AdminAuditLogController::selectedEntry() const
 
 QCoro::Task<> AdminAuditLogController::load(bool resetPage)
 {
-    const FlowGuard guard(this, m_loads.next());
-    if (resetPage)
-        m_page = 0;
-    m_loading = true;
-    m_errorText.reset();
-    Q_EMIT changed();
-    std::optional<AdminAuditLogPageResult> result;
-    try {
-        result = co_await m_repository.getEntries(m_filters, m_page * AdminAuditLog::pageSize);
-    } catch (const std::exception &) {
-        // the section's fixed sentence below
-    }
-    if (!guard.alive())
-        co_return; // gone, or a newer load owns the page
-    if (result) {
-        m_entries = std::move(result->entries);
-        m_totalCount = result->totalCount;
-        const bool kept = m_selectedId && std::any_of(m_entries.cbegin(), m_entries.cend(), [this](const auto &entry) {
-                              return entry.id == *m_selectedId;
-                          });
-        if (!kept)
-            m_selectedId = m_entries.isEmpty() ? std::nullopt : std::optional<QString>(m_entries.first().id);
-    } else {
-        m_entries.clear();
-        m_totalCount = 0;
-        m_selectedId.reset();
-        m_errorText = u"تعذر تحميل سجل العمليات."_s;
-    }
-    m_loading = false;
-    Q_EMIT changed();
+    return m_search.load(resetPage);
+}
+
+void AdminAuditLogController::keepSelection()
+{
+    const QList<AdminAuditLogEntry> &entries = m_search.rows();
+    const bool kept = m_selectedId && std::any_of(entries.cbegin(), entries.cend(), [this](const auto &entry) {
+                          return entry.id == *m_selectedId;
+                      });
+    if (!kept)
+        m_selectedId = entries.isEmpty() ? std::nullopt : std::optional<QString>(entries.first().id);
 }
 
 void AdminAuditLogController::select(const QString &id)
@@ -69,25 +55,19 @@ void AdminAuditLogController::select(const QString &id)
 
 void AdminAuditLogController::goToPreviousPage()
 {
-    if (m_page < 1)
-        return;
-    --m_page;
-    detach(this, load(false));
+    m_search.goToPreviousPage();
 }
 
 void AdminAuditLogController::goToNextPage()
 {
-    if (m_page + 1 >= pageCount())
-        return;
-    ++m_page;
-    detach(this, load(false));
+    m_search.goToNextPage();
 }
 
 void AdminAuditLogController::clearFilters()
 {
     m_filters = AdminAuditLogFilters();
     Q_EMIT changed();
-    detach(this, load(true));
+    m_search.reload(true);
 }
 
 void AdminAuditLogController::setRange(std::optional<std::pair<QDate, QDate>> range)

@@ -2,7 +2,7 @@
 
 #include "features/admin/data/admin_audit_log_repository.h"
 #include "features/admin/domain/admin_audit_log_entry.h"
-#include "platform/async/latest_request.h"
+#include "platform/async/paged_search.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -26,14 +26,14 @@ public:
 
     AdminAuditLogFilters &filters() { return m_filters; }
     const AdminAuditLogFilters &filters() const { return m_filters; }
-    const QList<AdminAuditLogEntry> &entries() const { return m_entries; }
+    const QList<AdminAuditLogEntry> &entries() const { return m_search.rows(); }
     std::optional<AdminAuditLogEntry> selectedEntry() const;
     const std::optional<QString> &selectedId() const { return m_selectedId; }
-    qint64 page() const { return m_page; }
-    qint64 totalCount() const { return m_totalCount; }
-    qint64 pageCount() const { return AdminAuditLog::pageCount(m_totalCount); }
-    bool isLoading() const { return m_loading; }
-    const std::optional<QString> &errorText() const { return m_errorText; }
+    qint64 page() const { return m_search.page(); }
+    qint64 totalCount() const { return m_search.totalCount(); }
+    qint64 pageCount() const { return AdminAuditLog::pageCount(m_search.totalCount()); }
+    bool isLoading() const { return m_search.isLoading(); }
+    const std::optional<QString> &errorText() const { return m_search.errorText(); }
 
     // Nothing is thrown.
     QCoro::Task<> load(bool resetPage = false);
@@ -48,13 +48,10 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void keepSelection();
+
     AdminAuditLogRepository m_repository;
     AdminAuditLogFilters m_filters;
-    QList<AdminAuditLogEntry> m_entries;
     std::optional<QString> m_selectedId;
-    qint64 m_page = 0;
-    qint64 m_totalCount = 0;
-    bool m_loading = true;
-    std::optional<QString> m_errorText;
-    LatestRequest m_loads;
+    PagedSearch<AdminAuditLogEntry> m_search;
 };

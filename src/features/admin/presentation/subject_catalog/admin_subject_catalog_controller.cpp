@@ -1,8 +1,6 @@
 #include "features/admin/presentation/subject_catalog/admin_subject_catalog_controller.h"
 
-#include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
-#include "platform/async/timer_clock.h"
 
 #include <exception>
 
@@ -11,7 +9,18 @@ using namespace Qt::StringLiterals;
 AdminSubjectCatalogController::AdminSubjectCatalogController(BackendClient &backend, TimerClock &clock, QObject *parent)
     : QObject(parent)
     , m_repository(backend)
-    , m_clock(clock)
+    , m_search(*this,
+               {.pageSize = AdminSubjectCatalog::pageSize,
+                .searchDelay = searchDelay,
+                .clock = &clock,
+                .failureText = u"تعذر تحميل كتالوج المواد."_s,
+                .firstPageWhenNothingLeft = false},
+               [this](qint64 offset) {
+                   return pagedRows(m_repository.getEntries(m_searchText, m_statusFilter, offset),
+                                    &AdminSubjectCatalogPageResult::entries,
+                                    &AdminSubjectCatalogPageResult::totalCount);
+               },
+               [this] { Q_EMIT changed(); })
 {
 }
 
@@ -19,45 +28,7 @@ AdminSubjectCatalogController::~AdminSubjectCatalogController() = default;
 
 QCoro::Task<> AdminSubjectCatalogController::load(bool resetPage)
 {
-    co_await loadPage(resetPage, false);
-}
-
-QCoro::Task<> AdminSubjectCatalogController::loadPage(bool resetPage, bool movedFromPastTheEnd)
-{
-    const FlowGuard guard(this, m_loads.next());
-    if (resetPage)
-        m_page = 0;
-    m_loading = true;
-    m_errorText.reset();
-    Q_EMIT changed();
-
-    std::optional<AdminSubjectCatalogPageResult> result;
-    try {
-        result = co_await m_repository.getEntries(m_searchText, m_statusFilter, m_page * AdminSubjectCatalog::pageSize);
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
-    }
-    if (!guard.alive())
-        co_return; // gone, or a newer load owns the page now
-
-    if (result) {
-        if (result->entries.isEmpty() && result->totalCount > 0
-            && m_page > AdminSubjectCatalog::lastPage(result->totalCount) && !movedFromPastTheEnd) {
-            // The list shrank below this page (a switch or a delete under a filter): the last page is shown instead,
-            // loaded once.
-            m_page = AdminSubjectCatalog::lastPage(result->totalCount);
-            co_await loadPage(false, true);
-            co_return;
-        }
-        m_entries = std::move(result->entries);
-        m_totalCount = result->totalCount;
-    } else {
-        m_entries.clear();
-        m_totalCount = 0;
-        m_errorText = u"تعذر تحميل كتالوج المواد."_s;
-    }
-    m_loading = false;
-    Q_EMIT changed();
+    return m_search.load(resetPage);
 }
 
 void AdminSubjectCatalogController::setSearchText(QString text)
@@ -65,44 +36,29 @@ void AdminSubjectCatalogController::setSearchText(QString text)
     if (text == m_searchText)
         return;
     m_searchText = std::move(text);
-    detach(this, searchAfterPause(m_searches.next()));
-}
-
-QCoro::Task<> AdminSubjectCatalogController::searchAfterPause(RequestTicket searchTicket)
-{
-    const FlowGuard guard(this, std::move(searchTicket));
-    co_await m_clock.sleep(searchDelay);
-    if (!guard.alive())
-        co_return; // gone, or typed on since
-    co_await load(true);
+    m_search.searchAfterPause();
 }
 
 void AdminSubjectCatalogController::setStatusFilter(QString filter)
 {
     m_statusFilter = std::move(filter);
-    detach(this, load(true));
+    m_search.reload(true);
 }
 
 void AdminSubjectCatalogController::goToPreviousPage()
 {
-    if (!canGoToPreviousPage())
-        return;
-    --m_page;
-    detach(this, load(false));
+    m_search.goToPreviousPage();
 }
 
 void AdminSubjectCatalogController::goToNextPage()
 {
-    if (!canGoToNextPage())
-        return;
-    ++m_page;
-    detach(this, load(false));
+    m_search.goToNextPage();
 }
 
 QCoro::Task<bool> AdminSubjectCatalogController::save(std::optional<AdminSubjectCatalogEntry> entry,
                                                       AdminSubjectCatalogDraft draft)
 {
-    if (m_busy || !draft.hasRequiredTexts())
+    if (m_search.isBusy() || !draft.hasRequiredTexts())
         co_return false;
     const FlowGuard guard(this);
     const bool isNew = !entry.has_value();
@@ -110,7 +66,7 @@ QCoro::Task<bool> AdminSubjectCatalogController::save(std::optional<AdminSubject
     std::optional<QString> id;
     if (entry)
         id = entry->id;
-    setBusy(true);
+    m_search.setBusy(true);
     bool saved = false;
     try {
         co_await m_repository.save(std::move(id), std::move(draft));
@@ -128,16 +84,16 @@ QCoro::Task<bool> AdminSubjectCatalogController::save(std::optional<AdminSubject
     } else {
         Q_EMIT message(u"تعذر حفظ المادة. تحقق من الحقول وعدم وجود مادة مطابقة مسبقًا."_s, AdminMessageKind::failure);
     }
-    setBusy(false);
+    m_search.setBusy(false);
     co_return saved;
 }
 
 QCoro::Task<> AdminSubjectCatalogController::setActive(AdminSubjectCatalogEntry entry, bool isActive)
 {
-    if (m_busy || (!isActive && !AdminSubjectCatalog::canSwitch(entry)))
+    if (m_search.isBusy() || (!isActive && !AdminSubjectCatalog::canSwitch(entry)))
         co_return;
     const FlowGuard guard(this);
-    setBusy(true);
+    m_search.setBusy(true);
     bool written = false;
     try {
         co_await m_repository.setActive(entry.id, isActive);
@@ -155,15 +111,15 @@ QCoro::Task<> AdminSubjectCatalogController::setActive(AdminSubjectCatalogEntry 
     } else {
         Q_EMIT message(u"تعذر تغيير حالة المادة."_s, AdminMessageKind::failure);
     }
-    setBusy(false);
+    m_search.setBusy(false);
 }
 
 QCoro::Task<> AdminSubjectCatalogController::remove(AdminSubjectCatalogEntry entry)
 {
-    if (m_busy || !entry.canDelete())
+    if (m_search.isBusy() || !entry.canDelete())
         co_return;
     const FlowGuard guard(this);
-    setBusy(true);
+    m_search.setBusy(true);
     bool written = false;
     try {
         co_await m_repository.remove(entry.id);
@@ -182,13 +138,5 @@ QCoro::Task<> AdminSubjectCatalogController::remove(AdminSubjectCatalogEntry ent
         Q_EMIT message(u"تعذر حذف المادة. إذا كانت مرتبطة ببيانات حالية فأوقفها بدلًا من حذفها."_s,
                        AdminMessageKind::failure);
     }
-    setBusy(false);
-}
-
-void AdminSubjectCatalogController::setBusy(bool busy)
-{
-    if (m_busy == busy)
-        return;
-    m_busy = busy;
-    Q_EMIT changed();
+    m_search.setBusy(false);
 }

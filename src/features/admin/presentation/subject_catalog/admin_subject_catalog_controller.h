@@ -3,7 +3,7 @@
 #include "features/admin/data/admin_subject_catalog_repository.h"
 #include "features/admin/domain/admin_subject_catalog_entry.h"
 #include "features/admin/presentation/shared/admin_message.h"
-#include "platform/async/latest_request.h"
+#include "platform/async/paged_search.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -30,17 +30,17 @@ public:
     AdminSubjectCatalogController(BackendClient &backend, TimerClock &clock, QObject *parent = nullptr);
     ~AdminSubjectCatalogController() override;
 
-    const QList<AdminSubjectCatalogEntry> &entries() const { return m_entries; }
+    const QList<AdminSubjectCatalogEntry> &entries() const { return m_search.rows(); }
     const QString &searchText() const { return m_searchText; }
     const QString &statusFilter() const { return m_statusFilter; }
-    const std::optional<QString> &errorText() const { return m_errorText; }
-    qint64 page() const { return m_page; }
-    qint64 totalCount() const { return m_totalCount; }
-    qint64 pageCount() const { return AdminSubjectCatalog::pageCount(m_totalCount); }
-    bool isLoading() const { return m_loading; }
-    bool isBusy() const { return m_busy; }
-    bool canGoToPreviousPage() const { return m_page >= 1; }
-    bool canGoToNextPage() const { return m_page + 1 < pageCount(); }
+    const std::optional<QString> &errorText() const { return m_search.errorText(); }
+    qint64 page() const { return m_search.page(); }
+    qint64 totalCount() const { return m_search.totalCount(); }
+    qint64 pageCount() const { return AdminSubjectCatalog::pageCount(m_search.totalCount()); }
+    bool isLoading() const { return m_search.isLoading(); }
+    bool isBusy() const { return m_search.isBusy(); }
+    bool canGoToPreviousPage() const { return m_search.canGoToPreviousPage(); }
+    bool canGoToNextPage() const { return m_search.canGoToNextPage(); }
 
     // Loads the current page (the first with resetPage). Nothing is thrown.
     QCoro::Task<> load(bool resetPage = false);
@@ -62,20 +62,8 @@ Q_SIGNALS:
     void message(const QString &text, AdminMessageKind kind);
 
 private:
-    QCoro::Task<> loadPage(bool resetPage, bool movedFromPastTheEnd);
-    QCoro::Task<> searchAfterPause(RequestTicket searchTicket);
-    void setBusy(bool busy);
-
     AdminSubjectCatalogRepository m_repository;
-    TimerClock &m_clock;
-    QList<AdminSubjectCatalogEntry> m_entries;
     QString m_searchText;
     QString m_statusFilter;
-    std::optional<QString> m_errorText;
-    qint64 m_page = 0;
-    qint64 m_totalCount = 0;
-    bool m_loading = true;
-    bool m_busy = false;
-    LatestRequest m_loads; // the newest load owns the page
-    LatestRequest m_searches; // the newest change of the search text owns the pause
+    PagedSearch<AdminSubjectCatalogEntry> m_search;
 };

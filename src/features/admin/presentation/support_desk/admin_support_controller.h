@@ -3,7 +3,7 @@
 #include "features/admin/data/admin_support_repository.h"
 #include "features/admin/domain/admin_support_ticket.h"
 #include "features/admin/presentation/shared/admin_message.h"
-#include "platform/async/latest_request.h"
+#include "platform/async/paged_search.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -23,8 +23,8 @@ public:
     explicit AdminSupportController(BackendClient &backend, QObject *parent = nullptr);
 
     AdminSupportRepository &repository() { return m_repository; }
-    const QList<AdminSupportTicket> &tickets() const { return m_tickets; }
-    bool isLoading() const { return m_loading; }
+    const QList<AdminSupportTicket> &tickets() const { return m_list.rows(); }
+    bool isLoading() const { return m_list.isLoading(); }
     const QString &statusFilter() const { return m_statusFilter; }
 
     // search: as typed (trimmed here). Nothing is thrown.
@@ -37,8 +37,7 @@ Q_SIGNALS:
 
 private:
     AdminSupportRepository m_repository;
-    QList<AdminSupportTicket> m_tickets;
+    QString m_search;
     QString m_statusFilter;
-    bool m_loading = true;
-    LatestRequest m_loads;
+    PagedSearch<AdminSupportTicket> m_list; // one page: the list comes whole
 };

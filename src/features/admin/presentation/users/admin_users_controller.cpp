@@ -1,8 +1,6 @@
 #include "features/admin/presentation/users/admin_users_controller.h"
 
-#include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
-#include "platform/async/timer_clock.h"
 #include "platform/backend/repeatable_write.h"
 
 #include <algorithm>
@@ -14,9 +12,20 @@ AdminUsersController::AdminUsersController(BackendClient &backend, TimerClock &c
                                            QObject *parent)
     : QObject(parent)
     , m_repository(backend)
-    , m_clock(clock)
     , m_currentUserId(std::move(currentUserId))
+    , m_search(*this,
+               {.pageSize = AdminUsers::pageSize,
+                .searchDelay = searchDelay,
+                .clock = &clock,
+                .failureText = u"تعذر تحميل حسابات المستخدمين."_s},
+               [this](qint64 offset) {
+                   return pagedRows(m_repository.getUsers(offset, m_searchText, m_statusFilter),
+                                    &AdminUserPageResult::users, &AdminUserPageResult::totalCount);
+               },
+               [this] { Q_EMIT changed(); })
 {
+    m_search.onShown = [this] { keepSelection(); };
+    m_search.onFailed = [this](const QString &) { m_selectedUserId.reset(); };
 }
 
 AdminUsersController::~AdminUsersController() = default;
@@ -25,7 +34,7 @@ std::optional<AdminUserAccount> AdminUsersController::selectedUser() const
 {
     if (!m_selectedUserId)
         return std::nullopt;
-    for (const AdminUserAccount &account : m_users) {
+    for (const AdminUserAccount &account : m_search.rows()) {
         if (account.id == *m_selectedUserId)
             return account;
     }
@@ -39,50 +48,22 @@ bool AdminUsersController::isProtected(const AdminUserAccount &account) const
 
 bool AdminUsersController::canChangeStatus(const AdminUserAccount &account) const
 {
-    return !m_busy && !isProtected(account);
+    return !m_search.isBusy() && !isProtected(account);
 }
 
 QCoro::Task<> AdminUsersController::loadUsers(bool resetPage)
 {
-    const FlowGuard guard(this, m_loads.next());
-    if (resetPage)
-        m_page = 0;
-    m_loading = true;
-    m_errorText.reset();
-    Q_EMIT changed();
+    return m_search.load(resetPage);
+}
 
-    std::optional<AdminUserPageResult> result;
-    try {
-        result = co_await m_repository.getUsers(m_page * AdminUsers::pageSize, m_searchText, m_statusFilter);
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
-    }
-    if (!guard.alive())
-        co_return; // gone, or a newer load owns the page now
-
-    if (result) {
-        const qint64 lastPage = AdminUsers::lastPage(result->totalCount);
-        if (m_page > lastPage) {
-            // The list shrank below this page: the last page is loaded instead, by a load of its own.
-            m_page = lastPage;
-            co_await loadUsers(false);
-            co_return;
-        }
-        m_users = std::move(result->users);
-        m_totalCount = result->totalCount;
-        const bool selectionKept = m_selectedUserId
-            && std::any_of(m_users.cbegin(), m_users.cend(),
-                           [this](const AdminUserAccount &account) { return account.id == *m_selectedUserId; });
-        if (!selectionKept)
-            m_selectedUserId = m_users.isEmpty() ? std::nullopt : std::optional<QString>(m_users.first().id);
-    } else {
-        m_users.clear();
-        m_totalCount = 0;
-        m_selectedUserId.reset();
-        m_errorText = u"تعذر تحميل حسابات المستخدمين."_s;
-    }
-    m_loading = false;
-    Q_EMIT changed();
+void AdminUsersController::keepSelection()
+{
+    const QList<AdminUserAccount> &users = m_search.rows();
+    const bool selectionKept = m_selectedUserId
+        && std::any_of(users.cbegin(), users.cend(),
+                       [this](const AdminUserAccount &account) { return account.id == *m_selectedUserId; });
+    if (!selectionKept)
+        m_selectedUserId = users.isEmpty() ? std::nullopt : std::optional<QString>(users.first().id);
 }
 
 void AdminUsersController::setSearchText(QString text)
@@ -90,38 +71,23 @@ void AdminUsersController::setSearchText(QString text)
     if (text == m_searchText)
         return;
     m_searchText = std::move(text);
-    detach(this, searchAfterPause(m_searches.next()));
-}
-
-QCoro::Task<> AdminUsersController::searchAfterPause(RequestTicket searchTicket)
-{
-    const FlowGuard guard(this, std::move(searchTicket));
-    co_await m_clock.sleep(searchDelay);
-    if (!guard.alive())
-        co_return; // gone, or typed on since
-    co_await loadUsers(true);
+    m_search.searchAfterPause();
 }
 
 void AdminUsersController::setStatusFilter(QString filter)
 {
     m_statusFilter = std::move(filter);
-    detach(this, loadUsers(true));
+    m_search.reload(true);
 }
 
 void AdminUsersController::goToPreviousPage()
 {
-    if (!canGoToPreviousPage())
-        return;
-    --m_page;
-    detach(this, loadUsers(false));
+    m_search.goToPreviousPage();
 }
 
 void AdminUsersController::goToNextPage()
 {
-    if (!canGoToNextPage())
-        return;
-    ++m_page;
-    detach(this, loadUsers(false));
+    m_search.goToNextPage();
 }
 
 void AdminUsersController::selectUser(QString id)
@@ -137,7 +103,7 @@ QCoro::Task<> AdminUsersController::changeStatus(AdminUserAccount account, QStri
     if (!canChangeStatus(account))
         co_return;
     const FlowGuard guard(this);
-    setBusy(true);
+    m_search.setBusy(true);
     const QString wanted = status.trimmed().toLower();
     bool written = false;
     bool unknown = false;
@@ -170,13 +136,5 @@ QCoro::Task<> AdminUsersController::changeStatus(AdminUserAccount account, QStri
     } else {
         Q_EMIT message(u"تعذر تغيير حالة الحساب"_s, AdminMessageKind::failure);
     }
-    setBusy(false);
-}
-
-void AdminUsersController::setBusy(bool busy)
-{
-    if (m_busy == busy)
-        return;
-    m_busy = busy;
-    Q_EMIT changed();
+    m_search.setBusy(false);
 }

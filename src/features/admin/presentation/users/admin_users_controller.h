@@ -3,7 +3,7 @@
 #include "features/admin/data/admin_users_repository.h"
 #include "features/admin/domain/admin_user_account.h"
 #include "features/admin/presentation/shared/admin_message.h"
-#include "platform/async/latest_request.h"
+#include "platform/async/paged_search.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -33,19 +33,19 @@ public:
     ~AdminUsersController() override;
 
     const QString &currentUserId() const { return m_currentUserId; }
-    const QList<AdminUserAccount> &users() const { return m_users; }
+    const QList<AdminUserAccount> &users() const { return m_search.rows(); }
     const QString &searchText() const { return m_searchText; }
     const QString &statusFilter() const { return m_statusFilter; }
     const std::optional<QString> &selectedUserId() const { return m_selectedUserId; }
     std::optional<AdminUserAccount> selectedUser() const;
-    const std::optional<QString> &errorText() const { return m_errorText; }
-    qint64 page() const { return m_page; }
-    qint64 totalCount() const { return m_totalCount; }
-    qint64 pageCount() const { return AdminUsers::pageCount(m_totalCount); }
-    bool isLoading() const { return m_loading; }
-    bool isBusy() const { return m_busy; }
-    bool canGoToPreviousPage() const { return m_page > 0; }
-    bool canGoToNextPage() const { return m_page + 1 < pageCount(); }
+    const std::optional<QString> &errorText() const { return m_search.errorText(); }
+    qint64 page() const { return m_search.page(); }
+    qint64 totalCount() const { return m_search.totalCount(); }
+    qint64 pageCount() const { return AdminUsers::pageCount(m_search.totalCount()); }
+    bool isLoading() const { return m_search.isLoading(); }
+    bool isBusy() const { return m_search.isBusy(); }
+    bool canGoToPreviousPage() const { return m_search.canGoToPreviousPage(); }
+    bool canGoToNextPage() const { return m_search.canGoToNextPage(); }
 
     bool isProtected(const AdminUserAccount &account) const;
     // Whether a status change may be asked for now: not while another runs, never for a protected account.
@@ -69,21 +69,12 @@ Q_SIGNALS:
     void message(const QString &text, AdminMessageKind kind);
 
 private:
-    QCoro::Task<> searchAfterPause(RequestTicket searchTicket);
-    void setBusy(bool busy);
+    void keepSelection();
 
     AdminUsersRepository m_repository;
-    TimerClock &m_clock;
     QString m_currentUserId;
-    QList<AdminUserAccount> m_users;
     QString m_searchText;
     QString m_statusFilter;
     std::optional<QString> m_selectedUserId;
-    std::optional<QString> m_errorText;
-    qint64 m_page = 0;
-    qint64 m_totalCount = 0;
-    bool m_loading = true;
-    bool m_busy = false;
-    LatestRequest m_loads; // the newest load owns the page
-    LatestRequest m_searches; // the newest change of the search text owns the pause
+    PagedSearch<AdminUserAccount> m_search;
 };
