@@ -6,6 +6,7 @@
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "features/admin/presentation/subject_catalog/admin_subject_catalog_section.h"
 #include "features/admin/presentation/subject_catalog/admin_subject_editor_dialog.h"
+#include "features/admin/presentation/subject_catalog/admin_subject_entry_card.h"
 #include "platform/async/manual_timer_clock.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_switch.h"

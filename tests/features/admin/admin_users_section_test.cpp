@@ -4,6 +4,7 @@
 #include "app/page_wiring.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
+#include "features/admin/presentation/users/admin_user_tile.h"
 #include "features/admin/presentation/users/admin_users_section.h"
 #include "platform/async/manual_timer_clock.h"
 #include "shared/presentation/widgets/app_primary_button.h"

@@ -4,44 +4,20 @@
 #include "features/admin/presentation/panel/admin_panel_controller.h"
 #include "features/admin/presentation/shared/admin_pages_services.h"
 
-#include <QAbstractButton>
 #include <QHash>
 #include <QPointer>
 #include <QString>
-#include <QVariantAnimation>
 #include <QWidget>
 
 #include <optional>
 
 class AdminMessages;
+class AdminNavigationEntry;
 class QBoxLayout;
 class QComboBox;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
-
-// One entry of the panel's navigation column: the section's icon and title; the chosen one on the theme's soft fill.
-class AdminNavigationEntry : public QAbstractButton
-{
-    Q_OBJECT
-
-public:
-    AdminNavigationEntry(AdminSection section, QWidget *parent = nullptr);
-
-    AdminSection section() const { return m_section; }
-    bool isCurrent() const { return m_current; }
-    void setCurrent(bool current);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    AdminSection m_section;
-    bool m_current = false;
-    QVariantAnimation m_fill; // 0: transparent, 1: the soft fill
-};
 
 // The administrators' panel: the rights check when it opens, a refusal for anyone who is not an administrator, and
 // otherwise the sections (a navigation column beside the chosen one from 900 px on, a drop-down above it below).

@@ -13,6 +13,7 @@
 class QAbstractButton;
 class QFontMetrics;
 class QLabel;
+class QToolButton;
 
 // The small views the admin panel's sections share: icon tiles, the section header, badges, metric cards and the
 // cards of a section's loading, failure and empty states.
@@ -21,6 +22,9 @@ AppIcon adminSectionIcon(AdminSection section);
 
 // The button's icon drawn in the theme colour, drawn again whenever the theme changes.
 void setAdminThemeIcon(QAbstractButton *button, AppIcon icon);
+
+// A flat tool button with the icon in the theme colour, its tooltip also its accessible name.
+QToolButton *createAdminIconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent = nullptr);
 
 // A colour of the theme in force, read when it is needed.
 using AdminThemeColor = QColor AppThemeTokens::*;
@@ -130,4 +134,3 @@ private:
     QString m_text;
     QColor m_color;
 };
-

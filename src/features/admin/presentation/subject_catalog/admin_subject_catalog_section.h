@@ -9,6 +9,7 @@
 #include <optional>
 
 class AdminMessages;
+class AdminSubjectEntryCard;
 class AppPrimaryButton;
 class AppSwitch;
 class QComboBox;
@@ -16,30 +17,6 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
-
-// One entry of the catalog: the book tile, the subject with its scope, version and link badges, and its switch,
-// edit and delete actions.
-class AdminSubjectEntryCard : public QWidget
-{
-    Q_OBJECT
-
-public:
-    AdminSubjectEntryCard(const AdminSubjectCatalogEntry &entry, bool busy, QWidget *parent = nullptr);
-
-    const QString &entryId() const { return m_entryId; }
-    AppSwitch *activeSwitch() const { return m_switch; }
-    QToolButton *editButton() const { return m_edit; }
-    QToolButton *deleteButton() const { return m_delete; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_entryId;
-    AppSwitch *m_switch;
-    QToolButton *m_edit;
-    QToolButton *m_delete;
-};
 
 // The subject catalog section: the catalog 30 entries a page, searched and filtered by status, where entries are
 // added, edited, switched on and off, and deleted when nothing refers to them.

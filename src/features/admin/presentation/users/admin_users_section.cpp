@@ -2,6 +2,8 @@
 
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
+#include "features/admin/presentation/users/admin_user_status_badge.h"
+#include "features/admin/presentation/users/admin_user_tile.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -30,71 +32,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int listWidth = 340;
-const QColor greyFill(0xF1, 0xF3, 0xF7);
-const QColor greyBorder(0xD5, 0xD9, 0xE2);
-const QColor greyInk(0x69, 0x73, 0x86);
-
-AdminBadge *statusBadge(const AdminUserAccount &account, QWidget *parent)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    const QString label = AdminUsers::statusLabel(account.status);
-    auto *badge = account.isActive()
-        ? new AdminBadge(label, tokens.primarySubtle, withAlpha(tokens.primary, 0.22), tokens.primaryDark, parent)
-        : new AdminBadge(label, greyFill, greyBorder, greyInk, parent);
-    if (account.isActive()) {
-        followTheme(badge, [badge](const AppThemeTokens &theme) {
-            badge->setColors(theme.primarySubtle, withAlpha(theme.primary, 0.22), theme.primaryDark);
-        });
-    }
-    badge->setObjectName(u"statusBadge"_s);
-    return badge;
-}
-
-// A round avatar with the administrator or person glyph.
-class Avatar : public QWidget
-{
-public:
-    Avatar(AppIcon icon, QColor fill, QColor ink, int size, QWidget *parent)
-        : QWidget(parent)
-        , m_icon(icon)
-        , m_fill(std::move(fill))
-        , m_ink(std::move(ink))
-    {
-        setFixedSize(size, size);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
-        painter.drawEllipse(QRectF(rect()));
-        const qreal inset = width() * 0.25;
-        paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_icon, m_ink);
-    }
-
-public:
-    void setFill(QColor fill)
-    {
-        m_fill = std::move(fill);
-        update();
-    }
-
-private:
-    AppIcon m_icon;
-    QColor m_fill;
-    QColor m_ink;
-};
-
-AppIcon accountIcon(const AdminUserAccount &account)
-{
-    return account.isAdmin() ? AppIcon::adminShield : AppIcon::person;
-}
-
 QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
@@ -104,73 +41,7 @@ QFrame *divider(QWidget *parent)
     return line;
 }
 
-QToolButton *iconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    setAdminThemeIcon(button, icon);
-    button->setIconSize(QSize(22, 22));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 } // namespace
-
-AdminUserTile::AdminUserTile(const AdminUserAccount &account, bool selected, QWidget *parent)
-    : QAbstractButton(parent)
-    , m_accountId(account.id)
-    , m_selected(selected)
-{
-    setObjectName(u"adminUserTile"_s);
-    setCursor(Qt::PointingHandCursor);
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    const QString name = AdminUsers::shownName(account);
-    setAccessibleName(name);
-    auto *avatar = new Avatar(accountIcon(account), selected ? tokens.primary : greyFill,
-                              selected ? QColor(Qt::white) : greyInk, 38, this);
-    if (selected)
-        followTheme(avatar, [avatar](const AppThemeTokens &theme) { avatar->setFill(theme.primary); });
-    auto *nameLabel = new AdminElidedLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, this);
-    nameLabel->setObjectName(u"tileName"_s);
-    nameLabel->setText(name);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(1);
-    texts->addWidget(nameLabel);
-    if (!account.fullName.isEmpty()) {
-        auto *email = new AdminElidedLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, this);
-        email->setObjectName(u"tileEmail"_s);
-        email->setText(account.email);
-        texts->addWidget(email);
-    }
-    QWidget *badge = statusBadge(account, this);
-    badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(10, 8, 10, 8);
-    layout->setSpacing(10);
-    layout->addWidget(avatar);
-    layout->addLayout(texts, 1);
-    layout->addWidget(badge);
-}
-
-QSize AdminUserTile::sizeHint() const
-{
-    return QSize(listWidth - 32, 58);
-}
-
-void AdminUserTile::paintEvent(QPaintEvent *)
-{
-    if (!m_selected)
-        return;
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(tokens.primarySoft);
-    painter.drawRoundedRect(QRectF(rect()), AppRadius::tile, AppRadius::tile);
-}
 
 AdminUsersSection::AdminUsersSection(const AdminPagesServices &services, QString currentUserId, AdminMessages &messages,
                                      QWidget *parent)
@@ -244,7 +115,7 @@ QWidget *AdminUsersSection::buildToolbar()
             [this](int index) { m_controller.setStatusFilter(m_filter->itemData(index).toString()); });
     m_filterBox = labelled(u"حالة الحساب"_s, m_filter, u"statusBox"_s);
 
-    m_refresh = iconButton(AppIcon::refresh, u"تحديث"_s, u"refreshButton"_s, toolbar);
+    m_refresh = createAdminIconButton(AppIcon::refresh, u"تحديث"_s, u"refreshButton"_s, toolbar);
     connect(m_refresh, &QToolButton::clicked, this, [this] { detach(this, m_controller.loadUsers()); });
 
     m_toolbarRow = new QGridLayout;
@@ -260,8 +131,8 @@ QWidget *AdminUsersSection::buildToolbar()
     m_pageLabel->setObjectName(u"pageLabel"_s);
     m_pageLabel->setWordWrap(false);
     // Right to left, "previous" points right (back toward the start) and "next" left.
-    m_previous = iconButton(AppIcon::arrowRight, u"السابق"_s, u"previousPage"_s, toolbar);
-    m_next = iconButton(AppIcon::arrowLeft, u"التالي"_s, u"nextPage"_s, toolbar);
+    m_previous = createAdminIconButton(AppIcon::arrowRight, u"السابق"_s, u"previousPage"_s, toolbar);
+    m_next = createAdminIconButton(AppIcon::arrowLeft, u"التالي"_s, u"nextPage"_s, toolbar);
     connect(m_previous, &QToolButton::clicked, this, [this] { m_controller.goToPreviousPage(); });
     connect(m_next, &QToolButton::clicked, this, [this] { m_controller.goToNextPage(); });
     auto *pager = new QHBoxLayout;
@@ -339,7 +210,7 @@ void AdminUsersSection::placeContent()
     m_contentLayout->removeWidget(m_details);
     if (m_wide) {
         // The list at the reading start, the details beside it.
-        m_list->setFixedWidth(listWidth);
+        m_list->setFixedWidth(AdminUserTile::listWidth);
         m_contentLayout->addWidget(m_list, 0, 0, Qt::AlignTop);
         m_contentLayout->addWidget(m_details, 0, 1, Qt::AlignTop);
         m_contentLayout->setColumnStretch(1, 1);
@@ -432,7 +303,7 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     const AdminUserAccount account = *selected;
     const QString name = AdminUsers::shownName(account);
 
-    auto *tile = new AdminIconTile(accountIcon(account), 52, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
+    auto *tile = new AdminIconTile(adminUserIcon(account), 52, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
                                    body);
     QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(title);
@@ -449,7 +320,7 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     header->setSpacing(12);
     header->addWidget(tile, 0, Qt::AlignTop);
     header->addLayout(names, 1);
-    header->addWidget(statusBadge(account, body), 0, Qt::AlignTop);
+    header->addWidget(createAdminUserStatusBadge(account, body), 0, Qt::AlignTop);
     layout->addLayout(header);
 
     if (account.isAdmin()) {

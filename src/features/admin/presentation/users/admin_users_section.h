@@ -3,37 +3,17 @@
 #include "features/admin/presentation/shared/admin_pages_services.h"
 #include "features/admin/presentation/users/admin_users_controller.h"
 
-#include <QAbstractButton>
 #include <QCoroTask>
 #include <QWidget>
 
 class AdminMessages;
+class AdminUserTile;
 class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
-
-// One account of the users list: avatar, shown name, e-mail under a name, and the status badge.
-class AdminUserTile : public QAbstractButton
-{
-    Q_OBJECT
-
-public:
-    AdminUserTile(const AdminUserAccount &account, bool selected, QWidget *parent = nullptr);
-
-    const QString &accountId() const { return m_accountId; }
-    bool isSelected() const { return m_selected; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_accountId;
-    bool m_selected;
-};
 
 // The users section: every account, 25 a page, searched by name or e-mail and filtered by status, with the details
 // of the selected account, where an ordinary account is suspended or activated again.

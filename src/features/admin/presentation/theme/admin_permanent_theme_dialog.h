@@ -4,64 +4,13 @@
 #include "theme/app_theme_catalog_item.h"
 
 #include <QColor>
-#include <QDate>
 #include <QDialog>
-#include <QTime>
 
 #include <optional>
 
 class AppSwitch;
-class QCalendarWidget;
 class QLabel;
 class QLineEdit;
-class QSlider;
-class QTimeEdit;
-
-// The day of an occasion's start or end, between the first and the last date offered.
-class AdminDatePickerDialog : public QDialog
-{
-    Q_OBJECT
-
-public:
-    AdminDatePickerDialog(QDate initial, QDate first, QDate last, QWidget *parent = nullptr);
-    QCalendarWidget *calendar() const { return m_calendar; }
-    QDate date() const;
-
-private:
-    QCalendarWidget *m_calendar;
-};
-
-// The hour and minute of an occasion's start or end.
-class AdminTimePickerDialog : public QDialog
-{
-    Q_OBJECT
-
-public:
-    explicit AdminTimePickerDialog(QTime initial, QWidget *parent = nullptr);
-    QTimeEdit *timeField() const { return m_time; }
-    QTime time() const;
-
-private:
-    QTimeEdit *m_time;
-};
-
-// Mixes a colour from its red, green and blue channels.
-class AdminColorPickerDialog : public QDialog
-{
-    Q_OBJECT
-
-public:
-    explicit AdminColorPickerDialog(const QColor &start, QWidget *parent = nullptr);
-    QSlider *channelSlider(int channel) const { return m_sliders[channel]; }
-    QColor color() const;
-
-private:
-    void redraw();
-
-    QSlider *m_sliders[3] = {};
-    QLabel *m_values[3] = {};
-    QLabel *m_swatch = nullptr;
-};
 
 // Adds a permanent theme (none) or edits an added one: its name, colour, order and availability. "حفظ" closes the
 // dialog only when the three are valid.
