@@ -3,7 +3,6 @@
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "features/admin/presentation/users/admin_user_status_badge.h"
 #include "shared/presentation/widgets/app_scale.h"
-#include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
 
@@ -15,43 +14,45 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A round avatar with the administrator or person glyph.
+// A round avatar with the administrator or person glyph: the theme colour under white for the selected account, grey
+// otherwise, in the theme in force whenever it paints.
 class Avatar : public QWidget
 {
 public:
-    Avatar(AppIcon icon, QColor fill, QColor ink, int size, QWidget *parent)
+    Avatar(AppIcon icon, bool selected, int size, QWidget *parent)
         : QWidget(parent)
         , m_icon(icon)
-        , m_fill(std::move(fill))
-        , m_ink(std::move(ink))
+        , m_selected(selected)
     {
         setFixedSize(size, size);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
+    void setSelected(bool selected)
+    {
+        if (m_selected == selected)
+            return;
+        m_selected = selected;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
+        painter.setBrush(m_selected ? tokens.primary : AdminUserColors::greyFill);
         painter.drawEllipse(QRectF(rect()));
         const qreal inset = width() * 0.25;
-        paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_icon, m_ink);
-    }
-
-public:
-    void setFill(QColor fill)
-    {
-        m_fill = std::move(fill);
-        update();
+        paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_icon,
+                     m_selected ? QColor(Qt::white) : AdminUserColors::greyInk);
     }
 
 private:
     AppIcon m_icon;
-    QColor m_fill;
-    QColor m_ink;
+    bool m_selected;
 };
 
 } // namespace
@@ -66,10 +67,8 @@ AdminUserTile::AdminUserTile(const AdminUserAccount &account, bool selected, QWi
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const QString name = AdminUsers::shownName(account);
     setAccessibleName(name);
-    auto *avatar = new Avatar(adminUserIcon(account), selected ? tokens.primary : AdminUserColors::greyFill,
-                              selected ? QColor(Qt::white) : AdminUserColors::greyInk, 38, this);
-    if (selected)
-        followTheme(avatar, [avatar](const AppThemeTokens &theme) { avatar->setFill(theme.primary); });
+    auto *avatar = new Avatar(adminUserIcon(account), selected, 38, this);
+    m_avatar = avatar;
     auto *nameLabel = new AdminElidedLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, this);
     nameLabel->setObjectName(u"tileName"_s);
     nameLabel->setText(name);
@@ -90,6 +89,15 @@ AdminUserTile::AdminUserTile(const AdminUserAccount &account, bool selected, QWi
     layout->addWidget(avatar);
     layout->addLayout(texts, 1);
     layout->addWidget(badge);
+}
+
+void AdminUserTile::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    static_cast<Avatar *>(m_avatar)->setSelected(selected);
+    update();
 }
 
 QSize AdminUserTile::sizeHint() const

@@ -18,6 +18,8 @@ public:
 
     const QString &accountId() const { return m_accountId; }
     bool isSelected() const { return m_selected; }
+    // Restyles the tile in place (its own click may be what changed the selection).
+    void setSelected(bool selected);
     QSize sizeHint() const override;
 
 protected:
@@ -26,4 +28,5 @@ protected:
 private:
     QString m_accountId;
     bool m_selected;
+    QWidget *m_avatar;
 };

@@ -1,6 +1,7 @@
 #include "features/admin/presentation/users/admin_users_section.h"
 
 #include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/shared/admin_state_stack.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "features/admin/presentation/users/admin_user_status_badge.h"
 #include "features/admin/presentation/users/admin_user_tile.h"
@@ -55,6 +56,12 @@ AdminUsersSection::AdminUsersSection(const AdminPagesServices &services, QString
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(14);
     m_layout->addWidget(buildToolbar());
+    m_body = new AdminStateStack(this);
+    m_body->setPage(AdminStateStack::State::loading, createAdminProgressCard(m_body));
+    m_body->setPage(AdminStateStack::State::empty,
+                    createAdminEmptyCard(AppIcon::search, u"لا توجد حسابات مطابقة"_s, m_body));
+    m_body->setPage(AdminStateStack::State::content, buildContent());
+    m_layout->addWidget(m_body);
 
     connect(&m_controller, &AdminUsersController::changed, this, &AdminUsersSection::render);
     connect(&m_controller, &AdminUsersController::message, &messages, &AdminMessages::show);
@@ -66,7 +73,7 @@ AdminUsersSection::~AdminUsersSection() = default;
 
 QList<AdminUserTile *> AdminUsersSection::tiles() const
 {
-    return m_list ? m_list->findChildren<AdminUserTile *>() : QList<AdminUserTile *>();
+    return m_body->state() == AdminStateStack::State::content ? m_tiles : QList<AdminUserTile *>();
 }
 
 QWidget *AdminUsersSection::buildToolbar()
@@ -236,50 +243,96 @@ void AdminUsersSection::render()
     renderBody();
 }
 
-void AdminUsersSection::renderBody()
+QWidget *AdminUsersSection::bodyView() const
 {
-    delete m_bodyView;
-    m_list = nullptr;
-    m_details = nullptr;
-    m_contentLayout = nullptr;
-    if (m_controller.isLoading()) {
-        m_bodyView = createAdminProgressCard(this);
-    } else if (m_controller.errorText()) {
-        m_bodyView = createAdminErrorCard(
-            *m_controller.errorText(), [this] { detach(this, m_controller.loadUsers()); }, this);
-    } else if (m_controller.users().isEmpty()) {
-        m_bodyView = createAdminEmptyCard(AppIcon::search, u"لا توجد حسابات مطابقة"_s, this);
-    } else {
-        m_bodyView = new QWidget(this);
-        m_bodyView->setObjectName(u"usersContent"_s);
-        m_contentLayout = new QGridLayout(m_bodyView);
-        m_contentLayout->setContentsMargins(0, 0, 0, 0);
-        m_contentLayout->setSpacing(14);
-        m_list = buildList();
-        m_details = buildDetails(m_controller.selectedUser());
-        m_list->setParent(m_bodyView);
-        m_details->setParent(m_bodyView);
-        placeContent();
-    }
-    m_layout->addWidget(m_bodyView);
+    return m_body->currentPage();
 }
 
-QWidget *AdminUsersSection::buildList()
+void AdminUsersSection::renderBody()
 {
-    auto *body = new QWidget;
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    const std::optional<QString> &selected = m_controller.selectedUserId();
-    for (const AdminUserAccount &account : m_controller.users()) {
-        auto *tile = new AdminUserTile(account, selected && *selected == account.id, body);
-        const QString id = account.id;
-        connect(tile, &QAbstractButton::clicked, this, [this, id] { m_controller.selectUser(id); });
-        layout->addWidget(tile);
+    using State = AdminStateStack::State;
+    if (m_controller.isLoading()) {
+        m_body->showState(State::loading);
+    } else if (m_controller.errorText()) {
+        if (!m_body->page(State::failed) || m_shownError != *m_controller.errorText()) {
+            m_shownError = *m_controller.errorText();
+            m_body->setPage(State::failed, createAdminErrorCard(
+                                               m_shownError, [this] { detach(this, m_controller.loadUsers()); }, m_body));
+        }
+        m_body->showState(State::failed);
+    } else if (m_controller.users().isEmpty()) {
+        m_body->showState(State::empty);
+    } else {
+        renderTiles();
+        renderDetails();
+        m_body->showState(State::content);
     }
-    auto *card = new AppSectionCard(body, QMargins(10, 10, 10, 10), std::nullopt);
-    card->setObjectName(u"usersList"_s);
-    return card;
+}
+
+QWidget *AdminUsersSection::buildContent()
+{
+    auto *content = new QWidget;
+    content->setObjectName(u"usersContent"_s);
+    m_contentLayout = new QGridLayout(content);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    m_contentLayout->setSpacing(14);
+
+    auto *tiles = new QWidget;
+    m_tilesLayout = new QVBoxLayout(tiles);
+    m_tilesLayout->setContentsMargins(0, 0, 0, 0);
+    m_tilesLayout->setSpacing(4);
+    m_list = new AppSectionCard(tiles, QMargins(10, 10, 10, 10), std::nullopt);
+    m_list->setObjectName(u"usersList"_s);
+    m_list->setParent(content);
+    m_details = buildDetails(std::nullopt);
+    m_details->setParent(content);
+    placeContent();
+    return content;
+}
+
+// The tiles are made again only for another page of accounts; a change of the selection restyles them, so the tile
+// whose click chose an account is never deleted by it.
+void AdminUsersSection::renderTiles()
+{
+    const std::optional<QString> &selected = m_controller.selectedUserId();
+    if (m_controller.users() != m_shownUsers) {
+        m_shownUsers = m_controller.users();
+        qDeleteAll(m_tiles);
+        m_tiles.clear();
+        QWidget *tiles = m_tilesLayout->parentWidget();
+        for (const AdminUserAccount &account : m_shownUsers) {
+            auto *tile = new AdminUserTile(account, selected && *selected == account.id, tiles);
+            const QString id = account.id;
+            connect(tile, &QAbstractButton::clicked, this, [this, id] { m_controller.selectUser(id); });
+            m_tilesLayout->addWidget(tile);
+            m_tiles.append(tile);
+        }
+        return;
+    }
+    for (AdminUserTile *tile : std::as_const(m_tiles))
+        tile->setSelected(selected && *selected == tile->accountId());
+}
+
+// The card is made again when it is to show another account; while a status change runs, only its button waits.
+void AdminUsersSection::renderDetails()
+{
+    const std::optional<AdminUserAccount> selected = m_controller.selectedUser();
+    const std::pair<std::optional<AdminUserAccount>, bool> shown{selected,
+                                                                 selected && m_controller.isProtected(*selected)};
+    if (shown != m_shownDetails) {
+        m_shownDetails = shown;
+        QWidget *content = m_details->parentWidget();
+        m_contentLayout->removeWidget(m_details);
+        delete m_details;
+        m_details = buildDetails(selected);
+        m_details->setParent(content);
+        m_details->show();
+        placeContent();
+    }
+    for (auto *button : m_details->findChildren<QAbstractButton *>(Qt::FindChildrenRecursively)) {
+        if (button->objectName() == u"activateButton" || button->objectName() == u"suspendButton")
+            button->setEnabled(!m_controller.isBusy());
+    }
 }
 
 QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &selected)

@@ -4,9 +4,14 @@
 #include "features/admin/presentation/users/admin_users_controller.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 class AdminMessages;
+class AdminStateStack;
 class AdminUserTile;
 class QComboBox;
 class QGridLayout;
@@ -36,7 +41,8 @@ public:
     QToolButton *nextButton() const { return m_next; }
     QLabel *countLabel() const { return m_count; }
     QLabel *pageLabel() const { return m_pageLabel; }
-    QWidget *bodyView() const { return m_bodyView; }
+    // The page shown: the progress, failure or empty card, or the list beside the details.
+    QWidget *bodyView() const;
     QList<AdminUserTile *> tiles() const;
     QWidget *detailsCard() const { return m_details; }
 
@@ -49,10 +55,12 @@ protected:
 
 private:
     QWidget *buildToolbar();
-    QWidget *buildList();
+    QWidget *buildContent();
     QWidget *buildDetails(const std::optional<AdminUserAccount> &account);
     void render();
     void renderBody();
+    void renderTiles();
+    void renderDetails();
     void arrangeToolbar(int width);
     void placeContent();
 
@@ -67,9 +75,15 @@ private:
     QLabel *m_pageLabel;
     QGridLayout *m_toolbarRow;
     QVBoxLayout *m_layout;
-    QWidget *m_bodyView = nullptr;
+    AdminStateStack *m_body = nullptr;
+    QString m_shownError;
     QWidget *m_list = nullptr;
+    QVBoxLayout *m_tilesLayout = nullptr;
+    QList<AdminUserTile *> m_tiles;
+    QList<AdminUserAccount> m_shownUsers; // what the tiles show
     QWidget *m_details = nullptr;
+    // What the details card shows: the account (none: the hint to choose one) and whether it is protected.
+    std::optional<std::pair<std::optional<AdminUserAccount>, bool>> m_shownDetails;
     QGridLayout *m_contentLayout = nullptr;
     QWidget *m_searchBox = nullptr;
     QWidget *m_filterBox = nullptr;
