@@ -6,6 +6,8 @@
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/theme/admin_color_picker_dialog.h"
 #include "features/admin/presentation/theme/admin_permanent_theme_dialog.h"
+#include "features/admin/presentation/theme/admin_theme_color_editor.h"
+#include "features/admin/presentation/theme/admin_theme_preview.h"
 #include "features/admin/presentation/theme/admin_theme_section.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
 #include "shared/presentation/widgets/app_primary_button.h"

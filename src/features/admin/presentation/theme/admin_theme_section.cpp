@@ -6,6 +6,9 @@
 #include "features/admin/presentation/theme/admin_color_picker_dialog.h"
 #include "features/admin/presentation/theme/admin_date_picker_dialog.h"
 #include "features/admin/presentation/theme/admin_permanent_theme_dialog.h"
+#include "features/admin/presentation/theme/admin_theme_color_dot.h"
+#include "features/admin/presentation/theme/admin_theme_color_editor.h"
+#include "features/admin/presentation/theme/admin_theme_preview.h"
 #include "features/admin/presentation/theme/admin_time_picker_dialog.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
@@ -32,7 +35,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScopeGuard>
 #include <QSlider>
 #include <QToolButton>
@@ -65,90 +67,6 @@ QToolButton *iconButton(AppIcon icon, const QString &tooltip, const QString &nam
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
-
-// A round or square dot of one colour.
-class ColorDot : public QWidget
-{
-public:
-    ColorDot(int size, bool round, QWidget *parent)
-        : QWidget(parent)
-        , m_round(round)
-    {
-        setFixedSize(size, size);
-    }
-    void setColor(const QColor &color)
-    {
-        if (m_color == color)
-            return;
-        m_color = color;
-        update();
-    }
-    QColor color() const { return m_color; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(0, 0, 0, 40), 1));
-        painter.setBrush(m_color);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (m_round)
-            painter.drawEllipse(box);
-        else
-            painter.drawRoundedRect(box, 8, 8);
-    }
-
-private:
-    bool m_round;
-    QColor m_color;
-};
-
-// The sample strip: the colour's scheme primary at 6% with a 20% border, a filled sample button and a note.
-class SampleStrip : public QWidget
-{
-public:
-    explicit SampleStrip(QWidget *parent)
-        : QWidget(parent)
-    {
-        setMinimumHeight(64);
-        m_button = new AppPrimaryButton(u"معاينة زر"_s, AppIcon::palette, this);
-        m_button->setObjectName(u"sampleButton"_s);
-        m_check = new ColorDot(18, true, this);
-        m_note = createPlainLabel(chromeFont(this, AppFontSize::small), QColor(0x55, 0x5E, 0x6E), this);
-        alignToPageDirection(m_note);
-        m_note->setText(u"سيصبح هذا اللون أساس مكونات الثيم بعد الحفظ."_s);
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(14, 10, 14, 10);
-        layout->setSpacing(12);
-        layout->addWidget(m_button);
-        layout->addWidget(m_check);
-        layout->addWidget(m_note, 1);
-    }
-    void setSeed(const QColor &seed)
-    {
-        m_primary = AppThemeTokens::forSeed(seed).primary;
-        m_button->setColor(m_primary);
-        m_check->setColor(m_primary);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withAlpha(m_primary, 0.20), 1));
-        painter.setBrush(withAlpha(m_primary, 0.06));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::tile, AppRadius::tile);
-    }
-
-private:
-    QColor m_primary;
-    AppPrimaryButton *m_button;
-    ColorDot *m_check;
-    QLabel *m_note;
-};
 
 // A framed row: a soft ground with a thin border around its content.
 class FramedBox : public QWidget
@@ -190,7 +108,7 @@ QWidget *themeTile(const AppThemeCatalogItem &theme, QWidget *parent, std::funct
     auto *tile = new FramedBox(parent);
     tile->setObjectName(u"themeTile"_s);
     tile->setFixedWidth(230);
-    auto *dot = new ColorDot(22, true, tile);
+    auto *dot = new AdminThemeColorDot(22, true, tile);
     dot->setColor(theme.color());
     QLabel *label = textLabel(tile, theme.labelAr, AppFontSize::body, tokens.textPrimary, QFont::Bold);
     label->setObjectName(u"themeLabel"_s);
@@ -226,185 +144,6 @@ QWidget *themeTile(const AppThemeCatalogItem &theme, QWidget *parent, std::funct
 }
 
 } // namespace
-
-AdminThemePreview::AdminThemePreview(QWidget *parent)
-    : QWidget(parent)
-{
-    setObjectName(u"themePreview"_s);
-    setFixedHeight(220);
-    setMinimumWidth(260);
-}
-
-void AdminThemePreview::setState(State state)
-{
-    // A stored image still loading keeps the picture shown before it.
-    if (state.image.isNull() && state.hasImage)
-        state.image = m_state.image;
-    m_state = std::move(state);
-    update();
-}
-
-void AdminThemePreview::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF box = rect();
-    QPainterPath clip;
-    clip.addRoundedRect(box, 18, 18);
-    painter.setClipPath(clip);
-    const QColor dark = QColor::fromRgbF(m_state.color.redF() * 0.7, m_state.color.greenF() * 0.7,
-                                         m_state.color.blueF() * 0.7);
-
-    if (m_state.hasImage && !m_state.image.isNull()) {
-        const QSizeF imageSize = m_state.image.size();
-        QRectF target = box;
-        if (m_state.fit != AppLoginBackgroundFit::fill) {
-            const QSizeF scaled = imageSize.scaled(
-                box.size(),
-                m_state.fit == AppLoginBackgroundFit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
-            target = QRectF(QPointF(0, 0), scaled);
-            target.moveCenter(box.center());
-        }
-        painter.drawImage(target, m_state.image);
-    } else if (!m_state.hasImage) {
-        QLinearGradient gradient(box.topRight(), box.bottomLeft());
-        gradient.setColorAt(0, m_state.color);
-        gradient.setColorAt(1, dark);
-        painter.fillRect(box, gradient);
-    }
-    if (m_state.hasImage && m_state.backgroundEnabled) {
-        QColor overlay = dark;
-        overlay.setAlphaF(m_state.opacity);
-        painter.fillRect(box, overlay);
-    }
-    if (showsLocalBadge()) {
-        QFont font = chromeFont(this, AppFontSize::caption, QFont::Bold);
-        painter.setFont(font);
-        const QString badge = u"معاينة محلية — فعّل عرض الخلفية لاستخدامها في صفحة الدخول"_s;
-        const QFontMetrics metrics(font);
-        const qreal width = qMin<qreal>(metrics.horizontalAdvance(badge) + 20, box.width() - 24);
-        const QRectF badgeBox(box.right() - 12 - width, 12, width, metrics.height() + 10);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 158));
-        painter.drawRoundedRect(badgeBox, 8, 8);
-        painter.setPen(Qt::white);
-        painter.drawText(badgeBox, Qt::AlignCenter, metrics.elidedText(badge, Qt::ElideRight, int(width - 16)));
-    }
-
-    const QRectF iconBox(box.center().x() - 18, box.center().y() - 58, 36, 36);
-    paintAppIcon(painter, iconBox, AppIcon::sparkles, Qt::white);
-    painter.setPen(Qt::white);
-    QFont title = chromeFont(this, AppFontSize::title, QFont::Bold);
-    painter.setFont(title);
-    const QString name = m_state.name.trimmed().isEmpty() ? u"معاينة ثيم المناسبة"_s : m_state.name.trimmed();
-    painter.drawText(QRectF(box.left() + 12, box.center().y() - 18, box.width() - 24, 40),
-                     Qt::AlignCenter | Qt::TextSingleLine, name);
-    QFont small = chromeFont(this, AppFontSize::body, QFont::DemiBold);
-    painter.setFont(small);
-    painter.drawText(QRectF(box.left(), box.center().y() + 26, box.width(), 26), Qt::AlignCenter,
-                     u"اللون: "_s + isolateLeftToRight(themeColorToHex(m_state.color)));
-}
-
-AdminThemeColorEditor::AdminThemeColorEditor(Side side, AdminThemeSectionController &controller, QWidget *parent)
-    : QWidget(parent)
-    , m_side(side)
-    , m_controller(controller)
-{
-    setObjectName(side == Side::occasion ? u"occasionColorEditor"_s : u"defaultColorEditor"_s);
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    layout->addWidget(textLabel(this, u"اختيار من الثيمات الدائمة المتاحة"_s, AppFontSize::body, tokens.textPrimary,
-                                QFont::DemiBold));
-    m_chipBox = new QWidget(this);
-    m_chipLayout = new AppFlowLayout(8, 8, m_chipBox);
-    layout->addWidget(m_chipBox);
-
-    const QString fieldTitle = side == Side::occasion ? u"لون المناسبة (HEX)"_s : u"اللون العام الافتراضي (HEX)"_s;
-    m_hex = new QLineEdit(this);
-    m_hex->setObjectName(u"hexField"_s);
-    m_hex->setPlaceholderText(u"\u20665B3FD6\u2069 أو \u2066#5B3FD6\u2069"_s);
-    m_hex->setAccessibleName(fieldTitle);
-    m_hex->setLayoutDirection(Qt::LeftToRight);
-    m_hex->setMinimumHeight(40);
-    connect(m_hex, &QLineEdit::textEdited, this,
-            [this](const QString &text) { m_controller.handleHexChanged(m_side, text); });
-    connect(m_hex, &QLineEdit::returnPressed, this, [this] {
-        if (const std::optional<QString> canonical = m_controller.commitHexInput(m_side)) {
-            m_hex->setText(*canonical);
-            m_hex->setCursorPosition(int(canonical->size()));
-        }
-    });
-    m_error = textLabel(this, QString(), AppFontSize::caption, tokens.danger);
-    m_error->setObjectName(u"hexError"_s);
-    QLabel *help = textLabel(this, u"يمكن لصق رقم اللون مباشرةً؛ يطبّق فور اكتمال 6 خانات."_s, AppFontSize::caption,
-                             tokens.textSecondary);
-    auto *fieldColumn = new QVBoxLayout;
-    fieldColumn->setSpacing(3);
-    fieldColumn->addWidget(textLabel(this, fieldTitle, AppFontSize::small, tokens.textSecondary, QFont::DemiBold));
-    fieldColumn->addWidget(m_hex);
-    fieldColumn->addWidget(m_error);
-    fieldColumn->addWidget(help);
-    auto *swatch = new ColorDot(40, false, this);
-    swatch->setObjectName(u"swatch"_s);
-    m_swatch = swatch;
-    // An outlined button like every other of the section, not a bare tool button.
-    m_picker = new AppSecondaryButton(u"منتقي اللون"_s, AppIcon::tune, this);
-    m_picker->setObjectName(u"pickerButton"_s);
-    connect(m_picker, &QAbstractButton::clicked, this, &AdminThemeColorEditor::pickerRequested);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(10);
-    row->addLayout(fieldColumn, 1);
-    row->addWidget(swatch, 0, Qt::AlignTop);
-    row->addWidget(m_picker, 0, Qt::AlignTop);
-    layout->addLayout(row);
-    m_sample = new SampleStrip(this);
-    layout->addWidget(m_sample);
-    rebuildChips();
-}
-
-void AdminThemeColorEditor::rebuildChips()
-{
-    qDeleteAll(m_chips);
-    m_chips.clear();
-    m_chipThemes = m_controller.activeThemes();
-    for (const AppThemeCatalogItem &theme : m_chipThemes) {
-        auto *chip = new AppChoiceChip(theme.labelAr, AppChoiceChip::Look::filled, m_chipBox);
-        chip->setObjectName(u"presetChip"_s);
-        chip->setColor(theme.color());
-        chip->setShowsDot(true);
-        connect(chip, &QAbstractButton::clicked, this, [this, theme] { m_controller.usePresetColor(m_side, theme); });
-        m_chipLayout->addWidget(chip);
-        m_chips.append(chip);
-    }
-    render();
-}
-
-void AdminThemeColorEditor::render()
-{
-    const bool busy = m_controller.isBusy();
-    for (int i = 0; i < m_chips.size(); ++i) {
-        m_chips[i]->setSelected(m_controller.isPresetSelected(m_side, m_chipThemes[i]));
-        m_chips[i]->setEnabled(!busy);
-    }
-    if (m_hex->text() != m_controller.hexText(m_side))
-        m_hex->setText(m_controller.hexText(m_side));
-    m_hex->setEnabled(!busy);
-    m_picker->setEnabled(!busy);
-    const std::optional<QString> &error = m_controller.hexError(m_side);
-    m_error->setText(error.value_or(QString()));
-    m_error->setVisible(error.has_value());
-    const QColor color = m_controller.currentColor(m_side);
-    static_cast<ColorDot *>(m_swatch)->setColor(color);
-    static_cast<SampleStrip *>(m_sample)->setSeed(color);
-}
-
-QAbstractButton *AdminThemeColorEditor::pickerButton() const
-{
-    return m_picker;
-}
 
 AdminThemeSection::AdminThemeSection(const AdminPagesServices &services, AdminMessages &messages, QWidget *parent)
     : QWidget(parent)
