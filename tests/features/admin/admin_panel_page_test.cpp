@@ -410,7 +410,7 @@ void AdminPanelPageTest::everySectionIsGrabbedAtThreeSizesWhenAsked()
         {AdminSection::questionSources, u"sources"_s},     {AdminSection::subjectCatalog, u"catalog"_s},
         {AdminSection::themes, u"themes"_s},               {AdminSection::support, u"support"_s},
         {AdminSection::academicCalendar, u"calendar"_s},   {AdminSection::appSettings, u"settings"_s},
-        {AdminSection::auditLog, u"audit"_s}};
+        {AdminSection::auditLog, u"audit"_s},             {AdminSection::reviewQueue, u"review"_s}};
     for (const auto &[section, name] : sections) {
         panel->controller().selectSection(section);
         QTest::qWait(2500);
