@@ -1,11 +1,15 @@
 #include "shared/presentation/widgets/app_text_direction.h"
 
+#include "shared/presentation/widgets/plain_label.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTest>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -43,9 +47,12 @@ class AppTextDirectionTest : public QObject
 private Q_SLOTS:
     void initTestCase();
 
-    void placesATextAtTheSideItReadsFrom_data();
-    void placesATextAtTheSideItReadsFrom();
-    void multiLineFieldsFollowTheirTextAsTheyChange();
+    void placesATextAtThePageSide_data();
+    void placesATextAtThePageSide();
+    void isolatesEachLineOfAText();
+    void aKitLabelReadsANeutralOrLatinLineInItsOwnOrderAtThePageSide_data();
+    void aKitLabelReadsANeutralOrLatinLineInItsOwnOrderAtThePageSide();
+    void aLongWordWrapsInsteadOfWideningItsColumn();
     void isolatesALeftToRightValueInASentence();
     void anUnfocusedDropDownOrSpinBoxLetsTheWheelScrollThePage();
 };
@@ -55,14 +62,15 @@ void AppTextDirectionTest::initTestCase()
     AppInputConventions::install(*qApp);
 }
 
-void AppTextDirectionTest::placesATextAtTheSideItReadsFrom_data()
+void AppTextDirectionTest::placesATextAtThePageSide_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<Qt::LayoutDirection>("page");
     QTest::addColumn<Qt::Alignment>("alignment");
 
     QTest::newRow("strong/arabic") << u"عاصمة مصر"_s << Qt::RightToLeft << right;
-    QTest::newRow("strong/latin in an arabic page") << u"Paris"_s << Qt::RightToLeft << left;
+    QTest::newRow("strong/latin in an arabic page") << u"Paris"_s << Qt::RightToLeft << right;
+    QTest::newRow("strong/markup in an arabic page") << u"<b>bold</b> سؤال"_s << Qt::RightToLeft << right;
     QTest::newRow("strong/first letter decides") << u"15 كيلومترًا in"_s << Qt::RightToLeft << right;
     QTest::newRow("neutral/signed number") << u"+2"_s << Qt::RightToLeft << right;
     QTest::newRow("neutral/negative number") << u"-3"_s << Qt::RightToLeft << right;
@@ -71,7 +79,7 @@ void AppTextDirectionTest::placesATextAtTheSideItReadsFrom_data()
     QTest::newRow("neutral/empty") << QString() << Qt::RightToLeft << right;
 }
 
-void AppTextDirectionTest::placesATextAtTheSideItReadsFrom()
+void AppTextDirectionTest::placesATextAtThePageSide()
 {
     QFETCH(QString, text);
     QFETCH(Qt::LayoutDirection, page);
@@ -79,15 +87,26 @@ void AppTextDirectionTest::placesATextAtTheSideItReadsFrom()
 
     QWidget card;
     card.setLayoutDirection(page);
-    auto *label = new QLabel(&card);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    setReadingText(label, text);
-    QCOMPARE(label->text(), text);
-    QCOMPARE(horizontal(label->alignment()), alignment);
-    QCOMPARE(label->alignment() & Qt::AlignVertical_Mask, Qt::AlignVCenter);
+    QLabel *kitLabel = createPlainLabel(card.font(), Qt::black, &card);
+    kitLabel->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    setReadingText(kitLabel, text);
+    QCOMPARE(kitLabel->text(), text); // the kit label isolates as it lays out, its text stays the user's
+    QCOMPARE(QStyle::visualAlignment(page, kitLabel->alignment()) & Qt::AlignHorizontal_Mask,
+             alignment & Qt::AlignHorizontal_Mask);
+    QCOMPARE(kitLabel->alignment() & Qt::AlignVertical_Mask, Qt::AlignVCenter);
+    auto *qtLabel = new QLabel(&card);
+    setReadingText(qtLabel, text);
+    QCOMPARE(qtLabel->text(), isolatedLines(text));
+    QLabel *oneLineKitLabel = createPlainLabel(card.font(), Qt::black, &card);
+    oneLineKitLabel->setWordWrap(false); // drawn by QLabel: given the isolates
+    setReadingText(oneLineKitLabel, text);
+    QCOMPARE(oneLineKitLabel->text(), isolatedLines(text));
+    QCOMPARE(QStyle::visualAlignment(page, oneLineKitLabel->alignment()) & Qt::AlignHorizontal_Mask,
+             alignment & Qt::AlignHorizontal_Mask);
 
     auto *plain = new QPlainTextEdit(&card);
     auto *rich = new QTextEdit(&card);
+    auto *line = new QLineEdit(&card);
     card.show(); // polished: the conventions take hold
     for (QWidget *field : QList<QWidget *>{plain, rich}) {
         if (auto *edit = qobject_cast<QPlainTextEdit *>(field))
@@ -97,36 +116,76 @@ void AppTextDirectionTest::placesATextAtTheSideItReadsFrom()
         const QTextDocument *document = plain == field ? plain->document() : rich->document();
         QCOMPARE(horizontal(document->defaultTextOption().alignment()), alignment);
     }
+    line->setText(text);
+    QCOMPARE(horizontal(line->alignment()), alignment);
 }
 
-void AppTextDirectionTest::multiLineFieldsFollowTheirTextAsTheyChange()
+void AppTextDirectionTest::isolatesEachLineOfAText()
 {
-    QWidget page;
-    page.setLayoutDirection(Qt::RightToLeft);
-    auto *field = new QPlainTextEdit(&page);
-    page.show();
-    const auto alignment = [field] { return horizontal(field->document()->defaultTextOption().alignment()); };
-    QCOMPARE(alignment(), right); // the placeholder's side
+    QCOMPARE(isolatedLines(u"+2"_s), u"\u2068+2\u2069"_s);
+    QCOMPARE(isolatedLines(u"• 15\n• -3"_s), u"\u2068• 15\u2069\n\u2068• -3\u2069"_s);
+    QCOMPARE(isolatedLines(QString()), QString());
+}
 
-    field->setPlainText(u"Photosynthesis"_s);
-    QCOMPARE(alignment(), left);
-    field->selectAll();
-    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, u"ما"_s);
-    QApplication::sendEvent(field, &typed);
-    QCOMPARE(field->toPlainText(), u"ما"_s);
-    QCOMPARE(alignment(), right);
+void AppTextDirectionTest::aKitLabelReadsANeutralOrLatinLineInItsOwnOrderAtThePageSide_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("signed number") << u"+2"_s;
+    QTest::newRow("negative number") << u"-3"_s;
+    QTest::newRow("markup") << u"<b>x</b> 1+1"_s;
+}
 
-    // A field made before the conventions saw it, or polished again, is set up once.
-    AppInputConventions::followTextDirection(field);
-    field->setPlainText(u"x"_s);
-    QCOMPARE(alignment(), left);
+void AppTextDirectionTest::aKitLabelReadsANeutralOrLatinLineInItsOwnOrderAtThePageSide()
+{
+    QFETCH(QString, text);
+    // The same text drawn at the right of a left-to-right page reads in its own order: the right-to-left page must
+    // draw the very same pixels.
+    const auto drawn = [&text](Qt::LayoutDirection page) {
+        QWidget card;
+        card.setLayoutDirection(page);
+        card.resize(200, 40);
+        QLabel *label = createPlainLabel(card.font(), Qt::black, &card);
+        label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
+        label->setGeometry(card.rect());
+        label->setText(text);
+        return label->grab().toImage();
+    };
+    QCOMPARE(drawn(Qt::RightToLeft), drawn(Qt::LeftToRight));
+}
+
+void AppTextDirectionTest::aLongWordWrapsInsteadOfWideningItsColumn()
+{
+    // As a list of cards holds it: a column in a scroll area that follows its width and scrolls only up and down.
+    QScrollArea area;
+    area.setLayoutDirection(Qt::RightToLeft);
+    area.setWidgetResizable(true);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.resize(300, 400);
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    QLabel *label = createPlainLabel(column->font(), Qt::black, column);
+    label->setText(u"سؤال "_s + QString(210, u'ب') + u" نهاية"_s);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    area.setWidget(column);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QVERIFY(label->minimumSizeHint().width() < 300);
+    QVERIFY(column->width() <= area.viewport()->width());
+    QVERIFY(label->geometry().right() < area.viewport()->width());
+    const int oneLine = label->fontMetrics().lineSpacing();
+    QVERIFY2(label->height() > 3 * oneLine, "the long word goes on over several lines");
+    QCOMPARE(label->heightForWidth(label->width()), label->height());
 }
 
 void AppTextDirectionTest::isolatesALeftToRightValueInASentence()
 {
     const QString path = u"/root/Downloads/أسئلتي 2025.xlsx"_s;
     const QString message = u"تم التصدير إلى: "_s + isolateLeftToRight(path);
-    QCOMPARE(message, u"تم التصدير إلى: \u2066/root/Downloads/أسئلتي 2025.xlsx\u2069"_s);
+    QCOMPARE(message, u"تم التصدير إلى: \u2066/root/Downloads/أسئلتي \u20662025\u2069.xlsx\u2069"_s);
+    QCOMPARE(isolateLeftToRight(u"/tmp/اسئلتي_2026_12_15_19_30_17.xlsx"_s),
+             u"\u2066/tmp/اسئلتي_\u20662026_12_15_19_30_17\u2069.xlsx\u2069"_s);
+    QCOMPARE(isolateLeftToRight(u"/tmp/export 2026.xlsx"_s), u"\u2066/tmp/export 2026.xlsx\u2069"_s);
     QCOMPARE(isolateLeftToRight(QString()), u"\u2066\u2069"_s);
 }
 

@@ -111,6 +111,7 @@ struct RouteRefusingProxy::Server {
         std::string entry;
         Fault fault;
         int remaining; // everyRequest: no end
+        int passing = 0; // requests let through untouched before the fault starts
     };
     std::vector<PendingFault> faults; // under refusedLock, as is `arrived`
     std::vector<std::pair<std::string, std::string>> arrived; // method and path of every request
@@ -123,6 +124,10 @@ struct RouteRefusingProxy::Server {
         for (PendingFault &pending : faults) {
             if (pending.remaining == 0 || !entryMatches(pending.entry, request.method, request.path))
                 continue;
+            if (pending.passing > 0) {
+                --pending.passing;
+                continue;
+            }
             if (pending.remaining > 0)
                 --pending.remaining;
             return pending.fault;
@@ -289,10 +294,10 @@ void RouteRefusingProxy::loseAnswers(const QString &path, int times)
     m_server->faults.push_back({path.toStdString(), Server::Fault::loseAnswer, times});
 }
 
-void RouteRefusingProxy::resetMidBody(const QString &path, int times)
+void RouteRefusingProxy::resetMidBody(const QString &path, int times, int afterPassing)
 {
     const std::lock_guard lock(m_server->refusedLock);
-    m_server->faults.push_back({path.toStdString(), Server::Fault::resetMidBody, times});
+    m_server->faults.push_back({path.toStdString(), Server::Fault::resetMidBody, times, afterPassing});
 }
 
 void RouteRefusingProxy::heal()

@@ -32,9 +32,9 @@ public:
     // without a byte of the answer, as when a link drops. (Qt's HTTP stack sends such a request again at once, on
     // a new connection, which counts as the next request.)
     void loseAnswers(const QString &path, int times = 1);
-    // The next `times` requests to the path are cut off with a reset once half their body has arrived: the backend
-    // never sees them.
-    void resetMidBody(const QString &path, int times = 1);
+    // The next `times` requests to the path are cut off with a reset once half their body has arrived (a request
+    // without a body at once): the backend never sees them. The first `afterPassing` requests pass untouched.
+    void resetMidBody(const QString &path, int times = 1, int afterPassing = 0);
     // Passes every request from now on: no more refusals, answers or faults.
     void heal();
     // How many requests to the path (or method and path) have arrived so far, the broken ones included.

@@ -4,12 +4,18 @@
 
 // A left-to-right value (a path, an e-mail address, a number with its sign) set inside a sentence, wrapped in Unicode
 // isolates so that an Arabic sentence around it cannot reorder its parts: "تم التصدير إلى " + isolateLeftToRight(path).
+// The digits in a value that holds Arabic letters are isolated too ("أسئلتي_2026_12_15.xlsx" keeps its date in order).
 // Messages built below the screens use it as the screens do, so it lives here rather than in the kit.
 QString isolateLeftToRight(const QString &value);
 
 // A value that may read either way (a name, a question, a term's year "2043-2044"), isolated so that its own first
 // strong letter decides its order and the sentence around it keeps its own: "تعديل فصل دراسي: " + isolated(label).
 QString isolated(const QString &value);
+
+// isolated() for each line of a text: set in a right-to-left page, a line that begins with digits, signs or Latin
+// letters ("+2", "-3", "<b>…", "Paris") reads in its own order, as a whole. A line that holds an isolate already is
+// left as its maker arranged it: "• " + isolated(option) keeps its bullet at the page's side.
+QString isolatedLines(const QString &text);
 
 // The one "name • e-mail" of a person, the same order wherever it shows: in a right-to-left line the name at the right
 // and the e-mail at the left, whatever script the name is in. Either part alone when the other is empty.

@@ -4,6 +4,7 @@
 #include "features/moderation/presentation/review_comparison.h"
 #include "features/moderation/presentation/review_card_list.h"
 #include "features/moderation/presentation/review_dialogs.h"
+#include "platform/text/isolated_text.h"
 #include "review_fixture.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
 #include "shared/presentation/widgets/app_message_bar.h"
@@ -32,6 +33,7 @@ private Q_SLOTS:
 
     void aQueuePastTheRowCapArrivesWholeInAnAdminBox();
     void aDecisionReloadsAndShowsItsMessage();
+    void theSnapshotsOptionsAndAnswerReadInTheirOwnOrder();
     void aCuratedQuestionsReportIsUpheldOrDismissedOnly();
     void aRefusedDecisionShowsWhyAndKeepsTheQueue();
     void aRequiredNoteKeepsTheDialogOpen();
@@ -167,6 +169,26 @@ void QuestionReviewPanelTest::aDecisionReloadsAndShowsItsMessage()
     // Closed now, so gone from the open reports; the counters follow.
     QCOMPARE(labelIn(m_panel, u"emptyText"_s), u"لا توجد بلاغات ضمن نطاق صلاحيتك"_s);
     QCOMPARE(labelIn(m_panel, u"countText"_s), u"المعروض 0 من 1"_s);
+}
+
+void QuestionReviewPanelTest::theSnapshotsOptionsAndAnswerReadInTheirOwnOrder()
+{
+    const QString reportId = m_fixture->fileReports({u"سؤال الإشارات"_s}, u"awaiting_review"_s).first();
+    m_fixture->database.execute(
+        u"UPDATE public.question_reports SET proposed_snapshot = proposed_snapshot || '{\"options\": [{\"text\": "
+        u"\"+2\"}, {\"text\": \"-3\"}], \"correct\": \"+2\"}'::jsonb WHERE id = '%1'"_s.arg(reportId));
+    showPanel(m_fixture->moderator, {false, false, true, m_fixture->moderator.id});
+    QWidget *card = m_panel->cardOf(reportId);
+    QVERIFY(card);
+    // Each option beside its bullet at the page's side, and the answer after its caption, read as typed.
+    QStringList options;
+    for (const QLabel *line : card->findChildren<QLabel *>(u"snapshotOption"_s))
+        options.append(line->text());
+    QCOMPARE(options, (QStringList{u"• "_s + isolated(u"+2"_s), u"• "_s + isolated(u"-3"_s)}));
+    QStringList answers;
+    for (const QLabel *answer : card->findChildren<QLabel *>(u"snapshotAnswer"_s))
+        answers.append(answer->text());
+    QVERIFY(answers.contains(u"الإجابة: "_s + isolated(u"+2"_s)));
 }
 
 void QuestionReviewPanelTest::aCuratedQuestionsReportIsUpheldOrDismissedOnly()

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void aCardShowsItsSliceNumberedAcrossTheWholeCard();
     void theCardIsLaidOutRightToLeftWithItsFooterLeftToRight();
     void questionTextsArePlainAndCut();
+    void latinAndNumberTextsArePrintedAtTheRight_data();
+    void latinAndNumberTextsArePrintedAtTheRight();
     void theLabelsNameTheCard_data();
     void theLabelsNameTheCard();
     void theCaptureIsTheCardAtTwoPointFour();
@@ -124,7 +126,8 @@ void PrintableCardTest::aCardShowsItsSliceNumberedAcrossTheWholeCard()
     if (!numbers.isEmpty()) {
         const QString first = QString::number(numbers.first());
         QCOMPARE(layout.text(u"rowQuestion/"_s + first)->lines, QStringList{u"سؤال "_s + first});
-        QCOMPARE(layout.text(u"rowAnswer/"_s + first)->lines, QStringList{u"الإجابة: جواب "_s + first});
+        QCOMPARE(layout.text(u"rowAnswer/"_s + first)->lines,
+                 QStringList{u"الإجابة: \u2068جواب "_s + first + u"\u2069"_s});
     }
     const PrintableCardLayout::Text *note = layout.text(u"hiddenNote"_s);
     QCOMPARE(note != nullptr, hidden > 0);
@@ -180,6 +183,76 @@ void PrintableCardTest::theCardIsLaidOutRightToLeftWithItsFooterLeftToRight()
     QCOMPARE(layoutPrintableCard(PrintableCardData(), 900, style()).size.width(), 460.0);
 }
 
+void PrintableCardTest::latinAndNumberTextsArePrintedAtTheRight_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("title/latin") << u"title"_s << u"Card A"_s << u"سؤال"_s;
+    QTest::newRow("question/signed number") << u"rowQuestion/1"_s << u"بطاقة"_s << u"+2"_s;
+    QTest::newRow("question/markup") << u"rowQuestion/1"_s << u"بطاقة"_s << u"<b>x</b>"_s;
+}
+
+void PrintableCardTest::latinAndNumberTextsArePrintedAtTheRight()
+{
+    QFETCH(QString, role);
+    QFETCH(QString, title);
+    QFETCH(QString, question);
+    QuestionCard card = letterCard();
+    card.title = title;
+    QList<QuestionCardEntry> entries{QuestionCardEntry{u"e1"_s, u"card"_s, u"q1"_s, u"العلوم"_s, u"جواب"_s, 1}};
+    Question stored;
+    stored.id = u"q1"_s;
+    stored.text = question;
+    const PrintableCardLayout layout = layoutPrintableCard(printableCardData(card, entries, {stored}, false, 0), 460,
+                                                           style());
+    const PrintableCardLayout::Text *text = layout.text(role);
+    QVERIFY(text);
+
+    // Only this text is painted, in black on white: its ink must stand in the right half of its box.
+    PrintableCardLayout alone;
+    alone.size = layout.size;
+    alone.card = layout.card;
+    alone.texts = {*text};
+    alone.texts.first().color = Qt::black;
+    QImage picture(layout.size.toSize(), QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    paintPrintableCard(painter, alone);
+    painter.end();
+    const QRect box = text->rect.toAlignedRect().intersected(picture.rect());
+    int leftmostInk = box.right();
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (qGray(picture.pixel(x, y)) < 100)
+                leftmostInk = std::min(leftmostInk, x);
+        }
+    }
+    QVERIFY2(leftmostInk > box.center().x(), qPrintable(QString::number(leftmostInk)));
+
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        // The preview of such a card, with its mixed texts and a long word, as the teacher sees it.
+        const QStringList texts{question, u"15"_s, u"<b>ما عاصمة مصر؟</b>"_s, u"ما معنى "_s + QString(210, u'x')};
+        QList<QuestionCardEntry> shown;
+        QList<Question> questions;
+        for (int i = 0; i < texts.size(); ++i) {
+            const QString id = u"q"_s + QString::number(i + 1);
+            shown.append(QuestionCardEntry{u"e"_s + QString::number(i + 1), u"card"_s, id, u"العلوم"_s,
+                                           i == 1 ? u"+2"_s : u"جواب"_s, i + 1});
+            Question one;
+            one.id = id;
+            one.text = texts.at(i);
+            questions.append(one);
+        }
+        PrintableCardView view;
+        view.setLayoutDirection(Qt::RightToLeft);
+        view.setData(printableCardData(card, shown, questions, false, 0));
+        view.resize(view.sizeHint());
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u'/', u'-').replace(u' ', u'_');
+        view.grab().save(u"%1/printable-card-%2.png"_s.arg(folder, tag));
+    }
+}
+
 void PrintableCardTest::questionTextsArePlainAndCut()
 {
     QuestionCard card = letterCard();
@@ -206,7 +279,7 @@ void PrintableCardTest::questionTextsArePlainAndCut()
         QVERIFY(QFontMetricsF(question->font).horizontalAdvance(line) <= question->rect.width() + 0.5);
 
     QCOMPARE(layout.text(u"rowQuestion/2"_s)->lines, QStringList{u"تعذر العثور على نص السؤال المرتبط بهذه البطاقة."_s});
-    QCOMPARE(layout.text(u"rowAnswer/2"_s)->lines, QStringList{u"الإجابة: محفوظ"_s});
+    QCOMPARE(layout.text(u"rowAnswer/2"_s)->lines, QStringList{u"الإجابة: \u2068محفوظ\u2069"_s});
     QCOMPARE(layout.text(u"badgeValue"_s)->lines, QStringList{u"ت"_s});
     QCOMPARE(layout.text(u"valueChipText"_s)->lines, QStringList{u"القيمة: ت"_s});
 }

@@ -101,8 +101,8 @@ private Q_SLOTS:
     void editingToTrueFalseStoresNoOptions();
     void aHeldQuestionIsSentForReviewOnlyWhenChanged();
     void switchingTypesKeepsWhatWasTyped();
-    void theQuestionTextStandsAtTheSideItReadsFrom_data();
-    void theQuestionTextStandsAtTheSideItReadsFrom();
+    void theTextsStandAtThePageSide_data();
+    void theTextsStandAtThePageSide();
 
 private:
     QJsonObject storedQuestion(const QString &id);
@@ -344,17 +344,19 @@ void AddQuestionPageTest::switchingTypesKeepsWhatWasTyped()
     QCOMPARE(editor->findChild<QLineEdit *>(u"fillAnswer"_s)->text(), u"جواب"_s);
 }
 
-void AddQuestionPageTest::theQuestionTextStandsAtTheSideItReadsFrom_data()
+void AddQuestionPageTest::theTextsStandAtThePageSide_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<Qt::Alignment>("side");
 
     QTest::newRow("arabic") << u"ما عاصمة مصر؟"_s << Qt::Alignment(Qt::AlignRight | Qt::AlignAbsolute);
     QTest::newRow("digits only") << u"15 + 3"_s << Qt::Alignment(Qt::AlignRight | Qt::AlignAbsolute);
-    QTest::newRow("latin") << u"What is 2 + 2?"_s << Qt::Alignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    // At the page's side too: the field reads it left to right where it stands.
+    QTest::newRow("latin") << u"What is 2 + 2?"_s << Qt::Alignment(Qt::AlignRight | Qt::AlignAbsolute);
+    QTest::newRow("markup") << u"<b>ما عاصمة مصر؟</b>"_s << Qt::Alignment(Qt::AlignRight | Qt::AlignAbsolute);
 }
 
-void AddQuestionPageTest::theQuestionTextStandsAtTheSideItReadsFrom()
+void AddQuestionPageTest::theTextsStandAtThePageSide()
 {
     QFETCH(QString, text);
     QFETCH(Qt::Alignment, side);
@@ -366,6 +368,27 @@ void AddQuestionPageTest::theQuestionTextStandsAtTheSideItReadsFrom()
     auto *field = editor->findChild<QPlainTextEdit *>(u"questionText"_s);
     field->setPlainText(text);
     QCOMPARE(field->document()->defaultTextOption().alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), side);
+
+    // Options and the answer of digits and signs start at the right too, and keep what the teacher typed: no mark is
+    // added to the text that is saved.
+    const QList<QPair<QString, QString>> fields{{u"option1"_s, u"15"_s}, {u"option2"_s, u"+2"_s},
+                                                {u"option3"_s, u"-3"_s}, {u"option4"_s, text},
+                                                {u"fillAnswer"_s, u"+2"_s}};
+    for (const auto &[name, typed] : fields) {
+        auto *line = editor->findChild<QLineEdit *>(name);
+        line->setText(typed);
+        QCOMPARE(line->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), side);
+        QCOMPARE(line->text(), typed);
+    }
+
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        for (const QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700)}) {
+            host.stack.resize(size);
+            QCoreApplication::processEvents();
+            const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+            host.stack.grab().save(u"%1/question-editor-%2-%3.png"_s.arg(folder, tag).arg(size.width()));
+        }
+    }
 }
 
 QTEST_MAIN(AddQuestionPageTest)

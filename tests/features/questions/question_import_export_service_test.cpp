@@ -118,6 +118,7 @@ private Q_SLOTS:
     void duplicatesFollowThePolicy();
     void aReplacedQuestionKeepsItsStatusAndImage();
     void aRefusedWriteFailsItsRowInArabicWithTheCode();
+    void aBatchCutOffEveryTimeFailsItsRowsAndIsStoredOnTheNextTry_data();
     void aBatchCutOffEveryTimeFailsItsRowsAndIsStoredOnTheNextTry();
     void aSheetWithoutQuestionRowsIsReportedNotRefused();
     void wholeFileProblemsStoreNothing_data();
@@ -476,21 +477,35 @@ void QuestionImportExportServiceTest::aRefusedWriteFailsItsRowInArabicWithTheCod
     QCOMPARE(result.errors.at(0).message, u"تعذر حفظ السؤال لأن حسابك لا يملك صلاحية إضافته. (رمز الخطأ: \u206642501\u2069)"_s);
 }
 
+void QuestionImportExportServiceTest::aBatchCutOffEveryTimeFailsItsRowsAndIsStoredOnTheNextTry_data()
+{
+    QTest::addColumn<bool>("checksFail");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("each check finds nothing") << false << 3;
+    // As when the link is down: the check after a lost insert fails too, and the outcome stays unknown.
+    QTest::newRow("each check fails too") << true << 3;
+    // More ids than one filtered read takes, so each check reads in several requests.
+    QTest::newRow("a batch checked in several reads") << false << 250;
+}
+
 void QuestionImportExportServiceTest::aBatchCutOffEveryTimeFailsItsRowsAndIsStoredOnTheNextTry()
 {
-    // The batch's insert, its re-send and every row's own insert are cut off before the backend sees them, so
-    // each follow-up check finds nothing stored.
+    // The batch's insert, its re-send and every row's own insert are cut off before the backend sees them.
+    QFETCH(bool, checksFail);
+    QFETCH(int, rows);
     RouteRefusingProxy proxy(m_backend->url(), {});
     const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(m_teacher, proxy.url()));
     proxy.resetMidBody(u"POST /rest/v1/questions"_s, RouteRefusingProxy::everyRequest);
-    const QString path = writeFile(m_folder, u"cut.xlsx"_s,
-                                   workbookBytes({{1, u"أكمل الفراغ"_s, u"سؤال أول"_s, u"جواب"_s},
-                                                  {1, u"أكمل الفراغ"_s, u"سؤال ثان"_s, u"جواب"_s},
-                                                  {1, u"أكمل الفراغ"_s, u"سؤال ثالث"_s, u"جواب"_s}}));
+    if (checksFail) // the import's own first read passes
+        proxy.resetMidBody(u"GET /rest/v1/questions"_s, RouteRefusingProxy::everyRequest, 1);
+    QList<QVariantList> sheet;
+    for (int row = 1; row <= rows; ++row)
+        sheet.append({1, u"أكمل الفراغ"_s, u"سؤال رقم %1"_s.arg(row), u"جواب"_s});
+    const QString path = writeFile(m_folder, u"cut.xlsx"_s, workbookBytes(sheet));
     QuestionImportExportService service(session->client());
     const QuestionImportResult cut = awaitTask(service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::skip));
     QCOMPARE(cut.importedCount, 0);
-    QCOMPARE(cut.failedCount(), 3);
+    QCOMPARE(cut.failedCount(), rows);
     for (const QuestionImportError &error : cut.errors)
         QVERIFY2(!error.message.isEmpty() && !error.message.contains(u"duplicate"_s), qPrintable(error.message));
     QCOMPARE(ownQuestions(*m_session).size(), 0);
@@ -499,8 +514,8 @@ void QuestionImportExportServiceTest::aBatchCutOffEveryTimeFailsItsRowsAndIsStor
     const QuestionImportResult healed = awaitTask(
         service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::skip));
     QCOMPARE(errorLines(healed), QStringList());
-    QCOMPARE(healed.importedCount, 3);
-    QCOMPARE(ownQuestions(*m_session).size(), 3);
+    QCOMPARE(healed.importedCount, rows);
+    QCOMPARE(ownQuestions(*m_session).size(), rows);
 }
 
 void QuestionImportExportServiceTest::aSheetWithoutQuestionRowsIsReportedNotRefused()

@@ -4,9 +4,11 @@
 #include "features/questions/presentation/question_report_dialog.h"
 #include "features/questions/presentation/questions_controller.h"
 #include "features/questions/presentation/questions_page.h"
+#include "platform/text/isolated_text.h"
 #include "question_pages_fixture.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
+#include "shared/presentation/widgets/app_text_label.h"
 #include "support/holding_proxy.h"
 #include "support/second_gateway.h"
 #include "support/theme_pixels.h"
@@ -72,14 +74,14 @@ private Q_SLOTS:
     void cardFootersFollowTheTabAndTheQuestion_data();
     void cardFootersFollowTheTabAndTheQuestion();
     void teachersTextsAreShownAsPlainText();
-    void cardTextsStandAtTheSideTheyReadFrom_data();
-    void cardTextsStandAtTheSideTheyReadFrom();
+    void cardTextsStandAtThePageSideInTheirOwnOrder_data();
+    void cardTextsStandAtThePageSideInTheirOwnOrder();
     void aLongListBuildsItsCardsAsTheTeacherScrolls();
     void everyTabShowsItsCountAndEmptyMessage();
     void filtersKeepTheirHeightAndTheListTakesTheRestInOneScroll_data();
     void filtersKeepTheirHeightAndTheListTakesTheRestInOneScroll();
-    void theCardsFitTheViewAndAPressedButtonLeavesThePageWhereItIs_data();
-    void theCardsFitTheViewAndAPressedButtonLeavesThePageWhereItIs();
+    void aLongWordWrapsInsideItsCardAndAPressedButtonLeavesThePageWhereItIs_data();
+    void aLongWordWrapsInsideItsCardAndAPressedButtonLeavesThePageWhereItIs();
     void withoutAnActiveSubjectTheListShowsTheControllersMessage();
     void clearingFiltersKeepsTheTabAndReloads();
     void whileBusyTheActionsWaitButTabsStillReload();
@@ -228,33 +230,28 @@ void QuestionsPageTest::teachersTextsAreShownAsPlainText()
     QCOMPARE(text->text(), seed.text);
     const QLabel *options = card->findChild<QLabel *>(u"optionsText"_s);
     QCOMPARE(options->textFormat(), Qt::PlainText);
-    QCOMPARE(options->text(), u"• <a href='x'>رابط</a>"_s);
-    QCOMPARE(labelText(card, u"answerText"_s), u"الإجابة: صح"_s);
+    QCOMPARE(options->text(), u"• "_s + isolated(u"<a href='x'>رابط</a>"_s));
+    QCOMPARE(labelText(card, u"answerText"_s), u"الإجابة: "_s + isolated(u"صح"_s));
 }
 
-void QuestionsPageTest::cardTextsStandAtTheSideTheyReadFrom_data()
+void QuestionsPageTest::cardTextsStandAtThePageSideInTheirOwnOrder_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<Qt::Alignment>("textSide");
-    QTest::addColumn<Qt::Alignment>("optionsSide");
 
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignAbsolute;
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignAbsolute;
-    QTest::newRow("arabic") << u"ما ناتج الجمع؟"_s << QStringList{u"اثنان"_s, u"ثلاثة"_s} << right << right;
+    QTest::newRow("arabic") << u"ما ناتج الجمع؟"_s << QStringList{u"اثنان"_s, u"ثلاثة"_s};
     QTest::newRow("digits only/options beside their bullets")
-        << u"٣ + ٤ = ؟"_s << QStringList{u"+2"_s, u"-3"_s, u"7"_s} << right << right;
-    QTest::newRow("digits only/the question too") << u"15 + 3"_s << QStringList{u"18"_s} << right << right;
-    QTest::newRow("latin/an English subject")
-        << u"What is the capital?"_s << QStringList{u"Paris"_s, u"Rome"_s} << left << left;
+        << u"٣ + ٤ = ؟"_s << QStringList{u"+2"_s, u"-3"_s, u"7"_s};
+    QTest::newRow("digits only/the question too") << u"15 + 3"_s << QStringList{u"18"_s};
+    QTest::newRow("latin/an English subject") << u"What is the capital?"_s << QStringList{u"Paris"_s, u"Rome"_s};
+    QTest::newRow("markup/an imported question")
+        << u"<b>ما عاصمة مصر؟</b>"_s << QStringList{u"15"_s, u"+2"_s, u"-3"_s};
 }
 
-void QuestionsPageTest::cardTextsStandAtTheSideTheyReadFrom()
+void QuestionsPageTest::cardTextsStandAtThePageSideInTheirOwnOrder()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, options);
-    QFETCH(Qt::Alignment, textSide);
-    QFETCH(Qt::Alignment, optionsSide);
     SeedQuestion seed = m_fixture->question(m_colleague.id, text);
     QJsonArray stored;
     for (int i = 0; i < options.size(); ++i)
@@ -267,8 +264,19 @@ void QuestionsPageTest::cardTextsStandAtTheSideTheyReadFrom()
     const QuestionListCard *card = cardOf(page.get(), seed.id);
 
     const Qt::Alignment horizontal = Qt::AlignHorizontal_Mask | Qt::AlignAbsolute;
-    QCOMPARE(card->findChild<QLabel *>(u"questionText"_s)->alignment() & horizontal, textSide);
-    QCOMPARE(card->findChild<QLabel *>(u"optionsText"_s)->alignment() & horizontal, optionsSide);
+    // At the page's side, whatever script the text begins with.
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignAbsolute;
+    QCOMPARE(card->findChild<QLabel *>(u"questionText"_s)->alignment() & horizontal, right);
+    QCOMPARE(card->findChild<QLabel *>(u"optionsText"_s)->alignment() & horizontal, right);
+    // Each option in its own isolate after its bullet: "+2" neither turns into "2+" nor pulls its bullet to the left.
+    QStringList lines;
+    for (const QString &option : std::as_const(options))
+        lines.append(u"• "_s + isolated(option));
+    QCOMPARE(labelText(card, u"optionsText"_s), lines.join(u'\n'));
+    // The question keeps the teacher's text; the kit's label isolates it as it lays it out, in the page's direction.
+    QCOMPARE(labelText(card, u"questionText"_s), text);
+    QVERIFY(qobject_cast<const AppTextLabel *>(card->findChild<QLabel *>(u"questionText"_s)));
+    QCOMPARE(card->layoutDirection(), Qt::RightToLeft);
 }
 
 void QuestionsPageTest::aLongListBuildsItsCardsAsTheTeacherScrolls()
@@ -380,7 +388,7 @@ void QuestionsPageTest::filtersKeepTheirHeightAndTheListTakesTheRestInOneScroll(
     }
 }
 
-void QuestionsPageTest::theCardsFitTheViewAndAPressedButtonLeavesThePageWhereItIs_data()
+void QuestionsPageTest::aLongWordWrapsInsideItsCardAndAPressedButtonLeavesThePageWhereItIs_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QuestionsTab>("tab");
@@ -391,15 +399,17 @@ void QuestionsPageTest::theCardsFitTheViewAndAPressedButtonLeavesThePageWhereItI
     }
 }
 
-void QuestionsPageTest::theCardsFitTheViewAndAPressedButtonLeavesThePageWhereItIs()
+void QuestionsPageTest::aLongWordWrapsInsideItsCardAndAPressedButtonLeavesThePageWhereItIs()
 {
     QFETCH(QSize, size);
     QFETCH(QuestionsTab, tab);
     QList<SeedQuestion> seeds;
-    SeedQuestion longWord = m_fixture->question(m_fixture->teacher.id, u"ما معنى هذه الكلمة في الجملة التالية؟"_s, 1);
+    // One word of 210 letters in the question and in an option: it breaks inside its card, no card is widened.
+    SeedQuestion longWord = m_fixture->question(m_fixture->teacher.id, u"ما معنى "_s + QString(210, u'x') + u"؟"_s, 1);
     longWord.options = QJsonArray{
-        QJsonObject{{u"id"_s, u"A"_s}, {u"text"_s, u"الخيار الأول"_s}, {u"is_correct"_s, true}},
-        QJsonObject{{u"id"_s, u"B"_s}, {u"text"_s, u"+2"_s}, {u"is_correct"_s, false}}};
+        QJsonObject{{u"id"_s, u"A"_s}, {u"text"_s, QString(210, u'ب')}, {u"is_correct"_s, true}},
+        QJsonObject{{u"id"_s, u"B"_s}, {u"text"_s, u"+2"_s}, {u"is_correct"_s, false}},
+        QJsonObject{{u"id"_s, u"C"_s}, {u"text"_s, u"15"_s}, {u"is_correct"_s, false}}};
     seeds.append(longWord);
     for (int i = 0; i < 6; ++i)
         seeds.append(m_fixture->question(m_fixture->teacher.id, u"سؤال "_s + QString::number(i), 2 + i));
@@ -410,7 +420,7 @@ void QuestionsPageTest::theCardsFitTheViewAndAPressedButtonLeavesThePageWhereItI
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     QCoreApplication::processEvents();
 
-    const auto *scroll = page->findChild<AppScrollArea *>(u"pageScroll"_s);
+    auto *scroll = page->findChild<AppScrollArea *>(u"pageScroll"_s);
     QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     QuestionListCard *card = cardOf(page.get(), longWord.id);
     QVERIFY(card);
@@ -418,16 +428,28 @@ void QuestionsPageTest::theCardsFitTheViewAndAPressedButtonLeavesThePageWhereItI
     const QRect cardRect(card->mapTo(scroll->viewport(), QPoint()), card->size());
     QVERIFY2(cardRect.left() >= 0 && cardRect.right() <= shown.right(),
              qPrintable(u"card %1..%2 of %3"_s.arg(cardRect.left()).arg(cardRect.right()).arg(shown.width())));
+    // Every card of the list keeps the one column's width.
+    for (const QuestionListCard *other : page->findChildren<QuestionListCard *>()) {
+        if (other->isVisible())
+            QCOMPARE(other->width(), card->width());
+    }
+    const auto *questionText = card->findChild<QLabel *>(u"questionText"_s);
+    QVERIFY2(questionText->height() > 2 * questionText->fontMetrics().lineSpacing(), "the long word goes on below");
     const QString buttonName = tab == QuestionsTab::mine ? u"editButton"_s : u"favoriteButton"_s;
     auto *button = card->findChild<QAbstractButton *>(buttonName);
     QVERIFY(button->isVisible());
     const QRect buttonRect(button->mapTo(scroll->viewport(), QPoint()), button->size());
     QVERIFY2(buttonRect.left() >= 0 && buttonRect.right() <= shown.right(), qPrintable(button->text()));
 
-    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
-        page->grab().save(u"%1/questions-cards-%2-%3x%4.png"_s.arg(folder, questionsTabScope(tab))
-                              .arg(size.width())
-                              .arg(size.height()));
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        const QString name = u"%1/questions-long-word-%2-%3x%4"_s.arg(folder, questionsTabScope(tab))
+                                 .arg(size.width())
+                                 .arg(size.height());
+        page->grab().save(name + u".png"_s);
+        scroll->ensureWidgetVisible(card);
+        QCoreApplication::processEvents();
+        page->grab().save(name + u"-card.png"_s);
+    }
 
     // Pressing a card's button leaves the page where it is.
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -175,7 +176,12 @@ void QuestionsPageWorkbookTest::exportWritesTheListedQuestions()
     const QString message = messageOf(page.get());
     const QString lead = u"تم تصدير أسئلتي في: "_s + QChar(0x2066);
     QVERIFY2(message.startsWith(lead) && message.endsWith(QChar(0x2069)), qPrintable(message));
-    QCOMPARE(QDir::cleanPath(message.mid(lead.size()).chopped(1)), QDir::cleanPath(path));
+    // The date in the file's Arabic name keeps its order too ("اسئلتي_2026_..."): its digits stand in their own isolate.
+    const QString date = QRegularExpression(u"\\d+(?:_\\d+)+"_s).match(written.first()).captured();
+    QVERIFY2(!date.isEmpty() && message.contains(QChar(0x2066) + date + QChar(0x2069)), qPrintable(message));
+    QString shownPath = message.mid(lead.size()).chopped(1);
+    shownPath.remove(QChar(0x2066)).remove(QChar(0x2069));
+    QCOMPARE(QDir::cleanPath(shownPath), QDir::cleanPath(path));
 
     // The file reads back as the two listed questions.
     setPolicy(DuplicateQuestionPolicy::skip);

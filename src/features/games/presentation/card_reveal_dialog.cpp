@@ -151,7 +151,8 @@ QWidget *CardRevealDialog::buildFace()
     tools->addWidget(m_answerButton);
     column->addLayout(tools);
 
-    m_answerBox = new NoteBox(AppIcon::checkCircle, u"الإجابة الصحيحة: "_s + m_controller->correctAnswer(),
+    m_answerBox = new NoteBox(AppIcon::checkCircle,
+                              u"الإجابة الصحيحة: "_s + isolatedLines(m_controller->correctAnswer()),
                               CardGameColors::right, blendOver(CardGameColors::right, 0.1, Qt::white),
                               withAlpha(CardGameColors::right, 0.35));
     m_answerBox->setObjectName(u"answerBox"_s);
@@ -190,8 +191,6 @@ void CardRevealDialog::refresh()
     m_answerButton->setAppIcon(state.answerVisible() ? AppIcon::eyeOff : AppIcon::help);
     m_answerBox->setVisible(state.answerVisible());
     m_judge->setVisible(state.judgeButtonsVisible());
-    if (m_started)
-        fitToWindow(); // the answer or the options shown may need more room
 }
 
 QImage CardRevealDialog::frontFace() const
@@ -224,8 +223,27 @@ void CardRevealDialog::fitToWindow()
     const QSize room = host ? host->size() : QSize(1366, 768);
     const int width = std::min(faceMaxWidth + 2 * dialogMargin, room.width() - windowMargin);
     const int inner = width - 2 * dialogMargin;
-    const int contentHeight = m_scroll->widget()->hasHeightForWidth() ? m_scroll->widget()->heightForWidth(inner)
-                                                                      : m_scroll->widget()->sizeHint().height();
+    // Sized once, for the card with its options, answer and judge buttons all shown: showing them later never moves
+    // the dialog, or a button, under the pointer.
+    QWidget *face = m_scroll->widget();
+    QList<QWidget *> hidden;
+    for (QWidget *part :
+         {static_cast<QWidget *>(m_options), static_cast<QWidget *>(m_answerBox), static_cast<QWidget *>(m_judge)}) {
+        if (part->isHidden() && (part != m_options || !m_options->options().isEmpty())) {
+            hidden.append(part);
+            part->setVisible(true);
+        }
+    }
+    const auto relayOut = [face] {
+        for (QLayout *layout : face->findChildren<QLayout *>())
+            layout->invalidate();
+        face->layout()->invalidate();
+    };
+    relayOut();
+    const int contentHeight = face->hasHeightForWidth() ? face->heightForWidth(inner) : face->sizeHint().height();
+    for (QWidget *part : std::as_const(hidden))
+        part->setVisible(false);
+    relayOut();
     // A taller question scrolls inside the dialog.
     const int height = std::min(std::max(contentHeight, frontFaceSize.height()) + 2 * dialogMargin,
                                 room.height() - windowMargin);

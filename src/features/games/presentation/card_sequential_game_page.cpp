@@ -260,7 +260,7 @@ void CardSequentialGamePage::refresh()
         m_category->setVisible(!category.isEmpty());
         setReadingText(m_questionText, question->text);
         m_options->setOptions(m_controller->options());
-        m_answerBox->label()->setText(u"الإجابة الصحيحة: "_s + m_controller->correctAnswer());
+        m_answerBox->label()->setText(u"الإجابة الصحيحة: "_s + isolatedLines(m_controller->correctAnswer()));
     }
     m_timerChip->setText(QString::number(round.secondsLeft()) + u" ث"_s);
     m_timerChip->setColors(tokens.primary, tokens.primarySubtle);

@@ -3,6 +3,7 @@
 #include "features/moderation/domain/review_snapshot.h"
 #include "features/moderation/presentation/review_comparison.h"
 #include "features/moderation/presentation/review_counter_chip.h"
+#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_button_base.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
@@ -122,14 +123,15 @@ QWidget *snapshotBox(const QString &title, const QJsonObject &snapshot, QWidget 
         QLabel *line = createPlainLabel(chromeFont(parent, AppFontSize::small), tokens.textSecondary, box);
         alignToPageDirection(line);
         line->setObjectName(u"snapshotOption"_s);
-        line->setText(u"• "_s + option);
+        // The bullet at the page's side, the option read in its own order beside it ("+2", not "2+").
+        line->setText(u"• "_s + isolated(option));
         layout->addWidget(line);
     }
     if (!content.correct.trimmed().isEmpty()) {
         QLabel *answer = createPlainLabel(chromeFont(parent, AppFontSize::body, QFont::Bold), tokens.textPrimary, box);
         alignToPageDirection(answer);
         answer->setObjectName(u"snapshotAnswer"_s);
-        answer->setText(u"الإجابة: "_s + content.correct);
+        answer->setText(u"الإجابة: "_s + isolated(content.correct));
         layout->addWidget(answer);
     }
     layout->addStretch(1);

@@ -1,6 +1,7 @@
 #include "features/question_cards/presentation/printable_card_layout.h"
 
 #include "features/question_cards/domain/question_card_content.h"
+#include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 
 #include <QFontMetricsF>
@@ -224,8 +225,8 @@ private:
             const qreal textRight = number.left() - 10;
             qreal y = column(u"rowQuestion"_s + suffix, row.question, questionFont, ink, m_left + 8, textRight, top + 8,
                              2);
-            y = column(u"rowAnswer"_s + suffix, u"الإجابة: "_s + oneLine(row.answer), answerFont, softInk, m_left + 8,
-                       textRight, y + 2, 1);
+            y = column(u"rowAnswer"_s + suffix, u"الإجابة: "_s + isolatedLines(oneLine(row.answer)), answerFont,
+                       softInk, m_left + 8, textRight, y + 2, 1);
             const qreal bottom = std::max(number.bottom(), y) + 8;
             // Under its texts: the row's box and number square go before them in the painting order.
             m_layout.boxes.append(PrintableCardLayout::Box{u"row"_s + suffix,
@@ -419,13 +420,16 @@ void paintPrintableCard(QPainter &painter, const PrintableCardLayout &layout, bo
             continue;
         painter.setFont(text.font);
         painter.setPen(text.color);
-        QTextOption option(text.alignment | Qt::AlignVCenter);
+        // The layout's sides are the card's own: a right-to-left text must not turn "right" into "left".
+        QTextOption option(text.alignment | Qt::AlignAbsolute | Qt::AlignVCenter);
         option.setTextDirection(text.direction);
         option.setWrapMode(QTextOption::NoWrap);
         for (qsizetype i = 0; i < text.lines.size(); ++i) {
             const QRectF line(text.rect.left(), text.rect.top() + i * text.lineHeight, text.rect.width(),
                               text.lineHeight);
-            painter.drawText(line, text.lines.at(i), option);
+            // A line of a teacher's text that begins with digits or Latin letters reads in its own order.
+            const QString &shown = text.lines.at(i);
+            painter.drawText(line, text.direction == Qt::RightToLeft ? isolatedLines(shown) : shown, option);
         }
     }
     // The card's border goes over the header's and footer's fills.

@@ -92,19 +92,19 @@ QuestionListCard::QuestionListCard(Question question, QuestionsTab tab, bool own
         layout->addWidget(heading);
         QStringList lines;
         for (const QuestionOption &option : std::as_const(m_question.options))
-            lines.append(u"• "_s + option.text);
+            lines.append(u"• "_s + isolatedLines(option.text));
         // One label for all options keeps a long list cheap to build.
         QLabel *options = createPlainLabel(chromeFont(this, 14), tokens.textPrimary, this);
         options->setObjectName(u"optionsText"_s);
-        // Options of digits alone ("+2", "-3") stand beside their bullets at the card's reading side.
+        // Bullets at the card's reading side, each option read in its own order ("+2", "-3") beside its bullet.
         setReadingText(options, lines.join(u'\n'));
         layout->addWidget(options);
     }
 
     const QString correct = m_question.correct.value_or(QString());
     if (!correct.trimmed().isEmpty()) {
-        QLabel *answer = boxLabel(u"الإجابة: "_s + correct, chromeFont(this, 14, QFont::DemiBold), tokens.success,
-                                  tokens.surfaceAlt, this);
+        QLabel *answer = boxLabel(u"الإجابة: "_s + isolatedLines(correct), chromeFont(this, 14, QFont::DemiBold),
+                                  tokens.success, tokens.surfaceAlt, this);
         answer->setObjectName(u"answerText"_s);
         layout->addWidget(answer);
     }

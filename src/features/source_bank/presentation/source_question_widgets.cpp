@@ -1,5 +1,6 @@
 #include "features/source_bank/presentation/source_question_widgets.h"
 
+#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -185,7 +186,7 @@ SourceQuestionCard::SourceQuestionCard(const AdminSourceQuestion &question, cons
     QLabel *answer = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.textSecondary, body);
     alignToPageDirection(answer);
     answer->setObjectName(u"answer"_s);
-    answer->setText(u"الإجابة: "_s + question.correct);
+    answer->setText(u"الإجابة: "_s + isolated(question.correct));
 
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);

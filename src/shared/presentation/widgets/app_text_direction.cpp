@@ -1,10 +1,14 @@
 #include "shared/presentation/widgets/app_text_direction.h"
 
+#include "shared/presentation/widgets/app_text_label.h"
+#include "shared/presentation/widgets/page_direction_text.h"
+
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -15,11 +19,21 @@ namespace {
 
 const char *followsTextDirection = "zelvoraFollowsTextDirection";
 
-Qt::Alignment horizontalAlignment(const QString &text, Qt::LayoutDirection pageDirection)
+Qt::Alignment pageSide(Qt::LayoutDirection pageDirection)
 {
-    // Absolute: a left-to-right text in a right-to-left page stays at the left.
-    return Qt::AlignAbsolute
-        | (readingDirection(text, pageDirection) == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    // Absolute: a paragraph's own direction (left to right for "+2" or "Paris") must not pull it to the other side.
+    return Qt::AlignAbsolute | (pageDirection == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+}
+
+// A single-line field already reads its text in its own order; only its side is the page's, unless it was centred.
+void alignLineEdit(QLineEdit *field)
+{
+    const Qt::Alignment alignment = field->alignment();
+    if (alignment & Qt::AlignHCenter)
+        return;
+    const Qt::Alignment wanted = pageSide(field->layoutDirection());
+    if ((alignment & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute)) != wanted)
+        field->setAlignment((alignment & Qt::AlignVertical_Mask) | wanted);
 }
 
 QTextDocument *documentOf(QWidget *field)
@@ -37,7 +51,7 @@ void alignDocument(QWidget *field)
     if (!document)
         return;
     QTextOption option = document->defaultTextOption();
-    const Qt::Alignment wanted = horizontalAlignment(document->toPlainText(), field->layoutDirection());
+    const Qt::Alignment wanted = pageSide(field->layoutDirection());
     if ((option.alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute)) == wanted)
         return;
     option.setAlignment((option.alignment() & Qt::AlignVertical_Mask) | wanted);
@@ -51,27 +65,12 @@ bool takesWheelOnlyWhenFocused(const QObject *object)
 
 } // namespace
 
-Qt::LayoutDirection readingDirection(const QString &text, Qt::LayoutDirection pageDirection)
-{
-    for (const QChar c : text) {
-        switch (c.direction()) {
-        case QChar::DirL:
-            return Qt::LeftToRight;
-        case QChar::DirR:
-        case QChar::DirAL:
-            return Qt::RightToLeft;
-        default:
-            break;
-        }
-    }
-    return pageDirection == Qt::LayoutDirectionAuto ? Qt::LeftToRight : pageDirection;
-}
-
 void setReadingText(QLabel *label, const QString &text)
 {
-    label->setText(text);
-    label->setAlignment((label->alignment() & Qt::AlignVertical_Mask)
-                        | horizontalAlignment(text, label->layoutDirection()));
+    // A kit label isolates as it lays out a wrapped text; one line is drawn by QLabel, which needs the isolates given.
+    const bool laysOutItself = qobject_cast<AppTextLabel *>(label) && label->wordWrap();
+    label->setText(laysOutItself ? text : isolatedLines(text));
+    alignToPageDirection(label);
 }
 
 AppInputConventions::AppInputConventions(QObject *parent)
@@ -102,13 +101,18 @@ bool AppInputConventions::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Polish:
         if (auto *widget = qobject_cast<QWidget *>(watched)) {
             followTextDirection(widget);
+            if (auto *line = qobject_cast<QLineEdit *>(widget))
+                alignLineEdit(line);
             // Wheel focus would give the field the focus under a scrolling wheel, and with it the wheel.
             if (takesWheelOnlyWhenFocused(widget) && widget->focusPolicy() == Qt::WheelFocus)
                 widget->setFocusPolicy(Qt::StrongFocus);
         }
         break;
     case QEvent::LayoutDirectionChange:
-        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->property(followsTextDirection).toBool())
+        if (auto *line = qobject_cast<QLineEdit *>(watched))
+            alignLineEdit(line);
+        else if (auto *widget = qobject_cast<QWidget *>(watched);
+                 widget && widget->property(followsTextDirection).toBool())
             alignDocument(widget);
         break;
     case QEvent::Wheel:

@@ -9,16 +9,15 @@ class QCoreApplication;
 class QLabel;
 class QWidget;
 
-// The direction a text reads in: its first strong letter's, or the page's when it has none ("+2", "15", "").
-Qt::LayoutDirection readingDirection(const QString &text, Qt::LayoutDirection pageDirection);
-
-// Sets a label's text and puts it at the side it reads from: Arabic at the right, Latin at the left, and a text
-// without a strong letter at the page's reading start rather than at the far left.
+// Sets a user's text on a label at the page's reading side, each line read in its own order. A kit label
+// (AppTextLabel) that wraps takes the text as it is and isolates it when it lays it out; any other label is given it
+// isolated.
 void setReadingText(QLabel *label, const QString &text);
 
 // The application's conventions for input widgets, installed once on the application:
-// - a multi-line text field aligns its text from the side it reads from, as single-line fields do (Qt's plain-text
-//   field would put Arabic at the left);
+// - a text field stands at the page's reading side whatever it holds, and reads what it holds in its own order (a
+//   line of digits or signs left to right, as an isolate would), so that "+2" neither moves left nor turns into
+//   "2+";
 // - a drop-down or spin box takes the mouse wheel only while it has the focus, so that a teacher scrolling a page
 //   past one never changes its value; the wheel then scrolls the page.
 class AppInputConventions : public QObject

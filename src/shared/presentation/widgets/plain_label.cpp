@@ -1,11 +1,13 @@
 #include "shared/presentation/widgets/plain_label.h"
 
+#include "shared/presentation/widgets/app_text_label.h"
+
 #include <QLabel>
 #include <QPalette>
 
 QLabel *createPlainLabel(const QFont &font, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new AppTextLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);

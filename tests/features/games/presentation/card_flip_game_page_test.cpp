@@ -5,6 +5,7 @@
 #include "features/games/presentation/card_game_widgets.h"
 #include "features/games/presentation/card_reveal_dialog.h"
 #include "features/games/presentation/setup/setup_widgets.h"
+#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_tappable_card.h"
 
 #include <QAbstractButton>
@@ -231,7 +232,7 @@ void CardFlipGamePageTest::theDialogCountsDownAndResets()
 
     dialog->findChild<QAbstractButton *>(u"toggleAnswer"_s)->click();
     QVERIFY(shown(dialog, u"answerBox"_s));
-    QCOMPARE(dialog->findChild<NoteBox *>(u"answerBox"_s)->text(), u"الإجابة الصحيحة: جواب"_s);
+    QCOMPARE(dialog->findChild<NoteBox *>(u"answerBox"_s)->text(), u"الإجابة الصحيحة: "_s + isolated(u"جواب"_s));
     judge(dialog, true);
     QCOMPARE(m_page->tiles().at(0)->badgeText(), u"صحيحة"_s);
 }

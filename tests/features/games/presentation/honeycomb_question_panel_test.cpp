@@ -77,7 +77,7 @@ private Q_SLOTS:
     void theClockButtonStartsOrPausesAsTheClockStands();
     void theAnswerAndOptionsFadeInAndOut();
     void everyBankTextIsShownAsTyped();
-    void textsWithoutALetterStandAtTheReadingStart();
+    void textsStandAtThePageSideAndALongWordWraps();
     void theTogglesShowAListAnEyeOrACrossedEye_data();
     void theTogglesShowAListAnEyeOrACrossedEye();
 
@@ -391,9 +391,10 @@ void HoneycombQuestionPanelTest::everyBankTextIsShownAsTyped()
         QCOMPARE(label->textFormat(), Qt::PlainText);
 }
 
-void HoneycombQuestionPanelTest::textsWithoutALetterStandAtTheReadingStart()
+void HoneycombQuestionPanelTest::textsStandAtThePageSideAndALongWordWraps()
 {
-    Question question = questionOf(QuestionType::multipleChoice, {u"+2"_s, u"-3"_s, u"Paris"_s, u"الرياض"_s});
+    const QString longWord(210, u'ب');
+    Question question = questionOf(QuestionType::multipleChoice, {u"+2"_s, u"-3"_s, u"Paris"_s, u"الرياض"_s, longWord});
     question.text = u"1 + 1 = ?"_s;
     HoneycombQuestionPanelInputs inputs = inputsFor(question, u"+2"_s);
     inputs.showOptions = true;
@@ -401,8 +402,8 @@ void HoneycombQuestionPanelTest::textsWithoutALetterStandAtTheReadingStart()
     const HoneycombQuestionPanel *panel = makePanel(inputs);
     QCOMPARE(panel->layoutDirection(), Qt::RightToLeft);
 
+    // Every text at the page's side, an English option ("Paris") included; each reads in its own order inside it.
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignAbsolute;
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignAbsolute;
     const auto side = [](const QLabel *label) {
         return label->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute);
     };
@@ -411,7 +412,18 @@ void HoneycombQuestionPanelTest::textsWithoutALetterStandAtTheReadingStart()
     QList<Qt::Alignment> options;
     for (const QWidget *row : panel->optionsBox()->findChildren<QWidget *>(u"optionRow"_s))
         options.append(side(row->findChildren<QLabel *>().last()));
-    QCOMPARE(options, (QList<Qt::Alignment>{right, right, left, right}));
+    QCOMPARE(options, (QList<Qt::Alignment>{right, right, right, right, right}));
+
+    // The long word breaks inside the panel: no text is wider than the panel.
+    QCoreApplication::processEvents();
+    for (const QLabel *label : panel->findChildren<QLabel *>()) {
+        if (!label->isVisible())
+            continue;
+        const QRect placed(label->mapTo(panel, QPoint()), label->size());
+        QVERIFY2(placed.left() >= 0 && placed.right() < panel->width(), qPrintable(label->text().left(20)));
+    }
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        m_panel->grab().save(folder + u"/honeycomb-panel-mixed-texts.png"_s);
 }
 
 void HoneycombQuestionPanelTest::theTogglesShowAListAnEyeOrACrossedEye_data()
