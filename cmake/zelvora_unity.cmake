@@ -10,8 +10,8 @@ if(NOT ZELVORA_APP_ONLY)
 endif()
 zelvora_unity_apart(zelvora_admin_data data/admin_subject_catalog_repository.cpp data/admin_users_repository.cpp
                     data/question_sources_admin_repository.cpp)
-zelvora_unity_apart(zelvora_admin_presentation presentation/moderator_editor_dialog.cpp
-                    presentation/question_source_dialog.cpp)
+zelvora_unity_apart(zelvora_admin_presentation presentation/moderators/moderator_editor_dialog.cpp
+                    presentation/question_sources/question_source_dialog.cpp)
 zelvora_unity_apart(zelvora_core_user_settings user_question_io_settings_store.cpp user_sound_settings_store.cpp)
 zelvora_unity_apart(zelvora_games_data data/honeycomb_game_settings_store.cpp
                     data/honeycomb_question_source_service.cpp)

@@ -4,8 +4,8 @@
 // any such touch), show anything afterwards, or leave a write half done.
 #include "app/page_wiring.h"
 #include "features/admin/data/question_moderators_admin_repository.h"
-#include "features/admin/presentation/admin_messages.h"
-#include "features/admin/presentation/admin_panel_page.h"
+#include "features/admin/presentation/panel/admin_panel_page.h"
+#include "features/admin/presentation/shared/admin_messages.h"
 #include "features/games/presentation/cards/setup/card_game_settings_page.h"
 #include "features/games/presentation/honeycomb/honeycomb_round_portal_page.h"
 #include "features/games/presentation/honeycomb/setup/honeycomb_game_settings_page.h"
