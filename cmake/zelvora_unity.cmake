@@ -10,15 +10,16 @@ if(NOT ZELVORA_APP_ONLY)
 endif()
 zelvora_unity_apart(zelvora_admin_data data/admin_subject_catalog_repository.cpp data/admin_users_repository.cpp
                     data/question_sources_admin_repository.cpp)
-zelvora_unity_apart(zelvora_admin_presentation presentation/moderator_editor_dialog.cpp
-                    presentation/question_source_dialog.cpp)
+zelvora_unity_apart(zelvora_admin_presentation presentation/moderators/moderator_editor_dialog.cpp
+                    presentation/question_sources/question_source_dialog.cpp)
 zelvora_unity_apart(zelvora_core_user_settings user_question_io_settings_store.cpp user_sound_settings_store.cpp)
 zelvora_unity_apart(zelvora_games_data data/honeycomb_game_settings_store.cpp
                     data/honeycomb_question_source_service.cpp)
-zelvora_unity_apart(zelvora_games_presentation presentation/honeycomb_individual_result_overlay.cpp
-                    presentation/honeycomb_round_panel.cpp presentation/honeycomb_victory_overlay.cpp
-                    presentation/projector/honeycomb_projector_page.cpp
-                    presentation/setup/honeycomb_game_settings_page.cpp)
+zelvora_unity_apart(zelvora_games_presentation presentation/honeycomb/honeycomb_round_panel.cpp
+                    presentation/honeycomb/overlays/honeycomb_individual_result_overlay.cpp
+                    presentation/honeycomb/overlays/honeycomb_victory_overlay.cpp
+                    presentation/honeycomb/projector/honeycomb_projector_page.cpp
+                    presentation/honeycomb/setup/honeycomb_game_settings_page.cpp)
 zelvora_unity_apart(zelvora_notifications_data data/user_notifications_repository.cpp)
 zelvora_unity_apart(zelvora_question_cards_domain domain/question_card_rules.cpp)
 zelvora_unity_apart(zelvora_question_cards_presentation presentation/add_letter_question_card_page_state.cpp

@@ -5,7 +5,7 @@
 //
 // Needs the test backend's environment (ZELVORA_TEST_*), as the backend tests do.
 
-#include "features/admin/data/admin_config_repositories.h"
+#include "features/admin/data/admin_audit_log_repository.h"
 #include "platform/backend/backend_client.h"
 #include "support/gateway_test_env.h"
 #include "support/test_await.h"

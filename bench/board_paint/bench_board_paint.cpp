@@ -8,8 +8,8 @@
 #include "features/games/domain/honeycomb_alphabets.h"
 #include "features/games/domain/honeycomb_board_factory.h"
 #include "features/games/domain/honeycomb_game_settings.h"
-#include "features/games/presentation/honeycomb_board_paint_cache.h"
-#include "features/games/presentation/honeycomb_board_painter.h"
+#include "features/games/presentation/honeycomb/board/honeycomb_board_paint_cache.h"
+#include "features/games/presentation/honeycomb/board/honeycomb_board_painter.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 // face drawn flat into the same frame. The worst turn frame is printed against 16 ms; the last line gives the
 // average turn frame as a multiple of the flat one.
 
-#include "features/games/presentation/card_flip_transform.h"
+#include "features/games/presentation/cards/card_flip_transform.h"
 
 #include <QFont>
 #include <QGuiApplication>

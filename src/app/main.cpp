@@ -3,7 +3,7 @@
 #include "app/page_wiring.h"
 #include "app/qt_translations.h"
 #include "build_settings.h"
-#include "features/games/presentation/projector/honeycomb_projector_role.h"
+#include "features/games/presentation/honeycomb/projector/honeycomb_projector_role.h"
 #include "platform/async/detach.h"
 #include "platform/errors/failure_text.h"
 #include "platform/windows/multi_window_host.h"

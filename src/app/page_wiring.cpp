@@ -1,9 +1,9 @@
 #include "app/page_wiring.h"
 
 #include "app/app_services.h"
-#include "features/admin/presentation/admin_panel_page.h"
-#include "features/games/presentation/honeycomb_round_portal_page.h"
-#include "features/games/presentation/setup/games_page.h"
+#include "features/admin/presentation/panel/admin_panel_page.h"
+#include "features/games/presentation/honeycomb/honeycomb_round_portal_page.h"
+#include "features/games/presentation/hub/games_page.h"
 #include "features/home/presentation/home_screen.h"
 #include "features/moderation/presentation/question_review_page.h"
 #include "features/moderation/presentation/question_review_panel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/admin/presentation/admin_pages_services.h"
-#include "features/games/presentation/game_pages_services.h"
+#include "features/admin/presentation/shared/admin_pages_services.h"
+#include "features/games/presentation/shared/game_pages_services.h"
 #include "features/home/presentation/home_pages.h"
 #include "features/home/presentation/home_pages_services.h"
 #include "features/moderation/presentation/moderation_pages_services.h"

@@ -3,7 +3,7 @@
 // afterwards; where a row says so, the user then tries again on a healthy link.
 
 #include "features/admin/admin_people_fixture.h"
-#include "features/admin/presentation/admin_users_controller.h"
+#include "features/admin/presentation/users/admin_users_controller.h"
 #include "features/question_cards/data/supabase_question_cards_repository.h"
 #include "features/question_cards/presentation/add_number_question_cards_page_state.h"
 #include "features/question_cards/presentation/question_cards_controller.h"

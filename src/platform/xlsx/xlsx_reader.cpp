@@ -112,12 +112,15 @@ int ZCALLBACK errorMemory(voidpf, voidpf)
     return 0;
 }
 
+// The file's size and its number of entries are checked before any part is read.
 class Archive
 {
 public:
-    explicit Archive(const QByteArray &bytes)
+    Archive(const QByteArray &bytes, const XlsxReadLimits &limits)
         : m_bytes(bytes)
     {
+        if (bytes.size() > limits.maxFileBytes)
+            refuseSize(limits);
         zlib_filefunc64_def functions{};
         functions.zopen64_file = openMemory;
         functions.zread_file = readMemory;
@@ -130,18 +133,19 @@ public:
         m_zip = unzOpen2_64("workbook.xlsx", &functions);
         if (!m_zip)
             refuseUnreadable();
+        // The destructor does not run for a constructor that throws.
+        unz_global_info64 info{};
+        const bool listed = unzGetGlobalInfo64(m_zip, &info) == UNZ_OK;
+        if (!listed || info.number_entry > quint64(limits.maxEntries)) {
+            unzClose(m_zip);
+            if (!listed)
+                refuseUnreadable();
+            refuseContent();
+        }
     }
     ~Archive() { unzClose(m_zip); }
     Archive(const Archive &) = delete;
     Archive &operator=(const Archive &) = delete;
-
-    quint64 entryCount() const
-    {
-        unz_global_info64 info{};
-        if (unzGetGlobalInfo64(m_zip, &info) != UNZ_OK)
-            refuseUnreadable();
-        return info.number_entry;
-    }
 
     unzFile handle() const { return m_zip; }
 
@@ -429,6 +433,139 @@ QString elementText(XlsxXmlScanner &xml)
     }
 }
 
+// What the two sheet readers below share: the walk over a sheet's rows, a row's cells and a cell's parts, a value
+// read by its cell type, and the limits on rows and cells. They differ in what they forgive (see readWorkbook).
+
+// Hands each child element of the element whose start the scanner has just read to visit, which reads it whole.
+template <typename Visit>
+void forEachChildElement(XlsxXmlScanner &xml, Visit &&visit)
+{
+    while (true) {
+        switch (xml.next()) {
+        case XlsxXmlScanner::Token::endElement:
+            return;
+        case XlsxXmlScanner::Token::endOfDocument:
+            refuseUnreadable();
+        case XlsxXmlScanner::Token::startElement:
+            visit();
+            break;
+        case XlsxXmlScanner::Token::text:
+            break;
+        }
+    }
+}
+
+// Each <row> of a sheet part, inside <sheetData> alone or wherever it stands.
+enum class RowPlaces { sheetDataOnly, anywhere };
+
+template <typename ReadRow>
+void forEachSheetRow(XlsxXmlScanner &xml, RowPlaces places, ReadRow &&readRow)
+{
+    bool inSheetData = places == RowPlaces::anywhere;
+    while (true) {
+        const XlsxXmlScanner::Token token = xml.next();
+        if (token == XlsxXmlScanner::Token::endOfDocument)
+            return;
+        if (token == XlsxXmlScanner::Token::startElement) {
+            if (xml.name() == "sheetData")
+                inSheetData = true;
+            else if (inSheetData && xml.name() == "row")
+                readRow();
+        } else if (token == XlsxXmlScanner::Token::endElement && xml.name() == "sheetData") {
+            inSheetData = places == RowPlaces::anywhere;
+        }
+    }
+}
+
+// Each <c> of the row whose start the scanner has just read; other children are passed over.
+template <typename ReadCell>
+void forEachRowCell(XlsxXmlScanner &xml, ReadCell &&readCell)
+{
+    forEachChildElement(xml, [&xml, &readCell] {
+        if (xml.name() == "c")
+            readCell();
+        else
+            skipElement(xml);
+    });
+}
+
+// The parts of the cell whose start the scanner has just read. A cell holds one value and one inline string; of a
+// file with more, the strict reader has always kept the last value and inline string, the loose one the first value
+// and every inline string joined.
+struct XlsxCellParts {
+    std::optional<QString> firstValue;
+    std::optional<QString> lastValue;
+    std::optional<QString> lastInlineText;
+    QString inlineTexts;
+    bool formula = false;
+};
+
+XlsxCellParts readCellParts(XlsxXmlScanner &xml)
+{
+    XlsxCellParts parts;
+    forEachChildElement(xml, [&xml, &parts] {
+        if (xml.name() == "v") {
+            parts.lastValue = elementText(xml);
+            if (!parts.firstValue)
+                parts.firstValue = parts.lastValue;
+        } else if (xml.name() == "is") {
+            parts.lastInlineText = stringItemText(xml);
+            parts.inlineTexts += *parts.lastInlineText;
+        } else {
+            parts.formula = parts.formula || xml.name() == "f";
+            skipElement(xml); // the formula itself is never looked at, only its cached value
+        }
+    });
+    return parts;
+}
+
+// A whole number as a row attribute or a shared string's index holds it; nothing for anything else.
+std::optional<qint64> wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// The shared string an "s" cell's value names; nothing when it names none.
+std::optional<QString> sharedStringOf(const QList<QString> &shared, const QString &value)
+{
+    const std::optional<qint64> index = wholeNumber(value);
+    if (!index || *index < 0 || *index >= shared.size())
+        return std::nullopt;
+    return shared.at(qsizetype(*index));
+}
+
+QString booleanText(const QString &value)
+{
+    return value.trimmed() == u"1" ? u"TRUE"_s : u"FALSE"_s;
+}
+
+// Rows with values count against the limits; formatted but empty rows far down a sheet are common.
+class SheetContentLimits
+{
+public:
+    explicit SheetContentLimits(const XlsxReadLimits &limits)
+        : m_limits(limits)
+    {
+    }
+
+    void countRowWithValues(qint64 number, qsizetype cells)
+    {
+        if (number > m_limits.maxRows)
+            throw XlsxError(Kind::tooManyRows, u"ملف Excel يحتوي على أكثر من %1 صف"_s.arg(m_limits.maxRows));
+        m_cellCount += cells;
+        if (m_cellCount > m_limits.maxCells)
+            refuseContent();
+    }
+
+    const XlsxReadLimits &limits() const { return m_limits; }
+
+private:
+    const XlsxReadLimits &m_limits;
+    qint64 m_cellCount = 0;
+};
+
 class SheetParser
 {
 public:
@@ -441,20 +578,7 @@ public:
     XlsxSheet parse(const QString &name, const QByteArray &data)
     {
         XlsxXmlScanner xml(data);
-        bool inSheetData = false;
-        while (true) {
-            const XlsxXmlScanner::Token token = xml.next();
-            if (token == XlsxXmlScanner::Token::endOfDocument)
-                break;
-            if (token == XlsxXmlScanner::Token::startElement) {
-                if (xml.name() == "sheetData")
-                    inSheetData = true;
-                else if (inSheetData && xml.name() == "row")
-                    readRow(xml);
-            } else if (token == XlsxXmlScanner::Token::endElement && xml.name() == "sheetData") {
-                inSheetData = false;
-            }
-        }
+        forEachSheetRow(xml, RowPlaces::sheetDataOnly, [this, &xml] { readRow(xml); });
         std::stable_sort(m_rows.begin(), m_rows.end(),
                          [](const XlsxRow &left, const XlsxRow &right) { return left.number < right.number; });
         return XlsxSheet(name, std::move(m_rows), m_rowCount);
@@ -487,37 +611,21 @@ private:
         XlsxRow row;
         row.number = number;
         int lastColumn = -1;
-        while (true) {
-            const XlsxXmlScanner::Token token = xml.next();
-            if (token == XlsxXmlScanner::Token::endElement)
-                break;
-            if (token == XlsxXmlScanner::Token::endOfDocument)
-                refuseUnreadable();
-            if (token != XlsxXmlScanner::Token::startElement)
-                continue;
-            if (xml.name() != "c") {
-                skipElement(xml);
-                continue;
-            }
+        forEachRowCell(xml, [this, &xml, &row, &lastColumn] {
             bool unvaluedFormula = false;
             std::optional<XlsxCell> cell = readCell(xml, lastColumn, unvaluedFormula);
             if (cell)
                 row.cells.append(std::move(*cell));
             else if (unvaluedFormula && !row.unvaluedFormulas.contains(lastColumn))
                 row.unvaluedFormulas.append(lastColumn);
-        }
+        });
 
-        // Formatted but empty rows far down the sheet are common; only rows with values count against the limit.
         if (row.cells.isEmpty() && row.unvaluedFormulas.isEmpty()) {
-            if (number <= m_limits.maxRows)
+            if (number <= m_limits.limits().maxRows)
                 m_rowCount = std::max(m_rowCount, number);
             return;
         }
-        if (number > m_limits.maxRows)
-            throw XlsxError(Kind::tooManyRows, u"ملف Excel يحتوي على أكثر من %1 صف"_s.arg(m_limits.maxRows));
-        m_cellCount += row.cells.size();
-        if (m_cellCount > m_limits.maxCells)
-            refuseContent();
+        m_limits.countRowWithValues(number, row.cells.size());
         m_rowCount = std::max(m_rowCount, number);
         std::stable_sort(row.cells.begin(), row.cells.end(),
                          [](const XlsxCell &left, const XlsxCell &right) { return left.column < right.column; });
@@ -540,43 +648,23 @@ private:
             refuseUnreadable();
         lastColumn = column;
 
-        std::optional<QString> value;
-        std::optional<QString> inlineText;
-        bool formula = false;
-        while (true) {
-            const XlsxXmlScanner::Token token = xml.next();
-            if (token == XlsxXmlScanner::Token::endElement)
-                break;
-            if (token == XlsxXmlScanner::Token::endOfDocument)
-                refuseUnreadable();
-            if (token != XlsxXmlScanner::Token::startElement)
-                continue;
-            if (xml.name() == "v") {
-                value = elementText(xml);
-            } else if (xml.name() == "is") {
-                inlineText = stringItemText(xml);
-            } else {
-                formula = formula || xml.name() == "f";
-                skipElement(xml); // the formula itself is never looked at, only its cached value
-            }
-        }
-
+        const XlsxCellParts parts = readCellParts(xml);
+        const std::optional<QString> &value = parts.lastValue;
         QString text;
         if (type == "inlineStr") {
-            if (!inlineText)
+            if (!parts.lastInlineText)
                 return std::nullopt;
-            text = *inlineText;
+            text = *parts.lastInlineText;
         } else if (!value) {
-            unvaluedFormula = formula;
+            unvaluedFormula = parts.formula;
             return std::nullopt;
         } else if (type == "s") {
-            bool ok = false;
-            const int index = value->trimmed().toInt(&ok);
-            if (!ok || index < 0 || index >= m_shared.size())
+            const std::optional<QString> shared = sharedStringOf(m_shared, *value);
+            if (!shared)
                 refuseUnreadable();
-            text = m_shared.at(index);
+            text = *shared;
         } else if (type == "b") {
-            text = value->trimmed() == u"1" ? u"TRUE"_s : u"FALSE"_s;
+            text = booleanText(*value);
         } else if (type == "str" || type == "e" || type == "d") {
             text = *value;
         } else {
@@ -588,20 +676,11 @@ private:
     }
 
     const QList<QString> &m_shared;
-    const XlsxReadLimits &m_limits;
+    SheetContentLimits m_limits;
     QList<XlsxRow> m_rows;
     int m_rowCount = 0;
     int m_lastRow = 0;
-    qint64 m_cellCount = 0;
 };
-
-// A whole number as a row attribute holds it; nothing for anything else.
-std::optional<qint64> wholeNumber(const QString &text)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
 
 // The 0-based column of a reference such as "ab12": its leading letters in either case; 0 without letters.
 // Nothing for a column past the sheet's last (the letters stop counting there, so no run of letters overflows).
@@ -681,13 +760,7 @@ public:
     QList<XlsxWorkbookRow> parse(const QByteArray &data)
     {
         XlsxXmlScanner xml(data);
-        while (true) {
-            const XlsxXmlScanner::Token token = xml.next();
-            if (token == XlsxXmlScanner::Token::endOfDocument)
-                break;
-            if (token == XlsxXmlScanner::Token::startElement && xml.name() == "row")
-                readRow(xml);
-        }
+        forEachSheetRow(xml, RowPlaces::anywhere, [this, &xml] { readRow(xml); });
         return std::move(m_rows);
     }
 
@@ -703,18 +776,7 @@ private:
         XlsxWorkbookRow row;
         row.number = int(m_lastRow);
         int column = 0;
-        while (true) {
-            const XlsxXmlScanner::Token token = xml.next();
-            if (token == XlsxXmlScanner::Token::endElement)
-                break;
-            if (token == XlsxXmlScanner::Token::endOfDocument)
-                refuseUnreadable();
-            if (token != XlsxXmlScanner::Token::startElement)
-                continue;
-            if (xml.name() != "c") {
-                skipElement(xml);
-                continue;
-            }
+        forEachRowCell(xml, [this, &xml, &row, &column] {
             if (const std::optional<PlainReference> plain = plainReference(xml)) {
                 if (!plain->empty)
                     column = plain->column ? *plain->column : maxSheetColumn;
@@ -725,76 +787,48 @@ private:
             // A view into the part itself, which outlives the cell.
             const std::optional<QByteArrayView> plainType = xml.plainAttribute("t");
             const QByteArray decodedType = plainType ? QByteArray() : xml.attribute("t").toUtf8();
-            bool formula = false;
-            QString text = cellText(xml, plainType ? *plainType : QByteArrayView(decodedType), formula);
+            const XlsxCellParts parts = readCellParts(xml);
+            QString text = cellText(plainType ? *plainType : QByteArrayView(decodedType), parts);
             // A cell without a value (formatting alone) holds no text, and replaces an earlier one like any other.
             row.unvaluedFormulas.removeAll(column);
             if (column < maxSheetColumn && text.isEmpty()) {
                 row.cells.remove(column);
-                if (formula)
+                if (parts.formula)
                     row.unvaluedFormulas.append(column);
             } else if (column < maxSheetColumn) {
                 row.cells.insert(column, std::move(text));
             }
             column = std::min(column + 1, maxSheetColumn);
-        }
+        });
         if (!inSheet)
             return;
 
-        // Formatted but empty rows far down the sheet are common: only rows with values count against the limits,
-        // and empty ones are kept only while the list stays short.
+        // Empty rows are kept only while the list stays short.
         if (row.cells.isEmpty() && row.unvaluedFormulas.isEmpty()) {
-            if (m_rows.size() < qsizetype(m_limits.maxRows) + 1000)
+            if (m_rows.size() < qsizetype(m_limits.limits().maxRows) + 1000)
                 m_rows.append(std::move(row));
             return;
         }
-        if (row.number > m_limits.maxRows)
-            throw XlsxError(Kind::tooManyRows, u"ملف Excel يحتوي على أكثر من %1 صف"_s.arg(m_limits.maxRows));
-        m_cellCount += row.cells.size();
-        if (m_cellCount > m_limits.maxCells)
-            refuseContent();
+        m_limits.countRowWithValues(row.number, row.cells.size());
         m_rows.append(std::move(row));
     }
 
-    // formula: whether the cell holds a formula.
-    QString cellText(XlsxXmlScanner &xml, QByteArrayView type, bool &formula)
+    QString cellText(QByteArrayView type, const XlsxCellParts &parts) const
     {
-        std::optional<QString> value;
-        QString inlineText;
-        while (true) {
-            const XlsxXmlScanner::Token token = xml.next();
-            if (token == XlsxXmlScanner::Token::endElement)
-                break;
-            if (token == XlsxXmlScanner::Token::endOfDocument)
-                refuseUnreadable();
-            if (token != XlsxXmlScanner::Token::startElement)
-                continue;
-            if (xml.name() == "v" && !value)
-                value = elementText(xml);
-            else if (xml.name() == "is")
-                inlineText += stringItemText(xml);
-            else {
-                formula = formula || xml.name() == "f";
-                skipElement(xml);
-            }
-        }
         if (type == "inlineStr")
-            return inlineText;
-        const QString v = value.value_or(QString());
-        if (type == "s") {
-            const std::optional<qint64> index = wholeNumber(v);
-            return index && *index >= 0 && *index < m_shared.size() ? m_shared.at(qsizetype(*index)) : QString();
-        }
+            return parts.inlineTexts;
+        const QString value = parts.firstValue.value_or(QString());
+        if (type == "s")
+            return sharedStringOf(m_shared, value).value_or(QString());
         if (type == "b")
-            return v.trimmed() == u"1" ? u"TRUE"_s : u"FALSE"_s;
-        return v;
+            return booleanText(value);
+        return value;
     }
 
     const QList<QString> &m_shared;
-    const XlsxReadLimits &m_limits;
+    SheetContentLimits m_limits;
     QList<XlsxWorkbookRow> m_rows;
     qint64 m_lastRow = 0;
-    qint64 m_cellCount = 0;
 };
 
 // A relationship target as a path inside the archive: from the root when it starts with "/", else from "xl/";
@@ -860,13 +894,7 @@ namespace XlsxReader {
 
 std::optional<XlsxSheet> readFirstSheet(const QByteArray &bytes, const XlsxReadLimits &limits)
 {
-    if (bytes.size() > limits.maxFileBytes)
-        refuseSize(limits);
-
-    const Archive archive(bytes);
-    if (archive.entryCount() > quint64(limits.maxEntries))
-        refuseContent();
-
+    const Archive archive(bytes, limits);
     PartReader parts(archive, limits);
     const std::optional<QByteArray> workbook = parts.read(u"xl/workbook.xml"_s);
     if (!workbook)
@@ -895,13 +923,7 @@ std::optional<XlsxSheet> readFirstSheet(const QByteArray &bytes, const XlsxReadL
 
 QList<XlsxWorkbookSheet> readWorkbook(const QByteArray &bytes, const XlsxReadLimits &limits)
 {
-    if (bytes.size() > limits.maxFileBytes)
-        refuseSize(limits);
-
-    const Archive archive(bytes);
-    if (archive.entryCount() > quint64(limits.maxEntries))
-        refuseContent();
-
+    const Archive archive(bytes, limits);
     PartReader parts(archive, limits);
     const std::optional<QByteArray> workbook = parts.read(u"xl/workbook.xml"_s);
     const std::optional<QByteArray> relationships = parts.read(u"xl/_rels/workbook.xml.rels"_s);

@@ -1,5 +1,5 @@
 #include "admin_people_fixture.h"
-#include "features/admin/presentation/admin_administrators_controller.h"
+#include "features/admin/presentation/administrators/admin_administrators_controller.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"

@@ -1,5 +1,6 @@
 // The pure rules of the calendar, program settings, audit log and support desk sections, and their row readers.
-#include "features/admin/data/admin_config_repositories.h"
+#include "features/admin/data/admin_audit_log_repository.h"
+#include "features/admin/data/admin_config_rows.h"
 #include "platform/json/row_format_error.h"
 
 #include <QJsonArray>

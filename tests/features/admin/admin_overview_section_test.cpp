@@ -1,8 +1,9 @@
 // The overview offscreen: the identity card, and the counters' grid at its breakpoints.
 #include "admin_people_fixture.h"
-#include "features/admin/presentation/admin_overview_section.h"
-#include "features/admin/presentation/admin_panel_controller.h"
-#include "features/admin/presentation/admin_widgets.h"
+#include "features/admin/presentation/overview/admin_metric_grid.h"
+#include "features/admin/presentation/overview/admin_overview_section.h"
+#include "features/admin/presentation/panel/admin_panel_controller.h"
+#include "features/admin/presentation/shared/admin_widgets.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 

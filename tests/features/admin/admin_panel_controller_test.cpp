@@ -1,5 +1,5 @@
 #include "admin_people_fixture.h"
-#include "features/admin/presentation/admin_panel_controller.h"
+#include "features/admin/presentation/panel/admin_panel_controller.h"
 #include "support/route_refusing_proxy.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"

@@ -2,11 +2,13 @@
 // opens, the two layouts and the hosted views.
 #include "admin_people_fixture.h"
 #include "app/page_wiring.h"
-#include "features/admin/presentation/admin_messages.h"
-#include "features/admin/presentation/admin_overview_section.h"
-#include "features/admin/presentation/admin_panel_page.h"
-#include "features/admin/presentation/admin_users_section.h"
-#include "features/admin/presentation/admin_widgets.h"
+#include "features/admin/presentation/overview/admin_overview_section.h"
+#include "features/admin/presentation/panel/admin_navigation_entry.h"
+#include "features/admin/presentation/panel/admin_panel_page.h"
+#include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/shared/admin_widgets.h"
+#include "features/admin/presentation/users/admin_user_tile.h"
+#include "features/admin/presentation/users/admin_users_section.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "support/route_refusing_proxy.h"
@@ -408,7 +410,7 @@ void AdminPanelPageTest::everySectionIsGrabbedAtThreeSizesWhenAsked()
         {AdminSection::questionSources, u"sources"_s},     {AdminSection::subjectCatalog, u"catalog"_s},
         {AdminSection::themes, u"themes"_s},               {AdminSection::support, u"support"_s},
         {AdminSection::academicCalendar, u"calendar"_s},   {AdminSection::appSettings, u"settings"_s},
-        {AdminSection::auditLog, u"audit"_s}};
+        {AdminSection::auditLog, u"audit"_s},             {AdminSection::reviewQueue, u"review"_s}};
     for (const auto &[section, name] : sections) {
         panel->controller().selectSection(section);
         QTest::qWait(2500);

@@ -1,6 +1,6 @@
 // The pure rules of the admin theme section: the save's checks in their order, the hex fields' partial and complete
 // texts, the permanent-theme editor's checks, and the small formatters.
-#include "features/admin/presentation/admin_theme_form.h"
+#include "features/admin/presentation/theme/admin_theme_form.h"
 #include "theme/theme_color.h"
 
 #include <QTest>

@@ -3,7 +3,7 @@
 // permanent themes' saves. It changes the one global settings row that every program reads.
 #include "admin_people_fixture.h"
 #include "features/admin/data/admin_visual_settings_repository.h"
-#include "features/admin/presentation/admin_theme_section_controller.h"
+#include "features/admin/presentation/theme/admin_theme_section_controller.h"
 #include "platform/preferences/preferences_store.h"
 #include "support/route_refusing_proxy.h"
 #include "support/test_await.h"

@@ -1,5 +1,5 @@
 #include "admin_people_fixture.h"
-#include "features/admin/presentation/admin_users_controller.h"
+#include "features/admin/presentation/users/admin_users_controller.h"
 #include "platform/async/manual_timer_clock.h"
 #include "support/holding_proxy.h"
 #include "support/test_await.h"

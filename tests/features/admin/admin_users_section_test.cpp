@@ -2,9 +2,10 @@
 // the list and the details card, the protection of administrators' accounts, and a confirmed suspension.
 #include "admin_people_fixture.h"
 #include "app/page_wiring.h"
-#include "features/admin/presentation/admin_messages.h"
-#include "features/admin/presentation/admin_users_section.h"
-#include "features/admin/presentation/admin_widgets.h"
+#include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/shared/admin_widgets.h"
+#include "features/admin/presentation/users/admin_user_tile.h"
+#include "features/admin/presentation/users/admin_users_section.h"
 #include "platform/async/manual_timer_clock.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -47,6 +49,7 @@ private Q_SLOTS:
     void theDetailsCardOffersWhatTheAccountAllows_data();
     void theDetailsCardOffersWhatTheAccountAllows();
     void aConfirmedSuspensionIsWrittenAndAnnounced();
+    void aTileClickChoosesItsAccountAndKeepsTheList();
     void theToolbarFollowsTheWidthInsideItsCardAndKeepsItsLabels_data();
     void theToolbarFollowsTheWidthInsideItsCardAndKeepsItsLabels();
 
@@ -221,6 +224,33 @@ void AdminUsersSectionTest::aConfirmedSuspensionIsWrittenAndAnnounced()
     // The reloaded page keeps the account selected, now with its way back.
     QVERIFY(section.detailsCard()->findChild<AppPrimaryButton *>(u"activateButton"_s));
     QCOMPARE(labelText(section.detailsCard(), u"statusValue"_s), u"موقوف"_s);
+}
+
+// The tile clicked chooses its account and stays: the list is the same one, restyled, not made again under the
+// click that is still being delivered to it.
+void AdminUsersSectionTest::aTileClickChoosesItsAccountAndKeepsTheList()
+{
+    const QString token = TestDatabase::uniqueName(u"view-tile-click"_s);
+    AdminPeopleFixture::insertAccounts(*m_database, token, 2);
+    Opened opened;
+    open(opened, token);
+    if (QTest::currentTestFailed())
+        return;
+    AdminUsersSection &section = *opened.section;
+    const QList<AdminUserTile *> before = section.tiles();
+    QCOMPARE(before.size(), 2);
+    QVERIFY(before.at(0)->isSelected() && !before.at(1)->isSelected());
+    const QPointer<QWidget> body = section.bodyView();
+    const QPointer<AdminUserTile> second = before.at(1);
+
+    second->click();
+    QVERIFY2(second, "the tile clicked was deleted by its own click");
+    QVERIFY(second->isSelected());
+    QVERIFY(!before.at(0)->isSelected());
+    QCOMPARE(section.tiles(), before);
+    QCOMPARE(section.bodyView(), body.data());
+    QCOMPARE(section.controller().selectedUserId(), std::optional<QString>(second->accountId()));
+    QCOMPARE(labelText(section.detailsCard(), u"detailsName"_s), u"حساب 2"_s);
 }
 
 void AdminUsersSectionTest::theToolbarFollowsTheWidthInsideItsCardAndKeepsItsLabels_data()

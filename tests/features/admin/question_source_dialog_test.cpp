@@ -1,6 +1,6 @@
 // The question source dialog offscreen: the stage, grade and period cascade, the checks on saving, the record it
 // closes with, and what it keeps of an edited source that the current choices do not offer.
-#include "features/admin/presentation/question_source_dialog.h"
+#include "features/admin/presentation/question_sources/question_source_dialog.h"
 #include "shared/presentation/widgets/app_switch.h"
 
 #include <QComboBox>

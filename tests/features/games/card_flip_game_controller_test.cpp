@@ -1,7 +1,7 @@
 #include "card_game_test_support.h"
 #include "features/games/domain/card_game_layout.h"
 #include "features/games/domain/card_game_texts.h"
-#include "features/games/presentation/card_flip_game_controller.h"
+#include "features/games/presentation/cards/card_flip_game_controller.h"
 #include "platform/async/pending_result.h"
 #include "support/test_await.h"
 

@@ -1,7 +1,7 @@
 #include "features/games/data/card_game_settings_store.h"
 #include "features/games/domain/card_game_setup_rules.h"
 #include "features/games/domain/game_setup_rules.h"
-#include "features/games/presentation/card_game_settings_controller.h"
+#include "features/games/presentation/cards/setup/card_game_settings_controller.h"
 #include "features/questions/question_test_rows.h"
 #include "platform/async/pending_result.h"
 #include "platform/backend/backend_client.h"

@@ -2,7 +2,7 @@
 
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "features/games/domain/game_random.h"
-#include "features/games/presentation/card_game_play_dependencies.h"
+#include "features/games/presentation/cards/card_game_play_dependencies.h"
 #include "features/questions/domain/question.h"
 #include "features/questions/domain/question_type.h"
 #include "platform/async/manual_timer_clock.h"

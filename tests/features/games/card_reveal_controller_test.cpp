@@ -1,5 +1,5 @@
 #include "card_game_test_support.h"
-#include "features/games/presentation/card_reveal_controller.h"
+#include "features/games/presentation/cards/card_reveal_controller.h"
 
 #include <QSignalSpy>
 #include <QTest>

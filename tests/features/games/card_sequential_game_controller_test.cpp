@@ -1,6 +1,6 @@
 #include "card_game_test_support.h"
 #include "features/games/domain/card_game_texts.h"
-#include "features/games/presentation/card_sequential_game_controller.h"
+#include "features/games/presentation/cards/card_sequential_game_controller.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "features/games/presentation/honeycomb_game_controller.h"
+#include "features/games/presentation/honeycomb/honeycomb_game_controller.h"
 
 #include "features/games/domain/honeycomb_board_rules.h"
 #include "honeycomb_game_test_support.h"

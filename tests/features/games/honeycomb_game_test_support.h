@@ -3,7 +3,7 @@
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "features/games/domain/game_random.h"
 #include "features/games/domain/honeycomb_question_usage_log.h"
-#include "features/games/presentation/honeycomb_game_controller.h"
+#include "features/games/presentation/honeycomb/honeycomb_game_controller.h"
 #include "platform/async/manual_timer_clock.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/errors/app_error.h"

@@ -1,6 +1,7 @@
 #include "app/page_wiring.h"
 #include "features/moderation/presentation/question_review_page.h"
 #include "features/moderation/presentation/question_review_panel.h"
+#include "features/moderation/presentation/review_comparison.h"
 #include "features/moderation/presentation/review_card_list.h"
 #include "features/moderation/presentation/review_dialogs.h"
 #include "platform/text/isolated_text.h"

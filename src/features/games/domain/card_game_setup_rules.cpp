@@ -10,23 +10,15 @@ namespace CardGameSetupRules {
 
 CardGameSettings settingsForSource(CardGameSettings settings, const GameQuestionSource &source)
 {
-    settings.questionSource = source.code;
-    if (source.lockUnits)
-        settings.selectedUnits.clear();
-    return settings;
+    return GameSetupRules::withSource(std::move(settings), source);
 }
 
 std::optional<GameQuestionSource> selectedSource(const QList<GameQuestionSource> &sources,
                                                  const CardGameSettings &settings,
                                                  const std::optional<CardGameQuestionSourceSnapshot> &snapshot)
 {
-    for (const GameQuestionSource &source : sources) {
-        if (source.code == settings.questionSource)
-            return source;
-    }
-    if (snapshot)
-        return snapshot->source;
-    return std::nullopt;
+    return GameSetupRules::selectedSource(sources, settings.questionSource,
+                                          snapshot ? std::optional(snapshot->source) : std::nullopt);
 }
 
 QStringList availableUnits(const std::optional<CardGameQuestionSourceSnapshot> &snapshot)
@@ -37,26 +29,13 @@ QStringList availableUnits(const std::optional<CardGameQuestionSourceSnapshot> &
 QList<Question> filteredQuestions(const std::optional<CardGameQuestionSourceSnapshot> &snapshot,
                                   const QStringList &selectedUnits)
 {
-    if (!snapshot)
-        return {};
-    if (selectedUnits.isEmpty())
-        return snapshot->questions;
-    QList<Question> filtered;
-    for (const Question &question : snapshot->questions) {
-        if (selectedUnits.contains(question.unit.trimmed()))
-            filtered.append(question);
-    }
-    return filtered;
+    return snapshot ? GameSetupRules::filteredQuestions(snapshot->questions, selectedUnits) : QList<Question>();
 }
 
 SourceNote sourceNote(const std::optional<GameQuestionSource> &selected,
                       const std::optional<CardGameQuestionSourceSnapshot> &snapshot)
 {
-    if (selected && !selected->requiresActiveSubject())
-        return SourceNote::generalSource;
-    if (snapshot && snapshot->activeSubject)
-        return SourceNote::activeSubject;
-    return SourceNote::none;
+    return GameSetupRules::sourceNote(selected, snapshot && snapshot->activeSubject);
 }
 
 bool questionCountSelectable(int count, int availableQuestions)
@@ -72,13 +51,9 @@ int roundQuestionCount(const CardGameSettings &settings, int availableQuestions)
 std::optional<QString> startRefusal(const std::optional<CardGameQuestionSourceSnapshot> &snapshot,
                                     const QStringList &selectedUnits)
 {
-    if (!snapshot)
-        return u"اختر مصدر أسئلة متاحًا قبل بدء اللعبة."_s;
-    if (snapshot->source.requiresActiveSubject() && !snapshot->activeSubject)
-        return u"اختر مادة نشطة من الإعدادات قبل استخدام هذا المصدر."_s;
-    if (filteredQuestions(snapshot, selectedUnits).isEmpty())
-        return u"لا توجد أسئلة متاحة وفق المصدر والوحدات المختارة."_s;
-    return std::nullopt;
+    return GameSetupRules::sourceStartRefusal(snapshot ? std::optional(snapshot->source) : std::nullopt,
+                                              snapshot && snapshot->activeSubject,
+                                              !filteredQuestions(snapshot, selectedUnits).isEmpty());
 }
 
 QString durationLabel(int seconds)
@@ -95,11 +70,6 @@ QString durationLabel(int seconds)
     default:
         return QString::number(seconds) + u" ثانية"_s;
     }
-}
-
-QString activeSubjectLine(const ActiveUserSubject &subject)
-{
-    return QStringList{subject.subject, subject.stage, subject.grade, subject.period}.join(u" • "_s);
 }
 
 QString availabilityLine(int availableQuestions)

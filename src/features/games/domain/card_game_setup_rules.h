@@ -3,6 +3,7 @@
 #include "features/games/domain/card_game_question_source_snapshot.h"
 #include "features/games/domain/card_game_settings.h"
 #include "features/games/domain/game_question_source.h"
+#include "features/games/domain/game_setup_rules.h"
 
 #include <QList>
 #include <QString>
@@ -13,12 +14,7 @@
 // The card games' setup choices and checks, apart from the screen that shows them.
 namespace CardGameSetupRules {
 
-// What the source section says above the source cards.
-enum class SourceNote {
-    none,
-    activeSubject, // the active subject the source reads (or would read)
-    generalSource, // the chosen source does not depend on the active subject
-};
+using SourceNote = GameSetupRules::SourceNote;
 
 // The settings as they open on a resolved source: its code, and no units when it locks them.
 CardGameSettings settingsForSource(CardGameSettings settings, const GameQuestionSource &source);
@@ -51,8 +47,7 @@ std::optional<QString> startRefusal(const std::optional<CardGameQuestionSourceSn
 // "دقيقة", "دقيقة ونصف", "دقيقتان", "3 دقائق", else "N ثانية".
 QString durationLabel(int seconds);
 
-// The active subject's subject, stage, grade and period, joined by " • ".
-QString activeSubjectLine(const ActiveUserSubject &subject);
+using GameSetupRules::activeSubjectLine;
 
 // "المتاح حاليًا: N سؤال".
 QString availabilityLine(int availableQuestions);

@@ -19,6 +19,16 @@ GameQuestionSource resolveSavedSource(const QList<GameQuestionSource> &sources, 
     return sources.first();
 }
 
+std::optional<GameQuestionSource> selectedSource(const QList<GameQuestionSource> &sources, const QString &code,
+                                                 const std::optional<GameQuestionSource> &loaded)
+{
+    for (const GameQuestionSource &source : sources) {
+        if (source.code == code)
+            return source;
+    }
+    return loaded;
+}
+
 QStringList questionUnits(const QList<Question> &questions, bool lockUnits)
 {
     if (lockUnits)
@@ -58,6 +68,42 @@ QStringList toggledUnit(QStringList selectedUnits, const QString &unit)
     std::sort(selectedUnits.begin(), selectedUnits.end());
     selectedUnits.erase(std::unique(selectedUnits.begin(), selectedUnits.end()), selectedUnits.end());
     return selectedUnits;
+}
+
+QList<Question> filteredQuestions(const QList<Question> &questions, const QStringList &selectedUnits)
+{
+    if (selectedUnits.isEmpty())
+        return questions;
+    QList<Question> filtered;
+    for (const Question &question : questions) {
+        if (selectedUnits.contains(question.unit.trimmed()))
+            filtered.append(question);
+    }
+    return filtered;
+}
+
+SourceNote sourceNote(const std::optional<GameQuestionSource> &selected, bool hasActiveSubject)
+{
+    if (selected && !selected->requiresActiveSubject())
+        return SourceNote::generalSource;
+    return hasActiveSubject ? SourceNote::activeSubject : SourceNote::none;
+}
+
+QString activeSubjectLine(const ActiveUserSubject &subject)
+{
+    return QStringList{subject.subject, subject.stage, subject.grade, subject.period}.join(u" • "_s);
+}
+
+std::optional<QString> sourceStartRefusal(const std::optional<GameQuestionSource> &loaded, bool hasActiveSubject,
+                                          bool hasQuestions)
+{
+    if (!loaded)
+        return u"اختر مصدر أسئلة متاحًا قبل بدء اللعبة."_s;
+    if (loaded->requiresActiveSubject() && !hasActiveSubject)
+        return u"اختر مادة نشطة من الإعدادات قبل استخدام هذا المصدر."_s;
+    if (!hasQuestions)
+        return u"لا توجد أسئلة متاحة وفق المصدر والوحدات المختارة."_s;
+    return std::nullopt;
 }
 
 } // namespace GameSetupRules

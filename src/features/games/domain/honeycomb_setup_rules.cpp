@@ -27,9 +27,7 @@ std::optional<HoneycombBoardType> forcedBoardType(const std::optional<GameQuesti
 
 HoneycombGameSettings normalizedForSource(HoneycombGameSettings settings, const GameQuestionSource &source)
 {
-    settings.questionSource = source.code;
-    if (source.lockUnits)
-        settings.selectedUnits.clear();
+    settings = GameSetupRules::withSource(std::move(settings), source);
     if (const std::optional<HoneycombBoardType> forced = forcedBoardType(source))
         settings.boardType = *forced;
     return settings;
@@ -44,13 +42,8 @@ std::optional<GameQuestionSource> selectedSource(const QList<GameQuestionSource>
                                                  const HoneycombGameSettings &settings,
                                                  const std::optional<HoneycombQuestionSourceSnapshot> &snapshot)
 {
-    for (const GameQuestionSource &source : sources) {
-        if (source.code == settings.questionSource)
-            return source;
-    }
-    if (snapshot)
-        return snapshot->source;
-    return std::nullopt;
+    return GameSetupRules::selectedSource(sources, settings.questionSource,
+                                          snapshot ? std::optional(snapshot->source) : std::nullopt);
 }
 
 QStringList keptUnits(const QStringList &selectedUnits, const QStringList &loadedUnits, bool lockUnits)
@@ -61,16 +54,7 @@ QStringList keptUnits(const QStringList &selectedUnits, const QStringList &loade
 QList<Question> filteredQuestions(const std::optional<HoneycombQuestionSourceSnapshot> &snapshot,
                                   const QStringList &selectedUnits)
 {
-    if (!snapshot)
-        return {};
-    if (selectedUnits.isEmpty())
-        return snapshot->questions;
-    QList<Question> filtered;
-    for (const Question &question : snapshot->questions) {
-        if (selectedUnits.contains(question.unit))
-            filtered.append(question);
-    }
-    return filtered;
+    return snapshot ? GameSetupRules::filteredQuestions(snapshot->questions, selectedUnits) : QList<Question>();
 }
 
 QuestionCounts countQuestions(const QList<Question> &filtered, const QSet<QString> &usedIds)
@@ -102,13 +86,11 @@ HoneycombGameSettings withPlayMode(HoneycombGameSettings settings, HoneycombPlay
 std::optional<QString> startRefusal(const std::optional<HoneycombQuestionSourceSnapshot> &snapshot,
                                     const HoneycombGameSettings &settings)
 {
-    if (!snapshot)
-        return u"اختر مصدر أسئلة متاحًا قبل بدء اللعبة."_s;
-    if (snapshot->source.requiresActiveSubject() && !snapshot->activeSubject)
-        return u"اختر مادة نشطة من الإعدادات قبل استخدام هذا المصدر."_s;
     const QList<Question> filtered = filteredQuestions(snapshot, settings.selectedUnits);
-    if (filtered.isEmpty())
-        return u"لا توجد أسئلة متاحة وفق المصدر والوحدات المختارة."_s;
+    if (std::optional<QString> refusal = GameSetupRules::sourceStartRefusal(
+            snapshot ? std::optional(snapshot->source) : std::nullopt, snapshot && snapshot->activeSubject,
+            !filtered.isEmpty()))
+        return refusal;
     QList<Question> unused;
     for (const Question &question : filtered) {
         if (!snapshot->usedQuestionIds.contains(question.id))

@@ -31,7 +31,7 @@ std::optional<GameQuestionSource> selectedSource(const QList<GameQuestionSource>
 // The selected units that the loaded units still hold, in their current order; none when the source locks them.
 QStringList keptUnits(const QStringList &selectedUnits, const QStringList &loadedUnits, bool lockUnits);
 
-// The snapshot's questions of the selected units (all when none is selected), in snapshot order.
+// The snapshot's questions whose trimmed unit is selected (all when none is selected), in snapshot order.
 QList<Question> filteredQuestions(const std::optional<HoneycombQuestionSourceSnapshot> &snapshot,
                                   const QStringList &selectedUnits);
 

@@ -17,35 +17,6 @@ class QStackedWidget;
 class ReviewCardList;
 class ReviewCounterChip;
 
-// Two snapshot boxes of a report, before and after the owner's correction: side by side, the one before at the
-// reading start, from sideBySideWidth up, one above the other below it.
-class ReviewComparison : public QWidget
-{
-    Q_OBJECT
-
-public:
-    static constexpr int sideBySideWidth = 780;
-    static constexpr int gap = 12;
-
-    ReviewComparison(QWidget *before, QWidget *after, QWidget *parent = nullptr);
-
-    QWidget *before() const { return m_before; }
-    QWidget *after() const { return m_after; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    static int boxHeight(const QWidget *box, int width);
-
-    QWidget *m_before;
-    QWidget *m_after;
-};
-
 // The review queue of the reports in the viewer's scope: counters, search and filters, and a card per report with
 // the decisions this viewer is offered. Loads itself when made and after its own decisions. It assumes no page
 // around it: give it a bounded height (the queue takes what is left below the counters and the toolbar); its
@@ -69,7 +40,6 @@ private:
     void renderMenus();
     void renderBody();
     void renderBusy();
-    QWidget *buildToolbar();
     QWidget *buildCard(qsizetype index);
 
     QCoro::Task<std::optional<QString>> askNote(ReviewNoteRequest request);

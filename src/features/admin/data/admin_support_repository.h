@@ -1,0 +1,26 @@
+#pragma once
+
+#include "features/admin/domain/admin_support_ticket.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+class BackendClient;
+
+// The support desk: this product's tickets, a ticket's messages and its update with a reply.
+class AdminSupportRepository
+{
+public:
+    explicit AdminSupportRepository(BackendClient &backend);
+
+    // At most 100 tickets; search as given (the section trims it). Failures reach the caller.
+    QCoro::Task<QList<AdminSupportTicket>> listTickets(QString search, QString status);
+    QCoro::Task<QList<AdminSupportMessage>> listMessages(QString ticketId);
+    // Status, priority and the reply (trimmed; none when blank). The requester's mail about a reply is asked for
+    // afterwards and its failure ignored; a failure of the update reaches the caller.
+    QCoro::Task<> updateTicket(QString ticketId, QString status, QString priority, QString reply);
+
+private:
+    BackendClient &m_backend;
+};

@@ -1,0 +1,235 @@
+#include "features/admin/presentation/academic_calendar/admin_academic_calendar_section.h"
+
+#include "features/admin/presentation/academic_calendar/admin_academic_term_dialog.h"
+#include "features/admin/presentation/shared/admin_config_widgets.h"
+#include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/shared/admin_widgets.h"
+#include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
+#include "platform/text/isolated_text.h"
+#include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using AdminConfigWidgets::label;
+
+namespace {
+
+QString termTitle(const AdminAcademicTerm &term)
+{
+    // The year ("2043-2044") and the name each keep their own order; the mark keeps the line right to left.
+    return QChar(0x200F) + isolated(term.academicYearLabel) + u" — "_s + isolated(term.termName);
+}
+
+QString termDates(const AdminAcademicTerm &term)
+{
+    // Each date kept whole between isolates: digits and slashes would else reorder in the Arabic line.
+    return u"\u2066"_s + AdminAcademicCalendar::formatDate(term.startsOn) + u"\u2069 إلى \u2066"_s
+        + AdminAcademicCalendar::formatDate(term.endsOn) + u"\u2069"_s;
+}
+
+} // namespace
+
+AdminAcademicCalendarSection::AdminAcademicCalendarSection(const AdminPagesServices &services, AdminMessages &messages,
+                                                           std::function<QDate()> today, QWidget *parent)
+    : QWidget(parent)
+    , m_dialogs(services.dialogs)
+    , m_today(today ? std::move(today) : [] { return QDate::currentDate(); })
+    , m_controller(services.backend)
+{
+    setObjectName(u"adminAcademicCalendarSection"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(14);
+    m_layout->addStretch(1);
+    connect(&m_controller, &AdminAcademicCalendarController::changed, this, &AdminAcademicCalendarSection::render);
+    connect(&m_controller, &AdminAcademicCalendarController::message, &messages, &AdminMessages::show);
+    render();
+    detach(this, m_controller.load());
+}
+
+void AdminAcademicCalendarSection::render()
+{
+    delete m_body;
+    if (m_controller.isLoading()) {
+        m_body = createAdminProgressCard(this);
+    } else if (m_controller.errorText()) {
+        m_body = createAdminErrorCard(
+            *m_controller.errorText(), [this] { detach(this, m_controller.load()); }, this);
+    } else {
+        m_body = new QWidget(this);
+        auto *column = new QVBoxLayout(m_body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(14);
+        column->addWidget(buildCalendarCard());
+        column->addWidget(buildTermsCard());
+    }
+    m_layout->insertWidget(m_layout->count() - 1, m_body); // above the closing stretch
+}
+
+QWidget *AdminAcademicCalendarSection::buildCalendarCard()
+{
+    auto *content = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(12);
+    titleRow->addWidget(new AdminIconTile(adminSectionIcon(AdminSection::academicCalendar), 44,
+                                          &AppThemeTokens::primarySoft, &AppThemeTokens::primary, content));
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(
+        label(content, AppFontSize::heading, QFont::Bold, tokens.textPrimary, u"التقويم الدراسي المركزي"_s));
+    titles->addWidget(label(content, AppFontSize::small, QFont::Normal, tokens.textSecondary,
+                            u"عند نهاية كل فصل تُفرغ مواد جميع الحسابات تلقائيًا"_s));
+    titleRow->addLayout(titles, 1);
+    layout->addLayout(titleRow);
+
+    const std::optional<AdminAcademicTerm> current = m_controller.currentTerm();
+    QWidget *box = AdminConfigWidgets::themedBox(current ? &AppThemeTokens::primarySoft : &AppThemeTokens::surfaceAlt,
+                                                 nullptr, AppRadius::tile, content);
+    box->setObjectName(u"currentTermBox"_s);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(14, 12, 14, 12);
+    boxLayout->setSpacing(4);
+    if (current) {
+        boxLayout->addWidget(AdminConfigWidgets::themedLabel(box, AppFontSize::small, QFont::Bold,
+                                                             &AppThemeTokens::primary, u"الفصل الحالي"_s));
+        QLabel *name = label(box, AppFontSize::bodyLarge, QFont::Bold, tokens.textPrimary, termTitle(*current));
+        name->setObjectName(u"currentTermName"_s);
+        boxLayout->addWidget(name);
+        QLabel *dates = label(box, AppFontSize::body, QFont::Normal, tokens.textSecondary, termDates(*current));
+        dates->setObjectName(u"currentTermDates"_s);
+        boxLayout->addWidget(dates);
+    } else {
+        QLabel *none = label(box, AppFontSize::body, QFont::Normal, tokens.textSecondary,
+                             u"لا يوجد فصل دراسي نشط في تاريخ اليوم. أضف الفصول وتواريخها ليعتمد النظام عليها "
+                             u"تلقائيًا."_s);
+        none->setObjectName(u"noCurrentTerm"_s);
+        boxLayout->addWidget(none);
+    }
+    layout->addWidget(box);
+    layout->addWidget(label(content, AppFontSize::small, QFont::Normal, tokens.textMuted,
+                            u"يعمل التصفير على مستوى قاعدة البيانات كل ساعة، ويعاد التحقق أيضًا عند دخول المستخدم."_s));
+    auto *card = new AppSectionCard(content, QMargins(18, 16, 18, 16), std::nullopt);
+    card->setObjectName(u"calendarCard"_s);
+    return card;
+}
+
+QWidget *AdminAcademicCalendarSection::buildTermsCard()
+{
+    auto *content = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(label(content, AppFontSize::heading, QFont::Bold, tokens.textPrimary, u"الفصول الدراسية"_s), 1);
+    auto *add = new AppPrimaryButton(u"إضافة فصل"_s, AppIcon::add, content);
+    add->setObjectName(u"addTermButton"_s);
+    add->setEnabled(!m_controller.isSaving());
+    connect(add, &QAbstractButton::clicked, this, [this] { detach(this, editTerm(std::nullopt)); });
+    header->addWidget(add);
+    layout->addLayout(header);
+
+    if (m_controller.terms().isEmpty()) {
+        QLabel *empty = label(content, AppFontSize::body, QFont::Normal, tokens.textSecondary,
+                              u"لم يتم تعريف أي فصل دراسي بعد."_s);
+        empty->setObjectName(u"noTerms"_s);
+        empty->setAlignment(Qt::AlignCenter);
+        layout->addWidget(empty);
+    }
+    for (const AdminAcademicTerm &term : m_controller.terms()) {
+        QWidget *row = AdminConfigWidgets::themedBox(
+            term.isCurrent ? &AppThemeTokens::primarySoft : &AppThemeTokens::surfaceAlt,
+            term.isCurrent ? &AppThemeTokens::primary : &AppThemeTokens::border, AppRadius::tile, content);
+        row->setObjectName(u"termRow"_s);
+        row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(12, 10, 12, 10);
+        rowLayout->setSpacing(12);
+        rowLayout->addWidget(
+            new AdminIconTile(term.isCurrent ? AppIcon::checkCircle : AppIcon::list, 36, AdminThemeColor(nullptr),
+                              term.isCurrent ? &AppThemeTokens::primary : &AppThemeTokens::textSecondary, row));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        auto *titleLine = new QHBoxLayout;
+        titleLine->setSpacing(8);
+        QLabel *title = label(row, AppFontSize::bodyLarge, QFont::Bold, tokens.textPrimary, termTitle(term));
+        title->setObjectName(u"termTitle"_s);
+        // A wrapping label would take a narrow guess at its width and break "2043-2044 —" off with room to spare:
+        // it keeps its whole line wherever the row has it, and wraps only a title longer than that.
+        title->setMinimumWidth(std::min(title->fontMetrics().horizontalAdvance(title->text()) + 8, 360));
+        titleLine->addWidget(title);
+        if (term.isCurrent) {
+            auto *badge = new AdminBadge(u"الحالي"_s, row);
+            badge->setObjectName(u"currentBadge"_s);
+            titleLine->addWidget(badge);
+        }
+        if (!term.isEnabled) {
+            auto *badge = new AdminBadge(u"موقوف"_s, tokens.surface, tokens.border, tokens.textSecondary, row);
+            badge->setObjectName(u"disabledBadge"_s);
+            titleLine->addWidget(badge);
+        }
+        titleLine->addStretch(1);
+        texts->addLayout(titleLine);
+        QLabel *dates = label(row, AppFontSize::body, QFont::Normal, tokens.textSecondary, termDates(term));
+        dates->setObjectName(u"termDates"_s);
+        texts->addWidget(dates);
+        rowLayout->addLayout(texts, 1);
+        auto *edit = new QToolButton(row);
+        edit->setObjectName(u"editTermButton"_s);
+        edit->setToolTip(u"تعديل"_s);
+        edit->setAccessibleName(u"تعديل"_s);
+        setAdminThemeIcon(edit, AppIcon::edit);
+        edit->setIconSize(QSize(20, 20));
+        edit->setAutoRaise(true);
+        edit->setCursor(Qt::PointingHandCursor);
+        edit->setEnabled(!m_controller.isSaving());
+        connect(edit, &QToolButton::clicked, this, [this, term] { detach(this, editTerm(term)); });
+        rowLayout->addWidget(edit, 0, Qt::AlignVCenter);
+        layout->addWidget(row);
+    }
+    auto *card = new AppSectionCard(content, QMargins(18, 16, 18, 16), std::nullopt);
+    card->setObjectName(u"termsCard"_s);
+    return card;
+}
+
+QCoro::Task<> AdminAcademicCalendarSection::editTerm(std::optional<AdminAcademicTerm> term)
+{
+    const FlowGuard guard(this);
+    AdminAcademicTermInput input = AdminAcademicCalendar::newTermInput(m_today());
+    if (term)
+        input = AdminAcademicTermInput{term->academicYearLabel, term->termName, term->startsOn, term->endsOn,
+                                       term->isEnabled};
+    // A failed save opens the dialog again with what was typed, until it is saved or cancelled.
+    for (;;) {
+        auto *dialog = new AdminAcademicTermDialog(!term, input, this);
+        const int answer = co_await m_dialogs.open(dialog);
+        if (!guard.alive())
+            co_return;
+        input = dialog->input();
+        dialog->deleteLater();
+        if (answer != QDialog::Accepted)
+            co_return;
+        const bool saved = co_await m_controller.saveTerm(term, input);
+        if (!guard.alive() || saved)
+            co_return;
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "features/admin/domain/admin_academic_term.h"
+
+#include <QDialog>
+
+class AppSwitch;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+
+// The term dialog: year label, name, the two days and the switch. "حفظ" closes it only with input that may be
+// sent; otherwise the reason shows in the dialog and the input stays.
+class AdminAcademicTermDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    AdminAcademicTermDialog(bool isNew, const AdminAcademicTermInput &initial, QWidget *parent = nullptr);
+
+    AdminAcademicTermInput input() const;
+    QLineEdit *yearField() const { return m_year; }
+    QLineEdit *nameField() const { return m_name; }
+    QDateEdit *startPicker() const { return m_start; }
+    QDateEdit *endPicker() const { return m_end; }
+    AppSwitch *enabledSwitch() const { return m_enabled; }
+    QLabel *problemLabel() const { return m_problem; }
+    // What "حفظ" does.
+    void trySave();
+
+private:
+    QLineEdit *m_year;
+    QLineEdit *m_name;
+    QDateEdit *m_start;
+    QDateEdit *m_end;
+    AppSwitch *m_enabled;
+    QLabel *m_problem;
+};

@@ -1,0 +1,138 @@
+#include "features/admin/presentation/administrators/admin_role_dialog.h"
+
+#include "features/admin/presentation/shared/admin_widgets.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_text_hint.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextOption>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLabel *fieldLabel(const QString &text, QWidget *parent)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
+    QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+                                     parent);
+    alignToPageDirection(label);
+    label->setText(text);
+    return label;
+}
+
+} // namespace
+
+AdminRoleDialog::AdminRoleDialog(const QList<AdminAdministratorCandidate> &candidates, QWidget *parent)
+    : QDialog(parent)
+{
+    m_account = new QComboBox(this);
+    m_account->setObjectName(u"accountChoice"_s);
+    m_account->setAccessibleName(u"الحساب"_s);
+    m_account->setMinimumHeight(40);
+    m_account->setFocusPolicy(Qt::StrongFocus);
+    m_account->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_account->setMinimumContentsLength(24);
+    const QFontMetrics metrics(m_account->font());
+    for (const AdminAdministratorCandidate &candidate : candidates)
+        m_account->addItem(fittedNameAndEmail(metrics, candidate.fullName, candidate.email, 420), candidate.id);
+    build(u"إضافة مدير"_s, u"تعيين"_s, AdminAdministrators::adminRole.toString(), QString());
+}
+
+AdminRoleDialog::AdminRoleDialog(const AdminAdministratorAccount &administrator, QWidget *parent)
+    : QDialog(parent)
+{
+    build(u"تعديل صلاحية "_s + AdminAdministrators::shownName(administrator), u"حفظ"_s,
+          AdminAdministrators::initialRole(administrator), administrator.note);
+}
+
+void AdminRoleDialog::build(const QString &title, const QString &confirmText, const QString &role, const QString &note)
+{
+    setObjectName(u"adminRoleDialog"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowTitle(title);
+    setMinimumWidth(460);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+
+    QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, this);
+    alignToPageDirection(heading);
+    heading->setObjectName(u"dialogTitle"_s);
+    heading->setText(title);
+
+    m_role = new QComboBox(this);
+    m_role->setObjectName(u"roleChoice"_s);
+    m_role->setAccessibleName(u"الصلاحية"_s);
+    m_role->setMinimumHeight(40);
+    m_role->setFocusPolicy(Qt::StrongFocus);
+    for (QStringView value : {AdminAdministrators::adminRole, AdminAdministrators::superAdminRole})
+        m_role->addItem(AdminAdministrators::roleChoiceLabel(value), value.toString());
+    m_role->setCurrentIndex(qMax(0, m_role->findData(role)));
+
+    m_note = new QPlainTextEdit(this);
+    m_note->setObjectName(u"noteField"_s);
+    m_note->setAccessibleName(u"ملاحظة إدارية - اختياري"_s);
+    m_note->setPlaceholderText(u"ملاحظة إدارية - اختياري"_s);
+    keepHintAtReadingStart(m_note);
+    QTextOption option = m_note->document()->defaultTextOption();
+    option.setTextDirection(Qt::RightToLeft);
+    option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    m_note->document()->setDefaultTextOption(option);
+    m_note->setPlainText(note);
+    const int line = QFontMetrics(m_note->font()).lineSpacing();
+    m_note->setFixedHeight(line * 3 + 18);
+
+    auto *cancel = new QPushButton(u"إلغاء"_s, this);
+    cancel->setObjectName(u"cancelButton"_s);
+    cancel->setFlat(true);
+    cancel->setCursor(Qt::PointingHandCursor);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *confirm = new AppPrimaryButton(confirmText, AppIcon::none, this);
+    confirm->setObjectName(u"confirmButton"_s);
+    connect(confirm, &QAbstractButton::clicked, this, &QDialog::accept);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 22, 24, 20);
+    layout->setSpacing(8);
+    layout->addWidget(heading);
+    layout->addSpacing(6);
+    if (m_account) {
+        layout->addWidget(fieldLabel(u"الحساب"_s, this));
+        layout->addWidget(m_account);
+    }
+    layout->addWidget(fieldLabel(u"الصلاحية"_s, this));
+    layout->addWidget(m_role);
+    layout->addWidget(fieldLabel(u"ملاحظة إدارية - اختياري"_s, this));
+    layout->addWidget(m_note);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+}
+
+QString AdminRoleDialog::chosenUserId() const
+{
+    return m_account ? m_account->currentData().toString() : QString();
+}
+
+QString AdminRoleDialog::chosenRole() const
+{
+    return m_role->currentData().toString();
+}
+
+QString AdminRoleDialog::note() const
+{
+    return m_note->toPlainText().trimmed();
+}

@@ -1,0 +1,411 @@
+#include "features/admin/presentation/audit_log/admin_audit_log_section.h"
+
+#include "features/admin/presentation/audit_log/admin_date_range_dialog.h"
+#include "features/admin/presentation/shared/admin_config_widgets.h"
+#include "features/admin/presentation/shared/admin_widgets.h"
+#include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
+#include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/page_direction_text.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using AdminConfigWidgets::label;
+
+namespace {
+
+const QColor mutedInk(0x92, 0x9A, 0xAC);
+const QColor lineColor(0xE3, 0xE6, 0xEF);
+
+QComboBox *choiceBox(const QString &name, const QString &accessible, const QList<std::pair<QString, QString>> &choices,
+                     QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(accessible);
+    box->setToolTip(accessible);
+    box->setMinimumHeight(42);
+    box->setFocusPolicy(Qt::StrongFocus);
+    for (const auto &[value, text] : choices)
+        box->addItem(text, value);
+    return box;
+}
+
+QLineEdit *filterField(const QString &name, const QString &placeholder, const QString &accessible, AppIcon icon,
+                       int width, QWidget *parent)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setPlaceholderText(placeholder);
+    field->setAccessibleName(accessible);
+    field->setToolTip(accessible);
+    field->setClearButtonEnabled(true);
+    field->setMinimumHeight(42);
+    field->setFixedWidth(width);
+    field->addAction(makeAppIcon(icon, tokens.textSecondary), QLineEdit::LeadingPosition);
+    return field;
+}
+
+QWidget *auditBadge(const QString &text, QWidget *parent)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
+    auto *badge = new AdminBadge(text, Qt::white, lineColor, tokens.textSecondary, parent);
+    badge->setObjectName(u"auditBadge"_s);
+    return badge;
+}
+
+// A right-to-left row: the label in a 125 px column, the value selectable beside it.
+QWidget *detailRow(const QString &labelText, const QString &value, QWidget *parent)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
+    auto *row = new QWidget(parent);
+    row->setObjectName(u"auditDetailRow"_s);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 5, 0, 5);
+    layout->setSpacing(8);
+    QLabel *name = label(row, AppFontSize::small, QFont::Bold, mutedInk, labelText);
+    name->setObjectName(u"detailLabel"_s);
+    name->setFixedWidth(125);
+    name->setAlignment(Qt::AlignTop);
+    alignToPageDirection(name);
+    QLabel *shown = label(row, AppFontSize::body, QFont::Bold, tokens.textPrimary, value);
+    shown->setObjectName(u"detailValue"_s);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    shown->setAlignment(Qt::AlignTop);
+    alignToPageDirection(shown);
+    layout->addWidget(name, 0, Qt::AlignTop);
+    layout->addWidget(shown, 1);
+    return row;
+}
+
+// One entry of the list: a box the administrator taps to read its details.
+class EntryBox : public QWidget
+{
+public:
+    EntryBox(const AdminAuditLogEntry &entry, bool selected, std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent)
+        , m_selected(selected)
+        , m_onTap(std::move(onTap))
+    {
+        setObjectName(u"auditEntry"_s);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        setCursor(Qt::PointingHandCursor);
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+        m_fill = QColor(0xFA, 0xFB, 0xFD);
+        m_border = lineColor;
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(11, 11, 11, 11);
+        layout->setSpacing(6);
+        QLabel *summary = label(this, AppFontSize::body, QFont::Black, tokens.textPrimary,
+                                AdminAuditLog::shownSummary(entry.summary));
+        summary->setObjectName(u"entrySummary"_s);
+        layout->addWidget(summary);
+        auto *badges = new AppFlowLayout(6, 5);
+        badges->addWidget(auditBadge(AdminAuditLog::categoryLabel(entry.category), this));
+        badges->addWidget(auditBadge(AdminAuditLog::actionLabel(entry.action), this));
+        layout->addLayout(badges);
+        QLabel *time = label(this, AppFontSize::small, QFont::Normal, mutedInk,
+                             AdminAuditLog::formatDateTime(entry.createdAt));
+        time->setObjectName(u"entryTime"_s);
+        layout->addWidget(time);
+    }
+
+    bool isSelected() const { return m_selected; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = m_fill;
+        QColor border = m_border;
+        if (m_selected) {
+            const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+            fill = tokens.primarySubtle;
+            border = QColor(tokens.primary.red(), tokens.primary.green(), tokens.primary.blue(), 89);
+        }
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::control, AppRadius::control);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onTap();
+    }
+
+private:
+    bool m_selected;
+    std::function<void()> m_onTap;
+    QColor m_fill;
+    QColor m_border;
+};
+
+} // namespace
+
+AdminAuditLogSection::AdminAuditLogSection(const AdminPagesServices &services, QWidget *parent)
+    : QWidget(parent)
+    , m_dialogs(services.dialogs)
+    , m_controller(services.backend)
+{
+    setObjectName(u"adminAuditLogSection"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(14);
+    m_layout->addWidget(buildFilters());
+    m_layout->addStretch(1);
+    connect(&m_controller, &AdminAuditLogController::changed, this, &AdminAuditLogSection::render);
+    render();
+    detach(this, m_controller.load(true));
+}
+
+QWidget *AdminAuditLogSection::buildFilters()
+{
+    auto *content = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    m_search = filterField(u"searchField"_s, u"العملية أو المعرّف أو التفاصيل"_s, u"بحث في السجل"_s, AppIcon::search,
+                           290, content);
+    m_actor = filterField(u"actorField"_s, u"الاسم أو البريد"_s, u"المدير"_s, AppIcon::adminShield, 230, content);
+    m_category = choiceBox(u"categoryChoice"_s, u"القسم"_s, AdminAuditLog::categoryChoices(), content);
+    m_action = choiceBox(u"actionChoice"_s, u"نوع العملية"_s, AdminAuditLog::actionChoices(), content);
+    m_range = new AppSecondaryButton(u"كل الفترات"_s, AppIcon::timer, content);
+    m_range->setObjectName(u"rangeButton"_s);
+    auto *apply = new AppPrimaryButton(u"تطبيق"_s, AppIcon::search, content);
+    apply->setObjectName(u"applyButton"_s);
+    auto *clear = new AppSecondaryButton(u"مسح الفلاتر"_s, AppIcon::cancel, content);
+    clear->setObjectName(u"clearButton"_s);
+    m_count = label(content, AppFontSize::body, QFont::Bold, tokens.textSecondary);
+    m_count->setObjectName(u"countLabel"_s);
+    m_count->setWordWrap(false);
+
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_controller.filters().search = text; });
+    connect(m_actor, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_controller.filters().actor = text; });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { detach(this, m_controller.load(true)); });
+    connect(m_actor, &QLineEdit::returnPressed, this, [this] { detach(this, m_controller.load(true)); });
+    connect(m_category, &QComboBox::activated, this,
+            [this](int index) { m_controller.filters().category = m_category->itemData(index).toString(); });
+    connect(m_action, &QComboBox::activated, this,
+            [this](int index) { m_controller.filters().action = m_action->itemData(index).toString(); });
+    connect(m_range, &QAbstractButton::clicked, this, [this] { detach(this, pickDateRange()); });
+    connect(apply, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load(true)); });
+    connect(clear, &QAbstractButton::clicked, this, [this] {
+        m_search->clear();
+        m_actor->clear();
+        m_controller.clearFilters();
+    });
+
+    auto *flow = new AppFlowLayout(10, 10, content);
+    flow->setItemsFillLineHeight(false);
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_search), static_cast<QWidget *>(m_actor), static_cast<QWidget *>(m_category),
+          static_cast<QWidget *>(m_action), static_cast<QWidget *>(m_range), static_cast<QWidget *>(apply),
+          static_cast<QWidget *>(clear), static_cast<QWidget *>(m_count)})
+        flow->addWidget(widget);
+    auto *card = new AppSectionCard(content, QMargins(16, 14, 16, 14), std::nullopt, this);
+    card->setObjectName(u"filtersCard"_s);
+    return card;
+}
+
+QCoro::Task<> AdminAuditLogSection::pickDateRange()
+{
+    const FlowGuard guard(this);
+    QPointer<AdminDateRangeDialog> dialog = new AdminDateRangeDialog(m_controller.filters().range, QDate::currentDate(),
+                                                                     this);
+    const int answer = co_await m_dialogs.open(dialog);
+    if (!guard.alive() || !dialog)
+        co_return;
+    const std::pair<QDate, QDate> range = dialog->range();
+    dialog->deleteLater();
+    if (answer == QDialog::Accepted)
+        m_controller.setRange(range);
+}
+
+void AdminAuditLogSection::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = event->size().width() >= wideMinWidth;
+    if (wide != m_wide) {
+        m_wide = wide;
+        renderBody();
+    }
+}
+
+void AdminAuditLogSection::render()
+{
+    const AdminAuditLogFilters &filters = m_controller.filters();
+    m_count->setText(u"العمليات: "_s + QString::number(m_controller.totalCount()));
+    m_range->setText(filters.range ? AdminAuditLog::formatShortDate(filters.range->first) + u" — "_s
+                             + AdminAuditLog::formatShortDate(filters.range->second)
+                                   : u"كل الفترات"_s);
+    m_category->setCurrentIndex(qMax(0, m_category->findData(filters.category)));
+    m_action->setCurrentIndex(qMax(0, m_action->findData(filters.action)));
+    renderBody();
+}
+
+void AdminAuditLogSection::renderBody()
+{
+    delete m_body;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    if (m_controller.isLoading()) {
+        m_body = createAdminProgressCard(this);
+    } else if (m_controller.errorText()) {
+        m_body = createAdminErrorCard(
+            *m_controller.errorText(), [this] { detach(this, m_controller.load()); }, this);
+    } else if (m_controller.entries().isEmpty()) {
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        layout->setContentsMargins(0, 26, 0, 26);
+        QLabel *text = label(content, AppFontSize::body, QFont::Normal, tokens.textSecondary,
+                             u"لا توجد عمليات مطابقة للفلاتر الحالية."_s);
+        text->setObjectName(u"emptyText"_s);
+        text->setAlignment(Qt::AlignCenter);
+        layout->addWidget(text);
+        m_body = new AppSectionCard(content, std::nullopt, std::nullopt, this);
+    } else {
+        m_body = new QWidget(this);
+        auto *grid = new QGridLayout(m_body);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(12);
+        QWidget *list = buildList();
+        QWidget *details = buildDetails();
+        if (m_wide) {
+            list->setFixedWidth(370);
+            grid->addWidget(list, 0, 0, Qt::AlignTop);
+            grid->addWidget(details, 0, 1, Qt::AlignTop);
+            grid->setColumnStretch(1, 1);
+        } else {
+            grid->addWidget(list, 0, 0);
+            grid->addWidget(details, 1, 0);
+        }
+    }
+    m_body->setObjectName(m_body->objectName().isEmpty() ? u"auditBody"_s : m_body->objectName());
+    m_layout->insertWidget(m_layout->count() - 1, m_body); // above the closing stretch
+}
+
+QWidget *AdminAuditLogSection::buildList()
+{
+    auto *content = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    for (const AdminAuditLogEntry &entry : m_controller.entries()) {
+        const QString id = entry.id;
+        layout->addWidget(new EntryBox(
+            entry, m_controller.selectedId() == id, [this, id] { m_controller.select(id); }, content));
+    }
+    if (m_controller.pageCount() > 1) {
+        auto *pager = new QHBoxLayout;
+        pager->setSpacing(8);
+        const auto pageButton = [&](AppIcon icon, const QString &name, const QString &tip, bool enabled) {
+            auto *button = new QToolButton(content);
+            button->setObjectName(name);
+            button->setToolTip(tip);
+            button->setAccessibleName(tip);
+            setAdminThemeIcon(button, icon);
+            button->setIconSize(QSize(20, 20));
+            button->setAutoRaise(true);
+            button->setEnabled(enabled);
+            return button;
+        };
+        // Right to left, "previous" points right and "next" left.
+        QToolButton *previous = pageButton(AppIcon::arrowRight, u"previousPage"_s, u"السابق"_s,
+                                           m_controller.page() >= 1);
+        QToolButton *next = pageButton(AppIcon::arrowLeft, u"nextPage"_s, u"التالي"_s,
+                                       m_controller.page() + 1 < m_controller.pageCount());
+        connect(previous, &QToolButton::clicked, this, [this] { m_controller.goToPreviousPage(); });
+        connect(next, &QToolButton::clicked, this, [this] { m_controller.goToNextPage(); });
+        QLabel *text = label(content, AppFontSize::body, QFont::Bold, tokens.textSecondary,
+                             QString::number(m_controller.page() + 1) + u" / "_s
+                                 + QString::number(m_controller.pageCount()));
+        text->setObjectName(u"pageLabel"_s);
+        text->setWordWrap(false);
+        pager->addStretch(1);
+        pager->addWidget(previous);
+        pager->addWidget(text);
+        pager->addWidget(next);
+        pager->addStretch(1);
+        layout->addLayout(pager);
+    }
+    auto *card = new AppSectionCard(content, QMargins(12, 12, 12, 12), std::nullopt);
+    card->setObjectName(u"auditList"_s);
+    return card;
+}
+
+QWidget *AdminAuditLogSection::buildDetails()
+{
+    auto *content = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const std::optional<AdminAuditLogEntry> entry = m_controller.selectedEntry();
+    if (!entry) {
+        layout->addWidget(
+            label(content, AppFontSize::body, QFont::Normal, tokens.textSecondary, u"اختر عملية لعرض تفاصيلها."_s));
+    } else {
+        auto *header = new QHBoxLayout;
+        header->setSpacing(10);
+        header->addWidget(
+            new AdminIconTile(AppIcon::history, 40, &AppThemeTokens::primarySubtle, &AppThemeTokens::primary, content));
+        QLabel *summary = label(content, AppFontSize::bodyLarge, QFont::Black, tokens.textPrimary,
+                                AdminAuditLog::shownSummary(entry->summary));
+        summary->setObjectName(u"detailsSummary"_s);
+        header->addWidget(summary, 1);
+        layout->addLayout(header);
+        layout->addSpacing(10);
+        auto *line = new QFrame(content);
+        line->setFixedHeight(1);
+        line->setStyleSheet(u"background: #E3E6EF; border: none;"_s);
+        layout->addWidget(line);
+        layout->addSpacing(6);
+        layout->addWidget(detailRow(u"المدير"_s, entry->actorLabel(), content));
+        layout->addWidget(detailRow(u"القسم"_s, AdminAuditLog::categoryLabel(entry->category), content));
+        layout->addWidget(detailRow(u"نوع العملية"_s, AdminAuditLog::actionLabel(entry->action), content));
+        layout->addWidget(detailRow(u"الكيان"_s, AdminAuditLog::entityLabel(entry->entityType), content));
+        if (!entry->entityId.isEmpty())
+            layout->addWidget(detailRow(u"المعرّف"_s, entry->entityId, content));
+        layout->addWidget(detailRow(u"التاريخ والوقت"_s, AdminAuditLog::formatDateTime(entry->createdAt), content));
+        const QList<AdminAuditChange> changes = AdminAuditLog::changedFields(entry->details);
+        if (!changes.isEmpty()) {
+            layout->addSpacing(12);
+            QLabel *heading = label(content, AppFontSize::bodyLarge, QFont::Black, tokens.textPrimary, u"التغييرات"_s);
+            heading->setObjectName(u"changesHeading"_s);
+            layout->addWidget(heading);
+            layout->addSpacing(8);
+            for (const AdminAuditChange &change : changes)
+                layout->addWidget(detailRow(change.label, change.value, content));
+        }
+        layout->addSpacing(10);
+        layout->addWidget(label(content, AppFontSize::small, QFont::Normal, mutedInk,
+                                u"السجل للقراءة فقط ويُنشأ تلقائيًا عند تنفيذ العمليات الإدارية المهمة."_s));
+    }
+    auto *card = new AppSectionCard(content, QMargins(16, 14, 16, 14), std::nullopt);
+    card->setObjectName(u"auditDetails"_s);
+    return card;
+}

@@ -1,0 +1,265 @@
+#include "features/admin/presentation/moderators/admin_moderators_section.h"
+
+#include "features/admin/presentation/moderators/moderator_editor_dialog.h"
+#include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/shared/admin_widgets.h"
+#include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
+#include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_switch.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/page_direction_text.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor mutedInk(0x92, 0x9A, 0xAC);
+const QColor stoppedFill(0xFA, 0xFB, 0xFD);
+const QColor dangerInk(0xC6, 0x28, 0x28);
+
+} // namespace
+
+AdminModeratorsSection::AdminModeratorsSection(const AdminPagesServices &services, AdminMessages &messages,
+                                               QWidget *parent)
+    : QWidget(parent)
+    , m_dialogs(services.dialogs)
+    , m_controller(services.backend)
+{
+    setObjectName(u"adminModeratorsSection"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+
+    connect(&m_controller, &AdminModeratorsController::changed, this, &AdminModeratorsSection::render);
+    connect(&m_controller, &AdminModeratorsController::message, &messages, &AdminMessages::show);
+    render();
+    detach(this, m_controller.load());
+}
+
+AdminModeratorsSection::~AdminModeratorsSection() = default;
+
+void AdminModeratorsSection::render()
+{
+    // A card's own switch may be what started this change: its body goes once the click has been handled.
+    if (m_bodyView) {
+        m_bodyView->hide();
+        m_bodyView->setParent(nullptr);
+        m_bodyView->deleteLater();
+    }
+    if (m_controller.isLoading()) {
+        m_bodyView = new QWidget(this);
+        m_bodyView->setObjectName(u"moderatorsLoading"_s);
+        auto *layout = new QVBoxLayout(m_bodyView);
+        layout->setContentsMargins(0, 32, 0, 32);
+        layout->addWidget(new AppSpinner(40, 4, 2, m_bodyView), 0, Qt::AlignCenter);
+        m_layout->addWidget(m_bodyView);
+        return;
+    }
+    if (m_controller.errorText()) {
+        m_bodyView = createAdminErrorCard(
+            *m_controller.errorText(), [this] { detach(this, m_controller.load()); }, this);
+        m_layout->addWidget(m_bodyView);
+        return;
+    }
+
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    m_bodyView = new QWidget(this);
+    m_bodyView->setObjectName(u"moderatorsContent"_s);
+    auto *column = new QVBoxLayout(m_bodyView);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto *appoint = new AppPrimaryButton(u"تعيين مشرف"_s, AppIcon::personOutline, m_bodyView);
+    appoint->setObjectName(u"appointModerator"_s);
+    appoint->setEnabled(m_controller.canAppoint());
+    connect(appoint, &QAbstractButton::clicked, this, [this] { detach(this, openEditor(std::nullopt)); });
+    auto *refresh = new AppSecondaryButton(u"تحديث"_s, AppIcon::refresh, m_bodyView);
+    refresh->setObjectName(u"refreshModerators"_s);
+    refresh->setEnabled(!m_controller.isBusy());
+    connect(refresh, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
+    QLabel *count = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textSecondary,
+                                     m_bodyView);
+    alignToPageDirection(count);
+    count->setObjectName(u"moderatorsCount"_s);
+    count->setWordWrap(false);
+    count->setText(QString::number(m_controller.assignments().size()) + u" مشرف"_s);
+    auto *toolbar = new QHBoxLayout;
+    toolbar->setSpacing(10);
+    toolbar->addWidget(appoint);
+    toolbar->addWidget(refresh);
+    toolbar->addStretch(1);
+    toolbar->addWidget(count);
+    column->addLayout(toolbar);
+
+    if (m_controller.assignments().isEmpty()) {
+        auto *body = new QWidget;
+        auto *icon = new AdminIconTile(AppIcon::groups, 48, Qt::transparent, mutedInk, body);
+        QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::ExtraBold), tokens.textPrimary,
+                                         body);
+        alignToPageDirection(title);
+        title->setObjectName(u"emptyText"_s);
+        title->setAlignment(Qt::AlignCenter);
+        title->setText(u"لا يوجد مشرفون حتى الآن"_s);
+        QLabel *line = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, body);
+        alignToPageDirection(line);
+        line->setAlignment(Qt::AlignCenter);
+        line->setText(u"يمكن للمدير تعيين مشرف عام أو مشرف لمادة أو عدة مواد."_s);
+        auto *layout = new QVBoxLayout(body);
+        layout->setContentsMargins(0, 16, 0, 16);
+        layout->setSpacing(8);
+        layout->addWidget(icon, 0, Qt::AlignHCenter);
+        layout->addWidget(title);
+        layout->addWidget(line);
+        auto *card = new AppSectionCard(body, std::nullopt, std::nullopt, m_bodyView);
+        card->setObjectName(u"noModerators"_s);
+        column->addWidget(card);
+    } else {
+        for (const QuestionModeratorAssignment &assignment : m_controller.assignments())
+            column->addWidget(buildAssignmentCard(assignment));
+    }
+    m_layout->addWidget(m_bodyView);
+}
+
+QWidget *AdminModeratorsSection::buildAssignmentCard(const QuestionModeratorAssignment &assignment)
+{
+    auto *body = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    const bool busy = m_controller.isBusy();
+
+    const AppIcon tileIcon = assignment.isGeneral() ? AppIcon::adminShield : AppIcon::book;
+    auto *tile = assignment.enabled
+        ? new AdminIconTile(tileIcon, 44, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body)
+        : new AdminIconTile(tileIcon, 44, stoppedFill, mutedInk, body);
+    QLabel *name = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::ExtraBold), tokens.textPrimary,
+                                    body);
+    alignToPageDirection(name);
+    name->setObjectName(u"moderatorName"_s);
+    name->setText(m_controller.userLabel(assignment.userId));
+    alignToPageDirection(name);
+    QLabel *role = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, body);
+    alignToPageDirection(role);
+    role->setObjectName(u"moderatorRole"_s);
+    role->setText(assignment.roleLabel());
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(name);
+    texts->addWidget(role);
+    auto *toggle = new AppSwitch(body);
+    toggle->setObjectName(u"moderatorSwitch"_s);
+    toggle->setAccessibleName(u"الصلاحية مفعلة"_s);
+    toggle->setChecked(assignment.enabled);
+    toggle->setEnabled(!busy);
+    // The switch shows the stored value: the reloaded list shows the change.
+    connect(toggle, &QAbstractButton::clicked, this, [this, assignment, toggle](bool on) {
+        toggle->setChecked(assignment.enabled);
+        detach(this, m_controller.toggle(assignment, on));
+    });
+    auto *head = new QHBoxLayout;
+    head->setSpacing(12);
+    head->addWidget(tile, 0, Qt::AlignTop);
+    head->addLayout(texts, 1);
+    head->addWidget(toggle, 0, Qt::AlignVCenter);
+
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addLayout(head);
+
+    if (assignment.isSubject()) {
+        auto *chips = new AppFlowLayout(6, 6);
+        if (assignment.subjectIds.isEmpty()) {
+            auto *chip = new AdminBadge(u"لا توجد مواد مسندة"_s, tokens.surfaceAlt, tokens.border, tokens.textMuted,
+                                        body);
+            chip->setObjectName(u"subjectChip"_s);
+            chips->addWidget(chip);
+        }
+        for (const QString &subjectId : assignment.subjectIds) {
+            auto *chip = new AdminBadge(m_controller.subjectLabel(subjectId), body);
+            chip->setObjectName(u"subjectChip"_s);
+            chips->addWidget(chip);
+        }
+        layout->addLayout(chips);
+    }
+    if (!assignment.note.trimmed().isEmpty()) {
+        QLabel *note = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, body);
+        alignToPageDirection(note);
+        note->setObjectName(u"moderatorNote"_s);
+        note->setText(assignment.note);
+        alignToPageDirection(note);
+        layout->addWidget(note);
+    }
+
+    auto *edit = new AppSecondaryButton(u"تعديل الصلاحية"_s, AppIcon::edit, body);
+    edit->setObjectName(u"editModerator"_s);
+    edit->setEnabled(!busy);
+    connect(edit, &QAbstractButton::clicked, this, [this, assignment] { detach(this, openEditor(assignment)); });
+    auto *remove = new QPushButton(u"سحب الصلاحية"_s, body);
+    remove->setObjectName(u"removeModerator"_s);
+    remove->setFlat(true);
+    remove->setCursor(Qt::PointingHandCursor);
+    remove->setIcon(makeAppIcon(AppIcon::minusCircle, dangerInk));
+    QPalette removePalette = remove->palette();
+    removePalette.setColor(QPalette::ButtonText, dangerInk);
+    remove->setPalette(removePalette);
+    remove->setEnabled(!busy);
+    connect(remove, &QAbstractButton::clicked, this,
+            [this, assignment] { detach(this, removeAssignment(assignment)); });
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addWidget(edit);
+    actions->addWidget(remove);
+    actions->addStretch(1);
+    layout->addLayout(actions);
+
+    auto *card = new AppSectionCard(body, QMargins(18, 14, 18, 14), std::nullopt, m_bodyView);
+    card->setObjectName(u"moderatorCard"_s);
+    return card;
+}
+
+QCoro::Task<> AdminModeratorsSection::openEditor(std::optional<QuestionModeratorAssignment> assignment)
+{
+    if (m_controller.isBusy())
+        co_return;
+    const FlowGuard guard(this);
+    auto *dialog = new ModeratorEditorDialog(m_controller.users(), m_controller.subjects(), std::move(assignment),
+                                             this);
+    const QPointer<ModeratorEditorDialog> dialogGuard(dialog);
+    const int answer = co_await m_dialogs.open(dialog);
+    if (!guard.alive() || !dialogGuard)
+        co_return; // the section, and the dialog with it, is gone
+    const std::optional<ModeratorEditorResult> result = answer == QDialog::Accepted ? dialog->result() : std::nullopt;
+    delete dialog;
+    if (!result)
+        co_return;
+    co_await m_controller.saveAssignment(result->userId, result->role, result->enabled, result->note,
+                                         result->subjectIds);
+}
+
+QCoro::Task<> AdminModeratorsSection::removeAssignment(QuestionModeratorAssignment assignment)
+{
+    if (m_controller.isBusy())
+        co_return;
+    const FlowGuard guard(this);
+    const bool confirmed = co_await m_dialogs.confirm(this, u"سحب صلاحية الإشراف"_s,
+                                                      u"هل تريد سحب صلاحية الإشراف من "_s
+                                                          + m_controller.userLabel(assignment.userId) + u"؟"_s,
+                                                      u"سحب الصلاحية"_s, u"إلغاء"_s);
+    if (!guard.alive() || !confirmed)
+        co_return;
+    co_await m_controller.remove(std::move(assignment));
+}

@@ -1,0 +1,231 @@
+#include "features/admin/presentation/moderators/moderator_editor_dialog.h"
+
+#include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/shared/admin_widgets.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
+#include "shared/presentation/widgets/app_switch.h"
+#include "shared/presentation/widgets/app_text_hint.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextOption>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int dialogWidth = 650;
+
+QLabel *fieldLabel(const QString &text, QWidget *parent)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
+    QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+                                     parent);
+    alignToPageDirection(label);
+    label->setText(text);
+    return label;
+}
+
+QComboBox *choiceBox(const QString &name, const QString &accessibleName, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(accessibleName);
+    box->setMinimumHeight(40);
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(20);
+    return box;
+}
+
+} // namespace
+
+ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QList<AdminSubjectCatalogItem> subjects,
+                                             std::optional<QuestionModeratorAssignment> assignment, QWidget *parent)
+    : QDialog(parent)
+{
+    const bool editing = assignment.has_value();
+    m_userId = editing ? assignment->userId : (users.isEmpty() ? QString() : users.first().id);
+    m_role = editing ? assignment->role : u"subject"_s;
+    if (editing) {
+        for (const QString &id : std::as_const(assignment->subjectIds)) {
+            if (!m_subjectIds.contains(id))
+                m_subjectIds.append(id);
+        }
+    }
+
+    const QString title = editing ? u"تعديل صلاحية المشرف"_s : u"تعيين مشرف"_s;
+    setObjectName(u"moderatorEditorDialog"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowTitle(title);
+    setFixedWidth(dialogWidth);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+
+    QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, this);
+    alignToPageDirection(heading);
+    heading->setObjectName(u"dialogTitle"_s);
+    heading->setText(title);
+
+    auto *content = new QWidget;
+    auto *form = new QVBoxLayout(content);
+    form->setContentsMargins(0, 0, 8, 0);
+    form->setSpacing(6);
+
+    m_user = choiceBox(u"userChoice"_s, u"المستخدم"_s, content);
+    const QFontMetrics metrics(m_user->font());
+    for (const AdminUserSummary &user : std::as_const(users))
+        m_user->addItem(user.fullName.isEmpty() && user.email.isEmpty()
+                            ? user.label()
+                            : fittedNameAndEmail(metrics, user.fullName, user.email, 520),
+                        user.id);
+    // An assignment whose account is not listed still names its user.
+    if (!m_userId.isEmpty() && m_user->findData(m_userId) < 0)
+        m_user->addItem(m_userId, m_userId);
+    m_user->setCurrentIndex(m_user->findData(m_userId));
+    m_user->setEnabled(!editing);
+    connect(m_user, &QComboBox::currentIndexChanged, this, [this] { m_userId = m_user->currentData().toString(); });
+    form->addWidget(fieldLabel(u"المستخدم"_s, content));
+    form->addWidget(m_user);
+
+    m_roleChoice = choiceBox(u"roleChoice"_s, u"نوع الإشراف"_s, content);
+    m_roleChoice->addItem(u"مشرف عام - جميع المواد"_s, u"general"_s);
+    m_roleChoice->addItem(u"مشرف مادة - مواد محددة"_s, u"subject"_s);
+    // A role stored as another word shows no choice and is kept unless one is made.
+    m_roleChoice->setCurrentIndex(m_roleChoice->findData(m_role));
+    connect(m_roleChoice, &QComboBox::currentIndexChanged, this, [this] {
+        m_role = m_roleChoice->currentData().toString();
+        syncRole();
+    });
+    form->addWidget(fieldLabel(u"نوع الإشراف"_s, content));
+    form->addWidget(m_roleChoice);
+
+    m_subjectsBlock = new QWidget(content);
+    m_subjectsBlock->setObjectName(u"subjectsBlock"_s);
+    auto *subjectsLayout = new QVBoxLayout(m_subjectsBlock);
+    subjectsLayout->setContentsMargins(0, 6, 0, 0);
+    subjectsLayout->setSpacing(6);
+    QLabel *subjectsHeading = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::ExtraBold),
+                                               tokens.textPrimary, m_subjectsBlock);
+    alignToPageDirection(subjectsHeading);
+    subjectsHeading->setText(u"المواد المسندة"_s);
+    subjectsLayout->addWidget(subjectsHeading);
+    auto *list = new QWidget;
+    auto *listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(10, 6, 10, 6);
+    listLayout->setSpacing(2);
+    for (const AdminSubjectCatalogItem &subject : std::as_const(subjects)) {
+        auto *check = new QCheckBox(subject.label(), list);
+        check->setObjectName(u"subjectCheck"_s);
+        check->setProperty("subjectId", subject.id);
+        check->setChecked(m_subjectIds.contains(subject.id));
+        connect(check, &QCheckBox::toggled, this, [this, id = subject.id](bool on) {
+            if (on && !m_subjectIds.contains(id))
+                m_subjectIds.append(id);
+            else if (!on)
+                m_subjectIds.removeAll(id);
+        });
+        listLayout->addWidget(check);
+        m_subjectChecks.append(check);
+    }
+    listLayout->addStretch(1);
+    auto *box = new AppScrollArea(m_subjectsBlock);
+    box->setObjectName(u"subjectsBox"_s);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setFrameShape(QFrame::StyledPanel);
+    box->setWidget(list);
+    // Lower than the 280 px it may take, so that the note and the switch below it stay in view in a 768 px window.
+    box->setMaximumHeight(180);
+    subjectsLayout->addWidget(box);
+    form->addWidget(m_subjectsBlock);
+
+    m_note = new QPlainTextEdit(content);
+    m_note->setObjectName(u"noteField"_s);
+    m_note->setAccessibleName(u"ملاحظة إدارية - اختيارية"_s);
+    m_note->setPlaceholderText(u"ملاحظة إدارية - اختيارية"_s);
+    keepHintAtReadingStart(m_note);
+    QTextOption option = m_note->document()->defaultTextOption();
+    option.setTextDirection(Qt::RightToLeft);
+    option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    m_note->document()->setDefaultTextOption(option);
+    m_note->setPlainText(editing ? assignment->note : QString());
+    m_note->setFixedHeight(QFontMetrics(m_note->font()).lineSpacing() * 3 + 18);
+    form->addWidget(fieldLabel(u"ملاحظة إدارية - اختيارية"_s, content));
+    form->addWidget(m_note);
+
+    m_enabled = new AppSwitch(content);
+    m_enabled->setObjectName(u"enabledSwitch"_s);
+    m_enabled->setAccessibleName(u"الصلاحية مفعلة"_s);
+    m_enabled->setChecked(editing ? assignment->enabled : true);
+    QLabel *enabledLabel = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.textPrimary,
+                                            content);
+    alignToPageDirection(enabledLabel);
+    enabledLabel->setText(u"الصلاحية مفعلة"_s);
+    auto *enabledRow = new QHBoxLayout;
+    enabledRow->setContentsMargins(0, 0, 0, 0);
+    enabledRow->addWidget(enabledLabel, 1);
+    enabledRow->addWidget(m_enabled);
+    form->addLayout(enabledRow);
+    form->addStretch(1);
+
+    auto *scroll = new AppScrollArea(this);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+
+    auto *cancel = new QPushButton(u"إلغاء"_s, this);
+    cancel->setObjectName(u"cancelButton"_s);
+    cancel->setFlat(true);
+    cancel->setCursor(Qt::PointingHandCursor);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *save = new AppPrimaryButton(u"حفظ"_s, AppIcon::save, this);
+    save->setObjectName(u"saveButton"_s);
+    connect(save, &QAbstractButton::clicked, this, &ModeratorEditorDialog::submit);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(save);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 22, 24, 20);
+    layout->setSpacing(10);
+    layout->addWidget(heading);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(buttons);
+    resize(dialogWidth, 640);
+
+    // Over the form's lower edge, not over Save and Cancel, which stay usable while it shows.
+    m_messages = new AdminMessages(scroll);
+    syncRole();
+}
+
+ModeratorEditorDialog::~ModeratorEditorDialog() = default;
+
+void ModeratorEditorDialog::syncRole()
+{
+    m_subjectsBlock->setVisible(m_role == u"subject");
+}
+
+void ModeratorEditorDialog::submit()
+{
+    if (m_userId.isEmpty())
+        return;
+    if (m_role == u"subject" && m_subjectIds.isEmpty()) {
+        m_messages->show(u"اختر مادة واحدة على الأقل لمشرف المادة"_s, AdminMessageKind::failure);
+        return;
+    }
+    m_result = ModeratorEditorResult{m_userId, m_role, m_enabled->isChecked(), m_note->toPlainText().trimmed(),
+                                     m_role == u"general" ? QStringList() : m_subjectIds};
+    accept();
+}

@@ -1,0 +1,128 @@
+#include "features/admin/presentation/overview/admin_overview_section.h"
+
+#include "features/admin/presentation/overview/admin_metric_grid.h"
+#include "features/admin/presentation/panel/admin_panel_controller.h"
+#include "features/admin/presentation/shared/admin_widgets.h"
+#include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+AdminOverviewSection::AdminOverviewSection(AdminPanelController &panel, QWidget *parent)
+    : QWidget(parent)
+    , m_panel(panel)
+{
+    setObjectName(u"adminOverviewSection"_s);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+
+    auto *identity = new QWidget;
+    auto *icon = new AdminIconTile(AppIcon::shield, 46, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
+                                   identity);
+    m_name = createPlainLabel(chromeFont(this, AppFontSize::label, QFont::ExtraBold), tokens.textPrimary, identity);
+    alignToPageDirection(m_name);
+    m_name->setObjectName(u"identityName"_s);
+    m_email = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, identity);
+    alignToPageDirection(m_email);
+    m_email->setObjectName(u"identityEmail"_s);
+    m_email->setLayoutDirection(Qt::LeftToRight);
+    m_email->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    names->addWidget(m_name);
+    names->addWidget(m_email);
+    m_badgeHost = new QWidget(identity);
+    auto *badgeLayout = new QHBoxLayout(m_badgeHost);
+    badgeLayout->setContentsMargins(0, 0, 0, 0);
+    m_refresh = new QToolButton(identity);
+    m_refresh->setObjectName(u"refreshMetrics"_s);
+    m_refresh->setToolTip(u"تحديث المؤشرات"_s);
+    m_refresh->setAccessibleName(u"تحديث المؤشرات"_s);
+    setAdminThemeIcon(m_refresh, AppIcon::refresh);
+    m_refresh->setIconSize(QSize(22, 22));
+    m_refresh->setAutoRaise(true);
+    m_refresh->setCursor(Qt::PointingHandCursor);
+    connect(m_refresh, &QToolButton::clicked, this, [this] { detach(&m_panel, m_panel.loadDashboard()); });
+    auto *identityRow = new QHBoxLayout(identity);
+    identityRow->setContentsMargins(0, 0, 0, 0);
+    identityRow->setSpacing(14);
+    identityRow->addWidget(icon);
+    identityRow->addLayout(names, 1);
+    identityRow->addWidget(m_badgeHost);
+    identityRow->addWidget(m_refresh);
+    auto *identityCard = new AppSectionCard(identity, QMargins(18, 16, 18, 16), std::nullopt, this);
+    identityCard->setObjectName(u"identityCard"_s);
+
+    m_progressCard = createAdminProgressCard(this);
+    m_grid = new AdminMetricGrid(this);
+    m_refreshBar = new QProgressBar(this);
+    m_refreshBar->setObjectName(u"refreshBar"_s);
+    m_refreshBar->setRange(0, 0);
+    m_refreshBar->setTextVisible(false);
+    m_refreshBar->setFixedHeight(4);
+    followTheme(this, [bar = m_refreshBar](const AppThemeTokens &theme) {
+        QPalette barPalette = bar->palette();
+        barPalette.setColor(QPalette::Highlight, theme.primary);
+        bar->setPalette(barPalette);
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    layout->addWidget(identityCard);
+    layout->addWidget(m_progressCard);
+    layout->addWidget(m_grid);
+    layout->addWidget(m_refreshBar);
+
+    connect(&m_panel, &AdminPanelController::changed, this, &AdminOverviewSection::render);
+    render();
+}
+
+void AdminOverviewSection::render()
+{
+    const std::optional<AdminAccessSnapshot> &access = m_panel.access();
+    const QString fullName = access ? access->fullName.trimmed() : QString();
+    const QString email = access ? access->email.trimmed() : QString();
+    m_name->setText(fullName.isEmpty() ? u"حساب المدير"_s : fullName);
+    m_email->setText(email);
+    m_email->setVisible(!email.isEmpty());
+    const QString rank = m_panel.isSuperAdmin() ? u"مدير أعلى"_s : u"صلاحية مدير"_s;
+    auto *badge = m_badgeHost->findChild<AdminBadge *>();
+    if (!badge || badge->label() != rank) {
+        delete badge;
+        badge = new AdminBadge(rank, m_badgeHost);
+        badge->setObjectName(u"rankBadge"_s);
+        m_badgeHost->layout()->addWidget(badge);
+    }
+
+    const bool loading = m_panel.isDashboardLoading();
+    const std::optional<AdminDashboardMetrics> &metrics = m_panel.metrics();
+    m_refresh->setEnabled(!loading);
+    m_progressCard->setVisible(loading && !metrics);
+    const bool failed = !loading && !metrics && m_panel.dashboardError().has_value();
+    if (failed && !m_errorCard) {
+        m_errorCard = createAdminErrorCard(
+            *m_panel.dashboardError(), [this] { detach(&m_panel, m_panel.loadDashboard()); }, this);
+        static_cast<QVBoxLayout *>(layout())->insertWidget(2, m_errorCard);
+    } else if (!failed && m_errorCard) {
+        delete m_errorCard;
+        m_errorCard = nullptr;
+    }
+    if (metrics)
+        m_grid->setMetrics(*metrics);
+    m_grid->setVisible(metrics.has_value() && !failed);
+    m_refreshBar->setVisible(loading && metrics.has_value());
+}

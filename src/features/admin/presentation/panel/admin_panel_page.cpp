@@ -1,0 +1,342 @@
+#include "features/admin/presentation/panel/admin_panel_page.h"
+
+#include "features/admin/presentation/panel/admin_navigation_entry.h"
+#include "features/admin/presentation/panel/admin_section_views.h"
+#include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/shared/admin_widgets.h"
+#include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_page_shell.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
+#include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/navigator.h"
+#include "shared/presentation/widgets/page_direction_text.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QStackedLayout>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int navigationWidth = AdminNavigationEntry::columnWidth;
+constexpr int headerGap = 14;
+constexpr int compactGap = 12;
+
+// The page frame's body: tells the page its width, which chooses between the wide and the compact layout.
+class PanelBody : public QWidget
+{
+public:
+    explicit PanelBody(std::function<void(int)> onWidth)
+        : m_onWidth(std::move(onWidth))
+    {
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        m_onWidth(event->size().width());
+    }
+
+private:
+    std::function<void(int)> m_onWidth;
+};
+
+// The white framed box of the navigation column.
+class NavigationBox : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(tokens.border, 1));
+        painter.setBrush(tokens.surface);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::panel, AppRadius::panel);
+    }
+};
+
+} // namespace
+
+AdminPanelPage::AdminPanelPage(AdminPagesServices services, QString initialSectionKey, QWidget *parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+    , m_controller(m_services.backend, std::move(initialSectionKey))
+{
+    Q_ASSERT_X(m_services.questionReviewPanel && m_services.visualSettings && m_services.themeController
+                   && m_services.preferences && m_services.files,
+               "AdminPanelPage", "the review queue and the theme section's services are required");
+    setObjectName(u"adminPanelPage"_s);
+    setLayoutDirection(Qt::RightToLeft);
+
+    m_body = new PanelBody([this](int width) { arrangeForWidth(width); });
+    m_body->setObjectName(u"adminPanelBody"_s);
+    m_bodyPages = new QStackedLayout(m_body);
+    m_loadingPage = buildLoading();
+    m_deniedPage = buildAccessDenied();
+    m_sectionsPage = buildSections();
+    m_bodyPages->addWidget(m_loadingPage);
+    m_bodyPages->addWidget(m_deniedPage);
+    m_bodyPages->addWidget(m_sectionsPage);
+
+    auto *shell = new AppPageShell(u"لوحة المدير"_s,
+                                   u"إدارة إعدادات البرنامج ومصادر المحتوى والصلاحيات من مكان مستقل."_s, m_body,
+                                   AppIcon::adminShield, 1280, false, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shell);
+
+    m_messages = new AdminMessages(this);
+    connect(&m_controller, &AdminPanelController::changed, this, &AdminPanelPage::render);
+    connect(&m_controller, &AdminPanelController::message, m_messages, &AdminMessages::show);
+    render();
+    detach(this, m_controller.initialize());
+}
+
+AdminPanelPage::~AdminPanelPage() = default;
+
+AdminPanelPage::BodyState AdminPanelPage::bodyState() const
+{
+    if (m_controller.isAccessLoading())
+        return BodyState::checkingAccess;
+    return m_controller.isAdmin() ? BodyState::sections : BodyState::accessDenied;
+}
+
+QList<AdminNavigationEntry *> AdminPanelPage::navigationEntries() const
+{
+    QList<AdminNavigationEntry *> entries;
+    for (AdminSection section : m_listedSections)
+        entries.append(m_entries.value(section));
+    return entries;
+}
+
+QWidget *AdminPanelPage::buildLoading()
+{
+    auto *page = new QWidget;
+    auto *spinner = new AppSpinner(44, 4, 2, page);
+    spinner->setObjectName(u"accessSpinner"_s);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(spinner, 0, Qt::AlignCenter);
+    return page;
+}
+
+QWidget *AdminPanelPage::buildAccessDenied()
+{
+    auto *page = new QWidget;
+    auto *content = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *icon = new AdminIconTile(AppIcon::block, 64, Qt::transparent, tokens.danger, content);
+    QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::titleLarge, QFont::ExtraBold), tokens.textPrimary,
+                                     content);
+    alignToPageDirection(title);
+    title->setObjectName(u"deniedTitle"_s);
+    title->setAlignment(Qt::AlignCenter);
+    title->setText(u"لا توجد صلاحية مدير لهذا الحساب"_s);
+    QLabel *note = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, content);
+    alignToPageDirection(note);
+    note->setAlignment(Qt::AlignCenter);
+    note->setText(u"تم إيقاف الوصول إلى لوحة الإدارة. لا تعتمد الواجهة وحدها على إخفاء الأزرار، بل يتم التحقق من "
+                  u"الصلاحية مرة أخرى عند فتح اللوحة."_s);
+    auto *back = new AppPrimaryButton(u"العودة"_s, AppIcon::arrowLeft, content);
+    back->setObjectName(u"deniedBackButton"_s);
+    connect(back, &QAbstractButton::clicked, this, [this] {
+        Navigator *navigator = Navigator::of(this);
+        if (navigator && navigator->canPop())
+            detach(this, navigator->maybePop());
+    });
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(8, 12, 8, 12);
+    column->setSpacing(12);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addWidget(title);
+    column->addWidget(note);
+    column->addSpacing(6);
+    column->addWidget(back, 0, Qt::AlignHCenter);
+    auto *card = new AppSectionCard(content, QMargins(24, 24, 24, 24), std::nullopt, page);
+    card->setObjectName(u"accessDeniedCard"_s);
+    card->setMaximumWidth(520);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Centred by stretches, not by alignment: an aligned item gets its natural height, not the height its wrapped
+    // lines need at its width.
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(card, 100);
+    row->addStretch(1);
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    layout->addLayout(row);
+    layout->addStretch(2);
+    return page;
+}
+
+QWidget *AdminPanelPage::buildSections()
+{
+    auto *page = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+
+    m_navigation = new NavigationBox(page);
+    m_navigation->setObjectName(u"adminNavigation"_s);
+    m_navigation->setFixedWidth(navigationWidth);
+    auto *list = new QWidget;
+    QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::ExtraBold), tokens.textPrimary,
+                                       list);
+    alignToPageDirection(heading);
+    heading->setText(u"أقسام الإدارة"_s);
+    m_navigationEntries = new QVBoxLayout(list);
+    m_navigationEntries->setContentsMargins(10, 14, 10, 10);
+    m_navigationEntries->setSpacing(4);
+    m_navigationEntries->addWidget(heading);
+    m_navigationEntries->addSpacing(8);
+    m_navigationEntries->addStretch(1);
+    auto *scroll = new AppScrollArea;
+    scroll->setObjectName(u"navigationScroll"_s);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(list);
+    list->setAutoFillBackground(false); // setWidget() turned it on
+    auto *navigationLayout = new QVBoxLayout(m_navigation);
+    navigationLayout->setContentsMargins(2, 6, 2, 6);
+    navigationLayout->addWidget(scroll);
+
+    m_compactBox = new QWidget(page);
+    m_compactBox->setObjectName(u"compactSelectorBox"_s);
+    QLabel *selectorLabel = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold),
+                                             tokens.textSecondary, m_compactBox);
+    alignToPageDirection(selectorLabel);
+    selectorLabel->setText(u"قسم لوحة المدير"_s);
+    m_compactSelector = new QComboBox(m_compactBox);
+    m_compactSelector->setObjectName(u"compactSectionSelector"_s);
+    m_compactSelector->setAccessibleName(selectorLabel->text());
+    m_compactSelector->setMinimumHeight(44);
+    m_compactSelector->setIconSize(QSize(20, 20));
+    m_compactSelector->setFocusPolicy(Qt::StrongFocus);
+    followTheme(m_compactSelector, [selector = m_compactSelector](const AppThemeTokens &theme) {
+        for (int index = 0; index < selector->count(); ++index) {
+            const auto section = static_cast<AdminSection>(selector->itemData(index).toInt());
+            selector->setItemIcon(index, makeAppIcon(adminSectionIcon(section), theme.primary));
+        }
+    });
+    auto *compactLayout = new QVBoxLayout(m_compactBox);
+    compactLayout->setContentsMargins(0, 0, 0, 0);
+    compactLayout->setSpacing(4);
+    compactLayout->addWidget(selectorLabel);
+    compactLayout->addWidget(m_compactSelector);
+    connect(m_compactSelector, &QComboBox::activated, this, [this](int index) {
+        const QVariant value = m_compactSelector->itemData(index);
+        if (value.isValid())
+            m_controller.selectSection(static_cast<AdminSection>(value.toInt()));
+    });
+
+    m_sectionScroll = new AppScrollArea;
+    m_sectionScroll->setObjectName(u"sectionScroll"_s);
+    m_sectionScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    m_sectionsLayout = new QBoxLayout(QBoxLayout::LeftToRight, page);
+    m_sectionsLayout->setContentsMargins(0, 0, 0, 0);
+    m_sectionsLayout->addWidget(m_navigation);
+    m_sectionsLayout->addWidget(m_compactBox);
+    m_sectionsLayout->addWidget(m_sectionScroll, 1);
+    arrangeForWidth(AdminSections::wideLayoutMinWidth);
+    return page;
+}
+
+void AdminPanelPage::arrangeForWidth(int width)
+{
+    const bool wide = AdminSections::isWideLayout(width);
+    if (m_arranged && wide == m_wide)
+        return;
+    m_arranged = true;
+    m_wide = wide;
+    // Right to left, the first of the row stands at the right-hand edge.
+    m_sectionsLayout->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_sectionsLayout->setSpacing(wide ? 16 : compactGap);
+    m_navigation->setVisible(wide);
+    m_compactBox->setVisible(!wide);
+}
+
+void AdminPanelPage::render()
+{
+    switch (bodyState()) {
+    case BodyState::checkingAccess:
+        m_bodyPages->setCurrentWidget(m_loadingPage);
+        return;
+    case BodyState::accessDenied:
+        m_bodyPages->setCurrentWidget(m_deniedPage);
+        return;
+    case BodyState::sections:
+        break;
+    }
+    m_bodyPages->setCurrentWidget(m_sectionsPage);
+    renderSectionList();
+    showSelectedSection();
+}
+
+void AdminPanelPage::renderSectionList()
+{
+    const QList<AdminSection> sections = m_controller.visibleSections();
+    const AdminSection selected = m_controller.selectedSection();
+    if (sections != m_listedSections) {
+        for (AdminNavigationEntry *entry : std::as_const(m_entries))
+            delete entry;
+        m_entries.clear();
+        const QSignalBlocker blocker(m_compactSelector);
+        m_compactSelector->clear();
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+        int row = 2; // after the heading and its gap
+        for (AdminSection section : sections) {
+            auto *entry = new AdminNavigationEntry(section);
+            connect(entry, &QAbstractButton::clicked, this, [this, section] { m_controller.selectSection(section); });
+            m_navigationEntries->insertWidget(row++, entry);
+            m_entries.insert(section, entry);
+            m_compactSelector->addItem(makeAppIcon(adminSectionIcon(section), tokens.primary),
+                                       AdminSections::text(section).title, static_cast<int>(section));
+        }
+        m_listedSections = sections;
+    }
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+        it.value()->setCurrent(it.key() == selected);
+    const QSignalBlocker blocker(m_compactSelector);
+    m_compactSelector->setCurrentIndex(m_compactSelector->findData(static_cast<int>(selected)));
+}
+
+void AdminPanelPage::showSelectedSection()
+{
+    const AdminSection selected = m_controller.selectedSection();
+    if (m_shownSection == selected)
+        return;
+    m_shownSection = selected;
+
+    auto *column = new QWidget;
+    column->setObjectName(u"sectionColumn"_s);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 4, 12);
+    layout->setSpacing(0);
+    layout->addWidget(new AdminSectionHeader(selected, column));
+    layout->addSpacing(headerGap);
+    const AdminSectionContext context{m_services, m_controller, *m_messages};
+    m_sectionView = createAdminSectionView(selected, context);
+    layout->addWidget(m_sectionView);
+    layout->addStretch(1);
+    m_sectionScroll->setWidget(column); // the previous section's view goes with its column
+    column->setAutoFillBackground(false); // setWidget() turned it on
+}
+
+#include "moc_admin_panel_page.cpp"

@@ -1,0 +1,201 @@
+#include "features/admin/presentation/question_sources/admin_question_sources_controller.h"
+
+#include "platform/async/flow_guard.h"
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+AdminQuestionSourcesController::AdminQuestionSourcesController(BackendClient &backend, QObject *parent)
+    : QObject(parent)
+    , m_repository(backend)
+{
+}
+
+AdminQuestionSourcesController::~AdminQuestionSourcesController() = default;
+
+QCoro::Task<> AdminQuestionSourcesController::loadSources()
+{
+    if (m_loadingSources)
+        co_return;
+    const FlowGuard guard(this, m_sourceLists.next());
+    m_loadingSources = true;
+    m_sourcesError.reset();
+    Q_EMIT changed();
+
+    // Both requests are under way before either is awaited.
+    QCoro::Task<QList<AdminQuestionSource>> sourcesLoad = m_repository.getSources();
+    QCoro::Task<QList<AdminSubjectCatalogItem>> subjectsLoad = m_repository.getSubjects();
+    std::optional<QList<AdminQuestionSource>> sources;
+    std::optional<QList<AdminSubjectCatalogItem>> subjects;
+    try {
+        sources = co_await std::move(sourcesLoad);
+    } catch (const std::exception &) {
+        // shown below as the section's fixed sentence
+    }
+    try {
+        subjects = co_await std::move(subjectsLoad);
+    } catch (const std::exception &) {
+        // shown below as the section's fixed sentence
+    }
+    if (!guard.ownerAlive())
+        co_return;
+    if (!guard.alive()) {
+        // A reload after a write overtook this load and brought the newer sources, but reloads no subjects.
+        if (subjects)
+            m_subjects = std::move(*subjects);
+    } else {
+        if (sources && subjects) {
+            m_sources = std::move(*sources);
+            m_subjects = std::move(*subjects);
+        } else {
+            m_sourcesError = u"تعذر تحميل مصادر الأسئلة. إذا كانت هذه أول مرة تستخدم فيها لوحة المدير، نفّذ ملف تهيئة "
+                             u"قاعدة البيانات المرفق مع Batch 31 ثم أعد المحاولة."_s;
+        }
+    }
+    m_loadingSources = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AdminQuestionSourcesController::loadSourcesAfterWrite()
+{
+    const FlowGuard guard(this, m_sourceLists.next());
+    std::optional<QList<AdminQuestionSource>> sources;
+    try {
+        sources = co_await m_repository.getSources();
+    } catch (const std::exception &) {
+        // shown below as the section's fixed sentence
+    }
+    if (!guard.alive())
+        co_return;
+    if (sources) {
+        m_sources = std::move(*sources);
+        m_sourcesError.reset();
+    } else {
+        m_sourcesError = u"تمت العملية لكن تعذر تحديث قائمة المصادر."_s;
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AdminQuestionSourcesController::addSource(AdminQuestionSource source)
+{
+    if (m_sourceBusy)
+        co_return;
+    const FlowGuard guard(this);
+    setBusy(true);
+    bool added = false;
+    try {
+        co_await m_repository.addSource(std::move(source));
+        added = true;
+    } catch (const std::exception &) {
+        // shown below as the section's fixed sentence
+    }
+    if (!guard.alive())
+        co_return;
+    if (added) {
+        Q_EMIT message(u"تمت إضافة مصدر الأسئلة"_s, AdminMessageKind::success);
+        co_await loadSourcesAfterWrite();
+        if (!guard.alive())
+            co_return;
+    } else {
+        Q_EMIT message(u"تعذر إضافة مصدر الأسئلة"_s, AdminMessageKind::failure);
+    }
+    setBusy(false);
+}
+
+QCoro::Task<> AdminQuestionSourcesController::updateSource(AdminQuestionSource source)
+{
+    if (m_sourceBusy)
+        co_return;
+    const FlowGuard guard(this);
+    setBusy(true);
+    bool saved = false;
+    try {
+        co_await m_repository.updateSource(std::move(source));
+        saved = true;
+    } catch (const std::exception &) {
+        // shown below as the section's fixed sentence
+    }
+    if (!guard.alive())
+        co_return;
+    if (saved) {
+        Q_EMIT message(u"تم حفظ تعديلات المصدر"_s, AdminMessageKind::success);
+        co_await loadSourcesAfterWrite();
+        if (!guard.alive())
+            co_return;
+    } else {
+        Q_EMIT message(u"تعذر حفظ تعديلات المصدر"_s, AdminMessageKind::failure);
+    }
+    setBusy(false);
+}
+
+QCoro::Task<> AdminQuestionSourcesController::toggleSource(AdminQuestionSource source, bool enabled)
+{
+    if (m_sourceBusy)
+        co_return;
+    const FlowGuard guard(this);
+    setBusy(true);
+    bool switched = false;
+    try {
+        co_await m_repository.setEnabled(std::move(source), enabled);
+        switched = true;
+    } catch (const std::exception &) {
+        // shown below as the section's fixed sentence
+    }
+    if (!guard.alive())
+        co_return;
+    if (switched) {
+        co_await loadSourcesAfterWrite();
+        if (!guard.alive())
+            co_return;
+        Q_EMIT message(enabled ? u"تم تفعيل المصدر"_s : u"تم إيقاف المصدر"_s, AdminMessageKind::success);
+    } else {
+        Q_EMIT message(u"تعذر تحديث حالة المصدر"_s, AdminMessageKind::failure);
+    }
+    setBusy(false);
+}
+
+QCoro::Task<std::optional<qint64>> AdminQuestionSourcesController::curatedQuestionCount(AdminQuestionSource source)
+{
+    std::optional<qint64> count;
+    try {
+        count = co_await m_repository.countCuratedQuestions(source.code);
+    } catch (const std::exception &) {
+        // the confirmation then speaks of all of them without a number
+    }
+    co_return count;
+}
+
+QCoro::Task<> AdminQuestionSourcesController::deleteSource(AdminQuestionSource source)
+{
+    if (m_sourceBusy)
+        co_return;
+    const FlowGuard guard(this);
+    setBusy(true);
+    bool deleted = false;
+    try {
+        co_await m_repository.deleteSource(std::move(source));
+        deleted = true;
+    } catch (const std::exception &) {
+        // a refused system source reads like any other failure
+    }
+    if (!guard.alive())
+        co_return;
+    if (deleted) {
+        co_await loadSourcesAfterWrite();
+        if (!guard.alive())
+            co_return;
+        Q_EMIT message(u"تم حذف المصدر"_s, AdminMessageKind::success);
+    } else {
+        Q_EMIT message(u"تعذر حذف المصدر"_s, AdminMessageKind::failure);
+    }
+    setBusy(false);
+}
+
+void AdminQuestionSourcesController::setBusy(bool busy)
+{
+    if (m_sourceBusy == busy)
+        return;
+    m_sourceBusy = busy;
+    Q_EMIT changed();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "features/admin/data/question_sources_admin_repository.h"
+#include "features/admin/domain/admin_question_source.h"
+#include "features/admin/presentation/shared/admin_message.h"
+#include "platform/async/latest_request.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class BackendClient;
+
+// The question-sources section's state: the sources with the active subjects (the dialog's choices and the cards'
+// subject labels), a full load and the writes (add, edit, switch, delete), one write at a time, each followed by a
+// reload of the sources alone. A full load and a write's reload may overlap: the one started last sets the list.
+// changed() announces every change.
+class AdminQuestionSourcesController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AdminQuestionSourcesController(BackendClient &backend, QObject *parent = nullptr);
+    ~AdminQuestionSourcesController() override;
+
+    const QList<AdminQuestionSource> &sources() const { return m_sources; }
+    const QList<AdminSubjectCatalogItem> &subjects() const { return m_subjects; }
+    bool isLoading() const { return m_loadingSources; }
+    bool isBusy() const { return m_sourceBusy; }
+    // While set, the error card stands in place of the list.
+    const std::optional<QString> &errorText() const { return m_sourcesError; }
+
+    // Sources and subjects together; a no-op while one runs. A failure keeps both lists and sets the error.
+    QCoro::Task<> loadSources();
+    // Each a no-op while a write runs. Nothing is thrown; the result is a message.
+    QCoro::Task<> addSource(AdminQuestionSource source);
+    QCoro::Task<> updateSource(AdminQuestionSource source);
+    QCoro::Task<> toggleSource(AdminQuestionSource source, bool enabled);
+    QCoro::Task<> deleteSource(AdminQuestionSource source);
+    // The number of curated questions that a deletion takes with the source; none when it cannot be read.
+    QCoro::Task<std::optional<qint64>> curatedQuestionCount(AdminQuestionSource source);
+
+Q_SIGNALS:
+    void changed();
+    void message(const QString &text, AdminMessageKind kind);
+
+private:
+    QCoro::Task<> loadSourcesAfterWrite();
+    void setBusy(bool busy);
+
+    QuestionSourcesAdminRepository m_repository;
+    QList<AdminQuestionSource> m_sources;
+    QList<AdminSubjectCatalogItem> m_subjects;
+    bool m_loadingSources = false;
+    bool m_sourceBusy = false;
+    std::optional<QString> m_sourcesError;
+    LatestRequest m_sourceLists; // the list load started last owns the list
+};

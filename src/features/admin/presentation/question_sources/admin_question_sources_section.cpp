@@ -1,0 +1,353 @@
+#include "features/admin/presentation/question_sources/admin_question_sources_section.h"
+
+#include "features/admin/domain/question_source_form.h"
+#include "features/admin/presentation/question_sources/question_source_dialog.h"
+#include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/shared/admin_widgets.h"
+#include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
+#include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_switch.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/navigator.h"
+#include "shared/presentation/widgets/page_direction_text.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// An icon and a short text side by side in a small pill.
+class SourceInfoChip : public QWidget
+{
+public:
+    SourceInfoChip(AppIcon icon, const QString &text, QWidget *parent)
+        : QWidget(parent)
+    {
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+        m_fill = tokens.surfaceAlt;
+        m_border = tokens.border;
+        auto *glyph = new QLabel(this);
+        glyph->setPixmap(makeAppIcon(icon, tokens.textSecondary).pixmap(16, 16));
+        QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::caption, QFont::DemiBold), tokens.textPrimary,
+                                         this);
+        alignToPageDirection(label);
+        label->setObjectName(u"chipText"_s);
+        label->setWordWrap(false);
+        label->setText(text);
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(10, 4, 10, 4);
+        layout->setSpacing(6);
+        layout->addWidget(glyph);
+        layout->addWidget(label);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setObjectName(u"sourceInfoChip"_s);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_border, 1));
+        painter.setBrush(m_fill);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    }
+
+private:
+    QColor m_fill;
+    QColor m_border;
+};
+
+QPushButton *textButton(const QString &text, AppIcon icon, QColor ink, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(makeAppIcon(icon, ink));
+    button->setIconSize(QSize(18, 18));
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, ink);
+    button->setPalette(palette);
+    return button;
+}
+
+} // namespace
+
+AdminQuestionSourcesSection::AdminQuestionSourcesSection(const AdminPagesServices &services, AdminMessages &messages,
+                                                         QWidget *parent)
+    : QWidget(parent)
+    , m_dialogs(services.dialogs)
+    , m_sourceQuestionsPage(services.sourceQuestionsPage)
+    , m_controller(services.backend)
+{
+    setObjectName(u"adminQuestionSourcesSection"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+
+    m_addButton = new AppPrimaryButton(u"إضافة مصدر"_s, AppIcon::add, this);
+    m_addButton->setObjectName(u"addSource"_s);
+    connect(m_addButton, &QAbstractButton::clicked, this, [this] { detach(this, openSourceDialog(std::nullopt)); });
+    m_refreshButton = new AppSecondaryButton(u"تحديث"_s, AppIcon::refresh, this);
+    m_refreshButton->setObjectName(u"refreshSources"_s);
+    connect(m_refreshButton, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.loadSources()); });
+    m_count = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textSecondary, this);
+    alignToPageDirection(m_count);
+    m_count->setObjectName(u"sourcesCount"_s);
+    m_count->setWordWrap(false);
+    auto *toolbar = new QHBoxLayout;
+    toolbar->setSpacing(10);
+    toolbar->addWidget(m_addButton);
+    toolbar->addWidget(m_refreshButton);
+    toolbar->addStretch(1);
+    toolbar->addWidget(m_count);
+
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(12);
+    m_layout->addLayout(toolbar);
+
+    connect(&m_controller, &AdminQuestionSourcesController::changed, this, &AdminQuestionSourcesSection::render);
+    connect(&m_controller, &AdminQuestionSourcesController::message, &messages, &AdminMessages::show);
+    render();
+    detach(this, m_controller.loadSources());
+}
+
+AdminQuestionSourcesSection::~AdminQuestionSourcesSection() = default;
+
+void AdminQuestionSourcesSection::render()
+{
+    m_addButton->setEnabled(!m_controller.isBusy());
+    m_refreshButton->setEnabled(!m_controller.isLoading());
+    m_count->setText(QString::number(m_controller.sources().size()) + u" مصدر"_s);
+
+    // A card's own button may be what started this change: its body goes once the click has been handled.
+    if (m_bodyView) {
+        m_bodyView->hide();
+        m_bodyView->setParent(nullptr);
+        m_bodyView->deleteLater();
+    }
+    if (m_controller.isLoading()) {
+        m_bodyView = new QWidget(this);
+        m_bodyView->setObjectName(u"sourcesLoading"_s);
+        auto *layout = new QVBoxLayout(m_bodyView);
+        layout->setContentsMargins(0, 40, 0, 40);
+        layout->addWidget(new AppSpinner(40, 4, 2, m_bodyView), 0, Qt::AlignCenter);
+    } else if (m_controller.errorText()) {
+        m_bodyView = buildSourceError(*m_controller.errorText());
+    } else if (m_controller.sources().isEmpty()) {
+        m_bodyView = createAdminEmptyCard(AppIcon::source, u"لا توجد مصادر أسئلة بعد"_s, this);
+    } else {
+        m_bodyView = new QWidget(this);
+        m_bodyView->setObjectName(u"sourcesList"_s);
+        auto *column = new QVBoxLayout(m_bodyView);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        for (const AdminQuestionSource &source : m_controller.sources())
+            column->addWidget(buildSourceCard(source));
+    }
+    m_layout->addWidget(m_bodyView);
+}
+
+QWidget *AdminQuestionSourcesSection::buildSourceError(const QString &text)
+{
+    auto *body = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *icon = new AdminIconTile(AppIcon::info, 32, Qt::transparent, tokens.warning, body);
+    QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, body);
+    alignToPageDirection(title);
+    title->setText(u"تهيئة مطلوبة"_s);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(8);
+    head->addWidget(icon);
+    head->addWidget(title, 1);
+    QLabel *message = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, body);
+    alignToPageDirection(message);
+    message->setObjectName(u"errorText"_s);
+    message->setText(text);
+    auto *retry = new AppSecondaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, body);
+    retry->setObjectName(u"retryButton"_s);
+    connect(retry, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.loadSources()); });
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addLayout(head);
+    layout->addWidget(message);
+    layout->addSpacing(4);
+    layout->addWidget(retry, 0, Qt::AlignLeading);
+    auto *card = new AppSectionCard(body, QMargins(18, 16, 18, 16), tokens.primarySubtle, this);
+    followTheme(card, [card](const AppThemeTokens &theme) { card->setColor(theme.primarySubtle); });
+    card->setObjectName(u"sourcesErrorCard"_s);
+    return card;
+}
+
+QWidget *AdminQuestionSourcesSection::buildSourceCard(const AdminQuestionSource &source)
+{
+    auto *body = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    const bool busy = m_controller.isBusy();
+
+    auto *tile = new AdminIconTile(source.code == u"general" ? AppIcon::globe : AppIcon::source, 44,
+                                   source.enabled ? &AppThemeTokens::primarySoft : &AppThemeTokens::surfaceAlt,
+                                   source.enabled ? &AppThemeTokens::primary : &AppThemeTokens::textMuted, body);
+    tile->setObjectName(u"sourceTile"_s);
+    QLabel *name = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Black), tokens.textPrimary, body);
+    alignToPageDirection(name);
+    name->setObjectName(u"sourceName"_s);
+    name->setText(source.nameAr);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(8);
+    nameRow->addWidget(name);
+    if (source.isSystem) {
+        auto *badge = new AdminBadge(u"أساسي"_s, body);
+        badge->setObjectName(u"systemBadge"_s);
+        nameRow->addWidget(badge);
+    }
+    nameRow->addStretch(1);
+    QLabel *subtitle = createPlainLabel(chromeFont(this, AppFontSize::tiny), tokens.textSecondary, body);
+    alignToPageDirection(subtitle);
+    subtitle->setObjectName(u"sourceSubtitle"_s);
+    subtitle->setText(source.nameEn.trimmed().isEmpty() ? u"الرمز: "_s + source.code
+                                                        : source.nameEn + u"  •  "_s + source.code);
+    alignToPageDirection(subtitle);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addLayout(nameRow);
+    texts->addWidget(subtitle);
+    auto *toggle = new AppSwitch(body);
+    toggle->setObjectName(u"sourceSwitch"_s);
+    toggle->setAccessibleName(u"المصدر مفعّل"_s);
+    toggle->setChecked(source.enabled);
+    toggle->setEnabled(!busy);
+    // The switch shows the stored state: a tap asks for the change, and the reloaded list shows it.
+    connect(toggle, &QAbstractButton::clicked, this, [this, source, toggle](bool on) {
+        toggle->setChecked(source.enabled);
+        detach(this, m_controller.toggleSource(source, on));
+    });
+    auto *head = new QHBoxLayout;
+    head->setSpacing(12);
+    head->addWidget(tile, 0, Qt::AlignTop);
+    head->addLayout(texts, 1);
+    head->addWidget(toggle, 0, Qt::AlignVCenter);
+
+    auto *chips = new AppFlowLayout(8, 8);
+    chips->addWidget(
+        new SourceInfoChip(AppIcon::tune, AdminQuestionSourceLabels::sourceTypeLabel(source.sourceType), body));
+    if (source.isAggregate()) {
+        const QString scope = source.academicScopeLabel();
+        chips->addWidget(
+            new SourceInfoChip(AppIcon::school, scope.isEmpty() ? u"نطاق أكاديمي غير مكتمل"_s : scope, body));
+    } else {
+        chips->addWidget(new SourceInfoChip(
+            AppIcon::book, AdminQuestionSourceLabels::subjectLabel(source.subjectCatalogId, m_controller.subjects()),
+            body));
+    }
+    chips->addWidget(
+        new SourceInfoChip(AppIcon::list, source.lockUnits ? u"الوحدات مقفلة"_s : u"الوحدات متاحة"_s, body));
+    chips->addWidget(
+        new SourceInfoChip(AppIcon::grid, AdminQuestionSourceLabels::forcedBoardLabel(source.forcedBoardType), body));
+
+    auto *actions = new AppFlowLayout(8, 8);
+    auto *edit = new AppSecondaryButton(u"تعديل"_s, AppIcon::edit, body);
+    edit->setObjectName(u"editSource"_s);
+    edit->setEnabled(!busy);
+    connect(edit, &QAbstractButton::clicked, this, [this, source] { detach(this, openSourceDialog(source)); });
+    actions->addWidget(edit);
+    if (source.supportsManagedContent()) {
+        auto *manage = new AppSecondaryButton(u"إدارة الأسئلة"_s, AppIcon::book, body);
+        manage->setObjectName(u"manageQuestions"_s);
+        manage->setEnabled(!busy);
+        connect(manage, &QAbstractButton::clicked, this, [this, source] { detach(this, openSourceQuestions(source)); });
+        actions->addWidget(manage);
+    }
+    if (!source.isSystem) {
+        QPushButton *remove = textButton(u"حذف"_s, AppIcon::cancel, tokens.danger, u"deleteSource"_s, body);
+        remove->setEnabled(!busy);
+        connect(remove, &QAbstractButton::clicked, this, [this, source] { detach(this, confirmDeleteSource(source)); });
+        actions->addWidget(remove);
+    }
+    auto *state = source.enabled ? new AdminBadge(u"مفعّل"_s, body)
+                                 : new AdminBadge(u"متوقف"_s, tokens.surfaceAlt, tokens.border, tokens.textMuted, body);
+    state->setObjectName(u"stateBadge"_s);
+    actions->addWidget(state);
+
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addLayout(head);
+    layout->addLayout(chips);
+    layout->addLayout(actions);
+    auto *card = new AppSectionCard(body, QMargins(18, 16, 18, 16), std::nullopt, m_bodyView);
+    card->setObjectName(u"sourceCard"_s);
+    return card;
+}
+
+QCoro::Task<> AdminQuestionSourcesSection::openSourceDialog(std::optional<AdminQuestionSource> source)
+{
+    if (m_controller.isBusy())
+        co_return;
+    const FlowGuard guard(this);
+    const bool editing = source.has_value();
+    auto *dialog = new QuestionSourceDialog(source, m_controller.subjects(), this);
+    const QPointer<QuestionSourceDialog> dialogGuard(dialog);
+    const int answer = co_await m_dialogs.open(dialog);
+    if (!guard.alive() || !dialogGuard)
+        co_return; // the section, and the dialog with it, is gone
+    const std::optional<AdminQuestionSource> result = answer == QDialog::Accepted ? dialog->result() : std::nullopt;
+    delete dialog;
+    if (!result)
+        co_return;
+    if (editing)
+        co_await m_controller.updateSource(*result);
+    else
+        co_await m_controller.addSource(*result);
+}
+
+QCoro::Task<> AdminQuestionSourcesSection::confirmDeleteSource(AdminQuestionSource source)
+{
+    if (m_controller.isBusy())
+        co_return;
+    const FlowGuard guard(this);
+    // The curated questions and their usage go with the source: the question says how many.
+    const std::optional<qint64> questions = co_await m_controller.curatedQuestionCount(source);
+    if (!guard.alive())
+        co_return;
+    QString consequence;
+    if (!questions)
+        consequence = u" ستُحذف معه كل أسئلته المنسقة."_s;
+    else if (*questions > 0)
+        consequence = u" ستُحذف معه أسئلته المنسقة، وعددها "_s + QString::number(*questions) + u"."_s;
+    const bool confirmed = co_await m_dialogs.confirm(
+        this, u"حذف مصدر الأسئلة"_s,
+        u"هل تريد حذف «"_s + source.nameAr + u"»؟"_s + consequence + u" لا يمكن التراجع عن هذه العملية."_s,
+        u"حذف"_s, u"إلغاء"_s, AppButtonTone::danger);
+    if (!guard.alive() || !confirmed)
+        co_return;
+    co_await m_controller.deleteSource(std::move(source));
+}
+
+QCoro::Task<> AdminQuestionSourcesSection::openSourceQuestions(AdminQuestionSource source)
+{
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator || !m_sourceQuestionsPage)
+        co_return;
+    // The list is not reloaded when the page returns.
+    co_await navigator->push(m_sourceQuestionsPage(std::move(source)));
+}

@@ -1,0 +1,54 @@
+#include "features/admin/presentation/shared/admin_messages.h"
+
+#include "shared/presentation/widgets/app_message_bar.h"
+
+#include <QWidget>
+
+AdminMessages::AdminMessages(QWidget *host)
+    : QObject(host)
+    , m_bar(AppMessageBar::of(host))
+{
+    connect(m_bar, &AppMessageBar::dismissed, this, &AdminMessages::showNext);
+}
+
+AdminMessages::~AdminMessages() = default;
+
+void AdminMessages::show(const QString &text, AdminMessageKind kind)
+{
+    if (!m_bar)
+        return;
+    const Message message{text, kind};
+    if (!m_bar->isHidden() || !m_pending.isEmpty()) {
+        m_pending.append(message);
+        return;
+    }
+    showNow(message);
+}
+
+QString AdminMessages::current() const
+{
+    return m_bar ? m_bar->text() : QString();
+}
+
+QStringList AdminMessages::pending() const
+{
+    QStringList texts;
+    for (const Message &message : m_pending)
+        texts.append(message.text);
+    return texts;
+}
+
+void AdminMessages::showNow(const Message &message)
+{
+    const AppMessageBar::Kind kind = message.kind == AdminMessageKind::success ? AppMessageBar::Kind::success
+        : message.kind == AdminMessageKind::failure                            ? AppMessageBar::Kind::error
+                                                                               : AppMessageBar::Kind::info;
+    m_bar->showMessage(message.text, kind);
+}
+
+void AdminMessages::showNext()
+{
+    if (m_pending.isEmpty() || !m_bar)
+        return;
+    showNow(m_pending.takeFirst());
+}

@@ -1,0 +1,404 @@
+#include "features/admin/presentation/shared/admin_widgets.h"
+
+#include "platform/text/isolated_text.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+AppIcon adminSectionIcon(AdminSection section)
+{
+    switch (section) {
+    case AdminSection::overview:
+        return AppIcon::grid;
+    case AdminSection::questionSources:
+        return AppIcon::source;
+    case AdminSection::subjectCatalog:
+        return AppIcon::book;
+    case AdminSection::moderators:
+        return AppIcon::groups;
+    case AdminSection::administrators:
+        return AppIcon::adminShield;
+    case AdminSection::reviewQueue:
+        return AppIcon::checklist;
+    case AdminSection::themes:
+        return AppIcon::palette;
+    case AdminSection::users:
+        return AppIcon::person;
+    case AdminSection::support:
+        return AppIcon::help;
+    case AdminSection::academicCalendar:
+        return AppIcon::school;
+    case AdminSection::appSettings:
+        return AppIcon::settings;
+    case AdminSection::auditLog:
+        return AppIcon::history;
+    }
+    return AppIcon::none;
+}
+
+void setAdminThemeIcon(QAbstractButton *button, AppIcon icon)
+{
+    followTheme(button,
+                [button, icon](const AppThemeTokens &tokens) { button->setIcon(makeAppIcon(icon, tokens.primary)); });
+}
+
+AdminIconTile::AdminIconTile(AppIcon icon, int size, QColor fill, QColor ink, QWidget *parent)
+    : QWidget(parent)
+    , m_icon(icon)
+    , m_fill(std::move(fill))
+    , m_ink(std::move(ink))
+{
+    setFixedSize(size, size);
+}
+
+AdminIconTile::AdminIconTile(AppIcon icon, int size, AdminThemeColor fill, AdminThemeColor ink, QWidget *parent)
+    : AdminIconTile(icon, size, Qt::transparent, Qt::transparent, parent)
+{
+    m_fillRole = fill;
+    m_inkRole = ink;
+}
+
+void AdminIconTile::setColors(QColor fill, QColor ink)
+{
+    m_fill = std::move(fill);
+    m_ink = std::move(ink);
+    m_fillRole = nullptr;
+    m_inkRole = nullptr;
+    update();
+}
+
+QColor AdminIconTile::fill() const
+{
+    return m_fillRole ? AppThemeTokens::fromPalette(palette()).*m_fillRole : m_fill;
+}
+
+QColor AdminIconTile::ink() const
+{
+    return m_inkRole ? AppThemeTokens::fromPalette(palette()).*m_inkRole : m_ink;
+}
+
+void AdminIconTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill());
+    painter.drawRoundedRect(QRectF(rect()), AppRadius::control, AppRadius::control);
+    const qreal inset = width() * 0.24;
+    paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_icon, ink());
+}
+
+AdminSectionHeader::AdminSectionHeader(AdminSection section, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"adminSectionHeader"_s);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    const AdminSectionText text = AdminSections::text(section);
+    auto *tile = new AdminIconTile(adminSectionIcon(section), 48, &AppThemeTokens::primarySoft,
+                                   &AppThemeTokens::primary, this);
+    m_title = createPlainLabel(chromeFont(this, AppFontSize::titleLarge, QFont::ExtraBold), tokens.textPrimary, this);
+    alignToPageDirection(m_title);
+    m_title->setObjectName(u"sectionTitle"_s);
+    m_title->setText(text.title);
+    QLabel *description = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, this);
+    alignToPageDirection(description);
+    description->setObjectName(u"sectionDescription"_s);
+    description->setText(text.description);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(m_title);
+    texts->addWidget(description);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(18, 16, 18, 16);
+    layout->setSpacing(14);
+    layout->addWidget(tile, 0, Qt::AlignTop);
+    layout->addLayout(texts, 1);
+}
+
+QString AdminSectionHeader::title() const
+{
+    return m_title->text();
+}
+
+void AdminSectionHeader::paintEvent(QPaintEvent *)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(tokens.border, 1));
+    painter.setBrush(tokens.primarySubtle);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::panel, AppRadius::panel);
+}
+
+AdminBadge::AdminBadge(QString label, QWidget *parent)
+    : AdminBadge(std::move(label), QColor(), QColor(), QColor(), parent)
+{
+}
+
+AdminBadge::AdminBadge(QString label, QColor fill, QColor border, QColor ink, QWidget *parent)
+    : QWidget(parent)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    m_fill = fill;
+    m_border = border;
+    m_ink = ink;
+    m_label = createPlainLabel(chromeFont(this, AppFontSize::caption, QFont::ExtraBold),
+                               ink.isValid() ? ink : tokens.primary, this);
+    alignToPageDirection(m_label);
+    followTheme(this, [this](const AppThemeTokens &theme) {
+        if (!m_ink.isValid())
+            setLabelColor(m_label, theme.primary);
+    });
+    m_label->setWordWrap(false);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setText(label);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 4, 10, 4);
+    layout->addWidget(m_label);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QString AdminBadge::label() const
+{
+    return m_label->text();
+}
+
+void AdminBadge::setColors(QColor fill, QColor border, QColor ink)
+{
+    m_fill = std::move(fill);
+    m_border = std::move(border);
+    m_ink = std::move(ink);
+    setLabelColor(m_label, m_ink.isValid() ? m_ink : AppThemeTokens::fromPalette(palette()).primary);
+    update();
+}
+
+void AdminBadge::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(m_border.isValid() ? QPen(m_border, 1) : QPen(Qt::NoPen));
+    painter.setBrush(m_fill.isValid() ? m_fill : AppThemeTokens::fromPalette(palette()).primarySoft);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+}
+
+QWidget *createAdminMetricCard(const QString &title, const QString &value, const QString &subtitle, AppIcon icon,
+                               QWidget *parent)
+{
+    auto *body = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(body->palette());
+    auto *tile = new AdminIconTile(icon, 46, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body);
+    QLabel *titleLabel = createPlainLabel(chromeFont(body, AppFontSize::small), tokens.textSecondary, body);
+    alignToPageDirection(titleLabel);
+    titleLabel->setObjectName(u"metricTitle"_s);
+    titleLabel->setText(title);
+    QLabel *valueLabel = createPlainLabel(chromeFont(body, AppFontSize::display, QFont::Black), tokens.textPrimary,
+                                          body);
+    alignToPageDirection(valueLabel);
+    valueLabel->setObjectName(u"metricValue"_s);
+    alignToPageDirection(valueLabel);
+    valueLabel->setText(value);
+    QLabel *subtitleLabel = createPlainLabel(chromeFont(body, AppFontSize::caption), tokens.textMuted, body);
+    alignToPageDirection(subtitleLabel);
+    subtitleLabel->setObjectName(u"metricSubtitle"_s);
+    alignToPageDirection(subtitleLabel);
+    subtitleLabel->setText(subtitle);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(titleLabel);
+    texts->addWidget(valueLabel);
+    texts->addWidget(subtitleLabel);
+    auto *layout = new QHBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    layout->addWidget(tile, 0, Qt::AlignTop);
+    layout->addLayout(texts, 1);
+    auto *card = new AppSectionCard(body, QMargins(18, 16, 18, 16), std::nullopt, parent);
+    card->setObjectName(u"adminMetricCard"_s);
+    return card;
+}
+
+QWidget *createAdminProgressCard(QWidget *parent)
+{
+    auto *body = new QWidget;
+    auto *spinner = new AppSpinner(40, 4, 2, body);
+    auto *layout = new QHBoxLayout(body);
+    layout->setContentsMargins(0, 24, 0, 24);
+    layout->addWidget(spinner, 0, Qt::AlignCenter);
+    auto *card = new AppSectionCard(body, std::nullopt, std::nullopt, parent);
+    card->setObjectName(u"adminProgressCard"_s);
+    return card;
+}
+
+namespace {
+
+// A cloud struck through: the load did not reach the backend. Drawn here, the one place that shows it.
+class CloudOffGlyph : public QWidget
+{
+public:
+    CloudOffGlyph(int size, QColor ink, QWidget *parent)
+        : QWidget(parent)
+        , m_ink(ink)
+    {
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal unit = width() / 24.0;
+        painter.scale(unit, unit);
+        painter.setPen(QPen(m_ink, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        QPainterPath cloud;
+        cloud.moveTo(7, 19);
+        cloud.arcTo(QRectF(2.5, 11, 8, 8), 270, -180);
+        cloud.arcTo(QRectF(6.5, 5, 10, 10), 160, -150);
+        cloud.arcTo(QRectF(14, 10, 7.5, 9), 90, -180);
+        cloud.closeSubpath();
+        painter.drawPath(cloud);
+        painter.drawLine(QPointF(4, 4), QPointF(20, 20));
+    }
+
+private:
+    QColor m_ink;
+};
+
+} // namespace
+
+QWidget *createAdminErrorCard(const QString &text, std::function<void()> retry, QWidget *parent, AdminErrorLook look)
+{
+    auto *body = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(body->palette());
+    const bool plain = look == AdminErrorLook::plain;
+    // The plain look's red is a fixed one, not the theme's danger tone.
+    const QColor ink = plain ? QColor(0xC6, 0x28, 0x28) : tokens.danger;
+    QLabel *message = createPlainLabel(chromeFont(body, AppFontSize::bodyLarge, QFont::DemiBold), ink, body);
+    alignToPageDirection(message);
+    message->setObjectName(u"errorText"_s);
+    if (plain)
+        alignToPageDirection(message);
+    else
+        message->setAlignment(Qt::AlignCenter);
+    message->setText(text);
+    auto *button = new AppSecondaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, body);
+    button->setObjectName(u"retryButton"_s);
+    QObject::connect(button, &QAbstractButton::clicked, body, [retry = std::move(retry)] { retry(); });
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, plain ? 0 : 16, 0, plain ? 0 : 16);
+    layout->setSpacing(12);
+    if (!plain) {
+        QWidget *icon = look == AdminErrorLook::offline
+            ? static_cast<QWidget *>(new CloudOffGlyph(40, tokens.warning, body))
+            : new AdminIconTile(AppIcon::error, 40, Qt::transparent, tokens.danger, body);
+        icon->setObjectName(u"errorIcon"_s);
+        layout->addWidget(icon, 0, Qt::AlignHCenter);
+    }
+    layout->addWidget(message);
+    // Right to left, the leading edge is the right.
+    layout->addWidget(button, 0, plain ? Qt::AlignLeading : Qt::AlignHCenter);
+    auto *card = new AppSectionCard(body, std::nullopt, std::nullopt, parent);
+    card->setObjectName(u"adminErrorCard"_s);
+    return card;
+}
+
+QString fittedNameAndEmail(const QFontMetrics &metrics, const QString &name, const QString &email, int width)
+{
+    const QString whole = nameAndEmail(name, email);
+    if (name.trimmed().isEmpty() || email.trimmed().isEmpty() || metrics.horizontalAdvance(whole) <= width)
+        return whole;
+    const QString ellipsis(QChar(0x2026));
+    const int rest = metrics.horizontalAdvance(nameAndEmail(ellipsis, email)) - metrics.horizontalAdvance(ellipsis);
+    return nameAndEmail(metrics.elidedText(name.trimmed(), Qt::ElideRight, std::max(0, width - rest)), email);
+}
+
+QWidget *createAdminEmptyCard(AppIcon icon, const QString &text, QWidget *parent)
+{
+    auto *body = new QWidget;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(body->palette());
+    auto *tile = new AdminIconTile(icon, 48, Qt::transparent, tokens.textMuted, body);
+    QLabel *message = createPlainLabel(chromeFont(body, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, body);
+    alignToPageDirection(message);
+    message->setObjectName(u"emptyText"_s);
+    message->setAlignment(Qt::AlignCenter);
+    message->setText(text);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 20, 0, 20);
+    layout->setSpacing(10);
+    layout->addWidget(tile, 0, Qt::AlignHCenter);
+    layout->addWidget(message);
+    auto *card = new AppSectionCard(body, std::nullopt, std::nullopt, parent);
+    card->setObjectName(u"adminEmptyCard"_s);
+    return card;
+}
+
+AdminElidedLabel::AdminElidedLabel(const QFont &font, const QColor &color, QWidget *parent)
+    : QWidget(parent)
+    , m_color(color)
+{
+    setFont(font);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void AdminElidedLabel::setText(const QString &text)
+{
+    m_text = text;
+    setAccessibleName(text);
+    setToolTip(text.toHtmlEscaped());
+    updateGeometry();
+    update();
+}
+
+QSize AdminElidedLabel::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(m_text), metrics.height());
+}
+
+QSize AdminElidedLabel::minimumSizeHint() const
+{
+    return QSize(24, QFontMetrics(font()).height());
+}
+
+void AdminElidedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(m_color);
+    painter.drawText(rect(), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
+                     fittedText(font(), m_text, width()));
+}
+
+QToolButton *createAdminIconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    setAdminThemeIcon(button, icon);
+    button->setIconSize(QSize(22, 22));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "features/admin/domain/admin_section.h"
+#include "shared/presentation/widgets/app_icon.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QFontMetrics;
+class QLabel;
+class QToolButton;
+
+// The small views the admin panel's sections share: icon tiles, the section header, badges, metric cards and the
+// cards of a section's loading, failure and empty states.
+
+AppIcon adminSectionIcon(AdminSection section);
+
+// The button's icon drawn in the theme colour, drawn again whenever the theme changes.
+void setAdminThemeIcon(QAbstractButton *button, AppIcon icon);
+
+// A flat tool button with the icon in the theme colour, its tooltip also its accessible name.
+QToolButton *createAdminIconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent = nullptr);
+
+// A colour of the theme in force, read when it is needed.
+using AdminThemeColor = QColor AppThemeTokens::*;
+
+// An icon on a rounded square tile.
+class AdminIconTile : public QWidget
+{
+    Q_OBJECT
+
+public:
+    AdminIconTile(AppIcon icon, int size, QColor fill, QColor ink, QWidget *parent = nullptr);
+    // In the theme's colours, whichever theme is in force when it paints (no fill role: no tile behind the icon).
+    AdminIconTile(AppIcon icon, int size, AdminThemeColor fill, AdminThemeColor ink, QWidget *parent = nullptr);
+
+    void setColors(QColor fill, QColor ink);
+    AppIcon icon() const { return m_icon; }
+    QColor fill() const;
+    QColor ink() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    AppIcon m_icon;
+    QColor m_fill;
+    QColor m_ink;
+    AdminThemeColor m_fillRole = nullptr;
+    AdminThemeColor m_inkRole = nullptr;
+};
+
+// A section's icon, title and description in a softly tinted box, above the section's body.
+class AdminSectionHeader : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AdminSectionHeader(AdminSection section, QWidget *parent = nullptr);
+
+    QString title() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_title;
+};
+
+// A pill: the theme's soft fill with the label in the theme colour, or any other fill, outline and ink.
+class AdminBadge : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AdminBadge(QString label, QWidget *parent = nullptr);
+    AdminBadge(QString label, QColor fill, QColor border, QColor ink, QWidget *parent = nullptr);
+
+    QString label() const;
+    // An invalid fill or ink: the theme's, as the one-argument constructor gives.
+    void setColors(QColor fill, QColor border, QColor ink);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_label;
+    QColor m_fill;
+    QColor m_border;
+    QColor m_ink;
+};
+
+// One counter of the dashboard: the icon tile beside the title, the value and the subtitle.
+QWidget *createAdminMetricCard(const QString &title, const QString &value, const QString &subtitle, AppIcon icon,
+                               QWidget *parent = nullptr);
+
+// The states of a section's body, each in its own card.
+QWidget *createAdminProgressCard(QWidget *parent = nullptr);
+// The failure text in the danger colour over the outlined "إعادة المحاولة".
+// How a section's load failure looks: most sections centre a red error glyph over the text; the theme section a
+// cloud-off glyph in the warning colour; program settings the text alone in red, right-aligned, the button under it
+// at the right.
+enum class AdminErrorLook { standard, offline, plain };
+QWidget *createAdminErrorCard(const QString &text, std::function<void()> retry, QWidget *parent = nullptr,
+                              AdminErrorLook look = AdminErrorLook::standard);
+// "name • e-mail" within the width: a long name gives way, the e-mail stays whole.
+QString fittedNameAndEmail(const QFontMetrics &metrics, const QString &name, const QString &email, int width);
+
+QWidget *createAdminEmptyCard(AppIcon icon, const QString &text, QWidget *parent = nullptr);
+
+// A one-line label that cuts its text with an ellipsis to the width it is given (an e-mail, a name in a tile).
+class AdminElidedLabel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    AdminElidedLabel(const QFont &font, const QColor &color, QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    QColor m_color;
+};

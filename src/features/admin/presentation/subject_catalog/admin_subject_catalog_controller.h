@@ -1,0 +1,69 @@
+#pragma once
+
+#include "features/admin/data/admin_subject_catalog_repository.h"
+#include "features/admin/domain/admin_subject_catalog_entry.h"
+#include "features/admin/presentation/shared/admin_message.h"
+#include "platform/async/paged_search.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+
+#include <chrono>
+#include <optional>
+
+class BackendClient;
+class TimerClock;
+
+// The subject catalog section's state: one page of entries (30 a page) for the search text and the status filter,
+// and the writes on them (save, switch on or off, delete), one at a time under the busy flag. Loads may overlap:
+// the last one started decides what is shown. changed() announces every change.
+class AdminSubjectCatalogController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds searchDelay{350};
+
+    AdminSubjectCatalogController(BackendClient &backend, TimerClock &clock, QObject *parent = nullptr);
+    ~AdminSubjectCatalogController() override;
+
+    const QList<AdminSubjectCatalogEntry> &entries() const { return m_search.rows(); }
+    const QString &searchText() const { return m_searchText; }
+    const QString &statusFilter() const { return m_statusFilter; }
+    const std::optional<QString> &errorText() const { return m_search.errorText(); }
+    qint64 page() const { return m_search.page(); }
+    qint64 totalCount() const { return m_search.totalCount(); }
+    qint64 pageCount() const { return AdminSubjectCatalog::pageCount(m_search.totalCount()); }
+    bool isLoading() const { return m_search.isLoading(); }
+    bool isBusy() const { return m_search.isBusy(); }
+    bool canGoToPreviousPage() const { return m_search.canGoToPreviousPage(); }
+    bool canGoToNextPage() const { return m_search.canGoToNextPage(); }
+
+    // Loads the current page (the first with resetPage). Nothing is thrown.
+    QCoro::Task<> load(bool resetPage = false);
+    // Loads the first page 350 ms after the last change of the text.
+    void setSearchText(QString text);
+    // Loads the first page at once.
+    void setStatusFilter(QString filter);
+    void goToPreviousPage();
+    void goToNextPage();
+
+    // The writes, each with its message and a reload. Ignored while busy; nothing is thrown. save() tells whether
+    // the entry was saved (a new entry has none).
+    QCoro::Task<bool> save(std::optional<AdminSubjectCatalogEntry> entry, AdminSubjectCatalogDraft draft);
+    QCoro::Task<> setActive(AdminSubjectCatalogEntry entry, bool isActive);
+    QCoro::Task<> remove(AdminSubjectCatalogEntry entry);
+
+Q_SIGNALS:
+    void changed();
+    void message(const QString &text, AdminMessageKind kind);
+
+private:
+    AdminSubjectCatalogRepository m_repository;
+    QString m_searchText;
+    QString m_statusFilter;
+    PagedSearch<AdminSubjectCatalogEntry> m_search;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "features/admin/presentation/shared/admin_pages_services.h"
+#include "features/admin/presentation/subject_catalog/admin_subject_catalog_controller.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class AdminMessages;
+class AdminSubjectEntryCard;
+class AppPrimaryButton;
+class AppSwitch;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
+
+// The subject catalog section: the catalog 30 entries a page, searched and filtered by status, where entries are
+// added, edited, switched on and off, and deleted when nothing refers to them.
+class AdminSubjectCatalogSection : public QWidget
+{
+    Q_OBJECT
+
+public:
+    AdminSubjectCatalogSection(const AdminPagesServices &services, AdminMessages &messages, QWidget *parent = nullptr);
+    ~AdminSubjectCatalogSection() override;
+
+    AdminSubjectCatalogController &controller() { return m_controller; }
+    QLineEdit *searchField() const { return m_search; }
+    QComboBox *statusFilter() const { return m_filter; }
+    AppPrimaryButton *addButton() const { return m_add; }
+    QToolButton *refreshButton() const { return m_refresh; }
+    QLabel *countLabel() const { return m_count; }
+    QWidget *bodyView() const { return m_bodyView; }
+    QList<AdminSubjectEntryCard *> entryCards() const;
+    // Null while the pager is hidden.
+    QWidget *pager() const { return m_pager; }
+
+    // The editor for a new entry (none) or an existing one, then the save; a failed save opens it again with what
+    // was typed.
+    QCoro::Task<> openEditor(std::optional<AdminSubjectCatalogEntry> entry);
+    QCoro::Task<> confirmDelete(AdminSubjectCatalogEntry entry);
+
+private:
+    QWidget *buildToolbar();
+    QWidget *buildResults();
+    QWidget *buildPager();
+    void render();
+
+    DialogPresenter &m_dialogs;
+    AdminSubjectCatalogController m_controller;
+    QLineEdit *m_search;
+    QComboBox *m_filter;
+    AppPrimaryButton *m_add;
+    QToolButton *m_refresh;
+    QLabel *m_count;
+    QVBoxLayout *m_layout;
+    QWidget *m_bodyView = nullptr;
+    QWidget *m_pager = nullptr;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "features/admin/domain/admin_subject_catalog_entry.h"
+
+#include <QWidget>
+
+class AppSwitch;
+class QToolButton;
+
+// One entry of the catalog: the book tile, the subject with its scope, version and link badges, and its switch,
+// edit and delete actions.
+class AdminSubjectEntryCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    AdminSubjectEntryCard(const AdminSubjectCatalogEntry &entry, bool busy, QWidget *parent = nullptr);
+
+    const QString &entryId() const { return m_entryId; }
+    AppSwitch *activeSwitch() const { return m_switch; }
+    QToolButton *editButton() const { return m_edit; }
+    QToolButton *deleteButton() const { return m_delete; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_entryId;
+    AppSwitch *m_switch;
+    QToolButton *m_edit;
+    QToolButton *m_delete;
+};

@@ -1,0 +1,429 @@
+#include "features/admin/presentation/theme/admin_theme_section_controller.h"
+
+#include "features/admin/data/admin_visual_settings_repository.h"
+#include "platform/async/flow_guard.h"
+#include "theme/app_theme_controller.h"
+#include "theme/theme_color.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <algorithm>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString unreadableImage = u"تعذر قراءة الصورة المختارة."_s;
+
+} // namespace
+
+AdminThemeSectionController::AdminThemeSectionController(AdminVisualSettingsRepository &visualSettings,
+                                                         AppThemeController &themeController, BackendClient &backend,
+                                                         PreferencesStore &preferences, QObject *parent)
+    : QObject(parent)
+    , m_visualSettings(visualSettings)
+    , m_themeController(themeController)
+    , m_catalog(backend, preferences)
+    , m_themes(builtInThemeCatalogItems())
+    , m_defaultHex(m_settings.defaultThemeColorHex)
+    , m_occasionHex(m_settings.occasionThemeColorHex)
+{
+}
+
+AdminThemeSectionController::~AdminThemeSectionController() = default;
+
+QList<AppThemeCatalogItem> AdminThemeSectionController::activeThemes() const
+{
+    QList<AppThemeCatalogItem> active;
+    std::copy_if(m_themes.cbegin(), m_themes.cend(), std::back_inserter(active),
+                 [](const AppThemeCatalogItem &theme) { return theme.isActive; });
+    return active;
+}
+
+bool AdminThemeSectionController::hasImage() const
+{
+    return m_picked.has_value() || (!m_removeImage && m_settings.loginBackgroundPath.has_value());
+}
+
+QColor AdminThemeSectionController::currentColor(Side side) const
+{
+    if (const std::optional<QColor> typed = parseThemeColorHex(hexText(side)))
+        return *typed;
+    const bool occasion = side == Side::occasion;
+    if (const std::optional<QColor> held = parseThemeColorHex(occasion ? m_settings.occasionThemeColorHex
+                                                                       : m_settings.defaultThemeColorHex))
+        return *held;
+    return AdminThemeForm::themeColorForKey(m_themes,
+                                            occasion ? m_settings.occasionThemeKey : m_settings.defaultThemeKey);
+}
+
+bool AdminThemeSectionController::isPresetSelected(Side side, const AppThemeCatalogItem &theme) const
+{
+    const QString &key = side == Side::occasion ? m_settings.occasionThemeKey : m_settings.defaultThemeKey;
+    return key == theme.themeKey && themeColorToHex(currentColor(side)) == theme.colorHex;
+}
+
+QString AdminThemeSectionController::publicUrlFor(const QString &path) const
+{
+    return m_visualSettings.publicUrlFor(path);
+}
+
+QCoro::Task<> AdminThemeSectionController::load()
+{
+    const FlowGuard guard(this);
+    m_loading = true;
+    m_loadError.reset();
+    Q_EMIT changed();
+    try {
+        AdminVisualSettings settings = co_await m_visualSettings.getRemoteSettings();
+        if (!guard.alive())
+            co_return;
+        QList<AppThemeCatalogItem> themes = co_await m_catalog.getAdminThemes();
+        if (!guard.alive())
+            co_return;
+        m_settings = std::move(settings);
+        m_themes = std::move(themes);
+        m_defaultHex = m_settings.defaultThemeColorHex;
+        m_occasionHex = m_settings.occasionThemeColorHex;
+        m_defaultHexError.reset();
+        m_occasionHexError.reset();
+        m_picked.reset();
+        m_removeImage = false;
+    } catch (const std::exception &) {
+        if (!guard.alive())
+            co_return;
+        m_loadError = u"تعذر تحميل إعدادات الثيمات. تأكد من اتصال الإنترنت ثم أعد المحاولة."_s;
+    }
+    m_loading = false;
+    Q_EMIT changed();
+}
+
+void AdminThemeSectionController::pickImageFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && info.size() > AdminThemeForm::maxImageBytes) {
+        Q_EMIT message(u"حجم الصورة أكبر من 8 ميجابايت. اختر صورة أصغر."_s, AdminMessageKind::failure);
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Q_EMIT message(unreadableImage, AdminMessageKind::failure);
+        return;
+    }
+    // Read at most one byte past the limit: a file that grew since it was measured is still refused.
+    const QByteArray bytes = file.read(AdminThemeForm::maxImageBytes + 1);
+    if (bytes.isEmpty()) {
+        Q_EMIT message(unreadableImage, AdminMessageKind::failure);
+        return;
+    }
+    if (bytes.size() > AdminThemeForm::maxImageBytes) {
+        Q_EMIT message(u"حجم الصورة أكبر من 8 ميجابايت. اختر صورة أصغر."_s, AdminMessageKind::failure);
+        return;
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format().toLower();
+    if (format != "png" && format != "jpeg" && format != "jpg" && format != "webp") {
+        Q_EMIT message(unreadableImage, AdminMessageKind::failure);
+        return;
+    }
+    const QSize size = reader.size();
+    if (!size.isValid()) {
+        Q_EMIT message(unreadableImage, AdminMessageKind::failure);
+        return;
+    }
+    if (size.width() > AdminThemeForm::maxImageSide || size.height() > AdminThemeForm::maxImageSide
+        || qint64(size.width()) * size.height() > AdminThemeForm::maxImagePixels) {
+        Q_EMIT message(u"أبعاد الصورة كبيرة جدًا. اختر صورة أصغر."_s, AdminMessageKind::failure);
+        return;
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        Q_EMIT message(unreadableImage, AdminMessageKind::failure);
+        return;
+    }
+    const QString name = info.fileName().trimmed().isEmpty() ? u"background.jpg"_s : info.fileName();
+    m_picked = PickedImage{bytes, name, std::move(image)};
+    m_removeImage = false;
+    Q_EMIT changed();
+}
+
+void AdminThemeSectionController::clearImage()
+{
+    m_picked.reset();
+    m_removeImage = true;
+    m_settings.loginBackgroundEnabled = false;
+    Q_EMIT changed();
+}
+
+void AdminThemeSectionController::setOccasionEnabled(bool enabled)
+{
+    m_settings.occasionEnabled = enabled;
+    Q_EMIT changed();
+}
+
+void AdminThemeSectionController::setOccasionName(const QString &name)
+{
+    if (m_settings.occasionName == name)
+        return;
+    m_settings.occasionName = name;
+    Q_EMIT changed();
+}
+
+void AdminThemeSectionController::setLoginBackgroundEnabled(bool enabled)
+{
+    m_settings.loginBackgroundEnabled = enabled;
+    Q_EMIT changed();
+}
+
+void AdminThemeSectionController::setFit(AppLoginBackgroundFit fit)
+{
+    m_settings.loginBackgroundFit = fit;
+    Q_EMIT changed();
+}
+
+void AdminThemeSectionController::setOverlayOpacity(double opacity)
+{
+    const double clamped = std::clamp(opacity, 0.2, 0.82);
+    if (qFuzzyCompare(m_settings.overlayOpacity, clamped))
+        return;
+    m_settings.overlayOpacity = clamped;
+    Q_EMIT changed();
+}
+
+void AdminThemeSectionController::setStartsAt(std::optional<QDateTime> time)
+{
+    m_settings.startsAt = std::move(time);
+    Q_EMIT changed();
+}
+
+void AdminThemeSectionController::setEndsAt(std::optional<QDateTime> time)
+{
+    m_settings.endsAt = std::move(time);
+    Q_EMIT changed();
+}
+
+void AdminThemeSectionController::usePresetColor(Side side, const AppThemeCatalogItem &theme)
+{
+    if (side == Side::occasion) {
+        m_occasionHex = theme.colorHex;
+        m_occasionHexError.reset();
+        m_settings.occasionThemeKey = theme.themeKey;
+        m_settings.occasionThemeColorHex = theme.colorHex;
+    } else {
+        m_defaultHex = theme.colorHex;
+        m_defaultHexError.reset();
+        m_settings.defaultThemeKey = theme.themeKey;
+        m_settings.defaultThemeColorHex = theme.colorHex;
+    }
+    Q_EMIT changed();
+}
+
+void AdminThemeSectionController::handleHexChanged(Side side, const QString &text)
+{
+    const std::optional<QColor> color = parseThemeColorHex(text);
+    std::optional<QString> error;
+    if (!color && !AdminThemeForm::isPartialHexInput(text))
+        error = AdminThemeForm::hexFieldError(side, false);
+    if (side == Side::occasion) {
+        m_occasionHex = text;
+        m_occasionHexError = error;
+        if (color)
+            m_settings.occasionThemeColorHex = themeColorToHex(*color);
+    } else {
+        m_defaultHex = text;
+        m_defaultHexError = error;
+        if (color)
+            m_settings.defaultThemeColorHex = themeColorToHex(*color);
+    }
+    Q_EMIT changed();
+}
+
+std::optional<QString> AdminThemeSectionController::commitHexInput(Side side)
+{
+    const std::optional<QString> canonical = canonicalThemeColorHex(hexText(side));
+    std::optional<QString> &error = side == Side::occasion ? m_occasionHexError : m_defaultHexError;
+    if (!canonical) {
+        error = AdminThemeForm::hexFieldError(side, true);
+        Q_EMIT changed();
+        return std::nullopt;
+    }
+    error.reset();
+    (side == Side::occasion ? m_occasionHex : m_defaultHex) = *canonical;
+    (side == Side::occasion ? m_settings.occasionThemeColorHex : m_settings.defaultThemeColorHex) = *canonical;
+    Q_EMIT changed();
+    return canonical;
+}
+
+void AdminThemeSectionController::setPickedColor(Side side, const QColor &color)
+{
+    const QString hex = themeColorToHex(color);
+    if (side == Side::occasion) {
+        m_occasionHex = hex;
+        m_occasionHexError.reset();
+        m_settings.occasionThemeColorHex = hex;
+    } else {
+        m_defaultHex = hex;
+        m_defaultHexError.reset();
+        m_settings.defaultThemeColorHex = hex;
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AdminThemeSectionController::save()
+{
+    if (m_busy)
+        co_return;
+    const AdminThemeForm::SaveCheck check = AdminThemeForm::checkSave(
+        {m_defaultHex, m_occasionHex, m_settings, hasImage()});
+    if (!check.passed()) {
+        if (check.fieldError == Side::defaultTheme)
+            m_defaultHexError = AdminThemeForm::hexFieldError(Side::defaultTheme, false);
+        else if (check.fieldError == Side::occasion)
+            m_occasionHexError = AdminThemeForm::hexFieldError(Side::occasion, true);
+        Q_EMIT changed();
+        Q_EMIT message(*check.message, AdminMessageKind::failure);
+        co_return;
+    }
+
+    const FlowGuard guard(this);
+    AdminVisualSettingsRepository &repository = m_visualSettings;
+    setBusy(true);
+    const std::optional<QString> oldPath = m_settings.loginBackgroundPath;
+    std::optional<QString> newPath = m_removeImage ? std::nullopt : oldPath;
+    std::optional<QString> uploaded;
+    // What is saved besides the image's path is fixed now: the save goes on if the section closes meanwhile.
+    AdminVisualSettings toSave = m_settings;
+    toSave.defaultThemeColorHex = themeColorToHex(check.defaultColor);
+    toSave.occasionThemeColorHex = themeColorToHex(check.occasionColor);
+    const bool backgroundWanted = m_settings.loginBackgroundEnabled;
+    std::optional<PickedImage> picked = m_picked;
+    bool savedRemotely = false;
+    bool appliedLocally = false;
+    try {
+        if (picked) {
+            uploaded = co_await repository.uploadLoginBackground(picked->bytes,
+                                                                 AdminThemeForm::extensionFromName(picked->fileName));
+            newPath = uploaded;
+        }
+        toSave.loginBackgroundPath = newPath;
+        toSave.loginBackgroundEnabled = backgroundWanted && newPath.has_value();
+        co_await repository.saveSettings(toSave);
+        savedRemotely = true;
+        appliedLocally = true;
+    } catch (const AdminVisualSettingsNotAppliedError &) {
+        savedRemotely = true; // the backend holds the new settings, which refer to the new image
+    } catch (const std::exception &) {
+        // the upload or the procedure failed
+    }
+
+    if (savedRemotely) {
+        if (oldPath && oldPath != newPath)
+            co_await repository.deleteBackground(*oldPath);
+    } else if (uploaded) {
+        co_await repository.deleteBackground(*uploaded);
+    }
+    if (!guard.alive())
+        co_return;
+    if (savedRemotely)
+        takeOverSaved(toSave, check.defaultColor, check.occasionColor);
+    if (appliedLocally)
+        Q_EMIT message(u"تم حفظ الثيم العام وإعدادات المناسبة."_s, AdminMessageKind::success);
+    else
+        Q_EMIT message(u"تعذر حفظ إعدادات الثيم. تحقق من الاتصال والصلاحية."_s, AdminMessageKind::failure);
+    setBusy(false);
+}
+
+void AdminThemeSectionController::takeOverSaved(const AdminVisualSettings &saved, const QColor &defaultColor,
+                                                const QColor &occasionColor)
+{
+    m_settings = saved;
+    m_defaultHex = themeColorToHex(defaultColor);
+    m_occasionHex = themeColorToHex(occasionColor);
+    m_defaultHexError.reset();
+    m_occasionHexError.reset();
+    m_picked.reset();
+    m_removeImage = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppThemeCatalogItem> theme,
+                                                              AdminThemeForm::PermanentThemeResult result)
+{
+    if (m_busy)
+        co_return;
+    const FlowGuard guard(this);
+    const bool isNew = !theme.has_value();
+    setBusy(true);
+    enum class Outcome { saved, savedNotRefreshed, inUse, failed } outcome = Outcome::failed;
+    QString savedKey;
+    QList<AppThemeCatalogItem> themes;
+    // Built before the await: GCC 12 mishandles a conditional's temporary inside a co_await expression.
+    std::optional<QString> key;
+    if (theme)
+        key = theme->themeKey;
+    try {
+        savedKey = co_await m_catalog.saveAdminTheme(std::move(key), result.labelAr, result.colorHex, result.isActive,
+                                                     result.sortOrder);
+        if (!guard.alive())
+            co_return;
+        themes = co_await m_catalog.getAdminThemes();
+        if (!guard.alive())
+            co_return;
+        co_await m_themeController.refreshThemeCatalog(true);
+        outcome = Outcome::saved;
+    } catch (const AppThemeCatalogRefreshError &error) {
+        savedKey = error.savedKey();
+        outcome = Outcome::savedNotRefreshed;
+    } catch (const AppThemeInUseError &) {
+        outcome = Outcome::inUse;
+    } catch (const std::exception &) {
+        if (!savedKey.isEmpty())
+            outcome = Outcome::savedNotRefreshed; // saved; reading the catalog again failed
+    }
+    if (!guard.alive())
+        co_return;
+
+    if (outcome == Outcome::saved || outcome == Outcome::savedNotRefreshed) {
+        if (savedKey == m_settings.defaultThemeKey)
+            m_settings.defaultThemeColorHex = result.colorHex;
+        if (savedKey == m_settings.occasionThemeKey)
+            m_settings.occasionThemeColorHex = result.colorHex;
+        // Both fields show the settings again: a half-typed colour in the other field is dropped too.
+        m_defaultHex = m_settings.defaultThemeColorHex;
+        m_occasionHex = m_settings.occasionThemeColorHex;
+        if (outcome == Outcome::saved)
+            m_themes = std::move(themes);
+        m_visualSettings.apply(m_settings);
+        Q_EMIT changed();
+    }
+    switch (outcome) {
+    case Outcome::saved:
+        Q_EMIT message(isNew ? u"تمت إضافة الثيم الدائم."_s : u"تم تحديث الثيم الدائم."_s, AdminMessageKind::success);
+        break;
+    case Outcome::savedNotRefreshed:
+        Q_EMIT message(u"تم حفظ الثيم الدائم لكن تعذر تحديث القائمة."_s, AdminMessageKind::info);
+        break;
+    case Outcome::inUse:
+        Q_EMIT message(u"لا يمكن تعطيل هذا الثيم لأنه مستخدم حاليًا كثيم عام أو موسمي."_s, AdminMessageKind::failure);
+        break;
+    case Outcome::failed:
+        Q_EMIT message(u"تعذر حفظ الثيم الدائم. تحقق من البيانات والصلاحية."_s, AdminMessageKind::failure);
+        break;
+    }
+    setBusy(false);
+}
+
+void AdminThemeSectionController::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    Q_EMIT changed();
+}

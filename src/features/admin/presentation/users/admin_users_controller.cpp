@@ -1,0 +1,140 @@
+#include "features/admin/presentation/users/admin_users_controller.h"
+
+#include "platform/async/flow_guard.h"
+#include "platform/backend/repeatable_write.h"
+
+#include <algorithm>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+AdminUsersController::AdminUsersController(BackendClient &backend, TimerClock &clock, QString currentUserId,
+                                           QObject *parent)
+    : QObject(parent)
+    , m_repository(backend)
+    , m_currentUserId(std::move(currentUserId))
+    , m_search(*this,
+               {.pageSize = AdminUsers::pageSize,
+                .searchDelay = searchDelay,
+                .clock = &clock,
+                .failureText = u"تعذر تحميل حسابات المستخدمين."_s},
+               [this](qint64 offset) {
+                   return pagedRows(m_repository.getUsers(offset, m_searchText, m_statusFilter),
+                                    &AdminUserPageResult::users, &AdminUserPageResult::totalCount);
+               },
+               [this] { Q_EMIT changed(); })
+{
+    m_search.onShown = [this] { keepSelection(); };
+    m_search.onFailed = [this](const QString &) { m_selectedUserId.reset(); };
+}
+
+AdminUsersController::~AdminUsersController() = default;
+
+std::optional<AdminUserAccount> AdminUsersController::selectedUser() const
+{
+    if (!m_selectedUserId)
+        return std::nullopt;
+    for (const AdminUserAccount &account : m_search.rows()) {
+        if (account.id == *m_selectedUserId)
+            return account;
+    }
+    return std::nullopt;
+}
+
+bool AdminUsersController::isProtected(const AdminUserAccount &account) const
+{
+    return AdminUsers::isProtected(account, m_currentUserId);
+}
+
+bool AdminUsersController::canChangeStatus(const AdminUserAccount &account) const
+{
+    return !m_search.isBusy() && !isProtected(account);
+}
+
+QCoro::Task<> AdminUsersController::loadUsers(bool resetPage)
+{
+    return m_search.load(resetPage);
+}
+
+void AdminUsersController::keepSelection()
+{
+    const QList<AdminUserAccount> &users = m_search.rows();
+    const bool selectionKept = m_selectedUserId
+        && std::any_of(users.cbegin(), users.cend(),
+                       [this](const AdminUserAccount &account) { return account.id == *m_selectedUserId; });
+    if (!selectionKept)
+        m_selectedUserId = users.isEmpty() ? std::nullopt : std::optional<QString>(users.first().id);
+}
+
+void AdminUsersController::setSearchText(QString text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = std::move(text);
+    m_search.searchAfterPause();
+}
+
+void AdminUsersController::setStatusFilter(QString filter)
+{
+    m_statusFilter = std::move(filter);
+    m_search.reload(true);
+}
+
+void AdminUsersController::goToPreviousPage()
+{
+    m_search.goToPreviousPage();
+}
+
+void AdminUsersController::goToNextPage()
+{
+    m_search.goToNextPage();
+}
+
+void AdminUsersController::selectUser(QString id)
+{
+    if (m_selectedUserId == id)
+        return;
+    m_selectedUserId = std::move(id);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AdminUsersController::changeStatus(AdminUserAccount account, QString status)
+{
+    if (!canChangeStatus(account))
+        co_return;
+    const FlowGuard guard(this);
+    m_search.setBusy(true);
+    const QString wanted = status.trimmed().toLower();
+    bool written = false;
+    bool unknown = false;
+    try {
+        co_await m_repository.setStatus(account, status);
+        written = true;
+    } catch (const std::exception &error) {
+        // shown below as the section's fixed sentence, unless the change went through after all
+        unknown = RepeatableWrite::isTransportFailure(error);
+    }
+    if (!guard.alive())
+        co_return;
+    if (unknown) {
+        // The answer was lost, not refused: what the account holds now decides.
+        std::optional<QString> stored;
+        try {
+            stored = co_await m_repository.storedStatus(account);
+        } catch (const std::exception &) {
+        }
+        if (!guard.alive())
+            co_return;
+        written = stored == wanted;
+    }
+    if (written) {
+        Q_EMIT message(wanted == u"active" ? u"تم تفعيل الحساب"_s : u"تم إيقاف الحساب"_s,
+                       AdminMessageKind::success);
+        co_await loadUsers(false);
+        if (!guard.alive())
+            co_return;
+    } else {
+        Q_EMIT message(u"تعذر تغيير حالة الحساب"_s, AdminMessageKind::failure);
+    }
+    m_search.setBusy(false);
+}

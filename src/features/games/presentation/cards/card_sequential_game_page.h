@@ -1,0 +1,65 @@
+#pragma once
+
+#include "features/games/presentation/cards/card_sequential_game_controller.h"
+#include "shared/presentation/widgets/app_page_shell.h"
+
+class AppPrimaryButton;
+class AppSecondaryButton;
+class CardChip;
+class CardInfoPill;
+class CardJudgeButtons;
+class CardOptionsPanel;
+class NoteBox;
+class QLabel;
+
+// The sequential card game: the summary bar over the start card, then one question after another while the round's
+// clock runs, then the result card with a new round. The rules are CardSequentialGameController's; the question card
+// is updated in place for every question.
+class CardSequentialGamePage : public AppPageShell
+{
+    Q_OBJECT
+
+public:
+    static constexpr int contentWidth = 1180;
+    static constexpr int wideContentWidth = 1560;
+
+    CardSequentialGamePage(CardGameSettings settings, QList<Question> questions, CardGamePlayDependencies dependencies,
+                           QWidget *parent = nullptr);
+    ~CardSequentialGamePage() override;
+
+    CardSequentialGameController &controller() const { return *m_controller; }
+
+private:
+    QWidget *buildStartCard();
+    QWidget *buildQuestionCard();
+    QWidget *buildResultCard();
+    void showStage(QWidget *stage);
+    void refresh();
+
+    CardSequentialGameController *m_controller;
+    int m_shownIndex = -1;
+    bool m_shownRunning = false;
+
+    CardInfoPill *m_progressPill;
+    CardInfoPill *m_timePill;
+    CardInfoPill *m_correctPill;
+    CardInfoPill *m_wrongPill;
+    AppSecondaryButton *m_wideButton;
+    QWidget *m_startCard;
+    QLabel *m_startLine;
+    AppPrimaryButton *m_startButton;
+    QWidget *m_questionCard;
+    QLabel *m_positionBadge;
+    CardChip *m_timerChip;
+    QLabel *m_category;
+    QLabel *m_questionText;
+    AppSecondaryButton *m_optionsButton;
+    CardOptionsPanel *m_options;
+    AppSecondaryButton *m_answerButton;
+    NoteBox *m_answerBox;
+    CardJudgeButtons *m_judge;
+    QWidget *m_resultCard;
+    QLabel *m_resultIcon;
+    QLabel *m_resultTitle;
+    QLabel *m_resultLine;
+};

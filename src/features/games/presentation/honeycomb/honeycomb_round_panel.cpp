@@ -1,0 +1,414 @@
+#include "features/games/presentation/honeycomb/honeycomb_round_panel.h"
+
+#include "features/games/presentation/honeycomb/honeycomb_filled_button.h"
+#include "features/games/presentation/honeycomb/honeycomb_game_controller.h"
+#include "features/games/presentation/honeycomb/honeycomb_game_texts.h"
+#include "features/games/presentation/honeycomb/honeycomb_question_panel.h"
+#include "features/games/presentation/honeycomb/honeycomb_team_colors.h"
+#include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor amber(0xB4, 0x6B, 0x00);
+
+QLabel *panelLabel(QWidget *parent, int pixelSize, QFont::Weight weight)
+{
+    return createPlainLabel(pixelFont(parent->font(), pixelSize, weight), QColor(), parent);
+}
+
+AppIcon modeGlyph(HoneycombPlayMode mode)
+{
+    switch (mode) {
+    case HoneycombPlayMode::turns:
+        return AppIcon::group;
+    case HoneycombPlayMode::fastest:
+        return AppIcon::bolt;
+    case HoneycombPlayMode::individual:
+        return AppIcon::personOutline;
+    }
+    return AppIcon::none;
+}
+
+} // namespace
+
+// A rounded box tinted with one colour; its layout is its owner's.
+class HoneycombRoundPanel::Box : public QWidget
+{
+public:
+    Box(QWidget *parent)
+        : QWidget(parent)
+    {
+    }
+
+    void setTint(const QColor &tint, qreal fill = 0.08)
+    {
+        m_tint = tint;
+        m_fill = fill;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(withAlpha(m_tint, 0.3), 1));
+        painter.setBrush(withAlpha(m_tint, m_fill));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::card, AppRadius::card);
+    }
+
+private:
+    QColor m_tint;
+    qreal m_fill = 0.08;
+};
+
+// A glyph (or, with none, a round dot) in one colour, standing in a layout so that it follows the reading direction.
+class HoneycombRoundPanel::ModeMark : public QWidget
+{
+public:
+    ModeMark(AppIcon glyph, int size, QWidget *parent)
+        : QWidget(parent)
+        , m_glyph(glyph)
+    {
+        setFixedSize(size, size);
+    }
+
+    void setGlyph(AppIcon glyph)
+    {
+        m_glyph = glyph;
+        update();
+    }
+
+    // None: the theme's primary colour.
+    void setColor(std::optional<QColor> color)
+    {
+        m_color = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor color = m_color.value_or(AppThemeTokens::fromPalette(palette()).primary);
+        if (m_glyph == AppIcon::none) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+            return;
+        }
+        paintAppIcon(painter, QRectF(rect()), m_glyph, color);
+    }
+
+private:
+    AppIcon m_glyph;
+    std::optional<QColor> m_color;
+};
+
+// A card tinted with a team's colour: a dot, the title, ": " and the team's full name.
+class HoneycombRoundPanel::TeamCard : public QWidget
+{
+public:
+    explicit TeamCard(QWidget *parent)
+        : QWidget(parent)
+        , m_dot(new ModeMark(AppIcon::none, 12, this))
+        , m_text(panelLabel(this, AppFontSize::bodyLarge, QFont::Black))
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(14, 12, 14, 12);
+        layout->setSpacing(10);
+        layout->addWidget(m_dot);
+        layout->addWidget(m_text, 1);
+    }
+
+    void set(HoneycombCellOwner team, const QString &title)
+    {
+        m_color = HoneycombTeamColors::of(team);
+        m_dot->setColor(m_color);
+        m_text->setText(title + u": "_s + honeycombTeamName(team));
+        setLabelColor(m_text, m_color);
+        update();
+    }
+
+    QString text() const { return m_text->text(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(withAlpha(m_color, 0.35), 1));
+        painter.setBrush(withAlpha(m_color, 0.09));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::card, AppRadius::card);
+    }
+
+private:
+    ModeMark *m_dot;
+    QLabel *m_text;
+    QColor m_color = Qt::gray;
+};
+
+// A bolt, a title, a hint and the two teams' buttons side by side.
+class HoneycombRoundPanel::TeamPicker : public QWidget
+{
+public:
+    TeamPicker(const QString &title, const QString &hint, std::function<void(HoneycombCellOwner)> pick,
+               QWidget *parent)
+        : QWidget(parent)
+    {
+        auto *box = new Box(this);
+        box->setTint(amber, 0.07);
+        auto *outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->addWidget(box);
+        auto *layout = new QVBoxLayout(box);
+        layout->setContentsMargins(14, 12, 14, 14);
+        layout->setSpacing(8);
+        auto *head = new QHBoxLayout;
+        head->setSpacing(8);
+        auto *bolt = new ModeMark(AppIcon::bolt, 20, box);
+        bolt->setColor(amber);
+        head->addWidget(bolt, 0, Qt::AlignTop);
+        QLabel *titleLabel = panelLabel(box, AppFontSize::label, QFont::Black);
+        titleLabel->setText(title);
+        head->addWidget(titleLabel, 1);
+        QLabel *hintLabel = panelLabel(box, AppFontSize::small, QFont::Medium);
+        hintLabel->setText(hint);
+        setLabelColor(hintLabel, AppThemeTokens::fromPalette(palette()).textSecondary);
+        layout->addLayout(head);
+        layout->addWidget(hintLabel);
+        auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(8);
+        m_red = new HoneycombFilledButton(honeycombTeamName(HoneycombCellOwner::teamOne), AppIcon::none, box);
+        m_red->setFillColor(HoneycombTeamColors::red);
+        m_green = new HoneycombFilledButton(honeycombTeamName(HoneycombCellOwner::teamTwo), AppIcon::none, box);
+        m_green->setFillColor(HoneycombTeamColors::green);
+        for (HoneycombFilledButton *button : {m_red, m_green}) {
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            buttons->addWidget(button, 1);
+        }
+        layout->addLayout(buttons);
+        connect(m_red, &QAbstractButton::clicked, this, [pick] { pick(HoneycombCellOwner::teamOne); });
+        connect(m_green, &QAbstractButton::clicked, this, [pick] { pick(HoneycombCellOwner::teamTwo); });
+    }
+
+    HoneycombFilledButton *m_red;
+    HoneycombFilledButton *m_green;
+};
+
+HoneycombRoundPanel::HoneycombRoundPanel(HoneycombGameController &game, QWidget *parent)
+    : QWidget(parent)
+    , m_game(&game)
+    , m_modeLabel(panelLabel(this, AppFontSize::label, QFont::Black))
+    , m_roundLabel(panelLabel(this, AppFontSize::small, QFont::Bold))
+    , m_teamCard(new TeamCard(this))
+    , m_goldenPicker(new TeamPicker(
+          u"من يحصل على الخلية الذهبية؟"_s, u"حدد الفريق المستفيد، ثم تنقلب الخلية وتظهر خيارات المكافأة."_s,
+          [this](HoneycombCellOwner team) { withGame([team](auto &game) { game.selectFastestGoldenTeam(team); }); },
+          this))
+    , m_buzzPicker(new TeamPicker(
+          u"من الأسرع؟"_s, u"اختر الفريق الذي كان الأسرع في الإجابة."_s,
+          [this](HoneycombCellOwner team) { withGame([team](auto &game) { game.selectFastestTeam(team); }); }, this))
+    , m_transfer(new Box(this))
+    , m_transferTitle(panelLabel(m_transfer, AppFontSize::bodyLarge, QFont::Black))
+    , m_transferLine(panelLabel(m_transfer, AppFontSize::small, QFont::Medium))
+    , m_question(nullptr)
+    , m_hint(new Box(this))
+    , m_hintText(panelLabel(m_hint, AppFontSize::body, QFont::Medium))
+    , m_back(new AppSecondaryButton(u"العودة إلى إعدادات اللعبة"_s, AppIcon::settings, this))
+    , m_modeMark(new ModeMark(AppIcon::none, 22, this))
+{
+    setLayoutDirection(Qt::RightToLeft);
+
+    HoneycombQuestionPanelActions actions;
+    actions.onToggleOptions = [this] { withGame([](auto &game) { game.toggleOptions(); }); };
+    actions.onToggleAnswer = [this] { withGame([](auto &game) { game.toggleAnswer(); }); };
+    actions.onStartTimer = [this] { withGame([](auto &game) { game.handleStartTimer(); }); };
+    actions.onPauseTimer = [this] { withGame([](auto &game) { game.pauseTimer(); }); };
+    actions.onResetTimer = [this] { withGame([](auto &game) { game.resetTimer(); }); };
+    actions.onCorrect = [this] { withGame([](auto &game) { game.handleCorrect(); }); };
+    actions.onWrong = [this] { withGame([this](auto &game) { detach(this, game.handleWrong()); }); };
+    if (game.showReplaceButton())
+        actions.onReplaceQuestion = [this] {
+            withGame([this](auto &game) { detach(this, game.handleReplaceQuestion()); });
+        };
+    if (game.showSkipButton())
+        actions.onSkip = [this] { withGame([](auto &game) { game.handleIndividualSkip(); }); };
+    m_question = new HoneycombQuestionPanel(std::move(actions), this);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(m_modeMark);
+    header->addWidget(m_modeLabel, 1);
+    m_roundLabel->setWordWrap(false);
+    m_roundLabel->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    header->addWidget(m_roundLabel);
+
+    m_transfer->setTint(amber, 0.1);
+    auto *transferLayout = new QVBoxLayout(m_transfer);
+    transferLayout->setContentsMargins(14, 12, 14, 12);
+    transferLayout->setSpacing(6);
+    transferLayout->addWidget(m_transferTitle);
+    transferLayout->addWidget(m_transferLine);
+    setLabelColor(m_transferTitle, amber);
+
+    auto *hintLayout = new QHBoxLayout(m_hint);
+    hintLayout->setContentsMargins(14, 14, 14, 14);
+    hintLayout->setSpacing(10);
+    hintLayout->addWidget(new ModeMark(AppIcon::touch, 20, m_hint), 0, Qt::AlignTop);
+    hintLayout->addWidget(m_hintText, 1);
+
+    m_back->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addLayout(header);
+    layout->addWidget(m_teamCard);
+    layout->addWidget(m_goldenPicker);
+    layout->addWidget(m_buzzPicker);
+    layout->addWidget(m_transfer);
+    layout->addWidget(m_question);
+    layout->addWidget(m_hint);
+    layout->addStretch(1);
+    layout->addWidget(m_back);
+
+    refresh();
+    connect(m_back, &QAbstractButton::clicked, this, &HoneycombRoundPanel::backRequested);
+}
+
+HoneycombRoundPanel::~HoneycombRoundPanel() = default;
+
+void HoneycombRoundPanel::withGame(const std::function<void(HoneycombGameController &)> &action)
+{
+    if (m_game)
+        action(*m_game);
+}
+
+void HoneycombRoundPanel::refresh()
+{
+    if (!m_game)
+        return;
+    const HoneycombGameState &state = m_game->state();
+    const HoneycombPlayMode mode = m_game->settings().playMode;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    const bool fastest = mode == HoneycombPlayMode::fastest;
+    const bool questionOpen = state.currentQuestion.has_value();
+    const HoneycombFastestStage stage = state.fastestStage;
+
+    m_modeMark->setGlyph(modeGlyph(mode));
+    m_modeLabel->setText(honeycombPlayModeLabel(mode));
+    setLabelColor(m_modeLabel, tokens.textPrimary);
+    m_roundLabel->setText(m_game->roundLabel());
+    setLabelColor(m_roundLabel, tokens.textSecondary);
+
+    std::optional<QString> teamTitle;
+    if (mode == HoneycombPlayMode::turns && state.activeTeam)
+        teamTitle = u"الدور الحالي"_s;
+    else if (fastest && state.activeTeam && questionOpen)
+        teamTitle = stage == HoneycombFastestStage::secondReady || stage == HoneycombFastestStage::secondAnswer
+            ? u"حق الإجابة انتقل إلى"_s
+            : u"الفريق الأسرع"_s;
+    if (teamTitle)
+        m_teamCard->set(*state.activeTeam, *teamTitle);
+    m_teamCard->setVisible(teamTitle.has_value());
+
+    m_goldenPicker->setVisible(fastest && stage == HoneycombFastestStage::goldenTeam && !questionOpen);
+
+    const bool questionShown = questionOpen && state.selectedCellIndex.has_value();
+    m_buzzPicker->setVisible(questionShown && fastest && stage == HoneycombFastestStage::waitingForBuzz);
+    const bool transferShown = questionShown && fastest && stage == HoneycombFastestStage::secondReady;
+    m_transfer->setVisible(transferShown);
+    if (transferShown) {
+        m_transferTitle->setText(HoneycombGameTexts::transferTitle(state.activeTeam));
+        m_transferLine->setText(HoneycombGameTexts::transferLine(state.fastestTeam));
+        setLabelColor(m_transferLine, tokens.textPrimary);
+    }
+
+    m_question->setVisible(questionShown);
+    if (questionShown) {
+        HoneycombQuestionPanelInputs inputs;
+        inputs.question = *state.currentQuestion;
+        const int cell = *state.selectedCellIndex;
+        if (cell >= 0 && cell < state.board.cells.size())
+            inputs.cellLabel = state.board.cells.at(cell).label;
+        inputs.requiredLetter = state.requiredLetter;
+        inputs.remainingSeconds = state.remainingSeconds;
+        inputs.timerRunning = state.timerRunning;
+        inputs.showOptions = state.showOptions;
+        inputs.showAnswer = state.showAnswer;
+        inputs.timerControlsEnabled = m_game->timerControlsEnabled();
+        inputs.judgeEnabled = m_game->judgeEnabled();
+        inputs.showTimerControls = m_game->showTimerControls();
+        inputs.showReplaceButton = m_game->showReplaceButton();
+        inputs.showSkipButton = m_game->showSkipButton();
+        m_question->setInputs(std::move(inputs));
+    }
+
+    const bool hintShown = !questionShown && !(fastest && stage == HoneycombFastestStage::goldenTeam);
+    m_hint->setVisible(hintShown);
+    m_hint->setTint(tokens.primary, 0.06);
+    m_hintText->setText(HoneycombGameTexts::modeSummary(mode, state));
+    setLabelColor(m_hintText, tokens.textPrimary);
+}
+
+QWidget *HoneycombRoundPanel::activeTeamCard() const
+{
+    return m_teamCard;
+}
+
+QWidget *HoneycombRoundPanel::fastestPicker() const
+{
+    return m_buzzPicker;
+}
+
+QWidget *HoneycombRoundPanel::goldenTeamPicker() const
+{
+    return m_goldenPicker;
+}
+
+QWidget *HoneycombRoundPanel::transferCard() const
+{
+    return m_transfer;
+}
+
+QWidget *HoneycombRoundPanel::hintBox() const
+{
+    return m_hint;
+}
+
+QString HoneycombRoundPanel::activeTeamText() const
+{
+    return m_teamCard->text();
+}
+
+QString HoneycombRoundPanel::hintText() const
+{
+    return m_hintText->text();
+}
+
+QString HoneycombRoundPanel::transferText() const
+{
+    return m_transferTitle->text() + u"\n"_s + m_transferLine->text();
+}
+
+QString HoneycombRoundPanel::headerText() const
+{
+    return m_modeLabel->text() + u" | "_s + m_roundLabel->text();
+}
+
+#include "moc_honeycomb_round_panel.cpp"

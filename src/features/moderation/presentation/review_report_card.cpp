@@ -1,0 +1,271 @@
+#include "features/moderation/presentation/review_report_card.h"
+
+#include "features/moderation/domain/review_snapshot.h"
+#include "features/moderation/presentation/review_comparison.h"
+#include "features/moderation/presentation/review_counter_chip.h"
+#include "platform/text/isolated_text.h"
+#include "shared/presentation/widgets/app_button_base.h"
+#include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The square at the head of a card, tinted with the status colour, holding the report glyph.
+class StatusTile : public QWidget
+{
+public:
+    StatusTile(QColor ink, QWidget *parent)
+        : QWidget(parent)
+        , m_ink(std::move(ink))
+    {
+        setFixedSize(40, 40);
+    }
+
+    void setInk(QColor ink)
+    {
+        m_ink = std::move(ink);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withAlpha(m_ink, 0.12));
+        painter.drawRoundedRect(QRectF(rect()), AppRadius::control, AppRadius::control);
+        paintAppIcon(painter, QRectF(rect()).adjusted(9, 9, -9, -9), AppIcon::flag, m_ink);
+    }
+
+private:
+    QColor m_ink;
+};
+
+// A rounded box with an outline, filled with `fill`, around a column of lines.
+class OutlinedBox : public QWidget
+{
+public:
+    OutlinedBox(QColor fill, QColor outline, QWidget *parent)
+        : QWidget(parent)
+        , m_fill(std::move(fill))
+        , m_outline(std::move(outline))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_outline, 1));
+        painter.setBrush(m_fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::control, AppRadius::control);
+    }
+
+private:
+    QColor m_fill;
+    QColor m_outline;
+};
+
+QColor statusColor(const QString &status, const AppThemeTokens &tokens)
+{
+    switch (reviewStatusTone(status)) {
+    case ReviewStatusTone::warning:
+        return tokens.warning;
+    case ReviewStatusTone::danger:
+        return tokens.danger;
+    case ReviewStatusTone::success:
+        return tokens.success;
+    case ReviewStatusTone::muted:
+        return tokens.textMuted;
+    case ReviewStatusTone::primary:
+        break;
+    }
+    return tokens.primary;
+}
+
+QWidget *snapshotBox(const QString &title, const QJsonObject &snapshot, QWidget *parent)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
+    const ReviewSnapshotContent content = reviewSnapshotContent(snapshot);
+    auto *box = new OutlinedBox(tokens.surface, tokens.border, parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(6);
+    QLabel *heading = createPlainLabel(chromeFont(parent, AppFontSize::body, QFont::Bold), tokens.textPrimary, box);
+    alignToPageDirection(heading);
+    heading->setObjectName(u"snapshotTitle"_s);
+    heading->setText(title);
+    layout->addWidget(heading);
+    QLabel *text = createPlainLabel(chromeFont(parent, AppFontSize::body), tokens.textPrimary, box);
+    alignToPageDirection(text);
+    text->setObjectName(u"snapshotText"_s);
+    text->setText(content.text);
+    layout->addWidget(text);
+    for (const QString &option : content.options) {
+        QLabel *line = createPlainLabel(chromeFont(parent, AppFontSize::small), tokens.textSecondary, box);
+        alignToPageDirection(line);
+        line->setObjectName(u"snapshotOption"_s);
+        // The bullet at the page's side, the option read in its own order beside it ("+2", not "2+").
+        line->setText(u"• "_s + isolated(option));
+        layout->addWidget(line);
+    }
+    if (!content.correct.trimmed().isEmpty()) {
+        QLabel *answer = createPlainLabel(chromeFont(parent, AppFontSize::body, QFont::Bold), tokens.textPrimary, box);
+        alignToPageDirection(answer);
+        answer->setObjectName(u"snapshotAnswer"_s);
+        answer->setText(u"الإجابة: "_s + isolated(content.correct));
+        layout->addWidget(answer);
+    }
+    layout->addStretch(1);
+    return box;
+}
+
+QString scopeLine(const QuestionReport &report)
+{
+    return QStringList{report.stage, report.grade, report.period, report.subject}.join(u" • "_s);
+}
+
+} // namespace
+
+QWidget *createReviewReportCard(const QuestionReport &report, const ReviewActions &actions, bool busy,
+                                const ReviewCardRequests &requests, const QWidget *style)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(style->palette());
+    const QColor ink = statusColor(report.status, tokens);
+
+    auto *body = new QWidget;
+    auto *card = new AppSectionCard(body, QMargins(18, 16, 18, 16));
+    card->setObjectName(u"reportCard"_s);
+    card->setProperty("reportId", report.id);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto *title = createPlainLabel(chromeFont(style, AppFontSize::label, QFont::Bold), tokens.textPrimary, body);
+    alignToPageDirection(title);
+    title->setObjectName(u"questionText"_s);
+    title->setText(report.questionText());
+    auto *scope = createPlainLabel(chromeFont(style, AppFontSize::caption), tokens.textSecondary, body);
+    alignToPageDirection(scope);
+    scope->setObjectName(u"scopeLine"_s);
+    scope->setText(scopeLine(report));
+    auto *heading = new QVBoxLayout;
+    heading->setSpacing(4);
+    heading->addWidget(title);
+    heading->addWidget(scope);
+    auto *status = new ReviewCounterChip(ink, body);
+    status->setObjectName(u"statusChip"_s);
+    status->setText(report.statusLabel());
+    auto *tile = new StatusTile(ink, body);
+    if (reviewStatusTone(report.status) == ReviewStatusTone::primary) {
+        followTheme(card, [status, tile](const AppThemeTokens &theme) {
+            status->setInk(theme.primary);
+            tile->setInk(theme.primary);
+        });
+    }
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(tile, 0, Qt::AlignTop);
+    header->addLayout(heading, 1);
+    header->addWidget(status, 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    auto *reasonBox = new OutlinedBox(tokens.surfaceAlt, tokens.surfaceAlt, body);
+    auto *reasonLayout = new QVBoxLayout(reasonBox);
+    reasonLayout->setContentsMargins(12, 10, 12, 10);
+    reasonLayout->setSpacing(4);
+    auto *reason = createPlainLabel(chromeFont(style, AppFontSize::body, QFont::DemiBold), tokens.textPrimary,
+                                    reasonBox);
+    alignToPageDirection(reason);
+    reason->setObjectName(u"reasonText"_s);
+    reason->setText(u"سبب البلاغ: "_s + questionReportReasonLabel(report.reason));
+    reasonLayout->addWidget(reason);
+    if (!report.details.trimmed().isEmpty()) {
+        auto *details = createPlainLabel(chromeFont(style, AppFontSize::small), tokens.textSecondary, reasonBox);
+        alignToPageDirection(details);
+        details->setObjectName(u"detailsText"_s);
+        details->setText(report.details);
+        reasonLayout->addWidget(details);
+    }
+    column->addWidget(reasonBox);
+
+    if (report.proposedSnapshot) {
+        column->addWidget(new ReviewComparison(snapshotBox(u"قبل التصحيح"_s, report.originalSnapshot, body),
+                                               snapshotBox(u"بعد التصحيح"_s, *report.proposedSnapshot, body), body));
+    }
+
+    if (actions.ownQuestion) {
+        auto *notice = new QWidget(body);
+        notice->setObjectName(u"ownQuestionNotice"_s);
+        auto *shield = new QLabel(notice);
+        shield->setPixmap(makeAppIcon(AppIcon::shield, tokens.warning).pixmap(22, 22));
+        auto *text = createPlainLabel(chromeFont(style, AppFontSize::small, QFont::Bold), tokens.textPrimary, notice);
+        alignToPageDirection(text);
+        text->setText(u"هذا السؤال من إضافتك؛ لا يمكنك مراجعته أو اعتماد تصحيحه بصفتك مراجعًا. إذا كنت المدير الأعلى "
+                      u"ولا يوجد أي مراجع مؤهل آخر، يمكن استخدام الاعتماد الاستثنائي مع سبب إلزامي مسجل."_s);
+        auto *noticeLayout = new QHBoxLayout(notice);
+        noticeLayout->setContentsMargins(0, 0, 0, 0);
+        noticeLayout->setSpacing(8);
+        noticeLayout->addWidget(shield, 0, Qt::AlignTop);
+        noticeLayout->addWidget(text, 1);
+        column->addWidget(notice);
+    }
+
+    auto *buttons = new QWidget(body);
+    auto *flow = new AppFlowLayout(8, 8, buttons);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const auto add = [&](AppButtonBase *button, const char *name, std::function<void()> slot) {
+        button->setObjectName(QString::fromLatin1(name));
+        flow->addWidget(button);
+        QObject::connect(button, &QAbstractButton::clicked, button, std::move(slot));
+    };
+    if (actions.approveCorrection) {
+        const bool curated = actions.curatedQuestion;
+        add(new AppPrimaryButton(curated ? curatedApprovalTitle : u"اعتماد التصحيح"_s, AppIcon::checkCircle, buttons),
+            "approveButton", [requests, curated] { requests.review(ReviewDecision::approveCorrection, curated); });
+    }
+    if (actions.requestChanges) {
+        add(new AppSecondaryButton(u"طلب تعديل إضافي"_s, AppIcon::editNote, buttons), "requestChangesButton",
+            [requests] { requests.review(ReviewDecision::requestChanges, false); });
+    }
+    if (actions.dismissReport) {
+        add(new AppSecondaryButton(u"رفض البلاغ وإعادة النشر"_s, AppIcon::checklist, buttons), "dismissButton",
+            [requests, curated = actions.curatedQuestion] { requests.review(ReviewDecision::dismissReport, curated); });
+    }
+    if (actions.selfOverride) {
+        add(new AppPrimaryButton(u"اعتماد استثنائي لسؤالي"_s, AppIcon::adminShield, buttons), "selfOverrideButton",
+            [requests] { requests.selfOverride(); });
+    }
+    if (actions.messageOwner) {
+        add(new AppSecondaryButton(u"رسالة لصاحب السؤال"_s, AppIcon::help, buttons), "messageButton",
+            [requests] { requests.message(); });
+    }
+    auto *history = new AppSecondaryButton(u"سجل المراجعة"_s, AppIcon::history, buttons);
+    // The history may be read while an action runs.
+    history->setProperty("whileBusy", true);
+    add(history, "historyButton", [requests] { requests.history(); });
+    for (QAbstractButton *button : buttons->findChildren<QAbstractButton *>()) {
+        if (!button->property("whileBusy").toBool())
+            button->setEnabled(!busy);
+    }
+    column->addWidget(buttons);
+    return card;
+}

@@ -1,0 +1,168 @@
+#include "app/app_services.h"
+#include "app/page_wiring.h"
+#include "features/games/presentation/cards/setup/card_game_settings_page.h"
+#include "features/games/presentation/honeycomb/setup/honeycomb_game_settings_page.h"
+#include "features/games/presentation/hub/game_entry_cards.h"
+#include "features/games/presentation/hub/game_info_badge.h"
+#include "features/games/presentation/hub/games_page.h"
+#include "features/games/presentation/shared/responsive_card_layout.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/navigator.h"
+#include "support/screen_test_fixture.h"
+#include "support/test_await.h"
+#include "support/test_backend.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class GamesPageTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void cardsStandSideBySideOnlyFromTheBreakpoint_data();
+    void cardsStandSideBySideOnlyFromTheBreakpoint();
+    void eachCardOpensItsGameAndTheHubComesBackAsItWas();
+    void aLongBadgeIsCutAtItsWidestInsteadOfWrapping();
+
+private:
+    std::unique_ptr<TestBackend> m_backend;
+    std::unique_ptr<ScreenTestFixture> m_app;
+    QStackedWidget *m_stack = nullptr;
+    Navigator *m_navigator = nullptr;
+    std::optional<QCoro::Task<QVariant>> m_rootTask;
+};
+
+void GamesPageTest::initTestCase()
+{
+    m_backend = TestBackend::fromEnvironment();
+    if (!m_backend)
+        QFAIL(TestBackend::notStarted);
+}
+
+void GamesPageTest::init()
+{
+    m_app = std::make_unique<ScreenTestFixture>();
+    awaitTask(m_app->open(m_backend->url(), m_backend->anonKey()));
+    m_stack = new QStackedWidget;
+    m_stack->resize(1366, 768);
+    m_navigator = new Navigator(m_stack);
+}
+
+void GamesPageTest::cleanup()
+{
+    delete m_stack;
+    m_rootTask.reset();
+    QCoreApplication::processEvents(); // let the flows of the closed pages end
+    m_app.reset();
+}
+
+// Both layouts of the games: the hub's two cards from 820 px and the setup's three from 850 px.
+void GamesPageTest::cardsStandSideBySideOnlyFromTheBreakpoint_data()
+{
+    QTest::addColumn<int>("breakpoint");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("spacing");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("cardWidth");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("hub/820 side by side") << GamesPage::sideBySideWidth << 2 << 16 << 820 << 402 << 1;
+    QTest::newRow("hub/819 stacked") << GamesPage::sideBySideWidth << 2 << 16 << 819 << 819 << 2;
+    QTest::newRow("setup/850 three across")
+        << HoneycombGameSettingsPage::threeAcrossWidth << 3 << 12 << 850 << 275 << 1;
+    QTest::newRow("setup/849 one per line")
+        << HoneycombGameSettingsPage::threeAcrossWidth << 3 << 12 << 849 << 849 << 3;
+}
+
+void GamesPageTest::cardsStandSideBySideOnlyFromTheBreakpoint()
+{
+    QFETCH(int, breakpoint);
+    QFETCH(int, columns);
+    QFETCH(int, spacing);
+    QFETCH(int, width);
+    QFETCH(int, cardWidth);
+    QFETCH(int, lines);
+
+    QWidget container;
+    container.setLayoutDirection(Qt::RightToLeft);
+    auto *layout = new ResponsiveCardLayout(breakpoint, columns, spacing, &container);
+    QList<QWidget *> cards;
+    cards.append(new HoneycombGameEntryCard({}, &container));
+    cards.append(new GamesIntroCard({}, &container));
+    if (columns == 3)
+        cards.append(new GamesIntroCard({}, &container));
+    for (QWidget *card : cards)
+        layout->addWidget(card);
+    layout->setGeometry(QRect(0, 0, width, layout->heightForWidth(width)));
+
+    QSet<int> tops;
+    for (QWidget *card : cards) {
+        QCOMPARE(card->width(), cardWidth);
+        tops.insert(card->y());
+    }
+    QCOMPARE(int(tops.size()), lines);
+    // The first card stands at the reading start: the right-hand edge.
+    QCOMPARE(cards.first()->geometry().right(), width - 1);
+    if (lines == 1)
+        QVERIFY(cards.at(1)->geometry().right() < cards.first()->x());
+}
+
+void GamesPageTest::eachCardOpensItsGameAndTheHubComesBackAsItWas()
+{
+    int portalsBuilt = 0;
+    auto *hub = new GamesPage(gamePagesServices(m_app->services()), [&portalsBuilt](HoneycombRoundInputs) {
+        ++portalsBuilt;
+        return new QWidget;
+    });
+    m_rootTask.emplace(m_navigator->push(hub));
+    m_stack->show();
+    const QPointer<GamesPage> hubGuard(hub);
+    const QRect honeycombCard = hub->findChild<HoneycombGameEntryCard *>()->geometry();
+
+    QCOMPARE(hub->title(), u"الألعاب التعليمية"_s);
+    QCOMPARE(hub->findChild<HoneycombGameEntryCard *>()->findChild<QLabel *>(u"title"_s)->text(), u"خلية التحدي"_s);
+    QCOMPARE(hub->findChild<GamesIntroCard *>()->findChild<QLabel *>(u"title"_s)->text(), u"لعبة البطاقات"_s);
+
+    hub->findChild<HoneycombGameEntryCard *>()->openButton()->click();
+    QTRY_VERIFY(qobject_cast<HoneycombGameSettingsPage *>(m_navigator->currentPage()));
+    m_navigator->pop();
+    QCOMPARE(m_navigator->currentPage(), hub);
+
+    hub->findChild<GamesIntroCard *>()->openButton()->click();
+    auto *cardSetup = qobject_cast<CardGameSettingsPage *>(m_navigator->currentPage());
+    QVERIFY(cardSetup);
+    QCOMPARE(cardSetup->title(), u"إعداد لعبة البطاقات"_s);
+    m_navigator->pop();
+
+    QCOMPARE(m_navigator->currentPage(), hub);
+    QVERIFY(hubGuard);
+    QCOMPARE(hub->findChild<HoneycombGameEntryCard *>()->geometry(), honeycombCard);
+    QCOMPARE(portalsBuilt, 0);
+}
+
+void GamesPageTest::aLongBadgeIsCutAtItsWidestInsteadOfWrapping()
+{
+    GameInfoBadge shortBadge(AppIcon::timer, u"وقت قابل للتحديد"_s, GameInfoBadge::hubMaxWidth);
+    QCOMPARE(shortBadge.shownLabel(), u"وقت قابل للتحديد"_s);
+
+    const QString longText = QString(u"خلايا ذهبية مخفية للفرق "_s).repeated(6);
+    GameInfoBadge longBadge(AppIcon::sparkles, longText, GameInfoBadge::hubMaxWidth);
+    QVERIFY(longBadge.shownLabel() != longText);
+    QVERIFY(longBadge.shownLabel().endsWith(QChar(0x2026)));
+    QCOMPARE(longBadge.sizeHint().height(), shortBadge.sizeHint().height());
+    QVERIFY(longBadge.sizeHint().width() <= GameInfoBadge::hubMaxWidth + 60);
+    QVERIFY(shortBadge.sizeHint().width() < longBadge.sizeHint().width());
+}
+
+QTEST_MAIN(GamesPageTest)
+#include "games_page_test.moc"
