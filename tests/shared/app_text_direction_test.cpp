@@ -1,5 +1,6 @@
 #include "shared/presentation/widgets/app_text_direction.h"
 
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ private Q_SLOTS:
 
     void placesATextAtThePageSide_data();
     void placesATextAtThePageSide();
+    void aLabelMadeApartFollowsThePageItJoins();
     void isolatesEachLineOfAText();
     void aKitLabelReadsANeutralOrLatinLineInItsOwnOrderAtThePageSide_data();
     void aKitLabelReadsANeutralOrLatinLineInItsOwnOrderAtThePageSide();
@@ -118,6 +120,25 @@ void AppTextDirectionTest::placesATextAtThePageSide()
     }
     line->setText(text);
     QCOMPARE(horizontal(line->alignment()), alignment);
+}
+
+void AppTextDirectionTest::aLabelMadeApartFollowsThePageItJoins()
+{
+    // A selectable rich-text label holds a text control among its children; that child is no follower of the page.
+    auto *label = new QLabel;
+    label->setTextFormat(Qt::RichText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setText(u"<b>Paris</b>"_s);
+    label->setLayoutDirection(Qt::LeftToRight);
+    alignToPageDirection(label);
+    QCOMPARE(label->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), Qt::AlignLeft | Qt::AlignAbsolute);
+
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    label->setAttribute(Qt::WA_SetLayoutDirection, false);
+    label->setParent(&page);
+    QCOMPARE(label->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(label->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), Qt::AlignRight | Qt::AlignAbsolute);
 }
 
 void AppTextDirectionTest::isolatesEachLineOfAText()

@@ -42,6 +42,11 @@ protected:
 void alignToPageDirection(QLabel *label)
 {
     apply(label);
-    if (!label->findChild<PageDirectionFollower *>(QString(), Qt::FindDirectChildrenOnly))
-        label->installEventFilter(new PageDirectionFollower(label));
+    // Marked on the label: the follower has no meta-object of its own, so findChild would take any child for it (a
+    // rich-text label's text control, say) and the label would never follow its page.
+    static const char *const followsPage = "zelvoraFollowsPageDirection";
+    if (label->property(followsPage).toBool())
+        return;
+    label->setProperty(followsPage, true);
+    label->installEventFilter(new PageDirectionFollower(label));
 }
