@@ -2,6 +2,7 @@
 
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_text_hint.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -47,6 +48,7 @@ QuestionReportDialog::QuestionReportDialog(QWidget *parent)
     detailsLabel->setText(u"تفاصيل إضافية - اختيارية"_s);
     m_details->setObjectName(u"details"_s);
     m_details->setPlaceholderText(u"وضح الخطأ باختصار ليساعد صاحب السؤال والمراجع."_s);
+    keepHintAtReadingStart(m_details);
     m_details->setLayoutDirection(Qt::RightToLeft);
     const int lineHeight = m_details->fontMetrics().lineSpacing();
     m_details->setFixedHeight(lineHeight * 4 + 16);
