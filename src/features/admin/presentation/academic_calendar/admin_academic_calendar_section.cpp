@@ -3,6 +3,7 @@
 #include "features/admin/presentation/academic_calendar/admin_academic_term_dialog.h"
 #include "features/admin/presentation/shared/admin_config_widgets.h"
 #include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/shared/admin_state_stack.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
@@ -53,6 +54,10 @@ AdminAcademicCalendarSection::AdminAcademicCalendarSection(const AdminPagesServi
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(14);
+    m_body = new AdminStateStack(this);
+    m_body->setPage(AdminStateStack::State::loading, createAdminProgressCard(m_body));
+    m_body->setPage(AdminStateStack::State::content, buildContent());
+    m_layout->addWidget(m_body);
     m_layout->addStretch(1);
     connect(&m_controller, &AdminAcademicCalendarController::changed, this, &AdminAcademicCalendarSection::render);
     connect(&m_controller, &AdminAcademicCalendarController::message, &messages, &AdminMessages::show);
@@ -60,32 +65,48 @@ AdminAcademicCalendarSection::AdminAcademicCalendarSection(const AdminPagesServi
     detach(this, m_controller.load());
 }
 
-void AdminAcademicCalendarSection::render()
+QWidget *AdminAcademicCalendarSection::bodyView() const
 {
-    delete m_body;
-    if (m_controller.isLoading()) {
-        m_body = createAdminProgressCard(this);
-    } else if (m_controller.errorText()) {
-        m_body = createAdminErrorCard(
-            *m_controller.errorText(), [this] { detach(this, m_controller.load()); }, this);
-    } else {
-        m_body = new QWidget(this);
-        auto *column = new QVBoxLayout(m_body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(14);
-        column->addWidget(buildCalendarCard());
-        column->addWidget(buildTermsCard());
-    }
-    m_layout->insertWidget(m_layout->count() - 1, m_body); // above the closing stretch
+    return m_body->currentPage();
 }
 
-QWidget *AdminAcademicCalendarSection::buildCalendarCard()
+void AdminAcademicCalendarSection::render()
+{
+    using State = AdminStateStack::State;
+    if (m_controller.isLoading()) {
+        m_body->showState(State::loading);
+    } else if (m_controller.errorText()) {
+        if (!m_body->page(State::failed) || m_shownError != *m_controller.errorText()) {
+            m_shownError = *m_controller.errorText();
+            m_body->setPage(State::failed, createAdminErrorCard(
+                                               m_shownError, [this] { detach(this, m_controller.load()); }, m_body));
+        }
+        m_body->showState(State::failed);
+    } else {
+        renderCurrentTerm();
+        renderTerms();
+        m_body->showState(State::content);
+    }
+}
+
+QWidget *AdminAcademicCalendarSection::buildContent()
+{
+    auto *content = new QWidget(m_body);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(buildCalendarCard(content));
+    column->addWidget(buildTermsCard(content));
+    return content;
+}
+
+QWidget *AdminAcademicCalendarSection::buildCalendarCard(QWidget *parent)
 {
     auto *content = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    m_calendarLayout = new QVBoxLayout(content);
+    m_calendarLayout->setContentsMargins(0, 0, 0, 0);
+    m_calendarLayout->setSpacing(12);
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
@@ -98,11 +119,38 @@ QWidget *AdminAcademicCalendarSection::buildCalendarCard()
     titles->addWidget(label(content, AppFontSize::small, QFont::Normal, tokens.textSecondary,
                             u"عند نهاية كل فصل تُفرغ مواد جميع الحسابات تلقائيًا"_s));
     titleRow->addLayout(titles, 1);
-    layout->addLayout(titleRow);
+    m_calendarLayout->addLayout(titleRow);
 
+    m_currentTermBox = buildCurrentTermBox(std::nullopt, content);
+    m_calendarLayout->addWidget(m_currentTermBox);
+    m_calendarLayout->addWidget(
+        label(content, AppFontSize::small, QFont::Normal, tokens.textMuted,
+              u"يعمل التصفير على مستوى قاعدة البيانات كل ساعة، ويعاد التحقق أيضًا عند دخول المستخدم."_s));
+    auto *card = new AppSectionCard(content, QMargins(18, 16, 18, 16), std::nullopt, parent);
+    card->setObjectName(u"calendarCard"_s);
+    return card;
+}
+
+// The box's colours follow whether a term is current, so it is made again only when the current term changes.
+void AdminAcademicCalendarSection::renderCurrentTerm()
+{
     const std::optional<AdminAcademicTerm> current = m_controller.currentTerm();
+    if (m_shownCurrent && *m_shownCurrent == current)
+        return;
+    m_shownCurrent = current;
+    QWidget *parent = m_currentTermBox->parentWidget();
+    const int index = m_calendarLayout->indexOf(m_currentTermBox);
+    delete m_currentTermBox;
+    m_currentTermBox = buildCurrentTermBox(current, parent);
+    m_calendarLayout->insertWidget(index, m_currentTermBox);
+}
+
+QWidget *AdminAcademicCalendarSection::buildCurrentTermBox(const std::optional<AdminAcademicTerm> &current,
+                                                           QWidget *parent)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     QWidget *box = AdminConfigWidgets::themedBox(current ? &AppThemeTokens::primarySoft : &AppThemeTokens::surfaceAlt,
-                                                 nullptr, AppRadius::tile, content);
+                                                 nullptr, AppRadius::tile, parent);
     box->setObjectName(u"currentTermBox"_s);
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(14, 12, 14, 12);
@@ -123,92 +171,112 @@ QWidget *AdminAcademicCalendarSection::buildCalendarCard()
         none->setObjectName(u"noCurrentTerm"_s);
         boxLayout->addWidget(none);
     }
-    layout->addWidget(box);
-    layout->addWidget(label(content, AppFontSize::small, QFont::Normal, tokens.textMuted,
-                            u"يعمل التصفير على مستوى قاعدة البيانات كل ساعة، ويعاد التحقق أيضًا عند دخول المستخدم."_s));
-    auto *card = new AppSectionCard(content, QMargins(18, 16, 18, 16), std::nullopt);
-    card->setObjectName(u"calendarCard"_s);
-    return card;
+    return box;
 }
 
-QWidget *AdminAcademicCalendarSection::buildTermsCard()
+QWidget *AdminAcademicCalendarSection::buildTermsCard(QWidget *parent)
 {
     auto *content = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    m_termsLayout = new QVBoxLayout(content);
+    m_termsLayout->setContentsMargins(0, 0, 0, 0);
+    m_termsLayout->setSpacing(10);
 
     auto *header = new QHBoxLayout;
     header->addWidget(label(content, AppFontSize::heading, QFont::Bold, tokens.textPrimary, u"الفصول الدراسية"_s), 1);
-    auto *add = new AppPrimaryButton(u"إضافة فصل"_s, AppIcon::add, content);
-    add->setObjectName(u"addTermButton"_s);
-    add->setEnabled(!m_controller.isSaving());
-    connect(add, &QAbstractButton::clicked, this, [this] { detach(this, editTerm(std::nullopt)); });
-    header->addWidget(add);
-    layout->addLayout(header);
+    m_addTerm = new AppPrimaryButton(u"إضافة فصل"_s, AppIcon::add, content);
+    m_addTerm->setObjectName(u"addTermButton"_s);
+    connect(m_addTerm, &QAbstractButton::clicked, this, [this] { detach(this, editTerm(std::nullopt)); });
+    header->addWidget(m_addTerm);
+    m_termsLayout->addLayout(header);
 
-    if (m_controller.terms().isEmpty()) {
-        QLabel *empty = label(content, AppFontSize::body, QFont::Normal, tokens.textSecondary,
-                              u"لم يتم تعريف أي فصل دراسي بعد."_s);
-        empty->setObjectName(u"noTerms"_s);
-        empty->setAlignment(Qt::AlignCenter);
-        layout->addWidget(empty);
-    }
-    for (const AdminAcademicTerm &term : m_controller.terms()) {
-        QWidget *row = AdminConfigWidgets::themedBox(
-            term.isCurrent ? &AppThemeTokens::primarySoft : &AppThemeTokens::surfaceAlt,
-            term.isCurrent ? &AppThemeTokens::primary : &AppThemeTokens::border, AppRadius::tile, content);
-        row->setObjectName(u"termRow"_s);
-        row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-        auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(12, 10, 12, 10);
-        rowLayout->setSpacing(12);
-        rowLayout->addWidget(
-            new AdminIconTile(term.isCurrent ? AppIcon::checkCircle : AppIcon::list, 36, AdminThemeColor(nullptr),
-                              term.isCurrent ? &AppThemeTokens::primary : &AppThemeTokens::textSecondary, row));
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(4);
-        auto *titleLine = new QHBoxLayout;
-        titleLine->setSpacing(8);
-        QLabel *title = label(row, AppFontSize::bodyLarge, QFont::Bold, tokens.textPrimary, termTitle(term));
-        title->setObjectName(u"termTitle"_s);
-        // A wrapping label would take a narrow guess at its width and break "2043-2044 —" off with room to spare:
-        // it keeps its whole line wherever the row has it, and wraps only a title longer than that.
-        title->setMinimumWidth(std::min(title->fontMetrics().horizontalAdvance(title->text()) + 8, 360));
-        titleLine->addWidget(title);
-        if (term.isCurrent) {
-            auto *badge = new AdminBadge(u"الحالي"_s, row);
-            badge->setObjectName(u"currentBadge"_s);
-            titleLine->addWidget(badge);
-        }
-        if (!term.isEnabled) {
-            auto *badge = new AdminBadge(u"موقوف"_s, tokens.surface, tokens.border, tokens.textSecondary, row);
-            badge->setObjectName(u"disabledBadge"_s);
-            titleLine->addWidget(badge);
-        }
-        titleLine->addStretch(1);
-        texts->addLayout(titleLine);
-        QLabel *dates = label(row, AppFontSize::body, QFont::Normal, tokens.textSecondary, termDates(term));
-        dates->setObjectName(u"termDates"_s);
-        texts->addWidget(dates);
-        rowLayout->addLayout(texts, 1);
-        auto *edit = new QToolButton(row);
-        edit->setObjectName(u"editTermButton"_s);
-        edit->setToolTip(u"تعديل"_s);
-        edit->setAccessibleName(u"تعديل"_s);
-        setAdminThemeIcon(edit, AppIcon::edit);
-        edit->setIconSize(QSize(20, 20));
-        edit->setAutoRaise(true);
-        edit->setCursor(Qt::PointingHandCursor);
-        edit->setEnabled(!m_controller.isSaving());
-        connect(edit, &QToolButton::clicked, this, [this, term] { detach(this, editTerm(term)); });
-        rowLayout->addWidget(edit, 0, Qt::AlignVCenter);
-        layout->addWidget(row);
-    }
-    auto *card = new AppSectionCard(content, QMargins(18, 16, 18, 16), std::nullopt);
+    auto *card = new AppSectionCard(content, QMargins(18, 16, 18, 16), std::nullopt, parent);
     card->setObjectName(u"termsCard"_s);
     return card;
+}
+
+// The rows are made again only for another list of terms; a save that starts or ends only turns their buttons on or
+// off, so the button whose click opened the dialog is never deleted by it.
+void AdminAcademicCalendarSection::renderTerms()
+{
+    const bool enabled = !m_controller.isSaving();
+    m_addTerm->setEnabled(enabled);
+    const QList<AdminAcademicTerm> &terms = m_controller.terms();
+    if (m_shownTerms != terms) {
+        m_shownTerms = terms;
+        qDeleteAll(m_termRows);
+        m_termRows.clear();
+        QWidget *content = m_addTerm->parentWidget();
+        if (terms.isEmpty()) {
+            const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+            QLabel *empty = label(content, AppFontSize::body, QFont::Normal, tokens.textSecondary,
+                                  u"لم يتم تعريف أي فصل دراسي بعد."_s);
+            empty->setObjectName(u"noTerms"_s);
+            empty->setAlignment(Qt::AlignCenter);
+            m_termRows.append(empty);
+        }
+        for (const AdminAcademicTerm &term : terms)
+            m_termRows.append(buildTermRow(term, content));
+        for (QWidget *row : std::as_const(m_termRows))
+            m_termsLayout->addWidget(row);
+    }
+    for (QWidget *row : std::as_const(m_termRows)) {
+        if (auto *edit = row->findChild<QToolButton *>(u"editTermButton"_s))
+            edit->setEnabled(enabled);
+    }
+}
+
+QWidget *AdminAcademicCalendarSection::buildTermRow(const AdminAcademicTerm &term, QWidget *parent)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    QWidget *row = AdminConfigWidgets::themedBox(
+        term.isCurrent ? &AppThemeTokens::primarySoft : &AppThemeTokens::surfaceAlt,
+        term.isCurrent ? &AppThemeTokens::primary : &AppThemeTokens::border, AppRadius::tile, parent);
+    row->setObjectName(u"termRow"_s);
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(12, 10, 12, 10);
+    rowLayout->setSpacing(12);
+    rowLayout->addWidget(
+        new AdminIconTile(term.isCurrent ? AppIcon::checkCircle : AppIcon::list, 36, AdminThemeColor(nullptr),
+                          term.isCurrent ? &AppThemeTokens::primary : &AppThemeTokens::textSecondary, row));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    auto *titleLine = new QHBoxLayout;
+    titleLine->setSpacing(8);
+    QLabel *title = label(row, AppFontSize::bodyLarge, QFont::Bold, tokens.textPrimary, termTitle(term));
+    title->setObjectName(u"termTitle"_s);
+    // A wrapping label would take a narrow guess at its width and break "2043-2044 —" off with room to spare:
+    // it keeps its whole line wherever the row has it, and wraps only a title longer than that.
+    title->setMinimumWidth(std::min(title->fontMetrics().horizontalAdvance(title->text()) + 8, 360));
+    titleLine->addWidget(title);
+    if (term.isCurrent) {
+        auto *badge = new AdminBadge(u"الحالي"_s, row);
+        badge->setObjectName(u"currentBadge"_s);
+        titleLine->addWidget(badge);
+    }
+    if (!term.isEnabled) {
+        auto *badge = new AdminBadge(u"موقوف"_s, tokens.surface, tokens.border, tokens.textSecondary, row);
+        badge->setObjectName(u"disabledBadge"_s);
+        titleLine->addWidget(badge);
+    }
+    titleLine->addStretch(1);
+    texts->addLayout(titleLine);
+    QLabel *dates = label(row, AppFontSize::body, QFont::Normal, tokens.textSecondary, termDates(term));
+    dates->setObjectName(u"termDates"_s);
+    texts->addWidget(dates);
+    rowLayout->addLayout(texts, 1);
+    auto *edit = new QToolButton(row);
+    edit->setObjectName(u"editTermButton"_s);
+    edit->setToolTip(u"تعديل"_s);
+    edit->setAccessibleName(u"تعديل"_s);
+    setAdminThemeIcon(edit, AppIcon::edit);
+    edit->setIconSize(QSize(20, 20));
+    edit->setAutoRaise(true);
+    edit->setCursor(Qt::PointingHandCursor);
+    connect(edit, &QToolButton::clicked, this, [this, term] { detach(this, editTerm(term)); });
+    rowLayout->addWidget(edit, 0, Qt::AlignVCenter);
+    return row;
 }
 
 QCoro::Task<> AdminAcademicCalendarSection::editTerm(std::optional<AdminAcademicTerm> term)

@@ -2,6 +2,7 @@
 
 #include "features/admin/presentation/administrators/admin_role_dialog.h"
 #include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/shared/admin_state_stack.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
@@ -52,6 +53,10 @@ AdminAdministratorsSection::AdminAdministratorsSection(const AdminPagesServices 
     setLayoutDirection(Qt::RightToLeft);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
+    m_body = new AdminStateStack(this);
+    m_body->setPage(AdminStateStack::State::loading, buildLoading());
+    m_body->setPage(AdminStateStack::State::content, buildContent());
+    m_layout->addWidget(m_body);
 
     connect(&m_controller, &AdminAdministratorsController::changed, this, &AdminAdministratorsSection::render);
     connect(&m_controller, &AdminAdministratorsController::message, &messages, &AdminMessages::show);
@@ -61,70 +66,116 @@ AdminAdministratorsSection::AdminAdministratorsSection(const AdminPagesServices 
 
 AdminAdministratorsSection::~AdminAdministratorsSection() = default;
 
+QWidget *AdminAdministratorsSection::bodyView() const
+{
+    return m_body->currentPage();
+}
+
+QWidget *AdminAdministratorsSection::buildLoading()
+{
+    auto *loading = new QWidget(m_body);
+    loading->setObjectName(u"administratorsLoading"_s);
+    auto *layout = new QVBoxLayout(loading);
+    layout->setContentsMargins(0, 32, 0, 32);
+    layout->addWidget(new AppSpinner(40, 4, 2, loading), 0, Qt::AlignCenter);
+    return loading;
+}
+
+QWidget *AdminAdministratorsSection::buildContent()
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *content = new QWidget(m_body);
+    content->setObjectName(u"administratorsContent"_s);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(buildIntro(content));
+
+    m_add = new AppPrimaryButton(u"إضافة مدير"_s, AppIcon::add, content);
+    m_add->setObjectName(u"addAdministrator"_s);
+    connect(m_add, &QAbstractButton::clicked, this, [this] { detach(this, assignAdministrator()); });
+    m_refresh = new AppSecondaryButton(u"تحديث"_s, AppIcon::refresh, content);
+    m_refresh->setObjectName(u"refreshAdministrators"_s);
+    connect(m_refresh, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
+    m_count = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textSecondary, content);
+    alignToPageDirection(m_count);
+    m_count->setObjectName(u"administratorsCount"_s);
+    m_count->setWordWrap(false);
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(10);
+    actions->addWidget(m_add);
+    actions->addWidget(m_refresh);
+    actions->addStretch(1);
+    actions->addWidget(m_count);
+    column->addLayout(actions);
+
+    m_cards = new QWidget(content);
+    m_cards->setObjectName(u"administratorCards"_s);
+    m_cardsLayout = new QVBoxLayout(m_cards);
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    m_cardsLayout->setSpacing(12);
+    column->addWidget(m_cards);
+    return content;
+}
+
 void AdminAdministratorsSection::render()
 {
-    delete m_bodyView;
+    using State = AdminStateStack::State;
     if (m_controller.isLoading()) {
-        m_bodyView = new QWidget(this);
-        m_bodyView->setObjectName(u"administratorsLoading"_s);
-        auto *layout = new QVBoxLayout(m_bodyView);
-        layout->setContentsMargins(0, 32, 0, 32);
-        layout->addWidget(new AppSpinner(40, 4, 2, m_bodyView), 0, Qt::AlignCenter);
-        m_layout->addWidget(m_bodyView);
+        m_body->showState(State::loading);
         return;
     }
     if (m_controller.errorText()) {
-        m_bodyView = createAdminErrorCard(
-            *m_controller.errorText(), [this] { detach(this, m_controller.load()); }, this);
-        m_layout->addWidget(m_bodyView);
+        if (!m_body->page(State::failed) || m_shownError != *m_controller.errorText()) {
+            m_shownError = *m_controller.errorText();
+            m_body->setPage(State::failed, createAdminErrorCard(
+                                               m_shownError, [this] { detach(this, m_controller.load()); }, m_body));
+        }
+        m_body->showState(State::failed);
         return;
     }
-
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_bodyView = new QWidget(this);
-    m_bodyView->setObjectName(u"administratorsContent"_s);
-    auto *column = new QVBoxLayout(m_bodyView);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->addWidget(buildIntro());
-
-    auto *add = new AppPrimaryButton(u"إضافة مدير"_s, AppIcon::add, m_bodyView);
-    add->setObjectName(u"addAdministrator"_s);
-    add->setEnabled(m_controller.canAssign());
-    connect(add, &QAbstractButton::clicked, this, [this] { detach(this, assignAdministrator()); });
-    auto *refresh = new AppSecondaryButton(u"تحديث"_s, AppIcon::refresh, m_bodyView);
-    refresh->setObjectName(u"refreshAdministrators"_s);
-    refresh->setEnabled(!m_controller.isBusy());
-    connect(refresh, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
-    QLabel *count = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textSecondary,
-                                     m_bodyView);
-    alignToPageDirection(count);
-    count->setObjectName(u"administratorsCount"_s);
-    count->setWordWrap(false);
-    count->setText(QString::number(m_controller.administrators().size()) + u" مدير"_s);
-    auto *actions = new QHBoxLayout;
-    actions->setSpacing(10);
-    actions->addWidget(add);
-    actions->addWidget(refresh);
-    actions->addStretch(1);
-    actions->addWidget(count);
-    column->addLayout(actions);
-
-    if (m_controller.administrators().isEmpty()) {
-        QLabel *none = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, nullptr);
-        alignToPageDirection(none);
-        none->setObjectName(u"noAdministrators"_s);
-        none->setAlignment(Qt::AlignCenter);
-        none->setText(u"لا توجد حسابات إدارية مسجلة."_s);
-        column->addWidget(new AppSectionCard(none, QMargins(20, 24, 20, 24), std::nullopt, m_bodyView));
-    } else {
-        for (const AdminAdministratorAccount &administrator : m_controller.administrators())
-            column->addWidget(buildAdministratorCard(administrator));
-    }
-    m_layout->addWidget(m_bodyView);
+    m_add->setEnabled(m_controller.canAssign());
+    m_refresh->setEnabled(!m_controller.isBusy());
+    m_count->setText(QString::number(m_controller.administrators().size()) + u" مدير"_s);
+    renderCards();
+    m_body->showState(State::content);
 }
 
-QWidget *AdminAdministratorsSection::buildIntro()
+// The cards are made again only for another list; a write that starts or ends only turns their buttons on or off,
+// so the button whose click started it is never deleted by it.
+void AdminAdministratorsSection::renderCards()
+{
+    const QList<AdminAdministratorAccount> &administrators = m_controller.administrators();
+    if (m_shownAdministrators != administrators) {
+        m_shownAdministrators = administrators;
+        qDeleteAll(m_cardWidgets);
+        m_cardWidgets.clear();
+        if (administrators.isEmpty()) {
+            const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+            QLabel *none = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, nullptr);
+            alignToPageDirection(none);
+            none->setObjectName(u"noAdministrators"_s);
+            none->setAlignment(Qt::AlignCenter);
+            none->setText(u"لا توجد حسابات إدارية مسجلة."_s);
+            m_cardWidgets.append(new AppSectionCard(none, QMargins(20, 24, 20, 24), std::nullopt, m_cards));
+        } else {
+            for (const AdminAdministratorAccount &administrator : administrators)
+                m_cardWidgets.append(buildAdministratorCard(administrator, m_cards));
+        }
+        for (QWidget *card : std::as_const(m_cardWidgets))
+            m_cardsLayout->addWidget(card);
+        return;
+    }
+    for (qsizetype index = 0; index < administrators.size() && index < m_cardWidgets.size(); ++index) {
+        const bool enabled = m_controller.canChange(administrators.at(index));
+        for (const QString &name : {u"changeRole"_s, u"removeAdministrator"_s}) {
+            if (auto *button = m_cardWidgets.at(index)->findChild<QToolButton *>(name))
+                button->setEnabled(enabled);
+        }
+    }
+}
+
+QWidget *AdminAdministratorsSection::buildIntro(QWidget *parent)
 {
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
@@ -138,13 +189,14 @@ QWidget *AdminAdministratorsSection::buildIntro()
     layout->setSpacing(12);
     layout->addWidget(icon, 0, Qt::AlignTop);
     layout->addWidget(text, 1);
-    auto *card = new AppSectionCard(body, QMargins(18, 14, 18, 14), tokens.primarySubtle, m_bodyView);
+    auto *card = new AppSectionCard(body, QMargins(18, 14, 18, 14), tokens.primarySubtle, parent);
     followTheme(card, [card](const AppThemeTokens &theme) { card->setColor(theme.primarySubtle); });
     card->setObjectName(u"administratorsIntro"_s);
     return card;
 }
 
-QWidget *AdminAdministratorsSection::buildAdministratorCard(const AdminAdministratorAccount &administrator)
+QWidget *AdminAdministratorsSection::buildAdministratorCard(const AdminAdministratorAccount &administrator,
+                                                            QWidget *parent)
 {
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
@@ -207,7 +259,7 @@ QWidget *AdminAdministratorsSection::buildAdministratorCard(const AdminAdministr
     row->addWidget(avatar, 0, Qt::AlignTop);
     row->addLayout(texts, 1);
     row->addLayout(buttons);
-    auto *card = new AppSectionCard(body, QMargins(18, 14, 18, 14), std::nullopt, m_bodyView);
+    auto *card = new AppSectionCard(body, QMargins(18, 14, 18, 14), std::nullopt, parent);
     card->setObjectName(u"administratorCard"_s);
     return card;
 }

@@ -4,9 +4,15 @@
 #include "features/admin/presentation/shared/admin_pages_services.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QWidget>
 
+#include <optional>
+
 class AdminMessages;
+class AdminStateStack;
+class AppPrimaryButton;
+class AppSecondaryButton;
 class QLabel;
 class QVBoxLayout;
 
@@ -23,7 +29,8 @@ public:
     ~AdminAdministratorsSection() override;
 
     AdminAdministratorsController &controller() { return m_controller; }
-    QWidget *bodyView() const { return m_bodyView; }
+    // The page shown: the progress, the failure card or the list.
+    QWidget *bodyView() const;
 
     // The dialogs' flows that the buttons start.
     QCoro::Task<> assignAdministrator();
@@ -32,11 +39,23 @@ public:
 
 private:
     void render();
-    QWidget *buildIntro();
-    QWidget *buildAdministratorCard(const AdminAdministratorAccount &administrator);
+    void renderCards();
+    QWidget *buildLoading();
+    QWidget *buildContent();
+    QWidget *buildIntro(QWidget *parent);
+    QWidget *buildAdministratorCard(const AdminAdministratorAccount &administrator, QWidget *parent);
 
     DialogPresenter &m_dialogs;
     AdminAdministratorsController m_controller;
     QVBoxLayout *m_layout;
-    QWidget *m_bodyView = nullptr;
+    AdminStateStack *m_body = nullptr;
+    QString m_shownError;
+    AppPrimaryButton *m_add = nullptr;
+    AppSecondaryButton *m_refresh = nullptr;
+    QLabel *m_count = nullptr;
+    QWidget *m_cards = nullptr;
+    QVBoxLayout *m_cardsLayout = nullptr;
+    QList<QWidget *> m_cardWidgets;
+    // What the cards show; nothing until the first list arrives.
+    std::optional<QList<AdminAdministratorAccount>> m_shownAdministrators;
 };

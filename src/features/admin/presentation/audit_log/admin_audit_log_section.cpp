@@ -2,6 +2,7 @@
 
 #include "features/admin/presentation/audit_log/admin_date_range_dialog.h"
 #include "features/admin/presentation/shared/admin_config_widgets.h"
+#include "features/admin/presentation/shared/admin_state_stack.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
@@ -106,6 +107,7 @@ class EntryBox : public QWidget
 public:
     EntryBox(const AdminAuditLogEntry &entry, bool selected, std::function<void()> onTap, QWidget *parent)
         : QWidget(parent)
+        , m_entryId(entry.id)
         , m_selected(selected)
         , m_onTap(std::move(onTap))
     {
@@ -133,6 +135,14 @@ public:
     }
 
     bool isSelected() const { return m_selected; }
+    const QString &entryId() const { return m_entryId; }
+    void setSelected(bool selected)
+    {
+        if (selected == m_selected)
+            return;
+        m_selected = selected;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -157,6 +167,7 @@ protected:
     }
 
 private:
+    QString m_entryId;
     bool m_selected;
     std::function<void()> m_onTap;
     QColor m_fill;
@@ -176,6 +187,11 @@ AdminAuditLogSection::AdminAuditLogSection(const AdminPagesServices &services, Q
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(14);
     m_layout->addWidget(buildFilters());
+    m_body = new AdminStateStack(this);
+    m_body->setPage(AdminStateStack::State::loading, createAdminProgressCard(m_body));
+    m_body->setPage(AdminStateStack::State::empty, buildEmpty());
+    m_body->setPage(AdminStateStack::State::content, buildContent());
+    m_layout->addWidget(m_body);
     m_layout->addStretch(1);
     connect(&m_controller, &AdminAuditLogController::changed, this, &AdminAuditLogSection::render);
     render();
@@ -251,7 +267,7 @@ void AdminAuditLogSection::resizeEvent(QResizeEvent *event)
     const bool wide = event->size().width() >= wideMinWidth;
     if (wide != m_wide) {
         m_wide = wide;
-        renderBody();
+        placeContent();
     }
 }
 
@@ -267,97 +283,167 @@ void AdminAuditLogSection::render()
     renderBody();
 }
 
-void AdminAuditLogSection::renderBody()
+QWidget *AdminAuditLogSection::bodyView() const
 {
-    delete m_body;
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    if (m_controller.isLoading()) {
-        m_body = createAdminProgressCard(this);
-    } else if (m_controller.errorText()) {
-        m_body = createAdminErrorCard(
-            *m_controller.errorText(), [this] { detach(this, m_controller.load()); }, this);
-    } else if (m_controller.entries().isEmpty()) {
-        auto *content = new QWidget;
-        auto *layout = new QVBoxLayout(content);
-        layout->setContentsMargins(0, 26, 0, 26);
-        QLabel *text = label(content, AppFontSize::body, QFont::Normal, tokens.textSecondary,
-                             u"لا توجد عمليات مطابقة للفلاتر الحالية."_s);
-        text->setObjectName(u"emptyText"_s);
-        text->setAlignment(Qt::AlignCenter);
-        layout->addWidget(text);
-        m_body = new AppSectionCard(content, std::nullopt, std::nullopt, this);
-    } else {
-        m_body = new QWidget(this);
-        auto *grid = new QGridLayout(m_body);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setSpacing(12);
-        QWidget *list = buildList();
-        QWidget *details = buildDetails();
-        if (m_wide) {
-            list->setFixedWidth(370);
-            grid->addWidget(list, 0, 0, Qt::AlignTop);
-            grid->addWidget(details, 0, 1, Qt::AlignTop);
-            grid->setColumnStretch(1, 1);
-        } else {
-            grid->addWidget(list, 0, 0);
-            grid->addWidget(details, 1, 0);
-        }
-    }
-    m_body->setObjectName(m_body->objectName().isEmpty() ? u"auditBody"_s : m_body->objectName());
-    m_layout->insertWidget(m_layout->count() - 1, m_body); // above the closing stretch
+    return m_body->currentPage();
 }
 
-QWidget *AdminAuditLogSection::buildList()
+void AdminAuditLogSection::renderBody()
+{
+    using State = AdminStateStack::State;
+    if (m_controller.isLoading()) {
+        m_body->showState(State::loading);
+    } else if (m_controller.errorText()) {
+        if (!m_body->page(State::failed) || m_shownError != *m_controller.errorText()) {
+            m_shownError = *m_controller.errorText();
+            m_body->setPage(State::failed, createAdminErrorCard(
+                                               m_shownError, [this] { detach(this, m_controller.load()); }, m_body));
+        }
+        m_body->showState(State::failed);
+    } else if (m_controller.entries().isEmpty()) {
+        m_body->showState(State::empty);
+    } else {
+        renderEntries();
+        renderDetails();
+        m_body->showState(State::content);
+    }
+}
+
+QWidget *AdminAuditLogSection::buildEmpty()
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 26, 0, 26);
+    QLabel *text = label(content, AppFontSize::body, QFont::Normal, tokens.textSecondary,
+                         u"لا توجد عمليات مطابقة للفلاتر الحالية."_s);
+    text->setObjectName(u"emptyText"_s);
+    text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(text);
+    auto *card = new AppSectionCard(content, std::nullopt, std::nullopt, m_body);
+    card->setObjectName(card->objectName().isEmpty() ? u"auditBody"_s : card->objectName());
+    return card;
+}
+
+QWidget *AdminAuditLogSection::buildContent()
+{
+    auto *content = new QWidget(m_body);
+    content->setObjectName(u"auditBody"_s);
+    m_contentLayout = new QGridLayout(content);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    m_contentLayout->setSpacing(12);
+    m_list = buildList(content);
+    m_details = buildDetails(content);
+    placeContent();
+    return content;
+}
+
+void AdminAuditLogSection::placeContent()
+{
+    if (!m_contentLayout)
+        return;
+    m_contentLayout->removeWidget(m_list);
+    m_contentLayout->removeWidget(m_details);
+    if (m_wide) {
+        m_list->setFixedWidth(370);
+        m_contentLayout->addWidget(m_list, 0, 0, Qt::AlignTop);
+        m_contentLayout->addWidget(m_details, 0, 1, Qt::AlignTop);
+        m_contentLayout->setColumnStretch(1, 1);
+    } else {
+        m_list->setMinimumWidth(0);
+        m_list->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_contentLayout->addWidget(m_list, 0, 0);
+        m_contentLayout->addWidget(m_details, 1, 0);
+        m_contentLayout->setColumnStretch(1, 0);
+    }
+}
+
+QWidget *AdminAuditLogSection::buildList(QWidget *parent)
 {
     auto *content = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    for (const AdminAuditLogEntry &entry : m_controller.entries()) {
-        const QString id = entry.id;
-        layout->addWidget(new EntryBox(
-            entry, m_controller.selectedId() == id, [this, id] { m_controller.select(id); }, content));
-    }
-    if (m_controller.pageCount() > 1) {
-        auto *pager = new QHBoxLayout;
-        pager->setSpacing(8);
-        const auto pageButton = [&](AppIcon icon, const QString &name, const QString &tip, bool enabled) {
-            auto *button = new QToolButton(content);
-            button->setObjectName(name);
-            button->setToolTip(tip);
-            button->setAccessibleName(tip);
-            setAdminThemeIcon(button, icon);
-            button->setIconSize(QSize(20, 20));
-            button->setAutoRaise(true);
-            button->setEnabled(enabled);
-            return button;
-        };
-        // Right to left, "previous" points right and "next" left.
-        QToolButton *previous = pageButton(AppIcon::arrowRight, u"previousPage"_s, u"السابق"_s,
-                                           m_controller.page() >= 1);
-        QToolButton *next = pageButton(AppIcon::arrowLeft, u"nextPage"_s, u"التالي"_s,
-                                       m_controller.page() + 1 < m_controller.pageCount());
-        connect(previous, &QToolButton::clicked, this, [this] { m_controller.goToPreviousPage(); });
-        connect(next, &QToolButton::clicked, this, [this] { m_controller.goToNextPage(); });
-        QLabel *text = label(content, AppFontSize::body, QFont::Bold, tokens.textSecondary,
-                             QString::number(m_controller.page() + 1) + u" / "_s
-                                 + QString::number(m_controller.pageCount()));
-        text->setObjectName(u"pageLabel"_s);
-        text->setWordWrap(false);
-        pager->addStretch(1);
-        pager->addWidget(previous);
-        pager->addWidget(text);
-        pager->addWidget(next);
-        pager->addStretch(1);
-        layout->addLayout(pager);
-    }
-    auto *card = new AppSectionCard(content, QMargins(12, 12, 12, 12), std::nullopt);
+    m_entriesLayout = new QVBoxLayout(content);
+    m_entriesLayout->setContentsMargins(0, 0, 0, 0);
+    m_entriesLayout->setSpacing(8);
+
+    m_pager = new QWidget(content);
+    auto *pager = new QHBoxLayout(m_pager);
+    pager->setContentsMargins(0, 0, 0, 0);
+    pager->setSpacing(8);
+    const auto pageButton = [&](AppIcon icon, const QString &name, const QString &tip) {
+        auto *button = new QToolButton(m_pager);
+        button->setObjectName(name);
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+        setAdminThemeIcon(button, icon);
+        button->setIconSize(QSize(20, 20));
+        button->setAutoRaise(true);
+        return button;
+    };
+    // Right to left, "previous" points right and "next" left.
+    m_previous = pageButton(AppIcon::arrowRight, u"previousPage"_s, u"السابق"_s);
+    m_next = pageButton(AppIcon::arrowLeft, u"nextPage"_s, u"التالي"_s);
+    connect(m_previous, &QToolButton::clicked, this, [this] { m_controller.goToPreviousPage(); });
+    connect(m_next, &QToolButton::clicked, this, [this] { m_controller.goToNextPage(); });
+    m_pageLabel = label(m_pager, AppFontSize::body, QFont::Bold, tokens.textSecondary);
+    m_pageLabel->setObjectName(u"pageLabel"_s);
+    m_pageLabel->setWordWrap(false);
+    pager->addStretch(1);
+    pager->addWidget(m_previous);
+    pager->addWidget(m_pageLabel);
+    pager->addWidget(m_next);
+    pager->addStretch(1);
+    m_entriesLayout->addWidget(m_pager);
+
+    auto *card = new AppSectionCard(content, QMargins(12, 12, 12, 12), std::nullopt, parent);
     card->setObjectName(u"auditList"_s);
     return card;
 }
 
-QWidget *AdminAuditLogSection::buildDetails()
+// The boxes are made again only for another page of entries; a change of the selection restyles them, so the box
+// whose tap chose an entry is never deleted by it. The pager stays and follows the page.
+void AdminAuditLogSection::renderEntries()
+{
+    const std::optional<QString> &selected = m_controller.selectedId();
+    if (m_shownEntries != m_controller.entries()) {
+        m_shownEntries = m_controller.entries();
+        qDeleteAll(m_entryBoxes);
+        m_entryBoxes.clear();
+        QWidget *content = m_pager->parentWidget();
+        for (const AdminAuditLogEntry &entry : *m_shownEntries) {
+            const QString id = entry.id;
+            auto *box = new EntryBox(entry, selected == id, [this, id] { m_controller.select(id); }, content);
+            m_entriesLayout->insertWidget(m_entryBoxes.size(), box); // above the pager
+            m_entryBoxes.append(box);
+        }
+    } else {
+        for (QWidget *box : std::as_const(m_entryBoxes)) {
+            auto *entryBox = static_cast<EntryBox *>(box);
+            entryBox->setSelected(selected == entryBox->entryId());
+        }
+    }
+    const qint64 pageCount = m_controller.pageCount();
+    m_pager->setVisible(pageCount > 1);
+    m_previous->setEnabled(m_controller.page() >= 1);
+    m_next->setEnabled(m_controller.page() + 1 < pageCount);
+    m_pageLabel->setText(QString::number(m_controller.page() + 1) + u" / "_s + QString::number(pageCount));
+}
+
+void AdminAuditLogSection::renderDetails()
+{
+    const std::optional<AdminAuditLogEntry> entry = m_controller.selectedEntry();
+    if (m_shownDetails && *m_shownDetails == entry)
+        return;
+    m_shownDetails = entry;
+    QWidget *content = m_details->parentWidget();
+    m_contentLayout->removeWidget(m_details);
+    delete m_details;
+    m_details = buildDetails(content);
+    m_details->show();
+    placeContent();
+}
+
+QWidget *AdminAuditLogSection::buildDetails(QWidget *parent)
 {
     auto *content = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
@@ -405,7 +491,7 @@ QWidget *AdminAuditLogSection::buildDetails()
         layout->addWidget(label(content, AppFontSize::small, QFont::Normal, mutedInk,
                                 u"السجل للقراءة فقط ويُنشأ تلقائيًا عند تنفيذ العمليات الإدارية المهمة."_s));
     }
-    auto *card = new AppSectionCard(content, QMargins(16, 14, 16, 14), std::nullopt);
+    auto *card = new AppSectionCard(content, QMargins(16, 14, 16, 14), std::nullopt, parent);
     card->setObjectName(u"auditDetails"_s);
     return card;
 }

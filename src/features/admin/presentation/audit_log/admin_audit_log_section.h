@@ -4,11 +4,17 @@
 #include "features/admin/presentation/shared/admin_pages_services.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QWidget>
 
+#include <optional>
+
+class AdminStateStack;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QToolButton;
 class QVBoxLayout;
 class AppSecondaryButton;
 
@@ -29,7 +35,8 @@ public:
     QComboBox *actionChoice() const { return m_action; }
     AppSecondaryButton *rangeButton() const { return m_range; }
     QLabel *countLabel() const { return m_count; }
-    QWidget *bodyView() const { return m_body; }
+    // The page shown: the progress, the failure card, the empty card or the list beside the details.
+    QWidget *bodyView() const;
 
     // The range picker; a chosen range becomes the filter (nothing is loaded).
     QCoro::Task<> pickDateRange();
@@ -39,10 +46,15 @@ protected:
 
 private:
     QWidget *buildFilters();
-    QWidget *buildList();
-    QWidget *buildDetails();
+    QWidget *buildEmpty();
+    QWidget *buildContent();
+    QWidget *buildList(QWidget *parent);
+    QWidget *buildDetails(QWidget *parent);
     void render();
     void renderBody();
+    void renderEntries();
+    void renderDetails();
+    void placeContent();
 
     DialogPresenter &m_dialogs;
     AdminAuditLogController m_controller;
@@ -53,6 +65,19 @@ private:
     QComboBox *m_action;
     AppSecondaryButton *m_range;
     QLabel *m_count;
-    QWidget *m_body = nullptr;
+    AdminStateStack *m_body = nullptr;
+    QString m_shownError;
+    QGridLayout *m_contentLayout = nullptr;
+    QWidget *m_list = nullptr;
+    QVBoxLayout *m_entriesLayout = nullptr;
+    QList<QWidget *> m_entryBoxes;
+    std::optional<QList<AdminAuditLogEntry>> m_shownEntries; // what the entry boxes show
+    QWidget *m_pager = nullptr;
+    QToolButton *m_previous = nullptr;
+    QToolButton *m_next = nullptr;
+    QLabel *m_pageLabel = nullptr;
+    QWidget *m_details = nullptr;
+    // The entry the details card shows (inner none: the hint to choose one); nothing before the first.
+    std::optional<std::optional<AdminAuditLogEntry>> m_shownDetails;
     bool m_wide = true;
 };

@@ -2,6 +2,7 @@
 
 #include "features/admin/presentation/shared/admin_config_widgets.h"
 #include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/shared/admin_state_stack.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_icon.h"
@@ -41,7 +42,9 @@ AdminProgramSettingsSection::AdminProgramSettingsSection(const AdminPagesService
     m_layout->setSpacing(14);
 
     // Built once: the field keeps what was typed across renders.
-    m_content = new QWidget(this);
+    m_body = new AdminStateStack(this);
+    m_body->setPage(AdminStateStack::State::loading, createAdminProgressCard(m_body));
+    m_content = new QWidget(m_body);
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -105,7 +108,8 @@ AdminProgramSettingsSection::AdminProgramSettingsSection(const AdminPagesService
     m_lastUpdateCard = new AppSectionCard(lastUpdate, QMargins(18, 12, 18, 12), std::nullopt);
     m_lastUpdateCard->setObjectName(u"lastUpdateCard"_s);
     column->addWidget(m_lastUpdateCard);
-    m_layout->addWidget(m_content);
+    m_body->setPage(AdminStateStack::State::content, m_content);
+    m_layout->addWidget(m_body);
     m_layout->addStretch(1);
 
     connect(&m_controller, &AdminProgramSettingsController::changed, this, &AdminProgramSettingsSection::render);
@@ -115,20 +119,28 @@ AdminProgramSettingsSection::AdminProgramSettingsSection(const AdminPagesService
     detach(this, m_controller.load());
 }
 
+QWidget *AdminProgramSettingsSection::bodyView() const
+{
+    return m_body->currentPage();
+}
+
 void AdminProgramSettingsSection::render()
 {
-    delete m_body;
-    m_body = nullptr;
-    const bool loading = m_controller.isLoading();
-    const bool failed = !loading && m_controller.errorText();
-    if (loading)
-        m_body = createAdminProgressCard(this);
-    else if (failed)
-        m_body = createAdminErrorCard(
-            *m_controller.errorText(), [this] { detach(this, m_controller.load()); }, this, AdminErrorLook::plain);
-    if (m_body)
-        m_layout->insertWidget(m_layout->count() - 1, m_body); // above the closing stretch
-    m_content->setVisible(!loading && !failed);
+    using State = AdminStateStack::State;
+    if (m_controller.isLoading()) {
+        m_body->showState(State::loading);
+    } else if (m_controller.errorText()) {
+        if (!m_body->page(State::failed) || m_shownError != *m_controller.errorText()) {
+            m_shownError = *m_controller.errorText();
+            m_body->setPage(State::failed,
+                            createAdminErrorCard(
+                                m_shownError, [this] { detach(this, m_controller.load()); }, m_body,
+                                AdminErrorLook::plain));
+        }
+        m_body->showState(State::failed);
+    } else {
+        m_body->showState(State::content);
+    }
 
     const bool saving = m_controller.isSaving();
     m_email->setEnabled(!saving);

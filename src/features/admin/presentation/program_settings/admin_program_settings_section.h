@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class AdminMessages;
+class AdminStateStack;
 class AppPrimaryButton;
 class AppSecondaryButton;
 class QLabel;
@@ -26,7 +27,8 @@ public:
     AppPrimaryButton *saveButton() const { return m_save; }
     AppSecondaryButton *restoreButton() const { return m_restore; }
     QLabel *lastUpdateLabel() const { return m_lastUpdate; }
-    QWidget *bodyView() const { return m_body; }
+    // The page shown: the progress, the failure card or the settings.
+    QWidget *bodyView() const;
 
     // The text of the last-update card.
     static QString lastUpdateText(const AdminProgramSettings &settings);
@@ -42,5 +44,6 @@ private:
     AppPrimaryButton *m_save;
     AppSecondaryButton *m_restore;
     QLabel *m_lastUpdate;
-    QWidget *m_body = nullptr;
+    AdminStateStack *m_body = nullptr;
+    QString m_shownError;
 };

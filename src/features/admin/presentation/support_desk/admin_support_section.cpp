@@ -2,6 +2,7 @@
 
 #include "features/admin/presentation/shared/admin_config_widgets.h"
 #include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/shared/admin_state_stack.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "features/admin/presentation/support_desk/admin_support_ticket_controller.h"
 #include "features/admin/presentation/support_desk/admin_support_ticket_dialog.h"
@@ -166,6 +167,20 @@ AdminSupportSection::AdminSupportSection(const AdminPagesServices &services, Adm
     flow->addWidget(m_filter);
     flow->addWidget(m_refresh);
     m_layout->addWidget(toolbar);
+
+    m_body = new AdminStateStack(this);
+    m_body->setObjectName(u"supportBody"_s);
+    QWidget *loading = buildPage(28);
+    static_cast<QVBoxLayout *>(loading->layout())->addWidget(new AppSpinner(40, 4, 2, loading), 0, Qt::AlignCenter);
+    m_body->setPage(AdminStateStack::State::loading, loading);
+    QWidget *empty = buildPage(28);
+    QLabel *emptyText = label(empty, AppFontSize::body, QFont::Normal, tokens.textSecondary, u"لا توجد تذاكر مطابقة."_s);
+    emptyText->setObjectName(u"emptyText"_s);
+    emptyText->setAlignment(Qt::AlignCenter);
+    empty->layout()->addWidget(emptyText);
+    m_body->setPage(AdminStateStack::State::empty, empty);
+    m_body->setPage(AdminStateStack::State::content, buildPage(0));
+    m_layout->addWidget(m_body);
     m_layout->addStretch(1);
 
     connect(&m_controller, &AdminSupportController::changed, this, &AdminSupportSection::render);
@@ -179,32 +194,48 @@ void AdminSupportSection::reload()
     detach(this, m_controller.load(m_search->text()));
 }
 
+QWidget *AdminSupportSection::bodyView() const
+{
+    return m_body->currentPage();
+}
+
+QWidget *AdminSupportSection::buildPage(int verticalMargin)
+{
+    auto *page = new QWidget(m_body);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, verticalMargin, 0, verticalMargin);
+    layout->setSpacing(10);
+    return page;
+}
+
 void AdminSupportSection::render()
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    using State = AdminStateStack::State;
     m_refresh->setEnabled(!m_controller.isLoading());
-    delete m_body;
-    m_body = new QWidget(this);
-    m_body->setObjectName(u"supportBody"_s);
-    auto *layout = new QVBoxLayout(m_body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
     if (m_controller.isLoading()) {
-        layout->setContentsMargins(0, 28, 0, 28);
-        layout->addWidget(new AppSpinner(40, 4, 2, m_body), 0, Qt::AlignCenter);
+        m_body->showState(State::loading);
     } else if (m_controller.tickets().isEmpty()) {
-        layout->setContentsMargins(0, 28, 0, 28);
-        QLabel *empty = label(m_body, AppFontSize::body, QFont::Normal, tokens.textSecondary,
-                              u"لا توجد تذاكر مطابقة."_s);
-        empty->setObjectName(u"emptyText"_s);
-        empty->setAlignment(Qt::AlignCenter);
-        layout->addWidget(empty);
+        m_body->showState(State::empty);
     } else {
-        for (const AdminSupportTicket &ticket : m_controller.tickets())
-            layout->addWidget(new TicketCard(
-                ticket, [this, ticket] { detach(this, openTicket(ticket)); }, m_body));
+        renderTickets();
+        m_body->showState(State::content);
     }
-    m_layout->insertWidget(m_layout->count() - 1, m_body); // above the closing stretch
+}
+
+// The cards are made again only for another list of tickets.
+void AdminSupportSection::renderTickets()
+{
+    if (m_shownTickets == m_controller.tickets())
+        return;
+    m_shownTickets = m_controller.tickets();
+    qDeleteAll(m_cards);
+    m_cards.clear();
+    QWidget *page = m_body->page(AdminStateStack::State::content);
+    for (const AdminSupportTicket &ticket : *m_shownTickets) {
+        auto *card = new TicketCard(ticket, [this, ticket] { detach(this, openTicket(ticket)); }, page);
+        page->layout()->addWidget(card);
+        m_cards.append(card);
+    }
 }
 
 QCoro::Task<> AdminSupportSection::openTicket(AdminSupportTicket ticket)

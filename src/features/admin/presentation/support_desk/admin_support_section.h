@@ -5,9 +5,13 @@
 #include "features/admin/presentation/support_desk/admin_support_controller.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QWidget>
 
+#include <optional>
+
 class AdminMessages;
+class AdminStateStack;
 class QComboBox;
 class QLineEdit;
 class QToolButton;
@@ -25,13 +29,16 @@ public:
     QLineEdit *searchField() const { return m_search; }
     QComboBox *statusFilter() const { return m_filter; }
     QToolButton *refreshButton() const { return m_refresh; }
-    QWidget *bodyView() const { return m_body; }
+    // The page shown: the progress, the empty text or the tickets.
+    QWidget *bodyView() const;
 
     QCoro::Task<> openTicket(AdminSupportTicket ticket);
 
 private:
     void render();
+    void renderTickets();
     void reload();
+    QWidget *buildPage(int verticalMargin);
 
     DialogPresenter &m_dialogs;
     AdminMessages &m_messages;
@@ -40,5 +47,7 @@ private:
     QLineEdit *m_search;
     QComboBox *m_filter;
     QToolButton *m_refresh;
-    QWidget *m_body = nullptr;
+    AdminStateStack *m_body = nullptr;
+    QList<QWidget *> m_cards;
+    std::optional<QList<AdminSupportTicket>> m_shownTickets; // what the cards show
 };
