@@ -16,7 +16,6 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -105,7 +104,7 @@ QWidget *switchRow(AppSwitch *toggle, const QString &title, QLabel *line, QWidge
 
 QuestionSourceDialog::QuestionSourceDialog(std::optional<AdminQuestionSource> source,
                                            QList<AdminSubjectCatalogItem> subjects, QWidget *parent)
-    : QDialog(parent)
+    : AppFormDialog(source ? u"تعديل مصدر الأسئلة"_s : u"إضافة مصدر أسئلة"_s, parent)
     , m_source(std::move(source))
     , m_subjects(std::move(subjects))
     , m_form(QuestionSourceForm::forSource(m_source))
@@ -120,17 +119,9 @@ void QuestionSourceDialog::build()
 {
     const bool editing = m_source.has_value();
     const bool system = editing && m_source->isSystem;
-    const QString title = editing ? u"تعديل مصدر الأسئلة"_s : u"إضافة مصدر أسئلة"_s;
     setObjectName(u"questionSourceDialog"_s);
-    setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(title);
     setFixedWidth(dialogWidth);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-
-    QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, this);
-    alignToPageDirection(heading);
-    heading->setObjectName(u"dialogTitle"_s);
-    heading->setText(title);
 
     auto *content = new QWidget;
     auto *form = new QVBoxLayout(content);
@@ -290,29 +281,10 @@ void QuestionSourceDialog::build()
     }
     form->addStretch(1);
 
-    auto *scroll = new AppScrollArea(this);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-
-    auto *cancel = new QPushButton(u"إلغاء"_s, this);
-    cancel->setObjectName(u"cancelButton"_s);
-    cancel->setFlat(true);
-    cancel->setCursor(Qt::PointingHandCursor);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *save = new AppPrimaryButton(u"حفظ"_s, AppIcon::save, this);
+    addScrollingBody(content);
+    AppPrimaryButton *save = addCancelAndConfirm(u"حفظ"_s, AppIcon::save);
     save->setObjectName(u"saveButton"_s);
     connect(save, &QAbstractButton::clicked, this, &QuestionSourceDialog::submit);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 22, 24, 20);
-    layout->setSpacing(10);
-    layout->addWidget(heading);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(buttons);
     resize(dialogWidth, 640);
 }
 
