@@ -32,6 +32,16 @@ AppFormDialog::AppFormDialog(const QString &title, QWidget *parent)
     m_column->addWidget(m_heading);
 }
 
+QLabel *AppFormDialog::fieldLabel(const QString &text, QWidget *parent)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
+    QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+                                     parent);
+    alignToPageDirection(label);
+    label->setText(text);
+    return label;
+}
+
 AppScrollArea *AppFormDialog::addScrollingBody(QWidget *content)
 {
     auto *scroll = new AppScrollArea(this);

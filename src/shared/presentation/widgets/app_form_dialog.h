@@ -24,6 +24,9 @@ public:
 
     explicit AppFormDialog(const QString &title, QWidget *parent = nullptr);
 
+    // A field's name above it: small, semi-bold, in the secondary text colour, at the reading start.
+    static QLabel *fieldLabel(const QString &text, QWidget *parent);
+
     // Named "dialogTitle".
     QLabel *heading() const { return m_heading; }
     // The heading first; the dialog adds its body under it, then its actions.

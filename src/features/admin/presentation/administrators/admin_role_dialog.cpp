@@ -17,20 +17,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QLabel *fieldLabel(const QString &text, QWidget *parent)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
-                                     parent);
-    alignToPageDirection(label);
-    label->setText(text);
-    return label;
-}
-
-} // namespace
-
 AdminRoleDialog::AdminRoleDialog(const QList<AdminAdministratorCandidate> &candidates, QWidget *parent)
     : AppFormDialog(u"إضافة مدير"_s, parent)
 {
@@ -83,12 +69,12 @@ void AdminRoleDialog::build(const QString &confirmText, const QString &role, con
     layout->setSpacing(8);
     layout->addSpacing(6);
     if (m_account) {
-        layout->addWidget(fieldLabel(u"الحساب"_s, this));
+        layout->addWidget(AppFormDialog::fieldLabel(u"الحساب"_s, this));
         layout->addWidget(m_account);
     }
-    layout->addWidget(fieldLabel(u"الصلاحية"_s, this));
+    layout->addWidget(AppFormDialog::fieldLabel(u"الصلاحية"_s, this));
     layout->addWidget(m_role);
-    layout->addWidget(fieldLabel(u"ملاحظة إدارية - اختياري"_s, this));
+    layout->addWidget(AppFormDialog::fieldLabel(u"ملاحظة إدارية - اختياري"_s, this));
     layout->addWidget(m_note);
     actionRow(8);
     AppPrimaryButton *confirm = addCancelAndConfirm(confirmText);

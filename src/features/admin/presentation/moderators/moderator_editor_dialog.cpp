@@ -27,16 +27,6 @@ namespace {
 
 constexpr int dialogWidth = 650;
 
-QLabel *fieldLabel(const QString &text, QWidget *parent)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
-                                     parent);
-    alignToPageDirection(label);
-    label->setText(text);
-    return label;
-}
-
 QComboBox *choiceBox(const QString &name, const QString &accessibleName, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
@@ -87,7 +77,7 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     m_user->setCurrentIndex(m_user->findData(m_userId));
     m_user->setEnabled(!editing);
     connect(m_user, &QComboBox::currentIndexChanged, this, [this] { m_userId = m_user->currentData().toString(); });
-    form->addWidget(fieldLabel(u"المستخدم"_s, content));
+    form->addWidget(AppFormDialog::fieldLabel(u"المستخدم"_s, content));
     form->addWidget(m_user);
 
     m_roleChoice = choiceBox(u"roleChoice"_s, u"نوع الإشراف"_s, content);
@@ -99,7 +89,7 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
         m_role = m_roleChoice->currentData().toString();
         syncRole();
     });
-    form->addWidget(fieldLabel(u"نوع الإشراف"_s, content));
+    form->addWidget(AppFormDialog::fieldLabel(u"نوع الإشراف"_s, content));
     form->addWidget(m_roleChoice);
 
     m_subjectsBlock = new QWidget(content);
@@ -151,7 +141,7 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     m_note->document()->setDefaultTextOption(option);
     m_note->setPlainText(editing ? assignment->note : QString());
     m_note->setFixedHeight(QFontMetrics(m_note->font()).lineSpacing() * 3 + 18);
-    form->addWidget(fieldLabel(u"ملاحظة إدارية - اختيارية"_s, content));
+    form->addWidget(AppFormDialog::fieldLabel(u"ملاحظة إدارية - اختيارية"_s, content));
     form->addWidget(m_note);
 
     m_enabled = new AppSwitch(content);

@@ -25,16 +25,6 @@ namespace {
 constexpr int dialogWidth = 650;
 constexpr int elidedChoiceWidth = 520;
 
-QLabel *fieldLabel(const QString &text, QWidget *parent)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
-                                     parent);
-    alignToPageDirection(label);
-    label->setText(text);
-    return label;
-}
-
 QLabel *noteLabel(const QString &text, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
@@ -132,7 +122,7 @@ void QuestionSourceDialog::build()
     m_nameAr->setText(m_form.nameAr);
     m_nameArError = errorLabel(u"nameArError"_s, content);
     connect(m_nameAr, &QLineEdit::textChanged, this, [this](const QString &text) { m_form.nameAr = text; });
-    form->addWidget(fieldLabel(u"الاسم بالعربية"_s, content));
+    form->addWidget(AppFormDialog::fieldLabel(u"الاسم بالعربية"_s, content));
     form->addWidget(m_nameAr);
     form->addWidget(m_nameArError);
 
@@ -141,7 +131,7 @@ void QuestionSourceDialog::build()
     m_nameEn->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     m_nameEn->setText(m_form.nameEn);
     connect(m_nameEn, &QLineEdit::textChanged, this, [this](const QString &text) { m_form.nameEn = text; });
-    form->addWidget(fieldLabel(u"الاسم بالإنجليزية - اختياري"_s, content));
+    form->addWidget(AppFormDialog::fieldLabel(u"الاسم بالإنجليزية - اختياري"_s, content));
     form->addWidget(m_nameEn);
 
     m_type = choiceBox(u"typeChoice"_s, u"نوع المصدر"_s, content);
@@ -154,7 +144,7 @@ void QuestionSourceDialog::build()
         m_form.setSourceType(m_type->currentData().toString());
         sync();
     });
-    form->addWidget(fieldLabel(u"نوع المصدر"_s, content));
+    form->addWidget(AppFormDialog::fieldLabel(u"نوع المصدر"_s, content));
     form->addWidget(m_type);
 
     m_scopeBlock = new QWidget(content);
@@ -197,13 +187,13 @@ void QuestionSourceDialog::build()
         m_form.scopePeriod = m_period->currentData().toString();
         sync();
     });
-    scope->addWidget(fieldLabel(u"المرحلة"_s, m_scopeBlock));
+    scope->addWidget(AppFormDialog::fieldLabel(u"المرحلة"_s, m_scopeBlock));
     scope->addWidget(m_stage);
     scope->addWidget(m_stageError);
-    scope->addWidget(fieldLabel(u"الصف"_s, m_scopeBlock));
+    scope->addWidget(AppFormDialog::fieldLabel(u"الصف"_s, m_scopeBlock));
     scope->addWidget(m_grade);
     scope->addWidget(m_gradeError);
-    scope->addWidget(fieldLabel(u"الفصل / الفترة الدراسية"_s, m_scopeBlock));
+    scope->addWidget(AppFormDialog::fieldLabel(u"الفصل / الفترة الدراسية"_s, m_scopeBlock));
     scope->addWidget(m_period);
     scope->addWidget(m_periodError);
     form->addWidget(m_scopeBlock);
@@ -228,7 +218,7 @@ void QuestionSourceDialog::build()
         if (!m_syncing)
             m_form.subjectCatalogId = m_subject->currentData().toString();
     });
-    link->addWidget(fieldLabel(u"ربط المصدر بمادة محددة"_s, m_subjectBlock));
+    link->addWidget(AppFormDialog::fieldLabel(u"ربط المصدر بمادة محددة"_s, m_subjectBlock));
     link->addWidget(m_subject);
     form->addWidget(m_subjectBlock);
 
@@ -244,14 +234,14 @@ void QuestionSourceDialog::build()
     m_board->setCurrentIndex(m_board->findData(m_form.forcedBoardType));
     connect(m_board, &QComboBox::currentIndexChanged, this,
             [this] { m_form.forcedBoardType = m_board->currentData().toString(); });
-    form->addWidget(fieldLabel(u"قاعدة نوع لوحة خلية التحدي"_s, content));
+    form->addWidget(AppFormDialog::fieldLabel(u"قاعدة نوع لوحة خلية التحدي"_s, content));
     form->addWidget(m_board);
 
     m_sortOrder = textField(u"sortOrderField"_s, u"ترتيب الظهور"_s, content);
     m_sortOrder->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_sortOrder->setText(m_form.sortOrderText);
     connect(m_sortOrder, &QLineEdit::textChanged, this, [this](const QString &text) { m_form.sortOrderText = text; });
-    form->addWidget(fieldLabel(u"ترتيب الظهور"_s, content));
+    form->addWidget(AppFormDialog::fieldLabel(u"ترتيب الظهور"_s, content));
     form->addWidget(m_sortOrder);
 
     m_enabled = new AppSwitch(content);
