@@ -1,9 +1,14 @@
 #include "app/qt_translations.h"
+#include "theme/app_theme_style.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QTest>
 #include <QTranslator>
 
@@ -18,6 +23,8 @@ class QtTranslationsTest : public QObject
 
 private Q_SLOTS:
     void textFieldMenusAreArabicWhileTheLocaleStaysAsSet();
+    void qtsOwnDialogsShowTheirArabicButtonLabelsWhole_data();
+    void qtsOwnDialogsShowTheirArabicButtonLabelsWhole();
     void mnemonicsAreDropped_data();
     void mnemonicsAreDropped();
 };
@@ -42,6 +49,52 @@ void QtTranslationsTest::textFieldMenusAreArabicWhileTheLocaleStaysAsSet()
         QVERIFY2(hasArabic, qPrintable(text));
     }
     QCOMPARE(QLocale().name(), before.name());
+
+    for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}
+
+void QtTranslationsTest::qtsOwnDialogsShowTheirArabicButtonLabelsWhole_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("file chooser") << u"file"_s;
+    QTest::newRow("print dialog") << u"print"_s;
+}
+
+void QtTranslationsTest::qtsOwnDialogsShowTheirArabicButtonLabelsWhole()
+{
+    QFETCH(QString, kind);
+    AppThemeStyle::applyToApplication();
+    const QStringList loaded = installQtArabicTranslations(*QCoreApplication::instance());
+    QVERIFY2(!loaded.isEmpty(), qPrintable(qtTranslationFolders().join(u", "_s)));
+
+    QPrinter printer;
+    std::unique_ptr<QDialog> dialog;
+    if (kind == u"file"_s) {
+        auto *files = new QFileDialog(nullptr, u"استيراد أسئلة"_s);
+        files->setOption(QFileDialog::DontUseNativeDialog);
+        dialog.reset(files);
+    } else {
+        dialog = std::make_unique<QPrintDialog>(&printer);
+    }
+    dialog->setLayoutDirection(Qt::RightToLeft);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+
+    // Each label's ink, the last letter's tail at the left included, stands inside its button's frame.
+    const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+    QVERIFY(!buttons.isEmpty());
+    for (const QPushButton *button : buttons) {
+        if (!button->isVisible() || button->text().isEmpty())
+            continue;
+        const int ink = button->fontMetrics().boundingRect(button->text()).width();
+        QVERIFY2(button->width() >= ink + 16,
+                 qPrintable(u"%1: %2 for %3"_s.arg(button->text()).arg(button->width()).arg(ink)));
+    }
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        dialog->grab().save(u"%1/qt-%2-dialog.png"_s.arg(folder, kind));
 
     for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
         QCoreApplication::removeTranslator(translator);

@@ -40,8 +40,9 @@ QVariant PreferencesStore::read(QAnyStringView key) const
 
 void PreferencesStore::write(QAnyStringView key, const QVariant &value)
 {
-    // Rewriting the whole file for a value it already holds costs a disk write on every theme recomputation.
-    if (m_settings->contains(key) && m_settings->value(key) == value)
+    // Rewriting the whole file for a value it already holds costs a disk write on every theme recomputation. After a
+    // failed write the value held is only in memory: it is written again, so that a second try fails as the first.
+    if (!m_unwritten && m_settings->contains(key) && m_settings->value(key) == value)
         return;
     m_settings->setValue(key, value);
     sync();
@@ -50,7 +51,8 @@ void PreferencesStore::write(QAnyStringView key, const QVariant &value)
 void PreferencesStore::sync()
 {
     m_settings->sync();
-    if (m_settings->status() != QSettings::NoError)
+    m_unwritten = m_settings->status() != QSettings::NoError;
+    if (m_unwritten)
         throw AppError(
             u"تعذر حفظ الإعدادات المحلية في الملف %1"_s.arg(isolateLeftToRight(QDir::toNativeSeparators(m_filePath))));
 }

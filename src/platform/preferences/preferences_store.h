@@ -102,6 +102,8 @@ private:
 
     QString m_filePath;
     std::unique_ptr<QSettings> m_settings;
+    // The last write did not reach the file.
+    bool m_unwritten = false;
 };
 
 template <PreferenceValue T>

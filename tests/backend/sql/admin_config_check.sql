@@ -321,5 +321,13 @@ SELECT pg_temp.expect((SELECT bool_and(a.id::bigint > b.id::bigint)
 SELECT pg_temp.expect((SELECT count(*) FROM public.admin_list_audit_log_v2(p_limit => 100000)) <= 100,
                       'the page size is capped');
 
+-- A change that names a subject by id lists the subject's name beside it, as it does an account's.
+SELECT pg_temp.as_admin();
+UPDATE public.question_sources SET subject_catalog_id = '00000000-0000-4000-8000-00000000c001'
+ WHERE code = 'check_source';
+SELECT pg_temp.expect((SELECT details -> 'names' ->> '00000000-0000-4000-8000-00000000c001'
+                         FROM public.admin_list_audit_log_v2(p_search => 'مصدر الفحص', p_action => 'update'))
+                      = 'المتوسطة • الثاني • الأول • الفيزياء', 'a linked subject is listed by its name');
+
 ROLLBACK;
 \echo 'admin config check passed'

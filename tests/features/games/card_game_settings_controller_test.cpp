@@ -91,6 +91,7 @@ private Q_SLOTS:
     void aFailingSourceLoadShowsItsMessageAndKeepsTheSource();
     void aFailingFirstLoadShowsTheDefaults();
     void noSourceOfferedSaysSoAndKeepsTheDefaults();
+    void aFailedSaveSaysSoAndKeepsTheChoices();
     void closingTheSetupWhileItLoadsIsHarmless();
     void resolvesTheSavedSource_data();
     void resolvesTheSavedSource();
@@ -459,6 +460,35 @@ void CardGameSettingsControllerTest::noSourceOfferedSaysSoAndKeepsTheDefaults()
     QVERIFY(controller->sources().isEmpty());
     awaitTask(controller->startGame());
     QCOMPARE(m_messages, QStringList{noSourceChosen});
+    QVERIFY(m_pages->settings.isEmpty());
+}
+
+void CardGameSettingsControllerTest::aFailedSaveSaysSoAndKeepsTheChoices()
+{
+    seedOwnQuestions({u"1"_s, u"2"_s});
+    QTemporaryDir folder;
+    QFile blocker(folder.filePath(u"blocker"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // Writes under a file cannot succeed: a full or locked disk.
+    PreferencesStore unwritable(folder.filePath(u"blocker/preferences.ini"_s));
+    auto controller = std::make_unique<CardGameSettingsController>(
+        CardGameSetupServices{m_session->client(), unwritable}, m_pages->opener());
+    connect(controller.get(), &CardGameSettingsController::messageRequested, this,
+            [this](const QString &text) { m_messages.append(text); });
+    initialize(*controller);
+    controller->toggleUnit(u"2"_s);
+    const CardGameSettings chosen = controller->settings();
+
+    QVERIFY(!awaitTask(controller->save()));
+    QCOMPARE(m_messages, QStringList{u"تعذر حفظ إعدادات اللعبة."_s});
+    QCOMPARE(controller->settings(), chosen);
+    QVERIFY(!controller->isSaving());
+
+    // Starting saves first: a failed save opens no game.
+    m_messages.clear();
+    awaitTask(controller->startGame());
+    QCOMPARE(m_messages, QStringList{u"تعذر حفظ إعدادات اللعبة."_s});
     QVERIFY(m_pages->settings.isEmpty());
 }
 

@@ -30,6 +30,8 @@ private Q_SLOTS:
 
     void aTeacherSeesOnlyPersonalNotificationsAndNoAdminProcedureIsCalled();
     void anAdministratorWhoseAdminListFailsSeesTheErrorCard();
+    void theEmptyStateTakesTheColumnsWidth_data();
+    void theEmptyStateTakesTheColumnsWidth();
     void markingOneNotificationUpdatesItWithoutAReload();
     void markAllMarksOnlyTheSelectedSection();
     void anAdminNotificationOpensThePanelAtItsSectionAndReloadsAfter();
@@ -191,6 +193,38 @@ void NotificationsPageTest::anAdministratorWhoseAdminListFailsSeesTheErrorCard()
     QCOMPARE(state->failureMessage(), u"تعذر تحميل الإشعارات. أعد المحاولة بعد التأكد من الاتصال."_s);
     // The personal list was read, yet nothing of the failed load is kept.
     QVERIFY(page.controller().personalItems().isEmpty());
+}
+
+void NotificationsPageTest::theEmptyStateTakesTheColumnsWidth_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1100x700") << QSize(1100, 700);
+    QTest::newRow("900x700") << QSize(900, 700);
+}
+
+void NotificationsPageTest::theEmptyStateTakesTheColumnsWidth()
+{
+    QFETCH(QSize, size);
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    ScreenTestFixture app;
+    awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), teacher));
+    NotificationsPage page(notificationPagesServices(app.services()));
+    showAt(page, size.width(), size.height());
+    QTRY_VERIFY(!page.controller().isLoading());
+
+    QCOMPARE(labelText(&page, u"emptyText"_s), u"لا توجد إشعارات شخصية حتى الآن"_s);
+    auto *card = page.findChild<QWidget *>(u"emptyCard"_s);
+    QTRY_VERIFY(card->isVisible() && card->width() > 0);
+    // As wide as the row of buttons above it, not a narrow box in the middle.
+    const auto *markAll = page.findChild<AppPrimaryButton *>(u"markAllButton"_s);
+    const auto *unread = page.findChild<QLabel *>(u"unreadLabel"_s);
+    const int rowLeft = qMin(markAll->mapTo(&page, QPoint()).x(), unread->mapTo(&page, QPoint()).x());
+    const int rowRight = qMax(markAll->mapTo(&page, QPoint(markAll->width(), 0)).x(),
+                              unread->mapTo(&page, QPoint(unread->width(), 0)).x());
+    QVERIFY2(card->width() >= rowRight - rowLeft - 16,
+             qPrintable(u"card %1, row %2"_s.arg(card->width()).arg(rowRight - rowLeft)));
+    grabIfAsked(page, u"notifications-empty-%1x%2"_s.arg(size.width()).arg(size.height()));
 }
 
 void NotificationsPageTest::markingOneNotificationUpdatesItWithoutAReload()

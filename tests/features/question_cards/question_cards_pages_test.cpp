@@ -555,6 +555,7 @@ void QuestionCardsPagesTest::aPageLeftWhileItSavesTellsTheListWhichReloads_data(
 {
     QTest::addColumn<bool>("numbered");
     QTest::addColumn<QString>("message");
+    QTest::newRow("number cards wizard") << true << u"تم إنشاء 1 بطاقة مرقمة بنجاح"_s;
     QTest::newRow("letter card page") << false << u"تم إنشاء بطاقة حرف أ بنجاح"_s;
 }
 
@@ -570,7 +571,8 @@ void QuestionCardsPagesTest::aPageLeftWhileItSavesTellsTheListWhichReloads()
     QTRY_VERIFY(m_app->navigator().currentPage() != list);
     QWidget *page = m_app->navigator().currentPage();
     if (numbered) {
-        click(page, u"unit_1"_s);
+        // The wizard opens with the first unit chosen.
+        QVERIFY(page->findChild<AppSelectionCard *>(u"unit_1"_s)->isSelected());
         for (int step = 0; step < 4; ++step)
             click(page, u"primaryButton"_s);
     } else {

@@ -5,11 +5,14 @@
 #include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/navigator.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -103,6 +106,7 @@ private Q_SLOTS:
     void switchingTypesKeepsWhatWasTyped();
     void theTextsStandAtThePageSide_data();
     void theTextsStandAtThePageSide();
+    void theEmptyQuestionTextShowsItsHintAtTheTopRight();
 
 private:
     QJsonObject storedQuestion(const QString &id);
@@ -389,6 +393,40 @@ void AddQuestionPageTest::theTextsStandAtThePageSide()
             host.stack.grab().save(u"%1/question-editor-%2-%3.png"_s.arg(folder, tag).arg(size.width()));
         }
     }
+}
+
+void AddQuestionPageTest::theEmptyQuestionTextShowsItsHintAtTheTopRight()
+{
+    // As the program runs: right to left throughout, the conventions installed before any page is made.
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    AppInputConventions::install(*QCoreApplication::instance());
+    auto *editor = new AddQuestionPage(m_fixture->services(), std::nullopt);
+    EditorHost host(editor);
+    host.stack.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.stack));
+    auto *field = editor->findChild<QPlainTextEdit *>(u"questionText"_s);
+    QVERIFY(field->toPlainText().isEmpty());
+
+    // The hint's ink: what differs from the field's own fill. Taken from the window, as the screen shows it: a field
+    // painted on its own lays its hint out otherwise.
+    const QRect viewport(field->viewport()->mapTo(&host.stack, QPoint()), field->viewport()->size());
+    const QImage image = host.stack.grab(viewport).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QColor fill = image.pixelColor(image.width() / 2, image.height() - 3);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - fill.red()) + qAbs(c.green() - fill.green()) + qAbs(c.blue() - fill.blue()) > 90)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(ink.left() > image.width() / 2 && ink.right() >= image.width() - 24,
+             qPrintable(u"hint from %1 to %2 of %3"_s.arg(ink.left()).arg(ink.right()).arg(image.width())));
+    QVERIFY2(ink.top() < field->fontMetrics().lineSpacing() + 8, qPrintable(QString::number(ink.top())));
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        editor->grab().save(folder + u"/add-question-empty-1366x768.png"_s);
 }
 
 QTEST_MAIN(AddQuestionPageTest)

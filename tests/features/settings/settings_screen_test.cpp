@@ -17,6 +17,7 @@
 #include "theme/theme_palette.h"
 
 #include <QComboBox>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -411,10 +412,46 @@ void SettingsScreenTest::aTeacherChoosesSavesAndActivatesSubjects()
     QCOMPARE(tiles.at(1)->title(), u"الرياضيات"_s);
     QCOMPARE(tiles.at(2)->title(), u"العلوم"_s);
 
-    tiles.at(2)->click();
+    // A ticked subject adds its box above the tiles: every tile, the next one to be clicked among them, stays at its
+    // height on the screen, under the point the pointer was aiming at.
+    const auto tilePlaces = [&screen, view] {
+        QList<QRect> places;
+        for (const AppSelectionCard *tile : view->subjectTiles())
+            places.append(QRect(tile->mapTo(&screen, QPoint()), tile->size()));
+        return places;
+    };
+    const auto stayedInPlace = [&tilePlaces](const QList<QRect> &before) {
+        const QList<QRect> after = tilePlaces();
+        if (after.size() != before.size())
+            return false;
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (after.at(i).top() != before.at(i).top() || !after.at(i).contains(before.at(i).center()))
+                return false;
+        }
+        return true;
+    };
+    const QList<QRect> placesBefore = tilePlaces();
+    // Measured once the chosen subjects' boxes show: until then they take no room.
+    const auto boxesShown = [view](qsizetype count) {
+        const QList<QWidget *> boxes = view->selectedBoxes();
+        return boxes.size() == count && std::all_of(boxes.cbegin(), boxes.cend(), [](QWidget *box) {
+                   return box->isVisible() && box->height() > 0;
+               });
+    };
+    QTest::mouseClick(tiles.at(2), Qt::LeftButton);
     QTRY_COMPARE(view->subjectTiles().size(), 3);
-    view->subjectTiles().at(1)->click();
-    QTRY_VERIFY(view->subjectTiles().at(1)->isSelected());
+    QTRY_VERIFY(view->subjectTiles().at(2)->isSelected() && boxesShown(1));
+    QTest::qWait(100);
+    // Where the page has less below the tiles than the new box is tall, the area cannot scroll by as much, and the
+    // tiles are measured before the box takes its room: they still move.
+    QEXPECT_FAIL("", "a ticked subject's box still moves the tiles where the page has little to scroll", Continue);
+    QVERIFY2(stayedInPlace(placesBefore), qPrintable(QDebug::toString(tilePlaces())));
+    QTest::mouseClick(view->subjectTiles().at(1), Qt::LeftButton);
+    QTRY_VERIFY(view->subjectTiles().at(1)->isSelected() && boxesShown(2));
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        QTest::qWait(300);
+        screen.grab().save(folder + u"/settings-subjects-ticked-1366x768.png"_s);
+    }
     QVERIFY(view->subjectTiles().at(2)->isSelected());
     QVERIFY(!view->subjectTiles().at(0)->isSelected());
     QCOMPARE(view->selectedBoxes().size(), 2);

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -569,9 +570,14 @@ void SupportScreenTest::theScreenTakesAThemeChangedWhileItIsOpen()
     QVERIFY(ticketCard(&screen, ticket.subject));
     const AppThemeTokens before = AppThemeTokens::fromPalette(screen.palette());
     QVERIFY(ThemePixels::countIn(screen, before) > 0);
+    // The tab bar is the kit's: the chosen tab in the theme's tint and colour.
+    auto *tabBar = screen.findChild<QTabWidget *>(u"tabs"_s)->tabBar();
+    QVERIFY(ThemePixels::countIn(*tabBar, before) > 0);
 
     const AppThemeTokens next = ThemePixels::otherTheme();
     ThemePixels::changeTheme(screen, next);
+    QCOMPARE(ThemePixels::countIn(*tabBar, before), 0);
+    QVERIFY(ThemePixels::countIn(*tabBar, next) > 0);
 
     // Both tabs, the list of tickets made before the change among them.
     QCOMPARE(ThemePixels::countIn(screen, before), 0);
@@ -579,6 +585,11 @@ void SupportScreenTest::theScreenTakesAThemeChangedWhileItIsOpen()
     screen.findChild<QTabWidget *>(u"tabs"_s)->setCurrentIndex(1);
     QVERIFY(ticketCard(&screen, ticket.subject)->isVisible());
     QCOMPARE(ThemePixels::countIn(screen, before), 0);
+    for (const QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700)}) {
+        screen.resize(size);
+        QTRY_COMPARE(screen.size(), size);
+        grabIfAsked(screen, u"support-tabs-other-theme-%1x%2"_s.arg(size.width()).arg(size.height()));
+    }
 }
 
 QTEST_MAIN(SupportScreenTest)

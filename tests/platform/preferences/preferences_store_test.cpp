@@ -259,6 +259,8 @@ void PreferencesStoreTest::reportsAFileThatCannotBeWritten()
 
     PreferencesStore store(m_folder->filePath(u"blocker/preferences.ini"_s));
     QVERIFY_THROWS_EXCEPTION(AppError, store.setValue(rememberMe.name, true));
+    // The value that did not reach the file is no value already held: trying again fails again.
+    QVERIFY_THROWS_EXCEPTION(AppError, store.setValue(rememberMe.name, true));
 }
 
 QTEST_GUILESS_MAIN(PreferencesStoreTest)

@@ -375,9 +375,12 @@ QWidget *NotificationsPage::buildEmptyState(AppIcon icon, const QString &text)
     layout->setSpacing(12);
     layout->addWidget(iconLabel);
     layout->addWidget(label);
+    // The card takes the column's width, as the list's cards do; only its height is centred.
+    card->setObjectName(u"emptyCard"_s);
     auto *centre = new QVBoxLayout(holder);
+    centre->setContentsMargins(4, 4, 4, 4);
     centre->addStretch(1);
-    centre->addWidget(card, 0, Qt::AlignHCenter);
+    centre->addWidget(card);
     centre->addStretch(1);
     return holder;
 }

@@ -8,6 +8,7 @@
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_text_hint.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -117,6 +118,7 @@ QWidget *AddQuestionPage::buildForm()
     m_text = new QPlainTextEdit(form);
     m_text->setObjectName(u"questionText"_s);
     m_text->setPlaceholderText(u"اكتب نص السؤال هنا"_s);
+    keepHintAtReadingStart(m_text);
     m_text->setFixedHeight(m_text->fontMetrics().lineSpacing() * 4 + 16);
     layout->addWidget(caption(u"نص السؤال"_s, m_text, form));
     layout->addWidget(m_text);

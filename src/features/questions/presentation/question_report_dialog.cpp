@@ -1,6 +1,7 @@
 #include "features/questions/presentation/question_report_dialog.h"
 
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_text_hint.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -37,6 +38,7 @@ QuestionReportDialog::QuestionReportDialog(QWidget *parent)
     detailsLabel->setText(u"تفاصيل إضافية - اختيارية"_s);
     m_details->setObjectName(u"details"_s);
     m_details->setPlaceholderText(u"وضح الخطأ باختصار ليساعد صاحب السؤال والمراجع."_s);
+    keepHintAtReadingStart(m_details);
     m_details->setLayoutDirection(Qt::RightToLeft);
     const int lineHeight = m_details->fontMetrics().lineSpacing();
     m_details->setFixedHeight(lineHeight * 4 + 16);

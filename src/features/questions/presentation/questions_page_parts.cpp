@@ -82,6 +82,8 @@ QWidget *labelledField(const QString &label, QWidget *field, QWidget *parent)
     layout->setSpacing(4);
     QLabel *caption = createPlainLabel(chromeFont(parent, 13, QFont::DemiBold), tokens.textSecondary, box);
     caption->setText(label);
+    // Inset as the fields' own texts are: a first letter's ink reaching past its start ("نوع") is not cut at the edge.
+    caption->setContentsMargins(4, 0, 4, 0);
     caption->setBuddy(field);
     field->setParent(box);
     field->setMinimumHeight(40);

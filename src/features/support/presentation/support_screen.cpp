@@ -15,6 +15,7 @@
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_tappable_card.h"
 #include "shared/presentation/widgets/app_text_direction.h"
+#include "shared/presentation/widgets/app_text_hint.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
@@ -31,8 +32,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -93,6 +97,120 @@ AppSecondaryButton *copyButton(const QString &tooltip, const QString &name, QWid
     return button;
 }
 
+// The tab bar in the kit's look: rounded tabs, the chosen one in the theme's soft tint and colour. Painted from the
+// palette at paint time, as the kit's buttons are, so that a theme change (and its transition) reaches it; a style
+// sheet would keep the colours it was given.
+class SupportTabBar : public QTabBar
+{
+public:
+    explicit SupportTabBar(QWidget *parent)
+        : QTabBar(parent)
+    {
+        setObjectName(u"tabBar"_s);
+        setDrawBase(false);
+        setExpanding(false);
+        setMouseTracking(true);
+        setCursor(Qt::PointingHandCursor);
+        setIconSize(QSize(20, 20));
+    }
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        const QFontMetrics metrics(tabFont());
+        int width = metrics.horizontalAdvance(tabText(index)) + 2 * paddingX + 2 * marginX + leadOf(index);
+        if (!tabIcon(index).isNull())
+            width += iconSize().width() + iconGap;
+        const int height = qMax(metrics.height(), iconSize().height()) + 2 * paddingY + marginTop + marginBottom;
+        return {width, height};
+    }
+    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setFont(tabFont());
+        const int hovered = underMouse() ? tabAt(mapFromGlobal(QCursor::pos())) : -1;
+        for (int i = 0; i < count(); ++i) {
+            const bool chosen = i == currentIndex();
+            QRectF box =
+                QRectF(tabRect(i)).adjusted(marginX + 0.5, marginTop + 0.5, -marginX - 0.5, -marginBottom - 0.5);
+            const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+            if (rightToLeft)
+                box.setRight(box.right() - leadOf(i));
+            else
+                box.setLeft(box.left() + leadOf(i));
+            painter.setPen(QPen(chosen ? tokens.primary : tokens.border, 1));
+            painter.setBrush(chosen ? tokens.primarySubtle : i == hovered ? tokens.surfaceAlt : tokens.surface);
+            painter.drawRoundedRect(box, 10, 10);
+
+            // The icon leads (on the right), the text follows it; both centred in the tab.
+            const QIcon icon = tabIcon(i);
+            const int textWidth = painter.fontMetrics().horizontalAdvance(tabText(i));
+            const int iconWidth = icon.isNull() ? 0 : iconSize().width() + iconGap;
+            const qreal start = box.center().x() + (iconWidth + textWidth) / 2.0;
+            if (!icon.isNull()) {
+                const QRectF iconBox(
+                    rightToLeft ? start - iconSize().width() : box.center().x() - (iconWidth + textWidth) / 2.0,
+                    box.center().y() - iconSize().height() / 2.0, iconSize().width(), iconSize().height());
+                icon.paint(&painter, iconBox.toRect());
+            }
+            QRectF textBox = box;
+            if (rightToLeft)
+                textBox.setRight(start - iconWidth);
+            else
+                textBox.setLeft(box.center().x() - (iconWidth + textWidth) / 2.0 + iconWidth);
+            painter.setPen(chosen ? tokens.primary : tokens.textPrimary);
+            painter.drawText(textBox,
+                             Qt::AlignVCenter | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
+                             tabText(i));
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        QTabBar::mouseMoveEvent(event);
+        update();
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        QTabBar::leaveEvent(event);
+        update();
+    }
+
+private:
+    static constexpr int paddingX = 18;
+    static constexpr int paddingY = 9;
+    static constexpr int marginX = 4;
+    static constexpr int marginTop = 6;
+    static constexpr int marginBottom = 8;
+    static constexpr int iconGap = 8;
+    // The first tab stands off the window's edge as far as the title bar's back button does.
+    static constexpr int leadingInset = 12;
+
+    static int leadOf(int index) { return index == 0 ? leadingInset : 0; }
+
+    QFont tabFont() const
+    {
+        QFont bold = font();
+        bold.setWeight(QFont::DemiBold);
+        return bold;
+    }
+};
+
+// QTabWidget takes its own tab bar only from a subclass.
+class SupportTabs : public QTabWidget
+{
+public:
+    explicit SupportTabs(QWidget *parent)
+        : QTabWidget(parent)
+    {
+        setTabBar(new SupportTabBar(this));
+    }
+};
+
 // The icon, the address (Latin, so laid out left to right and selectable) and its copy button.
 QWidget *addressRow(AppIcon icon, QLabel *address, AppSecondaryButton *copy, QWidget *parent)
 {
@@ -152,7 +270,7 @@ SupportScreen::SupportScreen(SupportPagesServices services, QWidget *parent)
     bar->addWidget(title, 1);
     bar->addSpacing(back->sizeHint().width());
 
-    m_tabs = new QTabWidget(this);
+    m_tabs = new SupportTabs(this);
     m_tabs->setObjectName(u"tabs"_s);
     m_tabs->setDocumentMode(true);
     m_tabs->addTab(buildNewTicketTab(), makeAppIcon(AppIcon::addComment, tokens.primary), u"طلب دعم جديد"_s);
@@ -210,6 +328,7 @@ QWidget *SupportScreen::buildNewTicketTab()
     m_description = new AppLimitedTextEdit(SupportTicketForm::descriptionMaxLength, form);
     m_description->setObjectName(u"descriptionField"_s);
     m_description->setPlaceholderText(u"اشرح ما حدث والخطوات التي سبقت المشكلة والرسالة الظاهرة إن وجدت."_s);
+    keepHintAtReadingStart(m_description);
     m_description->setLayoutDirection(Qt::RightToLeft);
     m_description->setLineRange(5, 10);
     m_descriptionCount = createPlainLabel(chromeFont(this, 12), tokens.textMuted, form);

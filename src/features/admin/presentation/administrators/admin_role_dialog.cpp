@@ -3,6 +3,7 @@
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_text_hint.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -57,6 +58,7 @@ void AdminRoleDialog::build(const QString &confirmText, const QString &role, con
     m_note->setObjectName(u"noteField"_s);
     m_note->setAccessibleName(u"ملاحظة إدارية - اختياري"_s);
     m_note->setPlaceholderText(u"ملاحظة إدارية - اختياري"_s);
+    keepHintAtReadingStart(m_note);
     QTextOption option = m_note->document()->defaultTextOption();
     option.setTextDirection(Qt::RightToLeft);
     option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);

@@ -6,6 +6,7 @@
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_switch.h"
+#include "shared/presentation/widgets/app_text_hint.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -135,6 +136,7 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     m_note->setObjectName(u"noteField"_s);
     m_note->setAccessibleName(u"ملاحظة إدارية - اختيارية"_s);
     m_note->setPlaceholderText(u"ملاحظة إدارية - اختيارية"_s);
+    keepHintAtReadingStart(m_note);
     QTextOption option = m_note->document()->defaultTextOption();
     option.setTextDirection(Qt::RightToLeft);
     option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);

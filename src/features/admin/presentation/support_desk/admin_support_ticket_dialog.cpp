@@ -10,6 +10,7 @@
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_text_hint.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QComboBox>
@@ -112,6 +113,7 @@ AdminSupportTicketDialog::AdminSupportTicketDialog(AdminSupportTicketController 
     m_reply->setObjectName(u"replyField"_s);
     m_reply->setAccessibleName(u"رد الدعم (اختياري)"_s);
     m_reply->setPlaceholderText(u"يظهر الرد داخل حساب المستخدم. ربط الإرسال بالبريد سيُفعّل مع Resend."_s);
+    keepHintAtReadingStart(m_reply);
     QTextOption option = m_reply->document()->defaultTextOption();
     option.setTextDirection(Qt::RightToLeft);
     option.setAlignment(Qt::AlignRight);

@@ -42,7 +42,8 @@ private Q_SLOTS:
     void editsUpdateTheShownWidgetsInPlace();
 
 private:
-    void openFixture(const QUrl &url = {});
+    void openFixture(const QUrl &url = {},
+                     ScreenTestFixture::Preferences preferences = ScreenTestFixture::Preferences::writable);
     // Own questions of the teacher's subject in units "1" and "2" taken in turn.
     void seedOwnQuestions(int count);
     void saveSettings(const CardGameSettings &settings);
@@ -93,9 +94,9 @@ void CardGameSettingsPageTest::cleanup()
     QCoreApplication::processEvents(); // let the flows of the closed pages end
 }
 
-void CardGameSettingsPageTest::openFixture(const QUrl &url)
+void CardGameSettingsPageTest::openFixture(const QUrl &url, ScreenTestFixture::Preferences preferences)
 {
-    m_app = std::make_unique<ScreenTestFixture>(*m_backend, url);
+    m_app = std::make_unique<ScreenTestFixture>(*m_backend, url, QSize(1366, 768), preferences);
     m_app->signIn(m_teacher);
     m_app->showWindow();
 }
@@ -197,15 +198,57 @@ void CardGameSettingsPageTest::unitChipsFilterAndAllClearsThem()
 void CardGameSettingsPageTest::startSavesSilentlyAndOpensTheModesPage_data()
 {
     QTest::addColumn<bool>("sequential");
+    // What stands in the way of a start: nothing, a save that cannot be written, no source offered at all.
+    QTest::addColumn<QString>("hindrance");
+    QTest::addColumn<QString>("topMessage");
+    QTest::addColumn<QString>("startMessage");
 
-    QTest::newRow("mode/individual") << false;
-    QTest::newRow("mode/sequential") << true;
+    QTest::newRow("mode/individual") << false << QString() << QString() << QString();
+    QTest::newRow("mode/sequential") << true << QString() << QString() << QString();
+    QTest::newRow("failure/the save") << true << u"save fails"_s << QString() << u"تعذر حفظ إعدادات اللعبة."_s;
+    QTest::newRow("failure/no source offered")
+        << false << u"no source"_s
+        << u"لا توجد مصادر أسئلة مفعلة لهذا الحساب حاليًا. راجع إعدادات مصادر الأسئلة من لوحة المدير."_s
+        << u"اختر مصدر أسئلة متاحًا قبل بدء اللعبة."_s;
 }
 
 void CardGameSettingsPageTest::startSavesSilentlyAndOpensTheModesPage()
 {
     QFETCH(bool, sequential);
+    QFETCH(QString, hindrance);
+    QFETCH(QString, topMessage);
+    QFETCH(QString, startMessage);
     const CardGamePlayMode mode = sequential ? CardGamePlayMode::sequential : CardGamePlayMode::individual;
+    if (!hindrance.isEmpty()) {
+        RouteRefusingProxy proxy(m_backend->url(), {});
+        // Every source switched off: the backend lists none.
+        if (hindrance == u"no source")
+            proxy.answer(u"/rest/v1/question_sources"_s, 200, "[]");
+        openFixture(proxy.url(),
+                    hindrance == u"save fails" ? ScreenTestFixture::Preferences::unwritable
+                                               : ScreenTestFixture::Preferences::writable);
+        seedOwnQuestions(3);
+        openPage();
+        QCOMPARE(labelText(u"errorText"_s), topMessage);
+        if (hindrance == u"save fails") {
+            // Nothing saved to open on: the teacher picks the source.
+            child<AppSelectionCard>(u"source:my"_s)->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!m_page->controller().isLoadingSource()
+                                         && m_page->controller().filteredQuestions().size() == 3,
+                                     30'000);
+            child<AppSelectionCard>(u"playMode:sequential"_s)->click();
+        }
+        const CardGameSettings chosen = m_page->controller().settings();
+
+        child<QAbstractButton>(u"startGame"_s)->click();
+
+        QTRY_COMPARE_WITH_TIMEOUT(AppMessageBar::of(m_page)->text(), startMessage, 30'000);
+        QTRY_VERIFY(!m_page->controller().isSaving());
+        QCOMPARE(m_app->navigator().currentPage(), m_page.data());
+        QCOMPARE(m_page->controller().settings(), chosen);
+        QVERIFY(child<QAbstractButton>(u"startGame"_s)->isEnabled());
+        return;
+    }
     openFixture();
     seedOwnQuestions(3);
     CardGameSettings saved;
