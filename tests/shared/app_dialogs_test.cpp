@@ -1,4 +1,6 @@
 #include "shared/presentation/widgets/app_dialogs.h"
+#include "shared/presentation/widgets/app_form_dialog.h"
+#include "shared/presentation/widgets/app_primary_button.h"
 #include "support/test_await.h"
 
 #include <QAbstractButton>
@@ -93,6 +95,37 @@ private Q_SLOTS:
         dialog->done(7);
         QCOMPARE(awaitTask(std::move(shown)), 7);
         QVERIFY(!dialog->isVisible());
+    }
+
+    // The form frame: "إلغاء" stands before the confirming button in reading order whichever is made first, and
+    // rejects; the width asked for gives way to a narrow window.
+    void formDialogKeepsCancelBeforeConfirm_data()
+    {
+        QTest::addColumn<bool>("cancelFirst");
+        QTest::newRow("cancel made first") << true;
+        QTest::newRow("confirm made first") << false;
+    }
+
+    void formDialogKeepsCancelBeforeConfirm()
+    {
+        QFETCH(bool, cancelFirst);
+        AppFormDialog dialog(u"إضافة مادة"_s, m_parent);
+        QAbstractButton *cancel = cancelFirst ? dialog.addCancelButton() : nullptr;
+        AppPrimaryButton *confirm = dialog.addConfirmButton(u"حفظ"_s);
+        if (!cancel)
+            cancel = dialog.addCancelButton(AppFormDialog::CancelStyle::outlined);
+        dialog.setFixedWidthWithinWindow(900);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        QCOMPARE(dialog.heading()->text(), u"إضافة مادة"_s);
+        QCOMPARE(cancel->text(), u"إلغاء"_s);
+        QCOMPARE(dialog.width(), m_parent->width() - 32);
+        // Right to left: the earlier button stands further right.
+        QVERIFY(cancel->geometry().left() > confirm->geometry().right());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!dialog.isVisible());
     }
 
 private:

@@ -1,14 +1,12 @@
 #include "features/questions/presentation/question_report_dialog.h"
 
 #include "shared/presentation/widgets/app_primary_button.h"
-#include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_text_hint.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -16,23 +14,15 @@
 using namespace Qt::StringLiterals;
 
 QuestionReportDialog::QuestionReportDialog(QWidget *parent)
-    : QDialog(parent)
+    : AppFormDialog(u"الإبلاغ عن السؤال"_s, parent)
     , m_reason(new QComboBox(this))
     , m_details(new QPlainTextEdit(this))
 {
     setObjectName(u"questionReportDialog"_s);
-    setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(u"الإبلاغ عن السؤال"_s);
     setFixedWidth(560 + 48);
+    fillWithSurface();
 
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPalette background = palette();
-    background.setColor(QPalette::Window, tokens.surface);
-    setPalette(background);
-    setAutoFillBackground(true);
-
-    QLabel *title = createPlainLabel(chromeFont(this, 18, QFont::Bold), tokens.textPrimary, this);
-    title->setText(u"الإبلاغ عن السؤال"_s);
     QLabel *notice = createPlainLabel(chromeFont(this, 14), tokens.textSecondary, this);
     notice->setObjectName(u"notice"_s);
     notice->setText(u"سيتم إيقاف السؤال مؤقتًا عن النشر وإرساله لصاحبه للتصحيح، كما سيظهر للمشرف المختص للمراجعة."_s);
@@ -54,31 +44,18 @@ QuestionReportDialog::QuestionReportDialog(QWidget *parent)
     m_details->setFixedHeight(lineHeight * 4 + 16);
     detailsLabel->setBuddy(m_details);
 
-    auto *send = new AppPrimaryButton(u"إرسال البلاغ"_s, AppIcon::flag, this);
-    send->setObjectName(u"sendButton"_s);
-    auto *cancel = new AppSecondaryButton(u"إلغاء"_s, AppIcon::none, this);
-    cancel->setObjectName(u"cancelButton"_s);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(send);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 22, 24, 20);
-    layout->setSpacing(10);
-    layout->addWidget(title);
+    QVBoxLayout *layout = column();
     layout->addWidget(notice);
     layout->addSpacing(4);
     layout->addWidget(reasonLabel);
     layout->addWidget(m_reason);
     layout->addWidget(detailsLabel);
     layout->addWidget(m_details);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
-
+    actionRow(8);
+    AppPrimaryButton *send = addConfirmButton(u"إرسال البلاغ"_s, AppIcon::flag);
+    send->setObjectName(u"sendButton"_s);
     connect(send, &QAbstractButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    addCancelButton(CancelStyle::outlined);
 }
 
 QString QuestionReportDialog::reason() const

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QDialog>
+#include "shared/presentation/widgets/app_form_dialog.h"
+
 #include <QString>
 
 class QComboBox;
 class QPlainTextEdit;
 
 // Asks why a question is faulty: a reason from a fixed list and optional details. Accepted means "send".
-class QuestionReportDialog : public QDialog
+class QuestionReportDialog : public AppFormDialog
 {
     Q_OBJECT
 

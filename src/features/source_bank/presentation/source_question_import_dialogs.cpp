@@ -32,19 +32,10 @@ QString count(int value)
 } // namespace
 
 SourceQuestionImportDialog::SourceQuestionImportDialog(const QString &title, int width, QWidget *parent)
-    : QDialog(parent)
+    : AppFormDialog(title, parent)
 {
     setObjectName(u"sourceQuestionImportDialog"_s);
-    setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(title);
-    // The width the dialog asks for, but never wider than the window it opens over.
-    const int available = parent ? parent->window()->width() - 32 : width;
-    setFixedWidth(qMax(320, qMin(width, available)));
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-
-    QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, this);
-    heading->setObjectName(u"dialogTitle"_s);
-    heading->setText(title);
+    setFixedWidthWithinWindow(width);
 
     m_body = new QWidget;
     m_body->setObjectName(u"dialogBody"_s);
@@ -52,29 +43,17 @@ SourceQuestionImportDialog::SourceQuestionImportDialog(const QString &title, int
     // A gap on the scroll bar's side (the left, right to left), so that no line runs into the bar.
     m_bodyLayout->setContentsMargins(14, 0, 0, 0);
     m_bodyLayout->setSpacing(8);
-    m_scroll = new AppScrollArea(this);
+    column()->setSpacing(12);
+    m_scroll = addScrollingBody(m_body);
     m_scroll->setObjectName(u"dialogScroll"_s);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(m_body);
 
     m_pinned = new QVBoxLayout;
     m_pinned->setContentsMargins(0, 0, 0, 0);
     m_pinned->setSpacing(6);
+    column()->addLayout(m_pinned);
 
-    auto *actions = new QHBoxLayout;
-    actions->setSpacing(8);
-    actions->addStretch(1);
-    m_actions = actions;
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 22, 24, 20);
-    layout->setSpacing(12);
-    layout->addWidget(heading);
-    layout->addWidget(m_scroll, 1);
-    layout->addLayout(m_pinned);
-    layout->addLayout(actions);
+    m_actions = actionRow();
+    m_actions->setSpacing(8);
 }
 
 QLabel *SourceQuestionImportDialog::addText(const QString &text, bool bold)

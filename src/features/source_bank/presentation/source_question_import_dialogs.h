@@ -2,14 +2,15 @@
 
 #include "features/source_bank/domain/source_question_import.h"
 #include "features/source_bank/presentation/source_import_prompt.h"
+#include "shared/presentation/widgets/app_form_dialog.h"
 #include "shared/presentation/widgets/app_icon.h"
 
 #include <QColor>
-#include <QDialog>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -17,7 +18,7 @@ class QVBoxLayout;
 // A dialog of the import: a title, right-aligned plain texts that scroll when they outgrow the screen, and actions
 // that each finish the dialog with a result of their own. Closing it gives QDialog::Rejected, which every caller reads
 // as its cancelling answer.
-class SourceQuestionImportDialog : public QDialog
+class SourceQuestionImportDialog : public AppFormDialog
 {
     Q_OBJECT
 
@@ -41,7 +42,7 @@ private:
     QVBoxLayout *m_bodyLayout;
     QScrollArea *m_scroll;
     QVBoxLayout *m_pinned;
-    QLayout *m_actions;
+    QHBoxLayout *m_actions;
 };
 
 // The results of the import's dialogs (apart from QDialog::Rejected).

@@ -5,6 +5,7 @@
 #include "features/support/presentation/support_ticket_dialog.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "shared/presentation/widgets/app_form_dialog.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_message_bar.h"
@@ -70,31 +71,19 @@ QLabel *fieldLabel(const QString &text, QWidget *parent)
 // The confirmation after a ticket was made; its texts are fixed, so a plain label carries them.
 QDialog *buildCreatedDialog(const QString &ticketNumber, QWidget *parent)
 {
-    auto *dialog = new QDialog(parent);
+    auto *dialog = new AppFormDialog(u"تم إنشاء تذكرة الدعم"_s, parent);
     dialog->setObjectName(u"ticketCreatedDialog"_s);
-    dialog->setLayoutDirection(Qt::RightToLeft);
-    dialog->setWindowTitle(u"تم إنشاء تذكرة الدعم"_s);
     dialog->setMinimumWidth(420);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(dialog->palette());
-    QLabel *title = createPlainLabel(chromeFont(dialog, 18, QFont::Bold), tokens.textPrimary, dialog);
-    title->setText(dialog->windowTitle());
     QLabel *message = createPlainLabel(chromeFont(dialog, 14), tokens.textSecondary, dialog);
     message->setObjectName(u"message"_s);
     message->setText(ticketNumber.isEmpty() ? u"تم استلام طلبك وسيظهر ضمن طلبات الدعم."_s
                                             : u"رقم التذكرة: "_s + isolateLeftToRight(ticketNumber)
                              + u"\n\nتم تحديد المنتج تلقائيًا: زيلفورا."_s);
-    auto *ok = new AppPrimaryButton(u"حسنًا"_s, AppIcon::none, dialog);
+    dialog->column()->addWidget(message);
+    dialog->actionRow(10);
+    AppPrimaryButton *ok = dialog->addConfirmButton(u"حسنًا"_s);
     QObject::connect(ok, &QAbstractButton::clicked, dialog, &QDialog::accept);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(24, 22, 24, 20);
-    layout->setSpacing(10);
-    layout->addWidget(title);
-    layout->addWidget(message);
-    layout->addSpacing(10);
-    layout->addLayout(buttons);
     return dialog;
 }
 

@@ -1,16 +1,15 @@
 #include "shared/presentation/widgets/app_dialogs.h"
 
 #include "platform/async/pending_result.h"
+#include "shared/presentation/widgets/app_form_dialog.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
-#include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -19,57 +18,31 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    QLabel *label = createPlainLabel(font, color, parent);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    label->setText(text);
-    return label;
-}
-
 QDialog *buildConfirmDialog(QWidget *parent, const QString &title, const QString &message, const QString &yesText,
                             const QString &noText, AppButtonTone yesTone)
 {
-    auto *dialog = new QDialog(parent);
+    auto *dialog = new AppFormDialog(title, parent);
     dialog->setObjectName(u"appConfirmDialog"_s);
-    dialog->setLayoutDirection(Qt::RightToLeft);
-    dialog->setWindowTitle(title);
     dialog->setMinimumWidth(440);
     dialog->setMaximumWidth(520);
+    dialog->fillWithSurface();
 
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(dialog->palette());
-    QPalette palette = dialog->palette();
-    palette.setColor(QPalette::Window, tokens.surface);
-    dialog->setPalette(palette);
-    dialog->setAutoFillBackground(true);
-
-    auto *titleLabel = plainLabel(title, chromeFont(dialog, AppFontSize::heading, QFont::Bold), tokens.textPrimary,
-                                  dialog);
+    QLabel *titleLabel = dialog->heading();
     titleLabel->setObjectName(u"title"_s);
-    auto *messageLabel = plainLabel(message, chromeFont(dialog, AppFontSize::body), tokens.textSecondary, dialog);
+    titleLabel->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    QLabel *messageLabel = createPlainLabel(chromeFont(dialog, AppFontSize::body), tokens.textSecondary, dialog);
+    messageLabel->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    messageLabel->setText(message);
     messageLabel->setObjectName(u"message"_s);
+    dialog->column()->addWidget(messageLabel);
 
-    auto *yesButton = new AppPrimaryButton(yesText, AppIcon::none, dialog);
+    dialog->actionRow(12);
+    AppPrimaryButton *yesButton = dialog->addConfirmButton(yesText);
     yesButton->setObjectName(u"yesButton"_s);
     yesButton->setTone(yesTone);
     QObject::connect(yesButton, &QAbstractButton::clicked, dialog, &QDialog::accept);
-    auto *noButton = new AppSecondaryButton(noText, AppIcon::none, dialog);
-    noButton->setObjectName(u"noButton"_s);
-    QObject::connect(noButton, &QAbstractButton::clicked, dialog, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
-    buttons->addStretch(1);
-    buttons->addWidget(noButton);
-    buttons->addWidget(yesButton);
-
-    auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(24, 22, 24, 20);
-    layout->setSpacing(10);
-    layout->addWidget(titleLabel);
-    layout->addWidget(messageLabel);
-    layout->addSpacing(12);
-    layout->addLayout(buttons);
+    dialog->addCancelButton(AppFormDialog::CancelStyle::outlined, noText)->setObjectName(u"noButton"_s);
 
     yesButton->setFocus();
     return dialog;

@@ -11,31 +11,15 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTextOption>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QLabel *fieldLabel(const QString &text, QWidget *parent)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
-                                     parent);
-    alignToPageDirection(label);
-    label->setText(text);
-    return label;
-}
-
-} // namespace
-
 AdminRoleDialog::AdminRoleDialog(const QList<AdminAdministratorCandidate> &candidates, QWidget *parent)
-    : QDialog(parent)
+    : AppFormDialog(u"إضافة مدير"_s, parent)
 {
     m_account = new QComboBox(this);
     m_account->setObjectName(u"accountChoice"_s);
@@ -47,28 +31,19 @@ AdminRoleDialog::AdminRoleDialog(const QList<AdminAdministratorCandidate> &candi
     const QFontMetrics metrics(m_account->font());
     for (const AdminAdministratorCandidate &candidate : candidates)
         m_account->addItem(fittedNameAndEmail(metrics, candidate.fullName, candidate.email, 420), candidate.id);
-    build(u"إضافة مدير"_s, u"تعيين"_s, AdminAdministrators::adminRole.toString(), QString());
+    build(u"تعيين"_s, AdminAdministrators::adminRole.toString(), QString());
 }
 
 AdminRoleDialog::AdminRoleDialog(const AdminAdministratorAccount &administrator, QWidget *parent)
-    : QDialog(parent)
+    : AppFormDialog(u"تعديل صلاحية "_s + AdminAdministrators::shownName(administrator), parent)
 {
-    build(u"تعديل صلاحية "_s + AdminAdministrators::shownName(administrator), u"حفظ"_s,
-          AdminAdministrators::initialRole(administrator), administrator.note);
+    build(u"حفظ"_s, AdminAdministrators::initialRole(administrator), administrator.note);
 }
 
-void AdminRoleDialog::build(const QString &title, const QString &confirmText, const QString &role, const QString &note)
+void AdminRoleDialog::build(const QString &confirmText, const QString &role, const QString &note)
 {
     setObjectName(u"adminRoleDialog"_s);
-    setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(title);
     setMinimumWidth(460);
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-
-    QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, this);
-    alignToPageDirection(heading);
-    heading->setObjectName(u"dialogTitle"_s);
-    heading->setText(title);
 
     m_role = new QComboBox(this);
     m_role->setObjectName(u"roleChoice"_s);
@@ -92,34 +67,21 @@ void AdminRoleDialog::build(const QString &title, const QString &confirmText, co
     const int line = QFontMetrics(m_note->font()).lineSpacing();
     m_note->setFixedHeight(line * 3 + 18);
 
-    auto *cancel = new QPushButton(u"إلغاء"_s, this);
-    cancel->setObjectName(u"cancelButton"_s);
-    cancel->setFlat(true);
-    cancel->setCursor(Qt::PointingHandCursor);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *confirm = new AppPrimaryButton(confirmText, AppIcon::none, this);
-    confirm->setObjectName(u"confirmButton"_s);
-    connect(confirm, &QAbstractButton::clicked, this, &QDialog::accept);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 22, 24, 20);
+    QVBoxLayout *layout = column();
     layout->setSpacing(8);
-    layout->addWidget(heading);
     layout->addSpacing(6);
     if (m_account) {
-        layout->addWidget(fieldLabel(u"الحساب"_s, this));
+        layout->addWidget(AppFormDialog::fieldLabel(u"الحساب"_s, this));
         layout->addWidget(m_account);
     }
-    layout->addWidget(fieldLabel(u"الصلاحية"_s, this));
+    layout->addWidget(AppFormDialog::fieldLabel(u"الصلاحية"_s, this));
     layout->addWidget(m_role);
-    layout->addWidget(fieldLabel(u"ملاحظة إدارية - اختياري"_s, this));
+    layout->addWidget(AppFormDialog::fieldLabel(u"ملاحظة إدارية - اختياري"_s, this));
     layout->addWidget(m_note);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
+    actionRow(8);
+    AppPrimaryButton *confirm = addCancelAndConfirm(confirmText);
+    confirm->setObjectName(u"confirmButton"_s);
+    connect(confirm, &QAbstractButton::clicked, this, &QDialog::accept);
 }
 
 QString AdminRoleDialog::chosenUserId() const

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "features/admin/domain/admin_administrator_account.h"
+#include "shared/presentation/widgets/app_form_dialog.h"
 
-#include <QDialog>
 #include <QList>
 #include <QString>
 
@@ -11,7 +11,7 @@ class QPlainTextEdit;
 
 // Grants administrator rights to a chosen account (with candidates), or changes one administrator's role and note
 // (without): the role ("مدير" or "مدير أعلى") and an optional note of several lines.
-class AdminRoleDialog : public QDialog
+class AdminRoleDialog : public AppFormDialog
 {
     Q_OBJECT
 
@@ -30,7 +30,7 @@ public:
     QString note() const;
 
 private:
-    void build(const QString &title, const QString &confirmText, const QString &role, const QString &note);
+    void build(const QString &confirmText, const QString &role, const QString &note);
 
     QComboBox *m_account = nullptr;
     QComboBox *m_role = nullptr;

@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTextOption>
 #include <QVBoxLayout>
 
@@ -28,16 +27,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int dialogWidth = 650;
-
-QLabel *fieldLabel(const QString &text, QWidget *parent)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
-                                     parent);
-    alignToPageDirection(label);
-    label->setText(text);
-    return label;
-}
 
 QComboBox *choiceBox(const QString &name, const QString &accessibleName, QWidget *parent)
 {
@@ -55,7 +44,7 @@ QComboBox *choiceBox(const QString &name, const QString &accessibleName, QWidget
 
 ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QList<AdminSubjectCatalogItem> subjects,
                                              std::optional<QuestionModeratorAssignment> assignment, QWidget *parent)
-    : QDialog(parent)
+    : AppFormDialog(assignment ? u"تعديل صلاحية المشرف"_s : u"تعيين مشرف"_s, parent)
 {
     const bool editing = assignment.has_value();
     m_userId = editing ? assignment->userId : (users.isEmpty() ? QString() : users.first().id);
@@ -67,17 +56,9 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
         }
     }
 
-    const QString title = editing ? u"تعديل صلاحية المشرف"_s : u"تعيين مشرف"_s;
     setObjectName(u"moderatorEditorDialog"_s);
-    setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(title);
     setFixedWidth(dialogWidth);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-
-    QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, this);
-    alignToPageDirection(heading);
-    heading->setObjectName(u"dialogTitle"_s);
-    heading->setText(title);
 
     auto *content = new QWidget;
     auto *form = new QVBoxLayout(content);
@@ -97,7 +78,7 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     m_user->setCurrentIndex(m_user->findData(m_userId));
     m_user->setEnabled(!editing);
     connect(m_user, &QComboBox::currentIndexChanged, this, [this] { m_userId = m_user->currentData().toString(); });
-    form->addWidget(fieldLabel(u"المستخدم"_s, content));
+    form->addWidget(AppFormDialog::fieldLabel(u"المستخدم"_s, content));
     form->addWidget(m_user);
 
     m_roleChoice = choiceBox(u"roleChoice"_s, u"نوع الإشراف"_s, content);
@@ -109,7 +90,7 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
         m_role = m_roleChoice->currentData().toString();
         syncRole();
     });
-    form->addWidget(fieldLabel(u"نوع الإشراف"_s, content));
+    form->addWidget(AppFormDialog::fieldLabel(u"نوع الإشراف"_s, content));
     form->addWidget(m_roleChoice);
 
     m_subjectsBlock = new QWidget(content);
@@ -162,7 +143,7 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     m_note->document()->setDefaultTextOption(option);
     m_note->setPlainText(editing ? assignment->note : QString());
     m_note->setFixedHeight(QFontMetrics(m_note->font()).lineSpacing() * 3 + 18);
-    form->addWidget(fieldLabel(u"ملاحظة إدارية - اختيارية"_s, content));
+    form->addWidget(AppFormDialog::fieldLabel(u"ملاحظة إدارية - اختيارية"_s, content));
     form->addWidget(m_note);
 
     m_enabled = new AppSwitch(content);
@@ -180,29 +161,10 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     form->addLayout(enabledRow);
     form->addStretch(1);
 
-    auto *scroll = new AppScrollArea(this);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-
-    auto *cancel = new QPushButton(u"إلغاء"_s, this);
-    cancel->setObjectName(u"cancelButton"_s);
-    cancel->setFlat(true);
-    cancel->setCursor(Qt::PointingHandCursor);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *save = new AppPrimaryButton(u"حفظ"_s, AppIcon::save, this);
+    AppScrollArea *scroll = addScrollingBody(content);
+    AppPrimaryButton *save = addCancelAndConfirm(u"حفظ"_s, AppIcon::save);
     save->setObjectName(u"saveButton"_s);
     connect(save, &QAbstractButton::clicked, this, &ModeratorEditorDialog::submit);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 22, 24, 20);
-    layout->setSpacing(10);
-    layout->addWidget(heading);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(buttons);
     resize(dialogWidth, 640);
 
     // Over the form's lower edge, not over Save and Cancel, which stay usable while it shows.

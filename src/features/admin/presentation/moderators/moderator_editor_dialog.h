@@ -2,8 +2,8 @@
 
 #include "features/admin/domain/admin_question_source.h"
 #include "features/admin/domain/question_moderator_assignment.h"
+#include "shared/presentation/widgets/app_form_dialog.h"
 
-#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,7 +30,7 @@ struct ModeratorEditorResult {
 
 // Appoints a moderator (without an assignment) or edits one: the account (fixed when editing), general or subject
 // moderator, the subjects of a subject moderator, a note and the on/off switch. It writes nothing.
-class ModeratorEditorDialog : public QDialog
+class ModeratorEditorDialog : public AppFormDialog
 {
     Q_OBJECT
 

@@ -16,7 +16,6 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -25,16 +24,6 @@ namespace {
 
 constexpr int dialogWidth = 650;
 constexpr int elidedChoiceWidth = 520;
-
-QLabel *fieldLabel(const QString &text, QWidget *parent)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
-                                     parent);
-    alignToPageDirection(label);
-    label->setText(text);
-    return label;
-}
 
 QLabel *noteLabel(const QString &text, QWidget *parent)
 {
@@ -105,7 +94,7 @@ QWidget *switchRow(AppSwitch *toggle, const QString &title, QLabel *line, QWidge
 
 QuestionSourceDialog::QuestionSourceDialog(std::optional<AdminQuestionSource> source,
                                            QList<AdminSubjectCatalogItem> subjects, QWidget *parent)
-    : QDialog(parent)
+    : AppFormDialog(source ? u"تعديل مصدر الأسئلة"_s : u"إضافة مصدر أسئلة"_s, parent)
     , m_source(std::move(source))
     , m_subjects(std::move(subjects))
     , m_form(QuestionSourceForm::forSource(m_source))
@@ -120,17 +109,9 @@ void QuestionSourceDialog::build()
 {
     const bool editing = m_source.has_value();
     const bool system = editing && m_source->isSystem;
-    const QString title = editing ? u"تعديل مصدر الأسئلة"_s : u"إضافة مصدر أسئلة"_s;
     setObjectName(u"questionSourceDialog"_s);
-    setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(title);
     setFixedWidth(dialogWidth);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-
-    QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, this);
-    alignToPageDirection(heading);
-    heading->setObjectName(u"dialogTitle"_s);
-    heading->setText(title);
 
     auto *content = new QWidget;
     auto *form = new QVBoxLayout(content);
@@ -141,7 +122,7 @@ void QuestionSourceDialog::build()
     m_nameAr->setText(m_form.nameAr);
     m_nameArError = errorLabel(u"nameArError"_s, content);
     connect(m_nameAr, &QLineEdit::textChanged, this, [this](const QString &text) { m_form.nameAr = text; });
-    form->addWidget(fieldLabel(u"الاسم بالعربية"_s, content));
+    form->addWidget(AppFormDialog::fieldLabel(u"الاسم بالعربية"_s, content));
     form->addWidget(m_nameAr);
     form->addWidget(m_nameArError);
 
@@ -150,7 +131,7 @@ void QuestionSourceDialog::build()
     m_nameEn->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     m_nameEn->setText(m_form.nameEn);
     connect(m_nameEn, &QLineEdit::textChanged, this, [this](const QString &text) { m_form.nameEn = text; });
-    form->addWidget(fieldLabel(u"الاسم بالإنجليزية - اختياري"_s, content));
+    form->addWidget(AppFormDialog::fieldLabel(u"الاسم بالإنجليزية - اختياري"_s, content));
     form->addWidget(m_nameEn);
 
     m_type = choiceBox(u"typeChoice"_s, u"نوع المصدر"_s, content);
@@ -163,7 +144,7 @@ void QuestionSourceDialog::build()
         m_form.setSourceType(m_type->currentData().toString());
         sync();
     });
-    form->addWidget(fieldLabel(u"نوع المصدر"_s, content));
+    form->addWidget(AppFormDialog::fieldLabel(u"نوع المصدر"_s, content));
     form->addWidget(m_type);
 
     m_scopeBlock = new QWidget(content);
@@ -206,13 +187,13 @@ void QuestionSourceDialog::build()
         m_form.scopePeriod = m_period->currentData().toString();
         sync();
     });
-    scope->addWidget(fieldLabel(u"المرحلة"_s, m_scopeBlock));
+    scope->addWidget(AppFormDialog::fieldLabel(u"المرحلة"_s, m_scopeBlock));
     scope->addWidget(m_stage);
     scope->addWidget(m_stageError);
-    scope->addWidget(fieldLabel(u"الصف"_s, m_scopeBlock));
+    scope->addWidget(AppFormDialog::fieldLabel(u"الصف"_s, m_scopeBlock));
     scope->addWidget(m_grade);
     scope->addWidget(m_gradeError);
-    scope->addWidget(fieldLabel(u"الفصل / الفترة الدراسية"_s, m_scopeBlock));
+    scope->addWidget(AppFormDialog::fieldLabel(u"الفصل / الفترة الدراسية"_s, m_scopeBlock));
     scope->addWidget(m_period);
     scope->addWidget(m_periodError);
     form->addWidget(m_scopeBlock);
@@ -237,7 +218,7 @@ void QuestionSourceDialog::build()
         if (!m_syncing)
             m_form.subjectCatalogId = m_subject->currentData().toString();
     });
-    link->addWidget(fieldLabel(u"ربط المصدر بمادة محددة"_s, m_subjectBlock));
+    link->addWidget(AppFormDialog::fieldLabel(u"ربط المصدر بمادة محددة"_s, m_subjectBlock));
     link->addWidget(m_subject);
     form->addWidget(m_subjectBlock);
 
@@ -253,14 +234,14 @@ void QuestionSourceDialog::build()
     m_board->setCurrentIndex(m_board->findData(m_form.forcedBoardType));
     connect(m_board, &QComboBox::currentIndexChanged, this,
             [this] { m_form.forcedBoardType = m_board->currentData().toString(); });
-    form->addWidget(fieldLabel(u"قاعدة نوع لوحة خلية التحدي"_s, content));
+    form->addWidget(AppFormDialog::fieldLabel(u"قاعدة نوع لوحة خلية التحدي"_s, content));
     form->addWidget(m_board);
 
     m_sortOrder = textField(u"sortOrderField"_s, u"ترتيب الظهور"_s, content);
     m_sortOrder->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_sortOrder->setText(m_form.sortOrderText);
     connect(m_sortOrder, &QLineEdit::textChanged, this, [this](const QString &text) { m_form.sortOrderText = text; });
-    form->addWidget(fieldLabel(u"ترتيب الظهور"_s, content));
+    form->addWidget(AppFormDialog::fieldLabel(u"ترتيب الظهور"_s, content));
     form->addWidget(m_sortOrder);
 
     m_enabled = new AppSwitch(content);
@@ -290,29 +271,10 @@ void QuestionSourceDialog::build()
     }
     form->addStretch(1);
 
-    auto *scroll = new AppScrollArea(this);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-
-    auto *cancel = new QPushButton(u"إلغاء"_s, this);
-    cancel->setObjectName(u"cancelButton"_s);
-    cancel->setFlat(true);
-    cancel->setCursor(Qt::PointingHandCursor);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *save = new AppPrimaryButton(u"حفظ"_s, AppIcon::save, this);
+    addScrollingBody(content);
+    AppPrimaryButton *save = addCancelAndConfirm(u"حفظ"_s, AppIcon::save);
     save->setObjectName(u"saveButton"_s);
     connect(save, &QAbstractButton::clicked, this, &QuestionSourceDialog::submit);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 22, 24, 20);
-    layout->setSpacing(10);
-    layout->addWidget(heading);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(buttons);
     resize(dialogWidth, 640);
 }
 

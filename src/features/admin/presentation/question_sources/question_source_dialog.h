@@ -2,8 +2,8 @@
 
 #include "features/admin/domain/admin_question_source.h"
 #include "features/admin/domain/question_source_form.h"
+#include "shared/presentation/widgets/app_form_dialog.h"
 
-#include <QDialog>
 #include <QList>
 
 #include <optional>
@@ -16,7 +16,7 @@ class QLineEdit;
 // Adds a question source (without one) or edits one: names, type, a subject link or, for an aggregate source, a
 // scope chosen stage by stage from the catalog, the board rule, the order number and the two switches. It writes
 // nothing: on "حفظ" it closes with the complete record, which the section writes.
-class QuestionSourceDialog : public QDialog
+class QuestionSourceDialog : public AppFormDialog
 {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "features/admin/presentation/subject_catalog/admin_subject_editor_dialog.h"
 
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -19,20 +19,12 @@ using namespace Qt::StringLiterals;
 
 AdminSubjectEditorDialog::AdminSubjectEditorDialog(const std::optional<AdminSubjectCatalogEntry> &entry,
                                                    const AdminSubjectCatalogDraft &draft, QWidget *parent)
-    : QDialog(parent)
+    : AppFormDialog(entry ? u"تعديل المادة"_s : u"إضافة مادة"_s, parent)
     , m_entry(entry)
 {
     setObjectName(u"adminSubjectEditorDialog"_s);
-    setLayoutDirection(Qt::RightToLeft);
-    const QString title = entry ? u"تعديل المادة"_s : u"إضافة مادة"_s;
-    setWindowTitle(title);
     setMinimumWidth(480);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-
-    QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, this);
-    alignToPageDirection(heading);
-    heading->setObjectName(u"dialogTitle"_s);
-    heading->setText(title);
 
     auto *content = new QWidget;
     content->setLayoutDirection(Qt::RightToLeft);
@@ -86,32 +78,13 @@ AdminSubjectEditorDialog::AdminSubjectEditorDialog(const std::optional<AdminSubj
     connect(m_active, &QAbstractButton::toggled, this, &AdminSubjectEditorDialog::updateSwitch);
     updateSwitch();
 
-    auto *scroll = new QScrollArea(this);
+    QScrollArea *scroll = addScrollingBody(content);
     scroll->setObjectName(u"editorScroll"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
     scroll->setMinimumHeight(qMin(560, content->sizeHint().height() + 8));
 
-    auto *cancel = new QPushButton(u"إلغاء"_s, this);
-    cancel->setObjectName(u"cancelButton"_s);
-    cancel->setFlat(true);
-    cancel->setCursor(Qt::PointingHandCursor);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *save = new AppPrimaryButton(u"حفظ"_s, AppIcon::none, this);
+    AppPrimaryButton *save = addCancelAndConfirm(u"حفظ"_s);
     save->setObjectName(u"saveButton"_s);
     connect(save, &QAbstractButton::clicked, this, &AdminSubjectEditorDialog::trySave);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 22, 24, 20);
-    layout->setSpacing(10);
-    layout->addWidget(heading);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(buttons);
 }
 
 AdminSubjectCatalogDraft AdminSubjectEditorDialog::draft() const

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "features/admin/domain/admin_subject_catalog_entry.h"
+#include "shared/presentation/widgets/app_form_dialog.h"
 
-#include <QDialog>
 #include <QList>
 
 #include <optional>
@@ -12,7 +12,7 @@ class QLineEdit;
 
 // Adds a catalog entry (without an entry) or edits one: six texts, of which stage, grade, period and subject are
 // required, and the active switch. "حفظ" closes the dialog only when the required texts are filled.
-class AdminSubjectEditorDialog : public QDialog
+class AdminSubjectEditorDialog : public AppFormDialog
 {
     Q_OBJECT
 

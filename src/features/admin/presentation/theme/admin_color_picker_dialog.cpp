@@ -1,6 +1,7 @@
 #include "features/admin/presentation/theme/admin_color_picker_dialog.h"
 
-#include "features/admin/presentation/theme/admin_theme_dialog_frame.h"
+#include "features/admin/presentation/theme/admin_theme_swatch.h"
+#include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/page_direction_text.h"
@@ -17,10 +18,11 @@
 using namespace Qt::StringLiterals;
 
 AdminColorPickerDialog::AdminColorPickerDialog(const QColor &start, QWidget *parent)
-    : QDialog(parent)
+    : AppFormDialog(u"منتقي اللون"_s, parent)
 {
     setObjectName(u"adminColorPickerDialog"_s);
-    QVBoxLayout *layout = adminThemeDialogFrame(this, u"منتقي اللون"_s, 480);
+    setMinimumWidth(480);
+    QVBoxLayout *layout = column();
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
     m_swatch = new QLabel(this);
@@ -61,7 +63,10 @@ AdminColorPickerDialog::AdminColorPickerDialog(const QColor &start, QWidget *par
         row->addWidget(m_sliders[i], 1);
         layout->addLayout(row);
     }
-    addAdminThemeDialogActions(this, layout, u"اعتماد اللون"_s, [this] { accept(); });
+    actionRow(6);
+    AppPrimaryButton *confirm = addCancelAndConfirm(u"اعتماد اللون"_s);
+    confirm->setObjectName(u"confirmButton"_s);
+    connect(confirm, &QAbstractButton::clicked, this, [this] { accept(); });
     redraw();
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "shared/presentation/widgets/app_form_dialog.h"
+
 #include <QColor>
-#include <QDialog>
 
 class QLabel;
 class QLineEdit;
 class QSlider;
 
 // Mixes a colour from its red, green and blue channels.
-class AdminColorPickerDialog : public QDialog
+class AdminColorPickerDialog : public AppFormDialog
 {
     Q_OBJECT
 

@@ -1,6 +1,6 @@
 #include "features/admin/presentation/theme/admin_date_picker_dialog.h"
 
-#include "features/admin/presentation/theme/admin_theme_dialog_frame.h"
+#include "shared/presentation/widgets/app_primary_button.h"
 
 #include <QCalendarWidget>
 #include <QVBoxLayout>
@@ -8,10 +8,11 @@
 using namespace Qt::StringLiterals;
 
 AdminDatePickerDialog::AdminDatePickerDialog(QDate initial, QDate first, QDate last, QWidget *parent)
-    : QDialog(parent)
+    : AppFormDialog(u"اختر التاريخ"_s, parent)
 {
     setObjectName(u"adminDatePickerDialog"_s);
-    QVBoxLayout *layout = adminThemeDialogFrame(this, u"اختر التاريخ"_s, 360);
+    setMinimumWidth(360);
+    QVBoxLayout *layout = column();
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(u"calendar"_s);
     m_calendar->setMinimumDate(first);
@@ -19,7 +20,10 @@ AdminDatePickerDialog::AdminDatePickerDialog(QDate initial, QDate first, QDate l
     m_calendar->setSelectedDate(initial);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     layout->addWidget(m_calendar);
-    addAdminThemeDialogActions(this, layout, u"تحديد"_s, [this] { accept(); });
+    actionRow(6);
+    AppPrimaryButton *confirm = addCancelAndConfirm(u"تحديد"_s);
+    confirm->setObjectName(u"confirmButton"_s);
+    connect(confirm, &QAbstractButton::clicked, this, [this] { accept(); });
 }
 
 QDate AdminDatePickerDialog::date() const

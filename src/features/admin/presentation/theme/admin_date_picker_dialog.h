@@ -1,12 +1,13 @@
 #pragma once
 
+#include "shared/presentation/widgets/app_form_dialog.h"
+
 #include <QDate>
-#include <QDialog>
 
 class QCalendarWidget;
 
 // The day of an occasion's start or end, between the first and the last date offered.
-class AdminDatePickerDialog : public QDialog
+class AdminDatePickerDialog : public AppFormDialog
 {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "features/admin/presentation/theme/admin_permanent_theme_dialog.h"
 
-#include "features/admin/presentation/theme/admin_theme_dialog_frame.h"
+#include "features/admin/presentation/theme/admin_theme_swatch.h"
+#include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -18,10 +19,11 @@ using namespace Qt::StringLiterals;
 
 AdminPermanentThemeDialog::AdminPermanentThemeDialog(const std::optional<AppThemeCatalogItem> &theme, int newSortOrder,
                                                      QWidget *parent)
-    : QDialog(parent)
+    : AppFormDialog(theme ? u"تعديل الثيم الدائم"_s : u"إضافة ثيم دائم"_s, parent)
 {
     setObjectName(u"adminPermanentThemeDialog"_s);
-    QVBoxLayout *layout = adminThemeDialogFrame(this, theme ? u"تعديل الثيم الدائم"_s : u"إضافة ثيم دائم"_s, 480);
+    setMinimumWidth(480);
+    QVBoxLayout *layout = column();
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const auto fieldLabel = [this, &tokens](const QString &text) {
         QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
@@ -107,7 +109,10 @@ AdminPermanentThemeDialog::AdminPermanentThemeDialog(const std::optional<AppThem
     m_generalError->setObjectName(u"generalError"_s);
     m_generalError->hide();
     layout->addWidget(m_generalError);
-    addAdminThemeDialogActions(this, layout, u"حفظ"_s, [this] { trySave(); });
+    actionRow(6);
+    AppPrimaryButton *confirm = addCancelAndConfirm(u"حفظ"_s);
+    confirm->setObjectName(u"confirmButton"_s);
+    connect(confirm, &QAbstractButton::clicked, this, [this] { trySave(); });
     redrawSwatch();
 }
 

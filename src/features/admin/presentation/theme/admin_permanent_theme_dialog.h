@@ -1,10 +1,10 @@
 #pragma once
 
 #include "features/admin/presentation/theme/admin_theme_form.h"
+#include "shared/presentation/widgets/app_form_dialog.h"
 #include "theme/app_theme_catalog_item.h"
 
 #include <QColor>
-#include <QDialog>
 
 #include <optional>
 
@@ -14,7 +14,7 @@ class QLineEdit;
 
 // Adds a permanent theme (none) or edits an added one: its name, colour, order and availability. "حفظ" closes the
 // dialog only when the three are valid.
-class AdminPermanentThemeDialog : public QDialog
+class AdminPermanentThemeDialog : public AppFormDialog
 {
     Q_OBJECT
 

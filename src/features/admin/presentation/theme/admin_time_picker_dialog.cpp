@@ -1,6 +1,6 @@
 #include "features/admin/presentation/theme/admin_time_picker_dialog.h"
 
-#include "features/admin/presentation/theme/admin_theme_dialog_frame.h"
+#include "shared/presentation/widgets/app_primary_button.h"
 
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -8,10 +8,11 @@
 using namespace Qt::StringLiterals;
 
 AdminTimePickerDialog::AdminTimePickerDialog(QTime initial, QWidget *parent)
-    : QDialog(parent)
+    : AppFormDialog(u"اختر الوقت"_s, parent)
 {
     setObjectName(u"adminTimePickerDialog"_s);
-    QVBoxLayout *layout = adminThemeDialogFrame(this, u"اختر الوقت"_s, 300);
+    setMinimumWidth(300);
+    QVBoxLayout *layout = column();
     m_time = new QTimeEdit(initial, this);
     m_time->setObjectName(u"timeField"_s);
     m_time->setDisplayFormat(u"HH:mm"_s);
@@ -19,7 +20,10 @@ AdminTimePickerDialog::AdminTimePickerDialog(QTime initial, QWidget *parent)
     m_time->setLayoutDirection(Qt::LeftToRight);
     m_time->setMinimumHeight(40);
     layout->addWidget(m_time);
-    addAdminThemeDialogActions(this, layout, u"تحديد"_s, [this] { accept(); });
+    actionRow(6);
+    AppPrimaryButton *confirm = addCancelAndConfirm(u"تحديد"_s);
+    confirm->setObjectName(u"confirmButton"_s);
+    connect(confirm, &QAbstractButton::clicked, this, [this] { accept(); });
 }
 
 QTime AdminTimePickerDialog::time() const

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "shared/presentation/widgets/app_form_dialog.h"
+
 #include <QTime>
 
 class QTimeEdit;
 
 // The hour and minute of an occasion's start or end.
-class AdminTimePickerDialog : public QDialog
+class AdminTimePickerDialog : public AppFormDialog
 {
     Q_OBJECT
 

@@ -1,0 +1,110 @@
+#include "shared/presentation/widgets/app_form_dialog.h"
+
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+AppFormDialog::AppFormDialog(const QString &title, QWidget *parent)
+    : QDialog(parent)
+{
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowTitle(title);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    m_heading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, this);
+    alignToPageDirection(m_heading);
+    m_heading->setObjectName(u"dialogTitle"_s);
+    m_heading->setText(title);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(24, 22, 24, 20);
+    m_column->setSpacing(10);
+    m_column->addWidget(m_heading);
+}
+
+QLabel *AppFormDialog::fieldLabel(const QString &text, QWidget *parent)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
+    QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+                                     parent);
+    alignToPageDirection(label);
+    label->setText(text);
+    return label;
+}
+
+AppScrollArea *AppFormDialog::addScrollingBody(QWidget *content)
+{
+    auto *scroll = new AppScrollArea(this);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    m_column->addWidget(scroll, 1);
+    return scroll;
+}
+
+QHBoxLayout *AppFormDialog::actionRow(int gapAbove)
+{
+    if (!m_actions) {
+        m_actions = new QHBoxLayout;
+        m_actions->addStretch(1);
+        if (gapAbove > 0)
+            m_column->addSpacing(gapAbove);
+        m_column->addLayout(m_actions);
+    }
+    return m_actions;
+}
+
+QAbstractButton *AppFormDialog::addCancelButton(CancelStyle style, const QString &text)
+{
+    const QString shown = text.isEmpty() ? u"إلغاء"_s : text;
+    if (style == CancelStyle::flat) {
+        auto *flat = new QPushButton(shown, this);
+        flat->setFlat(true);
+        flat->setCursor(Qt::PointingHandCursor);
+        m_cancel = flat;
+    } else {
+        m_cancel = new AppSecondaryButton(shown, AppIcon::none, this);
+    }
+    m_cancel->setObjectName(u"cancelButton"_s);
+    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    // Right after the stretch: before a confirming button made first.
+    actionRow()->insertWidget(1, m_cancel);
+    return m_cancel;
+}
+
+AppPrimaryButton *AppFormDialog::addConfirmButton(const QString &text, AppIcon icon)
+{
+    auto *confirm = new AppPrimaryButton(text, icon, this);
+    actionRow()->addWidget(confirm);
+    return confirm;
+}
+
+AppPrimaryButton *AppFormDialog::addCancelAndConfirm(const QString &confirmText, AppIcon icon)
+{
+    addCancelButton();
+    return addConfirmButton(confirmText, icon);
+}
+
+void AppFormDialog::setFixedWidthWithinWindow(int width)
+{
+    const int available = parentWidget() ? parentWidget()->window()->width() - 32 : width;
+    setFixedWidth(qMax(320, qMin(width, available)));
+}
+
+void AppFormDialog::fillWithSurface()
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    QPalette surface = palette();
+    surface.setColor(QPalette::Window, tokens.surface);
+    setPalette(surface);
+    setAutoFillBackground(true);
+}
