@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -126,6 +128,23 @@ private Q_SLOTS:
         QTest::mouseClick(cancel, Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(!dialog.isVisible());
+    }
+
+    // Enter in a field of the form must not press the flat "إلغاء" and drop what was typed.
+    void enterInAFieldKeepsTheForm()
+    {
+        AppFormDialog dialog(u"إضافة مادة"_s, m_parent);
+        auto *field = new QLineEdit(&dialog);
+        dialog.layout()->addWidget(field);
+        dialog.addCancelButton();
+        dialog.addConfirmButton(u"حفظ"_s);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        field->setFocus();
+        field->setText(u"الرياضيات"_s);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(field->text(), u"الرياضيات"_s);
     }
 
 private:

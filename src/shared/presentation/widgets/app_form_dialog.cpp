@@ -70,6 +70,9 @@ QAbstractButton *AppFormDialog::addCancelButton(CancelStyle style, const QString
         auto *flat = new QPushButton(shown, this);
         flat->setFlat(true);
         flat->setCursor(Qt::PointingHandCursor);
+        // The only push button of the form: QDialog would make it the default, and Enter in a field would cancel the
+        // form and drop what was typed.
+        flat->setAutoDefault(false);
         m_cancel = flat;
     } else {
         m_cancel = new AppSecondaryButton(shown, AppIcon::none, this);
