@@ -6,7 +6,6 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QTest>
 
@@ -135,7 +134,6 @@ private Q_SLOTS:
     {
         AppFormDialog dialog(u"إضافة مادة"_s, m_parent);
         auto *field = new QLineEdit(&dialog);
-        dialog.layout()->addWidget(field);
         dialog.addCancelButton();
         dialog.addConfirmButton(u"حفظ"_s);
         dialog.show();
