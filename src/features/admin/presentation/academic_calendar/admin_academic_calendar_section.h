@@ -49,7 +49,6 @@ private:
     AdminAcademicCalendarController m_controller;
     QVBoxLayout *m_layout;
     AdminStateStack *m_body = nullptr;
-    QString m_shownError;
     QVBoxLayout *m_calendarLayout = nullptr;
     QWidget *m_currentTermBox = nullptr;
     // The term the box shows (inner none: no current term); nothing before the first list.

@@ -49,7 +49,6 @@ private:
     AdminAdministratorsController m_controller;
     QVBoxLayout *m_layout;
     AdminStateStack *m_body = nullptr;
-    QString m_shownError;
     AppPrimaryButton *m_add = nullptr;
     AppSecondaryButton *m_refresh = nullptr;
     QLabel *m_count = nullptr;

@@ -294,12 +294,9 @@ void AdminAuditLogSection::renderBody()
     if (m_controller.isLoading()) {
         m_body->showState(State::loading);
     } else if (m_controller.errorText()) {
-        if (!m_body->page(State::failed) || m_shownError != *m_controller.errorText()) {
-            m_shownError = *m_controller.errorText();
-            m_body->setPage(State::failed, createAdminErrorCard(
-                                               m_shownError, [this] { detach(this, m_controller.load()); }, m_body));
-        }
-        m_body->showState(State::failed);
+        m_body->showFailure(*m_controller.errorText(), [this](const QString &text) {
+            return createAdminErrorCard(text, [this] { detach(this, m_controller.load()); }, m_body);
+        });
     } else if (m_controller.entries().isEmpty()) {
         m_body->showState(State::empty);
     } else {

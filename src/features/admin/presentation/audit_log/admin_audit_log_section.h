@@ -66,7 +66,6 @@ private:
     AppSecondaryButton *m_range;
     QLabel *m_count;
     AdminStateStack *m_body = nullptr;
-    QString m_shownError;
     QGridLayout *m_contentLayout = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_entriesLayout = nullptr;

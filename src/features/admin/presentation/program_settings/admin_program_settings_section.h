@@ -45,5 +45,4 @@ private:
     AppSecondaryButton *m_restore;
     QLabel *m_lastUpdate;
     AdminStateStack *m_body = nullptr;
-    QString m_shownError;
 };

@@ -81,3 +81,12 @@ QWidget *AdminStateStack::currentPage() const
 {
     return page(m_state);
 }
+
+void AdminStateStack::showFailure(const QString &text, const std::function<QWidget *(const QString &)> &makePage)
+{
+    if (!m_failed || m_failedText != text) {
+        m_failedText = text;
+        setPage(State::failed, makePage(text));
+    }
+    showState(State::failed);
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class QStackedLayout;
 
@@ -20,6 +23,9 @@ public:
     void setPage(State state, QWidget *page);
     QWidget *page(State state) const;
     void showState(State state);
+    // Shows the failure page; `makePage` makes it again only when the text differs from the one shown, so a repeated
+    // change does not delete the card under the pointer.
+    void showFailure(const QString &text, const std::function<QWidget *(const QString &)> &makePage);
     State state() const { return m_state; }
     QWidget *currentPage() const;
 
@@ -30,4 +36,5 @@ private:
     QWidget *m_empty = nullptr;
     QWidget *m_content = nullptr;
     State m_state = State::loading;
+    QString m_failedText;
 };

@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 AdminSupportController::AdminSupportController(BackendClient &backend, QObject *parent)
     : QObject(parent)
     , m_repository(backend)
-    , m_list(*this, {.pageSize = AdminSupport::listLimit, .keepRowsOnFailure = true},
+    , m_list(*this, {.pageSize = AdminSupport::listLimit, .failureText = std::nullopt, .keepRowsOnFailure = true},
              [this](qint64) { return pagedRows(m_repository.listTickets(m_search, m_statusFilter)); },
              [this] { Q_EMIT changed(); })
 {

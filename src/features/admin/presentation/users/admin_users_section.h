@@ -76,7 +76,6 @@ private:
     QGridLayout *m_toolbarRow;
     QVBoxLayout *m_layout;
     AdminStateStack *m_body = nullptr;
-    QString m_shownError;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_tilesLayout = nullptr;
     QList<AdminUserTile *> m_tiles;
