@@ -302,6 +302,8 @@ void SubjectSettingsView::rebuildSelected()
                     [this, entry] { detach(this, m_controller.activate(entry)); });
         }
         m_selectedArea->layout()->addWidget(box);
+        // At once, not a turn later: a ticked tile is kept in place by what the box measures now.
+        box->show();
     }
 }
 
@@ -322,6 +324,7 @@ void SubjectSettingsView::rebuildSubjects()
                 [this, index] { return static_cast<QWidget *>(subjectTiles().value(index)); });
         });
         m_subjectsArea->layout()->addWidget(tile);
+        tile->show();
     }
 }
 
