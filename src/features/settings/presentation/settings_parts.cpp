@@ -61,11 +61,11 @@ QWidget *createSectionFrame(QWidget *body, AppIcon icon, const QString &title, c
     const AppThemeTokens tokens = tokensOf(header);
     auto *tile = new IconTile(icon, 52, header);
     tile->setTinted(true);
-    auto *titleLabel = createPlainLabel(chromeFont(header, AppFontSize::titleLarge, QFont::Black), tokens.textPrimary,
+    auto *titleLabel = createPlainLabel(chromeFont(header, AppType::heading, QFont::Black), tokens.textPrimary,
                                         header);
     titleLabel->setObjectName(u"sectionTitle"_s);
     titleLabel->setText(title);
-    auto *descriptionLabel = createPlainLabel(chromeFont(header, AppFontSize::body), tokens.textSecondary, header);
+    auto *descriptionLabel = createPlainLabel(chromeFont(header, AppType::body), tokens.textSecondary, header);
     descriptionLabel->setObjectName(u"sectionDescription"_s);
     descriptionLabel->setText(description);
     auto *texts = new QVBoxLayout;
@@ -97,7 +97,7 @@ QWidget *createSettingsCard(QVBoxLayout **column)
 
 QLabel *createCardTitle(const QString &text, QWidget *parent)
 {
-    auto *label = createPlainLabel(chromeFont(parent, AppFontSize::subheading, QFont::Bold),
+    auto *label = createPlainLabel(chromeFont(parent, AppTypeOffScale::subtitle, QFont::Bold),
                                    tokensOf(parent).textPrimary, parent);
     label->setText(text);
     return label;
@@ -105,7 +105,7 @@ QLabel *createCardTitle(const QString &text, QWidget *parent)
 
 QLabel *createNote(const QString &text, QWidget *parent)
 {
-    auto *label = createPlainLabel(chromeFont(parent, AppFontSize::small), tokensOf(parent).textSecondary, parent);
+    auto *label = createPlainLabel(chromeFont(parent, AppType::note), tokensOf(parent).textSecondary, parent);
     label->setText(text);
     return label;
 }
@@ -231,9 +231,9 @@ SettingsSwitchTile::SettingsSwitchTile(const QString &title, const QString &desc
     , m_switch(new AppSwitch(this))
 {
     const AppThemeTokens tokens = tokensOf(this);
-    m_title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, this);
+    m_title = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, this);
     m_title->setText(title);
-    auto *descriptionLabel = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, this);
+    auto *descriptionLabel = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, this);
     descriptionLabel->setText(description);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
@@ -278,7 +278,7 @@ SettingsSaveStatus::SettingsSaveStatus(QWidget *parent)
     : QWidget(parent)
     , m_icon(new GlyphView(AppIcon::checkCircle, std::nullopt, 20, this))
 {
-    m_text = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokensOf(this).success, this);
+    m_text = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokensOf(this).success, this);
     m_text->setObjectName(u"saveStatusText"_s);
     m_text->setWordWrap(false);
     auto *row = new QHBoxLayout(this);
@@ -365,10 +365,10 @@ SettingsMessageCard::SettingsMessageCard(std::optional<QColor> color, AppIcon ic
 {
     const AppThemeTokens tokens = tokensOf(this);
     auto *glyph = new GlyphView(icon, color, 22, this);
-    m_title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, this);
+    m_title = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, this);
     m_title->setObjectName(u"messageCardTitle"_s);
     m_title->setText(title);
-    m_message = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, this);
+    m_message = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, this);
     m_message->setObjectName(u"messageCardText"_s);
     m_message->setText(message);
     auto *heading = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include "features/settings/presentation/subject_section_controller.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_selection_card.h"
@@ -41,10 +42,10 @@ void clearLater(QWidget *area)
 QLabel *addInfoRow(QVBoxLayout *column, const QString &label, QWidget *parent)
 {
     const AppThemeTokens tokens = tokensOf(parent);
-    auto *name = createPlainLabel(chromeFont(parent, 14, QFont::Bold), tokens.textSecondary, parent);
+    auto *name = createPlainLabel(chromeFont(parent, AppType::body, QFont::Bold), tokens.textSecondary, parent);
     name->setText(label);
     name->setWordWrap(false);
-    auto *value = createPlainLabel(chromeFont(parent, 14), tokens.textPrimary, parent);
+    auto *value = createPlainLabel(chromeFont(parent, AppType::body), tokens.textPrimary, parent);
     // The value sits at the end of the line (alignments mirror in right-to-left).
     value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     auto *row = new QHBoxLayout;
@@ -56,11 +57,11 @@ QLabel *addInfoRow(QVBoxLayout *column, const QString &label, QWidget *parent)
 
 QComboBox *addChoice(QVBoxLayout *column, const QString &label, QWidget *parent)
 {
-    auto *caption = createPlainLabel(chromeFont(parent, 13, QFont::Bold), tokensOf(parent).textSecondary, parent);
+    auto *caption = createPlainLabel(chromeFont(parent, AppType::note, QFont::Bold), tokensOf(parent).textSecondary, parent);
     caption->setText(label);
     auto *choice = new QComboBox(parent);
     choice->setMinimumHeight(40);
-    choice->setFont(chromeFont(parent, 14));
+    choice->setFont(chromeFont(parent, AppType::body));
     column->addWidget(caption);
     column->addWidget(choice);
     return choice;
@@ -97,7 +98,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(tokens.border, 1));
         painter.setBrush(tokens.surfaceAlt);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::tile, AppRadius::tile);
     }
 };
 
@@ -111,7 +112,7 @@ public:
         setObjectName(u"activeBadge"_s);
         const QColor green = tokensOf(this).success;
         auto *icon = new GlyphView(AppIcon::check, green, 16, this);
-        auto *text = createPlainLabel(chromeFont(this, 13, QFont::Bold), green, this);
+        auto *text = createPlainLabel(chromeFont(this, AppType::note, QFont::Bold), green, this);
         text->setText(u"نشطة"_s);
         text->setWordWrap(false);
         auto *row = new QHBoxLayout(this);
@@ -169,7 +170,7 @@ SubjectSettingsView::SubjectSettingsView(SubjectSectionController &controller, Q
     QWidget *subjectsCard = createSettingsCard(&subjects);
     QWidget *subjectsContent = subjects->parentWidget();
     subjects->addWidget(createCardTitle(u"اختيار المادة"_s, subjectsContent));
-    m_selectedHeading = createPlainLabel(chromeFont(this, 14, QFont::Bold), tokensOf(this).textSecondary,
+    m_selectedHeading = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokensOf(this).textSecondary,
                                          subjectsContent);
     m_selectedHeading->setText(u"المواد المختارة"_s);
     subjects->addWidget(m_selectedHeading);
@@ -277,10 +278,10 @@ void SubjectSettingsView::rebuildSelected()
     const AppThemeTokens tokens = tokensOf(this);
     for (const QJsonObject &entry : selection.selectedSubjects) {
         auto *box = new SelectedSubjectBox(m_selectedArea);
-        auto *subject = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, box);
+        auto *subject = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, box);
         subject->setObjectName(u"subjectText"_s);
         subject->setText(SubjectSelection::textOf(entry, u"subject"));
-        auto *place = createPlainLabel(chromeFont(this, 13), tokens.textSecondary, box);
+        auto *place = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, box);
         place->setObjectName(u"placeText"_s);
         place->setText(QStringList{SubjectSelection::textOf(entry, u"stage"), SubjectSelection::textOf(entry, u"grade"),
                                    SubjectSelection::textOf(entry, u"period")}

@@ -50,7 +50,7 @@ HoneycombHudChip::HoneycombHudChip(AppIcon glyph, QWidget *parent)
     , m_glyph(glyph)
     , m_spin(new AppSpinnerTurn(this))
 {
-    setFont(pixelFont(font(), AppFontSize::caption, QFont::ExtraBold));
+    setFont(pixelFont(font(), AppType::caption, QFont::ExtraBold));
     setInteractive(false);
 }
 
@@ -177,10 +177,10 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.drawPixmap(0, 0, m_outline);
         painter.setPen(m_color);
-        painter.setFont(pixelFont(font(), AppFontSize::titleLarge, QFont::Black));
+        painter.setFont(pixelFont(font(), AppType::heading, QFont::Black));
         painter.setLayoutDirection(Qt::LeftToRight);
         painter.drawText(QRect(0, 6, width(), 30), Qt::AlignCenter, m_time);
-        painter.setFont(pixelFont(font(), AppFontSize::micro, QFont::Bold));
+        painter.setFont(pixelFont(font(), AppTypeOffScale::badgeCount, QFont::Bold));
         painter.setLayoutDirection(Qt::RightToLeft);
         // The hexagon is widest at mid-height, where the caption sits.
         painter.drawText(QRect(5, 36, width() - 10, 18), Qt::AlignCenter | Qt::TextSingleLine,
@@ -201,7 +201,7 @@ public:
     explicit RoundBadge(QWidget *parent)
         : QWidget(parent)
     {
-        setFont(pixelFont(font(), AppFontSize::small, QFont::Black));
+        setFont(pixelFont(font(), AppType::note, QFont::Black));
         setMinimumHeight(76);
     }
 

@@ -158,7 +158,7 @@ public:
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
-        setFont(pixelFont(font(), AppFontSize::caption, QFont::ExtraBold));
+        setFont(pixelFont(font(), AppType::caption, QFont::ExtraBold));
     }
 
     void setBadges(QList<Badge> badges)
@@ -264,7 +264,7 @@ public:
         setText(marker);
         setAlignment(Qt::AlignCenter);
         setFixedSize(28, 28);
-        setFont(pixelFont(font(), AppFontSize::body, QFont::Black));
+        setFont(pixelFont(font(), AppType::body, QFont::Black));
     }
 
 protected:
@@ -321,12 +321,12 @@ protected:
         const QColor ink = isEnabled() ? m_color : withAlpha(m_color, 0.38);
         painter.setPen(Qt::NoPen);
         painter.setBrush(withAlpha(m_color, tint));
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+        painter.drawRoundedRect(QRectF(rect()), AppRadiusOffScale::inset, AppRadiusOffScale::inset);
         paintAppIcon(painter, QRectF(rect()).adjusted(8, 8, -8, -8), m_icon, ink);
         if (hasFocus()) {
             painter.setPen(QPen(withAlpha(m_color, 0.6), 1.5));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9, 9);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), AppRadiusOffScale::inset - 1, AppRadiusOffScale::inset - 1);
         }
     }
 
@@ -431,18 +431,18 @@ void call(const std::function<void()> &action)
 HoneycombQuestionPanel::HoneycombQuestionPanel(HoneycombQuestionPanelActions actions, QWidget *parent)
     : QWidget(parent)
     , m_actions(std::move(actions))
-    , m_card(new TintedBox(18, this))
+    , m_card(new TintedBox(AppRadiusOffScale::roundCard, this))
     , m_badgeRow(new BadgeFlow(m_card))
-    , m_questionText(panelLabel(m_card, AppFontSize::title, QFont::Black))
+    , m_questionText(panelLabel(m_card, AppTypeOffScale::pageTitle, QFont::Black))
     , m_optionsToggle(new AppSecondaryButton(u"إظهار الخيارات"_s, AppIcon::list, this))
     , m_answerToggle(new AppSecondaryButton(u"إظهار الإجابة"_s, AppIcon::eyeOpen, this))
     , m_optionsBox(new QWidget(this))
     , m_optionsLayout(new QVBoxLayout(m_optionsBox))
-    , m_answerBox(new TintedBox(14, this))
-    , m_answerText(panelLabel(m_answerBox, AppFontSize::subheading, QFont::Black))
-    , m_clockRow(new TintedBox(14, this))
-    , m_clockCaption(panelLabel(m_clockRow, AppFontSize::small, QFont::ExtraBold))
-    , m_timeText(panelLabel(m_clockRow, AppFontSize::title, QFont::Black))
+    , m_answerBox(new TintedBox(AppRadius::tile, this))
+    , m_answerText(panelLabel(m_answerBox, AppTypeOffScale::subtitle, QFont::Black))
+    , m_clockRow(new TintedBox(AppRadius::tile, this))
+    , m_clockCaption(panelLabel(m_clockRow, AppType::note, QFont::ExtraBold))
+    , m_timeText(panelLabel(m_clockRow, AppTypeOffScale::pageTitle, QFont::Black))
     , m_startPause(new TonalIconButton(m_clockRow))
     , m_reset(new TonalIconButton(m_clockRow))
     , m_correct(new AppPrimaryButton(u"إجابة صحيحة"_s, AppIcon::check, this))
@@ -648,7 +648,7 @@ void HoneycombQuestionPanel::rebuildOptionRows()
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(10);
         rowLayout->addWidget(new MarkerLabel(HoneycombQuestionDisplay::optionMarker(int(i)), row), 0, Qt::AlignTop);
-        QLabel *text = panelLabel(row, AppFontSize::bodyLarge, QFont::Bold);
+        QLabel *text = panelLabel(row, AppType::label, QFont::Bold);
         // "+2" has no letter to read from: it stays beside its marker instead of at the far side.
         setReadingText(text, m_options.at(i));
         rowLayout->addWidget(text, 1);
