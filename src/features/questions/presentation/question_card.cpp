@@ -127,7 +127,6 @@ QString QuestionListCard::moderationNote(const QString &status)
 
 QWidget *QuestionListCard::buildFooter(QuestionsTab tab, bool own)
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *footer = new QWidget(this);
     auto *column = new QVBoxLayout(footer);
     column->setContentsMargins(0, 4, 0, 0);

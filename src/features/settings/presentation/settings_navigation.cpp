@@ -28,11 +28,6 @@ namespace {
 
 const QString unsavedTooltip = u"توجد تغييرات غير محفوظة"_s;
 
-AppThemeTokens tokensOf(const QWidget *widget)
-{
-    return AppThemeTokens::fromPalette(widget->palette());
-}
-
 class UnsavedDot : public QWidget
 {
 public:
@@ -50,7 +45,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(tokensOf(this).primary);
+        painter.setBrush(AppThemeTokens::fromPalette(palette()).primary);
         painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
 };
@@ -153,7 +148,7 @@ SettingsNavigationItem::SettingsNavigationItem(SettingsSection section, QWidget 
     , m_section(section)
 {
     const SettingsSectionMeta &meta = settingsSectionMeta(section);
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     setCursor(Qt::PointingHandCursor);
     setText(meta.shortTitle);
     m_tile = new IconTile(meta.icon, 38, this);
@@ -191,7 +186,7 @@ void SettingsNavigationItem::setCurrent(bool current)
 {
     const bool changed = current != m_current;
     m_current = current;
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     m_tile->setHighlighted(current);
     m_title->setFont(chromeFont(this, AppType::label, current ? QFont::Black : QFont::Bold));
     setLabelColor(m_title, current ? tokens.primaryDark : tokens.textPrimary);
@@ -228,7 +223,7 @@ void SettingsNavigationItem::paintEvent(QPaintEvent *)
     const bool hovered = underMouse() && !m_current;
     if (m_highlight <= 0.0 && !hovered)
         return;
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -250,7 +245,7 @@ SettingsNavigation::SettingsNavigation(QWidget *parent)
 {
     setObjectName(u"settingsNavigation"_s);
     setFixedWidth(panelWidth);
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *list = new QWidget;
     list->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(list);
@@ -308,7 +303,7 @@ void SettingsNavigation::showState(SettingsSection current, const std::function<
 
 void SettingsNavigation::paintEvent(QPaintEvent *)
 {
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(tokens.border, 1));
@@ -324,7 +319,7 @@ SettingsCompactHeader::SettingsCompactHeader(QWidget *parent)
     , m_choice(new SectionChoiceBox(this))
 {
     setObjectName(u"compactHeader"_s);
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     m_groupTile->setTinted(true);
     m_groupTitle = createPlainLabel(chromeFont(this, AppTypeOffScale::subtitle, QFont::Black), tokens.textPrimary, this);
     m_groupTitle->setObjectName(u"groupTitle"_s);
@@ -393,7 +388,7 @@ void SettingsCompactHeader::showState(SettingsSection current, const std::functi
 
 void SettingsCompactHeader::paintEvent(QPaintEvent *)
 {
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(tokens.border, 1));

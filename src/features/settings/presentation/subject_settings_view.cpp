@@ -23,11 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AppThemeTokens tokensOf(const QWidget *widget)
-{
-    return AppThemeTokens::fromPalette(widget->palette());
-}
-
 // Children are removed later: a refresh may run inside a signal of one of them.
 void clearLater(QWidget *area)
 {
@@ -41,7 +36,7 @@ void clearLater(QWidget *area)
 
 QLabel *addInfoRow(QVBoxLayout *column, const QString &label, QWidget *parent)
 {
-    const AppThemeTokens tokens = tokensOf(parent);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
     auto *name = createPlainLabel(chromeFont(parent, AppType::body, QFont::Bold), tokens.textSecondary, parent);
     name->setText(label);
     name->setWordWrap(false);
@@ -57,7 +52,8 @@ QLabel *addInfoRow(QVBoxLayout *column, const QString &label, QWidget *parent)
 
 QComboBox *addChoice(QVBoxLayout *column, const QString &label, QWidget *parent)
 {
-    auto *caption = createPlainLabel(chromeFont(parent, AppType::note, QFont::Bold), tokensOf(parent).textSecondary, parent);
+    auto *caption = createPlainLabel(chromeFont(parent, AppType::note, QFont::Bold),
+                                     AppThemeTokens::fromPalette(parent->palette()).textSecondary, parent);
     caption->setText(label);
     auto *choice = new QComboBox(parent);
     choice->setMinimumHeight(40);
@@ -93,7 +89,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const AppThemeTokens tokens = tokensOf(this);
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(tokens.border, 1));
@@ -110,7 +106,7 @@ public:
         : QWidget(parent)
     {
         setObjectName(u"activeBadge"_s);
-        const QColor green = tokensOf(this).success;
+        const QColor green = AppThemeTokens::fromPalette(palette()).success;
         auto *icon = new GlyphView(AppIcon::check, green, 16, this);
         auto *text = createPlainLabel(chromeFont(this, AppType::note, QFont::Bold), green, this);
         text->setText(u"نشطة"_s);
@@ -125,7 +121,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const QColor green = tokensOf(this).success;
+        const QColor green = AppThemeTokens::fromPalette(palette()).success;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(withAlpha(green, 0.4), 1));
@@ -170,8 +166,8 @@ SubjectSettingsView::SubjectSettingsView(SubjectSectionController &controller, Q
     QWidget *subjectsCard = createSettingsCard(&subjects);
     QWidget *subjectsContent = subjects->parentWidget();
     subjects->addWidget(createCardTitle(u"اختيار المادة"_s, subjectsContent));
-    m_selectedHeading = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokensOf(this).textSecondary,
-                                         subjectsContent);
+    m_selectedHeading = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold),
+                                         AppThemeTokens::fromPalette(palette()).textSecondary, subjectsContent);
     m_selectedHeading->setText(u"المواد المختارة"_s);
     subjects->addWidget(m_selectedHeading);
     m_selectedArea = new QWidget(subjectsContent);
@@ -242,8 +238,8 @@ void SubjectSettingsView::refresh()
         m_errorCard = nullptr;
     }
     if (!loading && error) {
-        m_errorCard = new SettingsMessageCard(tokensOf(this).danger, AppIcon::error, u"تعذر تحميل إعدادات المادة"_s,
-                                              *error, u"إعادة المحاولة"_s, this);
+        m_errorCard = new SettingsMessageCard(AppThemeTokens::fromPalette(palette()).danger, AppIcon::error,
+                                              u"تعذر تحميل إعدادات المادة"_s, *error, u"إعادة المحاولة"_s, this);
         m_errorCard->setObjectName(u"subjectsError"_s);
         m_errorSlot->addWidget(m_errorCard);
         connect(m_errorCard, &SettingsMessageCard::actionTriggered, this,
@@ -275,7 +271,7 @@ void SubjectSettingsView::rebuildSelected()
     clearLater(m_selectedArea);
     m_selectedHeading->setVisible(!selection.selectedSubjects.isEmpty());
     m_selectedArea->setVisible(!selection.selectedSubjects.isEmpty());
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     for (const QJsonObject &entry : selection.selectedSubjects) {
         auto *box = new SelectedSubjectBox(m_selectedArea);
         auto *subject = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, box);

@@ -36,7 +36,7 @@ using AdminConfigWidgets::label;
 
 namespace {
 
-const QColor mutedInk(0x92, 0x9A, 0xAC);
+const QColor entryMutedInk(0x92, 0x9A, 0xAC);
 const QColor lineColor(0xE3, 0xE6, 0xEF);
 
 QComboBox *choiceBox(const QString &name, const QString &accessible, const QList<std::pair<QString, QString>> &choices,
@@ -86,7 +86,7 @@ QWidget *detailRow(const QString &labelText, const QString &value, QWidget *pare
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 5, 0, 5);
     layout->setSpacing(8);
-    QLabel *name = label(row, AppType::note, QFont::Bold, mutedInk, labelText);
+    QLabel *name = label(row, AppType::note, QFont::Bold, entryMutedInk, labelText);
     name->setObjectName(u"detailLabel"_s);
     name->setFixedWidth(125);
     name->setAlignment(Qt::AlignTop);
@@ -128,7 +128,7 @@ public:
         badges->addWidget(auditBadge(AdminAuditLog::categoryLabel(entry.category), this));
         badges->addWidget(auditBadge(AdminAuditLog::actionLabel(entry.action), this));
         layout->addLayout(badges);
-        QLabel *time = label(this, AppType::note, QFont::Normal, mutedInk,
+        QLabel *time = label(this, AppType::note, QFont::Normal, entryMutedInk,
                              AdminAuditLog::formatDateTime(entry.createdAt));
         time->setObjectName(u"entryTime"_s);
         layout->addWidget(time);
@@ -485,7 +485,7 @@ QWidget *AdminAuditLogSection::buildDetails(QWidget *parent)
                 layout->addWidget(detailRow(change.label, change.value, content));
         }
         layout->addSpacing(10);
-        layout->addWidget(label(content, AppType::note, QFont::Normal, mutedInk,
+        layout->addWidget(label(content, AppType::note, QFont::Normal, entryMutedInk,
                                 u"السجل للقراءة فقط ويُنشأ تلقائيًا عند تنفيذ العمليات الإدارية المهمة."_s));
     }
     auto *card = new AppSectionCard(content, QMargins(16, 14, 16, 14), std::nullopt, parent);

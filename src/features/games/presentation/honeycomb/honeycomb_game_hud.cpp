@@ -25,11 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AppThemeTokens tokensOf(const QWidget *widget)
-{
-    return AppThemeTokens::fromPalette(widget->palette());
-}
-
 AppIcon modeGlyph(HoneycombPlayMode mode)
 {
     switch (mode) {
@@ -72,7 +67,7 @@ void HoneycombHudChip::setInk(std::optional<QColor> ink)
 
 QColor HoneycombHudChip::ink() const
 {
-    return m_ink.value_or(tokensOf(this).primary);
+    return m_ink.value_or(AppThemeTokens::fromPalette(palette()).primary);
 }
 
 void HoneycombHudChip::setInteractive(bool interactive)
@@ -104,7 +99,7 @@ QSize HoneycombHudChip::minimumSizeHint() const
 
 void HoneycombHudChip::paintEvent(QPaintEvent *)
 {
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const QColor color = isEnabled() || m_busy ? ink() : tokens.textSecondary;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -226,7 +221,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const AppThemeTokens tokens = tokensOf(this);
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(tokens.primarySoft, 1));
@@ -314,7 +309,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const AppThemeTokens tokens = tokensOf(this);
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(tokens.border, 1));
@@ -433,7 +428,8 @@ void HoneycombGameHud::refresh()
     m_round->setLabel(in.roundLabel);
     m_timer->set(HoneycombQuestionDisplay::formattedTime(in.remainingSeconds),
                  HoneycombGameTexts::timerCaption(mode, in.timerRunning),
-                 HoneycombGameTexts::timerColor(in.remainingSeconds, in.timerRunning, tokensOf(this).primary));
+                 HoneycombGameTexts::timerColor(in.remainingSeconds, in.timerRunning,
+                                                AppThemeTokens::fromPalette(palette()).primary));
 
     m_projector->setText(in.openingProjector ? u"جارٍ فتح العرض..."_s : u"فتح شاشة العرض"_s);
     m_projector->setBusy(in.openingProjector);

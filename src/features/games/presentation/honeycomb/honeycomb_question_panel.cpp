@@ -36,11 +36,6 @@ const QColor urgentColor(0xC6, 0x28, 0x28);
 const QColor correctColor(0x16, 0xA3, 0x4A);
 const QColor wrongColor(0xE6, 0x2B, 0x2B);
 
-AppThemeTokens tokensOf(const QWidget *widget)
-{
-    return AppThemeTokens::fromPalette(widget->palette());
-}
-
 } // namespace
 
 // A rounded box painted in the colours its owner gives; the card, the answer box and the clock row.
@@ -132,7 +127,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const AppThemeTokens tokens = tokensOf(this);
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
@@ -197,7 +192,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const AppThemeTokens tokens = tokensOf(this);
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setFont(font());
@@ -273,7 +268,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(tokensOf(this).primarySoft);
+        painter.setBrush(AppThemeTokens::fromPalette(palette()).primarySoft);
         painter.drawEllipse(QRectF(rect()));
         painter.end();
         QLabel::paintEvent(event);
@@ -566,7 +561,7 @@ QWidget *HoneycombQuestionPanel::clockRow() const
 
 QColor HoneycombQuestionPanel::clockTint() const
 {
-    return isUrgent() ? urgentColor : tokensOf(this).primary;
+    return isUrgent() ? urgentColor : AppThemeTokens::fromPalette(palette()).primary;
 }
 
 QAbstractButton *HoneycombQuestionPanel::startPauseButton() const
@@ -658,7 +653,7 @@ void HoneycombQuestionPanel::rebuildOptionRows()
 
 void HoneycombQuestionPanel::applyColors()
 {
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const QColor clockInk = clockTint();
     m_card->setColors(Qt::white, tokens.primarySoft, 1.2);
     m_clockRow->setColors(withAlpha(clockInk, 0.08), withAlpha(clockInk, 0.22));
