@@ -18,7 +18,6 @@ zelvora_unity_apart(zelvora_games_presentation presentation/honeycomb/honeycomb_
                     presentation/honeycomb/projector/honeycomb_projector_page.cpp
                     presentation/honeycomb/setup/honeycomb_game_settings_page.cpp)
 zelvora_unity_apart(zelvora_notifications_data data/user_notifications_repository.cpp)
-zelvora_unity_apart(zelvora_question_cards_domain domain/question_card_rules.cpp)
 zelvora_unity_apart(zelvora_question_cards_presentation presentation/add_letter_question_card_page_state.cpp
                     presentation/question_card_review_page.cpp)
 zelvora_unity_apart(zelvora_questions_presentation presentation/questions_page_workbook.cpp)
