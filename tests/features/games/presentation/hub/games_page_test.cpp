@@ -126,6 +126,8 @@ void GamesPageTest::eachCardOpensItsGameAndTheHubComesBackAsItWas()
     });
     m_rootTask.emplace(m_navigator->push(hub));
     m_stack->show();
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        m_stack->grab().save(folder + u"/games-hub-1366.png"_s);
     const QPointer<GamesPage> hubGuard(hub);
     const QRect honeycombCard = hub->findChild<HoneycombGameEntryCard *>()->geometry();
 
