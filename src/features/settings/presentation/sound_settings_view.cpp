@@ -3,6 +3,7 @@
 #include "features/settings/presentation/settings_parts.h"
 #include "features/settings/presentation/settings_screen_state.h"
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -23,7 +24,7 @@
 using namespace Qt::StringLiterals;
 
 SoundVolumeCard::SoundVolumeCard(AppIcon icon, const QString &title, const QString &description, QWidget *parent)
-    : QWidget(parent)
+    : AppSurface(AppRadius::tile, &AppThemeTokens::surfaceAlt, parent)
     , m_slider(new QSlider(Qt::Horizontal, this))
     , m_preview(new AppSecondaryButton(u"تجربة"_s, AppIcon::play, this))
 {
@@ -95,16 +96,6 @@ void SoundVolumeCard::setVolume(double volume)
     const QSignalBlocker quiet(m_slider);
     // The slider moves in 5 % steps; a stored value between two steps stays as it is until it is moved.
     m_slider->setValue(int(std::lround(std::clamp(volume, 0.0, 1.0) * steps)));
-}
-
-void SoundVolumeCard::paintEvent(QPaintEvent *)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(tokens.border, 1));
-    painter.setBrush(tokens.surfaceAlt);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
 
 SoundSettingsView::SoundSettingsView(SettingsScreenState &state, QWidget *parent)
