@@ -1,6 +1,5 @@
 #include "features/settings/presentation/settings_parts.h"
 
-#include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"

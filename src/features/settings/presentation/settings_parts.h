@@ -11,7 +11,6 @@
 
 #include <optional>
 
-class AppFlowLayout;
 class AppPrimaryButton;
 class AppSecondaryButton;
 class QLabel;
