@@ -30,11 +30,11 @@ SoundVolumeCard::SoundVolumeCard(AppIcon icon, const QString &title, const QStri
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *tile = new IconTile(icon, 40, this);
     tile->setTinted(true);
-    auto *titleLabel = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, this);
+    auto *titleLabel = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, this);
     titleLabel->setText(title);
-    auto *descriptionLabel = createPlainLabel(chromeFont(this, 13), tokens.textSecondary, this);
+    auto *descriptionLabel = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, this);
     descriptionLabel->setText(description);
-    m_percent = createPlainLabel(chromeFont(this, 14, QFont::Bold), tokens.primaryDark, this);
+    m_percent = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.primaryDark, this);
     m_percent->setObjectName(u"volumePercent"_s);
     m_percent->setWordWrap(false);
     m_percent->setAlignment(Qt::AlignCenter);

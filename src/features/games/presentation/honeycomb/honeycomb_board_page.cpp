@@ -14,6 +14,7 @@
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -68,7 +69,7 @@ HoneycombBoardPage::HoneycombBoardPage(GamePagesServices services, HoneycombRoun
     m_sync = std::make_unique<HoneycombProjectorSync>(*m_game, services.windowHost, services.timerClock);
 
     m_body = new QWidget;
-    m_boardCard = new AppSurface(22, &AppThemeTokens::surface, m_body);
+    m_boardCard = new AppSurface(AppRadiusOffScale::board, &AppThemeTokens::surface, m_body);
     m_hud = new HoneycombGameHud(m_boardCard);
     m_board = new HoneycombBoardView(m_boardCard);
     auto *cardLayout = new QVBoxLayout(m_boardCard);
