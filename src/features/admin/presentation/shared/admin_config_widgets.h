@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 
+class QComboBox;
 class QLabel;
 class QWidget;
 
@@ -13,6 +14,8 @@ namespace AdminConfigWidgets {
 
 // A plain-text label in the chrome font, aligned to the reading start.
 QLabel *label(QWidget *parent, int pixelSize, int weight, const QColor &color, const QString &text = {});
+// A form's drop-down: 40 px high, sized for 20 characters, focused by click or Tab.
+QComboBox *choiceBox(const QString &name, const QString &accessibleName, QWidget *parent);
 // A rounded box filled and outlined in the given colours, around nothing yet (callers give it a layout).
 QWidget *tintedBox(const QColor &fill, const QColor &border, int radius, QWidget *parent = nullptr);
 // Recolours a box tintedBox made.
