@@ -1,0 +1,52 @@
+#include "features/admin/presentation/theme/admin_theme_card_parts.h"
+
+#include "features/admin/presentation/shared/admin_widgets.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+namespace AdminThemeCardParts {
+
+QLabel *textLabel(QWidget *parent, const QString &text, int size, QColor color, int weight)
+{
+    QLabel *label = createPlainLabel(chromeFont(parent, size, QFont::Weight(weight)), color, parent);
+    alignToPageDirection(label);
+    label->setText(text);
+    return label;
+}
+
+QToolButton *iconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    setAdminThemeIcon(button, icon);
+    button->setIconSize(QSize(20, 20));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+FramedBox::FramedBox(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void FramedBox::paintEvent(QPaintEvent *)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(tokens.border, 1));
+    painter.setBrush(tokens.surfaceAlt);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::tile, AppRadius::tile);
+}
+
+} // namespace AdminThemeCardParts
