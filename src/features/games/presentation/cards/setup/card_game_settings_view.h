@@ -1,10 +1,10 @@
 #pragma once
 
+#include "features/games/presentation/shared/game_setup_view.h"
 #include "features/games/presentation/shared/game_source_sections.h"
 
 #include <QList>
 #include <QStringList>
-#include <QWidget>
 
 #include <functional>
 
@@ -20,9 +20,9 @@ class NoteBox;
 class QLabel;
 class ResponsiveCardLayout;
 
-// The card games' setup sections, built once and updated in place from the controller's state: edits go straight to
-// the controller, the start and save buttons to whoever shows the view.
-class CardGameSettingsView : public QWidget
+// The card games' setup sections: edits go straight to the controller, the start and save buttons to whoever shows
+// the view.
+class CardGameSettingsView : public GameSetupView
 {
     Q_OBJECT
 
@@ -32,15 +32,9 @@ public:
 
     explicit CardGameSettingsView(CardGameSettingsController &controller, QWidget *parent = nullptr);
 
-    // Shows the controller's state as it is now.
-    void showState();
-
-Q_SIGNALS:
-    void startRequested();
-    void saveRequested();
+    void showState() override;
 
 private:
-    QWidget *buildErrorCard();
     QWidget *buildSourceSection();
     QWidget *buildUnitsSection();
     QWidget *buildModeSection();
@@ -59,9 +53,6 @@ private:
     void showSummary();
 
     CardGameSettingsController &m_controller;
-
-    QWidget *m_errorCard = nullptr;
-    QLabel *m_errorText = nullptr;
 
     GameSourceSections m_sourceSections;
 

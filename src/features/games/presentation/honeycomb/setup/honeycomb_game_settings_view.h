@@ -1,10 +1,10 @@
 #pragma once
 
+#include "features/games/presentation/shared/game_setup_view.h"
 #include "features/games/presentation/shared/game_source_sections.h"
 
 #include <QList>
 #include <QStringList>
-#include <QWidget>
 
 class AppChoiceChip;
 class AppFlowLayout;
@@ -20,9 +20,9 @@ class QLabel;
 class QVBoxLayout;
 class ResponsiveCardLayout;
 
-// The honeycomb setup's sections, built once and updated in place from the controller's state: edits go straight to
-// the controller, the start and save buttons to whoever shows the view.
-class HoneycombGameSettingsView : public QWidget
+// The honeycomb setup's sections: edits go straight to the controller, the start and save buttons to whoever shows
+// the view.
+class HoneycombGameSettingsView : public GameSetupView
 {
     Q_OBJECT
 
@@ -32,15 +32,9 @@ public:
 
     explicit HoneycombGameSettingsView(HoneycombGameSettingsController &controller, QWidget *parent = nullptr);
 
-    // Shows the controller's state as it is now.
-    void showState();
-
-Q_SIGNALS:
-    void startRequested();
-    void saveRequested();
+    void showState() override;
 
 private:
-    QWidget *buildErrorCard();
     QWidget *buildSourceSection();
     QWidget *buildUnitsSection();
     QWidget *buildBoardSection();
@@ -58,9 +52,6 @@ private:
     void showRounds();
 
     HoneycombGameSettingsController &m_controller;
-
-    QWidget *m_errorCard = nullptr;
-    QLabel *m_errorText = nullptr;
 
     GameSourceSections m_sourceSections;
     QLabel *m_usageLogNote = nullptr;
