@@ -56,24 +56,17 @@ AdminOccasionThemeCard::AdminOccasionThemeCard(AdminThemeSectionController &cont
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    titles->addWidget(
-        textLabel(body, u"ثيم المناسبة وخلفية تسجيل الدخول"_s, AppFontSize::heading, tokens.textPrimary, QFont::Bold));
-    titles->addWidget(textLabel(body,
-                                u"عند بدء المناسبة يفرض ثيمها مؤقتًا على الجميع. إذا اختار المستخدم ثيمًا آخر بعد تسجيل "
-                                "الدخول أثناء المناسبة، يصبح اختياره هو المعتمد لحسابه ولا تعيده المناسبة إلى ثيمها."_s,
-                                AppFontSize::small, tokens.textSecondary));
     m_occasionSwitch = new AppSwitch(body);
     m_occasionSwitch->setObjectName(u"occasionSwitch"_s);
     m_occasionSwitch->setAccessibleName(u"ثيم المناسبة وخلفية تسجيل الدخول"_s);
     connect(m_occasionSwitch, &QAbstractButton::clicked, this,
             [this](bool checked) { m_controller.setOccasionEnabled(checked); });
     m_editingControls.append(m_occasionSwitch);
-    auto *header = new QHBoxLayout;
-    header->addLayout(titles, 1);
-    header->addWidget(m_occasionSwitch, 0, Qt::AlignTop);
-    layout->addLayout(header);
+    AdminThemeCardParts::addCardHeader(
+        layout, body, tokens, u"ثيم المناسبة وخلفية تسجيل الدخول"_s,
+        u"عند بدء المناسبة يفرض ثيمها مؤقتًا على الجميع. إذا اختار المستخدم ثيمًا آخر بعد تسجيل الدخول أثناء المناسبة، "
+        "يصبح اختياره هو المعتمد لحسابه ولا تعيده المناسبة إلى ثيمها."_s,
+        m_occasionSwitch);
 
     m_occasionOffNote = new FramedBox(body);
     m_occasionOffNote->setObjectName(u"occasionOffNote"_s);

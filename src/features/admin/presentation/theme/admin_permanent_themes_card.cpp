@@ -76,21 +76,13 @@ AdminPermanentThemesCard::AdminPermanentThemesCard(AdminThemeSectionController &
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    titles->addWidget(textLabel(body, u"الثيمات الدائمة"_s, AppFontSize::heading, tokens.textPrimary, QFont::Bold));
-    QLabel *explanation = textLabel(
-        body, u"أضف ألوانًا دائمة تظهر للمستخدمين ضمن قائمة الثيمات، بدل ربط اللون بمناسبة مؤقتة فقط."_s,
-        AppFontSize::small, tokens.textSecondary);
-    titles->addWidget(explanation);
     auto *add = new AppSecondaryButton(u"إضافة ثيم"_s, AppIcon::add, body);
     add->setObjectName(u"addThemeButton"_s);
     connect(add, &QAbstractButton::clicked, this, &AdminPermanentThemesCard::addRequested);
     m_add = add;
-    auto *header = new QHBoxLayout;
-    header->addLayout(titles, 1);
-    header->addWidget(add, 0, Qt::AlignTop);
-    layout->addLayout(header);
+    AdminThemeCardParts::addCardHeader(
+        layout, body, tokens, u"الثيمات الدائمة"_s,
+        u"أضف ألوانًا دائمة تظهر للمستخدمين ضمن قائمة الثيمات، بدل ربط اللون بمناسبة مؤقتة فقط."_s, add);
     m_tilesBox = new QWidget(body);
     m_tilesBox->setObjectName(u"themeTiles"_s);
     m_tiles = new AppFlowLayout(10, 10, m_tilesBox);

@@ -7,9 +7,11 @@
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace AdminThemeCardParts {
 
@@ -32,6 +34,19 @@ QToolButton *iconButton(AppIcon icon, const QString &tooltip, const QString &nam
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+void addCardHeader(QVBoxLayout *layout, QWidget *body, const AppThemeTokens &tokens, const QString &title,
+                   const QString &explanation, QWidget *control)
+{
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(textLabel(body, title, AppFontSize::heading, tokens.textPrimary, QFont::Bold));
+    titles->addWidget(textLabel(body, explanation, AppFontSize::small, tokens.textSecondary));
+    auto *header = new QHBoxLayout;
+    header->addLayout(titles, 1);
+    header->addWidget(control, 0, Qt::AlignTop);
+    layout->addLayout(header);
 }
 
 FramedBox::FramedBox(QWidget *parent)

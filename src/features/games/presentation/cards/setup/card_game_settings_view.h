@@ -4,21 +4,16 @@
 #include "features/games/presentation/shared/game_source_sections.h"
 
 #include <QList>
-#include <QStringList>
 
 #include <functional>
 
 class AppChoiceChip;
-class AppFlowLayout;
 class AppPrimaryButton;
 class AppSecondaryButton;
 class AppSelectionCard;
-class AppSpinner;
 class AppSwitch;
 class CardGameSettingsController;
-class NoteBox;
 class QLabel;
-class ResponsiveCardLayout;
 
 // The card games' setup sections: edits go straight to the controller, the start and save buttons to whoever shows
 // the view.
@@ -36,7 +31,6 @@ public:
 
 private:
     QWidget *buildSourceSection();
-    QWidget *buildUnitsSection();
     QWidget *buildModeSection();
     QWidget *buildIndividualTimingSection();
     QWidget *buildSequentialTimingSection();

@@ -4,21 +4,16 @@
 #include "features/games/presentation/shared/game_source_sections.h"
 
 #include <QList>
-#include <QStringList>
 
 class AppChoiceChip;
-class AppFlowLayout;
 class AppPrimaryButton;
 class AppSecondaryButton;
 class AppSelectionCard;
-class AppSpinner;
 class HoneycombGameSettingsController;
 struct HoneycombGameSettings;
 class NoteBox;
 class QComboBox;
 class QLabel;
-class QVBoxLayout;
-class ResponsiveCardLayout;
 
 // The honeycomb setup's sections: edits go straight to the controller, the start and save buttons to whoever shows
 // the view.
@@ -36,7 +31,6 @@ public:
 
 private:
     QWidget *buildSourceSection();
-    QWidget *buildUnitsSection();
     QWidget *buildBoardSection();
     QWidget *buildModeSection();
     QWidget *buildRoundsSection();
