@@ -95,8 +95,8 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     m_enabled->setChecked(initial.isEnabled);
     auto *switchTexts = new QVBoxLayout;
     switchTexts->setSpacing(2);
-    switchTexts->addWidget(label(content, AppFontSize::body, QFont::DemiBold, tokens.textPrimary, u"الفصل مفعّل"_s));
-    switchTexts->addWidget(label(content, AppFontSize::small, QFont::Normal, tokens.textSecondary,
+    switchTexts->addWidget(label(content, AppType::body, QFont::DemiBold, tokens.textPrimary, u"الفصل مفعّل"_s));
+    switchTexts->addWidget(label(content, AppType::note, QFont::Normal, tokens.textSecondary,
                                  u"الفصول المفعّلة فقط تدخل في التصفير التلقائي للمواد."_s));
     auto *switchRow = new QHBoxLayout;
     switchRow->addLayout(switchTexts, 1);
@@ -104,7 +104,7 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     form->addSpacing(4);
     form->addLayout(switchRow);
 
-    m_problem = label(content, AppFontSize::small, QFont::DemiBold, tokens.danger);
+    m_problem = label(content, AppType::note, QFont::DemiBold, tokens.danger);
     m_problem->setObjectName(u"problemLabel"_s);
     m_problem->hide();
     form->addWidget(m_problem);

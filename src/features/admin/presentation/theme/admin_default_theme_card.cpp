@@ -21,11 +21,11 @@ AdminDefaultThemeCard::AdminDefaultThemeCard(AdminThemeSectionController &contro
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(
-        textLabel(body, u"الثيم الافتراضي للبرنامج"_s, AppFontSize::heading, tokens.textPrimary, QFont::Bold));
+        textLabel(body, u"الثيم الافتراضي للبرنامج"_s, AppType::title, tokens.textPrimary, QFont::Bold));
     layout->addWidget(textLabel(body,
                                 u"هذا هو الثيم العام في أول تشغيل وفي شاشة الدخول خارج المناسبات. بعد تسجيل الدخول "
                                 "يبقى لكل مستخدم اختياره الشخصي المحفوظ."_s,
-                                AppFontSize::small, tokens.textSecondary));
+                                AppType::note, tokens.textSecondary));
     m_editor = new AdminThemeColorEditor(AdminThemeForm::Side::defaultTheme, controller, body);
     connect(m_editor, &AdminThemeColorEditor::pickerRequested, this, &AdminDefaultThemeCard::pickerRequested);
     layout->addWidget(m_editor);

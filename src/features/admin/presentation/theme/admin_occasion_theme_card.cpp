@@ -76,7 +76,7 @@ AdminOccasionThemeCard::AdminOccasionThemeCard(AdminThemeSectionController &cont
     offLayout->addWidget(offIcon);
     offLayout->addWidget(textLabel(m_occasionOffNote,
                                    u"المناسبة غير مفعلة. فعّل الزر أعلاه لإظهار الاسم واللون والتواريخ والخلفية."_s,
-                                   AppFontSize::small, tokens.textSecondary),
+                                   AppType::note, tokens.textSecondary),
                          1);
     layout->addWidget(m_occasionOffNote);
 
@@ -94,7 +94,7 @@ AdminOccasionThemeCard::AdminOccasionThemeCard(AdminThemeSectionController &cont
     connect(m_occasionName, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_controller.setOccasionName(text); });
     fields->addWidget(
-        textLabel(m_occasionFields, u"اسم المناسبة"_s, AppFontSize::small, tokens.textSecondary, QFont::DemiBold));
+        textLabel(m_occasionFields, u"اسم المناسبة"_s, AppType::note, tokens.textSecondary, QFont::DemiBold));
     fields->addWidget(m_occasionName);
     m_occasionEditor = new AdminThemeColorEditor(Side::occasion, m_controller, m_occasionFields);
     connect(m_occasionEditor, &AdminThemeColorEditor::pickerRequested, this, &AdminOccasionThemeCard::pickerRequested);
@@ -113,9 +113,9 @@ AdminOccasionThemeCard::AdminOccasionThemeCard(AdminThemeSectionController &cont
     auto *backgroundTexts = new QVBoxLayout;
     backgroundTexts->setSpacing(2);
     backgroundTexts->addWidget(
-        textLabel(backgroundRow, u"عرض صورة خلفية للمناسبة"_s, AppFontSize::body, tokens.textPrimary, QFont::Bold));
+        textLabel(backgroundRow, u"عرض صورة خلفية للمناسبة"_s, AppType::body, tokens.textPrimary, QFont::Bold));
     backgroundTexts->addWidget(textLabel(backgroundRow, u"اختياري. يمكن تشغيل ثيم المناسبة بدون صورة."_s,
-                                         AppFontSize::caption, tokens.textSecondary));
+                                         AppType::caption, tokens.textSecondary));
     m_backgroundSwitch = new AppSwitch(backgroundRow);
     m_backgroundSwitch->setObjectName(u"backgroundSwitch"_s);
     m_backgroundSwitch->setAccessibleName(u"عرض صورة خلفية للمناسبة"_s);
@@ -147,7 +147,7 @@ AdminOccasionThemeCard::AdminOccasionThemeCard(AdminThemeSectionController &cont
     fields->addLayout(imageButtons);
 
     fields->addWidget(
-        textLabel(m_occasionFields, u"طريقة ملء الخلفية"_s, AppFontSize::body, tokens.textPrimary, QFont::DemiBold));
+        textLabel(m_occasionFields, u"طريقة ملء الخلفية"_s, AppType::body, tokens.textPrimary, QFont::DemiBold));
     auto *fitRow = new QHBoxLayout;
     fitRow->setSpacing(8);
     const std::pair<QString, AppLoginBackgroundFit> fits[] = {{u"تمديد كامل"_s, AppLoginBackgroundFit::fill},
@@ -164,7 +164,7 @@ AdminOccasionThemeCard::AdminOccasionThemeCard(AdminThemeSectionController &cont
     }
     fitRow->addStretch(1);
     fields->addLayout(fitRow);
-    m_fitDescription = textLabel(m_occasionFields, QString(), AppFontSize::small, tokens.textSecondary);
+    m_fitDescription = textLabel(m_occasionFields, QString(), AppType::note, tokens.textSecondary);
     m_fitDescription->setObjectName(u"fitDescription"_s);
     fields->addWidget(m_fitDescription);
 
@@ -177,11 +177,11 @@ AdminOccasionThemeCard::AdminOccasionThemeCard(AdminThemeSectionController &cont
     tipLayout->addWidget(textLabel(tip,
                                    u"لأفضل نتيجة احترافية استخدم صورة أفقية بنسبة 16:9 مثل 1920×1080 أو 1600×900. "
                                    "الصور المربعة مثل 1080×1080 يمكن تمديدها لملء الشاشة، لكن ستتغير نسبتها قليلًا."_s,
-                                   AppFontSize::small, tokens.textSecondary),
+                                   AppType::note, tokens.textSecondary),
                          1);
     fields->addWidget(tip);
 
-    m_opacityLabel = textLabel(m_occasionFields, QString(), AppFontSize::body, tokens.textPrimary, QFont::DemiBold);
+    m_opacityLabel = textLabel(m_occasionFields, QString(), AppType::body, tokens.textPrimary, QFont::DemiBold);
     m_opacityLabel->setObjectName(u"opacityLabel"_s);
     fields->addWidget(m_opacityLabel);
     m_opacity = new QSlider(Qt::Horizontal, m_occasionFields);
@@ -197,7 +197,7 @@ AdminOccasionThemeCard::AdminOccasionThemeCard(AdminThemeSectionController &cont
     fields->addWidget(textLabel(m_occasionFields,
                                 u"كلما زادت النسبة أصبحت حقول تسجيل الدخول أوضح، لكن عند 70٪ فأعلى ستبدو الصورة باهتة "
                                 "جدًا."_s,
-                                AppFontSize::caption, tokens.textSecondary));
+                                AppType::caption, tokens.textSecondary));
     layout->addWidget(m_occasionFields);
 
     setChild(body);
@@ -208,9 +208,9 @@ QWidget *AdminOccasionThemeCard::buildDateRow(bool start)
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *row = new FramedBox(nullptr);
     row->setObjectName(start ? u"startDateRow"_s : u"endDateRow"_s);
-    QLabel *label = textLabel(row, start ? u"تاريخ البداية"_s : u"تاريخ الانتهاء"_s, AppFontSize::body,
+    QLabel *label = textLabel(row, start ? u"تاريخ البداية"_s : u"تاريخ الانتهاء"_s, AppType::body,
                               tokens.textPrimary, QFont::Bold);
-    QLabel *value = textLabel(row, QString(), AppFontSize::small, tokens.textSecondary);
+    QLabel *value = textLabel(row, QString(), AppType::note, tokens.textSecondary);
     value->setObjectName(u"dateValue"_s);
     (start ? m_startValue : m_endValue) = value;
     auto *texts = new QVBoxLayout;

@@ -31,9 +31,9 @@ QWidget *themeTile(const AppThemeCatalogItem &theme, QWidget *parent, std::funct
     tile->setFixedWidth(230);
     auto *dot = new AdminThemeColorDot(22, true, tile);
     dot->setColor(theme.color());
-    QLabel *label = textLabel(tile, theme.labelAr, AppFontSize::body, tokens.textPrimary, QFont::Bold);
+    QLabel *label = textLabel(tile, theme.labelAr, AppType::body, tokens.textPrimary, QFont::Bold);
     label->setObjectName(u"themeLabel"_s);
-    QLabel *hex = textLabel(tile, theme.colorHex, AppFontSize::caption, tokens.textSecondary);
+    QLabel *hex = textLabel(tile, theme.colorHex, AppType::caption, tokens.textSecondary);
     hex->setObjectName(u"themeHex"_s);
     hex->setText(isolateLeftToRight(theme.colorHex));
     auto *pill = theme.isActive
@@ -53,7 +53,7 @@ QWidget *themeTile(const AppThemeCatalogItem &theme, QWidget *parent, std::funct
     layout->setContentsMargins(12, 10, 12, 10);
     layout->addLayout(texts, 1);
     if (theme.isSystem) {
-        QLabel *builtIn = textLabel(tile, u"أساسي"_s, AppFontSize::caption, tokens.textMuted);
+        QLabel *builtIn = textLabel(tile, u"أساسي"_s, AppType::caption, tokens.textMuted);
         builtIn->setObjectName(u"builtInLabel"_s);
         layout->addWidget(builtIn, 0, Qt::AlignTop);
     } else {

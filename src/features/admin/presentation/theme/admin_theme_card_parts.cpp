@@ -41,8 +41,8 @@ void addCardHeader(QVBoxLayout *layout, QWidget *body, const AppThemeTokens &tok
 {
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(textLabel(body, title, AppFontSize::heading, tokens.textPrimary, QFont::Bold));
-    titles->addWidget(textLabel(body, explanation, AppFontSize::small, tokens.textSecondary));
+    titles->addWidget(textLabel(body, title, AppType::title, tokens.textPrimary, QFont::Bold));
+    titles->addWidget(textLabel(body, explanation, AppType::note, tokens.textSecondary));
     auto *header = new QHBoxLayout;
     header->addLayout(titles, 1);
     header->addWidget(control, 0, Qt::AlignTop);

@@ -19,7 +19,7 @@ GameSetupView::GameSetupView(QWidget *parent)
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 16);
     m_layout->setSpacing(16);
-    m_errorText = SetupWidgets::plainText(this, QString(), &AppThemeTokens::danger, AppFontSize::bodyLarge, QFont::Bold);
+    m_errorText = SetupWidgets::plainText(this, QString(), &AppThemeTokens::danger, AppType::label, QFont::Bold);
     m_errorText->setObjectName(u"errorText"_s);
     m_errorCard = SetupWidgets::errorCard(this, m_errorText);
     m_errorCard->setObjectName(u"errorCard"_s);
