@@ -1,10 +1,10 @@
 #pragma once
 
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_surface.h"
 
 #include <QColor>
 #include <QVariantAnimation>
-#include <QWidget>
 
 #include <optional>
 
@@ -28,7 +28,7 @@ private:
 };
 
 // A rounded box filled and outlined in shades of one colour, holding a column.
-class UpdateTintedBox : public QWidget
+class UpdateTintedBox : public AppSurface
 {
     Q_OBJECT
 
@@ -37,12 +37,7 @@ public:
 
     QVBoxLayout *column() const { return m_column; }
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
-    QColor m_fill;
-    QColor m_outline;
     QVBoxLayout *m_column;
 };
 

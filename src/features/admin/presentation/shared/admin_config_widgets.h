@@ -16,12 +16,9 @@ namespace AdminConfigWidgets {
 QLabel *label(QWidget *parent, int pixelSize, int weight, const QColor &color, const QString &text = {});
 // A form's drop-down: 40 px high, sized for 20 characters, focused by click or Tab.
 QComboBox *choiceBox(const QString &name, const QString &accessibleName, QWidget *parent);
-// A rounded box filled and outlined in the given colours, around nothing yet (callers give it a layout).
-QWidget *tintedBox(const QColor &fill, const QColor &border, int radius, QWidget *parent = nullptr);
-// Recolours a box tintedBox made.
-void setTintedBoxColors(QWidget *box, const QColor &fill, const QColor &border);
 
-// The same in the theme's colours, whichever theme is in force when they paint (no border role: no outline).
+// A label and a rounded box in the theme's colours, whichever theme is in force when they paint (no border role: no
+// outline); the box holds nothing yet (callers give it a layout).
 using ThemeColor = QColor AppThemeTokens::*;
 QLabel *themedLabel(QWidget *parent, int pixelSize, int weight, ThemeColor color, const QString &text = {});
 QWidget *themedBox(ThemeColor fill, ThemeColor border, int radius, QWidget *parent = nullptr);

@@ -107,7 +107,7 @@ void AdminIconTile::paintEvent(QPaintEvent *)
 }
 
 AdminSectionHeader::AdminSectionHeader(AdminSection section, QWidget *parent)
-    : QWidget(parent)
+    : AppSurface(AppRadius::panel, &AppThemeTokens::primarySubtle, parent)
 {
     setObjectName(u"adminSectionHeader"_s);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
@@ -136,16 +136,6 @@ AdminSectionHeader::AdminSectionHeader(AdminSection section, QWidget *parent)
 QString AdminSectionHeader::title() const
 {
     return m_title->text();
-}
-
-void AdminSectionHeader::paintEvent(QPaintEvent *)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(tokens.border, 1));
-    painter.setBrush(tokens.primarySubtle);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::panel, AppRadius::panel);
 }
 
 AdminBadge::AdminBadge(QString label, QWidget *parent)

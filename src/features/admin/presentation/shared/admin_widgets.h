@@ -2,11 +2,11 @@
 
 #include "features/admin/domain/admin_section.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QColor>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
@@ -56,7 +56,7 @@ private:
 };
 
 // A section's icon, title and description in a softly tinted box, above the section's body.
-class AdminSectionHeader : public QWidget
+class AdminSectionHeader : public AppSurface
 {
     Q_OBJECT
 
@@ -64,9 +64,6 @@ public:
     explicit AdminSectionHeader(AdminSection section, QWidget *parent = nullptr);
 
     QString title() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QLabel *m_title;
