@@ -5,6 +5,7 @@
 #include "features/admin/presentation/academic_calendar/admin_academic_calendar_section.h"
 #include "features/admin/presentation/academic_calendar/admin_academic_term_dialog.h"
 #include "features/admin/presentation/audit_log/admin_audit_log_section.h"
+#include "features/admin/presentation/audit_log/admin_date_range_dialog.h"
 #include "features/admin/presentation/program_settings/admin_program_settings_section.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/support_desk/admin_support_section.h"
@@ -49,6 +50,17 @@ QStringList shown(const AdminMessages &messages)
     if (!messages.current().isEmpty())
         all.prepend(messages.current());
     return all;
+}
+
+// A dialog as it opens, at its own size.
+void grabDialogIfAsked(QWidget &dialog, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+    if (folder.isEmpty())
+        return;
+    dialog.show();
+    QTest::qWait(150);
+    dialog.grab().save(folder + u'/' + name + u".png"_s);
 }
 
 } // namespace
@@ -174,6 +186,7 @@ void AdminConfigSectionsTest::theTermDialogChecksItsFieldsWhileOpen()
     QVERIFY(!dialog.problemLabel()->isHidden());
     QCOMPARE(dialog.problemLabel()->text(), u"أدخل العام الدراسي واسم الفصل."_s);
     QCOMPARE(dialog.yearField()->text(), u"2026"_s); // the input stays
+    grabDialogIfAsked(dialog, u"admin-term-dialog-problem"_s);
 
     // A start after the end carries the end along; the end offers no earlier day.
     dialog.startPicker()->setDate(QDate(2026, 9, 1));
@@ -192,6 +205,10 @@ void AdminConfigSectionsTest::theTermDialogChecksItsFieldsWhileOpen()
         QCOMPARE(stored.input().startsOn, start);
         QCOMPARE(stored.input().endsOn, end);
     }
+
+    AdminDateRangeDialog range(std::pair{QDate(2026, 3, 1), QDate(2026, 3, 20)}, QDate(2026, 3, 25));
+    QCOMPARE(range.range(), std::pair(QDate(2026, 3, 1), QDate(2026, 3, 20)));
+    grabDialogIfAsked(range, u"admin-date-range-dialog"_s);
 }
 
 void AdminConfigSectionsTest::programSettingsSaveTheAddressAndShowWhoSavedIt()

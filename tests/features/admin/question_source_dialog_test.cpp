@@ -58,7 +58,9 @@ private Q_SLOTS:
 
 void QuestionSourceDialogTest::aNewSourceSavesTheDefaults()
 {
-    QuestionSourceDialog dialog(std::nullopt, catalog);
+    // The clock names the new source's code.
+    const QDateTime now(QDate(2026, 3, 5), QTime(9, 30), Qt::UTC);
+    QuestionSourceDialog dialog(std::nullopt, catalog, [now] { return now; });
     QCOMPARE(dialog.windowTitle(), u"إضافة مصدر أسئلة"_s);
     QCOMPARE(dialog.sortOrderField()->text(), u"100"_s);
     QCOMPARE(dialog.typeChoice()->currentData().toString(), u"custom"_s);
@@ -79,6 +81,7 @@ void QuestionSourceDialogTest::aNewSourceSavesTheDefaults()
     const AdminQuestionSource source = *dialog.result();
     QVERIFY(source.code.startsWith(u"custom_"_s));
     QVERIFY(source.code.mid(7).toLongLong() > 0);
+    QCOMPARE(source.code, u"custom_"_s + QString::number(now.toMSecsSinceEpoch()));
     QCOMPARE(source.nameAr, u"مصدر جديد"_s);
     QCOMPARE(source.nameEn, u"New"_s);
     QCOMPARE(source.sortOrder, -5);

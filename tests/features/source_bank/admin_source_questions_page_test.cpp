@@ -389,7 +389,9 @@ void AdminSourceQuestionsPageTest::submitBuildsTheQuestionOrRefuses()
     QFETCH(QStringList, savedOptions);
     QFETCH(QString, correct);
 
-    AdminSourceQuestionDialog dialog(u"src"_s, std::nullopt, AdminSourceQuestionDialog::Purpose::add);
+    const QDateTime now(QDate(2026, 3, 5), QTime(9, 30));
+    AdminSourceQuestionDialog dialog(u"src"_s, std::nullopt, AdminSourceQuestionDialog::Purpose::add,
+                                     [now] { return now; });
     QStringList messages;
     connect(&dialog, &AdminSourceQuestionDialog::messageRequested, &dialog,
             [&messages](const QString &text) { messages.append(text); });
@@ -416,6 +418,9 @@ void AdminSourceQuestionsPageTest::submitBuildsTheQuestionOrRefuses()
     QCOMPARE(question->difficulty, u"medium"_s);
     QCOMPARE(question->reviewStatus, u"published"_s);
     QVERIFY(question->id.isEmpty());
+    // A new question is stamped by the clock it was given.
+    QCOMPARE(question->createdAt, now);
+    QCOMPARE(question->updatedAt, now);
 }
 
 void AdminSourceQuestionsPageTest::editorOpensWithTheStoredAnswer()

@@ -140,11 +140,12 @@ void SourceTrueFalseChoice::paintEvent(QPaintEvent *)
 }
 
 AdminSourceQuestionDialog::AdminSourceQuestionDialog(QString sourceCode, std::optional<AdminSourceQuestion> question,
-                                                     Purpose purpose, QWidget *parent)
+                                                     Purpose purpose, Clock now, QWidget *parent)
     : QDialog(parent)
     , m_sourceCode(std::move(sourceCode))
     , m_question(std::move(question))
     , m_purpose(purpose)
+    , m_now(now ? std::move(now) : systemClock())
 {
     setObjectName(u"adminSourceQuestionDialog"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -453,7 +454,7 @@ void AdminSourceQuestionDialog::submit()
     }
     }
 
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = m_now();
     const AdminSourceQuestion start = m_question.value_or(AdminSourceQuestion{});
     AdminSourceQuestion question;
     question.id = start.id;

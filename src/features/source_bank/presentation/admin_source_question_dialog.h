@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/source_bank/domain/admin_source_question.h"
+#include "platform/async/clock.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -50,8 +51,9 @@ public:
 
     // question: the values to start from (none for an empty form); purpose decides the title and, for a new question,
     // the creation time.
+    // now: what time it is, the stamp of the finished question (unset: the system's).
     AdminSourceQuestionDialog(QString sourceCode, std::optional<AdminSourceQuestion> question, Purpose purpose,
-                              QWidget *parent = nullptr);
+                              Clock now = {}, QWidget *parent = nullptr);
     ~AdminSourceQuestionDialog() override;
 
     std::optional<AdminSourceQuestion> finishedQuestion() const { return m_result; }
@@ -82,6 +84,7 @@ private:
     QString m_sourceCode;
     std::optional<AdminSourceQuestion> m_question;
     Purpose m_purpose;
+    Clock m_now;
     std::optional<AdminSourceQuestion> m_result;
     int m_correctIndex = 0;
     bool m_trueFalseAnswer = true;

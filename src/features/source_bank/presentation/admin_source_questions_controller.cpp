@@ -36,11 +36,12 @@ QString searchKeyOf(const AdminSourceQuestion &question)
 
 AdminSourceQuestionsController::AdminSourceQuestionsController(
     AdminQuestionSource source, BackendClient &backend,
-    AdminSourceQuestionsExcelService::DownloadsFolder downloadsFolder, QObject *parent)
+    AdminSourceQuestionsExcelService::DownloadsFolder downloadsFolder, Clock now, QObject *parent)
     : QObject(parent)
     , m_source(std::move(source))
+    , m_now(now ? std::move(now) : systemClock())
     , m_repository(backend)
-    , m_workbooks(std::move(downloadsFolder))
+    , m_workbooks(std::move(downloadsFolder), m_now)
 {
 }
 
@@ -269,7 +270,7 @@ QCoro::Task<bool> AdminSourceQuestionsController::saveQuestion(AdminSourceQuesti
     m_lastSaveFailure = failure;
     if (savedId) {
         m_lists.supersede();
-        const AdminSourceQuestion saved = question.copyWith(*savedId, QDateTime::currentDateTime());
+        const AdminSourceQuestion saved = question.copyWith(*savedId, m_now());
         QList<AdminSourceQuestion> questions = m_questions;
         const auto existing = std::find_if(questions.begin(), questions.end(),
                                            [&](const AdminSourceQuestion &item) { return item.id == *savedId; });

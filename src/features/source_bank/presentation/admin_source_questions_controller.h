@@ -6,6 +6,7 @@
 #include "features/source_bank/domain/admin_source_question.h"
 #include "features/source_bank/domain/question_quality_validator.h"
 #include "features/source_bank/presentation/source_import_prompt.h"
+#include "platform/async/clock.h"
 #include "platform/async/latest_request.h"
 #include "platform/async/pending_result.h"
 
@@ -39,7 +40,7 @@ public:
 
     AdminSourceQuestionsController(AdminQuestionSource source, BackendClient &backend,
                                    AdminSourceQuestionsExcelService::DownloadsFolder downloadsFolder = {},
-                                   QObject *parent = nullptr);
+                                   Clock now = {}, QObject *parent = nullptr);
     ~AdminSourceQuestionsController() override;
 
     const AdminQuestionSource &source() const { return m_source; }
@@ -135,6 +136,8 @@ private:
     void touchList();
 
     AdminQuestionSource m_source;
+    // What time it is: the stamp of a saved question and of an imported row opened for editing (unset: the system's).
+    Clock m_now;
     AdminSourceQuestionsRepository m_repository;
     AdminSourceQuestionsExcelService m_workbooks;
     QList<AdminSourceQuestion> m_questions;

@@ -239,8 +239,7 @@ QCoro::Task<std::optional<ReviewedImport>> AdminSourceQuestionsController::revie
             case Choice::edit: {
                 SourceImportPrompt editing;
                 editing.kind = SourceImportPrompt::Kind::editRow;
-                editing.question = SourceQuestionImport::questionFromImportRow(row, m_source.code,
-                                                                                QDateTime::currentDateTime());
+                editing.question = SourceQuestionImport::questionFromImportRow(row, m_source.code, m_now());
                 const std::optional<SourceImportAnswer> edited = co_await ask(std::move(editing));
                 if (!guard.alive() || !edited)
                     co_return std::nullopt;

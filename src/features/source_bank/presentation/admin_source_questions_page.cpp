@@ -63,7 +63,7 @@ AdminSourceQuestionsPage::AdminSourceQuestionsPage(SourceBankPagesServices servi
     : QWidget(parent)
     , m_services(std::move(services))
     , m_controller(std::make_unique<AdminSourceQuestionsController>(std::move(source), m_services.backend,
-                                                                    m_services.downloadsFolder))
+                                                                    m_services.downloadsFolder, m_services.now))
 {
     setObjectName(u"adminSourceQuestionsPage"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -520,7 +520,8 @@ QCoro::Task<std::optional<AdminSourceQuestion>> AdminSourceQuestionsPage::editQu
     std::optional<AdminSourceQuestion> question, AdminSourceQuestionDialog::Purpose purpose, QString problem)
 {
     const QPointer<AdminSourceQuestionsPage> self(this);
-    auto *dialog = new AdminSourceQuestionDialog(m_controller->source().code, std::move(question), purpose, this);
+    auto *dialog = new AdminSourceQuestionDialog(m_controller->source().code, std::move(question), purpose,
+                                                 m_services.now, this);
     // The editor shows its own problems, and why the last save failed, where its modal window cannot cover them.
     dialog->showProblem(problem);
     const QPointer<AdminSourceQuestionDialog> guard(dialog);

@@ -46,7 +46,7 @@ AdminAcademicCalendarSection::AdminAcademicCalendarSection(const AdminPagesServi
                                                            std::function<QDate()> today, QWidget *parent)
     : QWidget(parent)
     , m_dialogs(services.dialogs)
-    , m_today(today ? std::move(today) : [] { return QDate::currentDate(); })
+    , m_today(today ? std::move(today) : [now = services.now] { return now().date(); })
     , m_controller(services.backend)
 {
     setObjectName(u"adminAcademicCalendarSection"_s);

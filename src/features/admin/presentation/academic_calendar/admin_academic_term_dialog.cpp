@@ -4,7 +4,6 @@
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
-#include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "theme/app_theme_tokens.h"
 
@@ -13,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -42,24 +40,21 @@ QDateEdit *datePicker(const QString &name, const QDate &value, QWidget *parent)
 } // namespace
 
 AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademicTermInput &initial, QWidget *parent)
-    : QDialog(parent)
+    : AppFormDialog(isNew ? u"إضافة فصل دراسي"_s : u"تعديل الفصل الدراسي"_s, parent)
 {
     setObjectName(u"academicTermDialog"_s);
-    setLayoutDirection(Qt::RightToLeft);
-    const QString title = isNew ? u"إضافة فصل دراسي"_s : u"تعديل الفصل الدراسي"_s;
-    setWindowTitle(title);
     setMinimumWidth(460);
+    // Tighter than the frame's: the form fits a short window without scrolling.
+    column()->setContentsMargins(20, 18, 20, 16);
+    column()->setSpacing(8);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
     auto *content = new QWidget;
     auto *form = new QVBoxLayout(content);
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(8);
-    QLabel *heading = label(content, AppType::title, QFont::Bold, tokens.textPrimary, title);
-    heading->setObjectName(u"dialogTitle"_s);
-    form->addWidget(heading);
 
-    form->addWidget(label(content, AppType::note, QFont::DemiBold, tokens.textSecondary, u"العام الدراسي"_s));
+    form->addWidget(fieldLabel(u"العام الدراسي"_s, content));
     m_year = new QLineEdit(initial.academicYearLabel, content);
     m_year->setObjectName(u"yearField"_s);
     m_year->setPlaceholderText(u"مثال: 1448هـ أو 2026-2027"_s);
@@ -67,7 +62,7 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     m_year->setMinimumHeight(40);
     form->addWidget(m_year);
 
-    form->addWidget(label(content, AppType::note, QFont::DemiBold, tokens.textSecondary, u"اسم الفصل"_s));
+    form->addWidget(fieldLabel(u"اسم الفصل"_s, content));
     m_name = new QLineEdit(initial.termName, content);
     m_name->setObjectName(u"nameField"_s);
     m_name->setPlaceholderText(u"مثال: الفصل الدراسي الأول"_s);
@@ -87,7 +82,7 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     for (const auto &[text, picker] : {std::pair{u"بداية الفصل"_s, m_start}, std::pair{u"نهاية الفصل"_s, m_end}}) {
         auto *column = new QVBoxLayout;
         column->setSpacing(4);
-        column->addWidget(label(content, AppType::note, QFont::DemiBold, tokens.textSecondary, text));
+        column->addWidget(fieldLabel(text, content));
         column->addWidget(picker);
         dates->addLayout(column, 1);
     }
@@ -114,27 +109,13 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     m_problem->hide();
     form->addWidget(m_problem);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-
-    auto *cancel = new AppSecondaryButton(u"إلغاء"_s, AppIcon::none, this);
-    cancel->setObjectName(u"cancelButton"_s);
-    auto *save = new AppPrimaryButton(u"حفظ"_s, AppIcon::save, this);
+    addScrollingBody(content);
+    // The frame's column spaces by 8; the actions stand 12 under the form and 12 apart.
+    actionRow(4)->setSpacing(12);
+    addCancelButton(CancelStyle::outlined);
+    AppPrimaryButton *save = addConfirmButton(u"حفظ"_s, AppIcon::save);
     save->setObjectName(u"saveButton"_s);
-    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(save, &QAbstractButton::clicked, this, &AdminAcademicTermDialog::trySave);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(cancel);
-    actions->addWidget(save);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 18, 20, 16);
-    layout->setSpacing(12);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(actions);
 }
 
 AdminAcademicTermInput AdminAcademicTermDialog::input() const

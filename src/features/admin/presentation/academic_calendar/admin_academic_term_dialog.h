@@ -1,8 +1,7 @@
 #pragma once
 
 #include "features/admin/domain/admin_academic_term.h"
-
-#include <QDialog>
+#include "shared/presentation/widgets/app_form_dialog.h"
 
 class AppSwitch;
 class QDateEdit;
@@ -11,7 +10,7 @@ class QLineEdit;
 
 // The term dialog: year label, name, the two days and the switch. "حفظ" closes it only with input that may be
 // sent; otherwise the reason shows in the dialog and the input stays.
-class AdminAcademicTermDialog : public QDialog
+class AdminAcademicTermDialog : public AppFormDialog
 {
     Q_OBJECT
 

@@ -179,6 +179,7 @@ private:
 AdminAuditLogSection::AdminAuditLogSection(const AdminPagesServices &services, QWidget *parent)
     : QWidget(parent)
     , m_dialogs(services.dialogs)
+    , m_now(services.now)
     , m_controller(services.backend)
 {
     setObjectName(u"adminAuditLogSection"_s);
@@ -250,8 +251,7 @@ QWidget *AdminAuditLogSection::buildFilters()
 QCoro::Task<> AdminAuditLogSection::pickDateRange()
 {
     const FlowGuard guard(this);
-    QPointer<AdminDateRangeDialog> dialog = new AdminDateRangeDialog(m_controller.filters().range, QDate::currentDate(),
-                                                                     this);
+    QPointer<AdminDateRangeDialog> dialog = new AdminDateRangeDialog(m_controller.filters().range, m_now().date(), this);
     const int answer = co_await m_dialogs.open(dialog);
     if (!guard.alive() || !dialog)
         co_return;

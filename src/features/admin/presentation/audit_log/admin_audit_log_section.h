@@ -57,6 +57,7 @@ private:
     void placeContent();
 
     DialogPresenter &m_dialogs;
+    Clock m_now;
     AdminAuditLogController m_controller;
     QVBoxLayout *m_layout;
     QLineEdit *m_search;

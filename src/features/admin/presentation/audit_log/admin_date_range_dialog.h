@@ -1,7 +1,8 @@
 #pragma once
 
+#include "shared/presentation/widgets/app_form_dialog.h"
+
 #include <QDate>
-#include <QDialog>
 
 #include <optional>
 #include <utility>
@@ -9,7 +10,7 @@
 class QDateEdit;
 
 // Two days, the first and the last of a range, in one dialog.
-class AdminDateRangeDialog : public QDialog
+class AdminDateRangeDialog : public AppFormDialog
 {
     Q_OBJECT
 

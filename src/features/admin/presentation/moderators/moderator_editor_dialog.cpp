@@ -1,5 +1,6 @@
 #include "features/admin/presentation/moderators/moderator_editor_dialog.h"
 
+#include "features/admin/presentation/shared/admin_config_widgets.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -23,22 +24,11 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using AdminConfigWidgets::choiceBox;
 
 namespace {
 
 constexpr int dialogWidth = 650;
-
-QComboBox *choiceBox(const QString &name, const QString &accessibleName, QWidget *parent)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setAccessibleName(accessibleName);
-    box->setMinimumHeight(40);
-    box->setFocusPolicy(Qt::StrongFocus);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(20);
-    return box;
-}
 
 } // namespace
 

@@ -95,6 +95,7 @@ AdminQuestionSourcesSection::AdminQuestionSourcesSection(const AdminPagesService
                                                          QWidget *parent)
     : QWidget(parent)
     , m_dialogs(services.dialogs)
+    , m_now(services.now)
     , m_sourceQuestionsPage(services.sourceQuestionsPage)
     , m_controller(services.backend)
 {
@@ -305,7 +306,7 @@ QCoro::Task<> AdminQuestionSourcesSection::openSourceDialog(std::optional<AdminQ
         co_return;
     const FlowGuard guard(this);
     const bool editing = source.has_value();
-    auto *dialog = new QuestionSourceDialog(source, m_controller.subjects(), this);
+    auto *dialog = new QuestionSourceDialog(source, m_controller.subjects(), m_now, this);
     const QPointer<QuestionSourceDialog> dialogGuard(dialog);
     const int answer = co_await m_dialogs.open(dialog);
     if (!guard.alive() || !dialogGuard)

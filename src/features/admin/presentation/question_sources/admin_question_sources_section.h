@@ -43,6 +43,7 @@ private:
     QWidget *buildSourceError(const QString &text);
 
     DialogPresenter &m_dialogs;
+    Clock m_now;
     std::function<QWidget *(AdminQuestionSource source)> m_sourceQuestionsPage;
     AdminQuestionSourcesController m_controller;
     QVBoxLayout *m_layout;

@@ -1,5 +1,6 @@
 #include "features/admin/presentation/question_sources/question_source_dialog.h"
 
+#include "features/admin/presentation/shared/admin_config_widgets.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using AdminConfigWidgets::choiceBox;
 
 namespace {
 
@@ -51,18 +53,6 @@ void showError(QLabel *label, const QString &text)
     label->setVisible(!text.isEmpty());
 }
 
-QComboBox *choiceBox(const QString &name, const QString &accessibleName, QWidget *parent)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setAccessibleName(accessibleName);
-    box->setMinimumHeight(40);
-    box->setFocusPolicy(Qt::StrongFocus);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(20);
-    return box;
-}
-
 QLineEdit *textField(const QString &name, const QString &accessibleName, QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
@@ -93,11 +83,12 @@ QWidget *switchRow(AppSwitch *toggle, const QString &title, QLabel *line, QWidge
 } // namespace
 
 QuestionSourceDialog::QuestionSourceDialog(std::optional<AdminQuestionSource> source,
-                                           QList<AdminSubjectCatalogItem> subjects, QWidget *parent)
+                                           QList<AdminSubjectCatalogItem> subjects, Clock now, QWidget *parent)
     : AppFormDialog(source ? u"تعديل مصدر الأسئلة"_s : u"إضافة مصدر أسئلة"_s, parent)
     , m_source(std::move(source))
     , m_subjects(std::move(subjects))
     , m_form(QuestionSourceForm::forSource(m_source))
+    , m_now(now ? std::move(now) : systemClock())
 {
     build();
     sync();
@@ -322,6 +313,6 @@ void QuestionSourceDialog::submit()
     showError(m_periodError, errors.period);
     if (errors.any())
         return;
-    m_result = m_form.toSource(m_source, QDateTime::currentMSecsSinceEpoch());
+    m_result = m_form.toSource(m_source, m_now().toMSecsSinceEpoch());
     accept();
 }

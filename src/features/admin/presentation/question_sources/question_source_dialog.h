@@ -2,6 +2,7 @@
 
 #include "features/admin/domain/admin_question_source.h"
 #include "features/admin/domain/question_source_form.h"
+#include "platform/async/clock.h"
 #include "shared/presentation/widgets/app_form_dialog.h"
 
 #include <QList>
@@ -21,8 +22,9 @@ class QuestionSourceDialog : public AppFormDialog
     Q_OBJECT
 
 public:
+    // now: what time it is, which names a new source's code (unset: the system's).
     QuestionSourceDialog(std::optional<AdminQuestionSource> source, QList<AdminSubjectCatalogItem> subjects,
-                         QWidget *parent = nullptr);
+                         Clock now = {}, QWidget *parent = nullptr);
     ~QuestionSourceDialog() override;
 
     // The record "حفظ" closed with; nothing before, or when the dialog was cancelled.
@@ -55,6 +57,7 @@ private:
     std::optional<AdminQuestionSource> m_source;
     QList<AdminSubjectCatalogItem> m_subjects;
     QuestionSourceForm m_form;
+    Clock m_now;
     std::optional<AdminQuestionSource> m_result;
     bool m_syncing = false;
 

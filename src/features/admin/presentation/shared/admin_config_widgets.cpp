@@ -6,10 +6,23 @@
 #include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QWidget>
 
 namespace AdminConfigWidgets {
+
+QComboBox *choiceBox(const QString &name, const QString &accessibleName, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(accessibleName);
+    box->setMinimumHeight(40);
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(20);
+    return box;
+}
 
 QLabel *label(QWidget *parent, int pixelSize, int weight, const QColor &color, const QString &text)
 {

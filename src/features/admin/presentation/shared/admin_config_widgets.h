@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 
+class QComboBox;
 class QLabel;
 class QWidget;
 
@@ -13,6 +14,9 @@ namespace AdminConfigWidgets {
 
 // A plain-text label in the chrome font, aligned to the reading start.
 QLabel *label(QWidget *parent, int pixelSize, int weight, const QColor &color, const QString &text = {});
+// A form's drop-down: 40 px high, sized for 20 characters, focused by click or Tab.
+QComboBox *choiceBox(const QString &name, const QString &accessibleName, QWidget *parent);
+
 // A label and a rounded box in the theme's colours, whichever theme is in force when they paint (no border role: no
 // outline); the box holds nothing yet (callers give it a layout).
 using ThemeColor = QColor AppThemeTokens::*;

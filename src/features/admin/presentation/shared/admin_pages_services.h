@@ -2,6 +2,7 @@
 
 #include "core/moderation/moderation_access_snapshot.h"
 #include "features/admin/domain/admin_question_source.h"
+#include "platform/async/clock.h"
 
 #include <functional>
 
@@ -29,4 +30,6 @@ struct AdminPagesServices {
     AppThemeController *themeController = nullptr;
     PreferencesStore *preferences = nullptr;
     FilePicker *files = nullptr;
+    // What time it is: the day the theme's date pickers and the audit log's range open on.
+    Clock now = systemClock();
 };

@@ -1,30 +1,28 @@
 #pragma once
 
 #include "features/admin/presentation/shared/admin_pages_services.h"
+#include "features/admin/presentation/theme/admin_occasion_theme_card.h"
 #include "features/admin/presentation/theme/admin_theme_section_controller.h"
 
 #include <QCoroTask>
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
 
+class AdminDefaultThemeCard;
 class AdminMessages;
+class AdminPermanentThemesCard;
 class AdminThemeColorEditor;
-class AdminThemePreview;
-class AppChoiceChip;
-class AppFlowLayout;
 class AppPrimaryButton;
 class AppSecondaryButton;
 class AppSwitch;
-class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QSlider;
-class QToolButton;
 class QVBoxLayout;
 
 // The admin panel's theme section: the permanent themes of the catalog, the program's default theme, and the
-// occasion with its theme, dates and login background, saved together as the administrators' visual settings.
+// occasion with its theme, dates and login background, saved together as the administrators' visual settings. One
+// card each; the section shows them the controller's state and opens the dialogs they ask for.
 class AdminThemeSection : public QWidget
 {
     Q_OBJECT
@@ -34,20 +32,21 @@ public:
     ~AdminThemeSection() override;
 
     AdminThemeSectionController &controller() { return m_controller; }
-    // Null until the first load has succeeded.
+    // Null until the first load has succeeded; the cards and their widgets below are there from then on.
     QWidget *content() const { return m_content; }
     AdminThemeColorEditor *colorEditor(AdminThemeForm::Side side) const;
-    AppSwitch *occasionSwitch() const { return m_occasionSwitch; }
-    QLineEdit *occasionNameField() const { return m_occasionName; }
-    AppSwitch *backgroundSwitch() const { return m_backgroundSwitch; }
-    AppSecondaryButton *pickImageButton() const { return m_pickImage; }
-    AppSecondaryButton *clearImageButton() const { return m_clearImage; }
-    QSlider *opacitySlider() const { return m_opacity; }
-    QLabel *opacityLabel() const { return m_opacityLabel; }
+    AdminOccasionThemeCard *occasionCard() const { return m_occasionCard; }
+    AppSwitch *occasionSwitch() const { return m_occasionCard->occasionSwitch(); }
+    QLineEdit *occasionNameField() const { return m_occasionCard->occasionNameField(); }
+    AppSwitch *backgroundSwitch() const { return m_occasionCard->backgroundSwitch(); }
+    AppSecondaryButton *pickImageButton() const { return m_occasionCard->pickImageButton(); }
+    AppSecondaryButton *clearImageButton() const { return m_occasionCard->clearImageButton(); }
+    QSlider *opacitySlider() const { return m_occasionCard->opacitySlider(); }
+    QLabel *opacityLabel() const { return m_occasionCard->opacityLabel(); }
     AppPrimaryButton *saveButton() const { return m_save; }
-    AdminThemePreview *preview() const { return m_preview; }
-    QWidget *occasionFields() const { return m_occasionFields; }
-    QLabel *dateValue(bool start) const { return start ? m_startValue : m_endValue; }
+    AdminThemePreview *preview() const { return m_occasionCard->preview(); }
+    QWidget *occasionFields() const { return m_occasionCard->occasionFields(); }
+    QLabel *dateValue(bool start) const { return m_occasionCard->dateValue(start); }
     QList<QWidget *> themeTiles() const;
 
     QCoro::Task<> pickImage();
@@ -57,11 +56,6 @@ public:
 
 private:
     void build();
-    QWidget *buildPermanentThemesCard();
-    QWidget *buildDefaultThemeCard();
-    QWidget *buildLoginBackgroundCard();
-    QWidget *buildDateRow(bool start);
-    void rebuildThemeTiles();
     void render();
     QCoro::Task<> loadStoredImage(QString path);
 
@@ -70,31 +64,11 @@ private:
     QVBoxLayout *m_layout;
     QWidget *m_state = nullptr;
     QWidget *m_content = nullptr;
-    QWidget *m_tilesBox = nullptr;
-    AppFlowLayout *m_tiles = nullptr;
-    QList<QAbstractButton *> m_editingControls;
-    AdminThemeColorEditor *m_defaultEditor = nullptr;
-    AdminThemeColorEditor *m_occasionEditor = nullptr;
-    AppSwitch *m_occasionSwitch = nullptr;
-    QWidget *m_occasionOffNote = nullptr;
-    QWidget *m_occasionFields = nullptr;
-    QLineEdit *m_occasionName = nullptr;
-    QLabel *m_startValue = nullptr;
-    QLabel *m_endValue = nullptr;
-    QToolButton *m_clearStart = nullptr;
-    QToolButton *m_clearEnd = nullptr;
-    AppSwitch *m_backgroundSwitch = nullptr;
-    AdminThemePreview *m_preview = nullptr;
-    AppSecondaryButton *m_pickImage = nullptr;
-    AppSecondaryButton *m_clearImage = nullptr;
-    QList<AppChoiceChip *> m_fitChips;
-    QLabel *m_fitDescription = nullptr;
-    QLabel *m_opacityLabel = nullptr;
-    QSlider *m_opacity = nullptr;
+    AdminPermanentThemesCard *m_permanentCard = nullptr;
+    AdminDefaultThemeCard *m_defaultCard = nullptr;
+    AdminOccasionThemeCard *m_occasionCard = nullptr;
     AppPrimaryButton *m_save = nullptr;
-    QList<AppThemeCatalogItem> m_tilesStamp;
     QString m_storedImagePath;
     QString m_storedImageLoading;
     QImage m_storedImage;
-    bool m_rendering = false;
 };

@@ -66,20 +66,21 @@ QString CardGameSoundService::assetFor(CardGameSoundEvent event)
 
 QCoro::Task<> CardGameSoundService::play(CardGameSoundEvent event)
 {
-    const std::optional<double> volume = GameSoundEffects::effectsVolume(m_settings.settings());
-    if (!volume)
-        co_return;
+    if (!GameSoundEffects::effectsVolume(m_settings.settings()))
+        co_return; // sounds off: no wait for the set-up
     const QString asset = assetFor(event);
-    // Taken before the wait: the service may be gone when the set-up is done, the shared player is not.
+    // Taken before the wait: the service may be gone when the set-up is done; the shared player is not, nor the
+    // process-wide settings.
     const std::shared_ptr<Player> player = m_player;
+    const UserSoundSettingsController &settings = m_settings;
     try {
         co_await PendingOperation::wait(player->setUp);
     } catch (...) {
         co_return; // disposed before the set-up ran
     }
-    if (player->disposed || !player->audio)
+    if (player->disposed)
         co_return;
-    GameSoundEffects::restart(*player->audio, *volume, asset);
+    GameSoundEffects::playEffect(settings.settings(), player->audio.get(), asset);
 }
 
 void CardGameSoundService::dispose()

@@ -64,9 +64,7 @@ HoneycombSoundService::~HoneycombSoundService()
 
 void HoneycombSoundService::play(HoneycombSoundEvent event)
 {
-    const std::optional<double> volume = GameSoundEffects::effectsVolume(m_settings.settings());
-    if (volume && m_player)
-        GameSoundEffects::restart(*m_player, *volume, assetFor(event));
+    GameSoundEffects::playEffect(m_settings.settings(), m_player.get(), assetFor(event));
 }
 
 void HoneycombSoundService::stop()

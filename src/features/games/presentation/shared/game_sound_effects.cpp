@@ -37,6 +37,13 @@ void restart(AudioPlayer &player, double volume, const QString &asset) noexcept
     });
 }
 
+void playEffect(const UserSoundSettings &settings, AudioPlayer *player, const QString &asset) noexcept
+{
+    const std::optional<double> volume = effectsVolume(settings);
+    if (volume && player)
+        restart(*player, *volume, asset);
+}
+
 void release(std::unique_ptr<AudioPlayer> &player) noexcept
 {
     if (!player)

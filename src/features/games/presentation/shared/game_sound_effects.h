@@ -33,6 +33,10 @@ std::optional<double> timerVolume(const UserSoundSettings &settings);
 // Cuts short what the player sounds and starts the asset at the volume.
 void restart(AudioPlayer &player, double volume, const QString &asset) noexcept;
 
+// Plays an effect on the player (none: nothing) at the effects volume the settings allow now; nothing while sounds are
+// off. Both games' effects go this way.
+void playEffect(const UserSoundSettings &settings, AudioPlayer *player, const QString &asset) noexcept;
+
 // Releases the player, leaving none.
 void release(std::unique_ptr<AudioPlayer> &player) noexcept;
 

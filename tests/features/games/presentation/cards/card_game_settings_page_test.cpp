@@ -20,6 +20,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +57,24 @@ private:
         if (!found)
             qWarning("no child %s", qPrintable(name));
         return found;
+    }
+    // The window at each size, when grabs are asked for; scrolled to the end, past the scope's made-up name, when
+    // the end is what the grab shows.
+    void grabIfAsked(const QString &name, bool atTheEnd)
+    {
+        const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+        if (folder.isEmpty())
+            return;
+        for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+            m_app->window().resize(size);
+            QCoreApplication::processEvents();
+            if (atTheEnd) {
+                QScrollBar *bar = child<QScrollArea>(u"settingsScroll"_s)->verticalScrollBar();
+                bar->setValue(bar->maximum());
+                QCoreApplication::processEvents();
+            }
+            m_app->window().grab().save(u"%1/cards-setup-%2-%3.png"_s.arg(folder, name).arg(size.width()));
+        }
     }
     QString labelText(const QString &name) const
     {
@@ -164,6 +184,7 @@ void CardGameSettingsPageTest::showsTheSavedChoiceFittedToTheQuestionsAvailable(
         QVERIFY(!child<AppChoiceChip>(u"questionCount:%1"_s.arg(count))->isEnabled());
     QVERIFY(child<AppChoiceChip>(u"questionCount:30"_s)->isSelected());
     QCOMPARE(labelText(u"summaryLine"_s), u"الجولة: 12 سؤالًا خلال دقيقة"_s);
+    grabIfAsked(u"sequential"_s, true);
 
     child<AppChoiceChip>(u"roundTime:90"_s)->click();
     QCOMPARE(labelText(u"summaryLine"_s), u"الجولة: 12 سؤالًا خلال دقيقة ونصف"_s);
@@ -174,6 +195,7 @@ void CardGameSettingsPageTest::showsTheSavedChoiceFittedToTheQuestionsAvailable(
     child<AppChoiceChip>(u"answerTime:15"_s)->click();
     QVERIFY(child<AppChoiceChip>(u"answerTime:15"_s)->isSelected());
     QCOMPARE(m_page->controller().settings().answerTimeSeconds, 15);
+    grabIfAsked(u"individual"_s, true);
 }
 
 void CardGameSettingsPageTest::unitChipsFilterAndAllClearsThem()
@@ -323,6 +345,7 @@ void CardGameSettingsPageTest::aFailingSourceLoadShowsItsMessageAtTheTop()
     QCOMPARE(labelText(u"errorText"_s), u"تعذر تحميل الأسئلة من المصدر المحدد."_s);
     QVERIFY(child<AppSelectionCard>(u"source:my"_s)->isSelected());
     QCOMPARE(labelText(u"availableLine"_s), u"المتاح حاليًا: 0 سؤال"_s);
+    grabIfAsked(u"load-failed"_s, false);
     child<QAbstractButton>(u"startGame"_s)->click();
     QTRY_COMPARE(AppMessageBar::of(m_page)->text(), u"اختر مصدر أسئلة متاحًا قبل بدء اللعبة."_s);
 }

@@ -61,7 +61,7 @@ void selectByValue(const QList<AppChoiceChip *> &chips, int value)
 } // namespace
 
 CardGameSettingsView::CardGameSettingsView(CardGameSettingsController &controller, QWidget *parent)
-    : QWidget(parent)
+    : GameSetupView(parent)
     , m_controller(controller)
     , m_sourceSections(this,
                        {u"اختر مصدر الأسئلة الذي ستُبنى منه البطاقات المقلوبة."_s,
@@ -71,31 +71,20 @@ CardGameSettingsView::CardGameSettingsView(CardGameSettingsController &controlle
                         [this](const QString &unit) { m_controller.toggleUnit(unit); },
                         [this] { m_controller.selectAllUnits(); }})
 {
-    setObjectName(u"settingsContent"_s);
-    setLayoutDirection(Qt::RightToLeft);
-    setAutoFillBackground(false); // the page's own background shows through
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 16);
-    layout->setSpacing(16);
-    layout->addWidget(buildErrorCard());
-    layout->addWidget(buildSourceSection());
-    layout->addWidget(m_sourceSections.buildUnitsSection());
-    layout->addWidget(buildModeSection());
-    layout->addWidget(buildIndividualTimingSection());
-    layout->addWidget(buildSequentialTimingSection());
-    layout->addWidget(buildAnswerDisplaySection());
-    layout->addWidget(buildSummaryCard());
-    layout->addWidget(buildActions());
-    layout->addStretch(1);
-    // The summary takes its icon with the mode it shows.
-    followTheme(this, [this](const AppThemeTokens &) { showState(); });
+    addSection(buildSourceSection());
+    addSection(m_sourceSections.buildUnitsSection());
+    addSection(buildModeSection());
+    addSection(buildIndividualTimingSection());
+    addSection(buildSequentialTimingSection());
+    addSection(buildAnswerDisplaySection());
+    addSection(buildSummaryCard());
+    addSection(buildActions());
+    finishSections();
 }
 
 void CardGameSettingsView::showState()
 {
-    const std::optional<QString> &error = m_controller.errorMessage();
-    m_errorCard->setVisible(error.has_value());
-    m_errorText->setText(error.value_or(QString()));
+    showError(m_controller.errorMessage());
     showSources();
     const CardGamePlayMode mode = m_controller.settings().playMode;
     for (AppSelectionCard *modeCard : std::as_const(m_modeCards))
@@ -106,15 +95,6 @@ void CardGameSettingsView::showState()
     m_startButton->setEnabled(!m_controller.isLoadingSource());
     m_startButton->setLoading(m_controller.isSaving());
     m_saveButton->setEnabled(!m_controller.isSaving());
-}
-
-QWidget *CardGameSettingsView::buildErrorCard()
-{
-    m_errorText = plainText(this, QString(), &AppThemeTokens::danger, AppType::label, QFont::Bold);
-    m_errorText->setObjectName(u"errorText"_s);
-    m_errorCard = errorCard(this, m_errorText);
-    m_errorCard->setObjectName(u"errorCard"_s);
-    return m_errorCard;
 }
 
 // ---- 1. the question source

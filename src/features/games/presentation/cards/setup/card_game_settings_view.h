@@ -1,27 +1,23 @@
 #pragma once
 
+#include "features/games/presentation/shared/game_setup_view.h"
 #include "features/games/presentation/shared/game_source_sections.h"
 
 #include <QList>
-#include <QStringList>
-#include <QWidget>
 
 #include <functional>
 
 class AppChoiceChip;
-class AppFlowLayout;
 class AppPrimaryButton;
 class AppSecondaryButton;
 class AppSelectionCard;
-class AppSpinner;
 class AppSwitch;
 class CardGameSettingsController;
-class NoteBox;
 class QLabel;
 
-// The card games' setup sections, built once and updated in place from the controller's state: edits go straight to
-// the controller, the start and save buttons to whoever shows the view.
-class CardGameSettingsView : public QWidget
+// The card games' setup sections: edits go straight to the controller, the start and save buttons to whoever shows
+// the view.
+class CardGameSettingsView : public GameSetupView
 {
     Q_OBJECT
 
@@ -31,17 +27,10 @@ public:
 
     explicit CardGameSettingsView(CardGameSettingsController &controller, QWidget *parent = nullptr);
 
-    // Shows the controller's state as it is now.
-    void showState();
-
-Q_SIGNALS:
-    void startRequested();
-    void saveRequested();
+    void showState() override;
 
 private:
-    QWidget *buildErrorCard();
     QWidget *buildSourceSection();
-    QWidget *buildUnitsSection();
     QWidget *buildModeSection();
     QWidget *buildIndividualTimingSection();
     QWidget *buildSequentialTimingSection();
@@ -58,9 +47,6 @@ private:
     void showSummary();
 
     CardGameSettingsController &m_controller;
-
-    QWidget *m_errorCard = nullptr;
-    QLabel *m_errorText = nullptr;
 
     GameSourceSections m_sourceSections;
 

@@ -57,7 +57,7 @@ QString percent(double volume)
 } // namespace
 
 HoneycombGameSettingsView::HoneycombGameSettingsView(HoneycombGameSettingsController &controller, QWidget *parent)
-    : QWidget(parent)
+    : GameSetupView(parent)
     , m_controller(controller)
     , m_sourceSections(this,
                        {u"المصادر الإضافية التي يديرها البرنامج لا تظهر هنا إلا عندما تكون متاحة لهذا الحساب."_s,
@@ -67,46 +67,25 @@ HoneycombGameSettingsView::HoneycombGameSettingsView(HoneycombGameSettingsContro
                         [this](const QString &unit) { m_controller.toggleUnit(unit); },
                         [this] { m_controller.selectAllUnits(); }})
 {
-    setObjectName(u"settingsContent"_s);
-    setLayoutDirection(Qt::RightToLeft);
-    setAutoFillBackground(false); // the page's own background shows through
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 16);
-    layout->setSpacing(16);
-    layout->addWidget(buildErrorCard());
-    layout->addWidget(buildSourceSection());
-    layout->addWidget(m_sourceSections.buildUnitsSection());
-    layout->addWidget(buildBoardSection());
-    layout->addWidget(buildModeSection());
-    layout->addWidget(buildRoundsSection());
-    layout->addWidget(buildSoundsSection());
-    layout->addWidget(buildActionsCard());
-    layout->addStretch(1);
-    // The usage note and the distribution box take their colours with the state they show.
-    followTheme(this, [this](const AppThemeTokens &) { showState(); });
+    addSection(buildSourceSection());
+    addSection(m_sourceSections.buildUnitsSection());
+    addSection(buildBoardSection());
+    addSection(buildModeSection());
+    addSection(buildRoundsSection());
+    addSection(buildSoundsSection());
+    addSection(buildActionsCard());
+    finishSections();
 }
 
 void HoneycombGameSettingsView::showState()
 {
-    const std::optional<QString> &error = m_controller.error();
-    m_errorCard->setVisible(error.has_value());
-    m_errorText->setText(error.value_or(QString()));
+    showError(m_controller.error());
     showSources();
     showBoard();
     showMode();
     showRounds();
     m_startButton->setEnabled(!m_controller.isSaving());
     m_saveButton->setEnabled(!m_controller.isSaving());
-}
-
-QWidget *HoneycombGameSettingsView::buildErrorCard()
-{
-    m_errorText = plainText(this, QString(), &AppThemeTokens::danger, AppType::label, QFont::Bold);
-    m_errorText->setObjectName(u"errorText"_s);
-    QWidget *card = errorCard(this, m_errorText);
-    card->setObjectName(u"errorCard"_s);
-    m_errorCard = card;
-    return card;
 }
 
 // ---- 1. the question source

@@ -1,27 +1,23 @@
 #pragma once
 
+#include "features/games/presentation/shared/game_setup_view.h"
 #include "features/games/presentation/shared/game_source_sections.h"
 
 #include <QList>
-#include <QStringList>
-#include <QWidget>
 
 class AppChoiceChip;
-class AppFlowLayout;
 class AppPrimaryButton;
 class AppSecondaryButton;
 class AppSelectionCard;
-class AppSpinner;
 class HoneycombGameSettingsController;
 struct HoneycombGameSettings;
 class NoteBox;
 class QComboBox;
 class QLabel;
-class QVBoxLayout;
 
-// The honeycomb setup's sections, built once and updated in place from the controller's state: edits go straight to
-// the controller, the start and save buttons to whoever shows the view.
-class HoneycombGameSettingsView : public QWidget
+// The honeycomb setup's sections: edits go straight to the controller, the start and save buttons to whoever shows
+// the view.
+class HoneycombGameSettingsView : public GameSetupView
 {
     Q_OBJECT
 
@@ -31,17 +27,10 @@ public:
 
     explicit HoneycombGameSettingsView(HoneycombGameSettingsController &controller, QWidget *parent = nullptr);
 
-    // Shows the controller's state as it is now.
-    void showState();
-
-Q_SIGNALS:
-    void startRequested();
-    void saveRequested();
+    void showState() override;
 
 private:
-    QWidget *buildErrorCard();
     QWidget *buildSourceSection();
-    QWidget *buildUnitsSection();
     QWidget *buildBoardSection();
     QWidget *buildModeSection();
     QWidget *buildRoundsSection();
@@ -57,9 +46,6 @@ private:
     void showRounds();
 
     HoneycombGameSettingsController &m_controller;
-
-    QWidget *m_errorCard = nullptr;
-    QLabel *m_errorText = nullptr;
 
     GameSourceSections m_sourceSections;
     QLabel *m_usageLogNote = nullptr;

@@ -1,0 +1,67 @@
+#include "features/admin/presentation/theme/admin_theme_card_parts.h"
+
+#include "features/admin/presentation/shared/admin_widgets.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/page_direction_text.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace AdminThemeCardParts {
+
+QLabel *textLabel(QWidget *parent, const QString &text, int size, QColor color, int weight)
+{
+    QLabel *label = createPlainLabel(chromeFont(parent, size, QFont::Weight(weight)), color, parent);
+    alignToPageDirection(label);
+    label->setText(text);
+    return label;
+}
+
+QToolButton *iconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    setAdminThemeIcon(button, icon);
+    button->setIconSize(QSize(20, 20));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+void addCardHeader(QVBoxLayout *layout, QWidget *body, const AppThemeTokens &tokens, const QString &title,
+                   const QString &explanation, QWidget *control)
+{
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(textLabel(body, title, AppType::title, tokens.textPrimary, QFont::Bold));
+    titles->addWidget(textLabel(body, explanation, AppType::note, tokens.textSecondary));
+    auto *header = new QHBoxLayout;
+    header->addLayout(titles, 1);
+    header->addWidget(control, 0, Qt::AlignTop);
+    layout->addLayout(header);
+}
+
+FramedBox::FramedBox(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void FramedBox::paintEvent(QPaintEvent *)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(tokens.border, 1));
+    painter.setBrush(tokens.surfaceAlt);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::tile, AppRadius::tile);
+}
+
+} // namespace AdminThemeCardParts

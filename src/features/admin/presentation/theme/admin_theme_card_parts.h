@@ -1,0 +1,35 @@
+#pragma once
+
+#include "shared/presentation/widgets/app_icon.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+struct AppThemeTokens;
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+// What the theme section's cards share: their labels, their flat icon buttons and their framed rows.
+namespace AdminThemeCardParts {
+
+QLabel *textLabel(QWidget *parent, const QString &text, int size, QColor color, int weight = QFont::Normal);
+QToolButton *iconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent);
+// A card's heading over its explanation, added to its body's layout, with a control (a button, a switch) at the reading
+// end, on top.
+void addCardHeader(QVBoxLayout *layout, QWidget *body, const AppThemeTokens &tokens, const QString &title,
+                   const QString &explanation, QWidget *control);
+
+// A framed row: a soft ground with a thin border around its content.
+class FramedBox : public QWidget
+{
+public:
+    explicit FramedBox(QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+} // namespace AdminThemeCardParts
