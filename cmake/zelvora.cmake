@@ -18,7 +18,8 @@ target_precompile_headers(zelvora_precompiled PRIVATE ${ZELVORA_PRECOMPILED_HEAD
 
 # AUTOMOC's collected moc output is mostly empty or small: loading the precompiled header would cost more than it saves.
 function(zelvora_skip_precompiled_headers_for_moc target)
-    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+    get_target_property(folder ${target} BINARY_DIR)
+    set_source_files_properties(${folder}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
                                 PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
