@@ -28,8 +28,7 @@ SoundVolumeCard::SoundVolumeCard(AppIcon icon, const QString &title, const QStri
     , m_preview(new AppSecondaryButton(u"تجربة"_s, AppIcon::play, this))
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    auto *tile = new IconTile(icon, 40, this);
-    tile->setTinted(true);
+    auto *tile = createSettingsIconTile(icon, 40, this);
     auto *titleLabel = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, this);
     titleLabel->setText(title);
     auto *descriptionLabel = createPlainLabel(chromeFont(this, 13), tokens.textSecondary, this);

@@ -13,8 +13,10 @@
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -116,8 +118,8 @@ QWidget *themeTile(const AppThemeCatalogItem &theme, QWidget *parent, std::funct
     hex->setObjectName(u"themeHex"_s);
     hex->setText(isolateLeftToRight(theme.colorHex));
     auto *pill = theme.isActive
-        ? new AdminBadge(u"متاح"_s, QColor(0xE7, 0xF6, 0xEE), withAlpha(tokens.success, 0.35), tokens.success, tile)
-        : new AdminBadge(u"معطّل"_s, Qt::white, tokens.border, tokens.textMuted, tile);
+        ? new AppBadge(u"متاح"_s, QColor(0xE7, 0xF6, 0xEE), withAlpha(tokens.success, 0.35), tokens.success, tile)
+        : new AppBadge(u"معطّل"_s, Qt::white, tokens.border, tokens.textMuted, tile);
     pill->setObjectName(u"themeStatus"_s);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
@@ -333,7 +335,7 @@ QWidget *AdminThemeSection::buildLoginBackgroundCard()
     m_occasionOffNote->setObjectName(u"occasionOffNote"_s);
     auto *offLayout = new QHBoxLayout(m_occasionOffNote);
     offLayout->setContentsMargins(14, 12, 14, 12);
-    auto *offIcon = new AdminIconTile(AppIcon::timerOff, 28, tokens.surface, tokens.textMuted, m_occasionOffNote);
+    auto *offIcon = new AppIconTile(AppIcon::timerOff, 28, tokens.surface, tokens.textMuted, m_occasionOffNote);
     offLayout->addWidget(offIcon);
     offLayout->addWidget(textLabel(m_occasionOffNote,
                                    u"المناسبة غير مفعلة. فعّل الزر أعلاه لإظهار الاسم واللون والتواريخ والخلفية."_s,
@@ -434,7 +436,7 @@ QWidget *AdminThemeSection::buildLoginBackgroundCard()
     auto *tipLayout = new QHBoxLayout(tip);
     tipLayout->setContentsMargins(14, 10, 14, 10);
     tipLayout->addWidget(
-        new AdminIconTile(AppIcon::expand, 28, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, tip), 0,
+        new AppIconTile(AppIcon::expand, 28, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, tip), 0,
         Qt::AlignTop);
     tipLayout->addWidget(textLabel(tip,
                                    u"لأفضل نتيجة احترافية استخدم صورة أفقية بنسبة 16:9 مثل 1920×1080 أو 1600×900. "
