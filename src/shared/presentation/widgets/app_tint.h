@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QPalette>
 
+#include <utility>
+
 // A colour a kit widget paints with: a role of the theme, read from the palette each time it is needed so that a
 // theme change repaints in the new colours, or one fixed colour. The default paints nothing.
 class AppTint
