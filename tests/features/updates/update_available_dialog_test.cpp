@@ -142,7 +142,7 @@ void UpdateAvailableDialogTest::showsTheOffer()
     QVERIFY(dialog->updateButton()->isEnabled());
     QCOMPARE(dialog->laterButton()->isVisible(), !required);
     if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
-        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u'/', u'-').replace(u' ', u'-');
+        QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u'/', u'-').replace(u' ', u'-');
         dialog->grab().save(folder + u"/update-dialog-"_s + tag.remove(u',') + u".png"_s);
     }
 }
