@@ -3,6 +3,7 @@
 #include "features/settings/presentation/settings_parts.h"
 #include "features/settings/presentation/settings_screen_state.h"
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"

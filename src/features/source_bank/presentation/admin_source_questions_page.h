@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class AppBadge;
 class AppMessageBar;
 class AppSecondaryButton;
 class AppPrimaryButton;
