@@ -30,9 +30,9 @@ void switchTheme(QWidget &page, const AppThemeTokens &tokens)
     page.setPalette(palette);
 }
 
-QColor pixelOf(QWidget &page, const QWidget *part, QPoint point)
+QRgb pixelOf(QWidget &page, const QWidget *part, QPoint point)
 {
-    return page.grab().toImage().pixelColor(part->mapTo(&page, point));
+    return page.grab().toImage().pixel(part->mapTo(&page, point));
 }
 
 } // namespace
@@ -206,18 +206,18 @@ private Q_SLOTS:
         // Beside the icon, clear of the corners; the pill's round end, short of the text.
         const QPoint tileFill(5, 24);
         const QPoint badgeFill(5, badge->height() / 2);
-        QCOMPARE(pixelOf(page, tile, tileFill), before.primarySoft);
-        QCOMPARE(pixelOf(page, badge, badgeFill), before.primarySoft);
-        QCOMPARE(text->palette().color(QPalette::WindowText), before.primary);
+        QCOMPARE(pixelOf(page, tile, tileFill), before.primarySoft.rgb());
+        QCOMPARE(pixelOf(page, badge, badgeFill), before.primarySoft.rgb());
+        QCOMPARE(text->palette().color(QPalette::WindowText).rgba(), before.primary.rgba());
 
         switchTheme(page, greenTheme);
         const AppThemeTokens shown = roles ? greenTheme : before;
         QVERIFY(greenTheme.primarySoft != before.primarySoft);
-        QCOMPARE(tile->fill(), shown.primarySoft);
-        QCOMPARE(tile->ink(), shown.primary);
-        QCOMPARE(pixelOf(page, tile, tileFill), shown.primarySoft);
-        QCOMPARE(pixelOf(page, badge, badgeFill), shown.primarySoft);
-        QCOMPARE(text->palette().color(QPalette::WindowText), shown.primary);
+        QCOMPARE(tile->fill().rgba(), shown.primarySoft.rgba());
+        QCOMPARE(tile->ink().rgba(), shown.primary.rgba());
+        QCOMPARE(pixelOf(page, tile, tileFill), shown.primarySoft.rgb());
+        QCOMPARE(pixelOf(page, badge, badgeFill), shown.primarySoft.rgb());
+        QCOMPARE(text->palette().color(QPalette::WindowText).rgba(), shown.primary.rgba());
     }
 
     // At its size hint a badge shows its whole text, and its icon beside it, inside the pill.
