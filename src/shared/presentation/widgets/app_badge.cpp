@@ -3,7 +3,6 @@
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
-#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 
 #include <QHBoxLayout>
@@ -27,8 +26,7 @@ AppBadge::AppBadge(const QString &text, AppTint fill, AppTint border, AppTint in
                                this);
     m_label->setObjectName(u"badgeText"_s);
     m_label->setWordWrap(false);
-    // A flow narrower than the badge cuts it: the text then keeps its start.
-    alignToPageDirection(m_label);
+    m_label->setAlignment(Qt::AlignCenter);
     m_label->setText(text);
     // The label's colour and the icon's pixels are their own, so a theme change reaches them only through the
     // follower.
