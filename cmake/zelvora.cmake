@@ -33,13 +33,16 @@ function(zelvora_use_precompiled_headers target)
     zelvora_skip_precompiled_headers_for_moc(${target})
 endfunction()
 
-# Unity builds: the sources of a library are compiled several to a unit, so that the Qt, QCoro and standard headers
-# that every one of them includes are read once per unit instead of once per file; at -O0 that reading is most of a
-# unit's cost. A file whose names meet another file's in one unit (the same helper in an anonymous namespace) is
-# compiled on its own (cmake/zelvora_unity.cmake), or its helper renamed. -DZELVORA_UNITY_BUILD=OFF compiles file by
-# file.
-option(ZELVORA_UNITY_BUILD "Compile the sources of each library several to a unit" ON)
-set(ZELVORA_UNITY_BATCH_SIZE 8 CACHE STRING "How many sources a unity unit holds at most")
+# Unity builds: the sources of a library are compiled as one unit, so that the Qt, QCoro and standard headers that
+# every one of them includes are read once per library instead of once per file, and so that the inline functions and
+# templates they all use (QString, QList, QCoro's tasks, …) are compiled once per library instead of once per file; at
+# -O0 those two are most of a unit's cost. A file whose names meet another file's in one unit (the same helper in an
+# anonymous namespace) is compiled on its own (cmake/zelvora_unity.cmake), or its helper renamed. A smaller
+# ZELVORA_UNITY_BATCH_SIZE makes a one-file change recompile less of its library and the whole build cost more;
+# -DZELVORA_UNITY_BUILD=OFF compiles file by file.
+option(ZELVORA_UNITY_BUILD "Compile the sources of each library together" ON)
+set(ZELVORA_UNITY_BATCH_SIZE 0 CACHE STRING "How many sources a unity unit holds at most (0: the whole library)")
+set(ZELVORA_TEST_BATCH_SIZE 30 CACHE STRING "How many test files a unit of the test program holds at most")
 function(zelvora_unity_build target)
     if(ZELVORA_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZELVORA_UNITY_BATCH_SIZE})
@@ -105,7 +108,7 @@ endfunction()
 # environment that ./dev test sets.
 #
 # Compiling is where tests cost most, and most of a test file's cost is the Qt Test and Qt headers that every file
-# includes. So the test files of one area (tests/<area>/…) are compiled together, up to ten to a unit
+# includes. So the test files of one area (tests/<area>/…) are compiled together, up to thirty to a unit
 # (zelvora_finish_tests): each file inside a namespace of its own, after all their #include lines. A test file may
 # therefore not declare what belongs at global scope (Q_DECLARE_METATYPE, a QTest::toString specialisation, a
 # std::hash); one that must is added STANDALONE and compiled on its own. Includes belong at the top of the file.
@@ -165,7 +168,7 @@ function(zelvora_finish_tests)
             target_sources(zelvora_tests PRIVATE ${generated}/${name}.moc)
         endif()
         list(LENGTH batch size)
-        if(size GREATER 0 AND (NOT file OR NOT folder STREQUAL batchFolder OR size EQUAL 10))
+        if(size GREATER 0 AND (NOT file OR NOT folder STREQUAL batchFolder OR size EQUAL ZELVORA_TEST_BATCH_SIZE))
             math(EXPR batchNumber "${batchNumber} + 1")
             set(unit ${generated}/zelvora_tests_unit_${batchNumber}.cpp)
             set(mocs ${batch})

@@ -5,9 +5,6 @@ if(NOT ZELVORA_UNITY_BUILD)
     return()
 endif()
 
-if(NOT ZELVORA_APP_ONLY)
-    zelvora_unity_apart(zelvora_gateway_core storage_routes.cpp)
-endif()
 zelvora_unity_apart(zelvora_admin_data data/admin_subject_catalog_repository.cpp data/admin_users_repository.cpp
                     data/question_sources_admin_repository.cpp)
 zelvora_unity_apart(zelvora_admin_presentation presentation/moderators/moderator_editor_dialog.cpp
@@ -25,7 +22,10 @@ zelvora_unity_apart(zelvora_question_cards_domain domain/question_card_rules.cpp
 zelvora_unity_apart(zelvora_question_cards_presentation presentation/add_letter_question_card_page_state.cpp
                     presentation/question_card_review_page.cpp)
 zelvora_unity_apart(zelvora_questions_presentation presentation/questions_page_workbook.cpp)
-zelvora_unity_apart(zelvora_settings_presentation presentation/settings_parts.cpp)
 zelvora_unity_apart(zelvora_shared_widgets app_primary_button.cpp app_secondary_button.cpp app_selection_card.cpp
                     app_sidebar_button.cpp)
 zelvora_unity_apart(zelvora_source_bank_presentation presentation/source_question_widgets.cpp)
+
+# The honeycomb's and the card games' twin pieces name their helpers and constants alike: the games' screens are
+# compiled eight files to a unit, in their folders' order.
+set_target_properties(zelvora_games_presentation PROPERTIES UNITY_BUILD_BATCH_SIZE 8)

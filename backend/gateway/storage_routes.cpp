@@ -109,7 +109,8 @@ struct FormFile {
     std::optional<std::string> cacheControl;
 };
 
-std::string trimmed(std::string_view text)
+// Header values are padded with spaces and tabs only.
+std::string headerTrimmed(std::string_view text)
 {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos)
@@ -134,7 +135,7 @@ std::optional<std::string> dispositionValue(const std::string &disposition, cons
                                             : std::optional(disposition.substr(start + 1, end - start - 1));
         }
         const std::size_t end = disposition.find(';', start);
-        return trimmed(disposition.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        return headerTrimmed(disposition.substr(start, end == std::string::npos ? std::string::npos : end - start));
     }
     return std::nullopt;
 }
@@ -175,9 +176,9 @@ FormFile readUploadForm(const HttpRequest &request)
                 std::transform(name.begin(), name.end(), name.begin(),
                                [](unsigned char c) { return char(std::tolower(c)); });
                 if (name == "content-disposition")
-                    disposition = trimmed(header.substr(colon + 1));
+                    disposition = headerTrimmed(header.substr(colon + 1));
                 else if (name == "content-type")
-                    partType = trimmed(header.substr(colon + 1));
+                    partType = headerTrimmed(header.substr(colon + 1));
             }
             line = end + 2;
         }

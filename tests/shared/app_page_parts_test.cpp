@@ -1,6 +1,7 @@
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_selection_card.h"
@@ -347,6 +348,31 @@ private Q_SLOTS:
         QCOMPARE(primary->width(), 260);
         QCOMPARE(primary->sizeHint().width(), 260);
         QCOMPARE(secondary->width(), 120);
+    }
+
+    // A scale is a few distinct steps, smallest first; a size kept off the scale that equals a step is a step under a
+    // second name, and screens would drift apart through it.
+    void scalesAreOrderedStepsThatTheirExceptionsDoNotRepeat_data()
+    {
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<QList<int>>("offScale");
+        QTest::newRow("type") << QList<int>(AppType::roles.begin(), AppType::roles.end())
+                              << QList<int>(AppTypeOffScale::sizes.begin(), AppTypeOffScale::sizes.end());
+        QTest::newRow("radius") << QList<int>(AppRadius::steps.begin(), AppRadius::steps.end())
+                                << QList<int>(AppRadiusOffScale::radii.begin(), AppRadiusOffScale::radii.end());
+    }
+
+    void scalesAreOrderedStepsThatTheirExceptionsDoNotRepeat()
+    {
+        QFETCH(QList<int>, steps);
+        QFETCH(QList<int>, offScale);
+        QVERIFY(steps.size() <= 7);
+        for (const QList<int> &list : {steps, offScale}) {
+            for (qsizetype i = 1; i < list.size(); ++i)
+                QVERIFY2(list[i - 1] < list[i], qPrintable(u"%1 before %2"_s.arg(list[i - 1]).arg(list[i])));
+        }
+        for (const int size : offScale)
+            QVERIFY2(!steps.contains(size), qPrintable(u"%1 is on the scale already"_s.arg(size)));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "shared/presentation/widgets/navigator.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QImage>
@@ -13,7 +14,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -82,6 +86,95 @@ QJsonArray optionIdsAndTexts(const QJsonArray &options)
         read.append(QJsonArray{object.value(u"id"_s), object.value(u"text"_s), object.value(u"is_correct"_s)});
     }
     return read;
+}
+
+// Types a text into a field key by key, as a keyboard does (QTest's own typing passes Latin-1 keys only).
+void typeInto(QWidget *field, const QString &text)
+{
+    field->setFocus();
+    for (const QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(character), Qt::NoModifier);
+}
+
+// The ink of a text as painted: its dark pixels, and the bounds they fill, within an area of a widget.
+struct TextInk {
+    QImage ink; // one byte a pixel: 255 where inked
+    QRect bounds;
+
+    // Runs of inked columns, left to right, that stand apart by at least `gap` blank columns; each with its ink's
+    // bounds.
+    QList<QRect> clusters(int gap) const
+    {
+        QList<QRect> found;
+        int blank = gap;
+        for (int x = bounds.left(); x <= bounds.right(); ++x) {
+            QRect column;
+            for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+                if (qGray(ink.pixel(x, y)) > 127)
+                    column |= QRect(x, y, 1, 1);
+            }
+            if (column.isEmpty()) {
+                ++blank;
+                continue;
+            }
+            if (blank >= gap || found.isEmpty())
+                found.append(column);
+            else
+                found.last() |= column;
+            blank = 0;
+        }
+        return found;
+    }
+
+    // The same glyphs in the same order: the inked pixels, aligned at their bounds' right edge, agree but for a few.
+    bool sameAs(const TextInk &other) const
+    {
+        if (bounds.isEmpty() || bounds.size() != other.bounds.size())
+            return false;
+        int differing = 0;
+        int inked = 0;
+        for (int y = 0; y < bounds.height(); ++y) {
+            for (int x = 0; x < bounds.width(); ++x) {
+                const bool here = qGray(ink.pixel(bounds.left() + x, bounds.top() + y)) > 127;
+                const bool there = qGray(other.ink.pixel(other.bounds.left() + x, other.bounds.top() + y)) > 127;
+                inked += here || there;
+                differing += here != there;
+            }
+        }
+        return differing * 20 <= inked;
+    }
+
+    QString describe(const TextInk &other) const
+    {
+        QString text = u"ink %1"_s.arg(QDebug::toString(bounds));
+        for (const QRect &cluster : clusters(1))
+            text += u" %1x%2"_s.arg(cluster.width()).arg(cluster.height());
+        if (!other.bounds.isNull()) {
+            text += u"; reference %1"_s.arg(QDebug::toString(other.bounds));
+            for (const QRect &cluster : other.clusters(1))
+                text += u" %1x%2"_s.arg(cluster.width()).arg(cluster.height());
+        }
+        return text;
+    }
+};
+
+// As `window` paints `widget` in it: a field in its page, or a field on its own.
+TextInk inkIn(QWidget *window, QWidget *widget, const QRect &area)
+{
+    const QImage image = window->grab(QRect(widget->mapTo(window, area.topLeft()), area.size()))
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
+    TextInk result{QImage(image.size(), QImage::Format_Grayscale8), {}};
+    result.ink.fill(0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 110) {
+                result.ink.setPixel(x, y, qRgb(255, 255, 255));
+                result.bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -351,48 +444,135 @@ void AddQuestionPageTest::switchingTypesKeepsWhatWasTyped()
 void AddQuestionPageTest::theTextsStandAtThePageSide_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<Qt::Alignment>("side");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("rightToLeftApplication");
 
-    QTest::newRow("arabic") << u"ما عاصمة مصر؟"_s << Qt::Alignment(Qt::AlignRight | Qt::AlignAbsolute);
-    QTest::newRow("digits only") << u"15 + 3"_s << Qt::Alignment(Qt::AlignRight | Qt::AlignAbsolute);
+    const QStringList signs{u"15"_s, u"+2"_s, u"-3"_s, u"18"_s};
+    QTest::newRow("arabic") << u"ما ناتج 15 + 3؟"_s << QStringList{u"ثمانية عشر"_s, u"+2"_s, u"-3"_s, u"عشرة"_s}
+                            << true;
+    QTest::newRow("digits only") << u"15 + 3"_s << signs << true;
+    QTest::newRow("digits only, page made right to left") << u"15 + 3"_s << signs << false;
     // At the page's side too: the field reads it left to right where it stands.
-    QTest::newRow("latin") << u"What is 2 + 2?"_s << Qt::Alignment(Qt::AlignRight | Qt::AlignAbsolute);
-    QTest::newRow("markup") << u"<b>ما عاصمة مصر؟</b>"_s << Qt::Alignment(Qt::AlignRight | Qt::AlignAbsolute);
+    QTest::newRow("latin") << u"What is 2 + 2?"_s << QStringList{u"four"_s, u"+2"_s, u"-3"_s, u"Paris"_s} << true;
+    QTest::newRow("markup") << u"<b>ما عاصمة مصر؟</b>"_s << QStringList{u"<b>"_s, u"+2"_s, u"-3"_s, u"عشرة"_s}
+                            << true;
 }
 
 void AddQuestionPageTest::theTextsStandAtThePageSide()
 {
     QFETCH(QString, text);
-    QFETCH(Qt::Alignment, side);
-    // As the program runs: the conventions installed before any page is made.
+    QFETCH(QStringList, options);
+    QFETCH(bool, rightToLeftApplication);
+    // As the program runs: the conventions installed before any page is made, the application right to left (or the
+    // page alone, its form made before it joins the page).
+    if (rightToLeftApplication)
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
     AppInputConventions::install(*QCoreApplication::instance());
     auto *editor = new AddQuestionPage(m_fixture->services(), std::nullopt);
     EditorHost host(editor);
     host.stack.show();
-    auto *field = editor->findChild<QPlainTextEdit *>(u"questionText"_s);
-    field->setPlainText(text);
-    QCOMPARE(field->document()->defaultTextOption().alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), side);
+    QVERIFY(QTest::qWaitForWindowExposed(&host.stack));
+    auto *scroll = editor->findChild<QScrollArea *>();
+    QVERIFY(scroll);
 
-    // Options and the answer of digits and signs start at the right too, and keep what the teacher typed: no mark is
-    // added to the text that is saved.
-    const QList<QPair<QString, QString>> fields{{u"option1"_s, u"15"_s}, {u"option2"_s, u"+2"_s},
-                                                {u"option3"_s, u"-3"_s}, {u"option4"_s, text},
-                                                {u"fillAnswer"_s, u"+2"_s}};
-    for (const auto &[name, typed] : fields) {
-        auto *line = editor->findChild<QLineEdit *>(name);
-        line->setText(typed);
-        QCOMPARE(line->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), side);
-        QCOMPARE(line->text(), typed);
+    // Typed as a teacher types them, one key at a time.
+    auto *question = editor->findChild<QPlainTextEdit *>(u"questionText"_s);
+    typeInto(question, text);
+    QList<QLineEdit *> lines;
+    for (int i = 0; i < options.size(); ++i) {
+        lines.append(editor->findChild<QLineEdit *>(u"option"_s + QString::number(i + 1)));
+        typeInto(lines.last(), options.at(i));
+    }
+    editor->findChild<QComboBox *>(u"unit"_s)->setFocus();
+    QCoreApplication::processEvents();
+    const auto answerIsRead = [editor, &host, scroll](const QString &typed) {
+        // The answer of a fill-in question, on its own page of the form.
+        auto *type = editor->findChild<QComboBox *>(u"type"_s);
+        type->setCurrentIndex(2);
+        auto *answer = editor->findChild<QLineEdit *>(u"fillAnswer"_s);
+        typeInto(answer, typed);
+        type->setFocus();
+        scroll->ensureWidgetVisible(answer);
+        QCoreApplication::processEvents();
+        const TextInk shown = inkIn(&host.stack, answer, answer->rect().adjusted(3, 3, -3, -3));
+        const QList<QRect> glyphs = shown.clusters(1);
+        const bool read = glyphs.size() == 2 && glyphs.first().height() < glyphs.last().height()
+            && shown.bounds.right() >= answer->width() - 24;
+        type->setCurrentIndex(0);
+        return read;
+    };
+    QVERIFY2(answerIsRead(u"+2"_s), "the answer reads +2 at the right");
+
+    // Each text stands at the right and reads in its own order: painted in the window as a field of its own direction
+    // paints it alone, the sign left of its digits.
+    scroll->ensureWidgetVisible(question);
+    QCoreApplication::processEvents();
+    const QRect questionArea(question->viewport()->mapTo(question, QPoint()), question->viewport()->size());
+    const TextInk typedQuestion = inkIn(&host.stack, question, questionArea);
+    QPlainTextEdit questionReference;
+    // At the page's side, as the field stands, so that both draw their glyphs from the same fraction of a pixel.
+    questionReference.setLayoutDirection(Qt::RightToLeft);
+    questionReference.setFont(question->font());
+    questionReference.resize(question->size());
+    QTextOption option = questionReference.document()->defaultTextOption();
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    questionReference.document()->setDefaultTextOption(option);
+    questionReference.setPlainText(text);
+    const TextInk referenceQuestion = inkIn(&questionReference, &questionReference, questionArea);
+    QVERIFY2(typedQuestion.sameAs(referenceQuestion), qPrintable(typedQuestion.describe(referenceQuestion)));
+    QVERIFY2(typedQuestion.bounds.right() >= questionArea.width() - 16, qPrintable(typedQuestion.describe({})));
+    if (text == u"15 + 3"_s) {
+        const QList<QRect> words = typedQuestion.clusters(3);
+        QCOMPARE(words.size(), 3);
+        QVERIFY2(words.first().width() > words.last().width(), "15 reads first, at the left");
+    }
+
+    for (int i = 0; i < lines.size(); ++i) {
+        QLineEdit *line = lines.at(i);
+        const QString &typed = options.at(i);
+        scroll->ensureWidgetVisible(line);
+        QCoreApplication::processEvents();
+        const TextInk shown = inkIn(&host.stack, line, line->rect().adjusted(3, 3, -3, -3));
+        QLineEdit reference;
+        reference.setFont(line->font());
+        reference.resize(line->size());
+        reference.setLayoutDirection(typed.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        reference.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        reference.setText(typed);
+        const TextInk alone = inkIn(&reference, &reference, line->rect().adjusted(3, 3, -3, -3));
+        QVERIFY2(shown.sameAs(alone), qPrintable(typed + u": "_s + shown.describe(alone)));
+        QVERIFY2(shown.bounds.right() >= line->width() - 24, qPrintable(typed + u": "_s + shown.describe({})));
+        if (typed == u"+2"_s || typed == u"-3"_s) {
+            const QList<QRect> glyphs = shown.clusters(1);
+            QCOMPARE(glyphs.size(), 2);
+            QVERIFY2(glyphs.first().height() < glyphs.last().height(), qPrintable(typed + u" reads as typed"_s));
+        }
     }
 
     if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
         for (const QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700)}) {
             host.stack.resize(size);
+            scroll->ensureWidgetVisible(lines.last());
             QCoreApplication::processEvents();
-            const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+            const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_').remove(u',');
             host.stack.grab().save(u"%1/question-editor-%2-%3.png"_s.arg(folder, tag).arg(size.width()));
         }
     }
+
+    // Saved exactly as typed: nothing is added to what the teacher wrote.
+    editor->findChild<QComboBox *>(u"unit"_s)->setCurrentIndex(0);
+    awaitTask(editor->saveQuestion());
+    QTRY_VERIFY2(!host.editor, qPrintable(host.message()));
+    const QJsonArray rows = m_fixture->ownQuestions();
+    QCOMPARE(rows.size(), 1);
+    const QJsonObject stored = rows.first().toObject();
+    QCOMPARE(stored.value(u"text"_s).toString(), text);
+    QStringList storedOptions;
+    for (const QJsonValue &option : stored.value(u"options"_s).toArray())
+        storedOptions.append(option.toObject().value(u"text"_s).toString());
+    QCOMPARE(storedOptions, options);
 }
 
 void AddQuestionPageTest::theEmptyQuestionTextShowsItsHintAtTheTopRight()

@@ -87,6 +87,8 @@ private Q_SLOTS:
     void theTimerVolumeReadsItsPercentAndSnapsWhenMoved();
     void aFolderChosenAndABackupCreatedFromTheSection();
     void aTeacherChoosesSavesAndActivatesSubjects();
+    void aTickedSubjectStaysUnderThePointer_data();
+    void aTickedSubjectStaysUnderThePointer();
     void theThemeColoursFollowAChangeMadeWhileOpen();
 
 private:
@@ -430,6 +432,8 @@ void SettingsScreenTest::aTeacherChoosesSavesAndActivatesSubjects()
         }
         return true;
     };
+    // Where the tiles are drawn, once laid out: where the pointer aims.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QList<QRect> placesBefore = tilePlaces();
     // Measured once the chosen subjects' boxes show: until then they take no room.
     const auto boxesShown = [view](qsizetype count) {
@@ -442,10 +446,8 @@ void SettingsScreenTest::aTeacherChoosesSavesAndActivatesSubjects()
     QTRY_COMPARE(view->subjectTiles().size(), 3);
     QTRY_VERIFY(view->subjectTiles().at(2)->isSelected() && boxesShown(1));
     QTest::qWait(100);
-    // Where the page has less below the tiles than the new box is tall, the area cannot scroll by as much, and the
-    // tiles are measured before the box takes its room: they still move.
-    QEXPECT_FAIL("", "a ticked subject's box still moves the tiles where the page has little to scroll", Continue);
-    QVERIFY2(stayedInPlace(placesBefore), qPrintable(QDebug::toString(tilePlaces())));
+    QVERIFY2(stayedInPlace(placesBefore),
+             qPrintable(QDebug::toString(placesBefore) + u" then "_s + QDebug::toString(tilePlaces())));
     QTest::mouseClick(view->subjectTiles().at(1), Qt::LeftButton);
     QTRY_VERIFY(view->subjectTiles().at(1)->isSelected() && boxesShown(2));
     if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
@@ -480,6 +482,98 @@ void SettingsScreenTest::aTeacherChoosesSavesAndActivatesSubjects()
     QTRY_VERIFY(view->selectedBoxes().at(1)->findChild<QWidget *>(u"activeBadge"_s));
     QVERIFY(view->selectedBoxes().at(0)->findChild<AppSecondaryButton *>(u"activateButton"_s));
     QCOMPARE(view->summaryValues(), QStringList({stage, grade, period}));
+}
+
+void SettingsScreenTest::aTickedSubjectStaysUnderThePointer_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("subjects");
+    QTest::addColumn<bool>("scrolledToTheEnd");
+    QTest::addColumn<int>("ticked");
+
+    // Two subjects: the page has less to scroll than the chosen subjects' heading and box are tall.
+    QTest::newRow("1366x768, little to scroll") << QSize(1366, 768) << 2 << false << 1;
+    QTest::newRow("900x700, little to scroll") << QSize(900, 700) << 2 << false << 0;
+    QTest::newRow("900x700, long list scrolled to its end") << QSize(900, 700) << 9 << true << 8;
+    QTest::newRow("1366x768, long list at the top") << QSize(1366, 768) << 9 << false << 2;
+}
+
+void SettingsScreenTest::aTickedSubjectStaysUnderThePointer()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, subjects);
+    QFETCH(bool, scrolledToTheEnd);
+    QFETCH(int, ticked);
+
+    const QString stage = u"مرحلة %1"_s.arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
+    const QString grade = u"الأول"_s;
+    const QString period = u"الفصل الأول"_s;
+    for (int i = 0; i < subjects; ++i)
+        awaitTask(m_backend->createCatalogEntry(stage, grade, period, u"مادة %1"_s.arg(i + 1)));
+
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    FakeFilePicker picker;
+    SettingsScreen screen(settingsServices(fixture, picker));
+    screen.resize(size);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    screen.selectSection(SettingsSection::subject);
+    auto *view = qobject_cast<SubjectSettingsView *>(screen.sectionView());
+    QTRY_VERIFY(!screen.state().subjects().isLoading());
+    chooseIn(view->stageChoice(), stage);
+    chooseIn(view->gradeChoice(), grade);
+    chooseIn(view->periodChoice(), period);
+    QTRY_COMPARE(view->subjectTiles().size(), subjects);
+    QWidget *area = view->parentWidget();
+    while (area && !qobject_cast<QScrollArea *>(area))
+        area = area->parentWidget();
+    QVERIFY(area);
+    QScrollBar *bar = static_cast<QScrollArea *>(area)->verticalScrollBar();
+    if (scrolledToTheEnd) {
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+    }
+    QTest::qWait(50);
+
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).section(u',', 0, 0);
+    const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+    if (!folder.isEmpty() && !scrolledToTheEnd && subjects == 2)
+        screen.grab().save(u"%1/settings-subjects-before-tick-%2.png"_s.arg(folder, tag));
+
+    // Where the pointer stands: the ticked tile's centre, on the screen.
+    const auto placeOf = [&screen](QWidget *tile) { return QRect(tile->mapTo(&screen, QPoint()), tile->size()); };
+    const auto boxesShown = [view](qsizetype count) {
+        const QList<QWidget *> boxes = view->selectedBoxes();
+        return boxes.size() == count && std::all_of(boxes.cbegin(), boxes.cend(), [](QWidget *box) {
+                   return box->isVisible() && box->height() > 0;
+               });
+    };
+    // Ticking one tile, then another: the tile under the pointer stays where it was, once everything has settled.
+    const QList<int> clicks{ticked, (ticked + 1) % subjects};
+    for (int round = 0; round < clicks.size(); ++round) {
+        const int index = clicks.at(round);
+        // The teacher clicks a tile in view.
+        static_cast<QScrollArea *>(area)->ensureWidgetVisible(view->subjectTiles().at(index), 0, 24);
+        QCoreApplication::processEvents();
+        const QRect before = placeOf(view->subjectTiles().at(index));
+        QTest::mouseClick(view->subjectTiles().at(index), Qt::LeftButton);
+        QTRY_VERIFY(view->subjectTiles().at(index)->isSelected() && boxesShown(round + 1));
+        QTest::qWait(100);
+        const QRect after = placeOf(view->subjectTiles().at(index));
+        QVERIFY2(after.top() == before.top() && after.contains(before.center()),
+                 qPrintable(u"round %1: %2 then %3"_s.arg(round)
+                                .arg(QDebug::toString(before), QDebug::toString(after))));
+        if (!folder.isEmpty() && !scrolledToTheEnd && subjects == 2)
+            screen.grab().save(u"%1/settings-subjects-ticked-%2-%3.png"_s.arg(folder, tag).arg(round + 1));
+    }
+
+    // The room given below goes back as the page is scrolled up: at the top, nothing is left to scroll into.
+    auto *scroll = static_cast<QScrollArea *>(area);
+    bar->setValue(0);
+    QVERIFY2(scroll->widget()->minimumHeight() <= scroll->viewport()->height(),
+             qPrintable(QString::number(scroll->widget()->minimumHeight())));
 }
 
 void SettingsScreenTest::theThemeColoursFollowAChangeMadeWhileOpen()

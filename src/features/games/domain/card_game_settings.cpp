@@ -31,11 +31,6 @@ QStringList sortedUnits(const GameSettingsJson &value)
     return units;
 }
 
-std::string utf8(const QString &text)
-{
-    return text.toStdString();
-}
-
 } // namespace
 
 QString cardGamePlayModeName(CardGamePlayMode mode)
@@ -64,7 +59,7 @@ CardGameSettings CardGameSettings::fromMap(const GameSettingsJson &map)
 GameSettingsJson CardGameSettings::toMap() const
 {
     GameSettingsJson map = recordWithSource(questionSource, selectedUnits);
-    map["play_mode"] = utf8(cardGamePlayModeName(playMode));
+    map["play_mode"] = cardGamePlayModeName(playMode).toStdString();
     map["answer_time_seconds"] = answerTimeSeconds;
     map["sequential_question_count"] = sequentialQuestionCount;
     map["sequential_round_time_seconds"] = sequentialRoundTimeSeconds;

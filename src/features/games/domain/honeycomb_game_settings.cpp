@@ -39,11 +39,6 @@ int boundedInt(const GameSettingsJson &value, int fallback, int lowest, int high
     return int(std::clamp<qint64>(*number, lowest, highest));
 }
 
-std::string utf8(const QString &text)
-{
-    return text.toStdString();
-}
-
 } // namespace
 
 int HoneycombGameSettings::requestedVisibleLetterCount() const
@@ -96,8 +91,8 @@ HoneycombGameSettings HoneycombGameSettings::fromMap(const GameSettingsJson &map
 GameSettingsJson HoneycombGameSettings::toMap() const
 {
     GameSettingsJson map = recordWithSource(questionSource, selectedUnits);
-    map["board_type"] = utf8(honeycombName(boardType));
-    map["play_mode"] = utf8(honeycombName(playMode));
+    map["board_type"] = honeycombName(boardType).toStdString();
+    map["play_mode"] = honeycombName(playMode).toStdString();
     map["time_seconds"] = timeSeconds;
     map["board_size"] = boardSize;
     map["rounds"] = rounds;

@@ -3,6 +3,7 @@
 #include "features/home/presentation/home_shortcut_catalog.h"
 #include "features/home/presentation/home_widgets.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -73,13 +74,13 @@ HomeDashboard::HomeDashboard(QWidget *parent)
     layout->addWidget(buildSubjectCard());
 
     auto *shortcutHeading = new QHBoxLayout;
-    shortcutHeading->addWidget(label(this, 18, QFont::Bold, TokenColor::textPrimary, u"اختصارات الاستخدام"_s), 1);
+    shortcutHeading->addWidget(label(this, AppType::title, QFont::Bold, TokenColor::textPrimary, u"اختصارات الاستخدام"_s), 1);
     auto *customize = new QPushButton(makeAppIcon(AppIcon::tune, tokens.primary), u"تخصيص"_s, this);
     m_customizeButton = customize;
     customize->setObjectName(u"customizeButton"_s);
     customize->setFlat(true);
     customize->setCursor(Qt::PointingHandCursor);
-    customize->setFont(chromeFont(this, 14, QFont::DemiBold));
+    customize->setFont(chromeFont(this, AppType::body, QFont::DemiBold));
     shortcutHeading->addWidget(customize);
     layout->addLayout(shortcutHeading);
 
@@ -94,7 +95,7 @@ HomeDashboard::HomeDashboard(QWidget *parent)
     m_emptyShortcuts->setObjectName(u"emptyShortcuts"_s);
     auto *emptyLayout = new QVBoxLayout(m_emptyShortcuts);
     emptyLayout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
-    emptyLayout->addWidget(label(m_emptyShortcuts, 14, QFont::Normal, TokenColor::textSecondary,
+    emptyLayout->addWidget(label(m_emptyShortcuts, AppType::body, QFont::Normal, TokenColor::textSecondary,
                                  u"لم تختر اختصارات للصفحة الرئيسية. يمكنك إضافتها من زر «تخصيص»."_s));
     m_emptyShortcuts->hide();
     layout->addWidget(m_emptyShortcuts);
@@ -122,8 +123,8 @@ QWidget *HomeDashboard::buildHeader()
     row->addWidget(createHomeIconTile(AppIcon::home, 48, header));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(header, 22, QFont::Bold, TokenColor::textPrimary, u"الصفحة الرئيسية"_s));
-    texts->addWidget(label(header, 14, QFont::Normal, TokenColor::textSecondary,
+    texts->addWidget(label(header, AppType::heading, QFont::Bold, TokenColor::textPrimary, u"الصفحة الرئيسية"_s));
+    texts->addWidget(label(header, AppType::body, QFont::Normal, TokenColor::textSecondary,
                            u"اختر ما تريد من القائمة الجانبية أو من الاختصارات أدناه."_s));
     row->addLayout(texts, 1);
     return header;
@@ -138,11 +139,11 @@ QWidget *HomeDashboard::buildGreetingCard()
     auto *textsLayout = new QVBoxLayout(texts);
     textsLayout->setContentsMargins(0, 0, 0, 0);
     textsLayout->setSpacing(6);
-    m_greetingTitle = label(texts, 22, QFont::Bold, TokenColor::textPrimary);
+    m_greetingTitle = label(texts, AppType::heading, QFont::Bold, TokenColor::textPrimary);
     m_greetingTitle->setObjectName(u"greetingTitle"_s);
     textsLayout->addWidget(m_greetingTitle);
     textsLayout->addWidget(
-        label(texts, 14, QFont::Normal, TokenColor::textSecondary,
+        label(texts, AppType::body, QFont::Normal, TokenColor::textSecondary,
               u"يمكنك الوصول مباشرة إلى بطاقات الأسئلة وبنك الأسئلة وبقية أقسام البرنامج من القائمة الجانبية."_s));
     m_statusPill = new HomePill(m_greetingCard);
     m_statusPill->setObjectName(u"statusPill"_s);
@@ -165,13 +166,13 @@ QWidget *HomeDashboard::buildSubjectCard()
     auto *textsLayout = new QVBoxLayout(texts);
     textsLayout->setContentsMargins(0, 0, 0, 0);
     textsLayout->setSpacing(6);
-    m_subjectHeading = label(texts, 15, QFont::DemiBold, TokenColor::textSecondary);
+    m_subjectHeading = label(texts, AppType::label, QFont::DemiBold, TokenColor::textSecondary);
     m_subjectHeading->setObjectName(u"subjectHeading"_s);
     textsLayout->addWidget(m_subjectHeading);
-    m_subjectName = label(texts, 20, QFont::Bold, TokenColor::primary);
+    m_subjectName = label(texts, AppTypeOffScale::pageTitle, QFont::Bold, TokenColor::primary);
     m_subjectName->setObjectName(u"subjectName"_s);
     textsLayout->addWidget(m_subjectName);
-    m_subjectHint = label(texts, 14, QFont::Normal, TokenColor::textSecondary,
+    m_subjectHint = label(texts, AppType::body, QFont::Normal, TokenColor::textSecondary,
                           u"اختر المادة التي سيعتمد عليها بنك الأسئلة والبطاقات."_s);
     textsLayout->addWidget(m_subjectHint);
     m_subjectPills = new QWidget(texts);
@@ -211,10 +212,10 @@ QWidget *HomeDashboard::buildAccountCard()
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     layout->setSpacing(12);
-    layout->addWidget(label(card, 17, QFont::Bold, TokenColor::textPrimary, u"حالة الحساب"_s));
+    layout->addWidget(label(card, AppTypeOffScale::subtitle, QFont::Bold, TokenColor::textPrimary, u"حالة الحساب"_s));
     auto *row = new QHBoxLayout;
-    row->addWidget(label(card, 14, QFont::Normal, TokenColor::textSecondary, u"حالة الحساب"_s), 1);
-    m_accountValue = label(card, 14, QFont::Bold, HomeColors::success);
+    row->addWidget(label(card, AppType::body, QFont::Normal, TokenColor::textSecondary, u"حالة الحساب"_s), 1);
+    m_accountValue = label(card, AppType::body, QFont::Bold, HomeColors::success);
     m_accountValue->setObjectName(u"accountStatus"_s);
     m_accountValue->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_accountValue->setWordWrap(false);

@@ -3,6 +3,7 @@
 #include "features/home/presentation/home_shortcut_catalog.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -40,10 +41,10 @@ HomeShortcutPicker::HomeShortcutPicker(const QList<AppMainSection> &current, QWi
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(6);
 
-    auto *heading = createPlainLabel(chromeFont(this, 18, QFont::Bold), tokens.textPrimary, list);
+    auto *heading = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, list);
     heading->setText(u"تخصيص اختصارات الاستخدام"_s);
     listLayout->addWidget(heading);
-    auto *intro = createPlainLabel(chromeFont(this, 14), tokens.textSecondary, list);
+    auto *intro = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, list);
     intro->setText(u"اختر الأقسام التي تريد ظهورها في الصفحة الرئيسية. يمكنك اختيار أي عدد من الاختصارات."_s);
     listLayout->addWidget(intro);
     listLayout->addSpacing(6);
@@ -62,11 +63,11 @@ HomeShortcutPicker::HomeShortcutPicker(const QList<AppMainSection> &current, QWi
 
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        auto *title = createPlainLabel(chromeFont(this, 15, QFont::DemiBold), tokens.textPrimary, row);
+        auto *title = createPlainLabel(chromeFont(this, AppType::label, QFont::DemiBold), tokens.textPrimary, row);
         title->setText(option.title);
         texts->addWidget(title);
         if (option.comingSoon) {
-            auto *soon = createPlainLabel(chromeFont(this, 12), tokens.textSecondary, row);
+            auto *soon = createPlainLabel(chromeFont(this, AppType::caption), tokens.textSecondary, row);
             soon->setText(u"قريبًا"_s);
             texts->addWidget(soon);
         }

@@ -1,6 +1,7 @@
 #include "features/home/presentation/home_widgets.h"
 
 #include "shared/presentation/widgets/app_icon_tile.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -15,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qreal cardRadius = 18;
+constexpr qreal cardRadius = AppRadiusOffScale::roundCard;
 constexpr int shortcutTile = 48;
 
 } // namespace
@@ -77,7 +78,7 @@ HomePill::HomePill(QWidget *parent)
     : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
-    setFont(chromeFont(this, 13, QFont::DemiBold));
+    setFont(chromeFont(this, AppType::note, QFont::DemiBold));
 }
 
 void HomePill::setPill(QString text, AppIcon icon, std::optional<QColor> color)
@@ -138,9 +139,9 @@ HomeShortcutCard::HomeShortcutCard(AppIcon icon, QString title, QString descript
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
     auto *tile = createHomeIconTile(icon, shortcutTile, this);
-    m_title = createPlainLabel(chromeFont(this, 16, QFont::Bold), tokens.textPrimary, this);
+    m_title = createPlainLabel(chromeFont(this, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary, this);
     m_title->setText(title);
-    m_description = createPlainLabel(chromeFont(this, 13), tokens.textSecondary, this);
+    m_description = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, this);
     m_description->setText(description);
     m_badge = new HomePill(this);
     m_badge->setObjectName(u"unreadBadge"_s);
@@ -244,7 +245,7 @@ void HomeMenuButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+    box.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), AppRadius::control, AppRadius::control);
     painter.fillPath(box, underMouse() ? tokens.primarySoft : tokens.surface);
     painter.setPen(QPen(tokens.border, 1));
     painter.drawPath(box);

@@ -30,7 +30,7 @@ QWidget *accessDenied(QWidget *page)
     auto *icon = new QLabel(body);
     icon->setPixmap(makeAppIcon(AppIcon::personOutline, tokens.danger).pixmap(52, 52));
     icon->setAlignment(Qt::AlignCenter);
-    QLabel *text = createPlainLabel(chromeFont(page, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, body);
+    QLabel *text = createPlainLabel(chromeFont(page, AppType::label, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(text);
     text->setObjectName(u"deniedText"_s);
     // One line: a centred card takes its width from the text, which wrapped would be cut short.

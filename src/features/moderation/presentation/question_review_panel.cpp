@@ -81,7 +81,7 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
 
     // The error card scrolls, so that a low box still reaches its retry button.
     auto *errorBody = new QWidget;
-    m_errorLabel = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.danger, errorBody);
+    m_errorLabel = createPlainLabel(chromeFont(this, AppType::body), tokens.danger, errorBody);
     alignToPageDirection(m_errorLabel);
     m_errorLabel->setObjectName(u"errorText"_s);
     auto *retry = new AppSecondaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, errorBody);
@@ -106,7 +106,7 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
     auto *emptyIcon = new QLabel(emptyBody);
     emptyIcon->setPixmap(makeAppIcon(AppIcon::checklist, tokens.textMuted).pixmap(48, 48));
     emptyIcon->setAlignment(Qt::AlignCenter);
-    QLabel *emptyText = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary,
+    QLabel *emptyText = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary,
                                          emptyBody);
     alignToPageDirection(emptyText);
     emptyText->setObjectName(u"emptyText"_s);

@@ -11,7 +11,7 @@ ReviewCounterChip::ReviewCounterChip(QColor ink, QWidget *parent)
     : QWidget(parent)
     , m_ink(std::move(ink))
 {
-    setFont(chromeFont(this, AppFontSize::caption, QFont::Bold));
+    setFont(chromeFont(this, AppType::caption, QFont::Bold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

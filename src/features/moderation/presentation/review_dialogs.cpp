@@ -33,7 +33,7 @@ void paintDialogSurface(QDialog *dialog)
 QLabel *dialogTitle(const QString &text, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    QLabel *title = createPlainLabel(chromeFont(parent, AppFontSize::heading, QFont::Bold), tokens.textPrimary, parent);
+    QLabel *title = createPlainLabel(chromeFont(parent, AppType::title, QFont::Bold), tokens.textPrimary, parent);
     alignToPageDirection(title);
     title->setObjectName(u"dialogTitle"_s);
     title->setText(text);
@@ -108,7 +108,7 @@ ReviewHistoryDialog::ReviewHistoryDialog(const QList<QuestionModerationEvent> &e
     contentLayout->setContentsMargins(0, 0, 0, 0);
 
     if (events.isEmpty()) {
-        QLabel *empty = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge), tokens.textSecondary, content);
+        QLabel *empty = createPlainLabel(chromeFont(this, AppType::label), tokens.textSecondary, content);
         alignToPageDirection(empty);
         empty->setObjectName(u"emptyHistory"_s);
         empty->setAlignment(Qt::AlignCenter);
@@ -135,7 +135,7 @@ ReviewHistoryDialog::ReviewHistoryDialog(const QList<QuestionModerationEvent> &e
             auto *icon = new QLabel(entry);
             icon->setPixmap(makeAppIcon(AppIcon::history, tokens.primary).pixmap(22, 22));
             icon->setFixedSize(26, 26);
-            QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary,
+            QLabel *label = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary,
                                              entry);
             alignToPageDirection(label);
             label->setObjectName(u"eventLabel"_s);
@@ -144,13 +144,13 @@ ReviewHistoryDialog::ReviewHistoryDialog(const QList<QuestionModerationEvent> &e
             column->setSpacing(4);
             column->addWidget(label);
             if (!event.note.trimmed().isEmpty()) {
-                QLabel *note = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, entry);
+                QLabel *note = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, entry);
                 alignToPageDirection(note);
                 note->setObjectName(u"eventNote"_s);
                 note->setText(event.note);
                 column->addWidget(note);
             }
-            QLabel *date = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textMuted, entry);
+            QLabel *date = createPlainLabel(chromeFont(this, AppType::caption), tokens.textMuted, entry);
             alignToPageDirection(date);
             date->setObjectName(u"eventDate"_s);
             date->setWordWrap(false);

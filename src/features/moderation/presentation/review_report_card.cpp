@@ -78,18 +78,18 @@ QWidget *snapshotBox(const QString &title, const QJsonObject &snapshot, QWidget 
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(6);
-    QLabel *heading = createPlainLabel(chromeFont(parent, AppFontSize::body, QFont::Bold), tokens.textPrimary, box);
+    QLabel *heading = createPlainLabel(chromeFont(parent, AppType::body, QFont::Bold), tokens.textPrimary, box);
     alignToPageDirection(heading);
     heading->setObjectName(u"snapshotTitle"_s);
     heading->setText(title);
     layout->addWidget(heading);
-    QLabel *text = createPlainLabel(chromeFont(parent, AppFontSize::body), tokens.textPrimary, box);
+    QLabel *text = createPlainLabel(chromeFont(parent, AppType::body), tokens.textPrimary, box);
     alignToPageDirection(text);
     text->setObjectName(u"snapshotText"_s);
     text->setText(content.text);
     layout->addWidget(text);
     for (const QString &option : content.options) {
-        QLabel *line = createPlainLabel(chromeFont(parent, AppFontSize::small), tokens.textSecondary, box);
+        QLabel *line = createPlainLabel(chromeFont(parent, AppType::note), tokens.textSecondary, box);
         alignToPageDirection(line);
         line->setObjectName(u"snapshotOption"_s);
         // The bullet at the page's side, the option read in its own order beside it ("+2", not "2+").
@@ -97,7 +97,7 @@ QWidget *snapshotBox(const QString &title, const QJsonObject &snapshot, QWidget 
         layout->addWidget(line);
     }
     if (!content.correct.trimmed().isEmpty()) {
-        QLabel *answer = createPlainLabel(chromeFont(parent, AppFontSize::body, QFont::Bold), tokens.textPrimary, box);
+        QLabel *answer = createPlainLabel(chromeFont(parent, AppType::body, QFont::Bold), tokens.textPrimary, box);
         alignToPageDirection(answer);
         answer->setObjectName(u"snapshotAnswer"_s);
         answer->setText(u"الإجابة: "_s + isolated(content.correct));
@@ -128,11 +128,11 @@ QWidget *createReviewReportCard(const QuestionReport &report, const ReviewAction
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto *title = createPlainLabel(chromeFont(style, AppFontSize::label, QFont::Bold), tokens.textPrimary, body);
+    auto *title = createPlainLabel(chromeFont(style, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(title);
     title->setObjectName(u"questionText"_s);
     title->setText(report.questionText());
-    auto *scope = createPlainLabel(chromeFont(style, AppFontSize::caption), tokens.textSecondary, body);
+    auto *scope = createPlainLabel(chromeFont(style, AppType::caption), tokens.textSecondary, body);
     alignToPageDirection(scope);
     scope->setObjectName(u"scopeLine"_s);
     scope->setText(scopeLine(report));
@@ -163,14 +163,14 @@ QWidget *createReviewReportCard(const QuestionReport &report, const ReviewAction
     auto *reasonLayout = new QVBoxLayout(reasonBox);
     reasonLayout->setContentsMargins(12, 10, 12, 10);
     reasonLayout->setSpacing(4);
-    auto *reason = createPlainLabel(chromeFont(style, AppFontSize::body, QFont::DemiBold), tokens.textPrimary,
+    auto *reason = createPlainLabel(chromeFont(style, AppType::body, QFont::DemiBold), tokens.textPrimary,
                                     reasonBox);
     alignToPageDirection(reason);
     reason->setObjectName(u"reasonText"_s);
     reason->setText(u"سبب البلاغ: "_s + questionReportReasonLabel(report.reason));
     reasonLayout->addWidget(reason);
     if (!report.details.trimmed().isEmpty()) {
-        auto *details = createPlainLabel(chromeFont(style, AppFontSize::small), tokens.textSecondary, reasonBox);
+        auto *details = createPlainLabel(chromeFont(style, AppType::note), tokens.textSecondary, reasonBox);
         alignToPageDirection(details);
         details->setObjectName(u"detailsText"_s);
         details->setText(report.details);
@@ -188,7 +188,7 @@ QWidget *createReviewReportCard(const QuestionReport &report, const ReviewAction
         notice->setObjectName(u"ownQuestionNotice"_s);
         auto *shield = new QLabel(notice);
         shield->setPixmap(makeAppIcon(AppIcon::shield, tokens.warning).pixmap(22, 22));
-        auto *text = createPlainLabel(chromeFont(style, AppFontSize::small, QFont::Bold), tokens.textPrimary, notice);
+        auto *text = createPlainLabel(chromeFont(style, AppType::note, QFont::Bold), tokens.textPrimary, notice);
         alignToPageDirection(text);
         text->setText(u"هذا السؤال من إضافتك؛ لا يمكنك مراجعته أو اعتماد تصحيحه بصفتك مراجعًا. إذا كنت المدير الأعلى "
                       u"ولا يوجد أي مراجع مؤهل آخر، يمكن استخدام الاعتماد الاستثنائي مع سبب إلزامي مسجل."_s);

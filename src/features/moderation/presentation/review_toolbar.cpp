@@ -26,7 +26,7 @@ QWidget *labelledField(const QString &label, QWidget *field, int width, QWidget 
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    QLabel *caption = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+    QLabel *caption = createPlainLabel(chromeFont(parent, AppType::note, QFont::DemiBold), tokens.textSecondary,
                                        box);
     alignToPageDirection(caption);
     caption->setWordWrap(false);
@@ -74,7 +74,7 @@ ReviewToolbar::ReviewToolbar(QWidget *parent)
     m_refreshButton->setObjectName(u"refreshButton"_s);
     flow->addWidget(m_refreshButton);
 
-    m_countLabel = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary, this);
+    m_countLabel = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary, this);
     alignToPageDirection(m_countLabel);
     m_countLabel->setObjectName(u"countText"_s);
     m_countLabel->setWordWrap(false);

@@ -6,6 +6,7 @@
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
@@ -110,7 +111,7 @@ AppTappableCard *buildNotificationCard(const CardContent &content, QWidget *pare
                                  content.isRead ? tokens.textMuted : tokens.primary, body);
     tile->setIconInset(10);
 
-    auto *title = createPlainLabel(chromeFont(body, 15, QFont::Bold), tokens.textPrimary, body);
+    auto *title = createPlainLabel(chromeFont(body, AppType::label, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(title);
     title->setObjectName(u"title"_s);
     title->setText(content.title);
@@ -120,7 +121,7 @@ AppTappableCard *buildNotificationCard(const CardContent &content, QWidget *pare
     if (!content.isRead)
         titleRow->addWidget(new UnreadDot(tokens.primary, body), 0, Qt::AlignVCenter);
 
-    auto *message = createPlainLabel(chromeFont(body, 14), tokens.textSecondary, body);
+    auto *message = createPlainLabel(chromeFont(body, AppType::body), tokens.textSecondary, body);
     alignToPageDirection(message);
     message->setObjectName(u"message"_s);
     message->setText(content.message);
@@ -130,14 +131,14 @@ AppTappableCard *buildNotificationCard(const CardContent &content, QWidget *pare
     column->addLayout(titleRow);
     column->addWidget(message);
     if (content.adminLink) {
-        auto *link = createPlainLabel(chromeFont(body, 12, QFont::Bold), tokens.primary, body);
+        auto *link = createPlainLabel(chromeFont(body, AppType::caption, QFont::Bold), tokens.primary, body);
         alignToPageDirection(link);
         link->setObjectName(u"adminLink"_s);
         link->setText(u"↗ فتح القسم الإداري المرتبط"_s);
         column->addWidget(link);
     }
     if (content.createdAt) {
-        auto *date = createPlainLabel(chromeFont(body, 12), tokens.textMuted, body);
+        auto *date = createPlainLabel(chromeFont(body, AppType::caption), tokens.textMuted, body);
         alignToPageDirection(date);
         date->setObjectName(u"date"_s);
         date->setText(dateText(content.createdAt));
@@ -192,7 +193,7 @@ NotificationsPage::NotificationsPage(NotificationPagesServices services, QWidget
     m_markAllButton->setObjectName(u"markAllButton"_s);
     m_refreshButton = new AppSecondaryButton(u"تحديث"_s, AppIcon::refresh, content);
     m_refreshButton->setObjectName(u"refreshButton"_s);
-    m_unreadLabel = createPlainLabel(chromeFont(this, 14, QFont::Bold), tokens.textSecondary, content);
+    m_unreadLabel = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textSecondary, content);
     alignToPageDirection(m_unreadLabel);
     m_unreadLabel->setObjectName(u"unreadLabel"_s);
     m_unreadLabel->setWordWrap(false);
@@ -337,7 +338,7 @@ QWidget *NotificationsPage::buildEmptyState(AppIcon icon, const QString &text)
     auto *iconLabel = new QLabel(body);
     iconLabel->setPixmap(makeAppIcon(icon, tokens.textMuted).pixmap(50, 50));
     iconLabel->setAlignment(Qt::AlignCenter);
-    auto *label = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, body);
+    auto *label = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(label);
     label->setObjectName(u"emptyText"_s);
     label->setAlignment(Qt::AlignCenter);

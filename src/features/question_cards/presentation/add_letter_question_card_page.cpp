@@ -31,8 +31,8 @@ const QColor AddLetterQuestionCardPage::accent(0x00, 0x68, 0x47);
 namespace {
 
 const QColor pageBackground(0xEF, 0xF4, 0xF1);
-const QColor ink(0x1F, 0x2A, 0x25);
-const QColor softInk(0x55, 0x65, 0x5D);
+const QColor letterInk(0x1F, 0x2A, 0x25);
+const QColor letterSoftInk(0x55, 0x65, 0x5D);
 
 } // namespace
 
@@ -57,12 +57,12 @@ AddLetterQuestionCardPage::AddLetterQuestionCardPage(QuestionCardsController &co
     topBar->setAutoFillBackground(true);
     auto *back = new QToolButton(topBar);
     back->setObjectName(u"backButton"_s);
-    back->setIcon(makeAppIcon(AppIcon::arrowRight, ink));
+    back->setIcon(makeAppIcon(AppIcon::arrowRight, letterInk));
     back->setIconSize(QSize(24, 24));
     back->setAutoRaise(true);
     back->setCursor(Qt::PointingHandCursor);
     back->setToolTip(u"رجوع"_s);
-    auto *title = createPlainLabel(chromeFont(this, AppFontSize::title, QFont::Bold), ink, topBar);
+    auto *title = createPlainLabel(chromeFont(this, AppTypeOffScale::pageTitle, QFont::Bold), letterInk, topBar);
     title->setObjectName(u"pageTitle"_s);
     title->setAlignment(Qt::AlignCenter);
     title->setText(u"إنشاء بطاقة حرف"_s);
@@ -73,13 +73,13 @@ AddLetterQuestionCardPage::AddLetterQuestionCardPage(QuestionCardsController &co
     barRow->addSpacing(back->sizeHint().width()); // keeps the title centred on the page
 
     auto *panelBody = new QWidget;
-    auto *heading = createPlainLabel(chromeFont(this, AppFontSize::titleLarge, QFont::Bold), ink, panelBody);
+    auto *heading = createPlainLabel(chromeFont(this, AppType::heading, QFont::Bold), letterInk, panelBody);
     heading->setText(u"بطاقة حروف من أسئلتي"_s);
-    auto *explanation = createPlainLabel(chromeFont(this, AppFontSize::body), softInk, panelBody);
+    auto *explanation = createPlainLabel(chromeFont(this, AppType::body), letterSoftInk, panelBody);
     explanation->setText(u"سيتم إنشاء بطاقة تحتوي فقط على الأسئلة التي تبدأ إجاباتها بالحرف المحدد، مع تجاهل \"ال\" في "
                          u"بداية الإجابة العربية و \"al\" في بداية الإجابة الإنجليزية."_s);
 
-    auto *letterLabel = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), softInk, panelBody);
+    auto *letterLabel = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), letterSoftInk, panelBody);
     letterLabel->setText(u"حرف البطاقة"_s);
     m_letterBox = new QComboBox(panelBody);
     m_letterBox->setObjectName(u"letterBox"_s);
@@ -87,7 +87,7 @@ AddLetterQuestionCardPage::AddLetterQuestionCardPage(QuestionCardsController &co
     for (const QString &letter : QuestionCardRules::cardLetterChoices())
         m_letterBox->addItem(u"حرف "_s + letter, letter);
 
-    auto *unitsHeading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), ink, panelBody);
+    auto *unitsHeading = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), letterInk, panelBody);
     unitsHeading->setText(u"اختر الوحدات"_s);
     auto *chips = new AppFlowLayout(8, 8);
     for (const QString &unit : QuestionCardRules::offeredUnits()) {

@@ -40,11 +40,11 @@ QWidget *stepHeading(AppIcon icon, const QString &title, const QString &descript
     auto *heading = new QWidget(parent);
     auto *iconLabel = new QLabel(heading);
     iconLabel->setPixmap(makeAppIcon(icon, tokens.primary).pixmap(30, 30));
-    auto *titleLabel = createPlainLabel(chromeFont(parent, AppFontSize::titleMedium, QFont::Bold), tokens.textPrimary,
+    auto *titleLabel = createPlainLabel(chromeFont(parent, AppTypeOffScale::overlayTitle, QFont::Bold), tokens.textPrimary,
                                         heading);
     titleLabel->setObjectName(u"stepTitle"_s);
     titleLabel->setText(title);
-    auto *descriptionLabel = createPlainLabel(chromeFont(parent, AppFontSize::body), tokens.textSecondary, heading);
+    auto *descriptionLabel = createPlainLabel(chromeFont(parent, AppType::body), tokens.textSecondary, heading);
     descriptionLabel->setText(description);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
@@ -85,7 +85,7 @@ protected:
         painter.setBrush(tokens.primary);
         painter.drawRoundedRect(QRectF(rect()), AppRadius::tile, AppRadius::tile);
         painter.setPen(Qt::white);
-        painter.setFont(chromeFont(this, AppFontSize::display, QFont::Bold));
+        painter.setFont(chromeFont(this, AppTypeOffScale::figure, QFont::Bold));
         painter.drawText(rect(), Qt::AlignCenter, m_text);
     }
 
@@ -137,10 +137,10 @@ QWidget *summaryRow(AppIcon icon, const QString &label, QLabel **value, QLabel *
     auto *body = new QWidget;
     auto *glyph = new QLabel(body);
     glyph->setPixmap(makeAppIcon(icon, tokens.primary).pixmap(22, 22));
-    auto *labelText = createPlainLabel(chromeFont(parent, AppFontSize::body), tokens.textSecondary, body);
+    auto *labelText = createPlainLabel(chromeFont(parent, AppType::body), tokens.textSecondary, body);
     labelText->setText(label);
     labelText->setWordWrap(false);
-    auto *valueText = createPlainLabel(chromeFont(parent, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary,
+    auto *valueText = createPlainLabel(chromeFont(parent, AppType::label, QFont::Bold), tokens.textPrimary,
                                        body);
     valueText->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     auto *row = new QHBoxLayout(body);
@@ -252,7 +252,7 @@ QWidget *AddNumberQuestionCardsPage::buildUnitsStep()
     }
     grid->setWidgets(std::move(cards));
 
-    m_selectionBand = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.success, nullptr);
+    m_selectionBand = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.success, nullptr);
     m_selectionBand->setObjectName(u"selectionBand"_s);
     auto *band = tintedBox(m_selectionBand, tokens.success, step);
 
@@ -309,9 +309,9 @@ QWidget *AddNumberQuestionCardsPage::buildSettingsStep()
 
     auto *ruleBody = new QWidget;
     auto *badge = new NumberBadge(u"12"_s, ruleBody);
-    auto *ruleLine = createPlainLabel(chromeFont(this, AppFontSize::label, QFont::Bold), tokens.textPrimary, ruleBody);
+    auto *ruleLine = createPlainLabel(chromeFont(this, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary, ruleBody);
     ruleLine->setText(u"12 سؤالًا كحد أقصى لكل بطاقة"_s);
-    auto *ruleNote = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, ruleBody);
+    auto *ruleNote = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, ruleBody);
     ruleNote->setText(u"إذا كان لديك 24 سؤالًا فسيتم إنشاء بطاقتين، وإذا بقي عدد أقل من 12 فتوضع الأسئلة المتبقية في "
                       u"البطاقة الأخيرة."_s);
     auto *ruleTexts = new QVBoxLayout;
@@ -326,10 +326,10 @@ QWidget *AddNumberQuestionCardsPage::buildSettingsStep()
     auto *rule = tintedBox(ruleBody, tokens.primary, step);
 
     auto *laterBody = new QWidget;
-    auto *laterTitle = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textMuted,
+    auto *laterTitle = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textMuted,
                                         laterBody);
     laterTitle->setText(u"الوضع المتقدم: تحديد الأسئلة يدويًا"_s);
-    auto *laterNote = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textMuted, laterBody);
+    auto *laterNote = createPlainLabel(chromeFont(this, AppType::note), tokens.textMuted, laterBody);
     laterNote->setText(u"سيضاف لاحقًا كما هو مخطط، بعد تثبيت تجربة الإنشاء التلقائي الحالية. لم يتم تفعيل هذه الميزة في "
                        u"هذه الدفعة."_s);
     auto *laterColumn = new QVBoxLayout(laterBody);
@@ -364,7 +364,7 @@ QWidget *AddNumberQuestionCardsPage::buildReviewStep()
     QWidget *size = summaryRow(AppIcon::quiz, u"عدد الأسئلة في البطاقة"_s, &perCard, nullptr, step);
     perCard->setText(u"12 سؤالًا كحد أقصى"_s);
 
-    auto *note = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.success, nullptr);
+    auto *note = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.success, nullptr);
     note->setText(u"سيتم احتساب عدد البطاقات تلقائيًا من الأسئلة المتاحة في الوحدات المختارة عند الإنشاء."_s);
 
     auto *layout = new QVBoxLayout(step);

@@ -1,6 +1,7 @@
 #include "features/question_cards/presentation/printable_card_layout.h"
 
 #include "features/question_cards/domain/question_card_content.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 
@@ -110,12 +111,12 @@ private:
         const qreal textRight = badge.left() - 12;
 
         qreal y = top + padding;
-        y = column(u"title"_s, data.title, sized(m_style.font, 18, QFont::Bold), Qt::white, m_left, textRight, y, 2);
-        y = column(u"scope"_s, data.scopeLine, sized(m_style.font, 13), withAlpha(Qt::white, 0.9), m_left, textRight,
+        y = column(u"title"_s, data.title, sized(m_style.font, AppType::title, QFont::Bold), Qt::white, m_left, textRight, y, 2);
+        y = column(u"scope"_s, data.scopeLine, sized(m_style.font, AppType::note), withAlpha(Qt::white, 0.9), m_left, textRight,
                    y + 2, 1);
 
         // The subject's pill: a school icon and the subject, at the start of the column.
-        const QFont pillFont = sized(m_style.font, 12, QFont::DemiBold);
+        const QFont pillFont = sized(m_style.font, AppType::caption, QFont::DemiBold);
         const qreal iconSize = 14;
         const qreal maxText = std::max<qreal>(20, textRight - m_left - iconSize - 26);
         const QString subject = QFontMetricsF(pillFont).elidedText(oneLine(data.subject), Qt::ElideRight, maxText);
@@ -139,7 +140,7 @@ private:
         m_layout.boxes.append(PrintableCardLayout::Box{u"badge"_s, badge, badgeSize / 2, withAlpha(Qt::white, 0.2),
                                                        withAlpha(Qt::white, 0.6), std::nullopt});
         m_layout.boxes += m_pills;
-        const QFont badgeFont = sized(m_style.font, 28, QFont::Bold);
+        const QFont badgeFont = sized(m_style.font, AppType::display, QFont::Bold);
         PrintableCardLayout::Text &value = addText(
             u"badgeValue"_s, badge.adjusted(4, 0, -4, 0),
             {QFontMetricsF(badgeFont).elidedText(oneLine(data.targetValue), Qt::ElideRight, badgeSize - 8)}, badgeFont,
@@ -150,7 +151,7 @@ private:
 
     void chips(const PrintableCardData &data)
     {
-        const QFont font = sized(m_style.font, 12, QFont::DemiBold);
+        const QFont font = sized(m_style.font, AppType::caption, QFont::DemiBold);
         const struct {
             QString role;
             AppIcon icon;
@@ -192,8 +193,8 @@ private:
 
     void questionsHeading()
     {
-        const QFont font = sized(m_style.font, 15, QFont::Bold);
-        const QFont noteFont = sized(m_style.font, 12);
+        const QFont font = sized(m_style.font, AppType::label, QFont::Bold);
+        const QFont noteFont = sized(m_style.font, AppType::caption);
         const qreal height = lineHeightOf(font);
         const qreal iconSize = 18;
         m_layout.icons.append(PrintableCardLayout::Icon{
@@ -213,9 +214,9 @@ private:
 
     void rows(const PrintableCardData &data)
     {
-        const QFont numberFont = sized(m_style.font, 13, QFont::Bold);
-        const QFont questionFont = sized(m_style.font, 14, QFont::DemiBold);
-        const QFont answerFont = sized(m_style.font, 12);
+        const QFont numberFont = sized(m_style.font, AppType::note, QFont::Bold);
+        const QFont questionFont = sized(m_style.font, AppType::body, QFont::DemiBold);
+        const QFont answerFont = sized(m_style.font, AppType::caption);
         const qreal square = 28;
         for (qsizetype i = 0; i < data.rows.size(); ++i) {
             const PrintableCardData::Row &row = data.rows.at(i);
@@ -244,7 +245,7 @@ private:
 
     void note(int hidden)
     {
-        const QFont font = sized(m_style.font, 12, QFont::DemiBold);
+        const QFont font = sized(m_style.font, AppType::caption, QFont::DemiBold);
         const qreal top = m_y;
         const qreal bottom = column(u"hiddenNote"_s, QuestionCardContent::hiddenNote(hidden), font, amberInk,
                                     m_left + 12, m_right - 12, top + 10, 3)
@@ -259,7 +260,7 @@ private:
     // Laid out left to right: the Latin name at the left end, the Arabic one at the right.
     void footer()
     {
-        const QFont font = sized(m_style.font, 13, QFont::Bold);
+        const QFont font = sized(m_style.font, AppType::note, QFont::Bold);
         const qreal height = 38;
         const QRectF strip(m_layout.card.left(), m_y, m_layout.card.width(), height);
         m_layout.boxes.append(
@@ -386,10 +387,10 @@ void paintPrintableCard(QPainter &painter, const PrintableCardLayout &layout, bo
     if (onWhite) {
         // The card's opaque white fill hides the shadow under it; an inset of 10 keeps the rings' hole clear of the
         // rounded corners, of the shadow's downward offset and of the edge's antialiasing.
-        paintSoftShadowOnBackdrop(painter, layout.card, 18, QColor(0, 0, 0, 40), 6, 4, Qt::white,
+        paintSoftShadowOnBackdrop(painter, layout.card, AppRadiusOffScale::roundCard, QColor(0, 0, 0, 40), 6, 4, Qt::white,
                                   layout.card.adjusted(10, 10, -10, -10));
     } else {
-        paintSoftShadow(painter, layout.card, 18, QColor(0, 0, 0, 40), 6);
+        paintSoftShadow(painter, layout.card, AppRadiusOffScale::roundCard, QColor(0, 0, 0, 40), 6);
     }
     // A border's half and its antialiasing reach a little below the rectangle.
     const auto skipped = [skipAbove](const QRectF &rect) { return rect.bottom() + 1 < skipAbove; };
@@ -435,6 +436,6 @@ void paintPrintableCard(QPainter &painter, const PrintableCardLayout &layout, bo
     // The card's border goes over the header's and footer's fills.
     painter.setPen(QPen(layout.boxes.isEmpty() ? Qt::black : *layout.boxes.first().border, 1.2));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(layout.card, 18, 18);
+    painter.drawRoundedRect(layout.card, AppRadiusOffScale::roundCard, AppRadiusOffScale::roundCard);
     painter.restore();
 }

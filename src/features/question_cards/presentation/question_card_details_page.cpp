@@ -50,7 +50,7 @@ AppSectionCard *stateCard(QWidget *owner, AppIcon icon, const QColor &color, QLa
     auto *iconLabel = new QLabel(body);
     iconLabel->setPixmap(makeAppIcon(icon, color).pixmap(40, 40));
     iconLabel->setAlignment(Qt::AlignCenter);
-    QLabel *text = createPlainLabel(chromeFont(owner, AppFontSize::bodyLarge, QFont::DemiBold), color, body);
+    QLabel *text = createPlainLabel(chromeFont(owner, AppType::label, QFont::DemiBold), color, body);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     auto *column = new QVBoxLayout(body);
@@ -104,11 +104,11 @@ QuestionCardDetailsPage::QuestionCardDetailsPage(QuestionCard card, QuestionCard
 
     // The actions card.
     auto *actions = new QWidget;
-    QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary,
+    QLabel *heading = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary,
                                        actions);
     heading->setText(u"البطاقة الفعلية + المراجعة التفاعلية"_s);
     heading->setWordWrap(true);
-    QLabel *explanation = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, actions);
+    QLabel *explanation = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, actions);
     explanation->setText(u"التصميم أدناه هو شكل البطاقة الفعلي المخصص للعرض والطباعة، وتبقى المراجعة سؤالًا بعد سؤال "
                          u"ميزة إضافية مستقلة."_s);
     explanation->setWordWrap(true);
@@ -119,7 +119,7 @@ QuestionCardDetailsPage::QuestionCardDetailsPage(QuestionCard card, QuestionCard
     auto *buttons = new AppFlowLayout(12, 10);
     buttons->addWidget(m_printButton);
     buttons->addWidget(m_reviewButton);
-    QLabel *hint = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textMuted, actions);
+    QLabel *hint = createPlainLabel(chromeFont(this, AppType::note), tokens.textMuted, actions);
     hint->setText(u"عند الطباعة يمكنك اختيار بطاقة واحدة أو بطاقتين أو 4 بطاقات في ورقة A4 الواحدة بحسب الحجم المناسب "
                   u"لك."_s);
     hint->setWordWrap(true);
@@ -133,7 +133,7 @@ QuestionCardDetailsPage::QuestionCardDetailsPage(QuestionCard card, QuestionCard
 
     // The preview card.
     auto *preview = new QWidget;
-    QLabel *previewHeading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary,
+    QLabel *previewHeading = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary,
                                               preview);
     previewHeading->setText(u"معاينة البطاقة الفعلية"_s);
     m_card = new PrintableCardView(preview);

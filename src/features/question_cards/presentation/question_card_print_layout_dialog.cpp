@@ -54,10 +54,10 @@ QuestionCardPrintLayoutDialog::QuestionCardPrintLayoutDialog(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(22, 22, 22, 18);
     column->setSpacing(12);
-    QLabel *title = label(this, windowTitle(), AppFontSize::heading, QFont::Bold, tokens.textPrimary, this);
+    QLabel *title = label(this, windowTitle(), AppType::title, QFont::Bold, tokens.textPrimary, this);
     title->setObjectName(u"title"_s);
     column->addWidget(title);
-    column->addWidget(label(this, u"اختر عدد البطاقات التي تريد وضعها في كل ورقة A4."_s, AppFontSize::body,
+    column->addWidget(label(this, u"اختر عدد البطاقات التي تريد وضعها في كل ورقة A4."_s, AppType::body,
                             QFont::Normal, tokens.textSecondary, this));
 
     const LayoutOption options[] = {
@@ -72,9 +72,9 @@ QuestionCardPrintLayoutDialog::QuestionCardPrintLayoutDialog(QWidget *parent)
         icon->setFixedSize(30, 30);
         auto *titleRow = new QHBoxLayout;
         titleRow->setSpacing(8);
-        titleRow->addWidget(label(this, option.title, AppFontSize::bodyLarge, QFont::Bold, tokens.textPrimary, body));
+        titleRow->addWidget(label(this, option.title, AppType::label, QFont::Bold, tokens.textPrimary, body));
         if (option.recommended) {
-            QLabel *badge = label(this, u"موصى به"_s, AppFontSize::caption, QFont::Bold, Qt::white, body);
+            QLabel *badge = label(this, u"موصى به"_s, AppType::caption, QFont::Bold, Qt::white, body);
             badge->setObjectName(u"recommendedBadge"_s);
             badge->setWordWrap(false);
             badge->setContentsMargins(8, 2, 8, 2);
@@ -90,7 +90,7 @@ QuestionCardPrintLayoutDialog::QuestionCardPrintLayoutDialog(QWidget *parent)
         texts->addLayout(titleRow);
         // The subtitles open with "A4": a right-to-left mark keeps the Arabic sentence reading from the right.
         texts->addWidget(
-            label(this, u"\u200F"_s + option.subtitle, AppFontSize::small, QFont::Normal, tokens.textSecondary, body));
+            label(this, u"\u200F"_s + option.subtitle, AppType::note, QFont::Normal, tokens.textSecondary, body));
         auto *row = new QHBoxLayout(body);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(12);

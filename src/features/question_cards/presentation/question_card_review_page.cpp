@@ -62,7 +62,7 @@ QWidget *badge(QWidget *owner, AppIcon icon, QLabel **text)
     row->setSpacing(6);
     QLabel *glyph = iconLabel(icon, QColor(), 14, box);
     row->addWidget(glyph);
-    QLabel *label = createPlainLabel(chromeFont(owner, AppFontSize::caption, QFont::DemiBold), QColor(), box);
+    QLabel *label = createPlainLabel(chromeFont(owner, AppType::caption, QFont::DemiBold), QColor(), box);
     row->addWidget(label);
     followTheme(owner, [box, glyph, label, icon](const AppThemeTokens &tokens) {
         setTint(box, withAlpha(tokens.primary, 0.1));
@@ -98,11 +98,11 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
         m_messageIcon = new QLabel(body);
         m_messageIcon->setFixedSize(64, 64);
         m_messageIcon->setAlignment(Qt::AlignCenter);
-        m_messageTitle = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary,
+        m_messageTitle = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary,
                                           body);
         m_messageTitle->setObjectName(u"messageTitle"_s);
         m_messageTitle->setAlignment(Qt::AlignCenter);
-        m_messageText = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, body);
+        m_messageText = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, body);
         m_messageText->setObjectName(u"messageText"_s);
         m_messageText->setAlignment(Qt::AlignCenter);
         m_messageText->setWordWrap(true);
@@ -122,11 +122,11 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
     // The completion card.
     {
         auto *body = new QWidget;
-        QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::titleLarge, QFont::Bold), tokens.textPrimary,
+        QLabel *heading = createPlainLabel(chromeFont(this, AppType::heading, QFont::Bold), tokens.textPrimary,
                                            body);
         heading->setText(u"اكتملت مراجعة البطاقة"_s);
         heading->setAlignment(Qt::AlignCenter);
-        m_completedText = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, body);
+        m_completedText = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, body);
         m_completedText->setObjectName(u"completedText"_s);
         m_completedText->setAlignment(Qt::AlignCenter);
         m_completedText->setWordWrap(true);
@@ -162,11 +162,11 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
     QLabel *bookIcon = nullptr;
     {
         auto *progressBody = new QWidget;
-        m_progressTitle = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary,
+        m_progressTitle = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary,
                                            progressBody);
         m_progressTitle->setObjectName(u"progressTitle"_s);
         m_progressTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // cut, never widening the page
-        m_position = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.primary, progressBody);
+        m_position = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.primary, progressBody);
         m_position->setObjectName(u"positionText"_s);
         m_progress = new QProgressBar(progressBody);
         m_progress->setObjectName(u"progressBar"_s);
@@ -200,12 +200,12 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
         badges->addWidget(typeBadge);
         badges->addWidget(m_unitBadge);
         badges->addWidget(subjectBadge);
-        m_number = createPlainLabel(chromeFont(this, AppFontSize::titleLarge, QFont::Bold), Qt::white, questionBody);
+        m_number = createPlainLabel(chromeFont(this, AppType::heading, QFont::Bold), Qt::white, questionBody);
         m_number->setObjectName(u"entryNumber"_s);
         m_number->setAlignment(Qt::AlignCenter);
         m_number->setFixedSize(52, 52);
         setTint(m_number, tokens.primary);
-        m_questionText = createPlainLabel(chromeFont(this, AppFontSize::displayLarge, QFont::Bold), tokens.textPrimary,
+        m_questionText = createPlainLabel(chromeFont(this, AppTypeOffScale::cardText, QFont::Bold), tokens.textPrimary,
                                           questionBody);
         m_questionText->setObjectName(u"questionText"_s);
         m_questionText->setWordWrap(true);
@@ -224,10 +224,10 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
         auto *answerBox = new QWidget;
         answerBox->setObjectName(u"answerBox"_s);
         setTint(answerBox, correctFill);
-        QLabel *answerHeading = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), correctGreen,
+        QLabel *answerHeading = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), correctGreen,
                                                  answerBox);
         answerHeading->setText(u"الإجابة الصحيحة"_s);
-        m_answerText = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), correctGreen, answerBox);
+        m_answerText = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), correctGreen, answerBox);
         m_answerText->setObjectName(u"answerText"_s);
         m_answerText->setWordWrap(true);
         auto *answerHead = new QHBoxLayout;
@@ -375,7 +375,7 @@ void QuestionCardReviewPage::render()
         auto *mark = new QLabel(tile);
         mark->setObjectName(u"optionMark"_s);
         mark->setFixedSize(22, 22);
-        QLabel *text = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge), tokens.textPrimary, tile);
+        QLabel *text = createPlainLabel(chromeFont(this, AppType::label), tokens.textPrimary, tile);
         text->setObjectName(u"optionText"_s);
         text->setWordWrap(true);
         auto *row = new QHBoxLayout(tile);

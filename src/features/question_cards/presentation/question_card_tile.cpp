@@ -42,7 +42,7 @@ protected:
         const QColor color = m_color.isValid() ? m_color : AppThemeTokens::fromPalette(palette()).primary;
         painter.setBrush(withAlpha(color, 0.12));
         painter.drawRoundedRect(QRectF(rect()), AppRadius::card, AppRadius::card);
-        const int size = m_text.size() > 2 ? AppFontSize::heading : AppFontSize::displayLarge;
+        const int size = m_text.size() > 2 ? AppType::title : AppTypeOffScale::cardText;
         painter.setFont(chromeFont(this, size, QFont::Bold));
         painter.setPen(color);
         painter.drawText(rect(), Qt::AlignCenter, fittedText(painter.font(), m_text, width() - 6));
@@ -62,7 +62,7 @@ QWidget *infoChip(AppIcon icon, const QString &text, const QColor &color, const 
     auto *body = new QWidget;
     auto *iconLabel = new QLabel(body);
     iconLabel->setPixmap(makeAppIcon(icon, color).pixmap(16, 16));
-    auto *textLabel = createPlainLabel(chromeFont(parent, AppFontSize::caption, QFont::DemiBold), tokens.textSecondary,
+    auto *textLabel = createPlainLabel(chromeFont(parent, AppType::caption, QFont::DemiBold), tokens.textSecondary,
                                        body);
     textLabel->setObjectName(u"chipText"_s);
     textLabel->setWordWrap(false);
@@ -97,10 +97,10 @@ QuestionCardTile::QuestionCardTile(const QuestionCard &card, int questionCount, 
     auto *body = new QWidget;
     auto *badge = new CardBadge(card.displayValue(), color, body);
 
-    auto *title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, body);
+    auto *title = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, body);
     title->setObjectName(u"cardTitle"_s);
     title->setText(card.title);
-    auto *scope = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, body);
+    auto *scope = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, body);
     scope->setObjectName(u"cardScope"_s);
     scope->setText(QStringList{card.stage, card.grade, card.period}.join(u" • "_s));
     auto *heading = new QVBoxLayout;

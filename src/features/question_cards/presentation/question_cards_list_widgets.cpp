@@ -39,7 +39,7 @@ public:
 
     QSize sizeHint() const override
     {
-        const QFontMetrics metrics(chromeFont(this, AppFontSize::body, QFont::Bold));
+        const QFontMetrics metrics(chromeFont(this, AppType::body, QFont::Bold));
         return {metrics.horizontalAdvance(text()) + 32, 42};
     }
 
@@ -48,7 +48,7 @@ protected:
     {
         const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
         QPainter painter(this);
-        painter.setFont(chromeFont(this, AppFontSize::body, QFont::Bold));
+        painter.setFont(chromeFont(this, AppType::body, QFont::Bold));
         painter.setPen(m_current ? tokens.primary : tokens.textSecondary);
         painter.drawText(rect(), Qt::AlignCenter, fittedText(painter.font(), text(), width() - 12));
     }
@@ -73,10 +73,10 @@ QuestionCardsCreationAction::QuestionCardsCreationAction(const QString &title, c
     followTheme(this, [iconLabel, icon, highlighted](const AppThemeTokens &theme) {
         iconLabel->setPixmap(makeAppIcon(icon, highlighted ? QColor(Qt::white) : theme.primary).pixmap(30, 30));
     });
-    auto *titleLabel = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), ink, body);
+    auto *titleLabel = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), ink, body);
     titleLabel->setObjectName(u"actionTitle"_s);
     titleLabel->setText(title);
-    auto *descriptionLabel = createPlainLabel(chromeFont(this, AppFontSize::small), softInk, body);
+    auto *descriptionLabel = createPlainLabel(chromeFont(this, AppType::note), softInk, body);
     descriptionLabel->setText(description);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);

@@ -83,10 +83,10 @@ QuestionCardsPage::QuestionCardsPage(QuestionCardPagesServices services, QWidget
     auto *searchCard = new AppSectionCard(searchBody, QMargins(16, 16, 16, 16), std::nullopt, content);
 
     m_header = new QWidget(content);
-    auto *headerTitle = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary,
+    auto *headerTitle = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary,
                                          m_header);
     headerTitle->setText(u"البطاقات المحفوظة"_s);
-    m_countLabel = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.primary, m_header);
+    m_countLabel = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.primary, m_header);
     m_countLabel->setObjectName(u"cardCount"_s);
     followTheme(m_header, [count = m_countLabel](const AppThemeTokens &theme) { setLabelColor(count, theme.primary); });
     m_countLabel->setWordWrap(false);
@@ -98,7 +98,7 @@ QuestionCardsPage::QuestionCardsPage(QuestionCardPagesServices services, QWidget
     m_spinner = new AppSpinner(44, 4, 4, content);
     m_spinner->setObjectName(u"loadingIndicator"_s);
 
-    m_errorLabel = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::DemiBold), tokens.danger, nullptr);
+    m_errorLabel = createPlainLabel(chromeFont(this, AppType::label, QFont::DemiBold), tokens.danger, nullptr);
     m_errorLabel->setObjectName(u"errorText"_s);
     m_errorLabel->setAlignment(Qt::AlignCenter);
     m_errorCard = new AppSectionCard(m_errorLabel, QMargins(24, 28, 24, 28), std::nullopt, content);
@@ -107,7 +107,7 @@ QuestionCardsPage::QuestionCardsPage(QuestionCardPagesServices services, QWidget
     auto *emptyIcon = new QLabel(emptyBody);
     emptyIcon->setPixmap(makeAppIcon(AppIcon::stackedCards, tokens.textMuted).pixmap(48, 48));
     emptyIcon->setAlignment(Qt::AlignCenter);
-    m_emptyLabel = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textSecondary,
+    m_emptyLabel = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textSecondary,
                                     emptyBody);
     m_emptyLabel->setObjectName(u"emptyText"_s);
     m_emptyLabel->setAlignment(Qt::AlignCenter);

@@ -5,6 +5,7 @@
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
@@ -36,7 +37,7 @@ const QString falseAnswer = u"خطأ"_s;
 
 QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent)
 {
-    QLabel *label = createPlainLabel(chromeFont(parent, 13, QFont::DemiBold),
+    QLabel *label = createPlainLabel(chromeFont(parent, AppType::note, QFont::DemiBold),
                                      AppThemeTokens::fromPalette(parent->palette()).textPrimary, parent);
     label->setText(text);
     label->setBuddy(buddy);
@@ -45,7 +46,7 @@ QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent)
 
 QLabel *heading(const QString &text, QWidget *parent)
 {
-    QLabel *label = createPlainLabel(chromeFont(parent, 15, QFont::Bold),
+    QLabel *label = createPlainLabel(chromeFont(parent, AppType::label, QFont::Bold),
                                      AppThemeTokens::fromPalette(parent->palette()).textPrimary, parent);
     label->setText(text);
     return label;
@@ -99,7 +100,7 @@ QWidget *AddQuestionPage::buildForm()
     layout->setSpacing(10);
 
     layout->addWidget(heading(isEditing() ? u"تعديل بيانات السؤال"_s : u"بيانات السؤال"_s, form));
-    QLabel *intro = createPlainLabel(chromeFont(this, 14), tokens.textSecondary, form);
+    QLabel *intro = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, form);
     intro->setText(isEditing() ? u"عدّل بيانات السؤال ثم احفظ التغييرات."_s
                                : u"أدخل بيانات السؤال الأساسية، وسيتم ربطه بالمادة النشطة تلقائيًا."_s);
     layout->addWidget(intro);
@@ -194,7 +195,7 @@ QWidget *AddQuestionPage::buildMultipleChoiceFields()
         layout->addLayout(row);
     }
     m_correctOption->button(0)->setChecked(true);
-    QLabel *note = createPlainLabel(chromeFont(this, 13), AppThemeTokens::fromPalette(palette()).textSecondary, fields);
+    QLabel *note = createPlainLabel(chromeFont(this, AppType::note), AppThemeTokens::fromPalette(palette()).textSecondary, fields);
     note->setText(u"اختر الدائرة بجانب الخيار الصحيح."_s);
     layout->addWidget(note);
     return fields;

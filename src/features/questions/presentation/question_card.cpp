@@ -1,5 +1,6 @@
 #include "features/questions/presentation/question_card.h"
 
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
@@ -16,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qreal cardRadius = 14;
+constexpr qreal cardRadius = AppRadius::tile;
 
 QLabel *boxLabel(const QString &text, const QFont &font, const QColor &textColor, const QColor &fill, QWidget *parent)
 {
@@ -53,7 +54,7 @@ QWidget *iconBox(AppIcon icon, ThemeColor iconColor, const QString &text, const 
     layout->setSpacing(6);
     auto *glyph = new QLabel(box);
     glyph->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    QLabel *label = createPlainLabel(chromeFont(parent, 13, QFont::DemiBold), QColor(), box);
+    QLabel *label = createPlainLabel(chromeFont(parent, AppType::note, QFont::DemiBold), QColor(), box);
     followTheme(parent, [=](const AppThemeTokens &tokens) {
         QPalette palette = box->palette();
         palette.setColor(QPalette::Window, tokens.*fill);
@@ -80,13 +81,13 @@ QuestionListCard::QuestionListCard(Question question, QuestionsTab tab, bool own
     layout->setContentsMargins(18, 16, 18, 14);
     layout->setSpacing(8);
 
-    QLabel *text = createPlainLabel(chromeFont(this, 16, QFont::Bold), tokens.textPrimary, this);
+    QLabel *text = createPlainLabel(chromeFont(this, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary, this);
     text->setObjectName(u"questionText"_s);
     setReadingText(text, m_question.text);
     layout->addWidget(text);
 
     if (!m_question.options.isEmpty()) {
-        QLabel *heading = createPlainLabel(chromeFont(this, 13, QFont::DemiBold), tokens.textSecondary, this);
+        QLabel *heading = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary, this);
         heading->setObjectName(u"optionsHeading"_s);
         heading->setText(u"الخيارات"_s);
         layout->addWidget(heading);
@@ -94,7 +95,7 @@ QuestionListCard::QuestionListCard(Question question, QuestionsTab tab, bool own
         for (const QuestionOption &option : std::as_const(m_question.options))
             lines.append(u"• "_s + isolatedLines(option.text));
         // One label for all options keeps a long list cheap to build.
-        QLabel *options = createPlainLabel(chromeFont(this, 14), tokens.textPrimary, this);
+        QLabel *options = createPlainLabel(chromeFont(this, AppType::body), tokens.textPrimary, this);
         options->setObjectName(u"optionsText"_s);
         // Bullets at the card's reading side, each option read in its own order ("+2", "-3") beside its bullet.
         setReadingText(options, lines.join(u'\n'));
@@ -103,7 +104,7 @@ QuestionListCard::QuestionListCard(Question question, QuestionsTab tab, bool own
 
     const QString correct = m_question.correct.value_or(QString());
     if (!correct.trimmed().isEmpty()) {
-        QLabel *answer = boxLabel(u"الإجابة: "_s + isolatedLines(correct), chromeFont(this, 14, QFont::DemiBold),
+        QLabel *answer = boxLabel(u"الإجابة: "_s + isolatedLines(correct), chromeFont(this, AppType::body, QFont::DemiBold),
                                   tokens.success, tokens.surfaceAlt, this);
         answer->setObjectName(u"answerText"_s);
         layout->addWidget(answer);
@@ -126,7 +127,6 @@ QString QuestionListCard::moderationNote(const QString &status)
 
 QWidget *QuestionListCard::buildFooter(QuestionsTab tab, bool own)
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *footer = new QWidget(this);
     auto *column = new QVBoxLayout(footer);
     column->setContentsMargins(0, 4, 0, 0);

@@ -1,6 +1,7 @@
 #include "features/questions/presentation/question_import_dialogs.h"
 
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -61,11 +62,11 @@ QuestionDuplicateDialog::QuestionDuplicateDialog(QString incomingText, QWidget *
     layout->setContentsMargins(dialogMargin, 22, dialogMargin, 20);
     layout->setSpacing(10);
     layout->addWidget(
-        line(u"تم العثور على سؤال مكرر"_s, u"title"_s, chromeFont(this, 18, QFont::Bold), tokens.textPrimary, this));
+        line(u"تم العثور على سؤال مكرر"_s, u"title"_s, chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, this));
     layout->addWidget(line(u"يوجد سؤال بنفس النص والوحدة ضمن أسئلتك الحالية. ماذا تريد أن تفعل؟"_s, u"message"_s,
-                           chromeFont(this, 14), tokens.textSecondary, this));
+                           chromeFont(this, AppType::body), tokens.textSecondary, this));
     layout->addWidget(
-        line(incomingText, u"incomingText"_s, chromeFont(this, 15, QFont::Bold), tokens.textPrimary, this));
+        line(incomingText, u"incomingText"_s, chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, this));
     layout->addSpacing(8);
     layout->addLayout(buttons);
 
@@ -87,19 +88,19 @@ QuestionImportReportDialog::QuestionImportReportDialog(const QuestionImportResul
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(8);
     lines->addWidget(line(u"تم استيراد "_s + QString::number(result.importedCount) + u" سؤال بنجاح."_s,
-                          u"importedLine"_s, chromeFont(this, 15, QFont::Bold), tokens.textPrimary, content));
+                          u"importedLine"_s, chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, content));
     lines->addWidget(line(u"تم تخطي "_s + QString::number(result.skippedCount) + u" سؤال مكرر."_s, u"skippedLine"_s,
-                          chromeFont(this, 14), greyGreen, content));
+                          chromeFont(this, AppType::body), greyGreen, content));
     lines->addWidget(line(u"تم استبدال "_s + QString::number(result.replacedCount) + u" سؤال مكرر."_s,
-                          u"replacedLine"_s, chromeFont(this, 14), greyGreen, content));
+                          u"replacedLine"_s, chromeFont(this, AppType::body), greyGreen, content));
     lines->addWidget(line(u"عدد الصفوف التي لم يتم استيرادها: "_s + QString::number(result.failedCount()),
-                          u"failedLine"_s, chromeFont(this, 14), tokens.danger, content));
+                          u"failedLine"_s, chromeFont(this, AppType::body), tokens.danger, content));
     if (result.hasErrors()) {
         lines->addSpacing(6);
-        lines->addWidget(line(u"تفاصيل الأخطاء:"_s, u"errorsHeading"_s, chromeFont(this, 14, QFont::Bold),
+        lines->addWidget(line(u"تفاصيل الأخطاء:"_s, u"errorsHeading"_s, chromeFont(this, AppType::body, QFont::Bold),
                               tokens.textPrimary, content));
         for (const QuestionImportError &error : result.errors)
-            lines->addWidget(line(errorLine(error), u"errorLine"_s, chromeFont(this, 13), tokens.textPrimary, content));
+            lines->addWidget(line(errorLine(error), u"errorLine"_s, chromeFont(this, AppType::note), tokens.textPrimary, content));
     }
     lines->addStretch(1);
 
@@ -120,7 +121,7 @@ QuestionImportReportDialog::QuestionImportReportDialog(const QuestionImportResul
     layout->setContentsMargins(dialogMargin, 22, dialogMargin, 20);
     layout->setSpacing(12);
     layout->addWidget(
-        line(u"تقرير استيراد الأسئلة"_s, u"title"_s, chromeFont(this, 18, QFont::Bold), tokens.textPrimary, this));
+        line(u"تقرير استيراد الأسئلة"_s, u"title"_s, chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, this));
     layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
 

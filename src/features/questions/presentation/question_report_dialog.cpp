@@ -1,6 +1,7 @@
 #include "features/questions/presentation/question_report_dialog.h"
 
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_text_hint.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -23,18 +24,18 @@ QuestionReportDialog::QuestionReportDialog(QWidget *parent)
     fillWithSurface();
 
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QLabel *notice = createPlainLabel(chromeFont(this, 14), tokens.textSecondary, this);
+    QLabel *notice = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, this);
     notice->setObjectName(u"notice"_s);
     notice->setText(u"سيتم إيقاف السؤال مؤقتًا عن النشر وإرساله لصاحبه للتصحيح، كما سيظهر للمشرف المختص للمراجعة."_s);
 
-    QLabel *reasonLabel = createPlainLabel(chromeFont(this, 13, QFont::DemiBold), tokens.textPrimary, this);
+    QLabel *reasonLabel = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textPrimary, this);
     reasonLabel->setText(u"سبب البلاغ"_s);
     m_reason->setObjectName(u"reason"_s);
     for (const QString &value : reasonValues())
         m_reason->addItem(QuestionReportDialog::reasonLabel(value), value);
     reasonLabel->setBuddy(m_reason);
 
-    QLabel *detailsLabel = createPlainLabel(chromeFont(this, 13, QFont::DemiBold), tokens.textPrimary, this);
+    QLabel *detailsLabel = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textPrimary, this);
     detailsLabel->setText(u"تفاصيل إضافية - اختيارية"_s);
     m_details->setObjectName(u"details"_s);
     m_details->setPlaceholderText(u"وضح الخطأ باختصار ليساعد صاحب السؤال والمراجع."_s);

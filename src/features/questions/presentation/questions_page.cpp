@@ -14,6 +14,7 @@
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
@@ -59,7 +60,7 @@ QuestionsPage::QuestionsPage(QuestionPagesServices services, QWidget *parent)
     column->setSpacing(12);
     column->addWidget(buildControlCard());
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_countLabel = createPlainLabel(chromeFont(this, 14, QFont::DemiBold), tokens.textSecondary, content);
+    m_countLabel = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.textSecondary, content);
     m_countLabel->setObjectName(u"countLabel"_s);
     column->addWidget(m_countLabel);
     column->addWidget(buildListArea(), 1);
@@ -190,7 +191,7 @@ QWidget *QuestionsPage::buildControlCard()
     progress->setFixedHeight(6);
     progress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_statusProgress = progress;
-    m_statusText = createPlainLabel(chromeFont(this, 14, QFont::DemiBold), tokens.primary, m_statusBanner);
+    m_statusText = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.primary, m_statusBanner);
     m_statusText->setObjectName(u"statusText"_s);
     banner->addWidget(m_statusText);
     banner->addWidget(progress, 1);
@@ -268,7 +269,7 @@ QWidget *QuestionsPage::buildManagementSection()
     dividerPalette.setColor(QPalette::Window, tokens.divider);
     divider->setPalette(dividerPalette);
     layout->addWidget(divider);
-    QLabel *heading = createPlainLabel(chromeFont(this, 16, QFont::Bold), tokens.textPrimary, m_management);
+    QLabel *heading = createPlainLabel(chromeFont(this, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary, m_management);
     heading->setText(u"إدارة أسئلتي"_s);
     layout->addWidget(heading);
 
@@ -308,12 +309,12 @@ QWidget *QuestionsPage::buildListArea()
     loading->showLoading();
     m_listArea->insertWidget(loadingPage, loading);
 
-    m_errorLabel = createPlainLabel(chromeFont(this, 15, QFont::DemiBold), tokens.danger, nullptr);
+    m_errorLabel = createPlainLabel(chromeFont(this, AppType::label, QFont::DemiBold), tokens.danger, nullptr);
     m_errorLabel->setObjectName(u"listError"_s);
     m_errorLabel->setAlignment(Qt::AlignCenter);
     m_listArea->insertWidget(errorPage, m_errorLabel);
 
-    m_emptyLabel = createPlainLabel(chromeFont(this, 15), tokens.textSecondary, nullptr);
+    m_emptyLabel = createPlainLabel(chromeFont(this, AppType::label), tokens.textSecondary, nullptr);
     m_emptyLabel->setObjectName(u"emptyMessage"_s);
     m_emptyLabel->setAlignment(Qt::AlignCenter);
     m_emptyLabel->setMinimumHeight(90);

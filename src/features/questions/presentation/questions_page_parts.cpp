@@ -1,5 +1,6 @@
 #include "features/questions/presentation/questions_page_parts.h"
 
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -14,7 +15,7 @@ QuestionsTabButton::QuestionsTabButton(const QString &text, QWidget *parent)
     setText(text);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setFont(chromeFont(this, 15, QFont::Bold));
+    setFont(chromeFont(this, AppType::label, QFont::Bold));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -41,7 +42,7 @@ void QuestionsTabButton::paintEvent(QPaintEvent *)
         painter.setPen(QPen(tokens.border, 1));
         painter.setBrush(tokens.primarySubtle);
     }
-    painter.drawRoundedRect(box, 12, 12);
+    painter.drawRoundedRect(box, AppRadius::control, AppRadius::control);
     painter.setPen(isChecked() ? QColor(Qt::white) : tokens.textPrimary);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, fittedText(font(), text(), width() - 16));
@@ -80,7 +81,7 @@ QWidget *labelledField(const QString &label, QWidget *field, QWidget *parent)
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    QLabel *caption = createPlainLabel(chromeFont(parent, 13, QFont::DemiBold), tokens.textSecondary, box);
+    QLabel *caption = createPlainLabel(chromeFont(parent, AppType::note, QFont::DemiBold), tokens.textSecondary, box);
     caption->setText(label);
     // Inset as the fields' own texts are: a first letter's ink reaching past its start ("نوع") is not cut at the edge.
     caption->setContentsMargins(4, 0, 4, 0);

@@ -6,6 +6,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/json/lenient_json.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -39,7 +40,7 @@ AccessCheckScreen::AccessCheckScreen(SessionPagesServices services, QWidget *par
     auto *content = new QWidget;
     auto *titleBar = new QWidget(content);
     titleBar->setObjectName(u"titleBar"_s);
-    auto *title = createPlainLabel(chromeFont(this, 20, QFont::Bold), tokens.textPrimary, titleBar);
+    auto *title = createPlainLabel(chromeFont(this, AppTypeOffScale::pageTitle, QFont::Bold), tokens.textPrimary, titleBar);
     title->setAlignment(Qt::AlignCenter);
     title->setText(u"التحقق من الحساب"_s);
     auto *titleLayout = new QVBoxLayout(titleBar);
@@ -50,7 +51,7 @@ AccessCheckScreen::AccessCheckScreen(SessionPagesServices services, QWidget *par
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(16, 0, 16, 0);
     columnLayout->setSpacing(14);
-    m_messageLabel = createPlainLabel(chromeFont(this, 20), tokens.textPrimary, column);
+    m_messageLabel = createPlainLabel(chromeFont(this, AppTypeOffScale::pageTitle), tokens.textPrimary, column);
     m_messageLabel->setObjectName(u"message"_s);
     m_messageLabel->setAlignment(Qt::AlignCenter);
     columnLayout->addWidget(m_messageLabel);
@@ -62,7 +63,7 @@ AccessCheckScreen::AccessCheckScreen(SessionPagesServices services, QWidget *par
     m_signOutButton->setObjectName(u"signOutButton"_s);
     m_signOutButton->setFlat(true);
     m_signOutButton->setCursor(Qt::PointingHandCursor);
-    m_signOutButton->setFont(chromeFont(this, 15, QFont::DemiBold));
+    m_signOutButton->setFont(chromeFont(this, AppType::label, QFont::DemiBold));
     columnLayout->addWidget(m_signOutButton, 0, Qt::AlignHCenter);
 
     auto *contentLayout = new QVBoxLayout(content);

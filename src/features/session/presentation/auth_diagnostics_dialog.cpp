@@ -3,6 +3,7 @@
 #include "features/session/presentation/auth_widgets.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/plain_label.h"
 
 #include <QApplication>
@@ -74,7 +75,7 @@ AuthDiagnosticsDialog::AuthDiagnosticsDialog(const AuthServiceProbeResult &probe
     cloud->setPixmap(
         makeAuthIcon(probe.reachable ? AuthGlyph::cloudOk : AuthGlyph::cloudOff, verdictColor).pixmap(28, 28));
     QFont titleFont = font();
-    titleFont.setPixelSize(18);
+    titleFont.setPixelSize(AppType::title);
     titleFont.setWeight(QFont::Bold);
     auto *title = createPlainLabel(titleFont, QColor(0x1B1D29), m_card);
     title->setText(u"فحص الاتصال والحساب"_s);
@@ -83,7 +84,7 @@ AuthDiagnosticsDialog::AuthDiagnosticsDialog(const AuthServiceProbeResult &probe
     layout->addLayout(titleRow);
 
     QFont bodyFont = font();
-    bodyFont.setPixelSize(14);
+    bodyFont.setPixelSize(AppType::body);
     auto *body = createPlainLabel(bodyFont, QColor(0x1B1D29), m_card);
     body->setObjectName(u"diagnosticsBody"_s);
     body->setText(shownBody(m_body));
@@ -122,7 +123,7 @@ void AuthDiagnosticsDialog::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), QColor(0, 0, 0, 138));
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(Qt::white));
-    painter.drawRoundedRect(QRectF(m_card->geometry()), 20, 20);
+    painter.drawRoundedRect(QRectF(m_card->geometry()), AppRadius::panel, AppRadius::panel);
 }
 
 void AuthDiagnosticsDialog::mousePressEvent(QMouseEvent *event)

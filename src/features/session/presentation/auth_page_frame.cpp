@@ -3,6 +3,7 @@
 #include "features/session/presentation/centered_column.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -36,7 +37,7 @@ AuthPageFrame::AuthPageFrame(QString title, int maxCardWidth, bool scrollPage, Q
     m_backButton->setIconSize(QSize(22, 22));
     m_backButton->setToolTip(u"رجوع"_s);
     m_backButton->setCursor(Qt::PointingHandCursor);
-    m_title = createPlainLabel(sizedFont(19, QFont::Bold), textColor, titleBar);
+    m_title = createPlainLabel(sizedFont(AppTypeOffScale::brandName, QFont::Bold), textColor, titleBar);
     m_title->setObjectName(u"pageTitle"_s);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setText(title);
@@ -49,8 +50,8 @@ AuthPageFrame::AuthPageFrame(QString title, int maxCardWidth, bool scrollPage, Q
 
     m_card->setObjectName(u"authCard"_s);
     m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setStyleSheet(u"QWidget#authCard { background: %1; border: 1px solid %2; border-radius: 20px; }"_s.arg(
-        cardColor.name(), cardBorderColor.name()));
+    m_card->setStyleSheet(u"QWidget#authCard { background: %1; border: 1px solid %2; border-radius: %3px; }"_s.arg(
+        cardColor.name(), cardBorderColor.name()).arg(AppRadius::panel));
     m_cardLayout->setContentsMargins(26, 24, 26, 24);
     m_cardLayout->setSpacing(10);
 

@@ -13,6 +13,7 @@
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -65,19 +66,19 @@ CreateAccountScreen::CreateAccountScreen(SessionPagesServices services, QWidget 
     setObjectName(u"createAccountScreen"_s);
 
     auto *brandTile = createBrandTile(72, card());
-    auto *product = createPlainLabel(sizedFont(24, QFont::Black), textColor, card());
+    auto *product = createPlainLabel(sizedFont(AppTypeOffScale::figure, QFont::Black), textColor, card());
     product->setText(u"زيلفورا"_s);
     product->setAlignment(Qt::AlignCenter);
-    auto *maker = createPlainLabel(sizedFont(13), secondaryTextColor, card());
+    auto *maker = createPlainLabel(sizedFont(AppType::note), secondaryTextColor, card());
     maker->setText(u"أحد مشاريع كورفان | Korvane"_s);
     maker->setAlignment(Qt::AlignCenter);
-    auto *heading = createPlainLabel(sizedFont(20, QFont::Bold), textColor, card());
+    auto *heading = createPlainLabel(sizedFont(AppTypeOffScale::pageTitle, QFont::Bold), textColor, card());
     heading->setText(u"حساب جديد"_s);
-    auto *line = createPlainLabel(sizedFont(14), secondaryTextColor, card());
+    auto *line = createPlainLabel(sizedFont(AppType::body), secondaryTextColor, card());
     line->setText(u"أنشئ حسابًا جديدًا باستخدام البريد الإلكتروني وكلمة المرور."_s);
 
     const auto caption = [this](const QString &text, QWidget *buddy) {
-        auto *label = createPlainLabel(sizedFont(13, QFont::DemiBold), secondaryTextColor, card());
+        auto *label = createPlainLabel(sizedFont(AppType::note, QFont::DemiBold), secondaryTextColor, card());
         label->setText(text);
         label->setBuddy(buddy);
         return label;
@@ -92,7 +93,7 @@ CreateAccountScreen::CreateAccountScreen(SessionPagesServices services, QWidget 
     loadingLayout->setContentsMargins(0, 4, 0, 4);
     auto *ring = new AppSpinner(18, 2.4, 2, loadingPage);
     ring->setColor(QColor(0x0B7A55));
-    auto *loadingText = createPlainLabel(sizedFont(13), secondaryTextColor, loadingPage);
+    auto *loadingText = createPlainLabel(sizedFont(AppType::note), secondaryTextColor, loadingPage);
     loadingText->setText(u"جاري تحميل سياسة الخصوصية والشروط والأحكام..."_s);
     loadingLayout->addWidget(ring);
     loadingLayout->addWidget(loadingText, 1);
@@ -102,10 +103,10 @@ CreateAccountScreen::CreateAccountScreen(SessionPagesServices services, QWidget 
     failedPage->setAttribute(Qt::WA_StyledBackground);
     failedPage->setStyleSheet(
         u"QWidget#documentsFailedBox { background: #FFF7E8; border: 1px solid rgba(245,158,11,89);"
-        " border-radius: 12px; }"_s);
+        " border-radius: %1px; }"_s.arg(AppRadius::control));
     auto *failedLayout = new QVBoxLayout(failedPage);
     failedLayout->setContentsMargins(14, 12, 14, 10);
-    m_documentErrorLabel = createPlainLabel(sizedFont(13), textColor, failedPage);
+    m_documentErrorLabel = createPlainLabel(sizedFont(AppType::note), textColor, failedPage);
     m_documentErrorLabel->setObjectName(u"documentErrorLabel"_s);
     m_retryButton = new QPushButton(makeAppIcon(AppIcon::refresh, QColor(0xB45309)), u"إعادة المحاولة"_s, failedPage);
     m_retryButton->setObjectName(u"retryButton"_s);
@@ -124,7 +125,7 @@ CreateAccountScreen::CreateAccountScreen(SessionPagesServices services, QWidget 
     auto *consentTextLayout = new QVBoxLayout(consentText);
     consentTextLayout->setContentsMargins(0, 0, 0, 0);
     consentTextLayout->setSpacing(2);
-    auto *intro = createPlainLabel(sizedFont(13), textColor, consentText);
+    auto *intro = createPlainLabel(sizedFont(AppType::note), textColor, consentText);
     intro->setText(u"أوافق على المستندات التالية وأؤكد أنني اطلعت عليها:"_s);
     // The two links read as one sentence that wraps after "و": long version texts never widen the card.
     auto *linksRow = new QHBoxLayout;
@@ -133,7 +134,7 @@ CreateAccountScreen::CreateAccountScreen(SessionPagesServices services, QWidget 
     m_privacyLink->setObjectName(u"privacyLink"_s);
     m_termsLink = createLinkButton(consentText);
     m_termsLink->setObjectName(u"termsLink"_s);
-    auto *andLabel = createPlainLabel(sizedFont(13), textColor, consentText);
+    auto *andLabel = createPlainLabel(sizedFont(AppType::note), textColor, consentText);
     andLabel->setWordWrap(false);
     andLabel->setText(u"و"_s);
     linksRow->addWidget(m_privacyLink);

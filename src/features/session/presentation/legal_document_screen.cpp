@@ -1,6 +1,7 @@
 #include "features/session/presentation/legal_document_screen.h"
 
 #include "features/session/presentation/auth_widgets.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/plain_label.h"
 
 #include <QFrame>
@@ -18,13 +19,13 @@ LegalDocumentScreen::LegalDocumentScreen(LegalDocument document, QWidget *parent
 {
     setObjectName(u"legalDocumentScreen"_s);
 
-    auto *title = createPlainLabel(sizedFont(26, QFont::Black), textColor, card());
+    auto *title = createPlainLabel(sizedFont(AppTypeOffScale::cardText, QFont::Black), textColor, card());
     title->setObjectName(u"documentTitle"_s);
     title->setText(m_document.titleAr);
-    auto *version = createPlainLabel(sizedFont(14, QFont::DemiBold), secondaryTextColor, card());
+    auto *version = createPlainLabel(sizedFont(AppType::body, QFont::DemiBold), secondaryTextColor, card());
     version->setObjectName(u"versionLine"_s);
     version->setText(versionLine(m_document));
-    auto *brand = createPlainLabel(sizedFont(13), secondaryTextColor, card());
+    auto *brand = createPlainLabel(sizedFont(AppType::note), secondaryTextColor, card());
     brand->setText(u"زيلفورا — أحد مشاريع كورفان | Korvane"_s);
     auto *divider = new QFrame(card());
     divider->setFrameShape(QFrame::HLine);
@@ -41,11 +42,11 @@ LegalDocumentScreen::LegalDocumentScreen(LegalDocument document, QWidget *parent
     content->document()->setDefaultTextOption(option);
     content->setPlainText(m_document.contentAr.trimmed());
     content->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    content->setFont(sizedFont(15));
+    content->setFont(sizedFont(AppType::label));
     content->viewport()->setAutoFillBackground(false);
     content->setStyleSheet(u"QPlainTextEdit { background: transparent; color: %1; }"_s.arg(textColor.name()));
 
-    auto *address = createPlainLabel(sizedFont(11), secondaryTextColor, card());
+    auto *address = createPlainLabel(sizedFont(AppTypeOffScale::fineprint), secondaryTextColor, card());
     address->setObjectName(u"makerAddress"_s);
     address->setLayoutDirection(Qt::LeftToRight);
     address->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);

@@ -2,6 +2,7 @@
 
 #include "features/session/presentation/auth_widgets.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 
@@ -27,7 +28,7 @@ QWidget *createPill(AuthGlyph glyph, const QString &text, QWidget *parent)
     layout->setSpacing(8);
     auto *icon = new QLabel(pill);
     icon->setPixmap(makeAuthIcon(glyph, Qt::white).pixmap(18, 18));
-    auto *label = createPlainLabel(chromeFont(pill, 14, QFont::DemiBold), Qt::white, pill);
+    auto *label = createPlainLabel(chromeFont(pill, AppType::body, QFont::DemiBold), Qt::white, pill);
     label->setWordWrap(false);
     label->setText(text);
     layout->addWidget(icon);
@@ -41,9 +42,9 @@ LoginBrandPanel::LoginBrandPanel(QWidget *parent)
     : QWidget(parent)
     , m_tile(createBrandTile(96, this))
     , m_compactTile(createBrandTile(64, this))
-    , m_name(createPlainLabel(chromeFont(this, 54, QFont::Black), Qt::white, this))
-    , m_latinName(createPlainLabel(chromeFont(this, 22, QFont::Bold), Qt::white, this))
-    , m_tagline(createPlainLabel(chromeFont(this, 17, QFont::Normal), QColor(255, 255, 255, 235), this))
+    , m_name(createPlainLabel(chromeFont(this, AppTypeOffScale::brand, QFont::Black), Qt::white, this))
+    , m_latinName(createPlainLabel(chromeFont(this, AppType::heading, QFont::Bold), Qt::white, this))
+    , m_tagline(createPlainLabel(chromeFont(this, AppTypeOffScale::subtitle, QFont::Normal), QColor(255, 255, 255, 235), this))
     , m_pills(new QWidget(this))
 {
     setLayoutDirection(Qt::RightToLeft);
@@ -60,14 +61,14 @@ LoginBrandPanel::LoginBrandPanel(QWidget *parent)
     makerLayout->setSpacing(8);
     auto *badge = new QLabel(makerRow);
     badge->setPixmap(makeAuthIcon(AuthGlyph::verified, Qt::white).pixmap(20, 20));
-    auto *maker = createPlainLabel(chromeFont(this, 15, QFont::DemiBold), Qt::white, makerRow);
+    auto *maker = createPlainLabel(chromeFont(this, AppType::label, QFont::DemiBold), Qt::white, makerRow);
     maker->setWordWrap(false);
     maker->setText(u"أحد مشاريع كورفان | Korvane"_s);
     makerLayout->addWidget(badge);
     makerLayout->addWidget(maker);
     makerLayout->addStretch(1);
 
-    auto *address = createPlainLabel(chromeFont(this, 12, QFont::Normal), QColor(255, 255, 255, 210), this);
+    auto *address = createPlainLabel(chromeFont(this, AppType::caption, QFont::Normal), QColor(255, 255, 255, 210), this);
     address->setObjectName(u"makerAddress"_s);
     address->setLayoutDirection(Qt::LeftToRight);
     address->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
@@ -104,9 +105,9 @@ void LoginBrandPanel::setCompact(bool compact)
     m_compact = compact;
     m_tile->setVisible(!compact);
     m_compactTile->setVisible(compact);
-    m_name->setFont(chromeFont(this, compact ? 36 : 54, QFont::Black));
-    m_latinName->setFont(chromeFont(this, compact ? 17 : 22, QFont::Bold));
-    m_tagline->setFont(chromeFont(this, compact ? 14 : 17, QFont::Normal));
+    m_name->setFont(chromeFont(this, compact ? AppTypeOffScale::brandCompact : AppTypeOffScale::brand, QFont::Black));
+    m_latinName->setFont(chromeFont(this, compact ? AppTypeOffScale::subtitle : AppType::heading, QFont::Bold));
+    m_tagline->setFont(chromeFont(this, compact ? AppType::body : AppTypeOffScale::subtitle, QFont::Normal));
     m_pills->setVisible(!compact);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/backend/backend_errors.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
@@ -97,20 +98,20 @@ LoginScreen::LoginScreen(SessionPagesServices services, QWidget *parent)
     // The card
     m_card->setObjectName(u"signInCard"_s);
     m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setStyleSheet(u"QWidget#signInCard { background: white; border-radius: 24px; }"_s);
+    m_card->setStyleSheet(u"QWidget#signInCard { background: white; border-radius: %1px; }"_s.arg(AppRadius::page));
     auto *cardLayout = new QVBoxLayout(m_card);
     cardLayout->setContentsMargins(30, 30, 30, 22);
     cardLayout->setSpacing(8);
 
-    auto *title = createPlainLabel(chromeFont(this, 26, QFont::Bold), tokens.textPrimary, m_card);
+    auto *title = createPlainLabel(chromeFont(this, AppTypeOffScale::cardText, QFont::Bold), tokens.textPrimary, m_card);
     title->setText(u"تسجيل الدخول"_s);
-    auto *subtitle = createPlainLabel(chromeFont(this, 14), tokens.textSecondary, m_card);
+    auto *subtitle = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, m_card);
     subtitle->setText(u"أدخل بيانات حسابك للمتابعة إلى الصفحة الرئيسية."_s);
     cardLayout->addWidget(title);
     cardLayout->addWidget(subtitle);
     cardLayout->addSpacing(14);
 
-    auto *emailCaption = createPlainLabel(chromeFont(this, 13, QFont::DemiBold), tokens.textSecondary, m_card);
+    auto *emailCaption = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary, m_card);
     emailCaption->setText(u"البريد الإلكتروني"_s);
     m_emailField = createEmailField(tokens.primary, m_card);
     m_emailField->setObjectName(u"emailField"_s);
@@ -119,7 +120,7 @@ LoginScreen::LoginScreen(SessionPagesServices services, QWidget *parent)
     cardLayout->addWidget(m_emailField);
     cardLayout->addSpacing(6);
 
-    auto *passwordCaption = createPlainLabel(chromeFont(this, 13, QFont::DemiBold), tokens.textSecondary, m_card);
+    auto *passwordCaption = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary, m_card);
     passwordCaption->setText(u"كلمة المرور"_s);
     m_passwordField = new AuthPasswordField(tokens.primary, true, m_card);
     m_passwordField->setObjectName(u"passwordField"_s);
@@ -150,7 +151,7 @@ LoginScreen::LoginScreen(SessionPagesServices services, QWidget *parent)
     m_versionLabel = new TappableLabel(m_card);
     m_versionLabel->setObjectName(u"versionLabel"_s);
     m_versionLabel->setText(appVersionLabelText());
-    m_versionLabel->setFont(chromeFont(this, 11));
+    m_versionLabel->setFont(chromeFont(this, AppTypeOffScale::fineprint));
     m_versionLabel->setAlignment(Qt::AlignCenter);
     setLabelColor(m_versionLabel, tokens.textMuted);
     cardLayout->addWidget(m_versionLabel);

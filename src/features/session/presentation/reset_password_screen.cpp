@@ -10,6 +10,7 @@
 #include "platform/backend/backend_errors.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/plain_label.h"
 
 #include <QLabel>
@@ -26,14 +27,14 @@ ResetPasswordScreen::ResetPasswordScreen(SessionPagesServices services, QWidget 
 {
     setObjectName(u"resetPasswordScreen"_s);
 
-    auto *heading = createPlainLabel(sizedFont(22, QFont::Bold), textColor, card());
+    auto *heading = createPlainLabel(sizedFont(AppType::heading, QFont::Bold), textColor, card());
     heading->setText(u"نسيت كلمة المرور؟"_s);
-    auto *line = createPlainLabel(sizedFont(14), secondaryTextColor, card());
+    auto *line = createPlainLabel(sizedFont(AppType::body), secondaryTextColor, card());
     line->setText(u"أدخل بريدك الإلكتروني وسيتم إرسال رابط استعادة كلمة المرور."_s);
-    auto *version = createPlainLabel(sizedFont(11), secondaryTextColor, card());
+    auto *version = createPlainLabel(sizedFont(AppTypeOffScale::fineprint), secondaryTextColor, card());
     version->setText(appVersionLabelText());
     version->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    auto *caption = createPlainLabel(sizedFont(13, QFont::DemiBold), secondaryTextColor, card());
+    auto *caption = createPlainLabel(sizedFont(AppType::note, QFont::DemiBold), secondaryTextColor, card());
     caption->setText(u"البريد الإلكتروني"_s);
     caption->setBuddy(m_emailField);
     m_emailField->setObjectName(u"emailField"_s);

@@ -4,6 +4,7 @@
 #include "features/settings/presentation/settings_screen_state.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -35,7 +36,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(withAlpha(tokens.primary, 0.22), 1));
         painter.setBrush(tokens.primarySubtle);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::tile, AppRadius::tile);
     }
 };
 
@@ -58,7 +59,7 @@ BackupSettingsView::BackupSettingsView(SettingsScreenState &state, QWidget *pare
     controls->addWidget(m_includeCards);
     controls->addWidget(createDivider(fields));
     controls->addWidget(createCardTitle(u"مجلد النسخ الاحتياطية"_s, fields));
-    m_folder = createPlainLabel(chromeFont(this, 14), tokens.textSecondary, fields);
+    m_folder = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, fields);
     m_folder->setObjectName(u"folderLine"_s);
     controls->addWidget(m_folder);
     auto *folderButtons = new EndAlignedFlow(fields);
@@ -69,15 +70,15 @@ BackupSettingsView::BackupSettingsView(SettingsScreenState &state, QWidget *pare
     controls->addWidget(folderButtons);
 
     auto *box = new LastBackupBox(fields);
-    auto *boxTitle = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, box);
+    auto *boxTitle = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, box);
     boxTitle->setText(u"آخر نسخة احتياطية"_s);
     auto *boxHeading = new QHBoxLayout;
     boxHeading->setSpacing(8);
     boxHeading->addWidget(new GlyphView(AppIcon::history, std::nullopt, 20, box));
     boxHeading->addWidget(boxTitle, 1);
-    m_lastDate = createPlainLabel(chromeFont(this, 14), tokens.textPrimary, box);
+    m_lastDate = createPlainLabel(chromeFont(this, AppType::body), tokens.textPrimary, box);
     m_lastDate->setObjectName(u"lastBackupDate"_s);
-    m_lastPath = createPlainLabel(chromeFont(this, 13), tokens.textSecondary, box);
+    m_lastPath = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, box);
     m_lastPath->setObjectName(u"lastBackupPath"_s);
     m_lastPath->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // A path reads left to right whatever the screen's direction.

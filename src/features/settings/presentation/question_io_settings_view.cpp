@@ -4,6 +4,7 @@
 #include "features/settings/presentation/settings_screen_state.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -34,7 +35,7 @@ QuestionIoSettingsView::QuestionIoSettingsView(SettingsScreenState &state, QWidg
     controls->addWidget(chips);
     controls->addWidget(createDivider(fields));
     controls->addWidget(createCardTitle(u"مجلد التصدير الافتراضي"_s, fields));
-    m_folder = createPlainLabel(chromeFont(this, 14), AppThemeTokens::fromPalette(palette()).textSecondary, fields);
+    m_folder = createPlainLabel(chromeFont(this, AppType::body), AppThemeTokens::fromPalette(palette()).textSecondary, fields);
     m_folder->setObjectName(u"folderLine"_s);
     controls->addWidget(m_folder);
     auto *folderButtons = new EndAlignedFlow(fields);

@@ -3,6 +3,7 @@
 #include "features/settings/presentation/settings_parts.h"
 #include "platform/async/timer_clock.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -28,11 +29,6 @@ namespace {
 
 const QString unsavedTooltip = u"توجد تغييرات غير محفوظة"_s;
 
-AppThemeTokens tokensOf(const QWidget *widget)
-{
-    return AppThemeTokens::fromPalette(widget->palette());
-}
-
 class UnsavedDot : public QWidget
 {
 public:
@@ -50,7 +46,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(tokensOf(this).primary);
+        painter.setBrush(AppThemeTokens::fromPalette(palette()).primary);
         painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
 };
@@ -92,11 +88,11 @@ public:
         const QRect top(area.left(), area.top(), area.width(), area.height() / 2 + 2);
         const QRect bottom(area.left(), area.top() + area.height() / 2 + 2, area.width(), area.height() / 2 - 2);
         painter->setPen(tokens.textPrimary);
-        const QFont titleFont = chromeFont(widget, 14, QFont::Bold);
+        const QFont titleFont = chromeFont(widget, AppType::body, QFont::Bold);
         painter->setFont(titleFont);
         painter->drawText(top, align, fittedText(titleFont, index.data(Qt::DisplayRole).toString(), top.width()));
         painter->setPen(tokens.textMuted);
-        const QFont groupFont = chromeFont(widget, 12);
+        const QFont groupFont = chromeFont(widget, AppType::caption);
         painter->setFont(groupFont);
         painter->drawText(
             bottom, align,
@@ -153,15 +149,15 @@ SettingsNavigationItem::SettingsNavigationItem(SettingsSection section, QWidget 
     , m_section(section)
 {
     const SettingsSectionMeta &meta = settingsSectionMeta(section);
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     setCursor(Qt::PointingHandCursor);
     setText(meta.shortTitle);
     m_tile = new AppIconTile(meta.icon, 38, &AppThemeTokens::surfaceAlt, &AppThemeTokens::textMuted, this);
     m_tile->setCornerRadius(m_tile->width() * 0.28);
-    m_title = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, this);
+    m_title = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, this);
     m_title->setWordWrap(false);
     m_title->setText(meta.shortTitle);
-    m_description = createPlainLabel(chromeFont(this, 12), tokens.textMuted, this);
+    m_description = createPlainLabel(chromeFont(this, AppType::caption), tokens.textMuted, this);
     m_description->setText(meta.navigationDescription);
     m_description->setMaximumHeight(m_description->fontMetrics().lineSpacing() * 2 + 2);
     m_dot = new UnsavedDot(this);
@@ -192,12 +188,12 @@ void SettingsNavigationItem::setCurrent(bool current)
 {
     const bool changed = current != m_current;
     m_current = current;
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     if (current)
         m_tile->setColors(&AppThemeTokens::primary, Qt::white);
     else
         m_tile->setColors(&AppThemeTokens::surfaceAlt, &AppThemeTokens::textMuted);
-    m_title->setFont(chromeFont(this, 15, current ? QFont::Black : QFont::Bold));
+    m_title->setFont(chromeFont(this, AppType::label, current ? QFont::Black : QFont::Bold));
     setLabelColor(m_title, current ? tokens.primaryDark : tokens.textPrimary);
     const double target = current ? 1.0 : 0.0;
     if (!m_clock || !changed) {
@@ -232,18 +228,18 @@ void SettingsNavigationItem::paintEvent(QPaintEvent *)
     const bool hovered = underMouse() && !m_current;
     if (m_highlight <= 0.0 && !hovered)
         return;
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     if (hovered) {
         painter.setBrush(tokens.surfaceAlt);
-        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+        painter.drawRoundedRect(QRectF(rect()), AppRadius::tile, AppRadius::tile);
     }
     if (m_highlight > 0.0) {
         painter.setOpacity(m_highlight);
         painter.setBrush(tokens.primarySoft);
-        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+        painter.drawRoundedRect(QRectF(rect()), AppRadius::tile, AppRadius::tile);
     }
 }
 
@@ -254,7 +250,7 @@ SettingsNavigation::SettingsNavigation(QWidget *parent)
 {
     setObjectName(u"settingsNavigation"_s);
     setFixedWidth(panelWidth);
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *list = new QWidget;
     list->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(list);
@@ -267,7 +263,7 @@ SettingsNavigation::SettingsNavigation(QWidget *parent)
         headerRow->setContentsMargins(8, 6, 8, 4);
         headerRow->setSpacing(6);
         headerRow->addWidget(new GlyphView(groupMeta.icon, tokens.textMuted, 16, header));
-        auto *title = createPlainLabel(chromeFont(this, 12, QFont::Bold), tokens.textMuted, header);
+        auto *title = createPlainLabel(chromeFont(this, AppType::caption, QFont::Bold), tokens.textMuted, header);
         title->setText(groupMeta.title);
         headerRow->addWidget(title, 1);
         column->addWidget(header);
@@ -312,12 +308,12 @@ void SettingsNavigation::showState(SettingsSection current, const std::function<
 
 void SettingsNavigation::paintEvent(QPaintEvent *)
 {
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(tokens.border, 1));
     painter.setBrush(tokens.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::panel, AppRadius::panel);
 }
 
 // ---- SettingsCompactHeader ----
@@ -328,10 +324,10 @@ SettingsCompactHeader::SettingsCompactHeader(QWidget *parent)
     , m_choice(new SectionChoiceBox(this))
 {
     setObjectName(u"compactHeader"_s);
-    const AppThemeTokens tokens = tokensOf(this);
-    m_groupTitle = createPlainLabel(chromeFont(this, 17, QFont::Black), tokens.textPrimary, this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    m_groupTitle = createPlainLabel(chromeFont(this, AppTypeOffScale::subtitle, QFont::Black), tokens.textPrimary, this);
     m_groupTitle->setObjectName(u"groupTitle"_s);
-    m_groupDescription = createPlainLabel(chromeFont(this, 13), tokens.textSecondary, this);
+    m_groupDescription = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, this);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(m_groupTitle);
@@ -341,12 +337,12 @@ SettingsCompactHeader::SettingsCompactHeader(QWidget *parent)
     heading->addWidget(m_groupTile, 0, Qt::AlignTop);
     heading->addLayout(texts, 1);
 
-    auto *caption = createPlainLabel(chromeFont(this, 13, QFont::Bold), tokens.textSecondary, this);
+    auto *caption = createPlainLabel(chromeFont(this, AppType::note, QFont::Bold), tokens.textSecondary, this);
     caption->setText(u"قسم الإعدادات"_s);
     m_choice->setObjectName(u"sectionChoice"_s);
     m_choice->setAccessibleName(caption->text());
     m_choice->setMinimumHeight(44);
-    m_choice->setFont(chromeFont(this, 14, QFont::Bold));
+    m_choice->setFont(chromeFont(this, AppType::body, QFont::Bold));
     m_choice->setItemDelegate(new SectionEntryDelegate(m_choice));
     for (SettingsSection section : allSettingsSections()) {
         const SettingsSectionMeta &meta = settingsSectionMeta(section);
@@ -396,12 +392,12 @@ void SettingsCompactHeader::showState(SettingsSection current, const std::functi
 
 void SettingsCompactHeader::paintEvent(QPaintEvent *)
 {
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(tokens.border, 1));
     painter.setBrush(tokens.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::panel, AppRadius::panel);
 }
 
 #include "moc_settings_navigation.cpp"

@@ -21,11 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AppThemeTokens tokensOf(const QWidget *widget)
-{
-    return AppThemeTokens::fromPalette(widget->palette());
-}
-
 // A box tinted with the primary colour holding a row; used by the header card.
 class TintedBox : public QWidget
 {
@@ -38,7 +33,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const AppThemeTokens tokens = tokensOf(this);
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(withAlpha(tokens.primary, 0.18), 1));
@@ -59,13 +54,13 @@ QWidget *createSectionFrame(QWidget *body, AppIcon icon, const QString &title, c
 
     auto *header = new TintedBox(column);
     header->setObjectName(u"sectionHeader"_s);
-    const AppThemeTokens tokens = tokensOf(header);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(header->palette());
     auto *tile = createSettingsIconTile(icon, 52, header);
-    auto *titleLabel = createPlainLabel(chromeFont(header, AppFontSize::titleLarge, QFont::Black), tokens.textPrimary,
+    auto *titleLabel = createPlainLabel(chromeFont(header, AppType::heading, QFont::Black), tokens.textPrimary,
                                         header);
     titleLabel->setObjectName(u"sectionTitle"_s);
     titleLabel->setText(title);
-    auto *descriptionLabel = createPlainLabel(chromeFont(header, AppFontSize::body), tokens.textSecondary, header);
+    auto *descriptionLabel = createPlainLabel(chromeFont(header, AppType::body), tokens.textSecondary, header);
     descriptionLabel->setObjectName(u"sectionDescription"_s);
     descriptionLabel->setText(description);
     auto *texts = new QVBoxLayout;
@@ -97,15 +92,16 @@ QWidget *createSettingsCard(QVBoxLayout **column)
 
 QLabel *createCardTitle(const QString &text, QWidget *parent)
 {
-    auto *label = createPlainLabel(chromeFont(parent, AppFontSize::subheading, QFont::Bold),
-                                   tokensOf(parent).textPrimary, parent);
+    auto *label = createPlainLabel(chromeFont(parent, AppTypeOffScale::subtitle, QFont::Bold),
+                                   AppThemeTokens::fromPalette(parent->palette()).textPrimary, parent);
     label->setText(text);
     return label;
 }
 
 QLabel *createNote(const QString &text, QWidget *parent)
 {
-    auto *label = createPlainLabel(chromeFont(parent, AppFontSize::small), tokensOf(parent).textSecondary, parent);
+    auto *label = createPlainLabel(chromeFont(parent, AppType::note),
+                                   AppThemeTokens::fromPalette(parent->palette()).textSecondary, parent);
     label->setText(text);
     return label;
 }
@@ -116,7 +112,7 @@ QWidget *createDivider(QWidget *parent)
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
     QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, tokensOf(parent).divider);
+    palette.setColor(QPalette::Window, AppThemeTokens::fromPalette(parent->palette()).divider);
     line->setPalette(palette);
     return line;
 }
@@ -172,7 +168,7 @@ void GlyphView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintAppIcon(painter, QRectF(rect()), m_icon, m_color.value_or(tokensOf(this).primary));
+    paintAppIcon(painter, QRectF(rect()), m_icon, m_color.value_or(AppThemeTokens::fromPalette(palette()).primary));
 }
 
 // ---- createSettingsIconTile ----
@@ -190,10 +186,10 @@ SettingsSwitchTile::SettingsSwitchTile(const QString &title, const QString &desc
     : QWidget(parent)
     , m_switch(new AppSwitch(this))
 {
-    const AppThemeTokens tokens = tokensOf(this);
-    m_title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    m_title = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, this);
     m_title->setText(title);
-    auto *descriptionLabel = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, this);
+    auto *descriptionLabel = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, this);
     descriptionLabel->setText(description);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
@@ -224,7 +220,7 @@ bool SettingsSwitchTile::value() const
 
 void SettingsSwitchTile::paintEvent(QPaintEvent *)
 {
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(tokens.border, 1));
@@ -238,7 +234,8 @@ SettingsSaveStatus::SettingsSaveStatus(QWidget *parent)
     : QWidget(parent)
     , m_icon(new GlyphView(AppIcon::checkCircle, std::nullopt, 20, this))
 {
-    m_text = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokensOf(this).success, this);
+    m_text = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold),
+                              AppThemeTokens::fromPalette(palette()).success, this);
     m_text->setObjectName(u"saveStatusText"_s);
     m_text->setWordWrap(false);
     auto *row = new QHBoxLayout(this);
@@ -251,7 +248,7 @@ SettingsSaveStatus::SettingsSaveStatus(QWidget *parent)
 
 void SettingsSaveStatus::setState(bool dirty, bool saving)
 {
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     m_color = dirty || saving ? tokens.warning : tokens.success;
     if (saving) {
         m_icon->setAppIcon(AppIcon::sync);
@@ -323,12 +320,12 @@ SettingsMessageCard::SettingsMessageCard(std::optional<QColor> color, AppIcon ic
     : QWidget(parent)
     , m_color(color)
 {
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *glyph = new GlyphView(icon, color, 22, this);
-    m_title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, this);
+    m_title = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, this);
     m_title->setObjectName(u"messageCardTitle"_s);
     m_title->setText(title);
-    m_message = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, this);
+    m_message = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, this);
     m_message->setObjectName(u"messageCardText"_s);
     m_message->setText(message);
     auto *heading = new QHBoxLayout;
@@ -367,7 +364,7 @@ QString SettingsMessageCard::message() const
 
 void SettingsMessageCard::paintEvent(QPaintEvent *)
 {
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(m_color.value_or(tokens.primary), 1.2));

@@ -4,6 +4,7 @@
 #include "features/settings/presentation/settings_screen_state.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -30,11 +31,11 @@ SoundVolumeCard::SoundVolumeCard(AppIcon icon, const QString &title, const QStri
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *tile = createSettingsIconTile(icon, 40, this);
-    auto *titleLabel = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, this);
+    auto *titleLabel = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, this);
     titleLabel->setText(title);
-    auto *descriptionLabel = createPlainLabel(chromeFont(this, 13), tokens.textSecondary, this);
+    auto *descriptionLabel = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, this);
     descriptionLabel->setText(description);
-    m_percent = createPlainLabel(chromeFont(this, 14, QFont::Bold), tokens.primaryDark, this);
+    m_percent = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.primaryDark, this);
     m_percent->setObjectName(u"volumePercent"_s);
     m_percent->setWordWrap(false);
     m_percent->setAlignment(Qt::AlignCenter);
@@ -104,7 +105,7 @@ void SoundVolumeCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(tokens.border, 1));
     painter.setBrush(tokens.surfaceAlt);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::tile, AppRadius::tile);
 }
 
 SoundSettingsView::SoundSettingsView(SettingsScreenState &state, QWidget *parent)

@@ -4,6 +4,7 @@
 #include "features/settings/presentation/subject_section_controller.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_selection_card.h"
@@ -22,11 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AppThemeTokens tokensOf(const QWidget *widget)
-{
-    return AppThemeTokens::fromPalette(widget->palette());
-}
-
 // Children are removed later: a refresh may run inside a signal of one of them.
 void clearLater(QWidget *area)
 {
@@ -40,11 +36,11 @@ void clearLater(QWidget *area)
 
 QLabel *addInfoRow(QVBoxLayout *column, const QString &label, QWidget *parent)
 {
-    const AppThemeTokens tokens = tokensOf(parent);
-    auto *name = createPlainLabel(chromeFont(parent, 14, QFont::Bold), tokens.textSecondary, parent);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
+    auto *name = createPlainLabel(chromeFont(parent, AppType::body, QFont::Bold), tokens.textSecondary, parent);
     name->setText(label);
     name->setWordWrap(false);
-    auto *value = createPlainLabel(chromeFont(parent, 14), tokens.textPrimary, parent);
+    auto *value = createPlainLabel(chromeFont(parent, AppType::body), tokens.textPrimary, parent);
     // The value sits at the end of the line (alignments mirror in right-to-left).
     value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     auto *row = new QHBoxLayout;
@@ -56,11 +52,12 @@ QLabel *addInfoRow(QVBoxLayout *column, const QString &label, QWidget *parent)
 
 QComboBox *addChoice(QVBoxLayout *column, const QString &label, QWidget *parent)
 {
-    auto *caption = createPlainLabel(chromeFont(parent, 13, QFont::Bold), tokensOf(parent).textSecondary, parent);
+    auto *caption = createPlainLabel(chromeFont(parent, AppType::note, QFont::Bold),
+                                     AppThemeTokens::fromPalette(parent->palette()).textSecondary, parent);
     caption->setText(label);
     auto *choice = new QComboBox(parent);
     choice->setMinimumHeight(40);
-    choice->setFont(chromeFont(parent, 14));
+    choice->setFont(chromeFont(parent, AppType::body));
     column->addWidget(caption);
     column->addWidget(choice);
     return choice;
@@ -92,12 +89,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const AppThemeTokens tokens = tokensOf(this);
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(tokens.border, 1));
         painter.setBrush(tokens.surfaceAlt);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::tile, AppRadius::tile);
     }
 };
 
@@ -109,9 +106,9 @@ public:
         : QWidget(parent)
     {
         setObjectName(u"activeBadge"_s);
-        const QColor green = tokensOf(this).success;
+        const QColor green = AppThemeTokens::fromPalette(palette()).success;
         auto *icon = new GlyphView(AppIcon::check, green, 16, this);
-        auto *text = createPlainLabel(chromeFont(this, 13, QFont::Bold), green, this);
+        auto *text = createPlainLabel(chromeFont(this, AppType::note, QFont::Bold), green, this);
         text->setText(u"نشطة"_s);
         text->setWordWrap(false);
         auto *row = new QHBoxLayout(this);
@@ -124,7 +121,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const QColor green = tokensOf(this).success;
+        const QColor green = AppThemeTokens::fromPalette(palette()).success;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(withAlpha(green, 0.4), 1));
@@ -169,8 +166,8 @@ SubjectSettingsView::SubjectSettingsView(SubjectSectionController &controller, Q
     QWidget *subjectsCard = createSettingsCard(&subjects);
     QWidget *subjectsContent = subjects->parentWidget();
     subjects->addWidget(createCardTitle(u"اختيار المادة"_s, subjectsContent));
-    m_selectedHeading = createPlainLabel(chromeFont(this, 14, QFont::Bold), tokensOf(this).textSecondary,
-                                         subjectsContent);
+    m_selectedHeading = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold),
+                                         AppThemeTokens::fromPalette(palette()).textSecondary, subjectsContent);
     m_selectedHeading->setText(u"المواد المختارة"_s);
     subjects->addWidget(m_selectedHeading);
     m_selectedArea = new QWidget(subjectsContent);
@@ -241,8 +238,8 @@ void SubjectSettingsView::refresh()
         m_errorCard = nullptr;
     }
     if (!loading && error) {
-        m_errorCard = new SettingsMessageCard(tokensOf(this).danger, AppIcon::error, u"تعذر تحميل إعدادات المادة"_s,
-                                              *error, u"إعادة المحاولة"_s, this);
+        m_errorCard = new SettingsMessageCard(AppThemeTokens::fromPalette(palette()).danger, AppIcon::error,
+                                              u"تعذر تحميل إعدادات المادة"_s, *error, u"إعادة المحاولة"_s, this);
         m_errorCard->setObjectName(u"subjectsError"_s);
         m_errorSlot->addWidget(m_errorCard);
         connect(m_errorCard, &SettingsMessageCard::actionTriggered, this,
@@ -274,13 +271,13 @@ void SubjectSettingsView::rebuildSelected()
     clearLater(m_selectedArea);
     m_selectedHeading->setVisible(!selection.selectedSubjects.isEmpty());
     m_selectedArea->setVisible(!selection.selectedSubjects.isEmpty());
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     for (const QJsonObject &entry : selection.selectedSubjects) {
         auto *box = new SelectedSubjectBox(m_selectedArea);
-        auto *subject = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, box);
+        auto *subject = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, box);
         subject->setObjectName(u"subjectText"_s);
         subject->setText(SubjectSelection::textOf(entry, u"subject"));
-        auto *place = createPlainLabel(chromeFont(this, 13), tokens.textSecondary, box);
+        auto *place = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, box);
         place->setObjectName(u"placeText"_s);
         place->setText(QStringList{SubjectSelection::textOf(entry, u"stage"), SubjectSelection::textOf(entry, u"grade"),
                                    SubjectSelection::textOf(entry, u"period")}
@@ -302,6 +299,8 @@ void SubjectSettingsView::rebuildSelected()
                     [this, entry] { detach(this, m_controller.activate(entry)); });
         }
         m_selectedArea->layout()->addWidget(box);
+        // At once, not a turn later: a ticked tile is kept in place by what the box measures now.
+        box->show();
     }
 }
 
@@ -322,6 +321,7 @@ void SubjectSettingsView::rebuildSubjects()
                 [this, index] { return static_cast<QWidget *>(subjectTiles().value(index)); });
         });
         m_subjectsArea->layout()->addWidget(tile);
+        tile->show();
     }
 }
 

@@ -47,7 +47,7 @@ const QList<DifficultyItem> &difficultyItems()
 QLabel *fieldLabel(const QString &text, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+    QLabel *label = createPlainLabel(chromeFont(parent, AppType::note, QFont::DemiBold), tokens.textSecondary,
                                      parent);
     alignToPageDirection(label);
     label->setText(text);
@@ -57,7 +57,7 @@ QLabel *fieldLabel(const QString &text, QWidget *parent)
 QLabel *errorLabel(const QString &name, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::caption), tokens.danger, parent);
+    QLabel *label = createPlainLabel(chromeFont(parent, AppType::caption), tokens.danger, parent);
     alignToPageDirection(label);
     label->setObjectName(name);
     label->hide();
@@ -100,7 +100,7 @@ SourceTrueFalseChoice::SourceTrueFalseChoice(QString label, QWidget *parent)
 {
     setText(label);
     setCursor(Qt::PointingHandCursor);
-    setFont(chromeFont(this, AppFontSize::body, QFont::DemiBold));
+    setFont(chromeFont(this, AppType::body, QFont::DemiBold));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -125,7 +125,7 @@ void SourceTrueFalseChoice::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     painter.setPen(QPen(m_selected ? tokens.primary : QColor(0xE3, 0xE6, 0xEF), m_selected ? 1.6 : 1));
     painter.setBrush(QColor(0xFA, 0xFB, 0xFD));
-    painter.drawRoundedRect(box, 12, 12);
+    painter.drawRoundedRect(box, AppRadius::control, AppRadius::control);
 
     // The radio mark at the reading start, 8 px before the label.
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
@@ -214,7 +214,7 @@ AdminSourceQuestionDialog::AdminSourceQuestionDialog(QString sourceCode, std::op
     m_textError = errorLabel(u"textError"_s, form);
     column->addWidget(labelled(u"نص السؤال"_s, m_text, m_textError, form));
 
-    QLabel *guidance = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, form);
+    QLabel *guidance = createPlainLabel(chromeFont(this, AppType::caption), tokens.textSecondary, form);
     alignToPageDirection(guidance);
     guidance->setObjectName(u"guidance"_s);
     guidance->setText(
@@ -228,7 +228,7 @@ AdminSourceQuestionDialog::AdminSourceQuestionDialog(QString sourceCode, std::op
         m_options[row]->setText(start.options.at(row).text);
     m_correct->setText(start.type == QuestionType::fillBlank ? start.correct : QString());
 
-    QLabel *note = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, form);
+    QLabel *note = createPlainLabel(chromeFont(this, AppType::caption), tokens.textSecondary, form);
     alignToPageDirection(note);
     note->setObjectName(u"note"_s);
     note->setText(u"بعد اعتماد الحفظ يُنشر السؤال مباشرة. إذا أبلغ المستخدمون عن مشكلة فيه، يتولى نظام البلاغات "
@@ -242,13 +242,13 @@ AdminSourceQuestionDialog::AdminSourceQuestionDialog(QString sourceCode, std::op
     scroll->setWidget(form);
     form->setAutoFillBackground(false);
 
-    QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::titleLarge, QFont::Bold), tokens.textPrimary,
+    QLabel *heading = createPlainLabel(chromeFont(this, AppType::heading, QFont::Bold), tokens.textPrimary,
                                        this);
     alignToPageDirection(heading);
     heading->setObjectName(u"title"_s);
     heading->setText(title);
 
-    m_problem = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.danger, this);
+    m_problem = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.danger, this);
     alignToPageDirection(m_problem);
     m_problem->setObjectName(u"problemLabel"_s);
     m_problem->hide();
@@ -287,7 +287,7 @@ QWidget *AdminSourceQuestionDialog::buildAnswerPages()
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     m_answers = new QStackedWidget;
     m_answers->setObjectName(u"answerPages"_s);
-    const QFont headingFont = chromeFont(this, AppFontSize::body, QFont::Bold);
+    const QFont headingFont = chromeFont(this, AppType::body, QFont::Bold);
 
     auto *choices = new QWidget;
     auto *choiceColumn = new QVBoxLayout(choices);
@@ -315,7 +315,7 @@ QWidget *AdminSourceQuestionDialog::buildAnswerPages()
         m_radios.append(radio);
         m_options.append(field);
     }
-    QLabel *hint = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, choices);
+    QLabel *hint = createPlainLabel(chromeFont(this, AppType::caption), tokens.textSecondary, choices);
     alignToPageDirection(hint);
     hint->setText(u"أدخل خيارين على الأقل وحدد الدائرة بجانب الإجابة الصحيحة."_s);
     choiceColumn->addWidget(hint);

@@ -50,7 +50,7 @@ constexpr int resultDialogWidth = 560;
 QLabel *captionLabel(const QString &text, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+    QLabel *label = createPlainLabel(chromeFont(parent, AppType::note, QFont::DemiBold), tokens.textSecondary,
                                      parent);
     alignToPageDirection(label);
     label->setText(text);
@@ -119,7 +119,7 @@ QWidget *AdminSourceQuestionsPage::buildErrorCard()
     auto *inner = new QWidget;
     auto *icon = new QLabel(inner);
     icon->setPixmap(makeAppIcon(AppIcon::error, tokens.danger).pixmap(40, 40));
-    m_errorText = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge), tokens.textPrimary, inner);
+    m_errorText = createPlainLabel(chromeFont(this, AppType::label), tokens.textPrimary, inner);
     alignToPageDirection(m_errorText);
     m_errorText->setObjectName(u"errorText"_s);
     m_errorText->setAlignment(Qt::AlignCenter);
@@ -182,11 +182,11 @@ QWidget *AdminSourceQuestionsPage::buildIntro()
     tile->setCornerRadius(AppRadius::tile);
     tile->setIconInset(11);
     tile->setObjectName(u"sourceTile"_s);
-    QLabel *name = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Black), tokens.textPrimary, inner);
+    QLabel *name = createPlainLabel(chromeFont(this, AppType::title, QFont::Black), tokens.textPrimary, inner);
     alignToPageDirection(name);
     name->setObjectName(u"sourceName"_s);
     name->setText(source.nameAr);
-    QLabel *code = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, inner);
+    QLabel *code = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, inner);
     alignToPageDirection(code);
     code->setObjectName(u"sourceCode"_s);
     code->setText(u"الرمز: "_s + source.code);
@@ -219,7 +219,7 @@ QWidget *AdminSourceQuestionsPage::buildIntro()
     m_categoryCountChip = metric(u"categoryCountChip"_s);
     m_auditChip = metric(u"auditChip"_s);
 
-    QLabel *note = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, inner);
+    QLabel *note = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, inner);
     alignToPageDirection(note);
     note->setText(u"الأسئلة الجديدة والمعدلة تُنشر مباشرة بعد اعتمادك. أي إيقاف لاحق يتم فقط من مسار البلاغات "
                   u"والمراجعة."_s);
@@ -317,7 +317,7 @@ QWidget *AdminSourceQuestionsPage::buildPager(const QString &name)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *inner = new QWidget;
-    QLabel *range = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.textSecondary, inner);
+    QLabel *range = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.textSecondary, inner);
     alignToPageDirection(range);
     range->setObjectName(u"pagerRange"_s);
     range->setWordWrap(false);
@@ -341,7 +341,7 @@ QWidget *AdminSourceQuestionsPage::buildPager(const QString &name)
     };
     QToolButton *previous = pageButton(u"previousPage"_s, u"الصفحة السابقة"_s, true);
     QToolButton *next = pageButton(u"nextPage"_s, u"الصفحة التالية"_s, false);
-    QLabel *position = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, inner);
+    QLabel *position = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary, inner);
     alignToPageDirection(position);
     position->setObjectName(u"pagerPosition"_s);
     position->setWordWrap(false);
@@ -368,12 +368,12 @@ QWidget *AdminSourceQuestionsPage::buildEmptyState()
     auto *inner = new QWidget;
     auto *icon = new QLabel(inner);
     icon->setPixmap(makeAppIcon(AppIcon::quiz, tokens.textMuted).pixmap(44, 44));
-    QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, inner);
+    QLabel *title = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, inner);
     alignToPageDirection(title);
     title->setObjectName(u"emptyTitle"_s);
     title->setAlignment(Qt::AlignCenter);
     title->setText(u"لا توجد أسئلة مطابقة"_s);
-    m_emptyHint = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, inner);
+    m_emptyHint = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, inner);
     alignToPageDirection(m_emptyHint);
     m_emptyHint->setObjectName(u"emptyHint"_s);
     m_emptyHint->setAlignment(Qt::AlignCenter);

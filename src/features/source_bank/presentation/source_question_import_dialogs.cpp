@@ -59,7 +59,7 @@ SourceQuestionImportDialog::SourceQuestionImportDialog(const QString &title, int
 QLabel *SourceQuestionImportDialog::addText(const QString &text, bool bold)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::body, bold ? QFont::Bold : QFont::Normal),
+    QLabel *label = createPlainLabel(chromeFont(this, AppType::body, bold ? QFont::Bold : QFont::Normal),
                                      tokens.textPrimary, m_body);
     label->setText(text);
     // Right-aligned even when the text opens with a digit or a Latin word.
@@ -78,7 +78,7 @@ QLabel *SourceQuestionImportDialog::addNote(const QString &text, const QColor &c
 QLabel *SourceQuestionImportDialog::addPinnedText(const QString &text, bool bold)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::body, bold ? QFont::Bold : QFont::Normal),
+    QLabel *label = createPlainLabel(chromeFont(this, AppType::body, bold ? QFont::Bold : QFont::Normal),
                                      tokens.textPrimary, this);
     label->setText(text);
     label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
@@ -100,7 +100,7 @@ void SourceQuestionImportDialog::addAction(const QString &text, ActionStyle styl
     case ActionStyle::plain: {
         auto *flat = new QPushButton(text, this);
         flat->setFlat(true);
-        flat->setFont(chromeFont(this, AppFontSize::body, QFont::DemiBold));
+        flat->setFont(chromeFont(this, AppType::body, QFont::DemiBold));
         flat->setCursor(Qt::PointingHandCursor);
         flat->setMinimumHeight(40);
         button = flat;

@@ -79,7 +79,7 @@ SourceQuestionCard::SourceQuestionCard(const AdminSourceQuestion &question, cons
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *body = new QWidget;
 
-    QLabel *text = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, body);
+    QLabel *text = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(text);
     text->setObjectName(u"questionText"_s);
     text->setText(question.text);
@@ -105,7 +105,7 @@ SourceQuestionCard::SourceQuestionCard(const AdminSourceQuestion &question, cons
     if (qualityChip)
         addChip(AppIcon::checklist, *qualityChip, u"qualityChip"_s);
 
-    QLabel *answer = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.textSecondary, body);
+    QLabel *answer = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.textSecondary, body);
     alignToPageDirection(answer);
     answer->setObjectName(u"answer"_s);
     answer->setText(u"الإجابة: "_s + isolated(question.correct));
@@ -142,11 +142,11 @@ SourceQuestionCard::SourceQuestionCard(const AdminSourceQuestion &question, cons
     remove->setCursor(Qt::PointingHandCursor);
     remove->setIcon(makeAppIcon(AppIcon::cancel, tokens.danger));
     remove->setIconSize(QSize(18, 18));
-    remove->setFont(chromeFont(this, AppFontSize::body, QFont::DemiBold));
+    remove->setFont(chromeFont(this, AppType::body, QFont::DemiBold));
     QPalette removePalette = remove->palette();
     removePalette.setColor(QPalette::ButtonText, tokens.danger);
     remove->setPalette(removePalette);
-    QLabel *available = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold),
+    QLabel *available = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold),
                                          sourceEnabled ? tokens.success : tokens.textMuted, body);
     alignToPageDirection(available);
     available->setObjectName(u"availableLabel"_s);
@@ -199,7 +199,7 @@ SourceLinesDialog::SourceLinesDialog(const QString &title, const QStringList &li
     setPalette(surface);
     setAutoFillBackground(true);
 
-    QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, this);
+    QLabel *heading = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, this);
     alignToPageDirection(heading);
     heading->setObjectName(u"title"_s);
     heading->setText(title);
@@ -209,14 +209,14 @@ SourceLinesDialog::SourceLinesDialog(const QString &title, const QStringList &li
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     if (!intro.isEmpty()) {
-        QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, content);
+        QLabel *label = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, content);
         alignToPageDirection(label);
         label->setObjectName(u"intro"_s);
         label->setText(intro);
         column->addWidget(label);
     }
     for (const QString &line : lines) {
-        QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textPrimary, content);
+        QLabel *label = createPlainLabel(chromeFont(this, AppType::body), tokens.textPrimary, content);
         alignToPageDirection(label);
         label->setObjectName(u"line"_s);
         label->setText(line);

@@ -10,6 +10,7 @@
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
@@ -63,7 +64,7 @@ QScrollArea *scrollingColumn(QWidget *column, const QString &name)
 QLabel *fieldLabel(const QString &text, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    QLabel *label = createPlainLabel(chromeFont(parent, 14, QFont::Bold), tokens.textPrimary, parent);
+    QLabel *label = createPlainLabel(chromeFont(parent, AppType::body, QFont::Bold), tokens.textPrimary, parent);
     label->setText(text);
     return label;
 }
@@ -75,7 +76,7 @@ QDialog *buildCreatedDialog(const QString &ticketNumber, QWidget *parent)
     dialog->setObjectName(u"ticketCreatedDialog"_s);
     dialog->setMinimumWidth(420);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(dialog->palette());
-    QLabel *message = createPlainLabel(chromeFont(dialog, 14), tokens.textSecondary, dialog);
+    QLabel *message = createPlainLabel(chromeFont(dialog, AppType::body), tokens.textSecondary, dialog);
     message->setObjectName(u"message"_s);
     message->setText(ticketNumber.isEmpty() ? u"تم استلام طلبك وسيظهر ضمن طلبات الدعم."_s
                                             : u"رقم التذكرة: "_s + isolateLeftToRight(ticketNumber)
@@ -144,7 +145,7 @@ protected:
                 box.setLeft(box.left() + leadOf(i));
             painter.setPen(QPen(chosen ? tokens.primary : tokens.border, 1));
             painter.setBrush(chosen ? tokens.primarySubtle : i == hovered ? tokens.surfaceAlt : tokens.surface);
-            painter.drawRoundedRect(box, 10, 10);
+            painter.drawRoundedRect(box, AppRadiusOffScale::inset, AppRadiusOffScale::inset);
 
             // The icon leads (on the right), the text follows it; both centred in the tab.
             const QIcon icon = tabIcon(i);
@@ -259,7 +260,7 @@ SupportScreen::SupportScreen(SupportPagesServices services, QWidget *parent)
         if (Navigator *navigator = Navigator::of(this))
             detach(this, navigator->maybePop());
     });
-    auto *title = createPlainLabel(chromeFont(this, 20, QFont::Bold), tokens.textPrimary, this);
+    auto *title = createPlainLabel(chromeFont(this, AppTypeOffScale::pageTitle, QFont::Bold), tokens.textPrimary, this);
     title->setObjectName(u"title"_s);
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(false);
@@ -303,9 +304,9 @@ QWidget *SupportScreen::buildNewTicketTab()
 
     // The ticket form.
     auto *form = new QWidget;
-    auto *heading = createPlainLabel(chromeFont(this, 22, QFont::ExtraBold), tokens.textPrimary, form);
+    auto *heading = createPlainLabel(chromeFont(this, AppType::heading, QFont::ExtraBold), tokens.textPrimary, form);
     heading->setText(u"إرسال تذكرة دعم"_s);
-    auto *product = createPlainLabel(chromeFont(this, 14), tokens.textSecondary, form);
+    auto *product = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, form);
     product->setText(u"المنتج محدد تلقائيًا: زيلفورا. عند استخدام مركز الدعم من منتج آخر سيُسجّل ذلك المنتج تلقائيًا، "
                      u"حتى لا تختلط طلبات الدعم بين منتجات Korvane."_s);
 
@@ -321,7 +322,7 @@ QWidget *SupportScreen::buildNewTicketTab()
     m_subject->setMaxLength(SupportTicketForm::subjectMaxLength);
     m_subject->setLayoutDirection(Qt::RightToLeft);
     m_subject->setMinimumHeight(40);
-    m_subjectCount = createPlainLabel(chromeFont(this, 12), tokens.textMuted, form);
+    m_subjectCount = createPlainLabel(chromeFont(this, AppType::caption), tokens.textMuted, form);
     m_subjectCount->setObjectName(u"subjectCount"_s);
     m_subjectCount->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
@@ -331,11 +332,11 @@ QWidget *SupportScreen::buildNewTicketTab()
     keepHintAtReadingStart(m_description);
     m_description->setLayoutDirection(Qt::RightToLeft);
     m_description->setLineRange(5, 10);
-    m_descriptionCount = createPlainLabel(chromeFont(this, 12), tokens.textMuted, form);
+    m_descriptionCount = createPlainLabel(chromeFont(this, AppType::caption), tokens.textMuted, form);
     m_descriptionCount->setObjectName(u"descriptionCount"_s);
     m_descriptionCount->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    auto *note = createPlainLabel(chromeFont(this, 12), tokens.textSecondary, form);
+    auto *note = createPlainLabel(chromeFont(this, AppType::caption), tokens.textSecondary, form);
     note->setText(u"لا ترسل كلمة المرور أو رموز التحقق أو أي بيانات دخول حساسة."_s);
 
     m_submitButton = new AppPrimaryButton(u"إرسال طلب الدعم"_s, AppIcon::supportAgent, form);
@@ -362,15 +363,15 @@ QWidget *SupportScreen::buildNewTicketTab()
 
     // The further channels.
     auto *channels = new QWidget;
-    auto *channelsHeading = createPlainLabel(chromeFont(this, 18, QFont::Bold), tokens.textPrimary, channels);
+    auto *channelsHeading = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, channels);
     channelsHeading->setText(u"وسائل دعم إضافية"_s);
-    auto *channelsText = createPlainLabel(chromeFont(this, 14), tokens.textSecondary, channels);
+    auto *channelsText = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, channels);
     channelsText->setText(u"يمكنك أيضًا إرسال بريد مباشر، لكن يُفضّل كتابة اسم المنتج بوضوح في عنوان الرسالة إذا لم "
                           u"ترسل الطلب من داخل البرنامج."_s);
-    m_supportEmail = createPlainLabel(chromeFont(this, 14, QFont::Bold), tokens.textPrimary, channels);
+    m_supportEmail = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary, channels);
     m_supportEmail->setObjectName(u"supportEmail"_s);
     m_copyEmailButton = copyButton(u"نسخ البريد"_s, u"copyEmailButton"_s, channels);
-    m_helpCenter = createPlainLabel(chromeFont(this, 14), tokens.textPrimary, channels);
+    m_helpCenter = createPlainLabel(chromeFont(this, AppType::body), tokens.textPrimary, channels);
     m_helpCenter->setObjectName(u"helpCenter"_s);
     m_helpCenter->setText(QString::fromUtf8(BuildSettings::helpCenterUrl));
     AppSecondaryButton *copyLink = copyButton(u"نسخ الرابط"_s, u"copyHelpCenterButton"_s, channels);
@@ -421,7 +422,7 @@ QWidget *SupportScreen::buildMyTicketsTab()
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     m_ticketsPage = new QWidget;
-    m_noTickets = createPlainLabel(chromeFont(this, 15), tokens.textSecondary, m_ticketsPage);
+    m_noTickets = createPlainLabel(chromeFont(this, AppType::label), tokens.textSecondary, m_ticketsPage);
     m_noTickets->setObjectName(u"noTickets"_s);
     m_noTickets->setAlignment(Qt::AlignCenter);
     m_noTickets->setText(u"لا توجد لديك تذاكر دعم حتى الآن."_s);
@@ -477,14 +478,14 @@ QWidget *SupportScreen::buildTicketCard(const SupportTicket &ticket)
     followTheme(card, [icon](const AppThemeTokens &theme) {
         icon->setPixmap(makeAppIcon(AppIcon::checklist, theme.primary).pixmap(26, 26));
     });
-    auto *subject = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, body);
+    auto *subject = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, body);
     subject->setObjectName(u"subject"_s);
     subject->setText(ticket.subject);
-    auto *numberLine = createPlainLabel(chromeFont(this, 13), tokens.textSecondary, body);
+    auto *numberLine = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, body);
     numberLine->setObjectName(u"numberLine"_s);
     // The number is Latin: a right-to-left mark keeps the line in Arabic order, number first.
     numberLine->setText(QChar(0x200F) + ticket.ticketNumber + u" • "_s + ticket.productNameAr);
-    auto *statusLine = createPlainLabel(chromeFont(this, 13), tokens.textSecondary, body);
+    auto *statusLine = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, body);
     statusLine->setObjectName(u"statusLine"_s);
     statusLine->setText(SupportTicketLabels::categoryLabel(ticket.category) + u" • "_s
                         + SupportTicketLabels::statusLabel(ticket.status) + u" • "_s

@@ -8,6 +8,7 @@
 #include "shared/presentation/widgets/app_limited_text_edit.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -39,15 +40,15 @@ public:
         const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
         m_fill = mixColors(tokens.surfaceAlt, tokens.primarySoft, 0.35);
 
-        auto *heading = createPlainLabel(chromeFont(this, 12, QFont::Bold), tokens.textPrimary, this);
+        auto *heading = createPlainLabel(chromeFont(this, AppType::caption, QFont::Bold), tokens.textPrimary, this);
         heading->setObjectName(u"heading"_s);
         heading->setText(message.isFromSupport() ? u"الدعم الفني"_s : u"أنت"_s);
-        auto *body = createPlainLabel(chromeFont(this, 14), tokens.textPrimary, this);
+        auto *body = createPlainLabel(chromeFont(this, AppType::body), tokens.textPrimary, this);
         body->setObjectName(u"body"_s);
         body->setLayoutDirection(Qt::RightToLeft);
         body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         body->setText(message.body);
-        auto *date = createPlainLabel(chromeFont(this, 11), tokens.textMuted, this);
+        auto *date = createPlainLabel(chromeFont(this, AppTypeOffScale::fineprint), tokens.textMuted, this);
         date->setObjectName(u"date"_s);
         date->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         date->setText(SupportTicketLabels::dateText(message.createdAt));
@@ -67,7 +68,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_fill);
-        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+        painter.drawRoundedRect(QRectF(rect()), AppRadius::tile, AppRadius::tile);
     }
 
 private:
@@ -93,7 +94,7 @@ SupportTicketDialog::SupportTicketDialog(SupportTicketRepository &repository, Su
     auto *content = new QWidget(this);
     content->setFixedSize(680, 520);
 
-    auto *header = createPlainLabel(chromeFont(this, 15, QFont::Bold), tokens.textPrimary, content);
+    auto *header = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, content);
     header->setObjectName(u"ticketHeader"_s);
     header->setText(m_ticket.subject + u" • "_s + SupportTicketLabels::statusLabel(m_ticket.status));
 
@@ -114,7 +115,7 @@ SupportTicketDialog::SupportTicketDialog(SupportTicketRepository &repository, Su
     layout->addWidget(m_loadState, 1);
 
     if (!m_ticket.isClosed()) {
-        auto *replyLabel = createPlainLabel(chromeFont(this, 13, QFont::Bold), tokens.textSecondary, content);
+        auto *replyLabel = createPlainLabel(chromeFont(this, AppType::note, QFont::Bold), tokens.textSecondary, content);
         replyLabel->setText(u"إضافة رد على التذكرة"_s);
         m_replyField = new AppLimitedTextEdit(SupportTicketForm::descriptionMaxLength, content);
         m_replyField->setObjectName(u"replyField"_s);

@@ -43,7 +43,7 @@ QWidget *noteRow(const QString &text, const AppThemeTokens &tokens, QWidget *par
     mark->setPixmap(makeAppIcon(AppIcon::check, tokens.primary).pixmap(18, 18));
     mark->setFixedSize(18, 20);
     mark->setAlignment(Qt::AlignTop);
-    QLabel *label = createPlainLabel(chromeFont(row, AppFontSize::body), tokens.textPrimary, row);
+    QLabel *label = createPlainLabel(chromeFont(row, AppType::body), tokens.textPrimary, row);
     label->setObjectName(u"releaseNote"_s);
     label->setText(text);
     layout->addWidget(mark, 0, Qt::AlignTop);
@@ -81,10 +81,10 @@ UpdateAvailableDialog::UpdateAvailableDialog(UpdateManifest manifest, UpdateServ
     auto *tile = new AppIconTile(AppIcon::systemUpdate, 48, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
                                  this);
     tile->setCornerRadius(tile->width() * 0.28);
-    QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::titleLarge, QFont::Bold), tokens.textPrimary, this);
+    QLabel *title = createPlainLabel(chromeFont(this, AppType::heading, QFont::Bold), tokens.textPrimary, this);
     title->setObjectName(u"title"_s);
     title->setText(windowTitle());
-    QLabel *version = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, this);
+    QLabel *version = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, this);
     version->setObjectName(u"version"_s);
     version->setText(u"الإصدار "_s + offered.version);
     auto *titles = new QVBoxLayout;
@@ -106,21 +106,21 @@ UpdateAvailableDialog::UpdateAvailableDialog(UpdateManifest manifest, UpdateServ
         auto *notice = new UpdateTintedBox(blendOver(tokens.warning, 0.10, tokens.surface),
                                            blendOver(tokens.warning, 0.35, tokens.surface), content);
         notice->setObjectName(u"requiredNotice"_s);
-        QLabel *text = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.textPrimary,
+        QLabel *text = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.textPrimary,
                                         notice);
         text->setText(u"يلزم تثبيت هذا التحديث قبل متابعة استخدام هذا الإصدار."_s);
         notice->column()->addWidget(text);
         column->addWidget(notice);
         m_requiredNotice = notice;
     }
-    QLabel *whatsNew = createPlainLabel(chromeFont(this, AppFontSize::label, QFont::Bold), tokens.textPrimary, content);
+    QLabel *whatsNew = createPlainLabel(chromeFont(this, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary, content);
     whatsNew->setText(u"ما الجديد"_s);
     column->addWidget(whatsNew);
     if (offered.releaseNotes.isEmpty())
         column->addWidget(noteRow(u"يتضمن هذا الإصدار تحسينات وإصلاحات جديدة."_s, tokens, content));
     for (const QString &note : offered.releaseNotes)
         column->addWidget(noteRow(note, tokens, content));
-    QLabel *size = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+    QLabel *size = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary,
                                     content);
     size->setObjectName(u"size"_s);
     // The size in isolates, so that "1.0 MB" keeps its order inside the Arabic line.
@@ -130,7 +130,7 @@ UpdateAvailableDialog::UpdateAvailableDialog(UpdateManifest manifest, UpdateServ
 
     m_progress->setParent(content);
     m_progress->setObjectName(u"progress"_s);
-    m_status = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, content);
+    m_status = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, content);
     m_status->setObjectName(u"status"_s);
     column->addSpacing(4);
     column->addWidget(m_progress);
@@ -139,7 +139,7 @@ UpdateAvailableDialog::UpdateAvailableDialog(UpdateManifest manifest, UpdateServ
     m_errorBox = new UpdateTintedBox(blendOver(tokens.danger, 0.08, tokens.surface),
                                      blendOver(tokens.danger, 0.25, tokens.surface), content);
     m_errorBox->setObjectName(u"errorBox"_s);
-    m_error = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.danger, m_errorBox);
+    m_error = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.danger, m_errorBox);
     m_error->setObjectName(u"error"_s);
     m_errorBox->column()->addWidget(m_error);
     column->addWidget(m_errorBox);

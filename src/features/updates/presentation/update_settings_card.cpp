@@ -37,9 +37,9 @@ UpdateSettingsCard::UpdateSettingsCard(PreferencesStore &preferences, UpdateDial
     auto *tile = new AppIconTile(AppIcon::systemUpdate, 46, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
                                  body);
     tile->setCornerRadius(tile->width() * 0.28);
-    QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, body);
+    QLabel *title = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, body);
     title->setText(u"تحديثات البرنامج"_s);
-    m_version = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, body);
+    m_version = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, body);
     m_version->setObjectName(u"currentVersion"_s);
     m_version->setText(m_controller->currentVersionText());
     auto *titles = new QVBoxLayout;
@@ -56,10 +56,10 @@ UpdateSettingsCard::UpdateSettingsCard(PreferencesStore &preferences, UpdateDial
     auto *autoBox = new UpdateTintedBox(tokens.surfaceAlt, tokens.border, body);
     autoBox->setObjectName(u"autoCheckBox"_s);
     autoBox->column()->setContentsMargins(16, 12, 16, 12);
-    QLabel *autoTitle = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary,
+    QLabel *autoTitle = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary,
                                          autoBox);
     autoTitle->setText(u"التحقق التلقائي من التحديثات"_s);
-    QLabel *autoNote = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, autoBox);
+    QLabel *autoNote = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, autoBox);
     autoNote->setText(u"يتم التحقق بهدوء دون تنزيل أو تثبيت أي شيء تلقائيًا."_s);
     auto *autoTexts = new QVBoxLayout;
     autoTexts->setSpacing(3);
@@ -75,7 +75,7 @@ UpdateSettingsCard::UpdateSettingsCard(PreferencesStore &preferences, UpdateDial
     autoBox->column()->addLayout(autoRow);
     column->addWidget(autoBox);
 
-    m_message = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textSecondary, body);
+    m_message = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textSecondary, body);
     m_message->setObjectName(u"message"_s);
     column->addWidget(m_message);
 

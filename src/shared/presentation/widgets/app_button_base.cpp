@@ -1,5 +1,6 @@
 #include "shared/presentation/widgets/app_button_base.h"
 
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr int sidePadding = 20;
 constexpr int glyphSize = 18;
 constexpr int iconGap = 8;
-constexpr int labelPixelSize = 14;
+constexpr int labelPixelSize = AppType::body;
 
 // Rounded up, so that a label measured to fit is never elided when drawn.
 int naturalTextWidth(const QFont &font, const QString &text)

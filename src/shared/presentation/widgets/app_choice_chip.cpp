@@ -35,7 +35,7 @@ AppChoiceChip::AppChoiceChip(const QString &label, Look look, QWidget *parent)
         setAttribute(Qt::WA_Hover);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     } else {
-        setFont(chromeFont(this, AppFontSize::body, QFont::Bold));
+        setFont(chromeFont(this, AppType::body, QFont::Bold));
     }
 }
 
@@ -66,7 +66,7 @@ void AppChoiceChip::setShowsDot(bool shows)
 
 QFont AppChoiceChip::labelFont() const
 {
-    return m_look == Look::outlined ? chromeFont(this, AppFontSize::body, QFont::DemiBold) : font();
+    return m_look == Look::outlined ? chromeFont(this, AppType::body, QFont::DemiBold) : font();
 }
 
 QSize AppChoiceChip::sizeHint() const

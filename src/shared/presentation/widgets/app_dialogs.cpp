@@ -31,7 +31,7 @@ QDialog *buildConfirmDialog(QWidget *parent, const QString &title, const QString
     QLabel *titleLabel = dialog->heading();
     titleLabel->setObjectName(u"title"_s);
     titleLabel->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    QLabel *messageLabel = createPlainLabel(chromeFont(dialog, AppFontSize::body), tokens.textSecondary, dialog);
+    QLabel *messageLabel = createPlainLabel(chromeFont(dialog, AppType::body), tokens.textSecondary, dialog);
     messageLabel->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     messageLabel->setText(message);
     messageLabel->setObjectName(u"message"_s);

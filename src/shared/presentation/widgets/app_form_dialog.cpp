@@ -22,7 +22,7 @@ AppFormDialog::AppFormDialog(const QString &title, QWidget *parent)
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(title);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_heading = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, this);
+    m_heading = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, this);
     alignToPageDirection(m_heading);
     m_heading->setObjectName(u"dialogTitle"_s);
     m_heading->setText(title);
@@ -35,7 +35,7 @@ AppFormDialog::AppFormDialog(const QString &title, QWidget *parent)
 QLabel *AppFormDialog::fieldLabel(const QString &text, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+    QLabel *label = createPlainLabel(chromeFont(parent, AppType::note, QFont::DemiBold), tokens.textSecondary,
                                      parent);
     alignToPageDirection(label);
     label->setText(text);

@@ -69,7 +69,7 @@ AppLoadStateCard::AppLoadStateCard(QWidget *content, QWidget *parent)
     box->setMaximumWidth(maxMessageWidth);
     auto *icon = new GlyphView(AppIcon::error, errorRed, errorIconSize, box);
     icon->setObjectName(u"errorIcon"_s);
-    m_messageLabel = createPlainLabel(chromeFont(this, AppFontSize::label, QFont::Bold), tokens.textPrimary, box);
+    m_messageLabel = createPlainLabel(chromeFont(this, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary, box);
     m_messageLabel->setObjectName(u"failureMessage"_s);
     m_messageLabel->setAlignment(Qt::AlignCenter);
     m_retryButton = new AppPrimaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, box);

@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qreal panelRadius = 24;
+constexpr qreal panelRadius = AppRadius::page;
 constexpr int brandTileSize = 48;
 const QColor adminGroupColor(0x8A, 0x24, 0x32);
 constexpr qreal adminGroupOpacity = 0.92;
@@ -158,10 +158,10 @@ AppMainSidebar::AppMainSidebar(QWidget *parent)
     m_brandTile->setParent(m_brandBlock);
     m_brandTile->setObjectName(u"brandTile"_s);
     m_brandTexts->setParent(m_brandBlock);
-    auto *brandName = whiteLabel(m_brandTexts, chromeFont(this, AppFontSize::headingLarge, QFont::Bold), 1.0);
+    auto *brandName = whiteLabel(m_brandTexts, chromeFont(this, AppTypeOffScale::brandName, QFont::Bold), 1.0);
     brandName->setObjectName(u"brandName"_s);
     brandName->setText(u"زيلفورا"_s);
-    auto *brandTagline = whiteLabel(m_brandTexts, chromeFont(this, AppFontSize::caption), 0.82);
+    auto *brandTagline = whiteLabel(m_brandTexts, chromeFont(this, AppType::caption), 0.82);
     brandTagline->setObjectName(u"brandTagline"_s);
     brandTagline->setText(u"تعلّم ممتع، وتنظيم أسهل"_s);
     auto *brandTextsLayout = new QVBoxLayout(m_brandTexts);
@@ -200,7 +200,7 @@ AppMainSidebar::AppMainSidebar(QWidget *parent)
     m_adminGroup->setObjectName(u"adminGroup"_s);
     m_adminHeader = new QWidget(m_adminGroup);
     m_adminHeader->setObjectName(u"adminHeader"_s);
-    auto *adminHeaderLabel = whiteLabel(m_adminHeader, chromeFont(this, AppFontSize::small, QFont::Bold), 1.0);
+    auto *adminHeaderLabel = whiteLabel(m_adminHeader, chromeFont(this, AppType::note, QFont::Bold), 1.0);
     adminHeaderLabel->setText(u"الإدارة"_s);
     auto *adminHeaderLayout = new QHBoxLayout(m_adminHeader);
     adminHeaderLayout->setContentsMargins(8, 4, 8, 4);

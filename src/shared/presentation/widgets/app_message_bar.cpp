@@ -27,7 +27,7 @@ const QColor shadowColor(0x0F, 0x17, 0x2A, 0x30);
 
 AppMessageBar::AppMessageBar(QWidget *host)
     : QWidget(host)
-    , m_label(createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Medium), Qt::white, this))
+    , m_label(createPlainLabel(chromeFont(this, AppType::body, QFont::Medium), Qt::white, this))
 {
     setObjectName(u"appMessageBar"_s);
     setLayoutDirection(Qt::RightToLeft);

@@ -26,7 +26,7 @@ constexpr int sideSpacingBesideRail = 32;
 constexpr int topSpacing = 16;
 constexpr int titleTileSize = 48;
 constexpr int backButtonSize = 40;
-constexpr qreal railRadius = 24;
+constexpr qreal railRadius = AppRadius::page;
 
 const QString productName = u"زيلفورا"_s;
 const QString productTagline = u"تعلّم ممتع، وتنظيم أسهل"_s;
@@ -125,15 +125,15 @@ AppPageShell::AppPageShell(QString title, QString subtitle, QWidget *child, AppI
 
     // The rail: name and tagline, the current page, and a back button at the bottom.
     m_rail->setObjectName(u"featureRail"_s);
-    auto *railName = createPlainLabel(chromeFont(this, AppFontSize::display, QFont::Bold), Qt::white, m_rail);
+    auto *railName = createPlainLabel(chromeFont(this, AppTypeOffScale::figure, QFont::Bold), Qt::white, m_rail);
     railName->setText(productName);
-    auto *railTagline = createPlainLabel(chromeFont(this, AppFontSize::small), withAlpha(Qt::white, 0.85), m_rail);
+    auto *railTagline = createPlainLabel(chromeFont(this, AppType::note), withAlpha(Qt::white, 0.85), m_rail);
     railTagline->setText(productTagline);
     auto *pageBox = new TranslucentBox(m_rail);
     pageBox->setObjectName(u"railPageBox"_s);
     m_railPageIcon = createPageIconTile(withAlpha(Qt::white, 0.18), Qt::white, 38, icon, pageBox);
     m_railPageIcon->setObjectName(u"railPageIcon"_s);
-    m_railPageTitle = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), Qt::white, pageBox);
+    m_railPageTitle = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), Qt::white, pageBox);
     m_railPageTitle->setObjectName(u"railPageTitle"_s);
     auto *pageBoxLayout = new QHBoxLayout(pageBox);
     pageBoxLayout->setContentsMargins(12, 12, 12, 12);
@@ -160,10 +160,10 @@ AppPageShell::AppPageShell(QString title, QString subtitle, QWidget *child, AppI
     m_titleIcon = createPageIconTile(&AppThemeTokens::primarySoft, &AppThemeTokens::primary, titleTileSize, icon,
                                      titleBar);
     m_titleIcon->setObjectName(u"titleIcon"_s);
-    m_titleLabel = createPlainLabel(chromeFont(this, AppFontSize::titleLarge, QFont::Bold), tokens.textPrimary,
+    m_titleLabel = createPlainLabel(chromeFont(this, AppType::heading, QFont::Bold), tokens.textPrimary,
                                     titleBar);
     m_titleLabel->setObjectName(u"title"_s);
-    m_subtitleLabel = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, titleBar);
+    m_subtitleLabel = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, titleBar);
     m_subtitleLabel->setObjectName(u"subtitle"_s);
     m_backButton = new RoundBackButton(titleBar);
     m_backButton->setObjectName(u"backButton"_s);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/presentation/widgets/app_scale.h"
+
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +16,7 @@ class AppSectionCard : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr qreal radius = 20;
+    static constexpr qreal radius = AppRadius::panel;
 
     explicit AppSectionCard(QWidget *child = nullptr, std::optional<QMargins> padding = std::nullopt,
                             std::optional<QColor> color = std::nullopt, QWidget *parent = nullptr);

@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qreal radius = AppRadius::card;
-constexpr qreal tileRadius = 12;
+constexpr qreal tileRadius = AppRadius::control;
 constexpr qreal selectedTint = 0.08;
 constexpr qreal tileTint = 0.12;
 
@@ -63,10 +63,10 @@ private:
 AppSelectionCard::AppSelectionCard(QString title, QString subtitle, AppIcon icon, QWidget *parent)
     : QAbstractButton(parent)
     , m_tile(new SelectionTile(this))
-    , m_titleLabel(createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold),
+    , m_titleLabel(createPlainLabel(chromeFont(this, AppType::label, QFont::Bold),
                                     palette().color(QPalette::WindowText), this))
     , m_subtitleLabel(
-          createPlainLabel(chromeFont(this, AppFontSize::small), palette().color(QPalette::WindowText), this))
+          createPlainLabel(chromeFont(this, AppType::note), palette().color(QPalette::WindowText), this))
     , m_icon(icon)
 {
     setLayoutDirection(Qt::RightToLeft);

@@ -79,7 +79,7 @@ void AppSidebarButton::setCurrent(bool current)
     if (m_current == current)
         return;
     m_current = current;
-    setFont(chromeFont(this, AppFontSize::body, current ? QFont::Bold : QFont::Normal));
+    setFont(chromeFont(this, AppType::body, current ? QFont::Bold : QFont::Normal));
     update();
 }
 
@@ -117,7 +117,7 @@ void AppSidebarButton::refreshTexts()
     // Collapsed, the label moves into the tooltip and nothing is written.
     setText(m_collapsed ? QString() : m_label);
     setToolTip(m_collapsed ? m_label.toHtmlEscaped() : QString());
-    setFont(chromeFont(this, AppFontSize::body, m_current ? QFont::Bold : QFont::Normal));
+    setFont(chromeFont(this, AppType::body, m_current ? QFont::Bold : QFont::Normal));
     update();
 }
 
@@ -147,7 +147,7 @@ void AppSidebarButton::paintEvent(QPaintEvent *)
     const QString badge = badgeText();
     if (m_collapsed) {
         if (!badge.isEmpty()) {
-            const QFont font = chromeFont(this, AppFontSize::micro, QFont::Bold);
+            const QFont font = chromeFont(this, AppTypeOffScale::badgeCount, QFont::Bold);
             const qreal pillHeight = 15;
             const qreal pillWidth = qMax(pillHeight, QFontMetricsF(font).horizontalAdvance(badge) + 8);
             // Centred on the icon's top-left corner.
@@ -157,7 +157,7 @@ void AppSidebarButton::paintEvent(QPaintEvent *)
         return;
     }
 
-    const QFont badgeFont = chromeFont(this, AppFontSize::tiny, QFont::Bold);
+    const QFont badgeFont = chromeFont(this, AppTypeOffScale::fineprint, QFont::Bold);
     const qreal pillHeight = 20;
     const qreal pillWidth = badge.isEmpty() ? 0 : qMax(pillHeight, QFontMetricsF(badgeFont).horizontalAdvance(badge) + 12);
     const qreal textWidth = width() - 2 * padding - glyphSize - iconGap - (pillWidth > 0 ? pillWidth + 8 : 0);

@@ -67,7 +67,7 @@ QString AppStepIndicator::stepLineText() const
 
 int AppStepIndicator::labelHeight(int shareWidth) const
 {
-    const QFontMetrics metrics(chromeFont(this, AppFontSize::small, QFont::Bold));
+    const QFontMetrics metrics(chromeFont(this, AppType::note, QFont::Bold));
     int tallest = metrics.height();
     for (const QString &label : m_steps) {
         const QRect bounds = metrics.boundingRect(QRect(0, 0, qMax(1, shareWidth - 2 * labelPadding), 1000),
@@ -143,7 +143,7 @@ void AppStepIndicator::paintStepCircle(QPainter &painter, const AppThemeTokens &
         if (state == StepState::done) {
             paintAppIcon(painter, circle.adjusted(8, 8, -8, -8), AppIcon::check, Qt::white);
         } else {
-            painter.setFont(chromeFont(this, AppFontSize::body, QFont::Bold));
+            painter.setFont(chromeFont(this, AppType::body, QFont::Bold));
             painter.setPen(state == StepState::current ? QColor(Qt::white) : tokens.textMuted);
             painter.drawText(circle, Qt::AlignCenter, QString::number(index + 1));
         }
@@ -180,8 +180,8 @@ void AppStepIndicator::paintFull(QPainter &painter, const AppThemeTokens &tokens
                          QPointF(centreX(index + 1) - direction * reach, centreY));
     }
 
-    const QFont currentFont = chromeFont(this, AppFontSize::small, QFont::Bold);
-    const QFont otherFont = chromeFont(this, AppFontSize::small, QFont::Medium);
+    const QFont currentFont = chromeFont(this, AppType::note, QFont::Bold);
+    const QFont otherFont = chromeFont(this, AppType::note, QFont::Medium);
     for (int index = 0; index < count; ++index) {
         const QRectF circle(centreX(index) - circleSize / 2.0, 0, circleSize, circleSize);
         paintStepCircle(painter, tokens, circle, index, t);
@@ -206,7 +206,7 @@ void AppStepIndicator::paintCompact(QPainter &painter, const AppThemeTokens &tok
     painter.setPen(Qt::NoPen);
     painter.setBrush(tokens.primary);
     painter.drawEllipse(circle);
-    painter.setFont(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold));
+    painter.setFont(chromeFont(this, AppType::label, QFont::Bold));
     painter.setPen(Qt::white);
     painter.drawText(circle, Qt::AlignCenter, QString::number(m_currentStep + 1));
 
@@ -214,8 +214,8 @@ void AppStepIndicator::paintCompact(QPainter &painter, const AppThemeTokens &tok
     const int textLeft = rightToLeft ? 0 : compactCircleSize + 12;
     const Qt::Alignment alignment = Qt::AlignAbsolute | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     const QString label = m_currentStep >= 0 && m_currentStep < m_steps.size() ? m_steps.at(m_currentStep) : QString();
-    const QFont labelFont = chromeFont(this, AppFontSize::bodyLarge, QFont::Bold);
-    const QFont lineFont = chromeFont(this, AppFontSize::caption);
+    const QFont labelFont = chromeFont(this, AppType::label, QFont::Bold);
+    const QFont lineFont = chromeFont(this, AppType::caption);
     const int labelLine = QFontMetrics(labelFont).height();
     const int stepLine = QFontMetrics(lineFont).height();
     const int textTop = (height() - labelLine - stepLine - 2) / 2;

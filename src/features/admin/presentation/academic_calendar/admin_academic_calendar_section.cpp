@@ -114,8 +114,8 @@ QWidget *AdminAcademicCalendarSection::buildCalendarCard(QWidget *parent)
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(
-        label(content, AppFontSize::heading, QFont::Bold, tokens.textPrimary, u"التقويم الدراسي المركزي"_s));
-    titles->addWidget(label(content, AppFontSize::small, QFont::Normal, tokens.textSecondary,
+        label(content, AppType::title, QFont::Bold, tokens.textPrimary, u"التقويم الدراسي المركزي"_s));
+    titles->addWidget(label(content, AppType::note, QFont::Normal, tokens.textSecondary,
                             u"عند نهاية كل فصل تُفرغ مواد جميع الحسابات تلقائيًا"_s));
     titleRow->addLayout(titles, 1);
     m_calendarLayout->addLayout(titleRow);
@@ -123,7 +123,7 @@ QWidget *AdminAcademicCalendarSection::buildCalendarCard(QWidget *parent)
     m_currentTermBox = buildCurrentTermBox(std::nullopt, content);
     m_calendarLayout->addWidget(m_currentTermBox);
     m_calendarLayout->addWidget(
-        label(content, AppFontSize::small, QFont::Normal, tokens.textMuted,
+        label(content, AppType::note, QFont::Normal, tokens.textMuted,
               u"يعمل التصفير على مستوى قاعدة البيانات كل ساعة، ويعاد التحقق أيضًا عند دخول المستخدم."_s));
     auto *card = new AppSectionCard(content, QMargins(18, 16, 18, 16), std::nullopt, parent);
     card->setObjectName(u"calendarCard"_s);
@@ -155,16 +155,16 @@ QWidget *AdminAcademicCalendarSection::buildCurrentTermBox(const std::optional<A
     boxLayout->setContentsMargins(14, 12, 14, 12);
     boxLayout->setSpacing(4);
     if (current) {
-        boxLayout->addWidget(AdminConfigWidgets::themedLabel(box, AppFontSize::small, QFont::Bold,
+        boxLayout->addWidget(AdminConfigWidgets::themedLabel(box, AppType::note, QFont::Bold,
                                                              &AppThemeTokens::primary, u"الفصل الحالي"_s));
-        QLabel *name = label(box, AppFontSize::bodyLarge, QFont::Bold, tokens.textPrimary, termTitle(*current));
+        QLabel *name = label(box, AppType::label, QFont::Bold, tokens.textPrimary, termTitle(*current));
         name->setObjectName(u"currentTermName"_s);
         boxLayout->addWidget(name);
-        QLabel *dates = label(box, AppFontSize::body, QFont::Normal, tokens.textSecondary, termDates(*current));
+        QLabel *dates = label(box, AppType::body, QFont::Normal, tokens.textSecondary, termDates(*current));
         dates->setObjectName(u"currentTermDates"_s);
         boxLayout->addWidget(dates);
     } else {
-        QLabel *none = label(box, AppFontSize::body, QFont::Normal, tokens.textSecondary,
+        QLabel *none = label(box, AppType::body, QFont::Normal, tokens.textSecondary,
                              u"لا يوجد فصل دراسي نشط في تاريخ اليوم. أضف الفصول وتواريخها ليعتمد النظام عليها "
                              u"تلقائيًا."_s);
         none->setObjectName(u"noCurrentTerm"_s);
@@ -182,7 +182,7 @@ QWidget *AdminAcademicCalendarSection::buildTermsCard(QWidget *parent)
     m_termsLayout->setSpacing(10);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(label(content, AppFontSize::heading, QFont::Bold, tokens.textPrimary, u"الفصول الدراسية"_s), 1);
+    header->addWidget(label(content, AppType::title, QFont::Bold, tokens.textPrimary, u"الفصول الدراسية"_s), 1);
     m_addTerm = new AppPrimaryButton(u"إضافة فصل"_s, AppIcon::add, content);
     m_addTerm->setObjectName(u"addTermButton"_s);
     connect(m_addTerm, &QAbstractButton::clicked, this, [this] { detach(this, editTerm(std::nullopt)); });
@@ -208,7 +208,7 @@ void AdminAcademicCalendarSection::renderTerms()
         QWidget *content = m_addTerm->parentWidget();
         if (terms.isEmpty()) {
             const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-            QLabel *empty = label(content, AppFontSize::body, QFont::Normal, tokens.textSecondary,
+            QLabel *empty = label(content, AppType::body, QFont::Normal, tokens.textSecondary,
                                   u"لم يتم تعريف أي فصل دراسي بعد."_s);
             empty->setObjectName(u"noTerms"_s);
             empty->setAlignment(Qt::AlignCenter);
@@ -243,7 +243,7 @@ QWidget *AdminAcademicCalendarSection::buildTermRow(const AdminAcademicTerm &ter
     texts->setSpacing(4);
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(8);
-    QLabel *title = label(row, AppFontSize::bodyLarge, QFont::Bold, tokens.textPrimary, termTitle(term));
+    QLabel *title = label(row, AppType::label, QFont::Bold, tokens.textPrimary, termTitle(term));
     title->setObjectName(u"termTitle"_s);
     // A wrapping label would take a narrow guess at its width and break "2043-2044 —" off with room to spare:
     // it keeps its whole line wherever the row has it, and wraps only a title longer than that.
@@ -261,7 +261,7 @@ QWidget *AdminAcademicCalendarSection::buildTermRow(const AdminAcademicTerm &ter
     }
     titleLine->addStretch(1);
     texts->addLayout(titleLine);
-    QLabel *dates = label(row, AppFontSize::body, QFont::Normal, tokens.textSecondary, termDates(term));
+    QLabel *dates = label(row, AppType::body, QFont::Normal, tokens.textSecondary, termDates(term));
     dates->setObjectName(u"termDates"_s);
     texts->addWidget(dates);
     rowLayout->addLayout(texts, 1);

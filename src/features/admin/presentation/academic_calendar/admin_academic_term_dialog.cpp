@@ -55,11 +55,11 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     auto *form = new QVBoxLayout(content);
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(8);
-    QLabel *heading = label(content, AppFontSize::heading, QFont::Bold, tokens.textPrimary, title);
+    QLabel *heading = label(content, AppType::title, QFont::Bold, tokens.textPrimary, title);
     heading->setObjectName(u"dialogTitle"_s);
     form->addWidget(heading);
 
-    form->addWidget(label(content, AppFontSize::small, QFont::DemiBold, tokens.textSecondary, u"العام الدراسي"_s));
+    form->addWidget(label(content, AppType::note, QFont::DemiBold, tokens.textSecondary, u"العام الدراسي"_s));
     m_year = new QLineEdit(initial.academicYearLabel, content);
     m_year->setObjectName(u"yearField"_s);
     m_year->setPlaceholderText(u"مثال: 1448هـ أو 2026-2027"_s);
@@ -67,7 +67,7 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     m_year->setMinimumHeight(40);
     form->addWidget(m_year);
 
-    form->addWidget(label(content, AppFontSize::small, QFont::DemiBold, tokens.textSecondary, u"اسم الفصل"_s));
+    form->addWidget(label(content, AppType::note, QFont::DemiBold, tokens.textSecondary, u"اسم الفصل"_s));
     m_name = new QLineEdit(initial.termName, content);
     m_name->setObjectName(u"nameField"_s);
     m_name->setPlaceholderText(u"مثال: الفصل الدراسي الأول"_s);
@@ -87,7 +87,7 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     for (const auto &[text, picker] : {std::pair{u"بداية الفصل"_s, m_start}, std::pair{u"نهاية الفصل"_s, m_end}}) {
         auto *column = new QVBoxLayout;
         column->setSpacing(4);
-        column->addWidget(label(content, AppFontSize::small, QFont::DemiBold, tokens.textSecondary, text));
+        column->addWidget(label(content, AppType::note, QFont::DemiBold, tokens.textSecondary, text));
         column->addWidget(picker);
         dates->addLayout(column, 1);
     }
@@ -100,8 +100,8 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     m_enabled->setChecked(initial.isEnabled);
     auto *switchTexts = new QVBoxLayout;
     switchTexts->setSpacing(2);
-    switchTexts->addWidget(label(content, AppFontSize::body, QFont::DemiBold, tokens.textPrimary, u"الفصل مفعّل"_s));
-    switchTexts->addWidget(label(content, AppFontSize::small, QFont::Normal, tokens.textSecondary,
+    switchTexts->addWidget(label(content, AppType::body, QFont::DemiBold, tokens.textPrimary, u"الفصل مفعّل"_s));
+    switchTexts->addWidget(label(content, AppType::note, QFont::Normal, tokens.textSecondary,
                                  u"الفصول المفعّلة فقط تدخل في التصفير التلقائي للمواد."_s));
     auto *switchRow = new QHBoxLayout;
     switchRow->addLayout(switchTexts, 1);
@@ -109,7 +109,7 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     form->addSpacing(4);
     form->addLayout(switchRow);
 
-    m_problem = label(content, AppFontSize::small, QFont::DemiBold, tokens.danger);
+    m_problem = label(content, AppType::note, QFont::DemiBold, tokens.danger);
     m_problem->setObjectName(u"problemLabel"_s);
     m_problem->hide();
     form->addWidget(m_problem);

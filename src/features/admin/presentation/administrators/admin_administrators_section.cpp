@@ -99,7 +99,7 @@ QWidget *AdminAdministratorsSection::buildContent()
     m_refresh = new AppSecondaryButton(u"تحديث"_s, AppIcon::refresh, content);
     m_refresh->setObjectName(u"refreshAdministrators"_s);
     connect(m_refresh, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
-    m_count = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textSecondary, content);
+    m_count = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textSecondary, content);
     alignToPageDirection(m_count);
     m_count->setObjectName(u"administratorsCount"_s);
     m_count->setWordWrap(false);
@@ -151,7 +151,7 @@ void AdminAdministratorsSection::renderCards()
         m_cardWidgets.clear();
         if (administrators.isEmpty()) {
             const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-            QLabel *none = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, nullptr);
+            QLabel *none = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, nullptr);
             alignToPageDirection(none);
             none->setObjectName(u"noAdministrators"_s);
             none->setAlignment(Qt::AlignCenter);
@@ -179,7 +179,7 @@ QWidget *AdminAdministratorsSection::buildIntro(QWidget *parent)
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *icon = new AppIconTile(AppIcon::shield, 40, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body);
-    QLabel *text = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textPrimary, body);
+    QLabel *text = createPlainLabel(chromeFont(this, AppType::body), tokens.textPrimary, body);
     alignToPageDirection(text);
     text->setText(u"إدارة المديرين محصورة بحساب المدير الأعلى. يمكن تعيين مدير عادي أو مدير أعلى وسحب الصلاحية، بينما "
                   u"تمنع قاعدة البيانات خفض أو حذف المدير الأعلى الحالي من هذه الواجهة."_s);
@@ -202,7 +202,7 @@ QWidget *AdminAdministratorsSection::buildAdministratorCard(const AdminAdministr
     const bool own = m_controller.isOwnAccount(administrator);
     auto *avatar = new AppIconTile(administrator.isSuperAdmin() ? AppIcon::adminShield : AppIcon::person, 48,
                                    &AppThemeTokens::primarySubtle, &AppThemeTokens::primary, body);
-    QLabel *name = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, body);
+    QLabel *name = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(name);
     name->setObjectName(u"administratorName"_s);
     name->setText(AdminAdministrators::shownName(administrator));
@@ -210,7 +210,7 @@ QWidget *AdminAdministratorsSection::buildAdministratorCard(const AdminAdministr
     texts->setSpacing(4);
     texts->addWidget(name);
     if (!administrator.fullName.isEmpty()) {
-        QLabel *email = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, body);
+        QLabel *email = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, body);
         alignToPageDirection(email);
         email->setObjectName(u"administratorEmail"_s);
         email->setText(administrator.email);
@@ -229,7 +229,7 @@ QWidget *AdminAdministratorsSection::buildAdministratorCard(const AdminAdministr
     badges->addStretch(1);
     texts->addLayout(badges);
     if (!administrator.note.isEmpty()) {
-        QLabel *note = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textMuted, body);
+        QLabel *note = createPlainLabel(chromeFont(this, AppType::note), tokens.textMuted, body);
         alignToPageDirection(note);
         note->setObjectName(u"administratorNote"_s);
         note->setText(administrator.note);

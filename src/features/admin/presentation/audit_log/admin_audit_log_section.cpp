@@ -38,7 +38,7 @@ using AdminConfigWidgets::label;
 
 namespace {
 
-const QColor mutedInk(0x92, 0x9A, 0xAC);
+const QColor entryMutedInk(0x92, 0x9A, 0xAC);
 const QColor lineColor(0xE3, 0xE6, 0xEF);
 
 QComboBox *choiceBox(const QString &name, const QString &accessible, const QList<std::pair<QString, QString>> &choices,
@@ -88,12 +88,12 @@ QWidget *detailRow(const QString &labelText, const QString &value, QWidget *pare
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 5, 0, 5);
     layout->setSpacing(8);
-    QLabel *name = label(row, AppFontSize::small, QFont::Bold, mutedInk, labelText);
+    QLabel *name = label(row, AppType::note, QFont::Bold, entryMutedInk, labelText);
     name->setObjectName(u"detailLabel"_s);
     name->setFixedWidth(125);
     name->setAlignment(Qt::AlignTop);
     alignToPageDirection(name);
-    QLabel *shown = label(row, AppFontSize::body, QFont::Bold, tokens.textPrimary, value);
+    QLabel *shown = label(row, AppType::body, QFont::Bold, tokens.textPrimary, value);
     shown->setObjectName(u"detailValue"_s);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     shown->setAlignment(Qt::AlignTop);
@@ -122,7 +122,7 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(11, 11, 11, 11);
         layout->setSpacing(6);
-        QLabel *summary = label(this, AppFontSize::body, QFont::Black, tokens.textPrimary,
+        QLabel *summary = label(this, AppType::body, QFont::Black, tokens.textPrimary,
                                 AdminAuditLog::shownSummary(entry.summary));
         summary->setObjectName(u"entrySummary"_s);
         layout->addWidget(summary);
@@ -130,7 +130,7 @@ public:
         badges->addWidget(auditBadge(AdminAuditLog::categoryLabel(entry.category), this));
         badges->addWidget(auditBadge(AdminAuditLog::actionLabel(entry.action), this));
         layout->addLayout(badges);
-        QLabel *time = label(this, AppFontSize::small, QFont::Normal, mutedInk,
+        QLabel *time = label(this, AppType::note, QFont::Normal, entryMutedInk,
                              AdminAuditLog::formatDateTime(entry.createdAt));
         time->setObjectName(u"entryTime"_s);
         layout->addWidget(time);
@@ -215,7 +215,7 @@ QWidget *AdminAuditLogSection::buildFilters()
     apply->setObjectName(u"applyButton"_s);
     auto *clear = new AppSecondaryButton(u"مسح الفلاتر"_s, AppIcon::cancel, content);
     clear->setObjectName(u"clearButton"_s);
-    m_count = label(content, AppFontSize::body, QFont::Bold, tokens.textSecondary);
+    m_count = label(content, AppType::body, QFont::Bold, tokens.textSecondary);
     m_count->setObjectName(u"countLabel"_s);
     m_count->setWordWrap(false);
 
@@ -314,7 +314,7 @@ QWidget *AdminAuditLogSection::buildEmpty()
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 26, 0, 26);
-    QLabel *text = label(content, AppFontSize::body, QFont::Normal, tokens.textSecondary,
+    QLabel *text = label(content, AppType::body, QFont::Normal, tokens.textSecondary,
                          u"لا توجد عمليات مطابقة للفلاتر الحالية."_s);
     text->setObjectName(u"emptyText"_s);
     text->setAlignment(Qt::AlignCenter);
@@ -384,7 +384,7 @@ QWidget *AdminAuditLogSection::buildList(QWidget *parent)
     m_next = pageButton(AppIcon::arrowLeft, u"nextPage"_s, u"التالي"_s);
     connect(m_previous, &QToolButton::clicked, this, [this] { m_controller.goToPreviousPage(); });
     connect(m_next, &QToolButton::clicked, this, [this] { m_controller.goToNextPage(); });
-    m_pageLabel = label(m_pager, AppFontSize::body, QFont::Bold, tokens.textSecondary);
+    m_pageLabel = label(m_pager, AppType::body, QFont::Bold, tokens.textSecondary);
     m_pageLabel->setObjectName(u"pageLabel"_s);
     m_pageLabel->setWordWrap(false);
     pager->addStretch(1);
@@ -452,13 +452,13 @@ QWidget *AdminAuditLogSection::buildDetails(QWidget *parent)
     const std::optional<AdminAuditLogEntry> entry = m_controller.selectedEntry();
     if (!entry) {
         layout->addWidget(
-            label(content, AppFontSize::body, QFont::Normal, tokens.textSecondary, u"اختر عملية لعرض تفاصيلها."_s));
+            label(content, AppType::body, QFont::Normal, tokens.textSecondary, u"اختر عملية لعرض تفاصيلها."_s));
     } else {
         auto *header = new QHBoxLayout;
         header->setSpacing(10);
         header->addWidget(
             new AppIconTile(AppIcon::history, 40, &AppThemeTokens::primarySubtle, &AppThemeTokens::primary, content));
-        QLabel *summary = label(content, AppFontSize::bodyLarge, QFont::Black, tokens.textPrimary,
+        QLabel *summary = label(content, AppType::label, QFont::Black, tokens.textPrimary,
                                 AdminAuditLog::shownSummary(entry->summary));
         summary->setObjectName(u"detailsSummary"_s);
         header->addWidget(summary, 1);
@@ -479,7 +479,7 @@ QWidget *AdminAuditLogSection::buildDetails(QWidget *parent)
         const QList<AdminAuditChange> changes = AdminAuditLog::changedFields(entry->details);
         if (!changes.isEmpty()) {
             layout->addSpacing(12);
-            QLabel *heading = label(content, AppFontSize::bodyLarge, QFont::Black, tokens.textPrimary, u"التغييرات"_s);
+            QLabel *heading = label(content, AppType::label, QFont::Black, tokens.textPrimary, u"التغييرات"_s);
             heading->setObjectName(u"changesHeading"_s);
             layout->addWidget(heading);
             layout->addSpacing(8);
@@ -487,7 +487,7 @@ QWidget *AdminAuditLogSection::buildDetails(QWidget *parent)
                 layout->addWidget(detailRow(change.label, change.value, content));
         }
         layout->addSpacing(10);
-        layout->addWidget(label(content, AppFontSize::small, QFont::Normal, mutedInk,
+        layout->addWidget(label(content, AppType::note, QFont::Normal, entryMutedInk,
                                 u"السجل للقراءة فقط ويُنشأ تلقائيًا عند تنفيذ العمليات الإدارية المهمة."_s));
     }
     auto *card = new AppSectionCard(content, QMargins(16, 14, 16, 14), std::nullopt, parent);

@@ -47,10 +47,10 @@ AdminDateRangeDialog::AdminDateRangeDialog(const std::optional<std::pair<QDate, 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 16);
     layout->setSpacing(8);
-    layout->addWidget(label(this, AppFontSize::heading, QFont::Bold, tokens.textPrimary, u"اختر الفترة"_s));
-    layout->addWidget(label(this, AppFontSize::small, QFont::DemiBold, tokens.textSecondary, u"من يوم"_s));
+    layout->addWidget(label(this, AppType::title, QFont::Bold, tokens.textPrimary, u"اختر الفترة"_s));
+    layout->addWidget(label(this, AppType::note, QFont::DemiBold, tokens.textSecondary, u"من يوم"_s));
     layout->addWidget(m_first);
-    layout->addWidget(label(this, AppFontSize::small, QFont::DemiBold, tokens.textSecondary, u"إلى يوم"_s));
+    layout->addWidget(label(this, AppType::note, QFont::DemiBold, tokens.textSecondary, u"إلى يوم"_s));
     layout->addWidget(m_last);
     auto *cancel = new AppSecondaryButton(u"إلغاء"_s, AppIcon::none, this);
     auto *choose = new AppPrimaryButton(u"اختيار"_s, AppIcon::check, this);

@@ -94,7 +94,7 @@ void AdminModeratorsSection::render()
     refresh->setObjectName(u"refreshModerators"_s);
     refresh->setEnabled(!m_controller.isBusy());
     connect(refresh, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
-    QLabel *count = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textSecondary,
+    QLabel *count = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textSecondary,
                                      m_bodyView);
     alignToPageDirection(count);
     count->setObjectName(u"moderatorsCount"_s);
@@ -111,13 +111,13 @@ void AdminModeratorsSection::render()
     if (m_controller.assignments().isEmpty()) {
         auto *body = new QWidget;
         auto *icon = new AppIconTile(AppIcon::groups, 48, Qt::transparent, mutedInk, body);
-        QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::ExtraBold), tokens.textPrimary,
+        QLabel *title = createPlainLabel(chromeFont(this, AppType::label, QFont::ExtraBold), tokens.textPrimary,
                                          body);
         alignToPageDirection(title);
         title->setObjectName(u"emptyText"_s);
         title->setAlignment(Qt::AlignCenter);
         title->setText(u"لا يوجد مشرفون حتى الآن"_s);
-        QLabel *line = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, body);
+        QLabel *line = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, body);
         alignToPageDirection(line);
         line->setAlignment(Qt::AlignCenter);
         line->setText(u"يمكن للمدير تعيين مشرف عام أو مشرف لمادة أو عدة مواد."_s);
@@ -147,13 +147,13 @@ QWidget *AdminModeratorsSection::buildAssignmentCard(const QuestionModeratorAssi
     auto *tile = assignment.enabled
         ? new AppIconTile(tileIcon, 44, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body)
         : new AppIconTile(tileIcon, 44, stoppedFill, mutedInk, body);
-    QLabel *name = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::ExtraBold), tokens.textPrimary,
+    QLabel *name = createPlainLabel(chromeFont(this, AppType::label, QFont::ExtraBold), tokens.textPrimary,
                                     body);
     alignToPageDirection(name);
     name->setObjectName(u"moderatorName"_s);
     name->setText(m_controller.userLabel(assignment.userId));
     alignToPageDirection(name);
-    QLabel *role = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, body);
+    QLabel *role = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, body);
     alignToPageDirection(role);
     role->setObjectName(u"moderatorRole"_s);
     role->setText(assignment.roleLabel());
@@ -198,7 +198,7 @@ QWidget *AdminModeratorsSection::buildAssignmentCard(const QuestionModeratorAssi
         layout->addLayout(chips);
     }
     if (!assignment.note.trimmed().isEmpty()) {
-        QLabel *note = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, body);
+        QLabel *note = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, body);
         alignToPageDirection(note);
         note->setObjectName(u"moderatorNote"_s);
         note->setText(assignment.note);

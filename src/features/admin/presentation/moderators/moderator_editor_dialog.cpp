@@ -98,7 +98,7 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     auto *subjectsLayout = new QVBoxLayout(m_subjectsBlock);
     subjectsLayout->setContentsMargins(0, 6, 0, 0);
     subjectsLayout->setSpacing(6);
-    QLabel *subjectsHeading = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::ExtraBold),
+    QLabel *subjectsHeading = createPlainLabel(chromeFont(this, AppType::body, QFont::ExtraBold),
                                                tokens.textPrimary, m_subjectsBlock);
     alignToPageDirection(subjectsHeading);
     subjectsHeading->setText(u"المواد المسندة"_s);
@@ -150,7 +150,7 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     m_enabled->setObjectName(u"enabledSwitch"_s);
     m_enabled->setAccessibleName(u"الصلاحية مفعلة"_s);
     m_enabled->setChecked(editing ? assignment->enabled : true);
-    QLabel *enabledLabel = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.textPrimary,
+    QLabel *enabledLabel = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.textPrimary,
                                             content);
     alignToPageDirection(enabledLabel);
     enabledLabel->setText(u"الصلاحية مفعلة"_s);

@@ -33,10 +33,10 @@ AdminOverviewSection::AdminOverviewSection(AdminPanelController &panel, QWidget 
 
     auto *identity = new QWidget;
     auto *icon = new AppIconTile(AppIcon::shield, 46, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, identity);
-    m_name = createPlainLabel(chromeFont(this, AppFontSize::label, QFont::ExtraBold), tokens.textPrimary, identity);
+    m_name = createPlainLabel(chromeFont(this, AppTypeOffScale::lead, QFont::ExtraBold), tokens.textPrimary, identity);
     alignToPageDirection(m_name);
     m_name->setObjectName(u"identityName"_s);
-    m_email = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, identity);
+    m_email = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, identity);
     alignToPageDirection(m_email);
     m_email->setObjectName(u"identityEmail"_s);
     m_email->setLayoutDirection(Qt::LeftToRight);

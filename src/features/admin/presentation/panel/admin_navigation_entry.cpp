@@ -55,7 +55,7 @@ void AdminNavigationEntry::paintEvent(QPaintEvent *)
     const QRect iconRect = QStyle::visualRect(layoutDirection(), inner,
                                               QRect(inner.left(), (height() - 22) / 2, 22, 22));
     paintAppIcon(painter, iconRect, adminSectionIcon(m_section), m_current ? tokens.primary : tokens.textSecondary);
-    const QFont font = chromeFont(this, AppFontSize::body, m_current ? QFont::ExtraBold : QFont::DemiBold);
+    const QFont font = chromeFont(this, AppType::body, m_current ? QFont::ExtraBold : QFont::DemiBold);
     painter.setFont(font);
     painter.setPen(m_current ? tokens.primary : tokens.textPrimary);
     const QRect textRect = QStyle::visualRect(layoutDirection(), inner, inner.adjusted(30, 0, 0, 0));

@@ -145,13 +145,13 @@ QWidget *AdminPanelPage::buildAccessDenied()
     auto *content = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *icon = new AppIconTile(AppIcon::block, 64, Qt::transparent, tokens.danger, content);
-    QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::titleLarge, QFont::ExtraBold), tokens.textPrimary,
+    QLabel *title = createPlainLabel(chromeFont(this, AppType::heading, QFont::ExtraBold), tokens.textPrimary,
                                      content);
     alignToPageDirection(title);
     title->setObjectName(u"deniedTitle"_s);
     title->setAlignment(Qt::AlignCenter);
     title->setText(u"لا توجد صلاحية مدير لهذا الحساب"_s);
-    QLabel *note = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, content);
+    QLabel *note = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, content);
     alignToPageDirection(note);
     note->setAlignment(Qt::AlignCenter);
     note->setText(u"تم إيقاف الوصول إلى لوحة الإدارة. لا تعتمد الواجهة وحدها على إخفاء الأزرار، بل يتم التحقق من "
@@ -197,7 +197,7 @@ QWidget *AdminPanelPage::buildSections()
     m_navigation->setObjectName(u"adminNavigation"_s);
     m_navigation->setFixedWidth(navigationWidth);
     auto *list = new QWidget;
-    QLabel *heading = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::ExtraBold), tokens.textPrimary,
+    QLabel *heading = createPlainLabel(chromeFont(this, AppType::label, QFont::ExtraBold), tokens.textPrimary,
                                        list);
     alignToPageDirection(heading);
     heading->setText(u"أقسام الإدارة"_s);
@@ -219,7 +219,7 @@ QWidget *AdminPanelPage::buildSections()
 
     m_compactBox = new QWidget(page);
     m_compactBox->setObjectName(u"compactSelectorBox"_s);
-    QLabel *selectorLabel = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold),
+    QLabel *selectorLabel = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold),
                                              tokens.textSecondary, m_compactBox);
     alignToPageDirection(selectorLabel);
     selectorLabel->setText(u"قسم لوحة المدير"_s);

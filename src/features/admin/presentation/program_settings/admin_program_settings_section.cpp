@@ -60,14 +60,14 @@ AdminProgramSettingsSection::AdminProgramSettingsSection(const AdminPagesService
         new AppIconTile(AppIcon::supportAgent, 46, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, support));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(label(support, AppFontSize::heading, QFont::ExtraBold, tokens.textPrimary, u"الدعم"_s));
+    titles->addWidget(label(support, AppType::title, QFont::ExtraBold, tokens.textPrimary, u"الدعم"_s));
     titles->addWidget(
-        label(support, AppFontSize::small, QFont::Normal, tokens.textSecondary, u"يظهر بريد الدعم في قسم المساعدة"_s));
+        label(support, AppType::note, QFont::Normal, tokens.textSecondary, u"يظهر بريد الدعم في قسم المساعدة"_s));
     header->addLayout(titles, 1);
     supportLayout->addLayout(header);
 
     supportLayout->addWidget(
-        label(support, AppFontSize::small, QFont::DemiBold, tokens.textSecondary, u"بريد الدعم الفني"_s));
+        label(support, AppType::note, QFont::DemiBold, tokens.textSecondary, u"بريد الدعم الفني"_s));
     m_email = new QLineEdit(support);
     m_email->setObjectName(u"supportEmailField"_s);
     m_email->setAccessibleName(u"بريد الدعم الفني"_s);
@@ -103,7 +103,7 @@ AdminProgramSettingsSection::AdminProgramSettingsSection(const AdminPagesService
     lastLayout->setContentsMargins(0, 0, 0, 0);
     lastLayout->setSpacing(10);
     lastLayout->addWidget(new AppIconTile(AppIcon::history, 28, Qt::transparent, tokens.textSecondary, lastUpdate));
-    m_lastUpdate = label(lastUpdate, AppFontSize::body, QFont::Normal, tokens.textSecondary);
+    m_lastUpdate = label(lastUpdate, AppType::body, QFont::Normal, tokens.textSecondary);
     m_lastUpdate->setObjectName(u"lastUpdateLabel"_s);
     lastLayout->addWidget(m_lastUpdate, 1);
     m_lastUpdateCard = new AppSectionCard(lastUpdate, QMargins(18, 12, 18, 12), std::nullopt);

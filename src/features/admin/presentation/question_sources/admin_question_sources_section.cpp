@@ -78,7 +78,7 @@ AdminQuestionSourcesSection::AdminQuestionSourcesSection(const AdminPagesService
     m_refreshButton = new AppSecondaryButton(u"تحديث"_s, AppIcon::refresh, this);
     m_refreshButton->setObjectName(u"refreshSources"_s);
     connect(m_refreshButton, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.loadSources()); });
-    m_count = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textSecondary, this);
+    m_count = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textSecondary, this);
     alignToPageDirection(m_count);
     m_count->setObjectName(u"sourcesCount"_s);
     m_count->setWordWrap(false);
@@ -141,14 +141,14 @@ QWidget *AdminQuestionSourcesSection::buildSourceError(const QString &text)
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *icon = new AppIconTile(AppIcon::info, 32, Qt::transparent, tokens.warning, body);
-    QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, body);
+    QLabel *title = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(title);
     title->setText(u"تهيئة مطلوبة"_s);
     auto *head = new QHBoxLayout;
     head->setSpacing(8);
     head->addWidget(icon);
     head->addWidget(title, 1);
-    QLabel *message = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, body);
+    QLabel *message = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, body);
     alignToPageDirection(message);
     message->setObjectName(u"errorText"_s);
     message->setText(text);
@@ -178,7 +178,7 @@ QWidget *AdminQuestionSourcesSection::buildSourceCard(const AdminQuestionSource 
                                  source.enabled ? &AppThemeTokens::primarySoft : &AppThemeTokens::surfaceAlt,
                                  source.enabled ? &AppThemeTokens::primary : &AppThemeTokens::textMuted, body);
     tile->setObjectName(u"sourceTile"_s);
-    QLabel *name = createPlainLabel(chromeFont(this, AppFontSize::bodyLarge, QFont::Black), tokens.textPrimary, body);
+    QLabel *name = createPlainLabel(chromeFont(this, AppType::label, QFont::Black), tokens.textPrimary, body);
     alignToPageDirection(name);
     name->setObjectName(u"sourceName"_s);
     name->setText(source.nameAr);
@@ -191,7 +191,7 @@ QWidget *AdminQuestionSourcesSection::buildSourceCard(const AdminQuestionSource 
         nameRow->addWidget(badge);
     }
     nameRow->addStretch(1);
-    QLabel *subtitle = createPlainLabel(chromeFont(this, AppFontSize::tiny), tokens.textSecondary, body);
+    QLabel *subtitle = createPlainLabel(chromeFont(this, AppTypeOffScale::fineprint), tokens.textSecondary, body);
     alignToPageDirection(subtitle);
     subtitle->setObjectName(u"sourceSubtitle"_s);
     subtitle->setText(source.nameEn.trimmed().isEmpty() ? u"الرمز: "_s + source.code

@@ -28,7 +28,7 @@ constexpr int elidedChoiceWidth = 520;
 QLabel *noteLabel(const QString &text, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::small), tokens.textSecondary, parent);
+    QLabel *label = createPlainLabel(chromeFont(parent, AppType::note), tokens.textSecondary, parent);
     alignToPageDirection(label);
     label->setWordWrap(true);
     label->setText(text);
@@ -38,7 +38,7 @@ QLabel *noteLabel(const QString &text, QWidget *parent)
 QLabel *errorLabel(const QString &name, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    QLabel *label = createPlainLabel(chromeFont(parent, AppFontSize::caption), tokens.danger, parent);
+    QLabel *label = createPlainLabel(chromeFont(parent, AppType::caption), tokens.danger, parent);
     alignToPageDirection(label);
     label->setObjectName(name);
     label->hide();
@@ -76,7 +76,7 @@ QWidget *switchRow(AppSwitch *toggle, const QString &title, QLabel *line, QWidge
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
     auto *row = new QWidget(parent);
-    QLabel *heading = createPlainLabel(chromeFont(parent, AppFontSize::body, QFont::DemiBold), tokens.textPrimary, row);
+    QLabel *heading = createPlainLabel(chromeFont(parent, AppType::body, QFont::DemiBold), tokens.textPrimary, row);
     alignToPageDirection(heading);
     heading->setText(title);
     auto *texts = new QVBoxLayout;
@@ -152,7 +152,7 @@ void QuestionSourceDialog::build()
     auto *scope = new QVBoxLayout(m_scopeBlock);
     scope->setContentsMargins(0, 6, 0, 0);
     scope->setSpacing(6);
-    QLabel *scopeHeading = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary,
+    QLabel *scopeHeading = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary,
                                             m_scopeBlock);
     alignToPageDirection(scopeHeading);
     scopeHeading->setText(u"النطاق الأكاديمي للمصدر المجمّع"_s);

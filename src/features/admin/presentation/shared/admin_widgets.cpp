@@ -69,11 +69,11 @@ AdminSectionHeader::AdminSectionHeader(AdminSection section, QWidget *parent)
     const AdminSectionText text = AdminSections::text(section);
     auto *tile = new AppIconTile(adminSectionIcon(section), 48, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
                                  this);
-    m_title = createPlainLabel(chromeFont(this, AppFontSize::titleLarge, QFont::ExtraBold), tokens.textPrimary, this);
+    m_title = createPlainLabel(chromeFont(this, AppType::heading, QFont::ExtraBold), tokens.textPrimary, this);
     alignToPageDirection(m_title);
     m_title->setObjectName(u"sectionTitle"_s);
     m_title->setText(text.title);
-    QLabel *description = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, this);
+    QLabel *description = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, this);
     alignToPageDirection(description);
     description->setObjectName(u"sectionDescription"_s);
     description->setText(text.description);
@@ -109,17 +109,17 @@ QWidget *createAdminMetricCard(const QString &title, const QString &value, const
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(body->palette());
     auto *tile = new AppIconTile(icon, 46, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body);
-    QLabel *titleLabel = createPlainLabel(chromeFont(body, AppFontSize::small), tokens.textSecondary, body);
+    QLabel *titleLabel = createPlainLabel(chromeFont(body, AppType::note), tokens.textSecondary, body);
     alignToPageDirection(titleLabel);
     titleLabel->setObjectName(u"metricTitle"_s);
     titleLabel->setText(title);
-    QLabel *valueLabel = createPlainLabel(chromeFont(body, AppFontSize::display, QFont::Black), tokens.textPrimary,
+    QLabel *valueLabel = createPlainLabel(chromeFont(body, AppTypeOffScale::figure, QFont::Black), tokens.textPrimary,
                                           body);
     alignToPageDirection(valueLabel);
     valueLabel->setObjectName(u"metricValue"_s);
     alignToPageDirection(valueLabel);
     valueLabel->setText(value);
-    QLabel *subtitleLabel = createPlainLabel(chromeFont(body, AppFontSize::caption), tokens.textMuted, body);
+    QLabel *subtitleLabel = createPlainLabel(chromeFont(body, AppType::caption), tokens.textMuted, body);
     alignToPageDirection(subtitleLabel);
     subtitleLabel->setObjectName(u"metricSubtitle"_s);
     alignToPageDirection(subtitleLabel);
@@ -196,7 +196,7 @@ QWidget *createAdminErrorCard(const QString &text, std::function<void()> retry, 
     const bool plain = look == AdminErrorLook::plain;
     // The plain look's red is a fixed one, not the theme's danger tone.
     const QColor ink = plain ? QColor(0xC6, 0x28, 0x28) : tokens.danger;
-    QLabel *message = createPlainLabel(chromeFont(body, AppFontSize::bodyLarge, QFont::DemiBold), ink, body);
+    QLabel *message = createPlainLabel(chromeFont(body, AppType::label, QFont::DemiBold), ink, body);
     alignToPageDirection(message);
     message->setObjectName(u"errorText"_s);
     if (plain)
@@ -240,7 +240,7 @@ QWidget *createAdminEmptyCard(AppIcon icon, const QString &text, QWidget *parent
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(body->palette());
     auto *tile = new AppIconTile(icon, 48, Qt::transparent, tokens.textMuted, body);
-    QLabel *message = createPlainLabel(chromeFont(body, AppFontSize::bodyLarge, QFont::Bold), tokens.textPrimary, body);
+    QLabel *message = createPlainLabel(chromeFont(body, AppType::label, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(message);
     message->setObjectName(u"emptyText"_s);
     message->setAlignment(Qt::AlignCenter);

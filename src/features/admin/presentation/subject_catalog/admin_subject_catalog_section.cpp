@@ -59,7 +59,7 @@ QWidget *AdminSubjectCatalogSection::buildToolbar()
     auto *toolbar = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
-    QLabel *searchLabel = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+    QLabel *searchLabel = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary,
                                            toolbar);
     alignToPageDirection(searchLabel);
     searchLabel->setText(u"بحث في كتالوج المواد"_s);
@@ -72,7 +72,7 @@ QWidget *AdminSubjectCatalogSection::buildToolbar()
     m_search->addAction(makeAppIcon(AppIcon::search, tokens.textSecondary), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { m_controller.setSearchText(text); });
 
-    QLabel *filterLabel = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+    QLabel *filterLabel = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary,
                                            toolbar);
     alignToPageDirection(filterLabel);
     filterLabel->setText(u"الحالة"_s);
@@ -93,7 +93,7 @@ QWidget *AdminSubjectCatalogSection::buildToolbar()
     connect(m_add, &QAbstractButton::clicked, this, [this] { detach(this, openEditor(std::nullopt)); });
     m_refresh = createAdminIconButton(AppIcon::refresh, u"تحديث"_s, u"refreshButton"_s, toolbar);
     connect(m_refresh, &QToolButton::clicked, this, [this] { detach(this, m_controller.load(false)); });
-    m_count = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, toolbar);
+    m_count = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary, toolbar);
     alignToPageDirection(m_count);
     m_count->setObjectName(u"countLabel"_s);
     m_count->setWordWrap(false);
@@ -194,7 +194,7 @@ QWidget *AdminSubjectCatalogSection::buildPager()
     next->setEnabled(m_controller.canGoToNextPage());
     connect(previous, &QToolButton::clicked, this, [this] { m_controller.goToPreviousPage(); });
     connect(next, &QToolButton::clicked, this, [this] { m_controller.goToNextPage(); });
-    QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.textPrimary, pager);
+    QLabel *label = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.textPrimary, pager);
     alignToPageDirection(label);
     label->setObjectName(u"pageLabel"_s);
     label->setWordWrap(false);

@@ -36,7 +36,7 @@ AdminSubjectEditorDialog::AdminSubjectEditorDialog(const std::optional<AdminSubj
     const QString values[] = {draft.stage,   draft.grade,         draft.period,
                               draft.subject, draft.academicTrack, draft.catalogVersion};
     for (int i = 0; i < 6; ++i) {
-        QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+        QLabel *label = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary,
                                          content);
         alignToPageDirection(label);
         label->setText(labels[i]);
@@ -57,7 +57,7 @@ AdminSubjectEditorDialog::AdminSubjectEditorDialog(const std::optional<AdminSubj
     m_active->setObjectName(u"activeSwitch"_s);
     m_active->setAccessibleName(u"المادة مفعلة"_s);
     m_active->setChecked(draft.isActive);
-    QLabel *switchLabel = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textPrimary, content);
+    QLabel *switchLabel = createPlainLabel(chromeFont(this, AppType::body), tokens.textPrimary, content);
     alignToPageDirection(switchLabel);
     switchLabel->setText(u"المادة مفعلة"_s);
     auto *switchRow = new QHBoxLayout;
@@ -66,7 +66,7 @@ AdminSubjectEditorDialog::AdminSubjectEditorDialog(const std::optional<AdminSubj
     column->addSpacing(6);
     column->addLayout(switchRow);
     if (entry && entry->userLinks >= 1) {
-        QLabel *note = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, content);
+        QLabel *note = createPlainLabel(chromeFont(this, AppType::caption), tokens.textSecondary, content);
         alignToPageDirection(note);
         note->setObjectName(u"linksNote"_s);
         note->setText(u"هذه المادة مرتبطة بـ "_s + QString::number(entry->userLinks)

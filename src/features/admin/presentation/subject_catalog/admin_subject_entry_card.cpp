@@ -44,19 +44,19 @@ AdminSubjectEntryCard::AdminSubjectEntryCard(const AdminSubjectCatalogEntry &ent
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    QLabel *subject = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, this);
+    QLabel *subject = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary, this);
     alignToPageDirection(subject);
     subject->setObjectName(u"subjectLabel"_s);
     subject->setText(entry.subject.isEmpty() ? u"مادة بدون اسم"_s : entry.subject);
     texts->addWidget(subject);
-    QLabel *scope = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, this);
+    QLabel *scope = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, this);
     alignToPageDirection(scope);
     scope->setObjectName(u"scopeLabel"_s);
     scope->setText(entry.scopeLabel());
     scope->setVisible(!entry.scopeLabel().isEmpty());
     texts->addWidget(scope);
     if (!entry.catalogVersion.isEmpty()) {
-        QLabel *version = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, this);
+        QLabel *version = createPlainLabel(chromeFont(this, AppType::caption), tokens.textSecondary, this);
         alignToPageDirection(version);
         version->setObjectName(u"versionLabel"_s);
         version->setText(u"إصدار الكتالوج: "_s + entry.catalogVersion);

@@ -56,11 +56,11 @@ public:
             Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
-        QLabel *number = label(this, AppFontSize::bodyLarge, QFont::Black, tokens.textPrimary, ticket.ticketNumber);
+        QLabel *number = label(this, AppType::label, QFont::Black, tokens.textPrimary, ticket.ticketNumber);
         number->setObjectName(u"ticketNumber"_s);
         alignToPageDirection(number);
         texts->addWidget(number);
-        QLabel *subtitle = label(this, AppFontSize::small, QFont::Normal, tokens.textSecondary,
+        QLabel *subtitle = label(this, AppType::note, QFont::Normal, tokens.textSecondary,
                                  ticket.subject + u"\n"_s + AdminSupport::cardRequesterLine(ticket));
         subtitle->setObjectName(u"ticketSubtitle"_s);
         alignToPageDirection(subtitle);
@@ -68,10 +68,10 @@ public:
         layout->addLayout(texts, 1);
         auto *end = new QVBoxLayout;
         end->setSpacing(2);
-        QLabel *status = label(this, AppFontSize::body, QFont::Bold, tokens.textPrimary,
+        QLabel *status = label(this, AppType::body, QFont::Bold, tokens.textPrimary,
                                AdminSupport::statusLabel(ticket.status));
         status->setObjectName(u"ticketStatus"_s);
-        QLabel *priority = label(this, AppFontSize::small, QFont::Normal, tokens.textSecondary,
+        QLabel *priority = label(this, AppType::note, QFont::Normal, tokens.textSecondary,
                                  AdminSupport::priorityLabel(ticket.priority));
         priority->setObjectName(u"ticketPriority"_s);
         end->addWidget(status);
@@ -125,7 +125,7 @@ AdminSupportSection::AdminSupportSection(const AdminPagesServices &services, Adm
     notice->setObjectName(u"productNotice"_s);
     auto *noticeLayout = new QVBoxLayout(notice);
     noticeLayout->setContentsMargins(12, 12, 12, 12);
-    noticeLayout->addWidget(label(notice, AppFontSize::body, QFont::Normal, tokens.textPrimary,
+    noticeLayout->addWidget(label(notice, AppType::body, QFont::Normal, tokens.textPrimary,
                                   u"هذه اللوحة تعرض تذاكر زيلفورا فقط. تذاكر بقية منتجات Korvane تُدار من لوحاتها "
                                   u"الخاصة، وسيتم تجميعها لاحقًا في النظام الإداري المركزي."_s));
     m_layout->addWidget(notice);
@@ -175,7 +175,7 @@ AdminSupportSection::AdminSupportSection(const AdminPagesServices &services, Adm
     static_cast<QVBoxLayout *>(loading->layout())->addWidget(new AppSpinner(40, 4, 2, loading), 0, Qt::AlignCenter);
     m_body->setPage(AdminStateStack::State::loading, loading);
     QWidget *empty = buildPage(28);
-    QLabel *emptyText = label(empty, AppFontSize::body, QFont::Normal, tokens.textSecondary, u"لا توجد تذاكر مطابقة."_s);
+    QLabel *emptyText = label(empty, AppType::body, QFont::Normal, tokens.textSecondary, u"لا توجد تذاكر مطابقة."_s);
     emptyText->setObjectName(u"emptyText"_s);
     emptyText->setAlignment(Qt::AlignCenter);
     empty->layout()->addWidget(emptyText);

@@ -57,22 +57,22 @@ AdminSupportTicketDialog::AdminSupportTicketDialog(AdminSupportTicketController 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 16);
     layout->setSpacing(0);
-    QLabel *title = label(this, AppFontSize::titleLarge, QFont::Bold, tokens.textPrimary, ticket.ticketNumber);
+    QLabel *title = label(this, AppType::heading, QFont::Bold, tokens.textPrimary, ticket.ticketNumber);
     title->setObjectName(u"dialogTitle"_s);
     layout->addWidget(title);
     layout->addSpacing(8);
-    QLabel *subject = label(this, AppFontSize::bodyLarge, QFont::Black, tokens.textPrimary, ticket.subject);
+    QLabel *subject = label(this, AppType::label, QFont::Black, tokens.textPrimary, ticket.subject);
     subject->setObjectName(u"ticketSubject"_s);
     layout->addWidget(subject);
     layout->addSpacing(4);
-    QLabel *requester = label(this, AppFontSize::small, QFont::Normal, tokens.textSecondary,
+    QLabel *requester = label(this, AppType::note, QFont::Normal, tokens.textSecondary,
                               AdminSupport::dialogRequesterLine(ticket));
     requester->setObjectName(u"requesterLine"_s);
     requester->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(requester);
     if (!ticket.appVersion.isEmpty()) {
         layout->addSpacing(4);
-        QLabel *version = label(this, AppFontSize::small, QFont::Normal, tokens.textSecondary,
+        QLabel *version = label(this, AppType::note, QFont::Normal, tokens.textSecondary,
                                 u"الإصدار: "_s + isolateLeftToRight(ticket.appVersion));
         version->setObjectName(u"versionLine"_s);
         layout->addWidget(version);
@@ -89,7 +89,7 @@ AdminSupportTicketDialog::AdminSupportTicketDialog(AdminSupportTicketController 
     for (const auto &[text, box] : {std::pair{u"الحالة"_s, m_status}, std::pair{u"الأولوية"_s, m_priority}}) {
         auto *column = new QVBoxLayout;
         column->setSpacing(4);
-        column->addWidget(label(this, AppFontSize::small, QFont::DemiBold, tokens.textSecondary, text));
+        column->addWidget(label(this, AppType::note, QFont::DemiBold, tokens.textSecondary, text));
         column->addWidget(box);
         selectors->addLayout(column, 1);
     }
@@ -108,7 +108,7 @@ AdminSupportTicketDialog::AdminSupportTicketDialog(AdminSupportTicketController 
     layout->addWidget(scroll, 1);
     layout->addSpacing(10);
 
-    layout->addWidget(label(this, AppFontSize::small, QFont::DemiBold, tokens.textSecondary, u"رد الدعم (اختياري)"_s));
+    layout->addWidget(label(this, AppType::note, QFont::DemiBold, tokens.textSecondary, u"رد الدعم (اختياري)"_s));
     m_reply = new QPlainTextEdit(this);
     m_reply->setObjectName(u"replyField"_s);
     m_reply->setAccessibleName(u"رد الدعم (اختياري)"_s);
@@ -166,10 +166,10 @@ void AdminSupportTicketDialog::render()
         auto *boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(12, 12, 12, 12);
         boxLayout->setSpacing(4);
-        QLabel *author = label(box, AppFontSize::body, QFont::ExtraBold, tokens.textPrimary,
+        QLabel *author = label(box, AppType::body, QFont::ExtraBold, tokens.textPrimary,
                                AdminSupport::authorLabel(message));
         author->setObjectName(u"messageAuthor"_s);
-        QLabel *body = label(box, AppFontSize::body, QFont::Normal, tokens.textPrimary, message.body);
+        QLabel *body = label(box, AppType::body, QFont::Normal, tokens.textPrimary, message.body);
         body->setObjectName(u"messageBody"_s);
         body->setTextInteractionFlags(Qt::TextSelectableByMouse);
         boxLayout->addWidget(author);

@@ -30,7 +30,7 @@ AdminColorPickerDialog::AdminColorPickerDialog(const QColor &start, QWidget *par
     m_swatch->setTextFormat(Qt::PlainText);
     m_swatch->setFixedHeight(86);
     m_swatch->setAlignment(Qt::AlignCenter);
-    QFont big = chromeFont(this, AppFontSize::heading, QFont::Bold);
+    QFont big = chromeFont(this, AppType::title, QFont::Bold);
     m_swatch->setFont(big);
     QPalette ink = m_swatch->palette();
     ink.setColor(QPalette::WindowText, Qt::white);
@@ -45,10 +45,10 @@ AdminColorPickerDialog::AdminColorPickerDialog(const QColor &start, QWidget *par
     const int channels[3] = {start.red(), start.green(), start.blue()};
     const QString labels[3] = {u"R"_s, u"G"_s, u"B"_s};
     for (int i = 0; i < 3; ++i) {
-        QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textPrimary, this);
+        QLabel *label = createPlainLabel(chromeFont(this, AppType::body), tokens.textPrimary, this);
         alignToPageDirection(label);
         label->setText(labels[i] + u" "_s);
-        m_values[i] = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, this);
+        m_values[i] = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary, this);
         m_values[i]->setFixedWidth(62);
         m_values[i]->setObjectName(u"channelValue%1"_s.arg(i));
         m_sliders[i] = new QSlider(Qt::Horizontal, this);

@@ -26,7 +26,7 @@ AdminPermanentThemeDialog::AdminPermanentThemeDialog(const std::optional<AppThem
     QVBoxLayout *layout = column();
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const auto fieldLabel = [this, &tokens](const QString &text) {
-        QLabel *label = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+        QLabel *label = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary,
                                          this);
         alignToPageDirection(label);
         label->setText(text);
@@ -53,7 +53,7 @@ AdminPermanentThemeDialog::AdminPermanentThemeDialog(const std::optional<AppThem
     m_swatch = new QLabel(this);
     m_swatch->setObjectName(u"colorSwatch"_s);
     m_swatch->setFixedSize(40, 40);
-    m_colorError = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.danger, this);
+    m_colorError = createPlainLabel(chromeFont(this, AppType::caption), tokens.danger, this);
     alignToPageDirection(m_colorError);
     m_colorError->setObjectName(u"colorError"_s);
     m_colorError->hide();
@@ -76,7 +76,7 @@ AdminPermanentThemeDialog::AdminPermanentThemeDialog(const std::optional<AppThem
     m_order->setInputMethodHints(Qt::ImhDigitsOnly);
     m_order->setMinimumHeight(40);
     m_order->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-    QLabel *orderHelp = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, this);
+    QLabel *orderHelp = createPlainLabel(chromeFont(this, AppType::caption), tokens.textSecondary, this);
     alignToPageDirection(orderHelp);
     orderHelp->setText(u"الأرقام الأصغر تظهر أولًا."_s);
     layout->addWidget(fieldLabel(u"ترتيب الظهور"_s));
@@ -88,11 +88,11 @@ AdminPermanentThemeDialog::AdminPermanentThemeDialog(const std::optional<AppThem
     m_active->setAccessibleName(u"متاح للمستخدمين"_s);
     m_active->setChecked(theme ? theme->isActive : true);
     connect(m_active, &QAbstractButton::toggled, this, [this] { m_generalError->hide(); });
-    QLabel *activeTitle = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), tokens.textPrimary,
+    QLabel *activeTitle = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.textPrimary,
                                            this);
     alignToPageDirection(activeTitle);
     activeTitle->setText(u"متاح للمستخدمين"_s);
-    QLabel *activeNote = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, this);
+    QLabel *activeNote = createPlainLabel(chromeFont(this, AppType::caption), tokens.textSecondary, this);
     alignToPageDirection(activeNote);
     activeNote->setText(u"عند تعطيله يختفي من قائمة اختيار الثيم للمستخدمين."_s);
     auto *activeTexts = new QVBoxLayout;
@@ -104,7 +104,7 @@ AdminPermanentThemeDialog::AdminPermanentThemeDialog(const std::optional<AppThem
     activeRow->addWidget(m_active);
     layout->addLayout(activeRow);
 
-    m_generalError = createPlainLabel(chromeFont(this, AppFontSize::caption), tokens.danger, this);
+    m_generalError = createPlainLabel(chromeFont(this, AppType::caption), tokens.danger, this);
     alignToPageDirection(m_generalError);
     m_generalError->setObjectName(u"generalError"_s);
     m_generalError->hide();

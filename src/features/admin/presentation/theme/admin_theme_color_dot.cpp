@@ -1,4 +1,5 @@
 #include "features/admin/presentation/theme/admin_theme_color_dot.h"
+#include "shared/presentation/widgets/app_scale.h"
 
 #include <QPainter>
 
@@ -27,5 +28,5 @@ void AdminThemeColorDot::paintEvent(QPaintEvent *)
     if (m_round)
         painter.drawEllipse(box);
     else
-        painter.drawRoundedRect(box, 8, 8);
+        painter.drawRoundedRect(box, AppRadiusOffScale::swatch, AppRadiusOffScale::swatch);
 }

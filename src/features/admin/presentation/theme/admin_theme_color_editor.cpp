@@ -36,7 +36,7 @@ public:
         m_button = new AppPrimaryButton(u"معاينة زر"_s, AppIcon::palette, this);
         m_button->setObjectName(u"sampleButton"_s);
         m_check = new AdminThemeColorDot(18, true, this);
-        m_note = createPlainLabel(chromeFont(this, AppFontSize::small), QColor(0x55, 0x5E, 0x6E), this);
+        m_note = createPlainLabel(chromeFont(this, AppType::note), QColor(0x55, 0x5E, 0x6E), this);
         alignToPageDirection(m_note);
         m_note->setText(u"سيصبح هذا اللون أساس مكونات الثيم بعد الحفظ."_s);
         auto *layout = new QHBoxLayout(this);
@@ -84,7 +84,7 @@ AdminThemeColorEditor::AdminThemeColorEditor(Side side, AdminThemeSectionControl
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addWidget(
-        label(this, AppFontSize::body, QFont::DemiBold, tokens.textPrimary, u"اختيار من الثيمات الدائمة المتاحة"_s));
+        label(this, AppType::body, QFont::DemiBold, tokens.textPrimary, u"اختيار من الثيمات الدائمة المتاحة"_s));
     m_chipBox = new QWidget(this);
     m_chipLayout = new AppFlowLayout(8, 8, m_chipBox);
     layout->addWidget(m_chipBox);
@@ -104,13 +104,13 @@ AdminThemeColorEditor::AdminThemeColorEditor(Side side, AdminThemeSectionControl
             m_hex->setCursorPosition(int(canonical->size()));
         }
     });
-    m_error = label(this, AppFontSize::caption, QFont::Normal, tokens.danger, QString());
+    m_error = label(this, AppType::caption, QFont::Normal, tokens.danger, QString());
     m_error->setObjectName(u"hexError"_s);
-    QLabel *help = label(this, AppFontSize::caption, QFont::Normal, tokens.textSecondary,
+    QLabel *help = label(this, AppType::caption, QFont::Normal, tokens.textSecondary,
                          u"يمكن لصق رقم اللون مباشرةً؛ يطبّق فور اكتمال 6 خانات."_s);
     auto *fieldColumn = new QVBoxLayout;
     fieldColumn->setSpacing(3);
-    fieldColumn->addWidget(label(this, AppFontSize::small, QFont::DemiBold, tokens.textSecondary, fieldTitle));
+    fieldColumn->addWidget(label(this, AppType::note, QFont::DemiBold, tokens.textSecondary, fieldTitle));
     fieldColumn->addWidget(m_hex);
     fieldColumn->addWidget(m_error);
     fieldColumn->addWidget(help);

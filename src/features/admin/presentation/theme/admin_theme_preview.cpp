@@ -35,7 +35,7 @@ void AdminThemePreview::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box = rect();
     QPainterPath clip;
-    clip.addRoundedRect(box, 18, 18);
+    clip.addRoundedRect(box, AppRadiusOffScale::roundCard, AppRadiusOffScale::roundCard);
     painter.setClipPath(clip);
     const QColor dark = QColor::fromRgbF(m_state.color.redF() * 0.7, m_state.color.greenF() * 0.7,
                                          m_state.color.blueF() * 0.7);
@@ -63,7 +63,7 @@ void AdminThemePreview::paintEvent(QPaintEvent *)
         painter.fillRect(box, overlay);
     }
     if (showsLocalBadge()) {
-        QFont font = chromeFont(this, AppFontSize::caption, QFont::Bold);
+        QFont font = chromeFont(this, AppType::caption, QFont::Bold);
         painter.setFont(font);
         const QString badge = u"معاينة محلية — فعّل عرض الخلفية لاستخدامها في صفحة الدخول"_s;
         const QFontMetrics metrics(font);
@@ -71,7 +71,7 @@ void AdminThemePreview::paintEvent(QPaintEvent *)
         const QRectF badgeBox(box.right() - 12 - width, 12, width, metrics.height() + 10);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 158));
-        painter.drawRoundedRect(badgeBox, 8, 8);
+        painter.drawRoundedRect(badgeBox, AppRadiusOffScale::swatch, AppRadiusOffScale::swatch);
         painter.setPen(Qt::white);
         painter.drawText(badgeBox, Qt::AlignCenter, metrics.elidedText(badge, Qt::ElideRight, int(width - 16)));
     }
@@ -79,12 +79,12 @@ void AdminThemePreview::paintEvent(QPaintEvent *)
     const QRectF iconBox(box.center().x() - 18, box.center().y() - 58, 36, 36);
     paintAppIcon(painter, iconBox, AppIcon::sparkles, Qt::white);
     painter.setPen(Qt::white);
-    QFont title = chromeFont(this, AppFontSize::title, QFont::Bold);
+    QFont title = chromeFont(this, AppTypeOffScale::pageTitle, QFont::Bold);
     painter.setFont(title);
     const QString name = m_state.name.trimmed().isEmpty() ? u"معاينة ثيم المناسبة"_s : m_state.name.trimmed();
     painter.drawText(QRectF(box.left() + 12, box.center().y() - 18, box.width() - 24, 40),
                      Qt::AlignCenter | Qt::TextSingleLine, name);
-    QFont small = chromeFont(this, AppFontSize::body, QFont::DemiBold);
+    QFont small = chromeFont(this, AppType::body, QFont::DemiBold);
     painter.setFont(small);
     painter.drawText(QRectF(box.left(), box.center().y() + 26, box.width(), 26), Qt::AlignCenter,
                      u"اللون: "_s + isolateLeftToRight(themeColorToHex(m_state.color)));

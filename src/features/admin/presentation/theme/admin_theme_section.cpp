@@ -112,9 +112,9 @@ QWidget *themeTile(const AppThemeCatalogItem &theme, QWidget *parent, std::funct
     tile->setFixedWidth(230);
     auto *dot = new AdminThemeColorDot(22, true, tile);
     dot->setColor(theme.color());
-    QLabel *label = textLabel(tile, theme.labelAr, AppFontSize::body, tokens.textPrimary, QFont::Bold);
+    QLabel *label = textLabel(tile, theme.labelAr, AppType::body, tokens.textPrimary, QFont::Bold);
     label->setObjectName(u"themeLabel"_s);
-    QLabel *hex = textLabel(tile, theme.colorHex, AppFontSize::caption, tokens.textSecondary);
+    QLabel *hex = textLabel(tile, theme.colorHex, AppType::caption, tokens.textSecondary);
     hex->setObjectName(u"themeHex"_s);
     hex->setText(isolateLeftToRight(theme.colorHex));
     auto *pill = theme.isActive
@@ -134,7 +134,7 @@ QWidget *themeTile(const AppThemeCatalogItem &theme, QWidget *parent, std::funct
     layout->setContentsMargins(12, 10, 12, 10);
     layout->addLayout(texts, 1);
     if (theme.isSystem) {
-        QLabel *builtIn = textLabel(tile, u"أساسي"_s, AppFontSize::caption, tokens.textMuted);
+        QLabel *builtIn = textLabel(tile, u"أساسي"_s, AppType::caption, tokens.textMuted);
         builtIn->setObjectName(u"builtInLabel"_s);
         layout->addWidget(builtIn, 0, Qt::AlignTop);
     } else {
@@ -210,10 +210,10 @@ QWidget *AdminThemeSection::buildPermanentThemesCard()
     layout->setSpacing(12);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(textLabel(body, u"الثيمات الدائمة"_s, AppFontSize::heading, tokens.textPrimary, QFont::Bold));
+    titles->addWidget(textLabel(body, u"الثيمات الدائمة"_s, AppType::title, tokens.textPrimary, QFont::Bold));
     QLabel *explanation = textLabel(
         body, u"أضف ألوانًا دائمة تظهر للمستخدمين ضمن قائمة الثيمات، بدل ربط اللون بمناسبة مؤقتة فقط."_s,
-        AppFontSize::small, tokens.textSecondary);
+        AppType::note, tokens.textSecondary);
     titles->addWidget(explanation);
     auto *add = new AppSecondaryButton(u"إضافة ثيم"_s, AppIcon::add, body);
     add->setObjectName(u"addThemeButton"_s);
@@ -251,11 +251,11 @@ QWidget *AdminThemeSection::buildDefaultThemeCard()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(
-        textLabel(body, u"الثيم الافتراضي للبرنامج"_s, AppFontSize::heading, tokens.textPrimary, QFont::Bold));
+        textLabel(body, u"الثيم الافتراضي للبرنامج"_s, AppType::title, tokens.textPrimary, QFont::Bold));
     layout->addWidget(textLabel(body,
                                 u"هذا هو الثيم العام في أول تشغيل وفي شاشة الدخول خارج المناسبات. بعد تسجيل الدخول "
                                 "يبقى لكل مستخدم اختياره الشخصي المحفوظ."_s,
-                                AppFontSize::small, tokens.textSecondary));
+                                AppType::note, tokens.textSecondary));
     m_defaultEditor = new AdminThemeColorEditor(Side::defaultTheme, m_controller, body);
     connect(m_defaultEditor, &AdminThemeColorEditor::pickerRequested, this,
             [this] { detach(this, openColorPicker(Side::defaultTheme)); });
@@ -270,9 +270,9 @@ QWidget *AdminThemeSection::buildDateRow(bool start)
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *row = new FramedBox(nullptr);
     row->setObjectName(start ? u"startDateRow"_s : u"endDateRow"_s);
-    QLabel *label = textLabel(row, start ? u"تاريخ البداية"_s : u"تاريخ الانتهاء"_s, AppFontSize::body,
+    QLabel *label = textLabel(row, start ? u"تاريخ البداية"_s : u"تاريخ الانتهاء"_s, AppType::body,
                               tokens.textPrimary, QFont::Bold);
-    QLabel *value = textLabel(row, QString(), AppFontSize::small, tokens.textSecondary);
+    QLabel *value = textLabel(row, QString(), AppType::note, tokens.textSecondary);
     value->setObjectName(u"dateValue"_s);
     (start ? m_startValue : m_endValue) = value;
     auto *texts = new QVBoxLayout;
@@ -315,11 +315,11 @@ QWidget *AdminThemeSection::buildLoginBackgroundCard()
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
     titles->addWidget(
-        textLabel(body, u"ثيم المناسبة وخلفية تسجيل الدخول"_s, AppFontSize::heading, tokens.textPrimary, QFont::Bold));
+        textLabel(body, u"ثيم المناسبة وخلفية تسجيل الدخول"_s, AppType::title, tokens.textPrimary, QFont::Bold));
     titles->addWidget(textLabel(body,
                                 u"عند بدء المناسبة يفرض ثيمها مؤقتًا على الجميع. إذا اختار المستخدم ثيمًا آخر بعد تسجيل "
                                 "الدخول أثناء المناسبة، يصبح اختياره هو المعتمد لحسابه ولا تعيده المناسبة إلى ثيمها."_s,
-                                AppFontSize::small, tokens.textSecondary));
+                                AppType::note, tokens.textSecondary));
     m_occasionSwitch = new AppSwitch(body);
     m_occasionSwitch->setObjectName(u"occasionSwitch"_s);
     m_occasionSwitch->setAccessibleName(u"ثيم المناسبة وخلفية تسجيل الدخول"_s);
@@ -339,7 +339,7 @@ QWidget *AdminThemeSection::buildLoginBackgroundCard()
     offLayout->addWidget(offIcon);
     offLayout->addWidget(textLabel(m_occasionOffNote,
                                    u"المناسبة غير مفعلة. فعّل الزر أعلاه لإظهار الاسم واللون والتواريخ والخلفية."_s,
-                                   AppFontSize::small, tokens.textSecondary),
+                                   AppType::note, tokens.textSecondary),
                          1);
     layout->addWidget(m_occasionOffNote);
 
@@ -357,7 +357,7 @@ QWidget *AdminThemeSection::buildLoginBackgroundCard()
     connect(m_occasionName, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_controller.setOccasionName(text); });
     fields->addWidget(
-        textLabel(m_occasionFields, u"اسم المناسبة"_s, AppFontSize::small, tokens.textSecondary, QFont::DemiBold));
+        textLabel(m_occasionFields, u"اسم المناسبة"_s, AppType::note, tokens.textSecondary, QFont::DemiBold));
     fields->addWidget(m_occasionName);
     m_occasionEditor = new AdminThemeColorEditor(Side::occasion, m_controller, m_occasionFields);
     connect(m_occasionEditor, &AdminThemeColorEditor::pickerRequested, this,
@@ -377,9 +377,9 @@ QWidget *AdminThemeSection::buildLoginBackgroundCard()
     auto *backgroundTexts = new QVBoxLayout;
     backgroundTexts->setSpacing(2);
     backgroundTexts->addWidget(
-        textLabel(backgroundRow, u"عرض صورة خلفية للمناسبة"_s, AppFontSize::body, tokens.textPrimary, QFont::Bold));
+        textLabel(backgroundRow, u"عرض صورة خلفية للمناسبة"_s, AppType::body, tokens.textPrimary, QFont::Bold));
     backgroundTexts->addWidget(textLabel(backgroundRow, u"اختياري. يمكن تشغيل ثيم المناسبة بدون صورة."_s,
-                                         AppFontSize::caption, tokens.textSecondary));
+                                         AppType::caption, tokens.textSecondary));
     m_backgroundSwitch = new AppSwitch(backgroundRow);
     m_backgroundSwitch->setObjectName(u"backgroundSwitch"_s);
     m_backgroundSwitch->setAccessibleName(u"عرض صورة خلفية للمناسبة"_s);
@@ -411,7 +411,7 @@ QWidget *AdminThemeSection::buildLoginBackgroundCard()
     fields->addLayout(imageButtons);
 
     fields->addWidget(
-        textLabel(m_occasionFields, u"طريقة ملء الخلفية"_s, AppFontSize::body, tokens.textPrimary, QFont::DemiBold));
+        textLabel(m_occasionFields, u"طريقة ملء الخلفية"_s, AppType::body, tokens.textPrimary, QFont::DemiBold));
     auto *fitRow = new QHBoxLayout;
     fitRow->setSpacing(8);
     const std::pair<QString, AppLoginBackgroundFit> fits[] = {{u"تمديد كامل"_s, AppLoginBackgroundFit::fill},
@@ -428,7 +428,7 @@ QWidget *AdminThemeSection::buildLoginBackgroundCard()
     }
     fitRow->addStretch(1);
     fields->addLayout(fitRow);
-    m_fitDescription = textLabel(m_occasionFields, QString(), AppFontSize::small, tokens.textSecondary);
+    m_fitDescription = textLabel(m_occasionFields, QString(), AppType::note, tokens.textSecondary);
     m_fitDescription->setObjectName(u"fitDescription"_s);
     fields->addWidget(m_fitDescription);
 
@@ -441,11 +441,11 @@ QWidget *AdminThemeSection::buildLoginBackgroundCard()
     tipLayout->addWidget(textLabel(tip,
                                    u"لأفضل نتيجة احترافية استخدم صورة أفقية بنسبة 16:9 مثل 1920×1080 أو 1600×900. "
                                    "الصور المربعة مثل 1080×1080 يمكن تمديدها لملء الشاشة، لكن ستتغير نسبتها قليلًا."_s,
-                                   AppFontSize::small, tokens.textSecondary),
+                                   AppType::note, tokens.textSecondary),
                          1);
     fields->addWidget(tip);
 
-    m_opacityLabel = textLabel(m_occasionFields, QString(), AppFontSize::body, tokens.textPrimary, QFont::DemiBold);
+    m_opacityLabel = textLabel(m_occasionFields, QString(), AppType::body, tokens.textPrimary, QFont::DemiBold);
     m_opacityLabel->setObjectName(u"opacityLabel"_s);
     fields->addWidget(m_opacityLabel);
     m_opacity = new QSlider(Qt::Horizontal, m_occasionFields);
@@ -461,7 +461,7 @@ QWidget *AdminThemeSection::buildLoginBackgroundCard()
     fields->addWidget(textLabel(m_occasionFields,
                                 u"كلما زادت النسبة أصبحت حقول تسجيل الدخول أوضح، لكن عند 70٪ فأعلى ستبدو الصورة باهتة "
                                 "جدًا."_s,
-                                AppFontSize::caption, tokens.textSecondary));
+                                AppType::caption, tokens.textSecondary));
     layout->addWidget(m_occasionFields);
 
     auto *card = new AppSectionCard(body, QMargins(18, 16, 18, 16), std::nullopt, m_content);

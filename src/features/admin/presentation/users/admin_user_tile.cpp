@@ -69,14 +69,14 @@ AdminUserTile::AdminUserTile(const AdminUserAccount &account, bool selected, QWi
     setAccessibleName(name);
     auto *avatar = new Avatar(adminUserIcon(account), selected, 38, this);
     m_avatar = avatar;
-    auto *nameLabel = new AdminElidedLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, this);
+    auto *nameLabel = new AdminElidedLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary, this);
     nameLabel->setObjectName(u"tileName"_s);
     nameLabel->setText(name);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
     texts->addWidget(nameLabel);
     if (!account.fullName.isEmpty()) {
-        auto *email = new AdminElidedLabel(chromeFont(this, AppFontSize::caption), tokens.textSecondary, this);
+        auto *email = new AdminElidedLabel(chromeFont(this, AppType::caption), tokens.textSecondary, this);
         email->setObjectName(u"tileEmail"_s);
         email->setText(account.email);
         texts->addWidget(email);

@@ -91,7 +91,7 @@ QWidget *AdminUsersSection::buildToolbar()
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
         QLabel *caption =
-            createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary, box);
+            createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary, box);
         alignToPageDirection(caption);
         caption->setObjectName(u"fieldLabel"_s);
         caption->setText(text);
@@ -131,11 +131,11 @@ QWidget *AdminUsersSection::buildToolbar()
     m_toolbarRow->setHorizontalSpacing(10);
     m_toolbarRow->setVerticalSpacing(10);
 
-    m_count = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary, toolbar);
+    m_count = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary, toolbar);
     alignToPageDirection(m_count);
     m_count->setObjectName(u"countLabel"_s);
     m_count->setWordWrap(false);
-    m_pageLabel = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, toolbar);
+    m_pageLabel = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, toolbar);
     alignToPageDirection(m_pageLabel);
     m_pageLabel->setObjectName(u"pageLabel"_s);
     m_pageLabel->setWordWrap(false);
@@ -344,7 +344,7 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     auto *card = new AppSectionCard(body, QMargins(20, 18, 20, 18), std::nullopt);
     card->setObjectName(u"userDetails"_s);
     if (!selected) {
-        QLabel *none = createPlainLabel(chromeFont(this, AppFontSize::body), tokens.textSecondary, body);
+        QLabel *none = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, body);
         alignToPageDirection(none);
         none->setObjectName(u"noSelection"_s);
         none->setAlignment(Qt::AlignCenter);
@@ -357,11 +357,11 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
 
     auto *tile = new AppIconTile(adminUserIcon(account), 52, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
                                  body);
-    QLabel *title = createPlainLabel(chromeFont(this, AppFontSize::heading, QFont::Bold), tokens.textPrimary, body);
+    QLabel *title = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(title);
     title->setObjectName(u"detailsName"_s);
     title->setText(name);
-    auto *email = new AdminElidedLabel(chromeFont(this, AppFontSize::small), tokens.textSecondary, body);
+    auto *email = new AdminElidedLabel(chromeFont(this, AppType::note), tokens.textSecondary, body);
     email->setObjectName(u"detailsEmail"_s);
     email->setText(account.email);
     auto *names = new QVBoxLayout;
@@ -385,18 +385,18 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
 
     // An e-mail has no space to wrap at: it is cut with an ellipsis rather than run past the card.
     auto detailRow = [&](const QString &label, const QString &value, const QString &name, bool oneLine = false) {
-        QLabel *labelText = createPlainLabel(chromeFont(this, AppFontSize::small), tokens.textMuted, body);
+        QLabel *labelText = createPlainLabel(chromeFont(this, AppType::note), tokens.textMuted, body);
         alignToPageDirection(labelText);
         labelText->setFixedWidth(130);
         labelText->setText(label);
         QWidget *valueText;
         if (oneLine) {
-            auto *elided = new AdminElidedLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary,
+            auto *elided = new AdminElidedLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary,
                                                 body);
             elided->setText(value);
             valueText = elided;
         } else {
-            QLabel *wrapped = createPlainLabel(chromeFont(this, AppFontSize::body, QFont::Bold), tokens.textPrimary,
+            QLabel *wrapped = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary,
                                                body);
             alignToPageDirection(wrapped);
             alignToPageDirection(wrapped);
@@ -422,7 +422,7 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
         note->setObjectName(u"protectedNote"_s);
         auto *shield = new AppIconTile(AppIcon::shield, 34, &AppThemeTokens::primarySubtle, &AppThemeTokens::primary,
                                        note);
-        QLabel *text = createPlainLabel(chromeFont(this, AppFontSize::small, QFont::DemiBold), tokens.textSecondary,
+        QLabel *text = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary,
                                         note);
         alignToPageDirection(text);
         text->setText(u"الحسابات الإدارية محمية من التفعيل والإيقاف في قسم المستخدمين."_s);

@@ -74,9 +74,9 @@ CardFlipGamePage::CardFlipGamePage(CardGameSettings settings, QList<Question> qu
     batchRow->addWidget(celebration, 0, Qt::AlignTop);
     auto *batchTexts = new QVBoxLayout;
     batchTexts->setSpacing(6);
-    m_batchTitle = cardGameLabel(this, {}, AppFontSize::heading, QFont::Black, CardGameColors::right);
+    m_batchTitle = cardGameLabel(this, {}, AppType::title, QFont::Black, CardGameColors::right);
     m_batchTitle->setObjectName(u"batchTitle"_s);
-    m_batchLine = cardGameLabel(this, {}, AppFontSize::body, QFont::Normal, tokens.textPrimary);
+    m_batchLine = cardGameLabel(this, {}, AppType::body, QFont::Normal, tokens.textPrimary);
     m_batchLine->setObjectName(u"batchLine"_s);
     m_moreButton = new AppPrimaryButton(u"طلب بطاقات إضافية"_s, AppIcon::add);
     m_moreButton->setObjectName(u"moreCards"_s);

@@ -89,30 +89,30 @@ void CardFlipTile::paintEvent(QPaintEvent *)
         : AppIcon::sparkle;
 
     // The badge at the top right.
-    const QFont badgeFont = chromeFont(this, AppFontSize::caption, QFont::Bold);
+    const QFont badgeFont = chromeFont(this, AppType::caption, QFont::Bold);
     const QFontMetricsF badgeMetrics(badgeFont);
     const qreal badgeWidth = badgeMetrics.horizontalAdvance(badge) + 16 + 22;
     const QRectF badgeBox(box.right() - 10 - badgeWidth, box.top() + 10, badgeWidth, 24);
     painter.setPen(Qt::NoPen);
     painter.setBrush(withAlpha(content, 0.16));
-    painter.drawRoundedRect(badgeBox, 12, 12);
+    painter.drawRoundedRect(badgeBox, AppRadius::control, AppRadius::control);
     paintAppIcon(painter, QRectF(badgeBox.right() - 8 - 14, badgeBox.top() + 5, 14, 14), badgeIcon, content);
     painter.setPen(content);
     painter.setFont(badgeFont);
     painter.drawText(badgeBox.adjusted(8, 0, -26, 0), Qt::AlignCenter, badge);
 
     // The number.
-    painter.setFont(chromeFont(this, AppFontSize::heroLarge, QFont::Black));
+    painter.setFont(chromeFont(this, AppTypeOffScale::cardGlyph, QFont::Black));
     painter.drawText(QRectF(box.left(), box.top() + 30, box.width(), 52), Qt::AlignCenter, QString::number(m_number));
 
     // The chip under it.
     const QString chip = showsResult ? u"مغلقة"_s : u"اضغط للفتح"_s;
-    const QFont chipFont = chromeFont(this, AppFontSize::caption, QFont::DemiBold);
+    const QFont chipFont = chromeFont(this, AppType::caption, QFont::DemiBold);
     const qreal chipWidth = QFontMetricsF(chipFont).horizontalAdvance(chip) + 24;
     const QRectF chipBox(box.center().x() - chipWidth / 2, box.bottom() - 34, chipWidth, 24);
     painter.setPen(Qt::NoPen);
     painter.setBrush(withAlpha(content, 0.16));
-    painter.drawRoundedRect(chipBox, 12, 12);
+    painter.drawRoundedRect(chipBox, AppRadius::control, AppRadius::control);
     painter.setPen(content);
     painter.setFont(chipFont);
     painter.drawText(chipBox, Qt::AlignCenter, chip);

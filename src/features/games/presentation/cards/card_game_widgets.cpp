@@ -55,7 +55,7 @@ CardInfoPill::CardInfoPill(AppIcon icon, const QString &text, QWidget *parent)
 {
     setLayoutDirection(Qt::RightToLeft);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_label = cardGameLabel(this, text, AppFontSize::small, QFont::Bold, tokens.textSecondary, this);
+    m_label = cardGameLabel(this, text, AppType::note, QFont::Bold, tokens.textSecondary, this);
     m_label->setWordWrap(false);
     m_label->setObjectName(u"pillText"_s);
     auto *iconLabel = new QLabel(this);
@@ -100,7 +100,7 @@ CardChip::CardChip(AppIcon icon, const QString &text, QWidget *parent)
 {
     setLayoutDirection(Qt::RightToLeft);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_label = cardGameLabel(this, text, AppFontSize::body, QFont::Bold, tokens.primary, this);
+    m_label = cardGameLabel(this, text, AppType::body, QFont::Bold, tokens.primary, this);
     m_label->setWordWrap(false);
     m_label->setObjectName(u"chipText"_s);
     m_iconLabel->setFixedSize(18, 18);
@@ -264,7 +264,7 @@ void CardOptionsPanel::setOptions(const QStringList &options)
         auto *row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
-        QLabel *badge = cardGameLabel(this, QString::number(index + 1), AppFontSize::body, QFont::Black, tokens.primary,
+        QLabel *badge = cardGameLabel(this, QString::number(index + 1), AppType::body, QFont::Black, tokens.primary,
                                       content);
         badge->setObjectName(u"optionNumber"_s);
         badge->setAlignment(Qt::AlignCenter);
@@ -273,7 +273,7 @@ void CardOptionsPanel::setOptions(const QStringList &options)
         QPalette badgePalette = badge->palette();
         badgePalette.setColor(QPalette::Window, tokens.primarySubtle);
         badge->setPalette(badgePalette);
-        QLabel *label = cardGameLabel(this, {}, AppFontSize::label, QFont::Bold, tokens.textPrimary, content);
+        QLabel *label = cardGameLabel(this, {}, AppTypeOffScale::lead, QFont::Bold, tokens.textPrimary, content);
         label->setObjectName(u"optionText"_s);
         label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         setReadingText(label, text);

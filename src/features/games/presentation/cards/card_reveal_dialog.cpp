@@ -116,12 +116,12 @@ QWidget *CardRevealDialog::buildFace()
 
     const QString category = request.question.sourceCategory.trimmed();
     if (!category.isEmpty()) {
-        QLabel *categoryLabel = cardGameLabel(this, u"المجال: "_s + request.question.sourceCategory, AppFontSize::body,
+        QLabel *categoryLabel = cardGameLabel(this, u"المجال: "_s + request.question.sourceCategory, AppType::body,
                                               QFont::DemiBold, tokens.textSecondary);
         categoryLabel->setObjectName(u"category"_s);
         column->addWidget(categoryLabel);
     }
-    QLabel *text = cardGameLabel(this, {}, AppFontSize::displayLarge, QFont::Black, tokens.textPrimary, this);
+    QLabel *text = cardGameLabel(this, {}, AppTypeOffScale::cardText, QFont::Black, tokens.textPrimary, this);
     text->setObjectName(u"questionText"_s);
     setReadingText(text, request.question.text);
     column->addWidget(text);
@@ -211,7 +211,7 @@ QImage CardRevealDialog::frontFace() const
     painter.drawRoundedRect(box, AppRadius::sheet, AppRadius::sheet);
     paintAppIcon(painter, QRectF(box.center().x() - 32, 70, 64, 64), AppIcon::stackedCards, Qt::white);
     painter.setPen(Qt::white);
-    painter.setFont(chromeFont(this, AppFontSize::heroLarge, QFont::Black));
+    painter.setFont(chromeFont(this, AppTypeOffScale::cardGlyph, QFont::Black));
     painter.drawText(QRectF(0, 150, box.width(), 70), Qt::AlignCenter,
                      u"بطاقة "_s + QString::number(m_controller->request().cardNumber));
     return face;

@@ -88,11 +88,11 @@ QWidget *CardSequentialGamePage::buildStartCard()
     auto *icon = new QLabel;
     icon->setPixmap(makeAppIcon(AppIcon::timer, tokens.primary).pixmap(40, 40));
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel *title = cardGameLabel(this, u"جاهز للجولة المتتابعة؟"_s, AppFontSize::titleLarge, QFont::Black,
+    QLabel *title = cardGameLabel(this, u"جاهز للجولة المتتابعة؟"_s, AppType::heading, QFont::Black,
                                   tokens.textPrimary);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    m_startLine = cardGameLabel(this, {}, AppFontSize::bodyLarge, QFont::Normal, tokens.textSecondary);
+    m_startLine = cardGameLabel(this, {}, AppType::label, QFont::Normal, tokens.textSecondary);
     m_startLine->setObjectName(u"startLine"_s);
     m_startLine->setAlignment(Qt::AlignCenter);
     column->addWidget(m_startLine);
@@ -118,7 +118,7 @@ QWidget *CardSequentialGamePage::buildQuestionCard()
 
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
-    m_positionBadge = cardGameLabel(this, {}, AppFontSize::heading, QFont::Black, tokens.primary);
+    m_positionBadge = cardGameLabel(this, {}, AppType::title, QFont::Black, tokens.primary);
     m_positionBadge->setObjectName(u"positionBadge"_s);
     m_positionBadge->setAlignment(Qt::AlignCenter);
     m_positionBadge->setWordWrap(false);
@@ -128,7 +128,7 @@ QWidget *CardSequentialGamePage::buildQuestionCard()
     badgePalette.setColor(QPalette::Window, tokens.primarySoft);
     m_positionBadge->setPalette(badgePalette);
     header->addWidget(m_positionBadge);
-    QLabel *label = cardGameLabel(this, u"سؤال متتابع"_s, AppFontSize::bodyLarge, QFont::Bold, tokens.textSecondary);
+    QLabel *label = cardGameLabel(this, u"سؤال متتابع"_s, AppType::label, QFont::Bold, tokens.textSecondary);
     label->setWordWrap(false);
     header->addWidget(label);
     header->addStretch(1);
@@ -137,10 +137,10 @@ QWidget *CardSequentialGamePage::buildQuestionCard()
     header->addWidget(m_timerChip);
     column->addLayout(header);
 
-    m_category = cardGameLabel(this, {}, AppFontSize::body, QFont::DemiBold, tokens.textSecondary);
+    m_category = cardGameLabel(this, {}, AppType::body, QFont::DemiBold, tokens.textSecondary);
     m_category->setObjectName(u"category"_s);
     column->addWidget(m_category);
-    m_questionText = cardGameLabel(this, {}, AppFontSize::displayLarge, QFont::Black, tokens.textPrimary);
+    m_questionText = cardGameLabel(this, {}, AppTypeOffScale::cardText, QFont::Black, tokens.textPrimary);
     m_questionText->setObjectName(u"questionText"_s);
     m_questionText->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     column->addWidget(m_questionText);
@@ -182,11 +182,11 @@ QWidget *CardSequentialGamePage::buildResultCard()
     column->setSpacing(10);
     m_resultIcon = new QLabel;
     column->addWidget(m_resultIcon, 0, Qt::AlignHCenter);
-    m_resultTitle = cardGameLabel(this, {}, AppFontSize::titleLarge, QFont::Black, tokens.textPrimary);
+    m_resultTitle = cardGameLabel(this, {}, AppType::heading, QFont::Black, tokens.textPrimary);
     m_resultTitle->setObjectName(u"resultTitle"_s);
     m_resultTitle->setAlignment(Qt::AlignCenter);
     column->addWidget(m_resultTitle);
-    m_resultLine = cardGameLabel(this, {}, AppFontSize::bodyLarge, QFont::DemiBold, tokens.textPrimary);
+    m_resultLine = cardGameLabel(this, {}, AppType::label, QFont::DemiBold, tokens.textPrimary);
     m_resultLine->setObjectName(u"resultLine"_s);
     m_resultLine->setAlignment(Qt::AlignCenter);
     column->addWidget(m_resultLine);

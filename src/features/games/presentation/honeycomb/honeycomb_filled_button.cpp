@@ -26,7 +26,7 @@ HoneycombFilledButton::HoneycombFilledButton(const QString &text, AppIcon glyph,
     , m_spin(new AppSpinnerTurn(this))
 {
     QFont bold = font();
-    bold.setPixelSize(AppFontSize::label);
+    bold.setPixelSize(AppTypeOffScale::lead);
     bold.setWeight(QFont::Bold);
     setFont(bold);
     setCursor(Qt::PointingHandCursor);

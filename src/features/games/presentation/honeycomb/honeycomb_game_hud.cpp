@@ -25,11 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AppThemeTokens tokensOf(const QWidget *widget)
-{
-    return AppThemeTokens::fromPalette(widget->palette());
-}
-
 AppIcon modeGlyph(HoneycombPlayMode mode)
 {
     switch (mode) {
@@ -50,7 +45,7 @@ HoneycombHudChip::HoneycombHudChip(AppIcon glyph, QWidget *parent)
     , m_glyph(glyph)
     , m_spin(new AppSpinnerTurn(this))
 {
-    setFont(pixelFont(font(), AppFontSize::caption, QFont::ExtraBold));
+    setFont(pixelFont(font(), AppType::caption, QFont::ExtraBold));
     setInteractive(false);
 }
 
@@ -72,7 +67,7 @@ void HoneycombHudChip::setInk(std::optional<QColor> ink)
 
 QColor HoneycombHudChip::ink() const
 {
-    return m_ink.value_or(tokensOf(this).primary);
+    return m_ink.value_or(AppThemeTokens::fromPalette(palette()).primary);
 }
 
 void HoneycombHudChip::setInteractive(bool interactive)
@@ -104,7 +99,7 @@ QSize HoneycombHudChip::minimumSizeHint() const
 
 void HoneycombHudChip::paintEvent(QPaintEvent *)
 {
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const QColor color = isEnabled() || m_busy ? ink() : tokens.textSecondary;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -177,10 +172,10 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.drawPixmap(0, 0, m_outline);
         painter.setPen(m_color);
-        painter.setFont(pixelFont(font(), AppFontSize::titleLarge, QFont::Black));
+        painter.setFont(pixelFont(font(), AppType::heading, QFont::Black));
         painter.setLayoutDirection(Qt::LeftToRight);
         painter.drawText(QRect(0, 6, width(), 30), Qt::AlignCenter, m_time);
-        painter.setFont(pixelFont(font(), AppFontSize::micro, QFont::Bold));
+        painter.setFont(pixelFont(font(), AppTypeOffScale::badgeCount, QFont::Bold));
         painter.setLayoutDirection(Qt::RightToLeft);
         // The hexagon is widest at mid-height, where the caption sits.
         painter.drawText(QRect(5, 36, width() - 10, 18), Qt::AlignCenter | Qt::TextSingleLine,
@@ -201,7 +196,7 @@ public:
     explicit RoundBadge(QWidget *parent)
         : QWidget(parent)
     {
-        setFont(pixelFont(font(), AppFontSize::small, QFont::Black));
+        setFont(pixelFont(font(), AppType::note, QFont::Black));
         setMinimumHeight(76);
     }
 
@@ -226,7 +221,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const AppThemeTokens tokens = tokensOf(this);
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(tokens.primarySoft, 1));
@@ -314,7 +309,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const AppThemeTokens tokens = tokensOf(this);
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(tokens.border, 1));
@@ -433,7 +428,8 @@ void HoneycombGameHud::refresh()
     m_round->setLabel(in.roundLabel);
     m_timer->set(HoneycombQuestionDisplay::formattedTime(in.remainingSeconds),
                  HoneycombGameTexts::timerCaption(mode, in.timerRunning),
-                 HoneycombGameTexts::timerColor(in.remainingSeconds, in.timerRunning, tokensOf(this).primary));
+                 HoneycombGameTexts::timerColor(in.remainingSeconds, in.timerRunning,
+                                                AppThemeTokens::fromPalette(palette()).primary));
 
     m_projector->setText(in.openingProjector ? u"جارٍ فتح العرض..."_s : u"فتح شاشة العرض"_s);
     m_projector->setBusy(in.openingProjector);

@@ -37,11 +37,6 @@ const QColor urgentColor(0xC6, 0x28, 0x28);
 const QColor correctColor(0x16, 0xA3, 0x4A);
 const QColor wrongColor(0xE6, 0x2B, 0x2B);
 
-AppThemeTokens tokensOf(const QWidget *widget)
-{
-    return AppThemeTokens::fromPalette(widget->palette());
-}
-
 } // namespace
 
 // A rounded box painted in the colours its owner gives; the card, the answer box and the clock row.
@@ -136,7 +131,7 @@ public:
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
-        setFont(pixelFont(font(), AppFontSize::caption, QFont::ExtraBold));
+        setFont(pixelFont(font(), AppType::caption, QFont::ExtraBold));
     }
 
     void setBadges(QList<Badge> badges)
@@ -175,7 +170,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const AppThemeTokens tokens = tokensOf(this);
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setFont(font());
@@ -242,7 +237,7 @@ public:
         setText(marker);
         setAlignment(Qt::AlignCenter);
         setFixedSize(28, 28);
-        setFont(pixelFont(font(), AppFontSize::body, QFont::Black));
+        setFont(pixelFont(font(), AppType::body, QFont::Black));
     }
 
 protected:
@@ -251,7 +246,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(tokensOf(this).primarySoft);
+        painter.setBrush(AppThemeTokens::fromPalette(palette()).primarySoft);
         painter.drawEllipse(QRectF(rect()));
         painter.end();
         QLabel::paintEvent(event);
@@ -299,12 +294,12 @@ protected:
         const QColor ink = isEnabled() ? m_color : withAlpha(m_color, 0.38);
         painter.setPen(Qt::NoPen);
         painter.setBrush(withAlpha(m_color, tint));
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+        painter.drawRoundedRect(QRectF(rect()), AppRadiusOffScale::inset, AppRadiusOffScale::inset);
         paintAppIcon(painter, QRectF(rect()).adjusted(8, 8, -8, -8), m_icon, ink);
         if (hasFocus()) {
             painter.setPen(QPen(withAlpha(m_color, 0.6), 1.5));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9, 9);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), AppRadiusOffScale::inset - 1, AppRadiusOffScale::inset - 1);
         }
     }
 
@@ -409,18 +404,18 @@ void call(const std::function<void()> &action)
 HoneycombQuestionPanel::HoneycombQuestionPanel(HoneycombQuestionPanelActions actions, QWidget *parent)
     : QWidget(parent)
     , m_actions(std::move(actions))
-    , m_card(new TintedBox(18, this))
+    , m_card(new TintedBox(AppRadiusOffScale::roundCard, this))
     , m_badgeRow(new BadgeFlow(m_card))
-    , m_questionText(panelLabel(m_card, AppFontSize::title, QFont::Black))
+    , m_questionText(panelLabel(m_card, AppTypeOffScale::pageTitle, QFont::Black))
     , m_optionsToggle(new AppSecondaryButton(u"إظهار الخيارات"_s, AppIcon::list, this))
     , m_answerToggle(new AppSecondaryButton(u"إظهار الإجابة"_s, AppIcon::eyeOpen, this))
     , m_optionsBox(new QWidget(this))
     , m_optionsLayout(new QVBoxLayout(m_optionsBox))
-    , m_answerBox(new TintedBox(14, this))
-    , m_answerText(panelLabel(m_answerBox, AppFontSize::subheading, QFont::Black))
-    , m_clockRow(new TintedBox(14, this))
-    , m_clockCaption(panelLabel(m_clockRow, AppFontSize::small, QFont::ExtraBold))
-    , m_timeText(panelLabel(m_clockRow, AppFontSize::title, QFont::Black))
+    , m_answerBox(new TintedBox(AppRadius::tile, this))
+    , m_answerText(panelLabel(m_answerBox, AppTypeOffScale::subtitle, QFont::Black))
+    , m_clockRow(new TintedBox(AppRadius::tile, this))
+    , m_clockCaption(panelLabel(m_clockRow, AppType::note, QFont::ExtraBold))
+    , m_timeText(panelLabel(m_clockRow, AppTypeOffScale::pageTitle, QFont::Black))
     , m_startPause(new TonalIconButton(m_clockRow))
     , m_reset(new TonalIconButton(m_clockRow))
     , m_correct(new AppPrimaryButton(u"إجابة صحيحة"_s, AppIcon::check, this))
@@ -547,7 +542,7 @@ QWidget *HoneycombQuestionPanel::clockRow() const
 
 QColor HoneycombQuestionPanel::clockTint() const
 {
-    return isUrgent() ? urgentColor : tokensOf(this).primary;
+    return isUrgent() ? urgentColor : AppThemeTokens::fromPalette(palette()).primary;
 }
 
 QAbstractButton *HoneycombQuestionPanel::startPauseButton() const
@@ -629,7 +624,7 @@ void HoneycombQuestionPanel::rebuildOptionRows()
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(10);
         rowLayout->addWidget(new MarkerLabel(HoneycombQuestionDisplay::optionMarker(int(i)), row), 0, Qt::AlignTop);
-        QLabel *text = panelLabel(row, AppFontSize::bodyLarge, QFont::Bold);
+        QLabel *text = panelLabel(row, AppType::label, QFont::Bold);
         // "+2" has no letter to read from: it stays beside its marker instead of at the far side.
         setReadingText(text, m_options.at(i));
         rowLayout->addWidget(text, 1);
@@ -639,7 +634,7 @@ void HoneycombQuestionPanel::rebuildOptionRows()
 
 void HoneycombQuestionPanel::applyColors()
 {
-    const AppThemeTokens tokens = tokensOf(this);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const QColor clockInk = clockTint();
     m_card->setColors(Qt::white, tokens.primarySoft, 1.2);
     m_clockRow->setColors(withAlpha(clockInk, 0.08), withAlpha(clockInk, 0.22));

@@ -126,7 +126,7 @@ public:
     explicit TeamCard(QWidget *parent)
         : QWidget(parent)
         , m_dot(new ModeMark(AppIcon::none, 12, this))
-        , m_text(panelLabel(this, AppFontSize::bodyLarge, QFont::Black))
+        , m_text(panelLabel(this, AppType::label, QFont::Black))
     {
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(14, 12, 14, 12);
@@ -183,10 +183,10 @@ public:
         auto *bolt = new ModeMark(AppIcon::bolt, 20, box);
         bolt->setColor(amber);
         head->addWidget(bolt, 0, Qt::AlignTop);
-        QLabel *titleLabel = panelLabel(box, AppFontSize::label, QFont::Black);
+        QLabel *titleLabel = panelLabel(box, AppTypeOffScale::lead, QFont::Black);
         titleLabel->setText(title);
         head->addWidget(titleLabel, 1);
-        QLabel *hintLabel = panelLabel(box, AppFontSize::small, QFont::Medium);
+        QLabel *hintLabel = panelLabel(box, AppType::note, QFont::Medium);
         hintLabel->setText(hint);
         setLabelColor(hintLabel, AppThemeTokens::fromPalette(palette()).textSecondary);
         layout->addLayout(head);
@@ -213,8 +213,8 @@ public:
 HoneycombRoundPanel::HoneycombRoundPanel(HoneycombGameController &game, QWidget *parent)
     : QWidget(parent)
     , m_game(&game)
-    , m_modeLabel(panelLabel(this, AppFontSize::label, QFont::Black))
-    , m_roundLabel(panelLabel(this, AppFontSize::small, QFont::Bold))
+    , m_modeLabel(panelLabel(this, AppTypeOffScale::lead, QFont::Black))
+    , m_roundLabel(panelLabel(this, AppType::note, QFont::Bold))
     , m_teamCard(new TeamCard(this))
     , m_goldenPicker(new TeamPicker(
           u"من يحصل على الخلية الذهبية؟"_s, u"حدد الفريق المستفيد، ثم تنقلب الخلية وتظهر خيارات المكافأة."_s,
@@ -224,11 +224,11 @@ HoneycombRoundPanel::HoneycombRoundPanel(HoneycombGameController &game, QWidget 
           u"من الأسرع؟"_s, u"اختر الفريق الذي كان الأسرع في الإجابة."_s,
           [this](HoneycombCellOwner team) { withGame([team](auto &game) { game.selectFastestTeam(team); }); }, this))
     , m_transfer(new Box(this))
-    , m_transferTitle(panelLabel(m_transfer, AppFontSize::bodyLarge, QFont::Black))
-    , m_transferLine(panelLabel(m_transfer, AppFontSize::small, QFont::Medium))
+    , m_transferTitle(panelLabel(m_transfer, AppType::label, QFont::Black))
+    , m_transferLine(panelLabel(m_transfer, AppType::note, QFont::Medium))
     , m_question(nullptr)
     , m_hint(new Box(this))
-    , m_hintText(panelLabel(m_hint, AppFontSize::body, QFont::Medium))
+    , m_hintText(panelLabel(m_hint, AppType::body, QFont::Medium))
     , m_back(new AppSecondaryButton(u"العودة إلى إعدادات اللعبة"_s, AppIcon::settings, this))
     , m_modeMark(new ModeMark(AppIcon::none, 22, this))
 {

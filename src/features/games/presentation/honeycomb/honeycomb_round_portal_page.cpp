@@ -161,12 +161,12 @@ HoneycombRoundPortalPage::HoneycombRoundPortalPage(GamePagesServices services, H
     setLayoutDirection(Qt::RightToLeft);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
-    QLabel *round = createPlainLabel(pixelFont(font(), AppFontSize::heroLarge, QFont::Black), tokens.textPrimary,
+    QLabel *round = createPlainLabel(pixelFont(font(), AppTypeOffScale::cardGlyph, QFont::Black), tokens.textPrimary,
                                      m_card);
     round->setText(roundLabel());
-    QLabel *game = createPlainLabel(pixelFont(font(), AppFontSize::title, QFont::ExtraBold), tokens.primary, m_card);
+    QLabel *game = createPlainLabel(pixelFont(font(), AppTypeOffScale::pageTitle, QFont::ExtraBold), tokens.primary, m_card);
     game->setText(u"خلية التحدي"_s);
-    QLabel *mode = createPlainLabel(pixelFont(font(), AppFontSize::bodyLarge, QFont::DemiBold), tokens.textSecondary,
+    QLabel *mode = createPlainLabel(pixelFont(font(), AppType::label, QFont::DemiBold), tokens.textSecondary,
                                     m_card);
     mode->setText(modeLine());
     mode->setObjectName(u"modeLine"_s);
@@ -183,7 +183,7 @@ HoneycombRoundPortalPage::HoneycombRoundPortalPage(GamePagesServices services, H
     auto *enter = new QPushButton(playIcon(tokens.primary), u"دخول الجولة الآن"_s, m_card);
     enter->setFlat(true);
     enter->setCursor(Qt::PointingHandCursor);
-    enter->setFont(pixelFont(font(), AppFontSize::bodyLarge, QFont::Bold));
+    enter->setFont(pixelFont(font(), AppType::label, QFont::Bold));
     QPalette ink = enter->palette();
     ink.setColor(QPalette::ButtonText, tokens.primary);
     enter->setPalette(ink);

@@ -33,12 +33,12 @@ GameEntryCard::GameEntryCard(AppIcon icon, QString title, QString description, Q
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
     auto *body = new QWidget;
-    QLabel *titleLabel = createPlainLabel(chromeFont(this, AppFontSize::title, QFont::Black), tokens.textPrimary, body);
+    QLabel *titleLabel = createPlainLabel(chromeFont(this, AppTypeOffScale::pageTitle, QFont::Black), tokens.textPrimary, body);
     titleLabel->setObjectName(u"title"_s);
     titleLabel->setText(title);
     auto *descriptionLabel = new ElidedTextLabel(description, 2, body);
     descriptionLabel->setObjectName(u"description"_s);
-    descriptionLabel->setFont(chromeFont(this, AppFontSize::body));
+    descriptionLabel->setFont(chromeFont(this, AppType::body));
     descriptionLabel->setTextColor(tokens.textSecondary);
 
     auto *texts = new QVBoxLayout;

@@ -31,7 +31,7 @@ GameInfoBadge::GameInfoBadge(AppIcon icon, QString label, int maxWidth, QWidget 
 
 QFont GameInfoBadge::labelFont() const
 {
-    return chromeFont(this, AppFontSize::small, QFont::DemiBold);
+    return chromeFont(this, AppType::note, QFont::DemiBold);
 }
 
 QString GameInfoBadge::shownLabel() const

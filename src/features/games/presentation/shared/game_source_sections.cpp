@@ -4,6 +4,7 @@
 #include "features/games/presentation/shared/setup_widgets.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_selection_card.h"
 #include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
@@ -56,7 +57,7 @@ QWidget *GameSourceSections::buildSourceSection(const QString &countLineName, QV
         icon->setPixmap(makeAppIcon(AppIcon::quiz, tokens.primary).pixmap(20, 20));
     });
     countRow->addWidget(m_countIcon);
-    m_countLine = plainText(m_owner, QString(), &AppThemeTokens::textPrimary, AppFontSize::body, QFont::DemiBold);
+    m_countLine = plainText(m_owner, QString(), &AppThemeTokens::textPrimary, AppType::body, QFont::DemiBold);
     m_countLine->setObjectName(countLineName);
     countRow->addWidget(m_countLine, 1);
     body->addLayout(countRow);

@@ -19,7 +19,7 @@
 NoteBox::NoteBox(AppIcon icon, QString text, QColor textColor, QColor fill, QColor border, QWidget *parent)
     : QWidget(parent)
     , m_icon(new QLabel(this))
-    , m_label(createPlainLabel(chromeFont(this, AppFontSize::body, QFont::DemiBold), textColor, this))
+    , m_label(createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), textColor, this))
 {
     setLayoutDirection(Qt::RightToLeft);
     m_label->setText(text);
@@ -98,10 +98,10 @@ QWidget *sectionCard(QWidget *owner, const QString &title, const QString &explan
     body = new QVBoxLayout(content);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(12);
-    QLabel *titleLabel = createPlainLabel(chromeFont(owner, AppFontSize::heading, QFont::Black), QColor(), content);
+    QLabel *titleLabel = createPlainLabel(chromeFont(owner, AppType::title, QFont::Black), QColor(), content);
     titleLabel->setObjectName(QStringLiteral("sectionTitle"));
     titleLabel->setText(title);
-    QLabel *explanationLabel = createPlainLabel(chromeFont(owner, AppFontSize::body), QColor(), content);
+    QLabel *explanationLabel = createPlainLabel(chromeFont(owner, AppType::body), QColor(), content);
     explanationLabel->setText(explanation);
     auto *heading = new QVBoxLayout;
     heading->setSpacing(4);

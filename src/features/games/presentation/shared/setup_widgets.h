@@ -52,7 +52,7 @@ AppSpinner *busyRing(int size);
 AppChoiceChip *choiceChip(const QString &label, const QString &name, QWidget *parent);
 // A white section card: a numbered title ("sectionTitle") over its explanation, then body.
 QWidget *sectionCard(QWidget *owner, const QString &title, const QString &explanation, QVBoxLayout *&body);
-QLabel *plainText(QWidget *owner, const QString &text, ThemeColor color, int size = AppFontSize::body,
+QLabel *plainText(QWidget *owner, const QString &text, ThemeColor color, int size = AppType::body,
                   QFont::Weight weight = QFont::Normal);
 // A card in the danger tint around text.
 QWidget *errorCard(QWidget *owner, QLabel *text);

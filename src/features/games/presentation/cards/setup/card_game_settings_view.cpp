@@ -8,6 +8,7 @@
 #include "shared/presentation/widgets/app_choice_chip.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_selection_card.h"
@@ -109,7 +110,7 @@ void CardGameSettingsView::showState()
 
 QWidget *CardGameSettingsView::buildErrorCard()
 {
-    m_errorText = plainText(this, QString(), &AppThemeTokens::danger, AppFontSize::bodyLarge, QFont::Bold);
+    m_errorText = plainText(this, QString(), &AppThemeTokens::danger, AppType::label, QFont::Bold);
     m_errorText->setObjectName(u"errorText"_s);
     m_errorCard = errorCard(this, m_errorText);
     m_errorCard->setObjectName(u"errorCard"_s);
@@ -215,12 +216,12 @@ QWidget *CardGameSettingsView::buildSequentialTimingSection()
         body);
     m_sequentialTiming->setObjectName(u"timingSection"_s);
     body->addWidget(
-        plainText(this, u"عدد الأسئلة"_s, &AppThemeTokens::textPrimary, AppFontSize::bodyLarge, QFont::Bold));
+        plainText(this, u"عدد الأسئلة"_s, &AppThemeTokens::textPrimary, AppType::label, QFont::Bold));
     body->addWidget(buildChipRow(u"questionCount"_s, listOf(CardGameSettings::allowedSequentialQuestionCounts),
                                  questionCountLabel, m_questionCountChips,
                                  [this](int value) { m_controller.setSequentialQuestionCount(value); }));
     body->addWidget(
-        plainText(this, u"مدة الجولة"_s, &AppThemeTokens::textPrimary, AppFontSize::bodyLarge, QFont::Bold));
+        plainText(this, u"مدة الجولة"_s, &AppThemeTokens::textPrimary, AppType::label, QFont::Bold));
     body->addWidget(buildChipRow(u"roundTime"_s, listOf(CardGameSettings::allowedSequentialRoundTimeSeconds),
                                  Rules::durationLabel, m_roundTimeChips,
                                  [this](int value) { m_controller.setSequentialRoundTimeSeconds(value); }));
@@ -256,8 +257,8 @@ QWidget *CardGameSettingsView::buildAnswerDisplaySection()
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addWidget(plainText(this, u"إظهار خيارات الإجابة مع السؤال من البداية"_s, &AppThemeTokens::textPrimary,
-                               AppFontSize::bodyLarge, QFont::Bold));
-    m_optionsLine = plainText(this, QString(), &AppThemeTokens::textSecondary, AppFontSize::small);
+                               AppType::label, QFont::Bold));
+    m_optionsLine = plainText(this, QString(), &AppThemeTokens::textSecondary, AppType::note);
     m_optionsLine->setObjectName(u"optionsLine"_s);
     texts->addWidget(m_optionsLine);
     row->addLayout(texts, 1);
@@ -291,10 +292,10 @@ QWidget *CardGameSettingsView::buildSummaryCard()
     row->addWidget(m_summaryIcon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_summaryLine = plainText(this, QString(), &AppThemeTokens::primary, AppFontSize::label, QFont::Black);
+    m_summaryLine = plainText(this, QString(), &AppThemeTokens::primary, AppTypeOffScale::lead, QFont::Black);
     m_summaryLine->setObjectName(u"summaryLine"_s);
     texts->addWidget(m_summaryLine);
-    m_summaryDetail = plainText(this, QString(), &AppThemeTokens::textSecondary, AppFontSize::small);
+    m_summaryDetail = plainText(this, QString(), &AppThemeTokens::textSecondary, AppType::note);
     texts->addWidget(m_summaryDetail);
     row->addLayout(texts, 1);
     auto *card = new AppSectionCard(content, QMargins(sectionPadding, 16, sectionPadding, 16));

@@ -102,8 +102,8 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
         const QColor accent = available ? gold : tokens.textMuted;
-        auto *title = makeOverlayLabel(entry.title, AppFontSize::label, QFont::Bold, this);
-        auto *text = makeOverlayLabel(available ? entry.enabledText : entry.disabledText, AppFontSize::small,
+        auto *title = makeOverlayLabel(entry.title, AppTypeOffScale::lead, QFont::Bold, this);
+        auto *text = makeOverlayLabel(available ? entry.enabledText : entry.disabledText, AppType::note,
                                       QFont::Normal, this);
         for (QLabel *label : {title, text}) {
             label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
@@ -214,14 +214,14 @@ HoneycombGoldenRewardOverlay::HoneycombGoldenRewardOverlay(HoneycombCellOwner te
     card()->setBorder(gold, 2.0);
     card()->setGlow(gold);
 
-    auto *title = makeOverlayLabel(u"مكافأة الخلية الذهبية"_s, AppFontSize::titleMedium, QFont::Black, card());
-    auto *line = makeOverlayLabel(teamLine(team, fastestMode), AppFontSize::body, QFont::Bold, card());
+    auto *title = makeOverlayLabel(u"مكافأة الخلية الذهبية"_s, AppTypeOffScale::overlayTitle, QFont::Black, card());
+    auto *line = makeOverlayLabel(teamLine(team, fastestMode), AppType::body, QFont::Bold, card());
     title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     line->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     line->setObjectName(u"teamLine"_s);
     setOverlayLabelColor(title, tokens.textPrimary);
     setOverlayLabelColor(line, HoneycombTeamColors::of(team));
-    auto *prompt = makeOverlayLabel(u"اختر مكافأة واحدة:"_s, AppFontSize::bodyLarge, QFont::Bold, card());
+    auto *prompt = makeOverlayLabel(u"اختر مكافأة واحدة:"_s, AppType::label, QFont::Bold, card());
     prompt->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     setOverlayLabelColor(prompt, tokens.textPrimary);
 

@@ -60,7 +60,7 @@ public:
         , m_color(color)
     {
         QFont bold = font();
-        bold.setPixelSize(AppFontSize::body);
+        bold.setPixelSize(AppType::body);
         bold.setWeight(QFont::Bold);
         setFont(bold);
         setAccessibleName(text);
@@ -142,8 +142,8 @@ HoneycombIndividualResultOverlay::HoneycombIndividualResultOverlay(int roundNumb
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     card()->setBorder(danger, 1.2);
 
-    auto *title = makeOverlayLabel(u"انتهى الوقت"_s, AppFontSize::hero, QFont::Black, card());
-    auto *subtitle = makeOverlayLabel(u"لم يكتمل المسار في هذه الجولة"_s, AppFontSize::bodyLarge, QFont::Normal,
+    auto *title = makeOverlayLabel(u"انتهى الوقت"_s, AppType::display, QFont::Black, card());
+    auto *subtitle = makeOverlayLabel(u"لم يكتمل المسار في هذه الجولة"_s, AppType::label, QFont::Normal,
                                       card());
     setOverlayLabelColor(title, tokens.textPrimary);
     setOverlayLabelColor(subtitle, tokens.textSecondary);

@@ -84,7 +84,7 @@ protected:
         painter.strokePath(path, QPen(m_color, 2.4));
 
         QFont heavy = font();
-        heavy.setPixelSize(m_questionMark ? 44 : 30);
+        heavy.setPixelSize(m_questionMark ? AppTypeOffScale::lotteryMark : AppTypeOffScale::lotteryNumber);
         heavy.setWeight(QFont::Black);
         painter.setFont(heavy);
         painter.setPen(m_color);
@@ -119,10 +119,10 @@ HoneycombTurnLotteryOverlay::HoneycombTurnLotteryOverlay(StartHandler onStart, Q
     , m_ticker(new QVariantAnimation(this))
     , m_boxColorAnimation(new QVariantAnimation(this))
     , m_box(new LotteryBox(card()))
-    , m_title(makeOverlayLabel(u"قرعة البداية"_s, AppFontSize::hero, QFont::Black, card()))
+    , m_title(makeOverlayLabel(u"قرعة البداية"_s, AppType::display, QFont::Black, card()))
     , m_note(makeOverlayLabel(u"تحدد القرعة الفريق الذي يبدأ الجولة فقط، ولا تغيّر أي قاعدة من قواعد الفوز."_s, 14,
                               QFont::Normal, card()))
-    , m_resultLabel(makeOverlayLabel(QString(), AppFontSize::title, QFont::Black, card()))
+    , m_resultLabel(makeOverlayLabel(QString(), AppTypeOffScale::pageTitle, QFont::Black, card()))
     , m_drawButton(new HoneycombFilledButton(u"إجراء القرعة"_s, AppIcon::shuffle, card()))
     , m_startButton(new HoneycombFilledButton(u"بدء الجولة"_s, AppIcon::playFilled, card()))
 {

@@ -140,10 +140,10 @@ HoneycombVictoryOverlay::HoneycombVictoryOverlay(HoneycombCellOwner winner, Hone
     card()->setBorder(faded(color, 0.55), 2.0);
     card()->setGlow(color);
 
-    auto *headline = makeOverlayLabel(m_texts.headline, AppFontSize::hero, QFont::Black, card());
-    m_winnerTitle = makeOverlayLabel(m_texts.winnerTitle, AppFontSize::titleLarge, QFont::Black, card());
+    auto *headline = makeOverlayLabel(m_texts.headline, AppType::display, QFont::Black, card());
+    m_winnerTitle = makeOverlayLabel(m_texts.winnerTitle, AppType::heading, QFont::Black, card());
     QLabel *winnerTitle = m_winnerTitle;
-    auto *axisTitle = makeOverlayLabel(m_texts.axisTitle, AppFontSize::bodyLarge, QFont::Normal, card());
+    auto *axisTitle = makeOverlayLabel(m_texts.axisTitle, AppType::label, QFont::Normal, card());
     headline->setObjectName(u"headline"_s);
     winnerTitle->setObjectName(u"winnerTitle"_s);
     axisTitle->setObjectName(u"axisTitle"_s);
@@ -159,7 +159,7 @@ HoneycombVictoryOverlay::HoneycombVictoryOverlay(HoneycombCellOwner winner, Hone
     auto *progressRow = new QHBoxLayout(progressBox);
     progressRow->setContentsMargins(18, 12, 18, 12);
     progressRow->setSpacing(14);
-    auto *progress = makeOverlayLabel(m_texts.roundProgress, AppFontSize::bodyLarge, QFont::DemiBold, progressBox);
+    auto *progress = makeOverlayLabel(m_texts.roundProgress, AppType::label, QFont::DemiBold, progressBox);
     progress->setObjectName(u"roundProgress"_s);
     setOverlayLabelColor(progress, tokens.textPrimary);
     progressRow->addStretch(1);
@@ -171,7 +171,7 @@ HoneycombVictoryOverlay::HoneycombVictoryOverlay(HoneycombCellOwner winner, Hone
         QPalette dividerPalette = divider->palette();
         dividerPalette.setColor(QPalette::Window, tokens.border);
         divider->setPalette(dividerPalette);
-        auto *score = makeOverlayLabel(m_texts.score, AppFontSize::bodyLarge, QFont::Black, progressBox);
+        auto *score = makeOverlayLabel(m_texts.score, AppType::label, QFont::Black, progressBox);
         score->setObjectName(u"score"_s);
         score->setWordWrap(false);
         setOverlayLabelColor(score, tokens.textPrimary);

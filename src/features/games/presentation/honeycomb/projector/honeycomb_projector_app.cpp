@@ -4,6 +4,7 @@
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_page.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_protocol.h"
 #include "platform/windows/multi_window_host.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/theme_palette.h"
 
@@ -110,7 +111,7 @@ void HoneycombProjectorApp::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), HoneycombProjectorDisplay::pageBackground);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal scale = m_page->scale();
-    paintSoftShadow(painter, QRectF(m_page->geometry()), 24 * scale, cardShadow, 24 * scale, 10 * scale);
+    paintSoftShadow(painter, QRectF(m_page->geometry()), AppRadius::page * scale, cardShadow, 24 * scale, 10 * scale);
 }
 
 #include "moc_honeycomb_projector_app.cpp"

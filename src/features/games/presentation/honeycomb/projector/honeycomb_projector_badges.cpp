@@ -1,6 +1,7 @@
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_badges.h"
 
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
 
@@ -17,8 +18,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qreal pillRadius = 13;
-constexpr int textPixels = 14;
+constexpr qreal pillRadius = AppRadiusOffScale::chip;
+constexpr int textPixels = AppType::body;
 constexpr int iconSize = 18;
 constexpr int dotSize = 10;
 constexpr int gap = 7;

@@ -6,6 +6,7 @@
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_question_card.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_state.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_status_bar.h"
+#include "shared/presentation/widgets/app_scale.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -25,7 +26,7 @@ constexpr int bottomMargin = 18;
 constexpr int boardGap = 10;
 constexpr int questionGap = 12;
 constexpr int fadeMilliseconds = 220;
-constexpr qreal cornerRadius = 24;
+constexpr qreal cornerRadius = AppRadius::page;
 // The card inside a 1366 × 768 window, less the window's margins.
 constexpr qreal referenceWidth = 1366 - 28;
 constexpr qreal referenceHeight = 768 - 28;

@@ -4,6 +4,7 @@
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_state.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_text_block.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QFontMetricsF>
@@ -47,7 +48,7 @@ HoneycombProjectorChip::HoneycombProjectorChip(QWidget *parent)
 QFont HoneycombProjectorChip::textFont() const
 {
     QFont font = this->font();
-    font.setPixelSize(scaled(12, m_scale));
+    font.setPixelSize(scaled(AppType::caption, m_scale));
     font.setWeight(QFont::ExtraBold);
     return font;
 }
@@ -148,7 +149,7 @@ void HoneycombProjectorOptionTile::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(HoneycombProjectorDisplay::cardBorder, 1.0));
     painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12 * m_scale, 12 * m_scale);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::control * m_scale, AppRadius::control * m_scale);
 
     const int marker = scaled(markerSize, m_scale);
     const QRect circle = QStyle::visualRect(
@@ -157,7 +158,7 @@ void HoneycombProjectorOptionTile::paintEvent(QPaintEvent *)
     painter.setBrush(tokens.primarySoft);
     painter.drawEllipse(circle);
     QFont font = this->font();
-    font.setPixelSize(scaled(15, m_scale));
+    font.setPixelSize(scaled(AppType::label, m_scale));
     font.setWeight(QFont::Black);
     painter.setFont(font);
     painter.setPen(tokens.primary);
@@ -349,14 +350,14 @@ void HoneycombProjectorQuestionCard::paintEvent(QPaintEvent *)
     const qreal border = 1.4 * m_scale;
     painter.setPen(QPen(tokens.primarySoft, border));
     painter.setBrush(tokens.primarySubtle);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2), 18 * m_scale,
-                            18 * m_scale);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2), AppRadiusOffScale::roundCard * m_scale,
+                            AppRadiusOffScale::roundCard * m_scale);
 
     const QRect icon = QStyle::visualRect(layoutDirection(), rect(),
                                           QRect(px(cardSideMargin), px(cardTopMargin), px(iconBox), px(iconBox)));
     painter.setPen(Qt::NoPen);
     painter.setBrush(tokens.primarySoft);
-    painter.drawRoundedRect(icon, 14 * m_scale, 14 * m_scale);
+    painter.drawRoundedRect(icon, AppRadius::tile * m_scale, AppRadius::tile * m_scale);
     const int glyph = px(26);
     paintAppIcon(painter,
                  QRectF(icon.center().x() - glyph / 2.0 + 0.5, icon.center().y() - glyph / 2.0 + 0.5, glyph, glyph),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/presentation/widgets/app_scale.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -19,7 +21,7 @@ class HoneycombProjectorTextBlock : public QWidget
 
 public:
     struct Style {
-        int pixelSize = 14;
+        int pixelSize = AppType::body;
         QFont::Weight weight = QFont::Normal;
         qreal lineHeight = 1.2; // of the pixel size
         std::optional<QColor> color; // none: the theme's primary colour

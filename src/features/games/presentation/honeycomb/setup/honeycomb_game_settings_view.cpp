@@ -101,7 +101,7 @@ void HoneycombGameSettingsView::showState()
 
 QWidget *HoneycombGameSettingsView::buildErrorCard()
 {
-    m_errorText = plainText(this, QString(), &AppThemeTokens::danger, AppFontSize::bodyLarge, QFont::Bold);
+    m_errorText = plainText(this, QString(), &AppThemeTokens::danger, AppType::label, QFont::Bold);
     m_errorText->setObjectName(u"errorText"_s);
     QWidget *card = errorCard(this, m_errorText);
     card->setObjectName(u"errorCard"_s);
@@ -116,7 +116,7 @@ QWidget *HoneycombGameSettingsView::buildSourceSection()
     QVBoxLayout *body = nullptr;
     QWidget *card = m_sourceSections.buildSourceSection(u"countLine"_s, body);
 
-    m_usageLogNote = plainText(this, QString(), &AppThemeTokens::textSecondary, AppFontSize::small);
+    m_usageLogNote = plainText(this, QString(), &AppThemeTokens::textSecondary, AppType::note);
     m_usageLogNote->setObjectName(u"usageLogNote"_s);
     body->addWidget(m_usageLogNote);
     return card;
@@ -269,7 +269,7 @@ QWidget *HoneycombGameSettingsView::buildModeSection()
 
     auto *timeRow = new QHBoxLayout;
     timeRow->setSpacing(12);
-    m_timeTitle = plainText(this, QString(), &AppThemeTokens::textPrimary, AppFontSize::bodyLarge, QFont::Bold);
+    m_timeTitle = plainText(this, QString(), &AppThemeTokens::textPrimary, AppType::label, QFont::Bold);
     m_timeTitle->setObjectName(u"timeTitle"_s);
     m_timeTitle->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     m_time = new QComboBox;
@@ -292,7 +292,7 @@ QWidget *HoneycombGameSettingsView::buildModeSection()
     m_individualNote = plainText(
         this,
         u"يبدأ وقت الجولة تلقائيًا عند اختيار أول خلية، ثم يستمر دون إعادة ضبط حتى اكتمال المسار أو انتهاء الوقت."_s,
-        &AppThemeTokens::textSecondary, AppFontSize::small);
+        &AppThemeTokens::textSecondary, AppType::note);
     body->addWidget(m_individualNote);
     return card;
 }
@@ -322,7 +322,7 @@ QWidget *HoneycombGameSettingsView::buildNumberChoice(const QString &title, cons
     auto *layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(plainText(this, title, &AppThemeTokens::textPrimary, AppFontSize::bodyLarge, QFont::Bold));
+    layout->addWidget(plainText(this, title, &AppThemeTokens::textPrimary, AppType::label, QFont::Bold));
     auto *chipRow = new QWidget;
     auto *flow = new AppFlowLayout(8, 8, chipRow);
     for (const int value : values) {
@@ -410,7 +410,7 @@ QWidget *HoneycombGameSettingsView::buildSoundsSection()
     body->addWidget(plainText(
         this,
         u"لا يوجد مفتاح صوت منفصل داخل خلية التحدي الآن. إعدادات الصوت العامة هي المصدر الوحيد المعتمد لجميع الألعاب."_s,
-        &AppThemeTokens::textSecondary, AppFontSize::small));
+        &AppThemeTokens::textSecondary, AppType::note));
     return card;
 }
 
