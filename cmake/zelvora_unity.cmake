@@ -18,12 +18,9 @@ zelvora_unity_apart(zelvora_games_presentation presentation/honeycomb/honeycomb_
                     presentation/honeycomb/projector/honeycomb_projector_page.cpp
                     presentation/honeycomb/setup/honeycomb_game_settings_page.cpp)
 zelvora_unity_apart(zelvora_notifications_data data/user_notifications_repository.cpp)
-zelvora_unity_apart(zelvora_question_cards_domain domain/question_card_rules.cpp)
 zelvora_unity_apart(zelvora_question_cards_presentation presentation/add_letter_question_card_page_state.cpp
                     presentation/question_card_review_page.cpp)
 zelvora_unity_apart(zelvora_questions_presentation presentation/questions_page_workbook.cpp)
-zelvora_unity_apart(zelvora_shared_widgets app_primary_button.cpp app_secondary_button.cpp app_selection_card.cpp
-                    app_sidebar_button.cpp)
 zelvora_unity_apart(zelvora_source_bank_presentation presentation/source_question_widgets.cpp)
 
 # The honeycomb's and the card games' twin pieces name their helpers and constants alike: the games' screens are

@@ -1,4 +1,6 @@
+#include "shared/presentation/widgets/app_column_grid.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_flow_row.h"
 
 #include <QTest>
 #include <QWidget>
@@ -62,6 +64,9 @@ private Q_SLOTS:
     void itemsKeepTheirHeightWhenAsked();
     void reportsItsHeightForAWidth_data();
     void reportsItsHeightForAWidth();
+    void aFlowRowWrapsFromTheRightAndAsksForTheRoomOfItsLines();
+    void aColumnGridGivesEveryColumnTheSameWidth_data();
+    void aColumnGridGivesEveryColumnTheSameWidth();
 };
 
 void AppFlowLayoutTest::wrapsFromTheReadingStart_data()
@@ -177,4 +182,84 @@ void AppFlowLayoutTest::reportsItsHeightForAWidth()
 }
 
 QTEST_MAIN(AppFlowLayoutTest)
+void AppFlowLayoutTest::aFlowRowWrapsFromTheRightAndAsksForTheRoomOfItsLines()
+{
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    auto *row = new AppFlowRow(10, Qt::AlignLeading, &window);
+    QList<QWidget *> boxes;
+    for (const int width : {100, 120, 90})
+        boxes.append(new Box(width, 30, row));
+    for (QWidget *box : boxes)
+        row->addWidget(box);
+    QCOMPARE(row->minimumSizeHint().width(), 120);
+    QCOMPARE(row->heightForWidth(400), 30);
+    QCOMPARE(row->heightForWidth(250), 70);
+
+    row->setGeometry(0, 0, 250, row->heightForWidth(250));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The first two on the first line from the right edge; the third opens the second line at the right.
+    QCOMPARE(boxes.at(0)->geometry(), QRect(150, 0, 100, 30));
+    QCOMPARE(boxes.at(1)->geometry(), QRect(20, 0, 120, 30));
+    QCOMPARE(boxes.at(2)->geometry(), QRect(160, 40, 90, 30));
+
+    // A longer text makes a widget wider; the row places it again at once.
+    static_cast<QWidget *>(boxes.at(2))->setFixedWidth(140);
+    row->relayout();
+    QCOMPARE(boxes.at(2)->geometry().right(), 249);
+}
+
+void AppFlowLayoutTest::aColumnGridGivesEveryColumnTheSameWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("columnWidth");
+
+    // 3 columns from 760 px, 2 from 500 px, 10 px apart; a pixel the division leaves stays at the far end.
+    QTest::newRow("three/exact") << 800 << 3 << 260;
+    QTest::newRow("three/a pixel over") << 801 << 3 << 260;
+    QTest::newRow("three/at the step") << 760 << 3 << 246;
+    QTest::newRow("two/just below the step") << 759 << 2 << 374;
+    QTest::newRow("two/at the step") << 500 << 2 << 245;
+    QTest::newRow("one") << 499 << 1 << 499;
+}
+
+void AppFlowLayoutTest::aColumnGridGivesEveryColumnTheSameWidth()
+{
+    QFETCH(int, width);
+    QFETCH(int, columns);
+    QFETCH(int, columnWidth);
+
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    auto *grid = new AppColumnGrid([](int w) { return w >= 760 ? 3 : w >= 500 ? 2 : 1; }, 10, &window);
+    QList<QWidget *> boxes;
+    for (const int height : {30, 50, 30, 40, 30})
+        boxes.append(new Box(200, height, nullptr));
+    grid->setWidgets(boxes);
+    grid->setGeometry(0, 0, width, grid->heightForWidth(width));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(grid->columns(), columns);
+    QList<int> tops;
+    for (qsizetype index = 0; index < boxes.size(); ++index) {
+        const QRect place = boxes.at(index)->geometry();
+        QCOMPARE(place.width(), columnWidth);
+        // Right to left: the first of each line at the right-hand edge, the next ones to its left.
+        const int column = int(index % columns);
+        QCOMPARE(place.right(), width - 1 - column * (columnWidth + 10));
+        if (column == 0)
+            tops.append(place.top());
+        else
+            QCOMPARE(place.top(), tops.last());
+    }
+    QCOMPARE(int(tops.size()), (int(boxes.size()) + columns - 1) / columns);
+    // The line as tall as its tallest, and the grid as tall as its lines.
+    QCOMPARE(grid->heightForWidth(width), boxes.last()->geometry().bottom() + 1);
+    if (columns > 1)
+        QCOMPARE(boxes.at(0)->height(), 50);
+}
+
 #include "app_flow_layout_test.moc"

@@ -6,6 +6,7 @@
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_selection_card.h"
 #include "shared/presentation/widgets/app_step_indicator.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "theme/app_theme_tokens.h"
 #include "theme/theme_palette.h"
 
@@ -262,6 +263,40 @@ private Q_SLOTS:
             QVERIFY(!glyph->geometry().intersects(label->geometry()));
             // Right to left the icon leads: it stands at the right of the text.
             QVERIFY(glyph->x() > label->x());
+        }
+    }
+
+    // The box reads its colours when it paints: a theme switch reaches it as a palette change and a repaint.
+    void surfacePaintsInTheThemeInForceAfterASwitch()
+    {
+        const auto paletteOf = [](const QColor &seed) {
+            QPalette palette;
+            applyThemeTokensToPalette(AppThemeTokens::forSeed(seed), palette);
+            return palette;
+        };
+        QWidget page;
+        page.resize(300, 200);
+        page.setPalette(paletteOf(QColor(0x5B, 0x3F, 0xD6)));
+        auto *framed = new AppSurface(AppRadius::tile, &AppThemeTokens::primarySubtle, &page);
+        framed->setGeometry(20, 20, 120, 80);
+        auto *tinted = new AppSurface(AppRadius::tile, AppSurfaceColor(&AppThemeTokens::primary, 0.5), std::nullopt,
+                                      1.0, &page);
+        tinted->setGeometry(160, 20, 120, 80);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+        for (const QColor seed : {QColor(0x5B, 0x3F, 0xD6), QColor(0x0E, 0x7C, 0x66)}) {
+            page.setPalette(paletteOf(seed));
+            const AppThemeTokens tokens = AppThemeTokens::forSeed(seed);
+            const QImage image = page.grab().toImage();
+            QCOMPARE(image.pixelColor(80, 60).rgba(), tokens.primarySubtle.rgba());
+            // The outline in the theme's border, inside the box.
+            QCOMPARE(image.pixelColor(80, 20).rgba(), tokens.border.rgba());
+            QCOMPARE(framed->fillColor().rgba(), tokens.primarySubtle.rgba());
+            QColor half = tokens.primary;
+            half.setAlphaF(0.5f);
+            QCOMPARE(tinted->fillColor().rgba(), half.rgba());
+            QVERIFY(!tinted->outlineColor());
         }
     }
 

@@ -495,6 +495,8 @@ void HomeScreenTest::placesTheSidebarByWindowWidth()
     waitLoaded(screen);
 
     QCOMPARE(screen->width(), width);
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        host.window().grab().save(folder + u"/home-"_s + QString::number(width) + u".png"_s);
     QCOMPARE(screen->isDrawerMode(), drawer);
     QCOMPARE(screen->inlineSidebar()->isVisible(), !drawer);
     QCOMPARE(bool(screen->drawer()), drawer);

@@ -6,9 +6,9 @@
 #include "features/question_cards/presentation/question_card_tile.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
 #include "features/question_cards/presentation/question_cards_page.h"
-#include "features/question_cards/presentation/responsive_column_grid.h"
 #include "question_cards_fixture.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
+#include "shared/presentation/widgets/app_column_grid.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -45,7 +45,7 @@ QList<OwnQuestion> unitQuestions(const QString &prefix, const QString &unit, int
 QList<QuestionCardTile *> tilesOf(QuestionCardsPage &page)
 {
     QList<QuestionCardTile *> tiles;
-    for (QWidget *widget : page.findChild<ResponsiveColumnGrid *>(u"cardGrid"_s)->widgets())
+    for (QWidget *widget : page.findChild<AppColumnGrid *>(u"cardGrid"_s)->widgets())
         tiles.append(static_cast<QuestionCardTile *>(widget));
     return tiles;
 }
@@ -299,7 +299,7 @@ void QuestionCardsPagesTest::tilesStandTwoToARowFrom760()
     QuestionCardsPage *page = openList();
     QTRY_VERIFY(loaded(*page) && tilesOf(*page).size() == 2);
 
-    auto *grid = page->findChild<ResponsiveColumnGrid *>(u"cardGrid"_s);
+    auto *grid = page->findChild<AppColumnGrid *>(u"cardGrid"_s);
     grid->resize(width, 1200);
     const QList<QuestionCardTile *> tiles = tilesOf(*page);
     QCOMPARE(tiles.at(0)->y() == tiles.at(1)->y(), sideBySide);

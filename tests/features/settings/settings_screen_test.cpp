@@ -243,6 +243,25 @@ void SettingsScreenTest::choosingASectionShowsItFromTheTop()
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
     QTRY_VERIFY(localSectionsLoaded(screen.state()));
 
+    // Every section at both window sizes, for a person to look at; only when ZELVORA_SCREEN_GRABS names a folder.
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        const QList<std::pair<SettingsSection, QString>> sections{
+            {SettingsSection::general, u"general"_s},       {SettingsSection::appearance, u"appearance"_s},
+            {SettingsSection::sounds, u"sounds"_s},         {SettingsSection::subject, u"subject"_s},
+            {SettingsSection::questionsImportExport, u"io"_s}, {SettingsSection::dataBackup, u"backup"_s},
+            {SettingsSection::updates, u"updates"_s}};
+        for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+            screen.resize(size);
+            for (const auto &[section, name] : sections) {
+                screen.selectSection(section);
+                QTest::qWait(400);
+                screen.grab().save(folder + u"/settings-"_s + name + u'-' + QString::number(size.width()) + u".png"_s);
+            }
+        }
+        screen.resize(1366, 500);
+        screen.selectSection(SettingsSection::general);
+    }
+
     screen.selectSection(SettingsSection::dataBackup);
     QScrollBar *bar = screen.sectionScroll()->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);

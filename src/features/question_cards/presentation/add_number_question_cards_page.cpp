@@ -1,9 +1,9 @@
 #include "features/question_cards/presentation/add_number_question_cards_page.h"
 
 #include "features/question_cards/domain/question_card_rules.h"
-#include "features/question_cards/presentation/responsive_column_grid.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "shared/presentation/widgets/app_column_grid.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -237,7 +237,7 @@ QWidget *AddNumberQuestionCardsPage::buildUnitsStep()
     auto *heading = stepHeading(AppIcon::book, u"اختر الوحدات"_s,
                                 u"اختر وحدة واحدة أو أكثر من الوحدات التي تريد إنشاء البطاقات منها."_s, step);
 
-    auto *grid = new ResponsiveColumnGrid([](int width) { return width >= 760 ? 3 : width >= 500 ? 2 : 1; }, 10, step);
+    auto *grid = new AppColumnGrid([](int width) { return width >= 760 ? 3 : width >= 500 ? 2 : 1; }, 10, step);
     const QColor accents[] = {tokens.primary, tokens.success, blue, tokens.warning};
     QList<QWidget *> cards;
     const QStringList &units = QuestionCardRules::offeredUnits();

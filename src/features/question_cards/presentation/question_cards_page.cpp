@@ -5,9 +5,9 @@
 #include "features/question_cards/presentation/question_card_tile.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
 #include "features/question_cards/presentation/question_cards_list_widgets.h"
-#include "features/question_cards/presentation/responsive_column_grid.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "shared/presentation/widgets/app_column_grid.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -118,7 +118,7 @@ QuestionCardsPage::QuestionCardsPage(QuestionCardPagesServices services, QWidget
     emptyColumn->addWidget(m_emptyLabel);
     m_emptyState = new AppSectionCard(emptyBody, QMargins(24, 32, 24, 32), std::nullopt, content);
 
-    m_grid = new ResponsiveColumnGrid([](int width) { return width >= twoColumnsFrom ? 2 : 1; }, 14, content);
+    m_grid = new AppColumnGrid(twoColumnsFrom, 2, 14, content);
     m_grid->setObjectName(u"cardGrid"_s);
 
     auto *column = new QVBoxLayout(content);

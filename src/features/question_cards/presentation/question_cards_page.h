@@ -14,7 +14,7 @@ class QLineEdit;
 class QuestionCardsCreationPanel;
 class QuestionCardsTabBar;
 class QuestionCardTile;
-class ResponsiveColumnGrid;
+class AppColumnGrid;
 
 // The entry screen of question cards: the teacher's own or the public cards of the active subject, searched on the
 // client, with their details, printing and deleting, and the two creation pages. It owns the controller (through
@@ -55,7 +55,7 @@ private:
     QLabel *m_errorLabel;
     QWidget *m_emptyState;
     QLabel *m_emptyLabel;
-    ResponsiveColumnGrid *m_grid;
+    AppColumnGrid *m_grid;
     QList<QuestionCardTile *> m_tiles;
     QStringList m_tileKey; // the tab and the card ids the tiles were built for
 };

@@ -10,7 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -72,7 +71,7 @@ QWidget *iconBox(AppIcon icon, ThemeColor iconColor, const QString &text, const 
 } // namespace
 
 QuestionListCard::QuestionListCard(Question question, QuestionsTab tab, bool own, bool favorite, QWidget *parent)
-    : QWidget(parent)
+    : AppSurface(cardRadius, &AppThemeTokens::surface, parent)
     , m_question(std::move(question))
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
@@ -196,16 +195,6 @@ void QuestionListCard::setFavorite(bool favorite)
     m_favoriteButton->setText(favorite ? u"مضاف للمفضلة"_s : u"إضافة للمفضلة"_s);
     m_favoriteButton->setAppIcon(favorite ? AppIcon::heartFilled : AppIcon::heart);
     m_favoriteButton->setEnabled(!favorite);
-}
-
-void QuestionListCard::paintEvent(QPaintEvent *)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(tokens.border, 1));
-    painter.setBrush(tokens.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
 }
 
 #include "moc_question_card.cpp"

@@ -2,14 +2,14 @@
 
 #include "features/questions/domain/question.h"
 #include "features/questions/presentation/questions_tab.h"
+#include "shared/presentation/widgets/app_surface.h"
 
-#include <QWidget>
 
 class AppSecondaryButton;
 
 // One question of the list: its text, options and answer, then the actions of the tab it is listed on. Every text
 // comes from teachers and is shown as plain text.
-class QuestionListCard : public QWidget
+class QuestionListCard : public AppSurface
 {
     Q_OBJECT
 
@@ -29,9 +29,6 @@ Q_SIGNALS:
     void removeFavoriteRequested(const Question &question);
     void deleteRequested(const Question &question);
     void editRequested(const Question &question);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *buildFooter(QuestionsTab tab, bool own);

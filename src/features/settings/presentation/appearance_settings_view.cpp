@@ -24,7 +24,7 @@ AppearanceSettingsView::AppearanceSettingsView(SettingsScreenState &state, QWidg
     m_progress = createProgressIndicator(0, content);
     m_progress->setFixedWidth(48);
     column->addWidget(m_progress, 0, Qt::AlignLeading);
-    m_chips = new EndAlignedFlow(content);
+    m_chips = createEndAlignedRow(content);
     m_chips->setObjectName(u"themeChips"_s);
     column->addWidget(m_chips);
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class AppChoiceChip;
-class EndAlignedFlow;
+class AppFlowRow;
 class SettingsScreenState;
 
 // The appearance section: one chip per active theme of the catalog; a tap applies and stores the theme at once.
@@ -22,5 +22,5 @@ private:
 
     SettingsScreenState &m_state; // the screen's; outlives its views
     QWidget *m_progress;
-    EndAlignedFlow *m_chips;
+    AppFlowRow *m_chips;
 };

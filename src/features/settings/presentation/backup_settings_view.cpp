@@ -6,41 +6,17 @@
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The last-backup box, tinted with the primary colour.
-class LastBackupBox : public QWidget
-{
-public:
-    explicit LastBackupBox(QWidget *parent)
-        : QWidget(parent)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withAlpha(tokens.primary, 0.22), 1));
-        painter.setBrush(tokens.primarySubtle);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::tile, AppRadius::tile);
-    }
-};
-
-} // namespace
 
 BackupSettingsView::BackupSettingsView(SettingsScreenState &state, QWidget *parent)
     : StoredSettingsSectionView(state.backup(), parent)
@@ -62,14 +38,16 @@ BackupSettingsView::BackupSettingsView(SettingsScreenState &state, QWidget *pare
     m_folder = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, fields);
     m_folder->setObjectName(u"folderLine"_s);
     controls->addWidget(m_folder);
-    auto *folderButtons = new EndAlignedFlow(fields);
+    auto *folderButtons = createEndAlignedRow(fields);
     m_chooseFolder = new AppSecondaryButton(u"اختيار مجلد"_s, AppIcon::folder);
     m_useDownloads = new AppSecondaryButton(u"استخدام Downloads"_s, AppIcon::download);
     folderButtons->addWidget(m_chooseFolder);
     folderButtons->addWidget(m_useDownloads);
     controls->addWidget(folderButtons);
 
-    auto *box = new LastBackupBox(fields);
+    // The last backup, tinted with the primary colour.
+    auto *box = new AppSurface(AppRadius::tile, &AppThemeTokens::primarySubtle,
+                               AppSurfaceColor(&AppThemeTokens::primary, 0.22), 1.0, fields);
     auto *boxTitle = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, box);
     boxTitle->setText(u"آخر نسخة احتياطية"_s);
     auto *boxHeading = new QHBoxLayout;

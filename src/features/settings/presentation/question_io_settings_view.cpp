@@ -25,7 +25,7 @@ QuestionIoSettingsView::QuestionIoSettingsView(SettingsScreenState &state, QWidg
     controls->addWidget(createNote(u"يُعد السؤال مكررًا إذا تطابق نصه مع سؤال موجود في المادة والوحدة نفسها. خيار "
                                    u"الاستبدال يسمح بتحديث الإجابة أو الخيارات دون إنشاء نسخة ثانية."_s,
                                    fields));
-    auto *chips = new EndAlignedFlow(fields);
+    auto *chips = createEndAlignedRow(fields);
     m_ask = new AppChoiceChip(u"اسألني"_s, AppChoiceChip::Look::filled);
     m_replace = new AppChoiceChip(u"استبدال الموجود"_s, AppChoiceChip::Look::filled);
     m_skip = new AppChoiceChip(u"تجاهل المكرر"_s, AppChoiceChip::Look::filled);
@@ -38,7 +38,7 @@ QuestionIoSettingsView::QuestionIoSettingsView(SettingsScreenState &state, QWidg
     m_folder = createPlainLabel(chromeFont(this, AppType::body), AppThemeTokens::fromPalette(palette()).textSecondary, fields);
     m_folder->setObjectName(u"folderLine"_s);
     controls->addWidget(m_folder);
-    auto *folderButtons = new EndAlignedFlow(fields);
+    auto *folderButtons = createEndAlignedRow(fields);
     m_chooseFolder = new AppSecondaryButton(u"اختيار مجلد"_s, AppIcon::folder);
     m_useDownloads = new AppSecondaryButton(u"استخدام Downloads"_s, AppIcon::download);
     folderButtons->addWidget(m_chooseFolder);

@@ -246,7 +246,7 @@ void SettingsNavigationItem::paintEvent(QPaintEvent *)
 // ---- SettingsNavigation ----
 
 SettingsNavigation::SettingsNavigation(QWidget *parent)
-    : QWidget(parent)
+    : AppSurface(AppRadius::panel, &AppThemeTokens::surface, parent)
 {
     setObjectName(u"settingsNavigation"_s);
     setFixedWidth(panelWidth);
@@ -306,20 +306,10 @@ void SettingsNavigation::showState(SettingsSection current, const std::function<
     }
 }
 
-void SettingsNavigation::paintEvent(QPaintEvent *)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(tokens.border, 1));
-    painter.setBrush(tokens.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::panel, AppRadius::panel);
-}
-
 // ---- SettingsCompactHeader ----
 
 SettingsCompactHeader::SettingsCompactHeader(QWidget *parent)
-    : QWidget(parent)
+    : AppSurface(AppRadius::panel, &AppThemeTokens::surface, parent)
     , m_groupTile(createSettingsIconTile(AppIcon::person, 44, this))
     , m_choice(new SectionChoiceBox(this))
 {
@@ -388,16 +378,6 @@ void SettingsCompactHeader::showState(SettingsSection current, const std::functi
         m_choice->setItemData(i, dirty ? unsavedTooltip : QString(), Qt::ToolTipRole);
     }
     m_choice->setCurrentIndex(int(current));
-}
-
-void SettingsCompactHeader::paintEvent(QPaintEvent *)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(tokens.border, 1));
-    painter.setBrush(tokens.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::panel, AppRadius::panel);
 }
 
 #include "moc_settings_navigation.cpp"

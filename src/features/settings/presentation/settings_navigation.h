@@ -1,10 +1,10 @@
 #pragma once
 
 #include "features/settings/presentation/settings_section.h"
+#include "shared/presentation/widgets/app_surface.h"
 
 #include <QAbstractButton>
 #include <QHash>
-#include <QWidget>
 
 #include <chrono>
 #include <functional>
@@ -57,7 +57,7 @@ private:
 };
 
 // The side navigation of the wide layout: the groups, each with its sections.
-class SettingsNavigation : public QWidget
+class SettingsNavigation : public AppSurface
 {
     Q_OBJECT
 
@@ -74,15 +74,12 @@ public:
 Q_SIGNALS:
     void sectionChosen(SettingsSection section);
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     QHash<SettingsSection, SettingsNavigationItem *> m_items;
 };
 
 // The header of the compact layout: the current group and the section drop-down.
-class SettingsCompactHeader : public QWidget
+class SettingsCompactHeader : public AppSurface
 {
     Q_OBJECT
 
@@ -99,9 +96,6 @@ public:
 
 Q_SIGNALS:
     void sectionChosen(SettingsSection section);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     AppIconTile *m_groupTile;

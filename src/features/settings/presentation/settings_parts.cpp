@@ -1,6 +1,5 @@
 #include "features/settings/presentation/settings_parts.h"
 
-#include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -183,7 +182,7 @@ AppIconTile *createSettingsIconTile(AppIcon icon, int size, QWidget *parent)
 // ---- SettingsSwitchTile ----
 
 SettingsSwitchTile::SettingsSwitchTile(const QString &title, const QString &description, QWidget *parent)
-    : QWidget(parent)
+    : AppSurface(AppRadius::tile, &AppThemeTokens::surfaceAlt, parent)
     , m_switch(new AppSwitch(this))
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
@@ -216,16 +215,6 @@ void SettingsSwitchTile::setValue(bool on)
 bool SettingsSwitchTile::value() const
 {
     return m_switch->isChecked();
-}
-
-void SettingsSwitchTile::paintEvent(QPaintEvent *)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(tokens.border, 1));
-    painter.setBrush(tokens.surfaceAlt);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::tile, AppRadius::tile);
 }
 
 // ---- SettingsSaveStatus ----
@@ -288,7 +277,7 @@ SettingsSaveButtons::SettingsSaveButtons(QWidget *parent)
 {
     m_save->setObjectName(u"saveButton"_s);
     m_restore->setObjectName(u"restoreButton"_s);
-    m_flow = new EndAlignedFlow(this);
+    m_flow = createEndAlignedRow(this);
     auto *flow = m_flow;
     flow->addWidget(m_save);
     flow->addWidget(m_restore);
@@ -317,7 +306,8 @@ void SettingsSaveButtons::setState(bool dirty, bool saving, bool blocked)
 
 SettingsMessageCard::SettingsMessageCard(std::optional<QColor> color, AppIcon icon, const QString &title,
                                          const QString &message, const QString &actionLabel, QWidget *parent)
-    : QWidget(parent)
+    : AppSurface(AppRadius::card, &AppThemeTokens::surface,
+                 color ? AppSurfaceColor(*color) : AppSurfaceColor(&AppThemeTokens::primary), 1.2, parent)
     , m_color(color)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
@@ -362,79 +352,11 @@ QString SettingsMessageCard::message() const
     return m_message->text();
 }
 
-void SettingsMessageCard::paintEvent(QPaintEvent *)
+// ---- the end-aligned row ----
+
+AppFlowRow *createEndAlignedRow(QWidget *parent)
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_color.value_or(tokens.primary), 1.2));
-    painter.setBrush(tokens.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), AppRadius::card, AppRadius::card);
-}
-
-// ---- EndAlignedFlow ----
-
-namespace {
-
-constexpr int flowSpacing = 10;
-
-} // namespace
-
-EndAlignedFlow::EndAlignedFlow(QWidget *parent)
-    : QWidget(parent)
-    , m_layout(new AppFlowLayout(flowSpacing, flowSpacing, this))
-{
-    m_layout->setLineAlignment(Qt::AlignTrailing);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-void EndAlignedFlow::addWidget(QWidget *widget)
-{
-    m_layout->addWidget(widget);
-    widget->show();
-    m_widgets.append(widget);
-    relayout();
-}
-
-void EndAlignedFlow::clear()
-{
-    // Later: clear() may run inside a signal of one of these widgets.
-    for (QWidget *widget : std::as_const(m_widgets)) {
-        m_layout->removeWidget(widget);
-        widget->hide();
-        widget->deleteLater();
-    }
-    m_widgets.clear();
-    updateGeometry();
-}
-
-void EndAlignedFlow::relayout()
-{
-    m_layout->invalidate();
-    updateGeometry();
-    // Placed now, not at the next layout pass: a button's new label must not show in its old size.
-    m_layout->setGeometry(rect());
-}
-
-int EndAlignedFlow::heightForWidth(int width) const
-{
-    return m_layout->heightForWidth(width);
-}
-
-QSize EndAlignedFlow::sizeHint() const
-{
-    return m_layout->sizeHint();
-}
-
-// The widest widget alone on its line.
-QSize EndAlignedFlow::minimumSizeHint() const
-{
-    int width = 0;
-    for (const QWidget *widget : m_widgets)
-        width = std::max(width, widget->sizeHint().width());
-    return QSize(width, heightForWidth(width));
+    return new AppFlowRow(10, Qt::AlignTrailing, parent);
 }
 
 #include "moc_settings_parts.cpp"

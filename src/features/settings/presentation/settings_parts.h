@@ -1,20 +1,19 @@
 #pragma once
 
+#include "shared/presentation/widgets/app_flow_row.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/app_switch.h"
 
 #include <QAbstractButton>
 #include <QColor>
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
-class AppFlowLayout;
 class AppIconTile;
 class AppPrimaryButton;
 class AppSecondaryButton;
-class EndAlignedFlow;
 class QLabel;
 class QVBoxLayout;
 
@@ -66,7 +65,7 @@ AppIconTile *createSettingsIconTile(AppIcon icon, int size, QWidget *parent);
 
 // A light bordered box: the title in bold over the description, and the switch. Without a handler (setActive
 // false) the switch is disabled.
-class SettingsSwitchTile : public QWidget
+class SettingsSwitchTile : public AppSurface
 {
     Q_OBJECT
 
@@ -81,9 +80,6 @@ public:
 
 Q_SIGNALS:
     void toggled(bool on);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QLabel *m_title;
@@ -130,12 +126,12 @@ Q_SIGNALS:
 private:
     AppPrimaryButton *m_save;
     AppSecondaryButton *m_restore;
-    EndAlignedFlow *m_flow;
+    AppFlowRow *m_flow;
 };
 
 // A white box outlined in a colour: the icon and the bold title, the message below, and an optional outlined
 // button at the end of the box.
-class SettingsMessageCard : public QWidget
+class SettingsMessageCard : public AppSurface
 {
     Q_OBJECT
 
@@ -151,9 +147,6 @@ public:
 Q_SIGNALS:
     void actionTriggered();
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     std::optional<QColor> m_color;
     QLabel *m_title;
@@ -162,25 +155,4 @@ private:
 };
 
 // A row of widgets aligned to the end (the left), wrapping onto more lines when narrow.
-class EndAlignedFlow : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit EndAlignedFlow(QWidget *parent = nullptr);
-
-    void addWidget(QWidget *widget);
-    void clear();
-    // After a widget's size hint changed (a button's new label).
-    void relayout();
-    QList<QWidget *> widgets() const { return m_widgets; }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-private:
-    AppFlowLayout *m_layout;
-    QList<QWidget *> m_widgets;
-};
+AppFlowRow *createEndAlignedRow(QWidget *parent);

@@ -13,7 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolTip>
@@ -25,7 +24,7 @@
 using namespace Qt::StringLiterals;
 
 SoundVolumeCard::SoundVolumeCard(AppIcon icon, const QString &title, const QString &description, QWidget *parent)
-    : QWidget(parent)
+    : AppSurface(AppRadius::tile, &AppThemeTokens::surfaceAlt, parent)
     , m_slider(new QSlider(Qt::Horizontal, this))
     , m_preview(new AppSecondaryButton(u"تجربة"_s, AppIcon::play, this))
 {
@@ -96,16 +95,6 @@ void SoundVolumeCard::setVolume(double volume)
     const QSignalBlocker quiet(m_slider);
     // The slider moves in 5 % steps; a stored value between two steps stays as it is until it is moved.
     m_slider->setValue(int(std::lround(std::clamp(volume, 0.0, 1.0) * steps)));
-}
-
-void SoundVolumeCard::paintEvent(QPaintEvent *)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(tokens.border, 1));
-    painter.setBrush(tokens.surfaceAlt);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::tile, AppRadius::tile);
 }
 
 SoundSettingsView::SoundSettingsView(SettingsScreenState &state, QWidget *parent)

@@ -2,8 +2,8 @@
 
 #include "features/settings/presentation/stored_settings_section_view.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_surface.h"
 
-#include <QWidget>
 
 class AppSecondaryButton;
 class QLabel;
@@ -12,7 +12,7 @@ class SettingsScreenState;
 class SettingsSwitchTile;
 
 // One volume of the sounds section: its percentage, a slider in 5 % steps and a preview button.
-class SoundVolumeCard : public QWidget
+class SoundVolumeCard : public AppSurface
 {
     Q_OBJECT
 
@@ -30,9 +30,6 @@ public:
 Q_SIGNALS:
     void volumeMoved(double volume);
     void previewRequested();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QLabel *m_percent;

@@ -8,6 +8,8 @@
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_selection_card.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -76,27 +78,6 @@ void showChoices(QComboBox *choice, const QStringList &texts, const QString &cur
     }
     choice->setCurrentIndex(current.isEmpty() ? -1 : texts.indexOf(current));
 }
-
-// A chosen subject's box, lightly bordered.
-class SelectedSubjectBox : public QWidget
-{
-public:
-    explicit SelectedSubjectBox(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(tokens.border, 1));
-        painter.setBrush(tokens.surfaceAlt);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::tile, AppRadius::tile);
-    }
-};
 
 // The green "active" badge.
 class ActiveBadge : public QWidget
@@ -273,7 +254,7 @@ void SubjectSettingsView::rebuildSelected()
     m_selectedArea->setVisible(!selection.selectedSubjects.isEmpty());
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     for (const QJsonObject &entry : selection.selectedSubjects) {
-        auto *box = new SelectedSubjectBox(m_selectedArea);
+        auto *box = new AppSurface(AppRadius::tile, &AppThemeTokens::surfaceAlt, m_selectedArea);
         auto *subject = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, box);
         subject->setObjectName(u"subjectText"_s);
         subject->setText(SubjectSelection::textOf(entry, u"subject"));

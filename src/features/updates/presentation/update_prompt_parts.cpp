@@ -9,22 +9,11 @@
 #include <algorithm>
 
 UpdateTintedBox::UpdateTintedBox(QColor fill, QColor outline, QWidget *parent)
-    : QWidget(parent)
-    , m_fill(fill)
-    , m_outline(outline)
+    : AppSurface(AppRadius::control, std::move(fill), AppSurfaceColor(std::move(outline)), 1.0, parent)
     , m_column(new QVBoxLayout(this))
 {
     m_column->setContentsMargins(14, 12, 14, 12);
     m_column->setSpacing(6);
-}
-
-void UpdateTintedBox::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_outline, 1));
-    painter.setBrush(m_fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::control, AppRadius::control);
 }
 
 UpdateProgressBar::UpdateProgressBar(QWidget *parent)

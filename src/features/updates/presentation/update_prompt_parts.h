@@ -1,8 +1,9 @@
 #pragma once
 
+#include "shared/presentation/widgets/app_surface.h"
+
 #include <QColor>
 #include <QVariantAnimation>
-#include <QWidget>
 
 #include <optional>
 
@@ -11,7 +12,7 @@ class QVBoxLayout;
 // The pieces the update dialog and the updates card are drawn from.
 
 // A rounded box filled and outlined in shades of one colour, holding a column.
-class UpdateTintedBox : public QWidget
+class UpdateTintedBox : public AppSurface
 {
     Q_OBJECT
 
@@ -20,12 +21,7 @@ public:
 
     QVBoxLayout *column() const { return m_column; }
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
-    QColor m_fill;
-    QColor m_outline;
     QVBoxLayout *m_column;
 };
 

@@ -16,7 +16,6 @@ namespace {
 constexpr int maxWidth = 560;
 constexpr int hostMargin = 16;
 constexpr int bottomMargin = 24;
-constexpr qreal radius = AppRadius::control;
 
 const QColor infoColor(0x1B, 0x1D, 0x29);
 const QColor successColor(0x2F, 0x9E, 0x68);
@@ -103,11 +102,11 @@ void AppMessageBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(6, 2, -6, -10);
-    paintSoftShadow(painter, box, radius, shadowColor, 6, 3);
+    paintSoftShadow(painter, box, AppRadius::control, shadowColor, 6, 3);
     const QColor fill = m_kind == Kind::error ? errorColor : m_kind == Kind::success ? successColor : infoColor;
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawRoundedRect(box, radius, radius);
+    painter.drawRoundedRect(box, AppRadius::control, AppRadius::control);
 }
 
 void AppMessageBar::placeOverHost()

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr qreal radius = AppRadius::control;
 constexpr qreal disabledFillOpacity = 0.35;
 constexpr qreal disabledContentOpacity = 0.38;
 
@@ -44,7 +43,7 @@ void AppPrimaryButton::paintEvent(QPaintEvent *)
         fill = blendOver(Qt::white, isDown() ? 0.16 : 0.08, fill);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawRoundedRect(box, radius, radius);
+    painter.drawRoundedRect(box, AppRadius::control, AppRadius::control);
 
     const QColor content = isActive() ? QColor(Qt::white) : withAlpha(tokens.textPrimary, disabledContentOpacity);
     std::optional<qreal> spinner;

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr qreal radius = AppRadius::control;
-
 } // namespace
 
 AppSecondaryButton::AppSecondaryButton(QString label, AppIcon icon, QWidget *parent)
@@ -29,7 +27,7 @@ void AppSecondaryButton::paintEvent(QPaintEvent *)
         fill = blendOver(accent, isDown() ? 0.10 : 0.05, fill);
     painter.setPen(QPen(tokens.border, 1));
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::control, AppRadius::control);
 
     paintContent(painter, isActive() ? accent : tokens.textMuted, std::nullopt);
 }

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qreal radius = AppRadius::card;
+constexpr qreal cardRadius = AppRadius::card;
 constexpr qreal tileRadius = AppRadius::control;
 constexpr qreal selectedTint = 0.08;
 constexpr qreal tileTint = 0.12;
@@ -193,7 +193,7 @@ void AppSelectionCard::paintEvent(QPaintEvent *)
     painter.setPen(QPen(mixColors(tokens.border, accentColor, t), outline));
     painter.setBrush(fill);
     const qreal inset = outline / 2;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cardRadius, cardRadius);
 }
 
 #include "moc_app_selection_card.cpp"

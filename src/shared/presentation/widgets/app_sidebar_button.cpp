@@ -10,9 +10,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int padding = 12;
-constexpr int glyphSize = 22;
-constexpr int iconGap = 12;
-constexpr qreal radius = AppRadius::control;
+constexpr int sidebarGlyphSize = 22;
+constexpr int sidebarIconGap = 12;
 const QColor badgeRed(0xE5, 0x39, 0x35);
 
 void paintBadge(QPainter &painter, const QRectF &pill, const QString &text, const QFont &font)
@@ -104,7 +103,8 @@ QSize AppSidebarButton::sizeHint() const
 {
     if (m_collapsed)
         return QSize(rowHeight, rowHeight);
-    return QSize(2 * padding + glyphSize + iconGap + QFontMetrics(font()).horizontalAdvance(m_label), rowHeight);
+    return QSize(2 * padding + sidebarGlyphSize + sidebarIconGap + QFontMetrics(font()).horizontalAdvance(m_label),
+                 rowHeight);
 }
 
 QSize AppSidebarButton::minimumSizeHint() const
@@ -129,19 +129,19 @@ void AppSidebarButton::paintEvent(QPaintEvent *)
     if (m_current) {
         painter.setPen(QPen(withAlpha(Qt::white, 0.55), 1));
         painter.setBrush(withAlpha(Qt::white, 0.16));
-        painter.drawRoundedRect(box, radius, radius);
+        painter.drawRoundedRect(box, AppRadius::control, AppRadius::control);
     } else if (isDown() || underMouse()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(withAlpha(Qt::white, isDown() ? 0.14 : 0.08));
-        painter.drawRoundedRect(box, radius, radius);
+        painter.drawRoundedRect(box, AppRadius::control, AppRadius::control);
     }
 
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-    const qreal iconTop = (height() - glyphSize) / 2.0;
-    qreal iconLeft = (width() - glyphSize) / 2.0;
+    const qreal iconTop = (height() - sidebarGlyphSize) / 2.0;
+    qreal iconLeft = (width() - sidebarGlyphSize) / 2.0;
     if (!m_collapsed)
-        iconLeft = rightToLeft ? width() - padding - glyphSize : padding;
-    const QRectF iconRect(iconLeft, iconTop, glyphSize, glyphSize);
+        iconLeft = rightToLeft ? width() - padding - sidebarGlyphSize : padding;
+    const QRectF iconRect(iconLeft, iconTop, sidebarGlyphSize, sidebarGlyphSize);
     paintAppIcon(painter, iconRect, m_icon, Qt::white, m_current, m_mirrorIcon && rightToLeft);
 
     const QString badge = badgeText();
@@ -160,8 +160,10 @@ void AppSidebarButton::paintEvent(QPaintEvent *)
     const QFont badgeFont = chromeFont(this, AppTypeOffScale::fineprint, QFont::Bold);
     const qreal pillHeight = 20;
     const qreal pillWidth = badge.isEmpty() ? 0 : qMax(pillHeight, QFontMetricsF(badgeFont).horizontalAdvance(badge) + 12);
-    const qreal textWidth = width() - 2 * padding - glyphSize - iconGap - (pillWidth > 0 ? pillWidth + 8 : 0);
-    const qreal textStart = rightToLeft ? iconLeft - iconGap - textWidth : iconLeft + glyphSize + iconGap;
+    const qreal textWidth = width() - 2 * padding - sidebarGlyphSize - sidebarIconGap
+        - (pillWidth > 0 ? pillWidth + 8 : 0);
+    const qreal textStart = rightToLeft ? iconLeft - sidebarIconGap - textWidth
+                                        : iconLeft + sidebarGlyphSize + sidebarIconGap;
     const QRectF textRect(textStart, 0, qMax<qreal>(0, textWidth), height());
     painter.setPen(Qt::white);
     painter.setFont(font());

@@ -12,6 +12,7 @@
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -22,7 +23,6 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStackedLayout>
@@ -55,24 +55,6 @@ protected:
 
 private:
     std::function<void(int)> m_onWidth;
-};
-
-// The white framed box of the navigation column.
-class NavigationBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(tokens.border, 1));
-        painter.setBrush(tokens.surface);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::panel, AppRadius::panel);
-    }
 };
 
 } // namespace
@@ -193,7 +175,7 @@ QWidget *AdminPanelPage::buildSections()
     auto *page = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
-    m_navigation = new NavigationBox(page);
+    m_navigation = new AppSurface(AppRadius::panel, &AppThemeTokens::surface, page);
     m_navigation->setObjectName(u"adminNavigation"_s);
     m_navigation->setFixedWidth(navigationWidth);
     auto *list = new QWidget;

@@ -13,12 +13,8 @@ namespace AdminConfigWidgets {
 
 // A plain-text label in the chrome font, aligned to the reading start.
 QLabel *label(QWidget *parent, int pixelSize, int weight, const QColor &color, const QString &text = {});
-// A rounded box filled and outlined in the given colours, around nothing yet (callers give it a layout).
-QWidget *tintedBox(const QColor &fill, const QColor &border, int radius, QWidget *parent = nullptr);
-// Recolours a box tintedBox made.
-void setTintedBoxColors(QWidget *box, const QColor &fill, const QColor &border);
-
-// The same in the theme's colours, whichever theme is in force when they paint (no border role: no outline).
+// A label and a rounded box in the theme's colours, whichever theme is in force when they paint (no border role: no
+// outline); the box holds nothing yet (callers give it a layout).
 using ThemeColor = QColor AppThemeTokens::*;
 QLabel *themedLabel(QWidget *parent, int pixelSize, int weight, ThemeColor color, const QString &text = {});
 QWidget *themedBox(ThemeColor fill, ThemeColor border, int radius, QWidget *parent = nullptr);

@@ -62,7 +62,7 @@ void setAdminThemeIcon(QAbstractButton *button, AppIcon icon)
 }
 
 AdminSectionHeader::AdminSectionHeader(AdminSection section, QWidget *parent)
-    : QWidget(parent)
+    : AppSurface(AppRadius::panel, &AppThemeTokens::primarySubtle, parent)
 {
     setObjectName(u"adminSectionHeader"_s);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
@@ -91,16 +91,6 @@ AdminSectionHeader::AdminSectionHeader(AdminSection section, QWidget *parent)
 QString AdminSectionHeader::title() const
 {
     return m_title->text();
-}
-
-void AdminSectionHeader::paintEvent(QPaintEvent *)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(tokens.border, 1));
-    painter.setBrush(tokens.primarySubtle);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::panel, AppRadius::panel);
 }
 
 QWidget *createAdminMetricCard(const QString &title, const QString &value, const QString &subtitle, AppIcon icon,

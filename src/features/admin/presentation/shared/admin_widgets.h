@@ -2,11 +2,11 @@
 
 #include "features/admin/domain/admin_section.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QColor>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
@@ -27,7 +27,7 @@ void setAdminThemeIcon(QAbstractButton *button, AppIcon icon);
 QToolButton *createAdminIconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent = nullptr);
 
 // A section's icon, title and description in a softly tinted box, above the section's body.
-class AdminSectionHeader : public QWidget
+class AdminSectionHeader : public AppSurface
 {
     Q_OBJECT
 
@@ -35,9 +35,6 @@ public:
     explicit AdminSectionHeader(AdminSection section, QWidget *parent = nullptr);
 
     QString title() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QLabel *m_title;

@@ -12,7 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,7 +29,7 @@ AppBadge *subjectBadge(const QString &label, const AppThemeTokens &tokens, QWidg
 } // namespace
 
 AdminSubjectEntryCard::AdminSubjectEntryCard(const AdminSubjectCatalogEntry &entry, bool busy, QWidget *parent)
-    : QWidget(parent)
+    : AppSurface(AppRadius::tile, &AppThemeTokens::surface, parent)
     , m_entryId(entry.id)
 {
     setObjectName(u"subjectEntryCard"_s);
@@ -96,12 +95,3 @@ AdminSubjectEntryCard::AdminSubjectEntryCard(const AdminSubjectCatalogEntry &ent
     layout->addLayout(actions);
 }
 
-void AdminSubjectEntryCard::paintEvent(QPaintEvent *)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(tokens.border, 1));
-    painter.setBrush(tokens.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::tile, AppRadius::tile);
-}

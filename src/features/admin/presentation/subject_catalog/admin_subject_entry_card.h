@@ -1,15 +1,15 @@
 #pragma once
 
 #include "features/admin/domain/admin_subject_catalog_entry.h"
+#include "shared/presentation/widgets/app_surface.h"
 
-#include <QWidget>
 
 class AppSwitch;
 class QToolButton;
 
 // One entry of the catalog: the book tile, the subject with its scope, version and link badges, and its switch,
 // edit and delete actions.
-class AdminSubjectEntryCard : public QWidget
+class AdminSubjectEntryCard : public AppSurface
 {
     Q_OBJECT
 
@@ -20,9 +20,6 @@ public:
     AppSwitch *activeSwitch() const { return m_switch; }
     QToolButton *editButton() const { return m_edit; }
     QToolButton *deleteButton() const { return m_delete; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QString m_entryId;

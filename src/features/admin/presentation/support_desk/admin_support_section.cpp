@@ -13,7 +13,7 @@
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_spinner.h"
-#include "shared/presentation/widgets/app_theme_follower.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/page_direction_text.h"
 #include "theme/app_theme_tokens.h"
@@ -114,14 +114,8 @@ AdminSupportSection::AdminSupportSection(const AdminPagesServices &services, Adm
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(14);
 
-    QColor tint = tokens.primarySoft;
-    tint.setAlphaF(0.35);
-    QWidget *notice = AdminConfigWidgets::tintedBox(tint, Qt::transparent, AppRadius::tile, this);
-    followTheme(notice, [notice](const AppThemeTokens &theme) {
-        QColor fill = theme.primarySoft;
-        fill.setAlphaF(0.35);
-        AdminConfigWidgets::setTintedBoxColors(notice, fill, Qt::transparent);
-    });
+    auto *notice = new AppSurface(AppRadius::tile, AppSurfaceColor(&AppThemeTokens::primarySoft, 0.35), std::nullopt,
+                                  1.0, this);
     notice->setObjectName(u"productNotice"_s);
     auto *noticeLayout = new QVBoxLayout(notice);
     noticeLayout->setContentsMargins(12, 12, 12, 12);

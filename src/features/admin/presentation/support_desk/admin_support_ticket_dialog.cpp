@@ -10,6 +10,7 @@
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/app_text_hint.h"
 #include "theme/app_theme_tokens.h"
 
@@ -160,8 +161,7 @@ void AdminSupportTicketDialog::render()
         return;
     }
     for (const AdminSupportMessage &message : m_controller.messages()) {
-        QWidget *box = AdminConfigWidgets::tintedBox(tokens.surfaceAlt, Qt::transparent, AppRadius::control,
-                                                     m_messages);
+        auto *box = new AppSurface(AppRadius::control, &AppThemeTokens::surfaceAlt, std::nullopt, 1.0, m_messages);
         box->setObjectName(u"messageBox"_s);
         auto *boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(12, 12, 12, 12);

@@ -16,6 +16,7 @@
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "theme/app_theme_controller.h"
 #include "theme/app_theme_tokens.h"
@@ -23,7 +24,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -32,27 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The white card that holds the header and the board.
-class BoardCard : public QWidget
-{
-public:
-    explicit BoardCard(QWidget *parent)
-        : QWidget(parent)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(tokens.border, 1));
-        painter.setBrush(tokens.surface);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadiusOffScale::board, AppRadiusOffScale::board);
-    }
-};
 
 QScrollArea *plainScrollArea(QWidget *parent)
 {
@@ -90,7 +69,7 @@ HoneycombBoardPage::HoneycombBoardPage(GamePagesServices services, HoneycombRoun
     m_sync = std::make_unique<HoneycombProjectorSync>(*m_game, services.windowHost, services.timerClock);
 
     m_body = new QWidget;
-    m_boardCard = new BoardCard(m_body);
+    m_boardCard = new AppSurface(AppRadiusOffScale::board, &AppThemeTokens::surface, m_body);
     m_hud = new HoneycombGameHud(m_boardCard);
     m_board = new HoneycombBoardView(m_boardCard);
     auto *cardLayout = new QVBoxLayout(m_boardCard);

@@ -4,7 +4,7 @@
 #include "features/games/presentation/honeycomb/honeycomb_game_texts.h"
 #include "features/games/presentation/honeycomb/honeycomb_question_display.h"
 #include "features/games/presentation/honeycomb/honeycomb_team_colors.h"
-#include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_flow_row.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -24,6 +24,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr int hudChipGap = 8;
+constexpr int hudChipHeight = 32;
 
 AppIcon modeGlyph(HoneycombPlayMode mode)
 {
@@ -237,58 +240,6 @@ private:
     QString m_label;
 };
 
-// The chips, wrapped onto further lines from the reading start, each line pushed to the row's end and the block of
-// lines centred in the height a one-row header gives it.
-class HoneycombGameHud::ChipFlow : public QWidget
-{
-public:
-    static constexpr int gap = 8;
-    static constexpr int chipHeight = 32;
-
-    explicit ChipFlow(QWidget *parent)
-        : QWidget(parent)
-        , m_flow(new AppFlowLayout(gap, gap, this))
-    {
-        m_flow->setLineAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    void addChip(HoneycombHudChip *chip)
-    {
-        m_chips.append(chip);
-        m_flow->addWidget(chip);
-    }
-    const QList<HoneycombHudChip *> &chips() const { return m_chips; }
-
-    QList<HoneycombHudChip *> shown() const
-    {
-        QList<HoneycombHudChip *> shown;
-        for (HoneycombHudChip *chip : m_chips) {
-            if (!chip->isHidden())
-                shown.append(chip);
-        }
-        return shown;
-    }
-
-    void relayout()
-    {
-        m_flow->invalidate();
-        updateGeometry();
-        m_flow->setGeometry(rect());
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return std::max(chipHeight, m_flow->heightForWidth(width)); }
-    QSize sizeHint() const override { return QSize(m_flow->sizeHint().width(), chipHeight); }
-    QSize minimumSizeHint() const override { return QSize(120, chipHeight); }
-
-private:
-    AppFlowLayout *m_flow;
-    QList<HoneycombHudChip *> m_chips;
-};
-
 // The expand toggle: a glyph alone, its tooltip saying what a press does.
 class HoneycombGameHud::IconButton : public QAbstractButton
 {
@@ -326,7 +277,7 @@ HoneycombGameHud::HoneycombGameHud(QWidget *parent)
     : QWidget(parent)
     , m_round(new RoundBadge(this))
     , m_timer(new TimerBadge(this))
-    , m_chips(new ChipFlow(this))
+    , m_chips(new AppFlowRow(hudChipGap, Qt::AlignTrailing | Qt::AlignVCenter, this))
     , m_expand(new IconButton(this))
     , m_projector(new HoneycombHudChip(AppIcon::cast, m_chips))
     , m_audience(new HoneycombHudChip(AppIcon::eyeOpen, m_chips))
@@ -339,8 +290,13 @@ HoneycombGameHud::HoneycombGameHud(QWidget *parent)
     , m_topRow(new QHBoxLayout)
 {
     setLayoutDirection(Qt::RightToLeft);
+    // Each line pushed to the row's end, the block of lines centred in the height a one-row header gives it.
+    QSizePolicy chipsPolicy = m_chips->sizePolicy();
+    chipsPolicy.setHorizontalPolicy(QSizePolicy::Expanding);
+    m_chips->setSizePolicy(chipsPolicy);
+    m_chips->setMinimumSize(120, hudChipHeight);
     for (HoneycombHudChip *chip : {m_projector, m_audience, m_board, m_golden, m_turn, m_fastest, m_mode})
-        m_chips->addChip(chip);
+        m_chips->addWidget(chip);
     m_projector->setInteractive(true);
     m_audience->setInteractive(true);
     m_audience->setCheckable(true);
@@ -395,14 +351,19 @@ QColor HoneycombGameHud::timerColor() const
 QStringList HoneycombGameHud::chipTexts() const
 {
     QStringList texts;
-    for (const HoneycombHudChip *chip : m_chips->shown())
+    for (const HoneycombHudChip *chip : shownChips())
         texts.append(chip->text());
     return texts;
 }
 
 QList<HoneycombHudChip *> HoneycombGameHud::shownChips() const
 {
-    return m_chips->shown();
+    QList<HoneycombHudChip *> shown;
+    for (HoneycombHudChip *chip : {m_projector, m_audience, m_board, m_golden, m_turn, m_fastest, m_mode}) {
+        if (!chip->isHidden())
+            shown.append(chip);
+    }
+    return shown;
 }
 
 void HoneycombGameHud::resizeEvent(QResizeEvent *event)

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class AppFlowRow;
 class AppSpinnerTurn;
 class QHBoxLayout;
 class QLabel;
@@ -100,7 +101,6 @@ protected:
 private:
     class TimerBadge;
     class RoundBadge;
-    class ChipFlow;
     class IconButton;
 
     void refresh();
@@ -111,7 +111,7 @@ private:
     bool m_arranged = false;
     RoundBadge *m_round;
     TimerBadge *m_timer;
-    ChipFlow *m_chips;
+    AppFlowRow *m_chips;
     IconButton *m_expand;
     HoneycombHudChip *m_projector;
     HoneycombHudChip *m_audience;

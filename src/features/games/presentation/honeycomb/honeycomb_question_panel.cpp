@@ -1,10 +1,12 @@
 #include "features/games/presentation/honeycomb/honeycomb_question_panel.h"
 
+#include "shared/presentation/widgets/app_flow_row.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -38,46 +40,6 @@ const QColor correctColor(0x16, 0xA3, 0x4A);
 const QColor wrongColor(0xE6, 0x2B, 0x2B);
 
 } // namespace
-
-// A rounded box painted in the colours its owner gives; the card, the answer box and the clock row.
-class HoneycombQuestionPanel::TintedBox : public QWidget
-{
-public:
-    TintedBox(qreal radius, QWidget *parent)
-        : QWidget(parent)
-        , m_radius(radius)
-    {
-    }
-
-    void setColors(const QColor &fill, const QColor &border, qreal borderWidth = 1.0)
-    {
-        if (fill == m_fill && border == m_border && borderWidth == m_borderWidth)
-            return;
-        m_fill = fill;
-        m_border = border;
-        m_borderWidth = borderWidth;
-        update();
-    }
-
-    const QColor &fill() const { return m_fill; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal inset = m_borderWidth / 2;
-        painter.setPen(m_border.alpha() > 0 ? QPen(m_border, m_borderWidth) : QPen(Qt::NoPen));
-        painter.setBrush(m_fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_radius, m_radius);
-    }
-
-private:
-    qreal m_radius;
-    QColor m_fill = Qt::white;
-    QColor m_border = Qt::transparent;
-    qreal m_borderWidth = 1.0;
-};
 
 namespace {
 
@@ -117,55 +79,26 @@ private:
 
 } // namespace
 
-// Small pills that wrap onto further lines, laid from the reading start; a pill wider than the row is elided.
-class HoneycombQuestionPanel::BadgeFlow : public QWidget
+namespace {
+
+constexpr int badgePillHeight = 26;
+
+// One badge as a small pill; its text is elided when the row is narrower than the pill.
+class BadgePill : public QWidget
 {
 public:
-    static constexpr int pillHeight = 26;
     static constexpr int paddingX = 10;
-    static constexpr int gap = 6;
 
-    explicit BadgeFlow(QWidget *parent)
+    BadgePill(Badge badge, QWidget *parent)
         : QWidget(parent)
+        , m_badge(std::move(badge))
     {
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-        setFont(pixelFont(font(), AppType::caption, QFont::ExtraBold));
-    }
-
-    void setBadges(QList<Badge> badges)
-    {
-        if (badges == m_badges)
-            return;
-        m_badges = std::move(badges);
-        QStringList texts;
-        for (const Badge &badge : std::as_const(m_badges))
-            texts.append(badge.text);
-        setAccessibleName(texts.join(u" • "_s));
-        updateGeometry();
-        update();
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        const QList<Placed> placed = layOut(width);
-        int lines = 0;
-        for (const Placed &pill : placed)
-            lines = std::max(lines, pill.line + 1);
-        return std::max(lines, 1) * pillHeight + std::max(lines - 1, 0) * gap;
     }
 
     QSize sizeHint() const override
     {
-        int width = 0;
-        for (const Badge &badge : m_badges)
-            width += naturalWidth(badge.text) + gap;
-        return QSize(std::max(width - gap, 0), pillHeight);
+        return QSize(fontMetrics().horizontalAdvance(m_badge.text) + 2 * paddingX + 1, badgePillHeight);
     }
-
-    QSize minimumSizeHint() const override { return QSize(60, pillHeight); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -174,55 +107,24 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setFont(font());
-        const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-        for (const Placed &pill : layOut(width())) {
-            const Badge &badge = m_badges.at(pill.index);
-            QRect box(pill.x, pill.line * (pillHeight + gap), pill.width, pillHeight);
-            // Placed from the left; a right-to-left row starts at the right edge.
-            if (rightToLeft)
-                box.moveLeft(width() - pill.x - pill.width);
-            const QColor fill = badge.accent ? tokens.primarySubtle : tokens.surfaceAlt;
-            const QColor border = badge.accent ? tokens.primarySoft : tokens.border;
-            const QColor ink = badge.accent ? tokens.primary : tokens.textSecondary;
-            painter.setPen(QPen(border, 1));
-            painter.setBrush(fill);
-            painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), pillHeight / 2.0, pillHeight / 2.0);
-            painter.setPen(ink);
-            const QRect textBox = box.adjusted(paddingX, 0, -paddingX, 0);
-            const QString shown = fontMetrics().elidedText(badge.text, Qt::ElideRight, textBox.width());
-            painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, shown);
-        }
+        const QColor fill = m_badge.accent ? tokens.primarySubtle : tokens.surfaceAlt;
+        const QColor border = m_badge.accent ? tokens.primarySoft : tokens.border;
+        const QColor ink = m_badge.accent ? tokens.primary : tokens.textSecondary;
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), badgePillHeight / 2.0,
+                                badgePillHeight / 2.0);
+        painter.setPen(ink);
+        const QRect textBox = rect().adjusted(paddingX, 0, -paddingX, 0);
+        const QString shown = fontMetrics().elidedText(m_badge.text, Qt::ElideRight, textBox.width());
+        painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, shown);
     }
 
 private:
-    struct Placed {
-        qsizetype index;
-        int line;
-        int x;
-        int width;
-    };
-
-    int naturalWidth(const QString &text) const { return fontMetrics().horizontalAdvance(text) + 2 * paddingX + 1; }
-
-    QList<Placed> layOut(int width) const
-    {
-        QList<Placed> placed;
-        int line = 0;
-        int x = 0;
-        for (qsizetype i = 0; i < m_badges.size(); ++i) {
-            const int pillWidth = std::min(naturalWidth(m_badges.at(i).text), std::max(width, 1));
-            if (x > 0 && x + pillWidth > width) {
-                ++line;
-                x = 0;
-            }
-            placed.append({i, line, x, pillWidth});
-            x += pillWidth + gap;
-        }
-        return placed;
-    }
-
-    QList<Badge> m_badges;
+    Badge m_badge;
 };
+
+} // namespace
 
 namespace {
 
@@ -404,16 +306,16 @@ void call(const std::function<void()> &action)
 HoneycombQuestionPanel::HoneycombQuestionPanel(HoneycombQuestionPanelActions actions, QWidget *parent)
     : QWidget(parent)
     , m_actions(std::move(actions))
-    , m_card(new TintedBox(AppRadiusOffScale::roundCard, this))
-    , m_badgeRow(new BadgeFlow(m_card))
+    , m_card(new AppSurface(AppRadiusOffScale::roundCard, Qt::white, std::nullopt, 1.0, this))
+    , m_badgeRow(new AppFlowRow(6, Qt::AlignLeading, m_card))
     , m_questionText(panelLabel(m_card, AppTypeOffScale::pageTitle, QFont::Black))
     , m_optionsToggle(new AppSecondaryButton(u"إظهار الخيارات"_s, AppIcon::list, this))
     , m_answerToggle(new AppSecondaryButton(u"إظهار الإجابة"_s, AppIcon::eyeOpen, this))
     , m_optionsBox(new QWidget(this))
     , m_optionsLayout(new QVBoxLayout(m_optionsBox))
-    , m_answerBox(new TintedBox(AppRadius::tile, this))
+    , m_answerBox(new AppSurface(AppRadius::tile, Qt::white, std::nullopt, 1.0, this))
     , m_answerText(panelLabel(m_answerBox, AppTypeOffScale::subtitle, QFont::Black))
-    , m_clockRow(new TintedBox(AppRadius::tile, this))
+    , m_clockRow(new AppSurface(AppRadius::tile, Qt::white, std::nullopt, 1.0, this))
     , m_clockCaption(panelLabel(m_clockRow, AppType::note, QFont::ExtraBold))
     , m_timeText(panelLabel(m_clockRow, AppTypeOffScale::pageTitle, QFont::Black))
     , m_startPause(new TonalIconButton(m_clockRow))
@@ -424,6 +326,10 @@ HoneycombQuestionPanel::HoneycombQuestionPanel(HoneycombQuestionPanelActions act
     , m_skip(new AppSecondaryButton(u"تجاوز وإغلاق الخلية"_s, AppIcon::doubleArrowLeft, this))
 {
     setLayoutDirection(Qt::RightToLeft);
+
+    // Small pills laid from the reading start, wrapping onto further lines.
+    m_badgeRow->setFont(pixelFont(m_badgeRow->font(), AppType::caption, QFont::ExtraBold));
+    m_badgeRow->setMinimumSize(60, badgePillHeight);
 
     auto *cardLayout = new QVBoxLayout(m_card);
     cardLayout->setContentsMargins(16, 14, 16, 16);
@@ -573,8 +479,16 @@ void HoneycombQuestionPanel::refresh(bool animate)
     const HoneycombQuestionPanelInputs &in = m_inputs;
     const Question &question = in.question.question;
 
-    m_badges = panelBadges(question, in.cellLabel, in.requiredLetter);
-    m_badgeRow->setBadges(m_badges);
+    const QList<Badge> previousBadges = std::exchange(m_badges, panelBadges(question, in.cellLabel, in.requiredLetter));
+    if (m_badges != previousBadges) {
+        m_badgeRow->clear();
+        QStringList texts;
+        for (const Badge &badge : std::as_const(m_badges)) {
+            m_badgeRow->addWidget(new BadgePill(badge, m_badgeRow));
+            texts.append(badge.text);
+        }
+        m_badgeRow->setAccessibleName(texts.join(u" • "_s));
+    }
     setReadingText(m_questionText, question.text);
 
     const QStringList options = panelOptions(question);

@@ -10,7 +10,9 @@
 #include <functional>
 #include <optional>
 
+class AppFlowRow;
 class AppPrimaryButton;
+class AppSurface;
 class AppSecondaryButton;
 class QAbstractButton;
 class QLabel;
@@ -91,9 +93,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    class BadgeFlow;
     class Fade;
-    class TintedBox;
     class TonalIconButton;
 
     void refresh(bool animate);
@@ -114,16 +114,16 @@ private:
     QList<HoneycombQuestionDisplay::Badge> m_badges;
     QStringList m_options;
 
-    TintedBox *m_card;
-    BadgeFlow *m_badgeRow;
+    AppSurface *m_card;
+    AppFlowRow *m_badgeRow;
     QLabel *m_questionText;
     AppSecondaryButton *m_optionsToggle;
     AppSecondaryButton *m_answerToggle;
     QWidget *m_optionsBox;
     QVBoxLayout *m_optionsLayout;
-    TintedBox *m_answerBox;
+    AppSurface *m_answerBox;
     QLabel *m_answerText;
-    TintedBox *m_clockRow;
+    AppSurface *m_clockRow;
     QWidget *m_clockIcon = nullptr;
     QLabel *m_clockCaption;
     QLabel *m_timeText;

@@ -3,8 +3,8 @@
 #include "features/games/presentation/cards/setup/card_game_settings_page.h"
 #include "features/games/presentation/honeycomb/setup/honeycomb_game_settings_page.h"
 #include "features/games/presentation/hub/game_entry_cards.h"
-#include "features/games/presentation/shared/responsive_card_layout.h"
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_column_grid.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/navigator.h"
 
@@ -25,16 +25,14 @@ GamesPage::GamesPage(GamePagesServices services, HoneycombRoundPortalFactory por
                    AppIcon::gameController, contentWidth, true, parent)
     , m_services(services)
     , m_portalFactory(std::move(portalFactory))
-    , m_cardLayout(new ResponsiveCardLayout(sideBySideWidth, 2, cardSpacing))
 {
     Q_ASSERT_X(m_portalFactory, "GamesPage", "a match opens through the round portal");
     setLayoutDirection(Qt::RightToLeft);
 
-    auto *cards = new QWidget;
+    auto *cards = new AppColumnGrid(sideBySideWidth, 2, cardSpacing);
     cards->setObjectName(u"gameCards"_s);
-    cards->setLayout(m_cardLayout);
-    m_cardLayout->addWidget(new HoneycombGameEntryCard([this] { openHoneycombSettings(); }, cards));
-    m_cardLayout->addWidget(new GamesIntroCard([this] { openCardGameSettings(); }, cards));
+    cards->addWidget(new HoneycombGameEntryCard([this] { openHoneycombSettings(); }, cards));
+    cards->addWidget(new GamesIntroCard([this] { openCardGameSettings(); }, cards));
 
     auto *content = new QWidget;
     auto *contentLayout = new QVBoxLayout(content);

@@ -4,8 +4,6 @@
 #include "features/games/presentation/shared/game_pages_services.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 
-class ResponsiveCardLayout;
-
 // The games hub: one card per classroom game, each opening that game's setup page. It loads nothing and keeps no
 // state, so coming back to it shows it as it was.
 class GamesPage : public AppPageShell
@@ -18,13 +16,10 @@ public:
     // portalFactory (required): handed on to the honeycomb setup, which opens each match through it.
     GamesPage(GamePagesServices services, HoneycombRoundPortalFactory portalFactory, QWidget *parent = nullptr);
 
-    ResponsiveCardLayout *cardLayout() const { return m_cardLayout; }
-
 private:
     void openHoneycombSettings();
     void openCardGameSettings();
 
     GamePagesServices m_services;
     HoneycombRoundPortalFactory m_portalFactory;
-    ResponsiveCardLayout *m_cardLayout;
 };

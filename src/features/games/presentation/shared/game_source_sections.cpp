@@ -1,8 +1,8 @@
 #include "features/games/presentation/shared/game_source_sections.h"
 
-#include "features/games/presentation/shared/responsive_card_layout.h"
 #include "features/games/presentation/shared/setup_widgets.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
+#include "shared/presentation/widgets/app_column_grid.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_selection_card.h"
@@ -43,9 +43,8 @@ QWidget *GameSourceSections::buildSourceSection(const QString &countLineName, QV
     m_generalSourceBox->setObjectName(u"generalSourceBox"_s);
     body->addWidget(m_generalSourceBox);
 
-    m_sourceGrid = new QWidget;
-    m_sourceLayout = new ResponsiveCardLayout(threeSourcesFrom, 3, cardGap, m_sourceGrid);
-    m_sourceLayout->setObjectName(u"sourceGrid"_s);
+    m_sourceGrid = new AppColumnGrid(threeSourcesFrom, 3, cardGap);
+    m_sourceGrid->setObjectName(u"sourceGrid"_s);
     body->addWidget(m_sourceGrid);
 
     auto *countRow = new QHBoxLayout;
@@ -82,7 +81,7 @@ void GameSourceSections::rebuildSourceCards(const QList<GameQuestionSource> &sou
         sourceCard->setObjectName(u"source:"_s + source.code);
         QObject::connect(sourceCard, &QAbstractButton::clicked, m_owner,
                          [choose = m_choices.chooseSource, source] { choose(source); });
-        m_sourceLayout->addWidget(sourceCard);
+        m_sourceGrid->addWidget(sourceCard);
         m_sourceCards.append(sourceCard);
         m_shownSourceCodes.append(source.code);
     }

@@ -12,6 +12,7 @@
 #include <optional>
 
 class AppChoiceChip;
+class AppColumnGrid;
 class AppFlowLayout;
 class AppSelectionCard;
 class AppSpinner;
@@ -19,7 +20,6 @@ class NoteBox;
 class QLabel;
 class QVBoxLayout;
 class QWidget;
-class ResponsiveCardLayout;
 
 // The first two sections of both games' setup views: the question source (the active subject or general-source note,
 // a card per source, then the game's own lines) and the units ("الكل" and a chip per unit, or a note saying why there
@@ -84,8 +84,7 @@ private:
 
     NoteBox *m_activeSubjectBox = nullptr;
     NoteBox *m_generalSourceBox = nullptr;
-    QWidget *m_sourceGrid = nullptr;
-    ResponsiveCardLayout *m_sourceLayout = nullptr;
+    AppColumnGrid *m_sourceGrid = nullptr;
     QList<AppSelectionCard *> m_sourceCards;
     QStringList m_shownSourceCodes;
     AppSpinner *m_countRing = nullptr;

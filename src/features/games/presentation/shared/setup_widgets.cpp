@@ -11,13 +11,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 NoteBox::NoteBox(AppIcon icon, QString text, QColor textColor, QColor fill, QColor border, QWidget *parent)
-    : QWidget(parent)
+    : AppSurface(AppRadius::tile, fill, std::nullopt, 1.0, parent)
     , m_icon(new QLabel(this))
     , m_label(createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), textColor, this))
 {
@@ -51,18 +50,7 @@ void NoteBox::setLook(AppIcon icon, const QColor &textColor, const QColor &fill,
     if (icon != AppIcon::none)
         m_icon->setPixmap(makeAppIcon(icon, textColor).pixmap(22, 22));
     m_icon->setVisible(icon != AppIcon::none); // a hidden icon takes no room, spacing included
-    m_fill = fill;
-    m_border = border;
-    update();
-}
-
-void NoteBox::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(m_border.isValid() ? QPen(m_border, 1) : QPen(Qt::NoPen));
-    painter.setBrush(m_fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::tile, AppRadius::tile);
+    setColors(fill, border.isValid() ? std::optional<AppSurfaceColor>(border) : std::nullopt);
 }
 
 namespace SetupWidgets {

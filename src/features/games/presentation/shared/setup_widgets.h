@@ -2,11 +2,11 @@
 
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QColor>
 #include <QFont>
-#include <QWidget>
 
 class AppChoiceChip;
 class AppSpinner;
@@ -14,7 +14,7 @@ class QLabel;
 class QVBoxLayout;
 
 // A rounded note: an optional icon before wrapped plain text, on a tint with a thin border.
-class NoteBox : public QWidget
+class NoteBox : public AppSurface
 {
     Q_OBJECT
 
@@ -27,14 +27,9 @@ public:
     void setLook(AppIcon icon, const QColor &textColor, const QColor &fill, const QColor &border);
     QLabel *label() const { return m_label; }
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     QLabel *m_icon;
     QLabel *m_label;
-    QColor m_fill;
-    QColor m_border;
 };
 
 // The pieces the games' setup views are built from. Their theme colours follow a theme change for as long as the view

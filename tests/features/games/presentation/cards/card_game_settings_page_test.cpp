@@ -141,6 +141,15 @@ void CardGameSettingsPageTest::showsTheSavedChoiceFittedToTheQuestionsAvailable(
     saveSettings(saved);
 
     openPage();
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+            m_app->window().resize(size);
+            QTest::qWait(300);
+            m_app->window().grab().save(folder + u"/card-game-setup-"_s + QString::number(size.width()) + u".png"_s);
+        }
+        m_app->window().resize(1366, 768);
+        QTest::qWait(300);
+    }
 
     QCOMPARE(m_page->subtitle(), u"حدد مصدر الأسئلة والوحدات وطريقة اللعب وإعدادات العرض، ثم ابدأ اللعبة."_s);
     QVERIFY(child<AppSelectionCard>(u"source:my"_s)->isSelected());

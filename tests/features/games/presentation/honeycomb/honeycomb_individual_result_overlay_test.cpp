@@ -60,6 +60,8 @@ void HoneycombIndividualResultOverlayTest::showsItsChipsAndHandsControlBack()
     auto *overlay = new HoneycombIndividualResultOverlay(2, 3, 7, 3, [&continued] { ++continued; }, &host);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        host.grab().save(folder + u"/honeycomb-individual-result-900.png"_s);
 
     QStringList texts;
     for (const QLabel *label : overlay->findChildren<QLabel *>())

@@ -5,7 +5,7 @@
 #include "features/games/presentation/hub/game_entry_cards.h"
 #include "features/games/presentation/hub/game_info_badge.h"
 #include "features/games/presentation/hub/games_page.h"
-#include "features/games/presentation/shared/responsive_card_layout.h"
+#include "shared/presentation/widgets/app_column_grid.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "support/screen_test_fixture.h"
@@ -93,17 +93,17 @@ void GamesPageTest::cardsStandSideBySideOnlyFromTheBreakpoint()
     QFETCH(int, cardWidth);
     QFETCH(int, lines);
 
-    QWidget container;
-    container.setLayoutDirection(Qt::RightToLeft);
-    auto *layout = new ResponsiveCardLayout(breakpoint, columns, spacing, &container);
+    AppColumnGrid grid(breakpoint, columns, spacing);
+    grid.setLayoutDirection(Qt::RightToLeft);
     QList<QWidget *> cards;
-    cards.append(new HoneycombGameEntryCard({}, &container));
-    cards.append(new GamesIntroCard({}, &container));
+    cards.append(new HoneycombGameEntryCard({}));
+    cards.append(new GamesIntroCard({}));
     if (columns == 3)
-        cards.append(new GamesIntroCard({}, &container));
+        cards.append(new GamesIntroCard({}));
     for (QWidget *card : cards)
-        layout->addWidget(card);
-    layout->setGeometry(QRect(0, 0, width, layout->heightForWidth(width)));
+        grid.addWidget(card);
+    grid.resize(width, grid.heightForWidth(width));
+    grid.layout()->setGeometry(grid.rect());
 
     QSet<int> tops;
     for (QWidget *card : cards) {
@@ -126,6 +126,8 @@ void GamesPageTest::eachCardOpensItsGameAndTheHubComesBackAsItWas()
     });
     m_rootTask.emplace(m_navigator->push(hub));
     m_stack->show();
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        m_stack->grab().save(folder + u"/games-hub-1366.png"_s);
     const QPointer<GamesPage> hubGuard(hub);
     const QRect honeycombCard = hub->findChild<HoneycombGameEntryCard *>()->geometry();
     if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {

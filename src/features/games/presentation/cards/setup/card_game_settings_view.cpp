@@ -2,10 +2,10 @@
 
 #include "features/games/domain/card_game_setup_rules.h"
 #include "features/games/presentation/cards/setup/card_game_settings_controller.h"
-#include "features/games/presentation/shared/responsive_card_layout.h"
 #include "features/games/presentation/shared/setup_widgets.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
+#include "shared/presentation/widgets/app_column_grid.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -163,14 +163,13 @@ QWidget *CardGameSettingsView::buildModeSection()
         {CardGamePlayMode::sequential, u"لعب متتابع"_s,
          u"جولة زمنية تظهر فيها الأسئلة تباعًا، والهدف إنهاء أكبر عدد قبل انتهاء الوقت."_s, AppIcon::swapArrows},
     };
-    auto *grid = new QWidget;
-    auto *gridLayout = new ResponsiveCardLayout(twoModesFrom, 2, cardGap, grid);
+    auto *grid = new AppColumnGrid(twoModesFrom, 2, cardGap);
     for (const ModeChoice &choice : modes) {
         auto *modeCard = new AppSelectionCard(choice.title, choice.subtitle, choice.icon, grid);
         modeCard->setObjectName(u"playMode:"_s + cardGamePlayModeName(choice.mode));
         const CardGamePlayMode mode = choice.mode;
         connect(modeCard, &QAbstractButton::clicked, this, [this, mode] { m_controller.setPlayMode(mode); });
-        gridLayout->addWidget(modeCard);
+        grid->addWidget(modeCard);
         m_modeCards.append(modeCard);
     }
     body->addWidget(grid);

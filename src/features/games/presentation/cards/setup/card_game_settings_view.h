@@ -18,7 +18,6 @@ class AppSwitch;
 class CardGameSettingsController;
 class NoteBox;
 class QLabel;
-class ResponsiveCardLayout;
 
 // The card games' setup sections, built once and updated in place from the controller's state: edits go straight to
 // the controller, the start and save buttons to whoever shows the view.

@@ -3,7 +3,7 @@
 #include "features/games/presentation/honeycomb/honeycomb_filled_button.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_overlay_card.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_overlay_label.h"
-#include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_flow_row.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -102,34 +102,6 @@ private:
     QColor m_color;
 };
 
-// Chips side by side, centred, wrapping onto further lines when the card is narrow.
-class ChipFlow : public QWidget
-{
-public:
-    static constexpr int gap = 8;
-
-    explicit ChipFlow(QWidget *parent)
-        : QWidget(parent)
-        , m_flow(new AppFlowLayout(gap, gap, this))
-    {
-        m_flow->setLineAlignment(Qt::AlignHCenter);
-        m_flow->setItemsFillLineHeight(false);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    void add(StatChip *chip) { m_flow->addWidget(chip); }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return m_flow->heightForWidth(width); }
-    QSize sizeHint() const override { return m_flow->sizeHint(); }
-    QSize minimumSizeHint() const override { return QSize(0, heightForWidth(0)); }
-
-private:
-    AppFlowLayout *m_flow;
-};
-
 } // namespace
 
 HoneycombIndividualResultOverlay::HoneycombIndividualResultOverlay(int roundNumber, int rounds, int correctCells,
@@ -148,10 +120,12 @@ HoneycombIndividualResultOverlay::HoneycombIndividualResultOverlay(int roundNumb
     setOverlayLabelColor(title, tokens.textPrimary);
     setOverlayLabelColor(subtitle, tokens.textSecondary);
 
-    auto *chips = new ChipFlow(card());
-    chips->add(new StatChip(m_texts.correctChip, AppIcon::checkThin, success, chips));
-    chips->add(new StatChip(m_texts.closedChip, AppIcon::block, tokens.textSecondary, chips));
-    chips->add(new StatChip(m_texts.roundChip, AppIcon::flagFilled, tokens.primary, chips));
+    // Side by side, centred, wrapping onto further lines when the card is narrow.
+    auto *chips = new AppFlowRow(8, Qt::AlignHCenter, card());
+    chips->setItemsFillLineHeight(false);
+    chips->addWidget(new StatChip(m_texts.correctChip, AppIcon::checkThin, success, chips));
+    chips->addWidget(new StatChip(m_texts.closedChip, AppIcon::block, tokens.textSecondary, chips));
+    chips->addWidget(new StatChip(m_texts.roundChip, AppIcon::flagFilled, tokens.primary, chips));
 
     auto *button = new HoneycombFilledButton(m_texts.continueLabel,
                                              m_texts.isFinal ? AppIcon::doubleCheck : AppIcon::arrowLeftShort, card());

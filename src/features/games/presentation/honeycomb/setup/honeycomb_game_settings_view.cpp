@@ -2,9 +2,9 @@
 
 #include "features/games/domain/honeycomb_setup_rules.h"
 #include "features/games/presentation/honeycomb/setup/honeycomb_game_settings_controller.h"
-#include "features/games/presentation/shared/responsive_card_layout.h"
 #include "features/games/presentation/shared/setup_widgets.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
+#include "shared/presentation/widgets/app_column_grid.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -250,14 +250,13 @@ QWidget *HoneycombGameSettingsView::buildModeSection()
         {HoneycombPlayMode::fastest, u"يحدد المقدم الفريق الأسرع، ثم يبدأ وقت إجابته داخل البرنامج."_s, AppIcon::timer},
         {HoneycombPlayMode::individual, u"اللاعب يحاول تكوين طريق متصل قبل انتهاء الوقت."_s, AppIcon::person},
     };
-    auto *grid = new QWidget;
-    auto *gridLayout = new ResponsiveCardLayout(threeAcrossWidth, 3, cardGap, grid);
-    gridLayout->setObjectName(u"modeGrid"_s);
+    auto *grid = new AppColumnGrid(threeAcrossWidth, 3, cardGap);
+    grid->setObjectName(u"modeGrid"_s);
     for (const auto &[mode, subtitle, icon] : modes) {
         auto *modeCard = new AppSelectionCard(honeycombPlayModeLabel(mode), subtitle, icon, grid);
         modeCard->setObjectName(u"playMode:"_s + honeycombName(mode));
         connect(modeCard, &QAbstractButton::clicked, this, [this, mode] { m_controller.setPlayMode(mode); });
-        gridLayout->addWidget(modeCard);
+        grid->addWidget(modeCard);
         m_modeCards.append(modeCard);
     }
     body->addWidget(grid);

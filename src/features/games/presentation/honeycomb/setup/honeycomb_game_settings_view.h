@@ -18,7 +18,6 @@ class NoteBox;
 class QComboBox;
 class QLabel;
 class QVBoxLayout;
-class ResponsiveCardLayout;
 
 // The honeycomb setup's sections, built once and updated in place from the controller's state: edits go straight to
 // the controller, the start and save buttons to whoever shows the view.

@@ -1,0 +1,167 @@
+#include "shared/presentation/widgets/app_column_grid.h"
+
+#include <QLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Places the grid's widgets; the arithmetic is the grid's, so that its height for a width and the places agree.
+class ColumnGridLayout : public QLayout
+{
+public:
+    explicit ColumnGridLayout(const AppColumnGrid *grid, int spacing, QWidget *parent)
+        : QLayout(parent)
+        , m_grid(grid)
+        , m_spacing(spacing)
+    {
+        setContentsMargins(0, 0, 0, 0);
+    }
+
+    ~ColumnGridLayout() override { qDeleteAll(m_items); }
+
+    void addItem(QLayoutItem *item) override
+    {
+        m_items.append(item);
+        invalidate();
+    }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override
+    {
+        if (index < 0 || index >= m_items.size())
+            return nullptr;
+        QLayoutItem *item = m_items.takeAt(index);
+        invalidate();
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    QSize sizeHint() const override { return m_grid->sizeHint(); }
+    QSize minimumSize() const override { return m_grid->minimumSizeHint(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+    int arrange(const QRect &rect, bool apply) const
+    {
+        const int columns = m_grid->columnsFor(rect.width());
+        const int columnWidth = m_grid->columnWidthFor(rect.width());
+        const bool rightToLeft = m_grid->layoutDirection() == Qt::RightToLeft;
+        int y = rect.top();
+        for (qsizetype first = 0; first < m_items.size(); first += columns) {
+            const qsizetype last = std::min<qsizetype>(first + columns, m_items.size());
+            int lineHeight = 0;
+            for (qsizetype index = first; index < last; ++index) {
+                const QLayoutItem *item = m_items.at(index);
+                const int height = item->hasHeightForWidth() ? item->heightForWidth(columnWidth)
+                                                             : item->sizeHint().height();
+                lineHeight = std::max({lineHeight, height, item->minimumSize().height()});
+            }
+            for (qsizetype index = first; apply && index < last; ++index) {
+                const int offset = int(index - first) * (columnWidth + m_spacing);
+                const int x = rightToLeft ? rect.right() + 1 - offset - columnWidth : rect.left() + offset;
+                m_items.at(index)->setGeometry(QRect(x, y, columnWidth, lineHeight));
+            }
+            y += lineHeight + m_spacing;
+        }
+        return m_items.isEmpty() ? 0 : y - m_spacing - rect.top();
+    }
+
+private:
+    const AppColumnGrid *m_grid;
+    int m_spacing;
+    QList<QLayoutItem *> m_items;
+};
+
+} // namespace
+
+AppColumnGrid::AppColumnGrid(ColumnsForWidth columnsForWidth, int spacing, QWidget *parent)
+    : QWidget(parent)
+    , m_columnsForWidth(std::move(columnsForWidth))
+    , m_spacing(spacing)
+    , m_layout(new ColumnGridLayout(this, spacing, this))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+AppColumnGrid::AppColumnGrid(int breakpoint, int columns, int spacing, QWidget *parent)
+    : AppColumnGrid([breakpoint, columns](int width) { return width >= breakpoint ? columns : 1; }, spacing, parent)
+{
+}
+
+void AppColumnGrid::addWidget(QWidget *widget)
+{
+    widget->setParent(this);
+    m_layout->addWidget(widget);
+    widget->show();
+    updateGeometry();
+}
+
+void AppColumnGrid::setWidgets(const QList<QWidget *> &widgets)
+{
+    for (QWidget *widget : this->widgets()) {
+        m_layout->removeWidget(widget);
+        widget->hide();
+        widget->deleteLater();
+    }
+    for (QWidget *widget : widgets)
+        addWidget(widget);
+    updateGeometry();
+}
+
+QList<QWidget *> AppColumnGrid::widgets() const
+{
+    QList<QWidget *> widgets;
+    for (int index = 0; index < m_layout->count(); ++index)
+        widgets.append(m_layout->itemAt(index)->widget());
+    return widgets;
+}
+
+int AppColumnGrid::columnsFor(int width) const
+{
+    return std::max(1, m_columnsForWidth(width));
+}
+
+int AppColumnGrid::columnWidthFor(int width) const
+{
+    const int columns = columnsFor(width);
+    return std::max(0, (width - (columns - 1) * m_spacing) / columns);
+}
+
+int AppColumnGrid::heightForWidth(int width) const
+{
+    return static_cast<const ColumnGridLayout *>(m_layout)->arrange(QRect(0, 0, width, 0), false);
+}
+
+// As wide as the widest widget in every column the grid can have at that width; as tall as the grid is at it.
+QSize AppColumnGrid::sizeHint() const
+{
+    int widest = 0;
+    for (int index = 0; index < m_layout->count(); ++index)
+        widest = std::max(widest, m_layout->itemAt(index)->sizeHint().width());
+    int width = widest;
+    for (int columns = 2; columns <= m_layout->count(); ++columns) {
+        const int candidate = widest * columns + (columns - 1) * m_spacing;
+        if (columnsFor(candidate) >= columns)
+            width = candidate;
+    }
+    return QSize(width, heightForWidth(width));
+}
+
+// The height at any width comes from heightForWidth(); a minimum taken at the narrowest width would make the page
+// around the grid as tall as a one-widget-per-line column.
+QSize AppColumnGrid::minimumSizeHint() const
+{
+    QSize size;
+    for (int index = 0; index < m_layout->count(); ++index)
+        size = size.expandedTo(m_layout->itemAt(index)->minimumSize());
+    return size;
+}
+
+#include "moc_app_column_grid.cpp"
