@@ -21,10 +21,9 @@ sql() { # dbname psql-args...
 cleanup() { sql postgres -c "drop database if exists $database with (force)" >/dev/null 2>&1 || true; }
 trap cleanup EXIT
 
-sql postgres -c "create database $database"
-for file in "$root"/backend/local/hosted/*.sql "$root"/backend/local/gateway/*.sql "$root"/backend/migrations/*.sql; do
-    sql "$database" --single-transaction -f "$file" >/dev/null
-done
+# shellcheck source=migrated_database.sh
+source "$root/tests/backend/sql/migrated_database.sh"
+create_migrated_database
 if [[ $# -gt 0 ]]; then
     sql "$database" -f "$root/tests/backend/sql/$1"
 else
