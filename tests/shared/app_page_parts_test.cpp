@@ -1,3 +1,5 @@
+#include "shared/presentation/widgets/app_badge.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -20,9 +22,24 @@ namespace {
 
 const QStringList wizardSteps = {u"اختيار الوحدات"_s, u"طريقة الترتيب"_s, u"إعداد البطاقات"_s, u"مراجعة وإنشاء"_s};
 
+// A theme far from the default one, so that a colour read before the switch cannot pass for one read after.
+const AppThemeTokens greenTheme = AppThemeTokens::forPrimary(QColor(0x00, 0x7A, 0x5E));
+
+void switchTheme(QWidget &page, const AppThemeTokens &tokens)
+{
+    QPalette palette = page.palette();
+    applyThemeTokensToPalette(tokens, palette);
+    page.setPalette(palette);
+}
+
+QRgb pixelOf(QWidget &page, const QWidget *part, QPoint point)
+{
+    return page.grab().toImage().pixel(part->mapTo(&page, point));
+}
+
 } // namespace
 
-// The smaller parts of the page chrome: cards, the step row and the two buttons.
+// The smaller parts of the page chrome: cards, the step row, the two buttons, icon tiles and badges.
 class AppPagePartsTest : public QObject
 {
     Q_OBJECT
@@ -160,6 +177,93 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(200, 150), painted);
         // The outline stays whatever the fill.
         QCOMPARE(image.pixelColor(200, 50), AppThemeTokens::fromPalette(page.palette()).border);
+    }
+
+    // A tile or badge given theme roles repaints in the new theme; one given fixed colours keeps them.
+    void iconTileAndBadgeFollowTheThemeOnlyThroughRoles_data()
+    {
+        QTest::addColumn<bool>("roles");
+        QTest::newRow("theme roles") << true;
+        QTest::newRow("fixed colours") << false;
+    }
+
+    void iconTileAndBadgeFollowTheThemeOnlyThroughRoles()
+    {
+        QFETCH(bool, roles);
+        QWidget page;
+        page.setLayoutDirection(Qt::RightToLeft);
+        page.resize(300, 200);
+        const AppThemeTokens before = AppThemeTokens::fromPalette(page.palette());
+        auto *tile = roles
+            ? new AppIconTile(AppIcon::book, 48, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, &page)
+            : new AppIconTile(AppIcon::book, 48, before.primarySoft, before.primary, &page);
+        tile->move(20, 20);
+        auto *badge = roles ? new AppBadge(u"مفعّل"_s, &page)
+                            : new AppBadge(u"مفعّل"_s, before.primarySoft, AppTint(), before.primary, &page);
+        badge->move(20, 100);
+        badge->resize(badge->sizeHint());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *text = badge->findChild<QLabel *>(u"badgeText"_s);
+        // Beside the icon, clear of the corners; the pill's round end, short of the text.
+        const QPoint tileFill(5, 24);
+        const QPoint badgeFill(5, badge->height() / 2);
+        QCOMPARE(pixelOf(page, tile, tileFill), before.primarySoft.rgb());
+        QCOMPARE(pixelOf(page, badge, badgeFill), before.primarySoft.rgb());
+        QCOMPARE(text->palette().color(QPalette::WindowText).rgba(), before.primary.rgba());
+
+        switchTheme(page, greenTheme);
+        const AppThemeTokens shown = roles ? greenTheme : before;
+        QVERIFY(greenTheme.primarySoft != before.primarySoft);
+        QCOMPARE(tile->fill().rgba(), shown.primarySoft.rgba());
+        QCOMPARE(tile->ink().rgba(), shown.primary.rgba());
+        QCOMPARE(pixelOf(page, tile, tileFill), shown.primarySoft.rgb());
+        QCOMPARE(pixelOf(page, badge, badgeFill), shown.primarySoft.rgb());
+        QCOMPARE(text->palette().color(QPalette::WindowText).rgba(), shown.primary.rgba());
+    }
+
+    // At its size hint a badge shows its whole text, and its icon beside it, inside the pill.
+    void aBadgeAtItsSizeHintShowsItsWholeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("icon");
+        QTest::addColumn<QFont::Weight>("weight");
+        QTest::newRow("short, extra bold") << u"مدير"_s << false << QFont::ExtraBold;
+        QTest::newRow("long, extra bold") << u"لا توجد مواد مسندة إلى هذا المشرف بعد"_s << false << QFont::ExtraBold;
+        QTest::newRow("icon, demibold") << u"الوحدة الأولى: الكسور العشرية"_s << true << QFont::DemiBold;
+        QTest::newRow("latin digits") << u"الإجمالي: 1234567"_s << true << QFont::DemiBold;
+    }
+
+    void aBadgeAtItsSizeHintShowsItsWholeText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, icon);
+        QFETCH(QFont::Weight, weight);
+        QWidget page;
+        page.setLayoutDirection(Qt::RightToLeft);
+        auto *badge = new AppBadge(text, Qt::white, Qt::gray, Qt::black, &page);
+        badge->setTextWeight(weight);
+        if (icon)
+            badge->setIcon(AppIcon::book);
+        page.resize(badge->sizeHint() + QSize(40, 40));
+        badge->move(20, 20);
+        badge->resize(badge->sizeHint());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+        QCOMPARE(badge->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+        auto *label = badge->findChild<QLabel *>(u"badgeText"_s);
+        QCOMPARE(label->font().weight(), weight);
+        QVERIFY(label->width() >= QFontMetrics(label->font()).horizontalAdvance(text));
+        QVERIFY(badge->rect().contains(label->geometry()));
+        auto *glyph = badge->findChild<QLabel *>(u"badgeIcon"_s);
+        QCOMPARE(glyph != nullptr, icon);
+        if (glyph) {
+            QVERIFY(badge->rect().contains(glyph->geometry()));
+            QVERIFY(!glyph->geometry().intersects(label->geometry()));
+            // Right to left the icon leads: it stands at the right of the text.
+            QVERIFY(glyph->x() > label->x());
+        }
     }
 
     // The box reads its colours when it paints: a theme switch reaches it as a palette change and a repaint.

@@ -6,6 +6,7 @@
 #include "features/admin/presentation/administrators/admin_role_dialog.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
@@ -35,8 +36,8 @@ QWidget *cardOf(AdminAdministratorsSection &section, const QString &shownName)
 QStringList badgesOf(const QWidget *card)
 {
     QStringList labels;
-    for (const AdminBadge *badge : card->findChildren<AdminBadge *>())
-        labels.append(badge->label());
+    for (const AppBadge *badge : card->findChildren<AppBadge *>())
+        labels.append(badge->text());
     return labels;
 }
 
@@ -128,7 +129,7 @@ void AdminAdministratorsSectionTest::anOwnerIsShownAsAdministratorAndEditedAsOne
         return;
     QWidget *card = cardOf(*opened.section, u"مالك الاختبار 1"_s);
     QVERIFY(card);
-    QCOMPARE(card->findChild<AdminBadge *>(u"roleBadge"_s)->label(), u"مدير"_s);
+    QCOMPARE(card->findChild<AppBadge *>(u"roleBadge"_s)->text(), u"مدير"_s);
 
     QString openedWith;
     opened.app->dialogs().setDialogHandler([&openedWith](QDialog *dialog) {
@@ -179,7 +180,7 @@ void AdminAdministratorsSectionTest::grantingGoesThroughTheDialogAndClosingItCha
     QCOMPARE(AdminPeopleFixture::noteOf(*m_database, id), QString());
     QWidget *card = cardOf(*opened.section, u"مرشح 1"_s);
     QVERIFY(card);
-    QCOMPARE(card->findChild<AdminBadge *>(u"roleBadge"_s)->label(), u"مدير أعلى"_s);
+    QCOMPARE(card->findChild<AppBadge *>(u"roleBadge"_s)->text(), u"مدير أعلى"_s);
 }
 
 void AdminAdministratorsSectionTest::revokingIsConfirmedFirst()

@@ -8,6 +8,7 @@
 #include "features/admin/presentation/moderators/moderator_editor_dialog.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
@@ -39,8 +40,8 @@ QWidget *cardOf(const QWidget &section, const QString &label)
 QStringList chipsOf(const QWidget *card)
 {
     QStringList labels;
-    for (const AdminBadge *badge : card->findChildren<AdminBadge *>(u"subjectChip"_s))
-        labels.append(badge->label());
+    for (const AppBadge *badge : card->findChildren<AppBadge *>(u"subjectChip"_s))
+        labels.append(badge->text());
     return labels;
 }
 

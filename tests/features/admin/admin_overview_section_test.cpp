@@ -4,6 +4,7 @@
 #include "features/admin/presentation/overview/admin_overview_section.h"
 #include "features/admin/presentation/panel/admin_panel_controller.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 
@@ -107,7 +108,7 @@ void AdminOverviewSectionTest::showsWhoIsSignedInAndTheLoadedCounters()
 
     QCOMPARE(overview.findChild<QLabel *>(u"identityName"_s)->text(), u"حساب المدير"_s);
     QCOMPARE(overview.findChild<QLabel *>(u"identityEmail"_s)->text(), admin.email);
-    QCOMPARE(overview.findChild<AdminBadge *>(u"rankBadge"_s)->label(), u"صلاحية مدير"_s);
+    QCOMPARE(overview.findChild<AppBadge *>(u"rankBadge"_s)->text(), u"صلاحية مدير"_s);
     QVERIFY(overview.refreshButton()->isEnabled());
     QVERIFY(overview.findChild<QWidget *>(u"adminProgressCard"_s)->isHidden());
     QVERIFY(!overview.grid()->isHidden());

@@ -373,7 +373,9 @@ void AdminPanelPageTest::everySectionIsGrabbedAtThreeSizesWhenAsked()
     if (folder.isEmpty())
         QSKIP("no ZELVORA_SCREEN_GRABS folder");
     TestDatabase database(m_backend->databaseUrl());
-    const QString tag = TestDatabase::uniqueName(u"g"_s).right(6);
+    // The same in every run, so that grabs before and after a change can be compared pixel for pixel; each run has
+    // a backend of its own.
+    const QString tag = u"a7c3e9"_s;
     const TestUser teacher = awaitTask(m_backend->createUser({}, QJsonObject{{u"full_name"_s, u"Jonathan Alexander Whitfield-Montgomery"_s}}));
     database.query(u"update public.profiles set email = $2 where id = $1"_s,
                    {teacher.id, u"jonathan.alexander.whitfield-montgomery."_s + tag + u"@riverside-international-academy.example.org"_s});

@@ -7,6 +7,7 @@
 #include "features/admin/presentation/question_sources/question_source_dialog.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "support/holding_proxy.h"
 #include "support/route_refusing_proxy.h"
@@ -39,8 +40,8 @@ QWidget *cardOf(const QWidget &section, const QString &name)
 QStringList chipsOf(const QWidget *card)
 {
     QStringList texts;
-    for (const QLabel *label : card->findChildren<QLabel *>(u"chipText"_s))
-        texts.append(label->text());
+    for (const AppBadge *chip : card->findChildren<AppBadge *>(u"sourceInfoChip"_s))
+        texts.append(chip->text());
     return texts;
 }
 
@@ -176,8 +177,8 @@ void AdminQuestionSourcesSectionTest::cardsOfferWhatEachSourceAllows()
     QCOMPARE(chipsOf(card), chips);
     QCOMPARE(card->findChild<QLabel *>(u"sourceSubtitle"_s)->text(), u"الرمز: "_s + code);
     const bool system = !buttons.contains(u"deleteSource"_s);
-    QCOMPARE(card->findChild<AdminBadge *>(u"systemBadge"_s) != nullptr, system);
-    QCOMPARE(card->findChild<AdminBadge *>(u"stateBadge"_s)->label(), u"مفعّل"_s);
+    QCOMPARE(card->findChild<AppBadge *>(u"systemBadge"_s) != nullptr, system);
+    QCOMPARE(card->findChild<AppBadge *>(u"stateBadge"_s)->text(), u"مفعّل"_s);
     QCOMPARE(opened.section->countLabel()->text(),
              QString::number(opened.section->controller().sources().size()) + u" مصدر"_s);
 
@@ -185,7 +186,7 @@ void AdminQuestionSourcesSectionTest::cardsOfferWhatEachSourceAllows()
     const QWidget *mine = cardOf(*opened.section, u"أسئلتي"_s);
     QVERIFY(mine);
     QCOMPARE(buttonsOf(mine), QStringList{u"editSource"_s});
-    QCOMPARE(mine->findChild<AdminBadge *>(u"systemBadge"_s)->label(), u"أساسي"_s);
+    QCOMPARE(mine->findChild<AppBadge *>(u"systemBadge"_s)->text(), u"أساسي"_s);
 }
 
 void AdminQuestionSourcesSectionTest::addingGoesThroughTheDialogAndCancellingWritesNothing()

@@ -8,6 +8,8 @@
 #include "features/admin/presentation/subject_catalog/admin_subject_editor_dialog.h"
 #include "features/admin/presentation/subject_catalog/admin_subject_entry_card.h"
 #include "platform/async/manual_timer_clock.h"
+#include "shared/presentation/widgets/app_badge.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "support/screen_test_fixture.h"
@@ -34,8 +36,8 @@ QString labelText(const QWidget *parent, const QString &name)
 QStringList badgeTexts(const QWidget *card)
 {
     QStringList texts;
-    for (const AdminBadge *badge : card->findChildren<AdminBadge *>())
-        texts.append(badge->label());
+    for (const AppBadge *badge : card->findChildren<AppBadge *>())
+        texts.append(badge->text());
     return texts;
 }
 
@@ -151,7 +153,7 @@ void AdminSubjectCatalogSectionTest::cardsShowWhatEachEntryAllows()
     AdminSubjectEntryCard *inactive = cards.at(1);
     QCOMPARE(labelText(inactive, u"subjectLabel"_s), u"مادة بدون اسم"_s);
     QVERIFY(!inactive->findChild<QLabel *>(u"versionLabel"_s));
-    QVERIFY(inactive->findChild<AdminIconTile *>(u"inactiveTile"_s));
+    QVERIFY(inactive->findChild<AppIconTile *>(u"inactiveTile"_s));
     QCOMPARE(badgeTexts(inactive).first(), u"موقوفة"_s);
     QCOMPARE(inactive->activeSwitch()->toolTip(), u"تفعيل المادة"_s);
     QCOMPARE(inactive->deleteButton()->toolTip(), u"حذف"_s);

@@ -7,6 +7,7 @@
 #include "features/admin/presentation/users/admin_user_tile.h"
 #include "features/admin/presentation/users/admin_users_section.h"
 #include "platform/async/manual_timer_clock.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "support/screen_test_fixture.h"
@@ -180,7 +181,7 @@ void AdminUsersSectionTest::theDetailsCardOffersWhatTheAccountAllows()
     const QString email = token + u"-001@example.com"_s;
     QCOMPARE(labelText(tile, u"tileName"_s), email);
     QVERIFY(!tile->findChild<QWidget *>(u"tileEmail"_s)); // shown once
-    QCOMPARE(tile->findChild<AdminBadge *>(u"statusBadge"_s)->label(), statusBadge);
+    QCOMPARE(tile->findChild<AppBadge *>(u"statusBadge"_s)->text(), statusBadge);
 
     QWidget *details = section.detailsCard();
     QCOMPARE(labelText(details, u"detailsName"_s), email);
@@ -192,8 +193,8 @@ void AdminUsersSectionTest::theDetailsCardOffersWhatTheAccountAllows()
         if (other != action)
             QVERIFY2(!details->findChild<QWidget *>(other), qPrintable(other));
     }
-    const auto *role = details->findChild<AdminBadge *>(u"roleBadge"_s);
-    QCOMPARE(role ? role->label() : QString(), kind == u"owner" ? u"مالك"_s : QString());
+    const auto *role = details->findChild<AppBadge *>(u"roleBadge"_s);
+    QCOMPARE(role ? role->text() : QString(), kind == u"owner" ? u"مالك"_s : QString());
 }
 
 void AdminUsersSectionTest::aConfirmedSuspensionIsWrittenAndAnnounced()

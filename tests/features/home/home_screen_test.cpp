@@ -38,6 +38,19 @@ using Sections = QList<AppMainSection>;
 const QString subjectMissing = u"يرجى اختيار المادة من الإعدادات أولاً"_s;
 const QString notActive = u"حسابك غير مفعل"_s;
 
+// Saves the window at both sizes when ZELVORA_SCREEN_GRABS names a folder.
+void grabHomeIfAsked(QWidget &window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+    if (folder.isEmpty())
+        return;
+    for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+        window.resize(size);
+        QCoreApplication::processEvents();
+        window.grab().save(folder + u"/home-%1-%2x%3.png"_s.arg(name).arg(size.width()).arg(size.height()));
+    }
+}
+
 } // namespace
 
 class HomeScreenTest : public QObject
@@ -244,6 +257,7 @@ void HomeScreenTest::showsTheHomeRecord()
             pills.append(scopePill->text());
         QCOMPARE(pills, (QStringList{u"الابتدائية"_s, u"الخامس"_s, u"الفصل الأول"_s}));
     }
+    grabHomeIfAsked(host.window(), QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u','));
 }
 
 void HomeScreenTest::routesEachSectionThroughItsGate_data()

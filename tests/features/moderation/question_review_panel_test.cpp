@@ -189,6 +189,8 @@ void QuestionReviewPanelTest::theSnapshotsOptionsAndAnswerReadInTheirOwnOrder()
     for (const QLabel *answer : card->findChildren<QLabel *>(u"snapshotAnswer"_s))
         answers.append(answer->text());
     QVERIFY(answers.contains(u"الإجابة: "_s + isolated(u"+2"_s)));
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        m_host->grab().save(folder + u"/review-panel-1000x760.png"_s);
 }
 
 void QuestionReviewPanelTest::aCuratedQuestionsReportIsUpheldOrDismissedOnly()

@@ -10,6 +10,7 @@
 #include "features/source_bank/presentation/admin_source_questions_page.h"
 #include "features/source_bank/presentation/source_question_import_dialogs.h"
 #include "features/source_bank/presentation/source_question_widgets.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 #include "support/route_refusing_proxy.h"
@@ -534,8 +535,8 @@ void AdminSourceQuestionsPageTest::anEmptySourceAndTheBusyFlagGateTheToolbar()
         return page->findChild<QAbstractButton *>(name)->isEnabled();
     };
 
-    QCOMPARE(labelText(page->findChild<QWidget *>(u"totalChip"_s), u"pillText"_s), u"الإجمالي: 0"_s);
-    QCOMPARE(labelText(page->findChild<QWidget *>(u"categoryCountChip"_s), u"pillText"_s), u"المجالات: 0"_s);
+    QCOMPARE(labelText(page->findChild<QWidget *>(u"totalChip"_s), u"badgeText"_s), u"الإجمالي: 0"_s);
+    QCOMPARE(labelText(page->findChild<QWidget *>(u"categoryCountChip"_s), u"badgeText"_s), u"المجالات: 0"_s);
     QVERIFY(!page->findChild<QWidget *>(u"auditChip"_s)->isVisible());
     QVERIFY(page->findChild<QWidget *>(u"emptyState"_s)->isVisible());
     QCOMPARE(labelText(page, u"emptyHint"_s), u"أضف سؤالًا يدويًا أو استورد ملف Excel."_s);
@@ -552,7 +553,7 @@ void AdminSourceQuestionsPageTest::anEmptySourceAndTheBusyFlagGateTheToolbar()
     QTRY_COMPARE_WITH_TIMEOUT(page->cards().size(), 2, 20000);
     for (const QString &name : {u"exportExcel"_s, u"deleteAll"_s, u"qualityAudit"_s})
         QVERIFY2(enabledOf(name), qPrintable(name));
-    QCOMPARE(labelText(page->findChild<QWidget *>(u"categoryCountChip"_s), u"pillText"_s), u"المجالات: 2"_s);
+    QCOMPARE(labelText(page->findChild<QWidget *>(u"categoryCountChip"_s), u"badgeText"_s), u"المجالات: 2"_s);
     auto *categories = page->findChild<QComboBox *>(u"categoryBox"_s);
     QCOMPARE(categories->count(), 3);
     QCOMPARE(categories->itemText(0), u"كل المجالات"_s);
@@ -779,7 +780,7 @@ void AdminSourceQuestionsPageTest::cardsNameTheUnitOnceAndAStoppedSourceIsNotInT
         QStringList units;
         QStringList availability;
         for (SourceQuestionCard *card : opened.page->cards()) {
-            units.append(card->findChild<SourcePill *>(u"unitChip"_s)->text());
+            units.append(card->findChild<AppBadge *>(u"unitChip"_s)->text());
             availability.append(card->findChild<QLabel *>(u"availableLabel"_s)->text());
         }
         units.sort();
@@ -801,7 +802,7 @@ void AdminSourceQuestionsPageTest::aStoredDifficultyOutsideTheThreeIsRefusedAndK
     AdminSourceQuestionsPage *page = opened.page;
     const AdminSourceQuestion stored = page->controller().questions().first();
     QCOMPARE(stored.difficulty, u"legendary"_s);
-    QCOMPARE(page->cards().first()->findChild<SourcePill *>(u"difficultyChip"_s)->text(), u"متوسط"_s);
+    QCOMPARE(page->cards().first()->findChild<AppBadge *>(u"difficultyChip"_s)->text(), u"متوسط"_s);
 
     QString reopenedDifficulty;
     QString shownWhileReopened;
@@ -946,7 +947,7 @@ void AdminSourceQuestionsPageTest::theAuditLeavesChipsUntilTheListChanges()
         (QStringList{u"تقرير فحص جودة المصدر"_s, u"• إجمالي الأسئلة: 3"_s, u"• أسئلة سليمة آليًا: 1"_s,
                      u"• أسئلة بها أخطاء بنيوية: 1"_s, u"• أسئلة بها تنبيهات تحريرية: 1"_s, u"• — أول الملاحظات —"_s}));
     QCOMPARE(lines.size(), 8);
-    QCOMPARE(labelText(page->findChild<QWidget *>(u"auditChip"_s), u"pillText"_s), u"آخر فحص: تحتاج مراجعة: 2"_s);
+    QCOMPARE(labelText(page->findChild<QWidget *>(u"auditChip"_s), u"badgeText"_s), u"آخر فحص: تحتاج مراجعة: 2"_s);
     QVERIFY(page->findChild<QWidget *>(u"auditChip"_s)->isVisible());
     QStringList chips;
     for (const SourceQuestionCard *card : page->cards())
@@ -1002,7 +1003,7 @@ void AdminSourceQuestionsPageTest::theSourcesSectionOpensThisPageAndAFailedLoadS
     QCOMPARE(page->findChild<QStackedWidget *>(u"body"_s)->currentWidget()->findChild<QLabel *>(u"errorText"_s)->text(),
              u"تعذر تحميل أسئلة هذا المصدر. تأكد من تنفيذ SQL الخاص بـ Batch 34 ثم أعد المحاولة."_s);
     QVERIFY(page->cards().isEmpty());
-    QCOMPARE(labelText(page->findChild<QWidget *>(u"statusBadge"_s), u"pillText"_s), u"المصدر متوقف"_s);
+    QCOMPARE(labelText(page->findChild<QWidget *>(u"statusBadge"_s), u"badgeText"_s), u"المصدر متوقف"_s);
     QCOMPARE(labelText(page, u"sourceCode"_s), u"الرمز: "_s + code);
     bool titled = false;
     for (const QLabel *label : page->findChildren<QLabel *>())

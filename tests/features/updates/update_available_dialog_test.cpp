@@ -141,6 +141,10 @@ void UpdateAvailableDialogTest::showsTheOffer()
     QCOMPARE(dialog->updateButton()->text(), u"تحديث الآن"_s);
     QVERIFY(dialog->updateButton()->isEnabled());
     QCOMPARE(dialog->laterButton()->isVisible(), !required);
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u'/', u'-').replace(u' ', u'-');
+        dialog->grab().save(folder + u"/update-dialog-"_s + tag.remove(u',') + u".png"_s);
+    }
 }
 
 void UpdateAvailableDialogTest::whoMayLeaveIt_data()

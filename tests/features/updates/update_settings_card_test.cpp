@@ -115,6 +115,8 @@ void UpdateSettingsCardTest::showsTheVersionAndTheStoredSwitch()
 
     QTRY_VERIFY(card->autoCheckSwitch()->isEnabled());
     QVERIFY(!card->autoCheckSwitch()->isChecked());
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        card->grab().save(folder + u"/update-settings-card-720x400.png"_s);
 }
 
 void UpdateSettingsCardTest::theSwitchStoresItsValue()

@@ -2,6 +2,7 @@
 
 #include "features/home/presentation/home_shortcut_catalog.h"
 #include "features/home/presentation/home_widgets.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -119,7 +120,7 @@ QWidget *HomeDashboard::buildHeader()
     m_menuButton->setObjectName(u"menuButton"_s);
     m_menuButton->hide();
     row->addWidget(m_menuButton);
-    row->addWidget(new HomeIconTile(AppIcon::home, 48, header));
+    row->addWidget(createHomeIconTile(AppIcon::home, 48, header));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(label(header, AppType::heading, QFont::Bold, TokenColor::textPrimary, u"الصفحة الرئيسية"_s));
@@ -159,7 +160,7 @@ QWidget *HomeDashboard::buildSubjectCard()
 {
     m_subjectCard = new HomeCard(this);
     m_subjectCard->setObjectName(u"subjectCard"_s);
-    m_subjectTile = new HomeIconTile(AppIcon::book, 48, m_subjectCard);
+    m_subjectTile = createHomeIconTile(AppIcon::book, 48, m_subjectCard);
 
     auto *texts = new QWidget(m_subjectCard);
     auto *textsLayout = new QVBoxLayout(texts);
@@ -242,7 +243,7 @@ void HomeDashboard::showSubject(const std::optional<HomeActiveSubject> &subject)
     const bool set = subject && subject->isSetForCard();
     if (set) {
         m_subjectTile->setIcon(AppIcon::book);
-        m_subjectTile->setColors(std::nullopt, std::nullopt);
+        m_subjectTile->setColors(&AppThemeTokens::primarySoft, &AppThemeTokens::primary);
         m_subjectHeading->setText(u"المادة النشطة"_s);
         m_subjectName->setText(subject->subject.trimmed());
         const QString scope[] = {subject->stage.trimmed(), subject->grade.trimmed(), subject->period.trimmed()};
@@ -252,7 +253,7 @@ void HomeDashboard::showSubject(const std::optional<HomeActiveSubject> &subject)
         m_subjectButton->setText(u"تغيير المادة"_s);
     } else {
         m_subjectTile->setIcon(AppIcon::warning);
-        m_subjectTile->setColors(HomeColors::danger, withAlpha(HomeColors::danger, 0.08));
+        m_subjectTile->setColors(withAlpha(HomeColors::danger, 0.08), HomeColors::danger);
         m_subjectHeading->setText(u"لم يتم تحديد مادة نشطة"_s);
         m_subjectCard->setBorderColor([](const AppThemeTokens &) { return withAlpha(HomeColors::danger, 0.22); });
         m_subjectButton->setText(u"اختيار المادة"_s);

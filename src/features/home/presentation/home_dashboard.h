@@ -6,9 +6,9 @@
 #include <QList>
 #include <QWidget>
 
+class AppIconTile;
 class AppSecondaryButton;
 class HomeCard;
-class HomeIconTile;
 class HomeMenuButton;
 class HomePill;
 class HomeShortcutCard;
@@ -66,7 +66,7 @@ private:
     QBoxLayout *m_greetingLayout;
     HomeCard *m_greetingCard;
     HomeCard *m_subjectCard;
-    HomeIconTile *m_subjectTile;
+    AppIconTile *m_subjectTile;
     QLabel *m_subjectHeading;
     QLabel *m_subjectName;
     QLabel *m_subjectHint;

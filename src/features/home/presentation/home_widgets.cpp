@@ -1,5 +1,6 @@
 #include "features/home/presentation/home_widgets.h"
 
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -66,37 +67,11 @@ void HomeCard::paintEvent(QPaintEvent *)
     painter.drawPath(path);
 }
 
-HomeIconTile::HomeIconTile(AppIcon icon, int size, QWidget *parent)
-    : QWidget(parent)
-    , m_icon(icon)
+AppIconTile *createHomeIconTile(AppIcon icon, int size, QWidget *parent)
 {
-    setFixedSize(size, size);
-}
-
-void HomeIconTile::setIcon(AppIcon icon)
-{
-    m_icon = icon;
-    update();
-}
-
-void HomeIconTile::setColors(std::optional<QColor> icon, std::optional<QColor> tile)
-{
-    m_iconColor = icon;
-    m_tileColor = tile;
-    update();
-}
-
-void HomeIconTile::paintEvent(QPaintEvent *)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath tile;
-    tile.addRoundedRect(QRectF(rect()), width() * 0.3, width() * 0.3);
-    painter.fillPath(tile, m_tileColor.value_or(tokens.primarySoft));
-    const qreal inset = width() * 0.24;
-    paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_icon,
-                 m_iconColor.value_or(tokens.primary));
+    auto *tile = new AppIconTile(icon, size, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, parent);
+    tile->setCornerRadius(size * 0.3);
+    return tile;
 }
 
 HomePill::HomePill(QWidget *parent)
@@ -163,7 +138,7 @@ HomeShortcutCard::HomeShortcutCard(AppIcon icon, QString title, QString descript
     setText(title);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
-    auto *tile = new HomeIconTile(icon, shortcutTile, this);
+    auto *tile = createHomeIconTile(icon, shortcutTile, this);
     m_title = createPlainLabel(chromeFont(this, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary, this);
     m_title->setText(title);
     m_description = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, this);
@@ -171,8 +146,8 @@ HomeShortcutCard::HomeShortcutCard(AppIcon icon, QString title, QString descript
     m_badge = new HomePill(this);
     m_badge->setObjectName(u"unreadBadge"_s);
     m_badge->hide();
-    auto *arrow = new HomeIconTile(AppIcon::arrowLeft, 24, this);
-    arrow->setColors(tokens.textMuted, QColor(Qt::transparent));
+    auto *arrow = createHomeIconTile(AppIcon::arrowLeft, 24, this);
+    arrow->setColors(Qt::transparent, tokens.textMuted);
     if (layoutDirection() == Qt::LeftToRight)
         arrow->setIcon(AppIcon::arrowRight);
 

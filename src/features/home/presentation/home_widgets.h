@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class AppIconTile;
 struct AppThemeTokens;
 
 // The home screen's building blocks. Theme colours are read from the palette when painting, so they follow the
@@ -42,26 +43,8 @@ private:
     std::function<QColor(const AppThemeTokens &)> m_borderColor;
 };
 
-// An icon on a rounded square tile.
-class HomeIconTile : public QWidget
-{
-    Q_OBJECT
-
-public:
-    // Without colours: the primary colour on its light tint.
-    HomeIconTile(AppIcon icon, int size, QWidget *parent = nullptr);
-
-    void setIcon(AppIcon icon);
-    void setColors(std::optional<QColor> icon, std::optional<QColor> tile);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    AppIcon m_icon;
-    std::optional<QColor> m_iconColor;
-    std::optional<QColor> m_tileColor;
-};
+// The home screen's icon tile: the primary colour on its light tint, the corners rounded in proportion to the side.
+AppIconTile *createHomeIconTile(AppIcon icon, int size, QWidget *parent);
 
 // A rounded label: white text on a status colour, or (without one) the primary colour on its light tint.
 class HomePill : public QLabel

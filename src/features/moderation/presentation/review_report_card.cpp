@@ -7,6 +7,7 @@
 #include "shared/presentation/widgets/app_button_base.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -25,38 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The square at the head of a card, tinted with the status colour, holding the report glyph.
-class StatusTile : public QWidget
-{
-public:
-    StatusTile(QColor ink, QWidget *parent)
-        : QWidget(parent)
-        , m_ink(std::move(ink))
-    {
-        setFixedSize(40, 40);
-    }
-
-    void setInk(QColor ink)
-    {
-        m_ink = std::move(ink);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(m_ink, 0.12));
-        painter.drawRoundedRect(QRectF(rect()), AppRadius::control, AppRadius::control);
-        paintAppIcon(painter, QRectF(rect()).adjusted(9, 9, -9, -9), AppIcon::flag, m_ink);
-    }
-
-private:
-    QColor m_ink;
-};
 
 // A rounded box with an outline, filled with `fill`, around a column of lines.
 class OutlinedBox : public QWidget
@@ -174,11 +143,13 @@ QWidget *createReviewReportCard(const QuestionReport &report, const ReviewAction
     auto *status = new ReviewCounterChip(ink, body);
     status->setObjectName(u"statusChip"_s);
     status->setText(report.statusLabel());
-    auto *tile = new StatusTile(ink, body);
+    // The report glyph on a square tinted with the status colour.
+    auto *tile = new AppIconTile(AppIcon::flag, 40, withAlpha(ink, 0.12), ink, body);
+    tile->setIconInset(9);
     if (reviewStatusTone(report.status) == ReviewStatusTone::primary) {
         followTheme(card, [status, tile](const AppThemeTokens &theme) {
             status->setInk(theme.primary);
-            tile->setInk(theme.primary);
+            tile->setColors(withAlpha(theme.primary, 0.12), theme.primary);
         });
     }
     auto *header = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -32,36 +33,6 @@ const QString userSubtitle = u"تجمع هذه الصفحة تنبيهات ال�
 const QString loadFailure = u"تعذر تحميل الإشعارات. أعد المحاولة بعد التأكد من الاتصال."_s;
 
 enum BodyPage { emptyPage = 0, listPage = 1 };
-
-// The 42-pixel rounded tile that carries a card's icon.
-class IconTile : public QWidget
-{
-public:
-    IconTile(AppIcon icon, QColor fill, QColor ink, QWidget *parent)
-        : QWidget(parent)
-        , m_icon(icon)
-        , m_fill(std::move(fill))
-        , m_ink(std::move(ink))
-    {
-        setFixedSize(42, 42);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
-        painter.drawRoundedRect(QRectF(rect()), AppRadius::control, AppRadius::control);
-        paintAppIcon(painter, QRectF(rect()).adjusted(10, 10, -10, -10), m_icon, m_ink);
-    }
-
-private:
-    AppIcon m_icon;
-    QColor m_fill;
-    QColor m_ink;
-};
 
 // The unread mark beside a card's title.
 class UnreadDot : public QWidget
@@ -136,8 +107,9 @@ AppTappableCard *buildNotificationCard(const CardContent &content, QWidget *pare
     card->setObjectName(u"notificationCard"_s);
     card->setProperty("notificationId", content.id);
 
-    auto *tile = new IconTile(content.icon, content.isRead ? tokens.surfaceAlt : tokens.primarySoft,
-                              content.isRead ? tokens.textMuted : tokens.primary, body);
+    auto *tile = new AppIconTile(content.icon, 42, content.isRead ? tokens.surfaceAlt : tokens.primarySoft,
+                                 content.isRead ? tokens.textMuted : tokens.primary, body);
+    tile->setIconInset(10);
 
     auto *title = createPlainLabel(chromeFont(body, AppType::label, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(title);

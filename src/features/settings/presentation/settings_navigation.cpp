@@ -2,6 +2,7 @@
 
 #include "features/settings/presentation/settings_parts.h"
 #include "platform/async/timer_clock.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
@@ -151,7 +152,8 @@ SettingsNavigationItem::SettingsNavigationItem(SettingsSection section, QWidget 
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     setCursor(Qt::PointingHandCursor);
     setText(meta.shortTitle);
-    m_tile = new IconTile(meta.icon, 38, this);
+    m_tile = new AppIconTile(meta.icon, 38, &AppThemeTokens::surfaceAlt, &AppThemeTokens::textMuted, this);
+    m_tile->setCornerRadius(m_tile->width() * 0.28);
     m_title = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, this);
     m_title->setWordWrap(false);
     m_title->setText(meta.shortTitle);
@@ -187,7 +189,10 @@ void SettingsNavigationItem::setCurrent(bool current)
     const bool changed = current != m_current;
     m_current = current;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_tile->setHighlighted(current);
+    if (current)
+        m_tile->setColors(&AppThemeTokens::primary, Qt::white);
+    else
+        m_tile->setColors(&AppThemeTokens::surfaceAlt, &AppThemeTokens::textMuted);
     m_title->setFont(chromeFont(this, AppType::label, current ? QFont::Black : QFont::Bold));
     setLabelColor(m_title, current ? tokens.primaryDark : tokens.textPrimary);
     const double target = current ? 1.0 : 0.0;
@@ -305,12 +310,11 @@ void SettingsNavigation::showState(SettingsSection current, const std::function<
 
 SettingsCompactHeader::SettingsCompactHeader(QWidget *parent)
     : AppSurface(AppRadius::panel, &AppThemeTokens::surface, parent)
-    , m_groupTile(new IconTile(AppIcon::person, 44, this))
+    , m_groupTile(createSettingsIconTile(AppIcon::person, 44, this))
     , m_choice(new SectionChoiceBox(this))
 {
     setObjectName(u"compactHeader"_s);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_groupTile->setTinted(true);
     m_groupTitle = createPlainLabel(chromeFont(this, AppTypeOffScale::subtitle, QFont::Black), tokens.textPrimary, this);
     m_groupTitle->setObjectName(u"groupTitle"_s);
     m_groupDescription = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, this);
@@ -364,7 +368,7 @@ QString SettingsCompactHeader::groupTitle() const
 void SettingsCompactHeader::showState(SettingsSection current, const std::function<bool(SettingsSection)> &unsaved)
 {
     const SettingsGroupMeta &group = settingsGroupMeta(settingsSectionMeta(current).group);
-    m_groupTile->setAppIcon(group.icon);
+    m_groupTile->setIcon(group.icon);
     m_groupTitle->setText(group.title);
     m_groupDescription->setText(group.description);
     const QSignalBlocker quiet(m_choice);

@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
+class AppIconTile;
 class ClockTimer;
-class IconTile;
 class TimerClock;
 class QComboBox;
 class QLabel;
@@ -46,7 +46,7 @@ protected:
 
 private:
     SettingsSection m_section;
-    IconTile *m_tile;
+    AppIconTile *m_tile;
     QLabel *m_title;
     QLabel *m_description;
     QWidget *m_dot;
@@ -98,7 +98,7 @@ Q_SIGNALS:
     void sectionChosen(SettingsSection section);
 
 private:
-    IconTile *m_groupTile;
+    AppIconTile *m_groupTile;
     QLabel *m_groupTitle;
     QLabel *m_groupDescription;
     QComboBox *m_choice;

@@ -1,5 +1,6 @@
 #include "features/settings/presentation/settings_parts.h"
 
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -53,8 +54,7 @@ QWidget *createSectionFrame(QWidget *body, AppIcon icon, const QString &title, c
     auto *header = new TintedBox(column);
     header->setObjectName(u"sectionHeader"_s);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(header->palette());
-    auto *tile = new IconTile(icon, 52, header);
-    tile->setTinted(true);
+    auto *tile = createSettingsIconTile(icon, 52, header);
     auto *titleLabel = createPlainLabel(chromeFont(header, AppType::heading, QFont::Black), tokens.textPrimary,
                                         header);
     titleLabel->setObjectName(u"sectionTitle"_s);
@@ -170,53 +170,13 @@ void GlyphView::paintEvent(QPaintEvent *)
     paintAppIcon(painter, QRectF(rect()), m_icon, m_color.value_or(AppThemeTokens::fromPalette(palette()).primary));
 }
 
-// ---- IconTile ----
+// ---- createSettingsIconTile ----
 
-IconTile::IconTile(AppIcon icon, int size, QWidget *parent)
-    : QWidget(parent)
-    , m_icon(icon)
+AppIconTile *createSettingsIconTile(AppIcon icon, int size, QWidget *parent)
 {
-    setFixedSize(size, size);
-}
-
-void IconTile::setAppIcon(AppIcon icon)
-{
-    m_icon = icon;
-    update();
-}
-
-void IconTile::setHighlighted(bool highlighted)
-{
-    m_highlighted = highlighted;
-    update();
-}
-
-void IconTile::setTinted(bool tinted)
-{
-    m_tinted = tinted;
-    update();
-}
-
-void IconTile::paintEvent(QPaintEvent *)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = tokens.surfaceAlt;
-    QColor glyph = tokens.textMuted;
-    if (m_highlighted) {
-        fill = tokens.primary;
-        glyph = Qt::white;
-    } else if (m_tinted) {
-        fill = tokens.primarySoft;
-        glyph = tokens.primary;
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    const qreal radius = width() * 0.28;
-    painter.drawRoundedRect(QRectF(rect()), radius, radius);
-    const qreal inset = width() * 0.24;
-    paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_icon, glyph);
+    auto *tile = new AppIconTile(icon, size, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, parent);
+    tile->setCornerRadius(size * 0.28);
+    return tile;
 }
 
 // ---- SettingsSwitchTile ----

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class AppIconTile;
 class AppPrimaryButton;
 class AppSecondaryButton;
 class QLabel;
@@ -59,28 +60,8 @@ private:
     std::optional<QColor> m_color;
 };
 
-// A rounded square holding an icon.
-class IconTile : public QWidget
-{
-    Q_OBJECT
-
-public:
-    IconTile(AppIcon icon, int size, QWidget *parent = nullptr);
-
-    void setAppIcon(AppIcon icon);
-    // Filled with the primary colour and a white icon, or light with a muted icon.
-    void setHighlighted(bool highlighted);
-    // Light primary tint with a primary icon: the look of the header cards.
-    void setTinted(bool tinted);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    AppIcon m_icon;
-    bool m_highlighted = false;
-    bool m_tinted = false;
-};
+// The settings' icon tile: the primary colour on its light tint, the corners rounded in proportion to the side.
+AppIconTile *createSettingsIconTile(AppIcon icon, int size, QWidget *parent);
 
 // A light bordered box: the title in bold over the description, and the switch. Without a handler (setActive
 // false) the switch is disabled.

@@ -3,6 +3,7 @@
 #include "features/settings/presentation/settings_parts.h"
 #include "features/settings/presentation/settings_screen_state.h"
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
@@ -28,8 +29,7 @@ SoundVolumeCard::SoundVolumeCard(AppIcon icon, const QString &title, const QStri
     , m_preview(new AppSecondaryButton(u"تجربة"_s, AppIcon::play, this))
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    auto *tile = new IconTile(icon, 40, this);
-    tile->setTinted(true);
+    auto *tile = createSettingsIconTile(icon, 40, this);
     auto *titleLabel = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, this);
     titleLabel->setText(title);
     auto *descriptionLabel = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, this);

@@ -4,7 +4,9 @@
 
 #include "features/source_bank/presentation/source_question_widgets.h"
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -176,7 +178,9 @@ QWidget *AdminSourceQuestionsPage::buildIntro()
     const AdminQuestionSource &source = m_controller->source();
     auto *inner = new QWidget;
 
-    auto *tile = new SourceIconTile(AppIcon::globe, tokens.primarySoft, tokens.primary, inner);
+    auto *tile = new AppIconTile(AppIcon::globe, 48, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, inner);
+    tile->setCornerRadius(AppRadius::tile);
+    tile->setIconInset(11);
     tile->setObjectName(u"sourceTile"_s);
     QLabel *name = createPlainLabel(chromeFont(this, AppType::title, QFont::Black), tokens.textPrimary, inner);
     alignToPageDirection(name);
@@ -190,13 +194,10 @@ QWidget *AdminSourceQuestionsPage::buildIntro()
     names->setSpacing(2);
     names->addWidget(name);
     names->addWidget(code);
-    auto *status = new SourcePill(AppIcon::none, source.enabled ? u"المصدر مفعّل"_s : u"المصدر متوقف"_s,
-                                  tokens.primarySoft, tokens.primarySoft, tokens.primary, inner);
+    auto *status = new AppBadge(source.enabled ? u"المصدر مفعّل"_s : u"المصدر متوقف"_s, &AppThemeTokens::primarySoft,
+                                &AppThemeTokens::primarySoft, &AppThemeTokens::primary, inner);
+    status->setTextWeight(QFont::DemiBold);
     status->setObjectName(u"statusBadge"_s);
-    followTheme(inner, [tile, status](const AppThemeTokens &theme) {
-        tile->setColors(theme.primarySoft, theme.primary);
-        status->setColors(theme.primarySoft, theme.primarySoft, theme.primary);
-    });
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
     head->addWidget(tile);
@@ -208,8 +209,8 @@ QWidget *AdminSourceQuestionsPage::buildIntro()
     auto *metrics = new AppFlowLayout(8, 8, metricsBox);
     metrics->setContentsMargins(0, 0, 0, 0);
     auto metric = [&](const QString &objectName) {
-        auto *chip = new SourcePill(AppIcon::none, QString(), tokens.surfaceAlt, tokens.border, tokens.textPrimary,
-                                    metricsBox);
+        auto *chip = new AppBadge(QString(), tokens.surfaceAlt, tokens.border, tokens.textPrimary, metricsBox);
+        chip->setTextWeight(QFont::DemiBold);
         chip->setObjectName(objectName);
         metrics->addWidget(chip);
         return chip;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class AppBadge;
 class AppMessageBar;
 class AppSecondaryButton;
 class AppPrimaryButton;
@@ -27,7 +28,6 @@ class QScrollArea;
 class QLineEdit;
 class QStackedWidget;
 class QVBoxLayout;
-class SourcePill;
 class SourceQuestionCard;
 
 // The curated questions of one managed source: the list with search, category filter and pages of 40, the source's
@@ -90,9 +90,9 @@ private:
 
     QStackedWidget *m_body = nullptr;
     QLabel *m_errorText = nullptr;
-    SourcePill *m_totalChip = nullptr;
-    SourcePill *m_categoryCountChip = nullptr;
-    SourcePill *m_auditChip = nullptr;
+    AppBadge *m_totalChip = nullptr;
+    AppBadge *m_categoryCountChip = nullptr;
+    AppBadge *m_auditChip = nullptr;
     AppPrimaryButton *m_addButton = nullptr;
     AppSecondaryButton *m_importButton = nullptr;
     AppSecondaryButton *m_templateButton = nullptr;

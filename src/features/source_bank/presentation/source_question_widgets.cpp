@@ -1,6 +1,7 @@
 #include "features/source_bank/presentation/source_question_widgets.h"
 
 #include "platform/text/isolated_text.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -25,87 +26,6 @@ namespace {
 constexpr int dialogMargin = 24;
 
 } // namespace
-
-SourcePill::SourcePill(AppIcon icon, const QString &text, QColor fill, QColor border, QColor ink, QWidget *parent)
-    : QWidget(parent)
-    , m_icon(icon)
-    , m_fill(fill)
-    , m_border(border)
-{
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(10, 4, 10, 4);
-    layout->setSpacing(6);
-    if (icon != AppIcon::none) {
-        auto *glyph = new QLabel(this);
-        glyph->setObjectName(u"pillIcon"_s);
-        glyph->setPixmap(makeAppIcon(icon, ink).pixmap(16, 16));
-        layout->addWidget(glyph);
-        m_glyph = glyph;
-    }
-    m_label = createPlainLabel(chromeFont(this, AppType::caption, QFont::DemiBold), ink, this);
-    alignToPageDirection(m_label);
-    m_label->setObjectName(u"pillText"_s);
-    m_label->setWordWrap(false);
-    m_label->setText(text);
-    layout->addWidget(m_label);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-}
-
-QString SourcePill::text() const
-{
-    return m_label->text();
-}
-
-void SourcePill::setText(const QString &text)
-{
-    m_label->setText(text);
-}
-
-void SourcePill::setColors(QColor fill, QColor border, QColor ink)
-{
-    m_fill = std::move(fill);
-    m_border = std::move(border);
-    if (m_glyph)
-        m_glyph->setPixmap(makeAppIcon(m_icon, ink).pixmap(16, 16));
-    setLabelColor(m_label, ink);
-    update();
-}
-
-void SourcePill::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_border, 1));
-    painter.setBrush(m_fill);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-}
-
-SourceIconTile::SourceIconTile(AppIcon icon, QColor fill, QColor ink, QWidget *parent)
-    : QWidget(parent)
-    , m_icon(icon)
-    , m_fill(fill)
-    , m_ink(ink)
-{
-    setFixedSize(48, 48);
-}
-
-void SourceIconTile::setColors(QColor fill, QColor ink)
-{
-    m_fill = std::move(fill);
-    m_ink = std::move(ink);
-    update();
-}
-
-void SourceIconTile::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_fill);
-    painter.drawRoundedRect(QRectF(rect()), AppRadius::tile, AppRadius::tile);
-    paintAppIcon(painter, QRectF(rect()).adjusted(11, 11, -11, -11), m_icon, m_ink);
-}
 
 SourceFiltersRow::SourceFiltersRow(QWidget *parent)
     : QWidget(parent)
@@ -169,7 +89,9 @@ SourceQuestionCard::SourceQuestionCard(const AdminSourceQuestion &question, cons
     auto *chips = new AppFlowLayout(8, 8, chipsBox);
     chips->setContentsMargins(0, 0, 0, 0);
     auto addChip = [&](AppIcon icon, const QString &label, const QString &name) {
-        auto *chip = new SourcePill(icon, label, tokens.surfaceAlt, tokens.border, tokens.textPrimary, chipsBox);
+        auto *chip = new AppBadge(label, tokens.surfaceAlt, tokens.border, tokens.textPrimary, chipsBox);
+        chip->setTextWeight(QFont::DemiBold);
+        chip->setIcon(icon);
         chip->setObjectName(name);
         chips->addWidget(chip);
     };
@@ -200,15 +122,13 @@ SourceQuestionCard::SourceQuestionCard(const AdminSourceQuestion &question, cons
         auto *options = new AppFlowLayout(8, 8, optionsBox);
         options->setContentsMargins(0, 0, 0, 0);
         for (const QuestionOption &option : question.options) {
-            auto *pill = new SourcePill(option.isCorrect ? AppIcon::checkCircle : AppIcon::radioEmpty, option.text,
-                                        option.isCorrect ? tokens.primarySubtle : tokens.surface, tokens.border,
-                                        option.isCorrect ? tokens.primary : tokens.textPrimary, optionsBox);
+            auto *pill = option.isCorrect
+                ? new AppBadge(option.text, &AppThemeTokens::primarySubtle, &AppThemeTokens::border,
+                               &AppThemeTokens::primary, optionsBox)
+                : new AppBadge(option.text, tokens.surface, tokens.border, tokens.textPrimary, optionsBox);
+            pill->setTextWeight(QFont::DemiBold);
+            pill->setIcon(option.isCorrect ? AppIcon::checkCircle : AppIcon::radioEmpty);
             pill->setObjectName(option.isCorrect ? u"correctOption"_s : u"option"_s);
-            if (option.isCorrect) {
-                followTheme(pill, [pill](const AppThemeTokens &theme) {
-                    pill->setColors(theme.primarySubtle, theme.border, theme.primary);
-                });
-            }
             options->addWidget(pill);
         }
         column->addWidget(optionsBox);
@@ -254,7 +174,7 @@ SourceQuestionCard::SourceQuestionCard(const AdminSourceQuestion &question, cons
 QStringList SourceQuestionCard::chipTexts() const
 {
     QStringList texts;
-    for (const SourcePill *pill : findChild<QWidget *>(u"chips"_s)->findChildren<SourcePill *>())
+    for (const AppBadge *pill : findChild<QWidget *>(u"chips"_s)->findChildren<AppBadge *>())
         texts.append(pill->text());
     return texts;
 }

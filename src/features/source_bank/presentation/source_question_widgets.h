@@ -18,48 +18,6 @@ class QLabel;
 
 // The small views of the source questions page.
 
-// A pill: an optional icon and a short text on a soft fill with a thin outline.
-class SourcePill : public QWidget
-{
-    Q_OBJECT
-
-public:
-    SourcePill(AppIcon icon, const QString &text, QColor fill, QColor border, QColor ink, QWidget *parent = nullptr);
-
-    QString text() const;
-    void setText(const QString &text);
-    void setColors(QColor fill, QColor border, QColor ink);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    AppIcon m_icon;
-    QLabel *m_glyph = nullptr;
-    QLabel *m_label;
-    QColor m_fill;
-    QColor m_border;
-};
-
-// An icon on a rounded square tile.
-class SourceIconTile : public QWidget
-{
-    Q_OBJECT
-
-public:
-    SourceIconTile(AppIcon icon, QColor fill, QColor ink, QWidget *parent = nullptr);
-
-    void setColors(QColor fill, QColor ink);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    AppIcon m_icon;
-    QColor m_fill;
-    QColor m_ink;
-};
-
 // The search field and the category drop-down: side by side (two parts to one) from 720 px, else one above the other.
 class SourceFiltersRow : public QWidget
 {

@@ -5,6 +5,7 @@
 #include "features/updates/presentation/update_available_dialog_controller.h"
 #include "features/updates/presentation/update_prompt_parts.h"
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
@@ -77,7 +78,9 @@ UpdateAvailableDialog::UpdateAvailableDialog(UpdateManifest manifest, UpdateServ
     setAutoFillBackground(true);
 
     // Title: the icon tile, the title and the version under it.
-    auto *tile = new UpdateIconTile(AppIcon::systemUpdate, 48, this);
+    auto *tile = new AppIconTile(AppIcon::systemUpdate, 48, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
+                                 this);
+    tile->setCornerRadius(tile->width() * 0.28);
     QLabel *title = createPlainLabel(chromeFont(this, AppType::heading, QFont::Bold), tokens.textPrimary, this);
     title->setObjectName(u"title"_s);
     title->setText(windowTitle());

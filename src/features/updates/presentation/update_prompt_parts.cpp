@@ -8,26 +8,6 @@
 
 #include <algorithm>
 
-UpdateIconTile::UpdateIconTile(AppIcon icon, int size, QWidget *parent)
-    : QWidget(parent)
-    , m_icon(icon)
-{
-    setFixedSize(size, size);
-}
-
-void UpdateIconTile::paintEvent(QPaintEvent *)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(tokens.primarySoft);
-    const qreal radius = width() * 0.28;
-    painter.drawRoundedRect(QRectF(rect()), radius, radius);
-    const qreal inset = width() * 0.24;
-    paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_icon, tokens.primary);
-}
-
 UpdateTintedBox::UpdateTintedBox(QColor fill, QColor outline, QWidget *parent)
     : AppSurface(AppRadius::control, std::move(fill), AppSurfaceColor(std::move(outline)), 1.0, parent)
     , m_column(new QVBoxLayout(this))

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_surface.h"
 
 #include <QColor>
@@ -11,21 +10,6 @@
 class QVBoxLayout;
 
 // The pieces the update dialog and the updates card are drawn from.
-
-// A rounded square in the primary colour's soft tint holding a glyph in the primary colour.
-class UpdateIconTile : public QWidget
-{
-    Q_OBJECT
-
-public:
-    UpdateIconTile(AppIcon icon, int size, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    AppIcon m_icon;
-};
 
 // A rounded box filled and outlined in shades of one colour, holding a column.
 class UpdateTintedBox : public AppSurface

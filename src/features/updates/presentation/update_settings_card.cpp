@@ -4,6 +4,7 @@
 #include "features/updates/presentation/update_prompt_parts.h"
 #include "features/updates/presentation/update_settings_card_controller.h"
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_switch.h"
@@ -33,7 +34,9 @@ UpdateSettingsCard::UpdateSettingsCard(PreferencesStore &preferences, UpdateDial
     column->setSpacing(16);
 
     // Header: the icon tile, the title and the running version.
-    auto *tile = new UpdateIconTile(AppIcon::systemUpdate, 46, body);
+    auto *tile = new AppIconTile(AppIcon::systemUpdate, 46, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
+                                 body);
+    tile->setCornerRadius(tile->width() * 0.28);
     QLabel *title = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, body);
     title->setText(u"تحديثات البرنامج"_s);
     m_version = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, body);

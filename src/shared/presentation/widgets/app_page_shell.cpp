@@ -1,6 +1,7 @@
 #include "shared/presentation/widgets/app_page_shell.h"
 
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -37,44 +38,13 @@ AppIcon backArrowFor(const QWidget *widget)
 }
 
 // The page's icon on a light tint of the theme colour, or in white on the rail's gradient.
-class GlyphTile : public QWidget
+AppIconTile *createPageIconTile(AppTint fill, AppTint ink, int size, AppIcon icon, QWidget *parent)
 {
-public:
-    enum class Look { tinted, onGradient };
-
-    GlyphTile(Look look, int size, AppIcon icon, QWidget *parent)
-        : QWidget(parent)
-        , m_look(look)
-        , m_icon(icon)
-    {
-        setFixedSize(size, size);
-    }
-
-    void setIcon(AppIcon icon)
-    {
-        m_icon = icon;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_look == Look::tinted ? tokens.primarySoft : withAlpha(Qt::white, 0.18));
-        const qreal radius = width() * 0.29;
-        painter.drawRoundedRect(QRectF(rect()), radius, radius);
-        const qreal inset = width() * 0.23;
-        paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_icon,
-                     m_look == Look::tinted ? tokens.primary : QColor(Qt::white));
-    }
-
-private:
-    Look m_look;
-    AppIcon m_icon;
-};
+    auto *tile = new AppIconTile(icon, size, std::move(fill), std::move(ink), parent);
+    tile->setCornerRadius(size * 0.29);
+    tile->setIconInset(size * 0.23);
+    return tile;
+}
 
 class RoundBackButton : public QAbstractButton
 {
@@ -161,14 +131,14 @@ AppPageShell::AppPageShell(QString title, QString subtitle, QWidget *child, AppI
     railTagline->setText(productTagline);
     auto *pageBox = new TranslucentBox(m_rail);
     pageBox->setObjectName(u"railPageBox"_s);
-    auto *pageBoxTile = new GlyphTile(GlyphTile::Look::onGradient, 38, icon, pageBox);
-    pageBoxTile->setObjectName(u"railPageIcon"_s);
+    m_railPageIcon = createPageIconTile(withAlpha(Qt::white, 0.18), Qt::white, 38, icon, pageBox);
+    m_railPageIcon->setObjectName(u"railPageIcon"_s);
     m_railPageTitle = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), Qt::white, pageBox);
     m_railPageTitle->setObjectName(u"railPageTitle"_s);
     auto *pageBoxLayout = new QHBoxLayout(pageBox);
     pageBoxLayout->setContentsMargins(12, 12, 12, 12);
     pageBoxLayout->setSpacing(10);
-    pageBoxLayout->addWidget(pageBoxTile, 0, Qt::AlignVCenter);
+    pageBoxLayout->addWidget(m_railPageIcon, 0, Qt::AlignVCenter);
     pageBoxLayout->addWidget(m_railPageTitle, 1);
     m_railBackButton = new AppSecondaryButton(u"العودة"_s, backArrowFor(this), m_rail);
     m_railBackButton->setObjectName(u"railBackButton"_s);
@@ -187,8 +157,9 @@ AppPageShell::AppPageShell(QString title, QString subtitle, QWidget *child, AppI
     m_column->setObjectName(u"contentColumn"_s);
     auto *titleBar = new QWidget(m_column);
     titleBar->setObjectName(u"titleBar"_s);
-    auto *titleTile = new GlyphTile(GlyphTile::Look::tinted, titleTileSize, icon, titleBar);
-    titleTile->setObjectName(u"titleIcon"_s);
+    m_titleIcon = createPageIconTile(&AppThemeTokens::primarySoft, &AppThemeTokens::primary, titleTileSize, icon,
+                                     titleBar);
+    m_titleIcon->setObjectName(u"titleIcon"_s);
     m_titleLabel = createPlainLabel(chromeFont(this, AppType::heading, QFont::Bold), tokens.textPrimary,
                                     titleBar);
     m_titleLabel->setObjectName(u"title"_s);
@@ -206,7 +177,7 @@ AppPageShell::AppPageShell(QString title, QString subtitle, QWidget *child, AppI
     auto *titleLayout = new QHBoxLayout(titleBar);
     titleLayout->setContentsMargins(0, 0, 0, 0);
     titleLayout->setSpacing(14);
-    titleLayout->addWidget(titleTile, 0, Qt::AlignVCenter);
+    titleLayout->addWidget(m_titleIcon, 0, Qt::AlignVCenter);
     titleLayout->addLayout(texts, 1);
     titleLayout->addWidget(m_backButton, 0, Qt::AlignVCenter);
 
@@ -245,11 +216,8 @@ void AppPageShell::setSubtitle(QString subtitle)
 void AppPageShell::setAppIcon(AppIcon icon)
 {
     m_icon = icon;
-    const auto tiles = findChildren<QWidget *>();
-    for (QWidget *widget : tiles) {
-        if (auto *tile = dynamic_cast<GlyphTile *>(widget))
-            tile->setIcon(icon);
-    }
+    m_railPageIcon->setIcon(icon);
+    m_titleIcon->setIcon(icon);
 }
 
 void AppPageShell::setChild(QWidget *child)

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class AppIconTile;
 class AppSecondaryButton;
 class QAbstractButton;
 class QLabel;
@@ -58,10 +59,12 @@ private:
     QPointer<QWidget> m_child;
 
     QWidget *m_rail;
+    AppIconTile *m_railPageIcon;
     QLabel *m_railPageTitle;
     AppSecondaryButton *m_railBackButton;
     QWidget *m_column;
     QVBoxLayout *m_columnLayout;
+    AppIconTile *m_titleIcon;
     QLabel *m_titleLabel;
     QLabel *m_subtitleLabel;
     QAbstractButton *m_backButton;

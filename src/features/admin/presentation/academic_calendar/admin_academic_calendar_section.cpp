@@ -8,7 +8,9 @@
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "platform/text/isolated_text.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_section_card.h"
@@ -107,8 +109,8 @@ QWidget *AdminAcademicCalendarSection::buildCalendarCard(QWidget *parent)
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
-    titleRow->addWidget(new AdminIconTile(adminSectionIcon(AdminSection::academicCalendar), 44,
-                                          &AppThemeTokens::primarySoft, &AppThemeTokens::primary, content));
+    titleRow->addWidget(new AppIconTile(adminSectionIcon(AdminSection::academicCalendar), 44,
+                                        &AppThemeTokens::primarySoft, &AppThemeTokens::primary, content));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(
@@ -234,9 +236,9 @@ QWidget *AdminAcademicCalendarSection::buildTermRow(const AdminAcademicTerm &ter
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(12, 10, 12, 10);
     rowLayout->setSpacing(12);
-    rowLayout->addWidget(
-        new AdminIconTile(term.isCurrent ? AppIcon::checkCircle : AppIcon::list, 36, AdminThemeColor(nullptr),
-                          term.isCurrent ? &AppThemeTokens::primary : &AppThemeTokens::textSecondary, row));
+    rowLayout->addWidget(new AppIconTile(term.isCurrent ? AppIcon::checkCircle : AppIcon::list, 36, AppTint(),
+                                         term.isCurrent ? &AppThemeTokens::primary : &AppThemeTokens::textSecondary,
+                                         row));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto *titleLine = new QHBoxLayout;
@@ -248,12 +250,12 @@ QWidget *AdminAcademicCalendarSection::buildTermRow(const AdminAcademicTerm &ter
     title->setMinimumWidth(std::min(title->fontMetrics().horizontalAdvance(title->text()) + 8, 360));
     titleLine->addWidget(title);
     if (term.isCurrent) {
-        auto *badge = new AdminBadge(u"الحالي"_s, row);
+        auto *badge = new AppBadge(u"الحالي"_s, row);
         badge->setObjectName(u"currentBadge"_s);
         titleLine->addWidget(badge);
     }
     if (!term.isEnabled) {
-        auto *badge = new AdminBadge(u"موقوف"_s, tokens.surface, tokens.border, tokens.textSecondary, row);
+        auto *badge = new AppBadge(u"موقوف"_s, tokens.surface, tokens.border, tokens.textSecondary, row);
         badge->setObjectName(u"disabledBadge"_s);
         titleLine->addWidget(badge);
     }

@@ -6,6 +6,8 @@
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "shared/presentation/widgets/app_badge.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -176,7 +178,7 @@ QWidget *AdminAdministratorsSection::buildIntro(QWidget *parent)
 {
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    auto *icon = new AdminIconTile(AppIcon::shield, 40, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body);
+    auto *icon = new AppIconTile(AppIcon::shield, 40, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body);
     QLabel *text = createPlainLabel(chromeFont(this, AppType::body), tokens.textPrimary, body);
     alignToPageDirection(text);
     text->setText(u"إدارة المديرين محصورة بحساب المدير الأعلى. يمكن تعيين مدير عادي أو مدير أعلى وسحب الصلاحية، بينما "
@@ -198,8 +200,8 @@ QWidget *AdminAdministratorsSection::buildAdministratorCard(const AdminAdministr
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const bool own = m_controller.isOwnAccount(administrator);
-    auto *avatar = new AdminIconTile(administrator.isSuperAdmin() ? AppIcon::adminShield : AppIcon::person, 48,
-                                     &AppThemeTokens::primarySubtle, &AppThemeTokens::primary, body);
+    auto *avatar = new AppIconTile(administrator.isSuperAdmin() ? AppIcon::adminShield : AppIcon::person, 48,
+                                   &AppThemeTokens::primarySubtle, &AppThemeTokens::primary, body);
     QLabel *name = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(name);
     name->setObjectName(u"administratorName"_s);
@@ -216,11 +218,11 @@ QWidget *AdminAdministratorsSection::buildAdministratorCard(const AdminAdministr
     }
     auto *badges = new QHBoxLayout;
     badges->setSpacing(6);
-    auto *role = new AdminBadge(administrator.roleLabel(), body);
+    auto *role = new AppBadge(administrator.roleLabel(), body);
     role->setObjectName(u"roleBadge"_s);
     badges->addWidget(role);
     if (own) {
-        auto *current = new AdminBadge(u"الحساب الحالي"_s, body);
+        auto *current = new AppBadge(u"الحساب الحالي"_s, body);
         current->setObjectName(u"currentAccountBadge"_s);
         badges->addWidget(current);
     }

@@ -6,8 +6,10 @@
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -72,7 +74,7 @@ QLineEdit *filterField(const QString &name, const QString &placeholder, const QS
 QWidget *auditBadge(const QString &text, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    auto *badge = new AdminBadge(text, Qt::white, lineColor, tokens.textSecondary, parent);
+    auto *badge = new AppBadge(text, Qt::white, lineColor, tokens.textSecondary, parent);
     badge->setObjectName(u"auditBadge"_s);
     return badge;
 }
@@ -455,7 +457,7 @@ QWidget *AdminAuditLogSection::buildDetails(QWidget *parent)
         auto *header = new QHBoxLayout;
         header->setSpacing(10);
         header->addWidget(
-            new AdminIconTile(AppIcon::history, 40, &AppThemeTokens::primarySubtle, &AppThemeTokens::primary, content));
+            new AppIconTile(AppIcon::history, 40, &AppThemeTokens::primarySubtle, &AppThemeTokens::primary, content));
         QLabel *summary = label(content, AppType::label, QFont::Black, tokens.textPrimary,
                                 AdminAuditLog::shownSummary(entry->summary));
         summary->setObjectName(u"detailsSummary"_s);

@@ -5,7 +5,9 @@
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -108,7 +110,7 @@ void AdminModeratorsSection::render()
 
     if (m_controller.assignments().isEmpty()) {
         auto *body = new QWidget;
-        auto *icon = new AdminIconTile(AppIcon::groups, 48, Qt::transparent, mutedInk, body);
+        auto *icon = new AppIconTile(AppIcon::groups, 48, Qt::transparent, mutedInk, body);
         QLabel *title = createPlainLabel(chromeFont(this, AppType::label, QFont::ExtraBold), tokens.textPrimary,
                                          body);
         alignToPageDirection(title);
@@ -143,8 +145,8 @@ QWidget *AdminModeratorsSection::buildAssignmentCard(const QuestionModeratorAssi
 
     const AppIcon tileIcon = assignment.isGeneral() ? AppIcon::adminShield : AppIcon::book;
     auto *tile = assignment.enabled
-        ? new AdminIconTile(tileIcon, 44, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body)
-        : new AdminIconTile(tileIcon, 44, stoppedFill, mutedInk, body);
+        ? new AppIconTile(tileIcon, 44, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body)
+        : new AppIconTile(tileIcon, 44, stoppedFill, mutedInk, body);
     QLabel *name = createPlainLabel(chromeFont(this, AppType::label, QFont::ExtraBold), tokens.textPrimary,
                                     body);
     alignToPageDirection(name);
@@ -183,13 +185,13 @@ QWidget *AdminModeratorsSection::buildAssignmentCard(const QuestionModeratorAssi
     if (assignment.isSubject()) {
         auto *chips = new AppFlowLayout(6, 6);
         if (assignment.subjectIds.isEmpty()) {
-            auto *chip = new AdminBadge(u"لا توجد مواد مسندة"_s, tokens.surfaceAlt, tokens.border, tokens.textMuted,
-                                        body);
+            auto *chip = new AppBadge(u"لا توجد مواد مسندة"_s, tokens.surfaceAlt, tokens.border, tokens.textMuted,
+                                      body);
             chip->setObjectName(u"subjectChip"_s);
             chips->addWidget(chip);
         }
         for (const QString &subjectId : assignment.subjectIds) {
-            auto *chip = new AdminBadge(m_controller.subjectLabel(subjectId), body);
+            auto *chip = new AppBadge(m_controller.subjectLabel(subjectId), body);
             chip->setObjectName(u"subjectChip"_s);
             chips->addWidget(chip);
         }

@@ -4,6 +4,8 @@
 #include "features/admin/presentation/panel/admin_panel_controller.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_badge.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
@@ -30,8 +32,7 @@ AdminOverviewSection::AdminOverviewSection(AdminPanelController &panel, QWidget 
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
     auto *identity = new QWidget;
-    auto *icon = new AdminIconTile(AppIcon::shield, 46, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
-                                   identity);
+    auto *icon = new AppIconTile(AppIcon::shield, 46, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, identity);
     m_name = createPlainLabel(chromeFont(this, AppTypeOffScale::lead, QFont::ExtraBold), tokens.textPrimary, identity);
     alignToPageDirection(m_name);
     m_name->setObjectName(u"identityName"_s);
@@ -100,10 +101,10 @@ void AdminOverviewSection::render()
     m_email->setText(email);
     m_email->setVisible(!email.isEmpty());
     const QString rank = m_panel.isSuperAdmin() ? u"مدير أعلى"_s : u"صلاحية مدير"_s;
-    auto *badge = m_badgeHost->findChild<AdminBadge *>();
-    if (!badge || badge->label() != rank) {
+    auto *badge = m_badgeHost->findChild<AppBadge *>();
+    if (!badge || badge->text() != rank) {
         delete badge;
-        badge = new AdminBadge(rank, m_badgeHost);
+        badge = new AppBadge(rank, m_badgeHost);
         badge->setObjectName(u"rankBadge"_s);
         m_badgeHost->layout()->addWidget(badge);
     }

@@ -5,6 +5,7 @@
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -125,7 +126,7 @@ QWidget *AdminPanelPage::buildAccessDenied()
     auto *page = new QWidget;
     auto *content = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    auto *icon = new AdminIconTile(AppIcon::block, 64, Qt::transparent, tokens.danger, content);
+    auto *icon = new AppIconTile(AppIcon::block, 64, Qt::transparent, tokens.danger, content);
     QLabel *title = createPlainLabel(chromeFont(this, AppType::heading, QFont::ExtraBold), tokens.textPrimary,
                                      content);
     alignToPageDirection(title);

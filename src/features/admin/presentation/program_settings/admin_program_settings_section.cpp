@@ -6,6 +6,7 @@
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -56,7 +57,7 @@ AdminProgramSettingsSection::AdminProgramSettingsSection(const AdminPagesService
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
     header->addWidget(
-        new AdminIconTile(AppIcon::supportAgent, 46, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, support));
+        new AppIconTile(AppIcon::supportAgent, 46, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, support));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
     titles->addWidget(label(support, AppType::title, QFont::ExtraBold, tokens.textPrimary, u"الدعم"_s));
@@ -101,7 +102,7 @@ AdminProgramSettingsSection::AdminProgramSettingsSection(const AdminPagesService
     auto *lastLayout = new QHBoxLayout(lastUpdate);
     lastLayout->setContentsMargins(0, 0, 0, 0);
     lastLayout->setSpacing(10);
-    lastLayout->addWidget(new AdminIconTile(AppIcon::history, 28, Qt::transparent, tokens.textSecondary, lastUpdate));
+    lastLayout->addWidget(new AppIconTile(AppIcon::history, 28, Qt::transparent, tokens.textSecondary, lastUpdate));
     m_lastUpdate = label(lastUpdate, AppType::body, QFont::Normal, tokens.textSecondary);
     m_lastUpdate->setObjectName(u"lastUpdateLabel"_s);
     lastLayout->addWidget(m_lastUpdate, 1);

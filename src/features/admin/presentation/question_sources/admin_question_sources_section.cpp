@@ -6,7 +6,9 @@
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -33,47 +35,15 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // An icon and a short text side by side in a small pill.
-class SourceInfoChip : public QWidget
+AppBadge *sourceInfoChip(AppIcon icon, const QString &text, QWidget *parent)
 {
-public:
-    SourceInfoChip(AppIcon icon, const QString &text, QWidget *parent)
-        : QWidget(parent)
-    {
-        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-        m_fill = tokens.surfaceAlt;
-        m_border = tokens.border;
-        auto *glyph = new QLabel(this);
-        glyph->setPixmap(makeAppIcon(icon, tokens.textSecondary).pixmap(16, 16));
-        QLabel *label = createPlainLabel(chromeFont(this, AppType::caption, QFont::DemiBold), tokens.textPrimary,
-                                         this);
-        alignToPageDirection(label);
-        label->setObjectName(u"chipText"_s);
-        label->setWordWrap(false);
-        label->setText(text);
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(10, 4, 10, 4);
-        layout->setSpacing(6);
-        layout->addWidget(glyph);
-        layout->addWidget(label);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        setObjectName(u"sourceInfoChip"_s);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_border, 1));
-        painter.setBrush(m_fill);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    }
-
-private:
-    QColor m_fill;
-    QColor m_border;
-};
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
+    auto *chip = new AppBadge(text, tokens.surfaceAlt, tokens.border, tokens.textPrimary, parent);
+    chip->setTextWeight(QFont::DemiBold);
+    chip->setIcon(icon, tokens.textSecondary);
+    chip->setObjectName(u"sourceInfoChip"_s);
+    return chip;
+}
 
 QPushButton *textButton(const QString &text, AppIcon icon, QColor ink, const QString &name, QWidget *parent)
 {
@@ -171,7 +141,7 @@ QWidget *AdminQuestionSourcesSection::buildSourceError(const QString &text)
 {
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    auto *icon = new AdminIconTile(AppIcon::info, 32, Qt::transparent, tokens.warning, body);
+    auto *icon = new AppIconTile(AppIcon::info, 32, Qt::transparent, tokens.warning, body);
     QLabel *title = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(title);
     title->setText(u"تهيئة مطلوبة"_s);
@@ -205,9 +175,9 @@ QWidget *AdminQuestionSourcesSection::buildSourceCard(const AdminQuestionSource 
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const bool busy = m_controller.isBusy();
 
-    auto *tile = new AdminIconTile(source.code == u"general" ? AppIcon::globe : AppIcon::source, 44,
-                                   source.enabled ? &AppThemeTokens::primarySoft : &AppThemeTokens::surfaceAlt,
-                                   source.enabled ? &AppThemeTokens::primary : &AppThemeTokens::textMuted, body);
+    auto *tile = new AppIconTile(source.code == u"general" ? AppIcon::globe : AppIcon::source, 44,
+                                 source.enabled ? &AppThemeTokens::primarySoft : &AppThemeTokens::surfaceAlt,
+                                 source.enabled ? &AppThemeTokens::primary : &AppThemeTokens::textMuted, body);
     tile->setObjectName(u"sourceTile"_s);
     QLabel *name = createPlainLabel(chromeFont(this, AppType::label, QFont::Black), tokens.textPrimary, body);
     alignToPageDirection(name);
@@ -217,7 +187,7 @@ QWidget *AdminQuestionSourcesSection::buildSourceCard(const AdminQuestionSource 
     nameRow->setSpacing(8);
     nameRow->addWidget(name);
     if (source.isSystem) {
-        auto *badge = new AdminBadge(u"أساسي"_s, body);
+        auto *badge = new AppBadge(u"أساسي"_s, body);
         badge->setObjectName(u"systemBadge"_s);
         nameRow->addWidget(badge);
     }
@@ -250,20 +220,18 @@ QWidget *AdminQuestionSourcesSection::buildSourceCard(const AdminQuestionSource 
 
     auto *chips = new AppFlowLayout(8, 8);
     chips->addWidget(
-        new SourceInfoChip(AppIcon::tune, AdminQuestionSourceLabels::sourceTypeLabel(source.sourceType), body));
+        sourceInfoChip(AppIcon::tune, AdminQuestionSourceLabels::sourceTypeLabel(source.sourceType), body));
     if (source.isAggregate()) {
         const QString scope = source.academicScopeLabel();
-        chips->addWidget(
-            new SourceInfoChip(AppIcon::school, scope.isEmpty() ? u"نطاق أكاديمي غير مكتمل"_s : scope, body));
+        chips->addWidget(sourceInfoChip(AppIcon::school, scope.isEmpty() ? u"نطاق أكاديمي غير مكتمل"_s : scope, body));
     } else {
-        chips->addWidget(new SourceInfoChip(
+        chips->addWidget(sourceInfoChip(
             AppIcon::book, AdminQuestionSourceLabels::subjectLabel(source.subjectCatalogId, m_controller.subjects()),
             body));
     }
+    chips->addWidget(sourceInfoChip(AppIcon::list, source.lockUnits ? u"الوحدات مقفلة"_s : u"الوحدات متاحة"_s, body));
     chips->addWidget(
-        new SourceInfoChip(AppIcon::list, source.lockUnits ? u"الوحدات مقفلة"_s : u"الوحدات متاحة"_s, body));
-    chips->addWidget(
-        new SourceInfoChip(AppIcon::grid, AdminQuestionSourceLabels::forcedBoardLabel(source.forcedBoardType), body));
+        sourceInfoChip(AppIcon::grid, AdminQuestionSourceLabels::forcedBoardLabel(source.forcedBoardType), body));
 
     auto *actions = new AppFlowLayout(8, 8);
     auto *edit = new AppSecondaryButton(u"تعديل"_s, AppIcon::edit, body);
@@ -284,8 +252,8 @@ QWidget *AdminQuestionSourcesSection::buildSourceCard(const AdminQuestionSource 
         connect(remove, &QAbstractButton::clicked, this, [this, source] { detach(this, confirmDeleteSource(source)); });
         actions->addWidget(remove);
     }
-    auto *state = source.enabled ? new AdminBadge(u"مفعّل"_s, body)
-                                 : new AdminBadge(u"متوقف"_s, tokens.surfaceAlt, tokens.border, tokens.textMuted, body);
+    auto *state = source.enabled ? new AppBadge(u"مفعّل"_s, body)
+                                 : new AppBadge(u"متوقف"_s, tokens.surfaceAlt, tokens.border, tokens.textMuted, body);
     state->setObjectName(u"stateBadge"_s);
     actions->addWidget(state);
 

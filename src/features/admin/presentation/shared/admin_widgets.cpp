@@ -1,6 +1,7 @@
 #include "features/admin/presentation/shared/admin_widgets.h"
 
 #include "platform/text/isolated_text.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
@@ -60,60 +61,14 @@ void setAdminThemeIcon(QAbstractButton *button, AppIcon icon)
                 [button, icon](const AppThemeTokens &tokens) { button->setIcon(makeAppIcon(icon, tokens.primary)); });
 }
 
-AdminIconTile::AdminIconTile(AppIcon icon, int size, QColor fill, QColor ink, QWidget *parent)
-    : QWidget(parent)
-    , m_icon(icon)
-    , m_fill(std::move(fill))
-    , m_ink(std::move(ink))
-{
-    setFixedSize(size, size);
-}
-
-AdminIconTile::AdminIconTile(AppIcon icon, int size, AdminThemeColor fill, AdminThemeColor ink, QWidget *parent)
-    : AdminIconTile(icon, size, Qt::transparent, Qt::transparent, parent)
-{
-    m_fillRole = fill;
-    m_inkRole = ink;
-}
-
-void AdminIconTile::setColors(QColor fill, QColor ink)
-{
-    m_fill = std::move(fill);
-    m_ink = std::move(ink);
-    m_fillRole = nullptr;
-    m_inkRole = nullptr;
-    update();
-}
-
-QColor AdminIconTile::fill() const
-{
-    return m_fillRole ? AppThemeTokens::fromPalette(palette()).*m_fillRole : m_fill;
-}
-
-QColor AdminIconTile::ink() const
-{
-    return m_inkRole ? AppThemeTokens::fromPalette(palette()).*m_inkRole : m_ink;
-}
-
-void AdminIconTile::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill());
-    painter.drawRoundedRect(QRectF(rect()), AppRadius::control, AppRadius::control);
-    const qreal inset = width() * 0.24;
-    paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_icon, ink());
-}
-
 AdminSectionHeader::AdminSectionHeader(AdminSection section, QWidget *parent)
     : AppSurface(AppRadius::panel, &AppThemeTokens::primarySubtle, parent)
 {
     setObjectName(u"adminSectionHeader"_s);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const AdminSectionText text = AdminSections::text(section);
-    auto *tile = new AdminIconTile(adminSectionIcon(section), 48, &AppThemeTokens::primarySoft,
-                                   &AppThemeTokens::primary, this);
+    auto *tile = new AppIconTile(adminSectionIcon(section), 48, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
+                                 this);
     m_title = createPlainLabel(chromeFont(this, AppType::heading, QFont::ExtraBold), tokens.textPrimary, this);
     alignToPageDirection(m_title);
     m_title->setObjectName(u"sectionTitle"_s);
@@ -138,64 +93,12 @@ QString AdminSectionHeader::title() const
     return m_title->text();
 }
 
-AdminBadge::AdminBadge(QString label, QWidget *parent)
-    : AdminBadge(std::move(label), QColor(), QColor(), QColor(), parent)
-{
-}
-
-AdminBadge::AdminBadge(QString label, QColor fill, QColor border, QColor ink, QWidget *parent)
-    : QWidget(parent)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_fill = fill;
-    m_border = border;
-    m_ink = ink;
-    m_label = createPlainLabel(chromeFont(this, AppType::caption, QFont::ExtraBold),
-                               ink.isValid() ? ink : tokens.primary, this);
-    alignToPageDirection(m_label);
-    followTheme(this, [this](const AppThemeTokens &theme) {
-        if (!m_ink.isValid())
-            setLabelColor(m_label, theme.primary);
-    });
-    m_label->setWordWrap(false);
-    m_label->setAlignment(Qt::AlignCenter);
-    m_label->setText(label);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(10, 4, 10, 4);
-    layout->addWidget(m_label);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QString AdminBadge::label() const
-{
-    return m_label->text();
-}
-
-void AdminBadge::setColors(QColor fill, QColor border, QColor ink)
-{
-    m_fill = std::move(fill);
-    m_border = std::move(border);
-    m_ink = std::move(ink);
-    setLabelColor(m_label, m_ink.isValid() ? m_ink : AppThemeTokens::fromPalette(palette()).primary);
-    update();
-}
-
-void AdminBadge::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(m_border.isValid() ? QPen(m_border, 1) : QPen(Qt::NoPen));
-    painter.setBrush(m_fill.isValid() ? m_fill : AppThemeTokens::fromPalette(palette()).primarySoft);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-}
-
 QWidget *createAdminMetricCard(const QString &title, const QString &value, const QString &subtitle, AppIcon icon,
                                QWidget *parent)
 {
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(body->palette());
-    auto *tile = new AdminIconTile(icon, 46, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body);
+    auto *tile = new AppIconTile(icon, 46, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body);
     QLabel *titleLabel = createPlainLabel(chromeFont(body, AppType::note), tokens.textSecondary, body);
     alignToPageDirection(titleLabel);
     titleLabel->setObjectName(u"metricTitle"_s);
@@ -300,7 +203,7 @@ QWidget *createAdminErrorCard(const QString &text, std::function<void()> retry, 
     if (!plain) {
         QWidget *icon = look == AdminErrorLook::offline
             ? static_cast<QWidget *>(new CloudOffGlyph(40, tokens.warning, body))
-            : new AdminIconTile(AppIcon::error, 40, Qt::transparent, tokens.danger, body);
+            : new AppIconTile(AppIcon::error, 40, Qt::transparent, tokens.danger, body);
         icon->setObjectName(u"errorIcon"_s);
         layout->addWidget(icon, 0, Qt::AlignHCenter);
     }
@@ -326,7 +229,7 @@ QWidget *createAdminEmptyCard(AppIcon icon, const QString &text, QWidget *parent
 {
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(body->palette());
-    auto *tile = new AdminIconTile(icon, 48, Qt::transparent, tokens.textMuted, body);
+    auto *tile = new AppIconTile(icon, 48, Qt::transparent, tokens.textMuted, body);
     QLabel *message = createPlainLabel(chromeFont(body, AppType::label, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(message);
     message->setObjectName(u"emptyText"_s);

@@ -15,8 +15,8 @@ class QFontMetrics;
 class QLabel;
 class QToolButton;
 
-// The small views the admin panel's sections share: icon tiles, the section header, badges, metric cards and the
-// cards of a section's loading, failure and empty states.
+// The small views the admin panel's sections share: the section header, metric cards and the cards of a section's
+// loading, failure and empty states.
 
 AppIcon adminSectionIcon(AdminSection section);
 
@@ -25,35 +25,6 @@ void setAdminThemeIcon(QAbstractButton *button, AppIcon icon);
 
 // A flat tool button with the icon in the theme colour, its tooltip also its accessible name.
 QToolButton *createAdminIconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent = nullptr);
-
-// A colour of the theme in force, read when it is needed.
-using AdminThemeColor = QColor AppThemeTokens::*;
-
-// An icon on a rounded square tile.
-class AdminIconTile : public QWidget
-{
-    Q_OBJECT
-
-public:
-    AdminIconTile(AppIcon icon, int size, QColor fill, QColor ink, QWidget *parent = nullptr);
-    // In the theme's colours, whichever theme is in force when it paints (no fill role: no tile behind the icon).
-    AdminIconTile(AppIcon icon, int size, AdminThemeColor fill, AdminThemeColor ink, QWidget *parent = nullptr);
-
-    void setColors(QColor fill, QColor ink);
-    AppIcon icon() const { return m_icon; }
-    QColor fill() const;
-    QColor ink() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    AppIcon m_icon;
-    QColor m_fill;
-    QColor m_ink;
-    AdminThemeColor m_fillRole = nullptr;
-    AdminThemeColor m_inkRole = nullptr;
-};
 
 // A section's icon, title and description in a softly tinted box, above the section's body.
 class AdminSectionHeader : public AppSurface
@@ -67,29 +38,6 @@ public:
 
 private:
     QLabel *m_title;
-};
-
-// A pill: the theme's soft fill with the label in the theme colour, or any other fill, outline and ink.
-class AdminBadge : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit AdminBadge(QString label, QWidget *parent = nullptr);
-    AdminBadge(QString label, QColor fill, QColor border, QColor ink, QWidget *parent = nullptr);
-
-    QString label() const;
-    // An invalid fill or ink: the theme's, as the one-argument constructor gives.
-    void setColors(QColor fill, QColor border, QColor ink);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QLabel *m_label;
-    QColor m_fill;
-    QColor m_border;
-    QColor m_ink;
 };
 
 // One counter of the dashboard: the icon tile beside the title, the value and the subtitle.

@@ -1,6 +1,8 @@
 #include "features/admin/presentation/subject_catalog/admin_subject_entry_card.h"
 
 #include "features/admin/presentation/shared/admin_widgets.h"
+#include "shared/presentation/widgets/app_badge.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -17,9 +19,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AdminBadge *subjectBadge(const QString &label, const AppThemeTokens &tokens, QWidget *parent)
+AppBadge *subjectBadge(const QString &label, const AppThemeTokens &tokens, QWidget *parent)
 {
-    auto *badge = new AdminBadge(label, tokens.surface, tokens.border, tokens.textSecondary, parent);
+    auto *badge = new AppBadge(label, tokens.surface, tokens.border, tokens.textSecondary, parent);
     badge->setObjectName(u"subjectBadge"_s);
     return badge;
 }
@@ -35,8 +37,8 @@ AdminSubjectEntryCard::AdminSubjectEntryCard(const AdminSubjectCatalogEntry &ent
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
     auto *tile = entry.isActive
-        ? new AdminIconTile(AppIcon::book, 48, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, this)
-        : new AdminIconTile(AppIcon::book, 48, tokens.surfaceAlt, tokens.textMuted, this);
+        ? new AppIconTile(AppIcon::book, 48, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, this)
+        : new AppIconTile(AppIcon::book, 48, tokens.surfaceAlt, tokens.textMuted, this);
     tile->setObjectName(entry.isActive ? u"activeTile"_s : u"inactiveTile"_s);
 
     auto *texts = new QVBoxLayout;

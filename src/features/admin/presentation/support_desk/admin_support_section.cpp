@@ -10,6 +10,7 @@
 #include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/app_surface.h"
@@ -51,8 +52,8 @@ public:
         layout->setContentsMargins(14, 12, 14, 12);
         layout->setSpacing(12);
         layout->addWidget(
-            new AdminIconTile(AppIcon::supportAgent, 38, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, this),
-            0, Qt::AlignVCenter);
+            new AppIconTile(AppIcon::supportAgent, 38, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, this), 0,
+            Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
         QLabel *number = label(this, AppType::label, QFont::Black, tokens.textPrimary, ticket.ticketNumber);

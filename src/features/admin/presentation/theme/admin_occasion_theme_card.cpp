@@ -5,6 +5,7 @@
 #include "features/admin/presentation/theme/admin_theme_color_editor.h"
 #include "features/admin/presentation/theme/admin_theme_section_controller.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_switch.h"
@@ -72,7 +73,7 @@ AdminOccasionThemeCard::AdminOccasionThemeCard(AdminThemeSectionController &cont
     m_occasionOffNote->setObjectName(u"occasionOffNote"_s);
     auto *offLayout = new QHBoxLayout(m_occasionOffNote);
     offLayout->setContentsMargins(14, 12, 14, 12);
-    auto *offIcon = new AdminIconTile(AppIcon::timerOff, 28, tokens.surface, tokens.textMuted, m_occasionOffNote);
+    auto *offIcon = new AppIconTile(AppIcon::timerOff, 28, tokens.surface, tokens.textMuted, m_occasionOffNote);
     offLayout->addWidget(offIcon);
     offLayout->addWidget(textLabel(m_occasionOffNote,
                                    u"المناسبة غير مفعلة. فعّل الزر أعلاه لإظهار الاسم واللون والتواريخ والخلفية."_s,
@@ -172,7 +173,7 @@ AdminOccasionThemeCard::AdminOccasionThemeCard(AdminThemeSectionController &cont
     auto *tipLayout = new QHBoxLayout(tip);
     tipLayout->setContentsMargins(14, 10, 14, 10);
     tipLayout->addWidget(
-        new AdminIconTile(AppIcon::expand, 28, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, tip), 0,
+        new AppIconTile(AppIcon::expand, 28, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, tip), 0,
         Qt::AlignTop);
     tipLayout->addWidget(textLabel(tip,
                                    u"لأفضل نتيجة احترافية استخدم صورة أفقية بنسبة 16:9 مثل 1920×1080 أو 1600×900. "

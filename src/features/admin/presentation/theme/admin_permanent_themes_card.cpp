@@ -4,6 +4,7 @@
 #include "features/admin/presentation/theme/admin_theme_card_parts.h"
 #include "features/admin/presentation/theme/admin_theme_color_dot.h"
 #include "features/admin/presentation/theme/admin_theme_section_controller.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -37,8 +38,8 @@ QWidget *themeTile(const AppThemeCatalogItem &theme, QWidget *parent, std::funct
     hex->setObjectName(u"themeHex"_s);
     hex->setText(isolateLeftToRight(theme.colorHex));
     auto *pill = theme.isActive
-        ? new AdminBadge(u"متاح"_s, QColor(0xE7, 0xF6, 0xEE), withAlpha(tokens.success, 0.35), tokens.success, tile)
-        : new AdminBadge(u"معطّل"_s, Qt::white, tokens.border, tokens.textMuted, tile);
+        ? new AppBadge(u"متاح"_s, QColor(0xE7, 0xF6, 0xEE), withAlpha(tokens.success, 0.35), tokens.success, tile)
+        : new AppBadge(u"معطّل"_s, Qt::white, tokens.border, tokens.textMuted, tile);
     pill->setObjectName(u"themeStatus"_s);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);

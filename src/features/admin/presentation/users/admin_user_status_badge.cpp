@@ -1,19 +1,20 @@
 #include "features/admin/presentation/users/admin_user_status_badge.h"
 
 #include "features/admin/presentation/shared/admin_widgets.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
 
 using namespace Qt::StringLiterals;
 
-AdminBadge *createAdminUserStatusBadge(const AdminUserAccount &account, QWidget *parent)
+AppBadge *createAdminUserStatusBadge(const AdminUserAccount &account, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
     const QString label = AdminUsers::statusLabel(account.status);
     auto *badge = account.isActive()
-        ? new AdminBadge(label, tokens.primarySubtle, withAlpha(tokens.primary, 0.22), tokens.primaryDark, parent)
-        : new AdminBadge(label, AdminUserColors::greyFill, AdminUserColors::greyBorder, AdminUserColors::greyInk, parent);
+        ? new AppBadge(label, tokens.primarySubtle, withAlpha(tokens.primary, 0.22), tokens.primaryDark, parent)
+        : new AppBadge(label, AdminUserColors::greyFill, AdminUserColors::greyBorder, AdminUserColors::greyInk, parent);
     if (account.isActive()) {
         followTheme(badge, [badge](const AppThemeTokens &theme) {
             badge->setColors(theme.primarySubtle, withAlpha(theme.primary, 0.22), theme.primaryDark);

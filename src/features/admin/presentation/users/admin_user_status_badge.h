@@ -5,7 +5,7 @@
 
 #include <QColor>
 
-class AdminBadge;
+class AppBadge;
 class QWidget;
 
 // The grey of a suspended account, in its badge and in an unselected tile.
@@ -16,6 +16,6 @@ inline const QColor greyInk(0x69, 0x73, 0x86);
 } // namespace AdminUserColors
 
 // An account's status as a badge: the theme's tint while active, grey otherwise.
-AdminBadge *createAdminUserStatusBadge(const AdminUserAccount &account, QWidget *parent);
+AppBadge *createAdminUserStatusBadge(const AdminUserAccount &account, QWidget *parent);
 // The administrator's shield or the person glyph.
 AppIcon adminUserIcon(const AdminUserAccount &account);

@@ -7,6 +7,8 @@
 #include "features/admin/presentation/users/admin_user_tile.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "shared/presentation/widgets/app_badge.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -353,8 +355,8 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     const AdminUserAccount account = *selected;
     const QString name = AdminUsers::shownName(account);
 
-    auto *tile = new AdminIconTile(adminUserIcon(account), 52, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
-                                   body);
+    auto *tile = new AppIconTile(adminUserIcon(account), 52, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
+                                 body);
     QLabel *title = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(title);
     title->setObjectName(u"detailsName"_s);
@@ -374,11 +376,8 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     layout->addLayout(header);
 
     if (account.isAdmin()) {
-        auto *role = new AdminBadge(AdminUsers::roleLabel(account.adminRole), tokens.primarySubtle, QColor(),
-                                    tokens.primaryDark, body);
-        followTheme(role, [role](const AppThemeTokens &theme) {
-            role->setColors(theme.primarySubtle, QColor(), theme.primaryDark);
-        });
+        auto *role = new AppBadge(AdminUsers::roleLabel(account.adminRole), &AppThemeTokens::primarySubtle, AppTint(),
+                                  &AppThemeTokens::primaryDark, body);
         role->setObjectName(u"roleBadge"_s);
         layout->addWidget(role, 0, Qt::AlignLeading);
     }
@@ -421,8 +420,8 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     if (m_controller.isProtected(account)) {
         auto *note = new QWidget(body);
         note->setObjectName(u"protectedNote"_s);
-        auto *shield = new AdminIconTile(AppIcon::shield, 34, &AppThemeTokens::primarySubtle, &AppThemeTokens::primary,
-                                         note);
+        auto *shield = new AppIconTile(AppIcon::shield, 34, &AppThemeTokens::primarySubtle, &AppThemeTokens::primary,
+                                       note);
         QLabel *text = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary,
                                         note);
         alignToPageDirection(text);

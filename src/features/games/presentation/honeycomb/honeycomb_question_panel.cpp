@@ -2,6 +2,7 @@
 
 #include "shared/presentation/widgets/app_flow_row.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -74,29 +75,6 @@ protected:
 private:
     AppIcon m_icon;
     QColor m_color;
-};
-
-// The quiz glyph on a soft tile in the primary colour.
-class QuizTile : public QWidget
-{
-public:
-    explicit QuizTile(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(42, 42);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(tokens.primarySoft);
-        painter.drawRoundedRect(QRectF(rect()), AppRadius::control, AppRadius::control);
-        paintAppIcon(painter, QRectF(rect()).adjusted(9, 9, -9, -9), AppIcon::quizBox, tokens.primary);
-    }
 };
 
 } // namespace
@@ -358,7 +336,10 @@ HoneycombQuestionPanel::HoneycombQuestionPanel(HoneycombQuestionPanelActions act
     cardLayout->setSpacing(12);
     auto *cardHead = new QHBoxLayout;
     cardHead->setSpacing(10);
-    cardHead->addWidget(new QuizTile(m_card), 0, Qt::AlignTop);
+    auto *quizTile = new AppIconTile(AppIcon::quizBox, 42, &AppThemeTokens::primarySoft, &AppThemeTokens::primary,
+                                     m_card);
+    quizTile->setIconInset(9);
+    cardHead->addWidget(quizTile, 0, Qt::AlignTop);
     cardHead->addWidget(m_badgeRow, 1, Qt::AlignVCenter);
     cardLayout->addLayout(cardHead);
     cardLayout->addWidget(m_questionText);

@@ -3,6 +3,7 @@
 #include "features/games/presentation/hub/elided_text_label.h"
 #include "features/games/presentation/hub/game_info_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -19,32 +20,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int tileSize = 56;
-
-class IconTile : public QWidget
-{
-public:
-    IconTile(AppIcon icon, QWidget *parent)
-        : QWidget(parent)
-        , m_icon(icon)
-    {
-        setFixedSize(tileSize, tileSize);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(tokens.primarySoft);
-        painter.drawRoundedRect(QRectF(rect()), AppRadius::card, AppRadius::card);
-        paintAppIcon(painter, QRectF(rect()).adjusted(14, 14, -14, -14), m_icon, tokens.primary);
-    }
-
-private:
-    AppIcon m_icon;
-};
 
 } // namespace
 
@@ -72,7 +47,10 @@ GameEntryCard::GameEntryCard(AppIcon icon, QString title, QString description, Q
     texts->addWidget(descriptionLabel);
     auto *header = new QHBoxLayout;
     header->setSpacing(14);
-    header->addWidget(new IconTile(icon, body), 0, Qt::AlignTop);
+    auto *tile = new AppIconTile(icon, tileSize, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body);
+    tile->setCornerRadius(AppRadius::card);
+    tile->setIconInset(14);
+    header->addWidget(tile, 0, Qt::AlignTop);
     header->addLayout(texts, 1);
 
     auto *badgeRow = new AppFlowLayout(8, 8);

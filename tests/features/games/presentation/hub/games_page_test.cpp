@@ -130,6 +130,13 @@ void GamesPageTest::eachCardOpensItsGameAndTheHubComesBackAsItWas()
         m_stack->grab().save(folder + u"/games-hub-1366.png"_s);
     const QPointer<GamesPage> hubGuard(hub);
     const QRect honeycombCard = hub->findChild<HoneycombGameEntryCard *>()->geometry();
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        for (const QSize size : {QSize(900, 700), QSize(1366, 768)}) {
+            m_stack->resize(size);
+            QCoreApplication::processEvents();
+            m_stack->grab().save(folder + u"/games-hub-%1x%2.png"_s.arg(size.width()).arg(size.height()));
+        }
+    }
 
     QCOMPARE(hub->title(), u"الألعاب التعليمية"_s);
     QCOMPARE(hub->findChild<HoneycombGameEntryCard *>()->findChild<QLabel *>(u"title"_s)->text(), u"خلية التحدي"_s);

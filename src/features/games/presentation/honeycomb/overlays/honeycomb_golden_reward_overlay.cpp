@@ -5,6 +5,7 @@
 #include "features/games/presentation/honeycomb/overlays/honeycomb_overlay_card.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_overlay_label.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "theme/app_theme_tokens.h"
 
@@ -61,34 +62,11 @@ QColor faded(QColor color, qreal alpha)
     return color;
 }
 
-// A glyph on a rounded, tinted square.
-class GlyphTile : public QWidget
+// A glyph on a rounded square tinted with its own colour.
+AppIconTile *rewardGlyphTile(AppIcon glyph, const QColor &color, int size, QWidget *parent)
 {
-public:
-    GlyphTile(AppIcon glyph, QColor color, int size, QWidget *parent)
-        : QWidget(parent)
-        , m_glyph(glyph)
-        , m_color(color)
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(faded(m_color, 0.14));
-        painter.drawRoundedRect(QRectF(rect()), AppRadius::control, AppRadius::control);
-        const qreal inset = width() * 0.24;
-        paintAppIcon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_glyph, m_color);
-    }
-
-private:
-    AppIcon m_glyph;
-    QColor m_color;
-};
+    return new AppIconTile(glyph, size, faded(color, 0.14), color, parent);
+}
 
 class ChevronMark : public QWidget
 {
@@ -143,7 +121,7 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(14, 12, 14, 12);
         row->setSpacing(12);
-        row->addWidget(new GlyphTile(entry.glyph, accent, 44, this), 0, Qt::AlignVCenter);
+        row->addWidget(rewardGlyphTile(entry.glyph, accent, 44, this), 0, Qt::AlignVCenter);
         row->addLayout(texts, 1);
         row->addWidget(new ChevronMark(faded(accent, 0.9), this), 0, Qt::AlignVCenter);
         for (QWidget *child : findChildren<QWidget *>())
@@ -253,7 +231,7 @@ HoneycombGoldenRewardOverlay::HoneycombGoldenRewardOverlay(HoneycombCellOwner te
     headerTexts->addWidget(line);
     auto *header = new QHBoxLayout;
     header->setSpacing(14);
-    header->addWidget(new GlyphTile(AppIcon::sparkle, gold, 56, card()), 0, Qt::AlignVCenter);
+    header->addWidget(rewardGlyphTile(AppIcon::sparkle, gold, 56, card()), 0, Qt::AlignVCenter);
     header->addLayout(headerTexts, 1);
 
     auto *layout = new QVBoxLayout(card());
