@@ -279,8 +279,8 @@ private Q_SLOTS:
         page.setPalette(paletteOf(QColor(0x5B, 0x3F, 0xD6)));
         auto *framed = new AppSurface(AppRadius::tile, &AppThemeTokens::primarySubtle, &page);
         framed->setGeometry(20, 20, 120, 80);
-        auto *tinted = new AppSurface(AppRadius::tile, AppSurfaceColor(&AppThemeTokens::primary, 0.5), std::nullopt,
-                                      1.0, &page);
+        auto *tinted = new AppSurface(AppRadius::tile, AppTint(&AppThemeTokens::primary, 0.5), std::nullopt, 1.0,
+                                      &page);
         tinted->setGeometry(160, 20, 120, 80);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));

@@ -46,8 +46,8 @@ BackupSettingsView::BackupSettingsView(SettingsScreenState &state, QWidget *pare
     controls->addWidget(folderButtons);
 
     // The last backup, tinted with the primary colour.
-    auto *box = new AppSurface(AppRadius::tile, &AppThemeTokens::primarySubtle,
-                               AppSurfaceColor(&AppThemeTokens::primary, 0.22), 1.0, fields);
+    auto *box = new AppSurface(AppRadius::tile, &AppThemeTokens::primarySubtle, AppTint(&AppThemeTokens::primary, 0.22),
+                               1.0, fields);
     auto *boxTitle = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, box);
     boxTitle->setText(u"آخر نسخة احتياطية"_s);
     auto *boxHeading = new QHBoxLayout;

@@ -306,8 +306,8 @@ void SettingsSaveButtons::setState(bool dirty, bool saving, bool blocked)
 
 SettingsMessageCard::SettingsMessageCard(std::optional<QColor> color, AppIcon icon, const QString &title,
                                          const QString &message, const QString &actionLabel, QWidget *parent)
-    : AppSurface(AppRadius::card, &AppThemeTokens::surface,
-                 color ? AppSurfaceColor(*color) : AppSurfaceColor(&AppThemeTokens::primary), 1.2, parent)
+    : AppSurface(AppRadius::card, &AppThemeTokens::surface, color ? AppTint(*color) : AppTint(&AppThemeTokens::primary),
+                 1.2, parent)
     , m_color(color)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 UpdateTintedBox::UpdateTintedBox(QColor fill, QColor outline, QWidget *parent)
-    : AppSurface(AppRadius::control, std::move(fill), AppSurfaceColor(std::move(outline)), 1.0, parent)
+    : AppSurface(AppRadius::control, std::move(fill), AppTint(std::move(outline)), 1.0, parent)
     , m_column(new QVBoxLayout(this))
 {
     m_column->setContentsMargins(14, 12, 14, 12);

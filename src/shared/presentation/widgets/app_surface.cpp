@@ -2,39 +2,12 @@
 
 #include <QPainter>
 
-AppSurfaceColor::AppSurfaceColor(Role role, qreal opacity)
-    : m_role(role)
-    , m_opacity(opacity)
+AppSurface::AppSurface(qreal radius, AppTint fill, QWidget *parent)
+    : AppSurface(radius, std::move(fill), AppTint(&AppThemeTokens::border), 1.0, parent)
 {
 }
 
-AppSurfaceColor::AppSurfaceColor(QColor color)
-    : m_color(std::move(color))
-{
-}
-
-AppSurfaceColor::AppSurfaceColor(Qt::GlobalColor color)
-    : m_color(color)
-{
-}
-
-QColor AppSurfaceColor::resolve(const AppThemeTokens &tokens) const
-{
-    if (!m_role)
-        return m_color;
-    QColor color = tokens.*m_role;
-    if (m_opacity < 1.0)
-        color.setAlphaF(float(m_opacity));
-    return color;
-}
-
-AppSurface::AppSurface(qreal radius, AppSurfaceColor fill, QWidget *parent)
-    : AppSurface(radius, std::move(fill), AppSurfaceColor(&AppThemeTokens::border), 1.0, parent)
-{
-}
-
-AppSurface::AppSurface(qreal radius, AppSurfaceColor fill, std::optional<AppSurfaceColor> outline, qreal outlineWidth,
-                       QWidget *parent)
+AppSurface::AppSurface(qreal radius, AppTint fill, std::optional<AppTint> outline, qreal outlineWidth, QWidget *parent)
     : QWidget(parent)
     , m_radius(radius)
     , m_fill(std::move(fill))
@@ -43,7 +16,7 @@ AppSurface::AppSurface(qreal radius, AppSurfaceColor fill, std::optional<AppSurf
 {
 }
 
-void AppSurface::setColors(AppSurfaceColor fill, std::optional<AppSurfaceColor> outline, qreal outlineWidth)
+void AppSurface::setColors(AppTint fill, std::optional<AppTint> outline, qreal outlineWidth)
 {
     if (m_fill == fill && m_outline == outline && m_outlineWidth == outlineWidth)
         return;

@@ -41,7 +41,7 @@ QLabel *themedLabel(QWidget *parent, int pixelSize, int weight, ThemeColor color
 
 QWidget *themedBox(ThemeColor fill, ThemeColor border, int radius, QWidget *parent)
 {
-    return new AppSurface(radius, fill, border ? std::optional<AppSurfaceColor>(border) : std::nullopt, 1.0, parent);
+    return new AppSurface(radius, fill, border ? std::optional<AppTint>(border) : std::nullopt, 1.0, parent);
 }
 
 } // namespace AdminConfigWidgets

@@ -114,8 +114,8 @@ AdminSupportSection::AdminSupportSection(const AdminPagesServices &services, Adm
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(14);
 
-    auto *notice = new AppSurface(AppRadius::tile, AppSurfaceColor(&AppThemeTokens::primarySoft, 0.35), std::nullopt,
-                                  1.0, this);
+    auto *notice = new AppSurface(AppRadius::tile, AppTint(&AppThemeTokens::primarySoft, 0.35), std::nullopt, 1.0,
+                                  this);
     notice->setObjectName(u"productNotice"_s);
     auto *noticeLayout = new QVBoxLayout(notice);
     noticeLayout->setContentsMargins(12, 12, 12, 12);

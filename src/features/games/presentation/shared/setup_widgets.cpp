@@ -50,7 +50,7 @@ void NoteBox::setLook(AppIcon icon, const QColor &textColor, const QColor &fill,
     if (icon != AppIcon::none)
         m_icon->setPixmap(makeAppIcon(icon, textColor).pixmap(22, 22));
     m_icon->setVisible(icon != AppIcon::none); // a hidden icon takes no room, spacing included
-    setColors(fill, border.isValid() ? std::optional<AppSurfaceColor>(border) : std::nullopt);
+    setColors(fill, border.isValid() ? std::optional<AppTint>(border) : std::nullopt);
 }
 
 namespace SetupWidgets {
