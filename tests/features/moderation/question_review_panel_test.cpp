@@ -1,13 +1,14 @@
 #include "app/page_wiring.h"
 #include "features/moderation/presentation/question_review_page.h"
 #include "features/moderation/presentation/question_review_panel.h"
-#include "features/moderation/presentation/review_comparison.h"
 #include "features/moderation/presentation/review_card_list.h"
+#include "features/moderation/presentation/review_comparison.h"
 #include "features/moderation/presentation/review_dialogs.h"
 #include "platform/text/isolated_text.h"
 #include "review_fixture.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
 #include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_text_direction.h"
 #include "support/screen_test_fixture.h"
 #include "support/second_gateway.h"
 #include "support/theme_pixels.h"
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +39,8 @@ private Q_SLOTS:
     void aCuratedQuestionsReportIsUpheldOrDismissedOnly();
     void aRefusedDecisionShowsWhyAndKeepsTheQueue();
     void aRequiredNoteKeepsTheDialogOpen();
+    void aNoteStandsAtTheRightInItsOwnOrder_data();
+    void aNoteStandsAtTheRightInItsOwnOrder();
     void selfApprovalIsRefusedByTheEligibilityCheck();
     void theHistoryIsEmptyOrDated();
     void theComparisonStandsSideBySideFrom780_data();
@@ -270,6 +274,43 @@ void QuestionReviewPanelTest::aRequiredNoteKeepsTheDialogOpen()
     QVERIFY(stayedOpen);
     QCOMPARE(m_fixture->status(reportId), u"reported"_s);
     QVERIFY(!m_panel->controller().isBusy());
+}
+
+void QuestionReviewPanelTest::aNoteStandsAtTheRightInItsOwnOrder_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<Qt::LayoutDirection>("reading");
+    QTest::newRow("a sum") << u"15 + 3"_s << Qt::LeftToRight;
+    QTest::newRow("a sign first") << u"+2"_s << Qt::LeftToRight;
+    QTest::newRow("latin") << u"Paris"_s << Qt::LeftToRight;
+    QTest::newRow("arabic with digits") << u"الناتج 15 + 3"_s << Qt::RightToLeft;
+}
+
+// The note fields of the staff dialogs read a text of digits, signs or Latin letters in its own order ("15 + 3",
+// never "3 + 15"), at the page's side, and keep it as typed.
+void QuestionReviewPanelTest::aNoteStandsAtTheRightInItsOwnOrder()
+{
+    QFETCH(QString, note);
+    QFETCH(Qt::LayoutDirection, reading);
+    AppInputConventions::install(*QCoreApplication::instance());
+    ReviewNoteDialog dialog({u"ملاحظة"_s, u"اكتب الملاحظة"_s, false});
+    dialog.resize(480, 320);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QPlainTextEdit *field = dialog.field();
+    field->setPlainText(note);
+
+    const QTextBlock block = field->document()->firstBlock();
+    QCOMPARE(block.textDirection(), reading);
+    // The edge of the text where reading starts (left to right: where it ends) stands at the field's right.
+    QTextCursor edge(block);
+    edge.movePosition(reading == Qt::LeftToRight ? QTextCursor::EndOfBlock : QTextCursor::StartOfBlock);
+    const int x = field->cursorRect(edge).x();
+    QVERIFY2(x > field->viewport()->width() - 24,
+             qPrintable(u"at x %1 of %2"_s.arg(x).arg(field->viewport()->width())));
+
+    dialog.submit();
+    QCOMPARE(dialog.note(), std::optional<QString>(note));
 }
 
 void QuestionReviewPanelTest::selfApprovalIsRefusedByTheEligibilityCheck()

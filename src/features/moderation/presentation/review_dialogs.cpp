@@ -55,7 +55,6 @@ ReviewNoteDialog::ReviewNoteDialog(ReviewNoteRequest request, QWidget *parent)
     m_field->setObjectName(u"noteField"_s);
     m_field->setLayoutDirection(Qt::RightToLeft);
     QTextOption option = m_field->document()->defaultTextOption();
-    option.setTextDirection(Qt::RightToLeft);
     option.setAlignment(Qt::AlignRight);
     m_field->document()->setDefaultTextOption(option);
     m_field->setPlaceholderText(m_request.hint);

@@ -60,7 +60,6 @@ void AdminRoleDialog::build(const QString &confirmText, const QString &role, con
     m_note->setPlaceholderText(u"ملاحظة إدارية - اختياري"_s);
     keepHintAtReadingStart(m_note);
     QTextOption option = m_note->document()->defaultTextOption();
-    option.setTextDirection(Qt::RightToLeft);
     option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     m_note->document()->setDefaultTextOption(option);
     m_note->setPlainText(note);

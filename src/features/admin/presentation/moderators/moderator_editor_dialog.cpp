@@ -128,7 +128,6 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     m_note->setPlaceholderText(u"ملاحظة إدارية - اختيارية"_s);
     keepHintAtReadingStart(m_note);
     QTextOption option = m_note->document()->defaultTextOption();
-    option.setTextDirection(Qt::RightToLeft);
     option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     m_note->document()->setDefaultTextOption(option);
     m_note->setPlainText(editing ? assignment->note : QString());

@@ -116,7 +116,6 @@ AdminSupportTicketDialog::AdminSupportTicketDialog(AdminSupportTicketController 
     m_reply->setPlaceholderText(u"يظهر الرد داخل حساب المستخدم. ربط الإرسال بالبريد سيُفعّل مع Resend."_s);
     keepHintAtReadingStart(m_reply);
     QTextOption option = m_reply->document()->defaultTextOption();
-    option.setTextDirection(Qt::RightToLeft);
     option.setAlignment(Qt::AlignRight);
     m_reply->document()->setDefaultTextOption(option);
     const int line = m_reply->fontMetrics().lineSpacing();
