@@ -64,12 +64,30 @@ function(zelvora_unity_apart target)
     set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
+# AUTOMOC runs moc through cmake/moc_own_headers.sh.in, which keeps moc to this tree's headers: reading Qt's cost a
+# second for each class, more than compiling the classes. A Windows build runs moc as it is.
+if(CMAKE_HOST_UNIX)
+    file(READ ${PROJECT_SOURCE_DIR}/cmake/moc_own_headers.sh.in ZELVORA_MOC_SCRIPT)
+    set(moc "$<TARGET_FILE:Qt6::moc>")
+    string(CONFIGURE "${ZELVORA_MOC_SCRIPT}" ZELVORA_MOC_SCRIPT @ONLY)
+    set(ZELVORA_MOC ${PROJECT_BINARY_DIR}/moc_own_headers.sh)
+    file(GENERATE OUTPUT ${ZELVORA_MOC} CONTENT "${ZELVORA_MOC_SCRIPT}"
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    unset(moc)
+endif()
+function(zelvora_use_own_headers_moc target)
+    if(ZELVORA_MOC)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${ZELVORA_MOC})
+    endif()
+endfunction()
+
 # One static library per area; includes read from src/ everywhere.
 function(zelvora_add_library name)
     add_library(${name} STATIC ${ARGN})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     zelvora_use_precompiled_headers(${name})
     zelvora_unity_build(${name})
+    zelvora_use_own_headers_moc(${name})
 endfunction()
 
 # The libraries of one feature folder (features/<name>), one per layer folder and named after it:
