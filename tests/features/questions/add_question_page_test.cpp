@@ -6,9 +6,9 @@
 #include "shared/presentation/widgets/navigator.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDebug>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,9 +16,9 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTextDocument>
 #include <QTextOption>
-#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -454,8 +454,7 @@ void AddQuestionPageTest::theTextsStandAtThePageSide_data()
     QTest::newRow("digits only, page made right to left") << u"15 + 3"_s << signs << false;
     // At the page's side too: the field reads it left to right where it stands.
     QTest::newRow("latin") << u"What is 2 + 2?"_s << QStringList{u"four"_s, u"+2"_s, u"-3"_s, u"Paris"_s} << true;
-    QTest::newRow("markup") << u"<b>ما عاصمة مصر؟</b>"_s << QStringList{u"<b>"_s, u"+2"_s, u"-3"_s, u"عشرة"_s}
-                            << true;
+    QTest::newRow("markup") << u"<b>ما عاصمة مصر؟</b>"_s << QStringList{u"<b>"_s, u"+2"_s, u"-3"_s, u"عشرة"_s} << true;
 }
 
 void AddQuestionPageTest::theTextsStandAtThePageSide()

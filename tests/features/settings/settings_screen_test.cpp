@@ -245,11 +245,13 @@ void SettingsScreenTest::choosingASectionShowsItFromTheTop()
 
     // Every section at both window sizes, for a person to look at; only when ZELVORA_SCREEN_GRABS names a folder.
     if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
-        const QList<std::pair<SettingsSection, QString>> sections{
-            {SettingsSection::general, u"general"_s},       {SettingsSection::appearance, u"appearance"_s},
-            {SettingsSection::sounds, u"sounds"_s},         {SettingsSection::subject, u"subject"_s},
-            {SettingsSection::questionsImportExport, u"io"_s}, {SettingsSection::dataBackup, u"backup"_s},
-            {SettingsSection::updates, u"updates"_s}};
+        const QList<std::pair<SettingsSection, QString>> sections{{SettingsSection::general, u"general"_s},
+                                                                  {SettingsSection::appearance, u"appearance"_s},
+                                                                  {SettingsSection::sounds, u"sounds"_s},
+                                                                  {SettingsSection::subject, u"subject"_s},
+                                                                  {SettingsSection::questionsImportExport, u"io"_s},
+                                                                  {SettingsSection::dataBackup, u"backup"_s},
+                                                                  {SettingsSection::updates, u"updates"_s}};
         for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
             screen.resize(size);
             for (const auto &[section, name] : sections) {
@@ -581,9 +583,9 @@ void SettingsScreenTest::aTickedSubjectStaysUnderThePointer()
         QTRY_VERIFY(view->subjectTiles().at(index)->isSelected() && boxesShown(round + 1));
         QTest::qWait(100);
         const QRect after = placeOf(view->subjectTiles().at(index));
-        QVERIFY2(after.top() == before.top() && after.contains(before.center()),
-                 qPrintable(u"round %1: %2 then %3"_s.arg(round)
-                                .arg(QDebug::toString(before), QDebug::toString(after))));
+        QVERIFY2(
+            after.top() == before.top() && after.contains(before.center()),
+            qPrintable(u"round %1: %2 then %3"_s.arg(round).arg(QDebug::toString(before), QDebug::toString(after))));
         if (!folder.isEmpty() && !scrolledToTheEnd && subjects == 2)
             screen.grab().save(u"%1/settings-subjects-ticked-%2-%3.png"_s.arg(folder, tag).arg(round + 1));
     }

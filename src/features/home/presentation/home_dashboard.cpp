@@ -74,7 +74,8 @@ HomeDashboard::HomeDashboard(QWidget *parent)
     layout->addWidget(buildSubjectCard());
 
     auto *shortcutHeading = new QHBoxLayout;
-    shortcutHeading->addWidget(label(this, AppType::title, QFont::Bold, TokenColor::textPrimary, u"اختصارات الاستخدام"_s), 1);
+    shortcutHeading->addWidget(
+        label(this, AppType::title, QFont::Bold, TokenColor::textPrimary, u"اختصارات الاستخدام"_s), 1);
     auto *customize = new QPushButton(makeAppIcon(AppIcon::tune, tokens.primary), u"تخصيص"_s, this);
     m_customizeButton = customize;
     customize->setObjectName(u"customizeButton"_s);

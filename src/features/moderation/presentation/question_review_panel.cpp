@@ -106,8 +106,7 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
     auto *emptyIcon = new QLabel(emptyBody);
     emptyIcon->setPixmap(makeAppIcon(AppIcon::checklist, tokens.textMuted).pixmap(48, 48));
     emptyIcon->setAlignment(Qt::AlignCenter);
-    QLabel *emptyText = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary,
-                                         emptyBody);
+    QLabel *emptyText = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, emptyBody);
     alignToPageDirection(emptyText);
     emptyText->setObjectName(u"emptyText"_s);
     // One line: a centred card takes its width from the text, which wrapped would be cut short.

@@ -134,8 +134,7 @@ ReviewHistoryDialog::ReviewHistoryDialog(const QList<QuestionModerationEvent> &e
             auto *icon = new QLabel(entry);
             icon->setPixmap(makeAppIcon(AppIcon::history, tokens.primary).pixmap(22, 22));
             icon->setFixedSize(26, 26);
-            QLabel *label = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary,
-                                             entry);
+            QLabel *label = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary, entry);
             alignToPageDirection(label);
             label->setObjectName(u"eventLabel"_s);
             label->setText(questionModerationActionLabel(event.action));

@@ -163,8 +163,7 @@ QWidget *createReviewReportCard(const QuestionReport &report, const ReviewAction
     auto *reasonLayout = new QVBoxLayout(reasonBox);
     reasonLayout->setContentsMargins(12, 10, 12, 10);
     reasonLayout->setSpacing(4);
-    auto *reason = createPlainLabel(chromeFont(style, AppType::body, QFont::DemiBold), tokens.textPrimary,
-                                    reasonBox);
+    auto *reason = createPlainLabel(chromeFont(style, AppType::body, QFont::DemiBold), tokens.textPrimary, reasonBox);
     alignToPageDirection(reason);
     reason->setObjectName(u"reasonText"_s);
     reason->setText(u"سبب البلاغ: "_s + questionReportReasonLabel(report.reason));

@@ -26,8 +26,7 @@ QWidget *labelledField(const QString &label, QWidget *field, int width, QWidget 
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    QLabel *caption = createPlainLabel(chromeFont(parent, AppType::note, QFont::DemiBold), tokens.textSecondary,
-                                       box);
+    QLabel *caption = createPlainLabel(chromeFont(parent, AppType::note, QFont::DemiBold), tokens.textSecondary, box);
     alignToPageDirection(caption);
     caption->setWordWrap(false);
     caption->setText(label);

@@ -40,8 +40,8 @@ QWidget *stepHeading(AppIcon icon, const QString &title, const QString &descript
     auto *heading = new QWidget(parent);
     auto *iconLabel = new QLabel(heading);
     iconLabel->setPixmap(makeAppIcon(icon, tokens.primary).pixmap(30, 30));
-    auto *titleLabel = createPlainLabel(chromeFont(parent, AppTypeOffScale::overlayTitle, QFont::Bold), tokens.textPrimary,
-                                        heading);
+    auto *titleLabel = createPlainLabel(chromeFont(parent, AppTypeOffScale::overlayTitle, QFont::Bold),
+                                        tokens.textPrimary, heading);
     titleLabel->setObjectName(u"stepTitle"_s);
     titleLabel->setText(title);
     auto *descriptionLabel = createPlainLabel(chromeFont(parent, AppType::body), tokens.textSecondary, heading);
@@ -140,8 +140,7 @@ QWidget *summaryRow(AppIcon icon, const QString &label, QLabel **value, QLabel *
     auto *labelText = createPlainLabel(chromeFont(parent, AppType::body), tokens.textSecondary, body);
     labelText->setText(label);
     labelText->setWordWrap(false);
-    auto *valueText = createPlainLabel(chromeFont(parent, AppType::label, QFont::Bold), tokens.textPrimary,
-                                       body);
+    auto *valueText = createPlainLabel(chromeFont(parent, AppType::label, QFont::Bold), tokens.textPrimary, body);
     valueText->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     auto *row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
@@ -309,7 +308,8 @@ QWidget *AddNumberQuestionCardsPage::buildSettingsStep()
 
     auto *ruleBody = new QWidget;
     auto *badge = new NumberBadge(u"12"_s, ruleBody);
-    auto *ruleLine = createPlainLabel(chromeFont(this, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary, ruleBody);
+    auto *ruleLine = createPlainLabel(chromeFont(this, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary,
+                                      ruleBody);
     ruleLine->setText(u"12 سؤالًا كحد أقصى لكل بطاقة"_s);
     auto *ruleNote = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, ruleBody);
     ruleNote->setText(u"إذا كان لديك 24 سؤالًا فسيتم إنشاء بطاقتين، وإذا بقي عدد أقل من 12 فتوضع الأسئلة المتبقية في "
@@ -326,8 +326,7 @@ QWidget *AddNumberQuestionCardsPage::buildSettingsStep()
     auto *rule = tintedBox(ruleBody, tokens.primary, step);
 
     auto *laterBody = new QWidget;
-    auto *laterTitle = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textMuted,
-                                        laterBody);
+    auto *laterTitle = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textMuted, laterBody);
     laterTitle->setText(u"الوضع المتقدم: تحديد الأسئلة يدويًا"_s);
     auto *laterNote = createPlainLabel(chromeFont(this, AppType::note), tokens.textMuted, laterBody);
     laterNote->setText(u"سيضاف لاحقًا كما هو مخطط، بعد تثبيت تجربة الإنشاء التلقائي الحالية. لم يتم تفعيل هذه الميزة في "

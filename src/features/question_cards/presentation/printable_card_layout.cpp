@@ -111,9 +111,10 @@ private:
         const qreal textRight = badge.left() - 12;
 
         qreal y = top + padding;
-        y = column(u"title"_s, data.title, sized(m_style.font, AppType::title, QFont::Bold), Qt::white, m_left, textRight, y, 2);
-        y = column(u"scope"_s, data.scopeLine, sized(m_style.font, AppType::note), withAlpha(Qt::white, 0.9), m_left, textRight,
-                   y + 2, 1);
+        y = column(u"title"_s, data.title, sized(m_style.font, AppType::title, QFont::Bold), Qt::white, m_left,
+                   textRight, y, 2);
+        y = column(u"scope"_s, data.scopeLine, sized(m_style.font, AppType::note), withAlpha(Qt::white, 0.9), m_left,
+                   textRight, y + 2, 1);
 
         // The subject's pill: a school icon and the subject, at the start of the column.
         const QFont pillFont = sized(m_style.font, AppType::caption, QFont::DemiBold);
@@ -387,8 +388,8 @@ void paintPrintableCard(QPainter &painter, const PrintableCardLayout &layout, bo
     if (onWhite) {
         // The card's opaque white fill hides the shadow under it; an inset of 10 keeps the rings' hole clear of the
         // rounded corners, of the shadow's downward offset and of the edge's antialiasing.
-        paintSoftShadowOnBackdrop(painter, layout.card, AppRadiusOffScale::roundCard, QColor(0, 0, 0, 40), 6, 4, Qt::white,
-                                  layout.card.adjusted(10, 10, -10, -10));
+        paintSoftShadowOnBackdrop(painter, layout.card, AppRadiusOffScale::roundCard, QColor(0, 0, 0, 40), 6, 4,
+                                  Qt::white, layout.card.adjusted(10, 10, -10, -10));
     } else {
         paintSoftShadow(painter, layout.card, AppRadiusOffScale::roundCard, QColor(0, 0, 0, 40), 6);
     }

@@ -104,8 +104,7 @@ QuestionCardDetailsPage::QuestionCardDetailsPage(QuestionCard card, QuestionCard
 
     // The actions card.
     auto *actions = new QWidget;
-    QLabel *heading = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary,
-                                       actions);
+    QLabel *heading = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, actions);
     heading->setText(u"البطاقة الفعلية + المراجعة التفاعلية"_s);
     heading->setWordWrap(true);
     QLabel *explanation = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, actions);

@@ -57,8 +57,8 @@ QuestionCardPrintLayoutDialog::QuestionCardPrintLayoutDialog(QWidget *parent)
     QLabel *title = label(this, windowTitle(), AppType::title, QFont::Bold, tokens.textPrimary, this);
     title->setObjectName(u"title"_s);
     column->addWidget(title);
-    column->addWidget(label(this, u"اختر عدد البطاقات التي تريد وضعها في كل ورقة A4."_s, AppType::body,
-                            QFont::Normal, tokens.textSecondary, this));
+    column->addWidget(label(this, u"اختر عدد البطاقات التي تريد وضعها في كل ورقة A4."_s, AppType::body, QFont::Normal,
+                            tokens.textSecondary, this));
 
     const LayoutOption options[] = {
         {1, AppIcon::pagePortrait, u"بطاقة واحدة في الصفحة"_s, u"A4 عمودي — أكبر حجم وأعلى وضوح للنص."_s, false},

@@ -98,8 +98,7 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
         m_messageIcon = new QLabel(body);
         m_messageIcon->setFixedSize(64, 64);
         m_messageIcon->setAlignment(Qt::AlignCenter);
-        m_messageTitle = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary,
-                                          body);
+        m_messageTitle = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, body);
         m_messageTitle->setObjectName(u"messageTitle"_s);
         m_messageTitle->setAlignment(Qt::AlignCenter);
         m_messageText = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, body);
@@ -122,8 +121,7 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
     // The completion card.
     {
         auto *body = new QWidget;
-        QLabel *heading = createPlainLabel(chromeFont(this, AppType::heading, QFont::Bold), tokens.textPrimary,
-                                           body);
+        QLabel *heading = createPlainLabel(chromeFont(this, AppType::heading, QFont::Bold), tokens.textPrimary, body);
         heading->setText(u"اكتملت مراجعة البطاقة"_s);
         heading->setAlignment(Qt::AlignCenter);
         m_completedText = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, body);
@@ -224,8 +222,7 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
         auto *answerBox = new QWidget;
         answerBox->setObjectName(u"answerBox"_s);
         setTint(answerBox, correctFill);
-        QLabel *answerHeading = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), correctGreen,
-                                                 answerBox);
+        QLabel *answerHeading = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), correctGreen, answerBox);
         answerHeading->setText(u"الإجابة الصحيحة"_s);
         m_answerText = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), correctGreen, answerBox);
         m_answerText->setObjectName(u"answerText"_s);

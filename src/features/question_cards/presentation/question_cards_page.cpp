@@ -83,8 +83,7 @@ QuestionCardsPage::QuestionCardsPage(QuestionCardPagesServices services, QWidget
     auto *searchCard = new AppSectionCard(searchBody, QMargins(16, 16, 16, 16), std::nullopt, content);
 
     m_header = new QWidget(content);
-    auto *headerTitle = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary,
-                                         m_header);
+    auto *headerTitle = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, m_header);
     headerTitle->setText(u"البطاقات المحفوظة"_s);
     m_countLabel = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.primary, m_header);
     m_countLabel->setObjectName(u"cardCount"_s);
@@ -107,8 +106,7 @@ QuestionCardsPage::QuestionCardsPage(QuestionCardPagesServices services, QWidget
     auto *emptyIcon = new QLabel(emptyBody);
     emptyIcon->setPixmap(makeAppIcon(AppIcon::stackedCards, tokens.textMuted).pixmap(48, 48));
     emptyIcon->setAlignment(Qt::AlignCenter);
-    m_emptyLabel = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textSecondary,
-                                    emptyBody);
+    m_emptyLabel = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textSecondary, emptyBody);
     m_emptyLabel->setObjectName(u"emptyText"_s);
     m_emptyLabel->setAlignment(Qt::AlignCenter);
     auto *emptyColumn = new QVBoxLayout(emptyBody);

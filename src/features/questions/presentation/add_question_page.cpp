@@ -195,7 +195,8 @@ QWidget *AddQuestionPage::buildMultipleChoiceFields()
         layout->addLayout(row);
     }
     m_correctOption->button(0)->setChecked(true);
-    QLabel *note = createPlainLabel(chromeFont(this, AppType::note), AppThemeTokens::fromPalette(palette()).textSecondary, fields);
+    QLabel *note = createPlainLabel(chromeFont(this, AppType::note),
+                                    AppThemeTokens::fromPalette(palette()).textSecondary, fields);
     note->setText(u"اختر الدائرة بجانب الخيار الصحيح."_s);
     layout->addWidget(note);
     return fields;

@@ -86,7 +86,8 @@ QuestionListCard::QuestionListCard(Question question, QuestionsTab tab, bool own
     layout->addWidget(text);
 
     if (!m_question.options.isEmpty()) {
-        QLabel *heading = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary, this);
+        QLabel *heading = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary,
+                                           this);
         heading->setObjectName(u"optionsHeading"_s);
         heading->setText(u"الخيارات"_s);
         layout->addWidget(heading);
@@ -103,8 +104,9 @@ QuestionListCard::QuestionListCard(Question question, QuestionsTab tab, bool own
 
     const QString correct = m_question.correct.value_or(QString());
     if (!correct.trimmed().isEmpty()) {
-        QLabel *answer = boxLabel(u"الإجابة: "_s + isolatedLines(correct), chromeFont(this, AppType::body, QFont::DemiBold),
-                                  tokens.success, tokens.surfaceAlt, this);
+        QLabel *answer = boxLabel(u"الإجابة: "_s + isolatedLines(correct),
+                                  chromeFont(this, AppType::body, QFont::DemiBold), tokens.success, tokens.surfaceAlt,
+                                  this);
         answer->setObjectName(u"answerText"_s);
         layout->addWidget(answer);
     }

@@ -4,7 +4,6 @@
 #include "features/questions/presentation/questions_tab.h"
 #include "shared/presentation/widgets/app_surface.h"
 
-
 class AppSecondaryButton;
 
 // One question of the list: its text, options and answer, then the actions of the tab it is listed on. Every text

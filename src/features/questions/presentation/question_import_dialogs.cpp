@@ -61,8 +61,8 @@ QuestionDuplicateDialog::QuestionDuplicateDialog(QString incomingText, QWidget *
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(dialogMargin, 22, dialogMargin, 20);
     layout->setSpacing(10);
-    layout->addWidget(
-        line(u"تم العثور على سؤال مكرر"_s, u"title"_s, chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, this));
+    layout->addWidget(line(u"تم العثور على سؤال مكرر"_s, u"title"_s, chromeFont(this, AppType::title, QFont::Bold),
+                           tokens.textPrimary, this));
     layout->addWidget(line(u"يوجد سؤال بنفس النص والوحدة ضمن أسئلتك الحالية. ماذا تريد أن تفعل؟"_s, u"message"_s,
                            chromeFont(this, AppType::body), tokens.textSecondary, this));
     layout->addWidget(
@@ -88,7 +88,8 @@ QuestionImportReportDialog::QuestionImportReportDialog(const QuestionImportResul
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(8);
     lines->addWidget(line(u"تم استيراد "_s + QString::number(result.importedCount) + u" سؤال بنجاح."_s,
-                          u"importedLine"_s, chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, content));
+                          u"importedLine"_s, chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary,
+                          content));
     lines->addWidget(line(u"تم تخطي "_s + QString::number(result.skippedCount) + u" سؤال مكرر."_s, u"skippedLine"_s,
                           chromeFont(this, AppType::body), greyGreen, content));
     lines->addWidget(line(u"تم استبدال "_s + QString::number(result.replacedCount) + u" سؤال مكرر."_s,
@@ -100,7 +101,8 @@ QuestionImportReportDialog::QuestionImportReportDialog(const QuestionImportResul
         lines->addWidget(line(u"تفاصيل الأخطاء:"_s, u"errorsHeading"_s, chromeFont(this, AppType::body, QFont::Bold),
                               tokens.textPrimary, content));
         for (const QuestionImportError &error : result.errors)
-            lines->addWidget(line(errorLine(error), u"errorLine"_s, chromeFont(this, AppType::note), tokens.textPrimary, content));
+            lines->addWidget(
+                line(errorLine(error), u"errorLine"_s, chromeFont(this, AppType::note), tokens.textPrimary, content));
     }
     lines->addStretch(1);
 
@@ -120,8 +122,8 @@ QuestionImportReportDialog::QuestionImportReportDialog(const QuestionImportResul
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(dialogMargin, 22, dialogMargin, 20);
     layout->setSpacing(12);
-    layout->addWidget(
-        line(u"تقرير استيراد الأسئلة"_s, u"title"_s, chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, this));
+    layout->addWidget(line(u"تقرير استيراد الأسئلة"_s, u"title"_s, chromeFont(this, AppType::title, QFont::Bold),
+                           tokens.textPrimary, this));
     layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
 

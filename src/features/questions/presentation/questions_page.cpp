@@ -269,7 +269,8 @@ QWidget *QuestionsPage::buildManagementSection()
     dividerPalette.setColor(QPalette::Window, tokens.divider);
     divider->setPalette(dividerPalette);
     layout->addWidget(divider);
-    QLabel *heading = createPlainLabel(chromeFont(this, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary, m_management);
+    QLabel *heading = createPlainLabel(chromeFont(this, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary,
+                                       m_management);
     heading->setText(u"إدارة أسئلتي"_s);
     layout->addWidget(heading);
 

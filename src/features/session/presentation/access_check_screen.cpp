@@ -40,7 +40,8 @@ AccessCheckScreen::AccessCheckScreen(SessionPagesServices services, QWidget *par
     auto *content = new QWidget;
     auto *titleBar = new QWidget(content);
     titleBar->setObjectName(u"titleBar"_s);
-    auto *title = createPlainLabel(chromeFont(this, AppTypeOffScale::pageTitle, QFont::Bold), tokens.textPrimary, titleBar);
+    auto *title = createPlainLabel(chromeFont(this, AppTypeOffScale::pageTitle, QFont::Bold), tokens.textPrimary,
+                                   titleBar);
     title->setAlignment(Qt::AlignCenter);
     title->setText(u"التحقق من الحساب"_s);
     auto *titleLayout = new QVBoxLayout(titleBar);

@@ -50,8 +50,9 @@ AuthPageFrame::AuthPageFrame(QString title, int maxCardWidth, bool scrollPage, Q
 
     m_card->setObjectName(u"authCard"_s);
     m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setStyleSheet(u"QWidget#authCard { background: %1; border: 1px solid %2; border-radius: %3px; }"_s.arg(
-        cardColor.name(), cardBorderColor.name()).arg(AppRadius::panel));
+    m_card->setStyleSheet(u"QWidget#authCard { background: %1; border: 1px solid %2; border-radius: %3px; }"_s
+                              .arg(cardColor.name(), cardBorderColor.name())
+                              .arg(AppRadius::panel));
     m_cardLayout->setContentsMargins(26, 24, 26, 24);
     m_cardLayout->setSpacing(10);
 

@@ -44,7 +44,8 @@ LoginBrandPanel::LoginBrandPanel(QWidget *parent)
     , m_compactTile(createBrandTile(64, this))
     , m_name(createPlainLabel(chromeFont(this, AppTypeOffScale::brand, QFont::Black), Qt::white, this))
     , m_latinName(createPlainLabel(chromeFont(this, AppType::heading, QFont::Bold), Qt::white, this))
-    , m_tagline(createPlainLabel(chromeFont(this, AppTypeOffScale::subtitle, QFont::Normal), QColor(255, 255, 255, 235), this))
+    , m_tagline(createPlainLabel(chromeFont(this, AppTypeOffScale::subtitle, QFont::Normal), QColor(255, 255, 255, 235),
+                                 this))
     , m_pills(new QWidget(this))
 {
     setLayoutDirection(Qt::RightToLeft);
@@ -68,7 +69,8 @@ LoginBrandPanel::LoginBrandPanel(QWidget *parent)
     makerLayout->addWidget(maker);
     makerLayout->addStretch(1);
 
-    auto *address = createPlainLabel(chromeFont(this, AppType::caption, QFont::Normal), QColor(255, 255, 255, 210), this);
+    auto *address = createPlainLabel(chromeFont(this, AppType::caption, QFont::Normal), QColor(255, 255, 255, 210),
+                                     this);
     address->setObjectName(u"makerAddress"_s);
     address->setLayoutDirection(Qt::LeftToRight);
     address->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);

@@ -103,7 +103,8 @@ LoginScreen::LoginScreen(SessionPagesServices services, QWidget *parent)
     cardLayout->setContentsMargins(30, 30, 30, 22);
     cardLayout->setSpacing(8);
 
-    auto *title = createPlainLabel(chromeFont(this, AppTypeOffScale::cardText, QFont::Bold), tokens.textPrimary, m_card);
+    auto *title = createPlainLabel(chromeFont(this, AppTypeOffScale::cardText, QFont::Bold), tokens.textPrimary,
+                                   m_card);
     title->setText(u"تسجيل الدخول"_s);
     auto *subtitle = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, m_card);
     subtitle->setText(u"أدخل بيانات حسابك للمتابعة إلى الصفحة الرئيسية."_s);
@@ -111,7 +112,8 @@ LoginScreen::LoginScreen(SessionPagesServices services, QWidget *parent)
     cardLayout->addWidget(subtitle);
     cardLayout->addSpacing(14);
 
-    auto *emailCaption = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary, m_card);
+    auto *emailCaption = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary,
+                                          m_card);
     emailCaption->setText(u"البريد الإلكتروني"_s);
     m_emailField = createEmailField(tokens.primary, m_card);
     m_emailField->setObjectName(u"emailField"_s);
@@ -120,7 +122,8 @@ LoginScreen::LoginScreen(SessionPagesServices services, QWidget *parent)
     cardLayout->addWidget(m_emailField);
     cardLayout->addSpacing(6);
 
-    auto *passwordCaption = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary, m_card);
+    auto *passwordCaption = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary,
+                                             m_card);
     passwordCaption->setText(u"كلمة المرور"_s);
     m_passwordField = new AuthPasswordField(tokens.primary, true, m_card);
     m_passwordField->setObjectName(u"passwordField"_s);

@@ -35,7 +35,8 @@ QuestionIoSettingsView::QuestionIoSettingsView(SettingsScreenState &state, QWidg
     controls->addWidget(chips);
     controls->addWidget(createDivider(fields));
     controls->addWidget(createCardTitle(u"مجلد التصدير الافتراضي"_s, fields));
-    m_folder = createPlainLabel(chromeFont(this, AppType::body), AppThemeTokens::fromPalette(palette()).textSecondary, fields);
+    m_folder = createPlainLabel(chromeFont(this, AppType::body), AppThemeTokens::fromPalette(palette()).textSecondary,
+                                fields);
     m_folder->setObjectName(u"folderLine"_s);
     controls->addWidget(m_folder);
     auto *folderButtons = createEndAlignedRow(fields);

@@ -315,7 +315,8 @@ SettingsCompactHeader::SettingsCompactHeader(QWidget *parent)
 {
     setObjectName(u"compactHeader"_s);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_groupTitle = createPlainLabel(chromeFont(this, AppTypeOffScale::subtitle, QFont::Black), tokens.textPrimary, this);
+    m_groupTitle = createPlainLabel(chromeFont(this, AppTypeOffScale::subtitle, QFont::Black), tokens.textPrimary,
+                                    this);
     m_groupTitle->setObjectName(u"groupTitle"_s);
     m_groupDescription = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, this);
     auto *texts = new QVBoxLayout;

@@ -55,8 +55,7 @@ QWidget *createSectionFrame(QWidget *body, AppIcon icon, const QString &title, c
     header->setObjectName(u"sectionHeader"_s);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(header->palette());
     auto *tile = createSettingsIconTile(icon, 52, header);
-    auto *titleLabel = createPlainLabel(chromeFont(header, AppType::heading, QFont::Black), tokens.textPrimary,
-                                        header);
+    auto *titleLabel = createPlainLabel(chromeFont(header, AppType::heading, QFont::Black), tokens.textPrimary, header);
     titleLabel->setObjectName(u"sectionTitle"_s);
     titleLabel->setText(title);
     auto *descriptionLabel = createPlainLabel(chromeFont(header, AppType::body), tokens.textSecondary, header);

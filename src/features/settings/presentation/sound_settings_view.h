@@ -4,7 +4,6 @@
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_surface.h"
 
-
 class AppSecondaryButton;
 class QLabel;
 class QSlider;

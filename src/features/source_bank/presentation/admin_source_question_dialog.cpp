@@ -47,8 +47,7 @@ const QList<DifficultyItem> &difficultyItems()
 QLabel *fieldLabel(const QString &text, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    QLabel *label = createPlainLabel(chromeFont(parent, AppType::note, QFont::DemiBold), tokens.textSecondary,
-                                     parent);
+    QLabel *label = createPlainLabel(chromeFont(parent, AppType::note, QFont::DemiBold), tokens.textSecondary, parent);
     alignToPageDirection(label);
     label->setText(text);
     return label;
@@ -243,8 +242,7 @@ AdminSourceQuestionDialog::AdminSourceQuestionDialog(QString sourceCode, std::op
     scroll->setWidget(form);
     form->setAutoFillBackground(false);
 
-    QLabel *heading = createPlainLabel(chromeFont(this, AppType::heading, QFont::Bold), tokens.textPrimary,
-                                       this);
+    QLabel *heading = createPlainLabel(chromeFont(this, AppType::heading, QFont::Bold), tokens.textPrimary, this);
     alignToPageDirection(heading);
     heading->setObjectName(u"title"_s);
     heading->setText(title);

@@ -50,8 +50,7 @@ constexpr int resultDialogWidth = 560;
 QLabel *captionLabel(const QString &text, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    QLabel *label = createPlainLabel(chromeFont(parent, AppType::note, QFont::DemiBold), tokens.textSecondary,
-                                     parent);
+    QLabel *label = createPlainLabel(chromeFont(parent, AppType::note, QFont::DemiBold), tokens.textSecondary, parent);
     alignToPageDirection(label);
     label->setText(text);
     return label;

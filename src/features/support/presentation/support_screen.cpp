@@ -363,7 +363,8 @@ QWidget *SupportScreen::buildNewTicketTab()
 
     // The further channels.
     auto *channels = new QWidget;
-    auto *channelsHeading = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, channels);
+    auto *channelsHeading = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary,
+                                             channels);
     channelsHeading->setText(u"وسائل دعم إضافية"_s);
     auto *channelsText = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, channels);
     channelsText->setText(u"يمكنك أيضًا إرسال بريد مباشر، لكن يُفضّل كتابة اسم المنتج بوضوح في عنوان الرسالة إذا لم "

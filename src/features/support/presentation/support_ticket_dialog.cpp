@@ -115,7 +115,8 @@ SupportTicketDialog::SupportTicketDialog(SupportTicketRepository &repository, Su
     layout->addWidget(m_loadState, 1);
 
     if (!m_ticket.isClosed()) {
-        auto *replyLabel = createPlainLabel(chromeFont(this, AppType::note, QFont::Bold), tokens.textSecondary, content);
+        auto *replyLabel = createPlainLabel(chromeFont(this, AppType::note, QFont::Bold), tokens.textSecondary,
+                                            content);
         replyLabel->setText(u"إضافة رد على التذكرة"_s);
         m_replyField = new AppLimitedTextEdit(SupportTicketForm::descriptionMaxLength, content);
         m_replyField->setObjectName(u"replyField"_s);

@@ -106,22 +106,21 @@ UpdateAvailableDialog::UpdateAvailableDialog(UpdateManifest manifest, UpdateServ
         auto *notice = new UpdateTintedBox(blendOver(tokens.warning, 0.10, tokens.surface),
                                            blendOver(tokens.warning, 0.35, tokens.surface), content);
         notice->setObjectName(u"requiredNotice"_s);
-        QLabel *text = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.textPrimary,
-                                        notice);
+        QLabel *text = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.textPrimary, notice);
         text->setText(u"يلزم تثبيت هذا التحديث قبل متابعة استخدام هذا الإصدار."_s);
         notice->column()->addWidget(text);
         column->addWidget(notice);
         m_requiredNotice = notice;
     }
-    QLabel *whatsNew = createPlainLabel(chromeFont(this, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary, content);
+    QLabel *whatsNew = createPlainLabel(chromeFont(this, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary,
+                                        content);
     whatsNew->setText(u"ما الجديد"_s);
     column->addWidget(whatsNew);
     if (offered.releaseNotes.isEmpty())
         column->addWidget(noteRow(u"يتضمن هذا الإصدار تحسينات وإصلاحات جديدة."_s, tokens, content));
     for (const QString &note : offered.releaseNotes)
         column->addWidget(noteRow(note, tokens, content));
-    QLabel *size = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary,
-                                    content);
+    QLabel *size = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary, content);
     size->setObjectName(u"size"_s);
     // The size in isolates, so that "1.0 MB" keeps its order inside the Arabic line.
     size->setText(u"حجم التحديث: "_s + QChar(0x2066) + UpdateRules::formatBytes(offered.sizeBytes) + QChar(0x2069));

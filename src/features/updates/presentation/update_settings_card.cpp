@@ -56,8 +56,7 @@ UpdateSettingsCard::UpdateSettingsCard(PreferencesStore &preferences, UpdateDial
     auto *autoBox = new UpdateTintedBox(tokens.surfaceAlt, tokens.border, body);
     autoBox->setObjectName(u"autoCheckBox"_s);
     autoBox->column()->setContentsMargins(16, 12, 16, 12);
-    QLabel *autoTitle = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary,
-                                         autoBox);
+    QLabel *autoTitle = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, autoBox);
     autoTitle->setText(u"التحقق التلقائي من التحديثات"_s);
     QLabel *autoNote = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, autoBox);
     autoNote->setText(u"يتم التحقق بهدوء دون تنزيل أو تثبيت أي شيء تلقائيًا."_s);

@@ -22,8 +22,7 @@ AppBadge::AppBadge(const QString &text, AppTint fill, AppTint border, AppTint in
     , m_border(std::move(border))
     , m_ink(std::move(ink))
 {
-    m_label = createPlainLabel(chromeFont(this, AppType::caption, QFont::ExtraBold), m_ink.resolve(palette()),
-                               this);
+    m_label = createPlainLabel(chromeFont(this, AppType::caption, QFont::ExtraBold), m_ink.resolve(palette()), this);
     m_label->setObjectName(u"badgeText"_s);
     m_label->setWordWrap(false);
     m_label->setAlignment(Qt::AlignCenter);

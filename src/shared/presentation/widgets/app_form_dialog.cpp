@@ -35,8 +35,7 @@ AppFormDialog::AppFormDialog(const QString &title, QWidget *parent)
 QLabel *AppFormDialog::fieldLabel(const QString &text, QWidget *parent)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    QLabel *label = createPlainLabel(chromeFont(parent, AppType::note, QFont::DemiBold), tokens.textSecondary,
-                                     parent);
+    QLabel *label = createPlainLabel(chromeFont(parent, AppType::note, QFont::DemiBold), tokens.textSecondary, parent);
     alignToPageDirection(label);
     label->setText(text);
     return label;

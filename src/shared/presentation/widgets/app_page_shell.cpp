@@ -160,8 +160,7 @@ AppPageShell::AppPageShell(QString title, QString subtitle, QWidget *child, AppI
     m_titleIcon = createPageIconTile(&AppThemeTokens::primarySoft, &AppThemeTokens::primary, titleTileSize, icon,
                                      titleBar);
     m_titleIcon->setObjectName(u"titleIcon"_s);
-    m_titleLabel = createPlainLabel(chromeFont(this, AppType::heading, QFont::Bold), tokens.textPrimary,
-                                    titleBar);
+    m_titleLabel = createPlainLabel(chromeFont(this, AppType::heading, QFont::Bold), tokens.textPrimary, titleBar);
     m_titleLabel->setObjectName(u"title"_s);
     m_subtitleLabel = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, titleBar);
     m_subtitleLabel->setObjectName(u"subtitle"_s);

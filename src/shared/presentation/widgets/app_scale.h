@@ -34,8 +34,9 @@ inline constexpr int cardGlyph = 40; // a letter or number that fills a card or 
 inline constexpr int lotteryMark = 44; // the question mark on a turn lottery's ball before the draw
 inline constexpr int brand = 54; // the program's name on the sign-in brand panel
 
-inline constexpr std::array sizes{badgeCount, fineprint, lead, subtitle, brandName, pageTitle, overlayTitle,
-                                  figure, cardText, lotteryNumber, brandCompact, cardGlyph, lotteryMark, brand};
+inline constexpr std::array sizes{badgeCount,   fineprint,    lead,        subtitle, brandName,
+                                  pageTitle,    overlayTitle, figure,      cardText, lotteryNumber,
+                                  brandCompact, cardGlyph,    lotteryMark, brand};
 } // namespace AppTypeOffScale
 
 // Corner radii of rounded boxes, smallest first. A pill (height / 2) is not on the scale: it follows its box's height.

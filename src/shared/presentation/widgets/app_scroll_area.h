@@ -15,9 +15,9 @@
 // Runs a change that grows or shrinks what lies above the anchor, then scrolls the area around the anchor by as much,
 // so that what was under the pointer stays there (the next click lands where the teacher aimed). found() gives the
 // widget in the anchor's place after the change (the anchor itself, or the one that replaced it); nothing moves when it
-// gives none or no scroll area holds the anchor. Where the page has too little below to scroll by as much, room is added
-// below it, given back as the page is scrolled up. What the change adds must be shown by it: a widget added to a shown
-// layout is otherwise shown a turn later, after the measuring.
+// gives none or no scroll area holds the anchor. Where the page has too little below to scroll by as much, room is
+// added below it, given back as the page is scrolled up. What the change adds must be shown by it: a widget added to a
+// shown layout is otherwise shown a turn later, after the measuring.
 void keepInPlace(QWidget *anchor, const std::function<void()> &change, const std::function<QWidget *()> &found);
 
 class AppScrollArea : public QScrollArea

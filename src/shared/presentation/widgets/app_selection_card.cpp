@@ -63,10 +63,9 @@ private:
 AppSelectionCard::AppSelectionCard(QString title, QString subtitle, AppIcon icon, QWidget *parent)
     : QAbstractButton(parent)
     , m_tile(new SelectionTile(this))
-    , m_titleLabel(createPlainLabel(chromeFont(this, AppType::label, QFont::Bold),
-                                    palette().color(QPalette::WindowText), this))
-    , m_subtitleLabel(
-          createPlainLabel(chromeFont(this, AppType::note), palette().color(QPalette::WindowText), this))
+    , m_titleLabel(
+          createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), palette().color(QPalette::WindowText), this))
+    , m_subtitleLabel(createPlainLabel(chromeFont(this, AppType::note), palette().color(QPalette::WindowText), this))
     , m_icon(icon)
 {
     setLayoutDirection(Qt::RightToLeft);

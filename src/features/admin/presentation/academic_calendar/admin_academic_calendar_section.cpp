@@ -113,8 +113,7 @@ QWidget *AdminAcademicCalendarSection::buildCalendarCard(QWidget *parent)
                                         &AppThemeTokens::primarySoft, &AppThemeTokens::primary, content));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(
-        label(content, AppType::title, QFont::Bold, tokens.textPrimary, u"التقويم الدراسي المركزي"_s));
+    titles->addWidget(label(content, AppType::title, QFont::Bold, tokens.textPrimary, u"التقويم الدراسي المركزي"_s));
     titles->addWidget(label(content, AppType::note, QFont::Normal, tokens.textSecondary,
                             u"عند نهاية كل فصل تُفرغ مواد جميع الحسابات تلقائيًا"_s));
     titleRow->addLayout(titles, 1);
@@ -155,8 +154,8 @@ QWidget *AdminAcademicCalendarSection::buildCurrentTermBox(const std::optional<A
     boxLayout->setContentsMargins(14, 12, 14, 12);
     boxLayout->setSpacing(4);
     if (current) {
-        boxLayout->addWidget(AdminConfigWidgets::themedLabel(box, AppType::note, QFont::Bold,
-                                                             &AppThemeTokens::primary, u"الفصل الحالي"_s));
+        boxLayout->addWidget(AdminConfigWidgets::themedLabel(box, AppType::note, QFont::Bold, &AppThemeTokens::primary,
+                                                             u"الفصل الحالي"_s));
         QLabel *name = label(box, AppType::label, QFont::Bold, tokens.textPrimary, termTitle(*current));
         name->setObjectName(u"currentTermName"_s);
         boxLayout->addWidget(name);

@@ -253,7 +253,8 @@ QWidget *AdminAuditLogSection::buildFilters()
 QCoro::Task<> AdminAuditLogSection::pickDateRange()
 {
     const FlowGuard guard(this);
-    QPointer<AdminDateRangeDialog> dialog = new AdminDateRangeDialog(m_controller.filters().range, m_now().date(), this);
+    QPointer<AdminDateRangeDialog> dialog = new AdminDateRangeDialog(m_controller.filters().range, m_now().date(),
+                                                                     this);
     const int answer = co_await m_dialogs.open(dialog);
     if (!guard.alive() || !dialog)
         co_return;

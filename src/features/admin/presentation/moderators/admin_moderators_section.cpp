@@ -94,8 +94,7 @@ void AdminModeratorsSection::render()
     refresh->setObjectName(u"refreshModerators"_s);
     refresh->setEnabled(!m_controller.isBusy());
     connect(refresh, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
-    QLabel *count = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textSecondary,
-                                     m_bodyView);
+    QLabel *count = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textSecondary, m_bodyView);
     alignToPageDirection(count);
     count->setObjectName(u"moderatorsCount"_s);
     count->setWordWrap(false);
@@ -111,8 +110,7 @@ void AdminModeratorsSection::render()
     if (m_controller.assignments().isEmpty()) {
         auto *body = new QWidget;
         auto *icon = new AppIconTile(AppIcon::groups, 48, Qt::transparent, mutedInk, body);
-        QLabel *title = createPlainLabel(chromeFont(this, AppType::label, QFont::ExtraBold), tokens.textPrimary,
-                                         body);
+        QLabel *title = createPlainLabel(chromeFont(this, AppType::label, QFont::ExtraBold), tokens.textPrimary, body);
         alignToPageDirection(title);
         title->setObjectName(u"emptyText"_s);
         title->setAlignment(Qt::AlignCenter);
@@ -147,8 +145,7 @@ QWidget *AdminModeratorsSection::buildAssignmentCard(const QuestionModeratorAssi
     auto *tile = assignment.enabled
         ? new AppIconTile(tileIcon, 44, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body)
         : new AppIconTile(tileIcon, 44, stoppedFill, mutedInk, body);
-    QLabel *name = createPlainLabel(chromeFont(this, AppType::label, QFont::ExtraBold), tokens.textPrimary,
-                                    body);
+    QLabel *name = createPlainLabel(chromeFont(this, AppType::label, QFont::ExtraBold), tokens.textPrimary, body);
     alignToPageDirection(name);
     name->setObjectName(u"moderatorName"_s);
     name->setText(m_controller.userLabel(assignment.userId));

@@ -88,8 +88,8 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     auto *subjectsLayout = new QVBoxLayout(m_subjectsBlock);
     subjectsLayout->setContentsMargins(0, 6, 0, 0);
     subjectsLayout->setSpacing(6);
-    QLabel *subjectsHeading = createPlainLabel(chromeFont(this, AppType::body, QFont::ExtraBold),
-                                               tokens.textPrimary, m_subjectsBlock);
+    QLabel *subjectsHeading = createPlainLabel(chromeFont(this, AppType::body, QFont::ExtraBold), tokens.textPrimary,
+                                               m_subjectsBlock);
     alignToPageDirection(subjectsHeading);
     subjectsHeading->setText(u"المواد المسندة"_s);
     subjectsLayout->addWidget(subjectsHeading);

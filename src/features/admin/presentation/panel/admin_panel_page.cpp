@@ -127,8 +127,7 @@ QWidget *AdminPanelPage::buildAccessDenied()
     auto *content = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *icon = new AppIconTile(AppIcon::block, 64, Qt::transparent, tokens.danger, content);
-    QLabel *title = createPlainLabel(chromeFont(this, AppType::heading, QFont::ExtraBold), tokens.textPrimary,
-                                     content);
+    QLabel *title = createPlainLabel(chromeFont(this, AppType::heading, QFont::ExtraBold), tokens.textPrimary, content);
     alignToPageDirection(title);
     title->setObjectName(u"deniedTitle"_s);
     title->setAlignment(Qt::AlignCenter);
@@ -179,8 +178,7 @@ QWidget *AdminPanelPage::buildSections()
     m_navigation->setObjectName(u"adminNavigation"_s);
     m_navigation->setFixedWidth(navigationWidth);
     auto *list = new QWidget;
-    QLabel *heading = createPlainLabel(chromeFont(this, AppType::label, QFont::ExtraBold), tokens.textPrimary,
-                                       list);
+    QLabel *heading = createPlainLabel(chromeFont(this, AppType::label, QFont::ExtraBold), tokens.textPrimary, list);
     alignToPageDirection(heading);
     heading->setText(u"أقسام الإدارة"_s);
     m_navigationEntries = new QVBoxLayout(list);
@@ -201,8 +199,8 @@ QWidget *AdminPanelPage::buildSections()
 
     m_compactBox = new QWidget(page);
     m_compactBox->setObjectName(u"compactSelectorBox"_s);
-    QLabel *selectorLabel = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold),
-                                             tokens.textSecondary, m_compactBox);
+    QLabel *selectorLabel = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary,
+                                             m_compactBox);
     alignToPageDirection(selectorLabel);
     selectorLabel->setText(u"قسم لوحة المدير"_s);
     m_compactSelector = new QComboBox(m_compactBox);

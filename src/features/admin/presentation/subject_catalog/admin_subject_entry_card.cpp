@@ -94,4 +94,3 @@ AdminSubjectEntryCard::AdminSubjectEntryCard(const AdminSubjectCatalogEntry &ent
     layout->addLayout(texts, 1);
     layout->addLayout(actions);
 }
-

@@ -3,7 +3,6 @@
 #include "features/admin/domain/admin_subject_catalog_entry.h"
 #include "shared/presentation/widgets/app_surface.h"
 
-
 class AppSwitch;
 class QToolButton;
 

@@ -20,8 +20,7 @@ AdminDefaultThemeCard::AdminDefaultThemeCard(AdminThemeSectionController &contro
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(
-        textLabel(body, u"الثيم الافتراضي للبرنامج"_s, AppType::title, tokens.textPrimary, QFont::Bold));
+    layout->addWidget(textLabel(body, u"الثيم الافتراضي للبرنامج"_s, AppType::title, tokens.textPrimary, QFont::Bold));
     layout->addWidget(textLabel(body,
                                 u"هذا هو الثيم العام في أول تشغيل وفي شاشة الدخول خارج المناسبات. بعد تسجيل الدخول "
                                 "يبقى لكل مستخدم اختياره الشخصي المحفوظ."_s,

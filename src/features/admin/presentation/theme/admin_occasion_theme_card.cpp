@@ -209,8 +209,8 @@ QWidget *AdminOccasionThemeCard::buildDateRow(bool start)
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *row = new FramedBox(nullptr);
     row->setObjectName(start ? u"startDateRow"_s : u"endDateRow"_s);
-    QLabel *label = textLabel(row, start ? u"تاريخ البداية"_s : u"تاريخ الانتهاء"_s, AppType::body,
-                              tokens.textPrimary, QFont::Bold);
+    QLabel *label = textLabel(row, start ? u"تاريخ البداية"_s : u"تاريخ الانتهاء"_s, AppType::body, tokens.textPrimary,
+                              QFont::Bold);
     QLabel *value = textLabel(row, QString(), AppType::note, tokens.textSecondary);
     value->setObjectName(u"dateValue"_s);
     (start ? m_startValue : m_endValue) = value;

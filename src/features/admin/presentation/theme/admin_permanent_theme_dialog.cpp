@@ -26,8 +26,7 @@ AdminPermanentThemeDialog::AdminPermanentThemeDialog(const std::optional<AppThem
     QVBoxLayout *layout = column();
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const auto fieldLabel = [this, &tokens](const QString &text) {
-        QLabel *label = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary,
-                                         this);
+        QLabel *label = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary, this);
         alignToPageDirection(label);
         label->setText(text);
         return label;
@@ -88,8 +87,7 @@ AdminPermanentThemeDialog::AdminPermanentThemeDialog(const std::optional<AppThem
     m_active->setAccessibleName(u"متاح للمستخدمين"_s);
     m_active->setChecked(theme ? theme->isActive : true);
     connect(m_active, &QAbstractButton::toggled, this, [this] { m_generalError->hide(); });
-    QLabel *activeTitle = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.textPrimary,
-                                           this);
+    QLabel *activeTitle = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.textPrimary, this);
     alignToPageDirection(activeTitle);
     activeTitle->setText(u"متاح للمستخدمين"_s);
     QLabel *activeNote = createPlainLabel(chromeFont(this, AppType::caption), tokens.textSecondary, this);

@@ -21,8 +21,8 @@
 
 #include <QDate>
 #include <QDir>
-#include <QPointer>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;

@@ -90,8 +90,7 @@ QWidget *AdminUsersSection::buildToolbar()
         auto *column = new QVBoxLayout(box);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
-        QLabel *caption =
-            createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary, box);
+        QLabel *caption = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary, box);
         alignToPageDirection(caption);
         caption->setObjectName(u"fieldLabel"_s);
         caption->setText(text);
@@ -391,13 +390,11 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
         labelText->setText(label);
         QWidget *valueText;
         if (oneLine) {
-            auto *elided = new AdminElidedLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary,
-                                                body);
+            auto *elided = new AdminElidedLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary, body);
             elided->setText(value);
             valueText = elided;
         } else {
-            QLabel *wrapped = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary,
-                                               body);
+            QLabel *wrapped = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary, body);
             alignToPageDirection(wrapped);
             alignToPageDirection(wrapped);
             wrapped->setText(value);
@@ -422,8 +419,7 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
         note->setObjectName(u"protectedNote"_s);
         auto *shield = new AppIconTile(AppIcon::shield, 34, &AppThemeTokens::primarySubtle, &AppThemeTokens::primary,
                                        note);
-        QLabel *text = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary,
-                                        note);
+        QLabel *text = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.textSecondary, note);
         alignToPageDirection(text);
         text->setText(u"الحسابات الإدارية محمية من التفعيل والإيقاف في قسم المستخدمين."_s);
         auto *noteLayout = new QHBoxLayout(note);

@@ -201,7 +201,8 @@ protected:
         if (hasFocus()) {
             painter.setPen(QPen(withAlpha(m_color, 0.6), 1.5));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), AppRadiusOffScale::inset - 1, AppRadiusOffScale::inset - 1);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), AppRadiusOffScale::inset - 1,
+                                    AppRadiusOffScale::inset - 1);
         }
     }
 

@@ -164,10 +164,10 @@ HoneycombRoundPortalPage::HoneycombRoundPortalPage(GamePagesServices services, H
     QLabel *round = createPlainLabel(pixelFont(font(), AppTypeOffScale::cardGlyph, QFont::Black), tokens.textPrimary,
                                      m_card);
     round->setText(roundLabel());
-    QLabel *game = createPlainLabel(pixelFont(font(), AppTypeOffScale::pageTitle, QFont::ExtraBold), tokens.primary, m_card);
-    game->setText(u"خلية التحدي"_s);
-    QLabel *mode = createPlainLabel(pixelFont(font(), AppType::label, QFont::DemiBold), tokens.textSecondary,
+    QLabel *game = createPlainLabel(pixelFont(font(), AppTypeOffScale::pageTitle, QFont::ExtraBold), tokens.primary,
                                     m_card);
+    game->setText(u"خلية التحدي"_s);
+    QLabel *mode = createPlainLabel(pixelFont(font(), AppType::label, QFont::DemiBold), tokens.textSecondary, m_card);
     mode->setText(modeLine());
     mode->setObjectName(u"modeLine"_s);
     for (QLabel *label : {round, game, mode})

@@ -33,7 +33,8 @@ GameEntryCard::GameEntryCard(AppIcon icon, QString title, QString description, Q
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
     auto *body = new QWidget;
-    QLabel *titleLabel = createPlainLabel(chromeFont(this, AppTypeOffScale::pageTitle, QFont::Black), tokens.textPrimary, body);
+    QLabel *titleLabel = createPlainLabel(chromeFont(this, AppTypeOffScale::pageTitle, QFont::Black),
+                                          tokens.textPrimary, body);
     titleLabel->setObjectName(u"title"_s);
     titleLabel->setText(title);
     auto *descriptionLabel = new ElidedTextLabel(description, 2, body);

@@ -194,13 +194,11 @@ QWidget *CardGameSettingsView::buildSequentialTimingSection()
         u"حدد عدد الأسئلة ومدة الجولة الكاملة. لا يظهر السؤال الأول ولا يبدأ الوقت إلا بعد الضغط على «ابدأ الجولة»."_s,
         body);
     m_sequentialTiming->setObjectName(u"timingSection"_s);
-    body->addWidget(
-        plainText(this, u"عدد الأسئلة"_s, &AppThemeTokens::textPrimary, AppType::label, QFont::Bold));
+    body->addWidget(plainText(this, u"عدد الأسئلة"_s, &AppThemeTokens::textPrimary, AppType::label, QFont::Bold));
     body->addWidget(buildChipRow(u"questionCount"_s, listOf(CardGameSettings::allowedSequentialQuestionCounts),
                                  questionCountLabel, m_questionCountChips,
                                  [this](int value) { m_controller.setSequentialQuestionCount(value); }));
-    body->addWidget(
-        plainText(this, u"مدة الجولة"_s, &AppThemeTokens::textPrimary, AppType::label, QFont::Bold));
+    body->addWidget(plainText(this, u"مدة الجولة"_s, &AppThemeTokens::textPrimary, AppType::label, QFont::Bold));
     body->addWidget(buildChipRow(u"roundTime"_s, listOf(CardGameSettings::allowedSequentialRoundTimeSeconds),
                                  Rules::durationLabel, m_roundTimeChips,
                                  [this](int value) { m_controller.setSequentialRoundTimeSeconds(value); }));

@@ -103,8 +103,8 @@ public:
 
         const QColor accent = available ? gold : tokens.textMuted;
         auto *title = makeOverlayLabel(entry.title, AppTypeOffScale::lead, QFont::Bold, this);
-        auto *text = makeOverlayLabel(available ? entry.enabledText : entry.disabledText, AppType::note,
-                                      QFont::Normal, this);
+        auto *text = makeOverlayLabel(available ? entry.enabledText : entry.disabledText, AppType::note, QFont::Normal,
+                                      this);
         for (QLabel *label : {title, text}) {
             label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);

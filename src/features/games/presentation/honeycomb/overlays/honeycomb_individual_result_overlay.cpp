@@ -115,8 +115,7 @@ HoneycombIndividualResultOverlay::HoneycombIndividualResultOverlay(int roundNumb
     card()->setBorder(danger, 1.2);
 
     auto *title = makeOverlayLabel(u"انتهى الوقت"_s, AppType::display, QFont::Black, card());
-    auto *subtitle = makeOverlayLabel(u"لم يكتمل المسار في هذه الجولة"_s, AppType::label, QFont::Normal,
-                                      card());
+    auto *subtitle = makeOverlayLabel(u"لم يكتمل المسار في هذه الجولة"_s, AppType::label, QFont::Normal, card());
     setOverlayLabelColor(title, tokens.textPrimary);
     setOverlayLabelColor(subtitle, tokens.textSecondary);
 

@@ -149,7 +149,8 @@ void HoneycombProjectorOptionTile::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(HoneycombProjectorDisplay::cardBorder, 1.0));
     painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::control * m_scale, AppRadius::control * m_scale);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::control * m_scale,
+                            AppRadius::control * m_scale);
 
     const int marker = scaled(markerSize, m_scale);
     const QRect circle = QStyle::visualRect(
@@ -350,8 +351,8 @@ void HoneycombProjectorQuestionCard::paintEvent(QPaintEvent *)
     const qreal border = 1.4 * m_scale;
     painter.setPen(QPen(tokens.primarySoft, border));
     painter.setBrush(tokens.primarySubtle);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2), AppRadiusOffScale::roundCard * m_scale,
-                            AppRadiusOffScale::roundCard * m_scale);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2),
+                            AppRadiusOffScale::roundCard * m_scale, AppRadiusOffScale::roundCard * m_scale);
 
     const QRect icon = QStyle::visualRect(layoutDirection(), rect(),
                                           QRect(px(cardSideMargin), px(cardTopMargin), px(iconBox), px(iconBox)));
