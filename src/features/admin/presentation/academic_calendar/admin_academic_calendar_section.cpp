@@ -264,14 +264,7 @@ QWidget *AdminAcademicCalendarSection::buildTermRow(const AdminAcademicTerm &ter
     dates->setObjectName(u"termDates"_s);
     texts->addWidget(dates);
     rowLayout->addLayout(texts, 1);
-    auto *edit = new QToolButton(row);
-    edit->setObjectName(u"editTermButton"_s);
-    edit->setToolTip(u"تعديل"_s);
-    edit->setAccessibleName(u"تعديل"_s);
-    setAdminThemeIcon(edit, AppIcon::edit);
-    edit->setIconSize(QSize(20, 20));
-    edit->setAutoRaise(true);
-    edit->setCursor(Qt::PointingHandCursor);
+    QToolButton *edit = createAdminIconButton(AppIcon::edit, u"تعديل"_s, u"editTermButton"_s, row, 20);
     connect(edit, &QToolButton::clicked, this, [this, term] { detach(this, editTerm(term)); });
     rowLayout->addWidget(edit, 0, Qt::AlignVCenter);
     return row;

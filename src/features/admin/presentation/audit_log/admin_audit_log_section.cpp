@@ -370,19 +370,9 @@ QWidget *AdminAuditLogSection::buildList(QWidget *parent)
     auto *pager = new QHBoxLayout(m_pager);
     pager->setContentsMargins(0, 0, 0, 0);
     pager->setSpacing(8);
-    const auto pageButton = [&](AppIcon icon, const QString &name, const QString &tip) {
-        auto *button = new QToolButton(m_pager);
-        button->setObjectName(name);
-        button->setToolTip(tip);
-        button->setAccessibleName(tip);
-        setAdminThemeIcon(button, icon);
-        button->setIconSize(QSize(20, 20));
-        button->setAutoRaise(true);
-        return button;
-    };
     // Right to left, "previous" points right and "next" left.
-    m_previous = pageButton(AppIcon::arrowRight, u"previousPage"_s, u"السابق"_s);
-    m_next = pageButton(AppIcon::arrowLeft, u"nextPage"_s, u"التالي"_s);
+    m_previous = createAdminIconButton(AppIcon::arrowRight, u"السابق"_s, u"previousPage"_s, m_pager, 20);
+    m_next = createAdminIconButton(AppIcon::arrowLeft, u"التالي"_s, u"nextPage"_s, m_pager, 20);
     connect(m_previous, &QToolButton::clicked, this, [this] { m_controller.goToPreviousPage(); });
     connect(m_next, &QToolButton::clicked, this, [this] { m_controller.goToNextPage(); });
     m_pageLabel = label(m_pager, AppType::body, QFont::Bold, tokens.textSecondary);

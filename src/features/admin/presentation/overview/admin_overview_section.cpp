@@ -48,14 +48,7 @@ AdminOverviewSection::AdminOverviewSection(AdminPanelController &panel, QWidget 
     m_badgeHost = new QWidget(identity);
     auto *badgeLayout = new QHBoxLayout(m_badgeHost);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
-    m_refresh = new QToolButton(identity);
-    m_refresh->setObjectName(u"refreshMetrics"_s);
-    m_refresh->setToolTip(u"تحديث المؤشرات"_s);
-    m_refresh->setAccessibleName(u"تحديث المؤشرات"_s);
-    setAdminThemeIcon(m_refresh, AppIcon::refresh);
-    m_refresh->setIconSize(QSize(22, 22));
-    m_refresh->setAutoRaise(true);
-    m_refresh->setCursor(Qt::PointingHandCursor);
+    m_refresh = createAdminIconButton(AppIcon::refresh, u"تحديث المؤشرات"_s, u"refreshMetrics"_s, identity);
     connect(m_refresh, &QToolButton::clicked, this, [this] { detach(&m_panel, m_panel.loadDashboard()); });
     auto *identityRow = new QHBoxLayout(identity);
     identityRow->setContentsMargins(0, 0, 0, 0);

@@ -283,14 +283,15 @@ void AdminElidedLabel::paintEvent(QPaintEvent *)
                      fittedText(font(), m_text, width()));
 }
 
-QToolButton *createAdminIconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent)
+QToolButton *createAdminIconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent,
+                                   int iconSize)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     setAdminThemeIcon(button, icon);
-    button->setIconSize(QSize(22, 22));
+    button->setIconSize(QSize(iconSize, iconSize));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;

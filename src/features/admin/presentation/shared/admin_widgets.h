@@ -24,7 +24,8 @@ AppIcon adminSectionIcon(AdminSection section);
 void setAdminThemeIcon(QAbstractButton *button, AppIcon icon);
 
 // A flat tool button with the icon in the theme colour, its tooltip also its accessible name.
-QToolButton *createAdminIconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent = nullptr);
+QToolButton *createAdminIconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent = nullptr,
+                                   int iconSize = 22);
 
 // A section's icon, title and description in a softly tinted box, above the section's body.
 class AdminSectionHeader : public AppSurface

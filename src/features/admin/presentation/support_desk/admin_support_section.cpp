@@ -148,13 +148,7 @@ AdminSupportSection::AdminSupportSection(const AdminPagesServices &services, Adm
         m_controller.setStatusFilter(m_filter->itemData(index).toString());
         reload();
     });
-    m_refresh = new QToolButton(toolbar);
-    m_refresh->setObjectName(u"refreshButton"_s);
-    m_refresh->setToolTip(u"تحديث"_s);
-    m_refresh->setAccessibleName(u"تحديث"_s);
-    setAdminThemeIcon(m_refresh, AppIcon::refresh);
-    m_refresh->setIconSize(QSize(22, 22));
-    m_refresh->setAutoRaise(true);
+    m_refresh = createAdminIconButton(AppIcon::refresh, u"تحديث"_s, u"refreshButton"_s, toolbar);
     connect(m_refresh, &QToolButton::clicked, this, &AdminSupportSection::reload);
     auto *flow = new AppFlowLayout(10, 10, toolbar);
     flow->setItemsFillLineHeight(false);

@@ -25,7 +25,6 @@
 
 using namespace Qt::StringLiterals;
 using AdminThemeCardParts::FramedBox;
-using AdminThemeCardParts::iconButton;
 using AdminThemeCardParts::textLabel;
 using Side = AdminThemeForm::Side;
 
@@ -227,7 +226,7 @@ QWidget *AdminOccasionThemeCard::buildDateRow(bool start)
     pick->setCursor(Qt::PointingHandCursor);
     connect(pick, &QToolButton::clicked, this, [this, start] { Q_EMIT dateRequested(start); });
     m_editingControls.append(pick);
-    QToolButton *clear = iconButton(AppIcon::cancel, u"إلغاء التاريخ"_s, u"clearDateButton"_s, row);
+    QToolButton *clear = createAdminIconButton(AppIcon::cancel, u"إلغاء التاريخ"_s, u"clearDateButton"_s, row, 20);
     connect(clear, &QToolButton::clicked, this, [this, start] {
         if (start)
             m_controller.setStartsAt(std::nullopt);

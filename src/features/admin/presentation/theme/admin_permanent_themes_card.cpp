@@ -19,7 +19,6 @@
 
 using namespace Qt::StringLiterals;
 using AdminThemeCardParts::FramedBox;
-using AdminThemeCardParts::iconButton;
 using AdminThemeCardParts::textLabel;
 
 namespace {
@@ -58,7 +57,7 @@ QWidget *themeTile(const AppThemeCatalogItem &theme, QWidget *parent, std::funct
         builtIn->setObjectName(u"builtInLabel"_s);
         layout->addWidget(builtIn, 0, Qt::AlignTop);
     } else {
-        QToolButton *editButton = iconButton(AppIcon::edit, u"تعديل"_s, u"editThemeButton"_s, tile);
+        QToolButton *editButton = createAdminIconButton(AppIcon::edit, u"تعديل"_s, u"editThemeButton"_s, tile, 20);
         QObject::connect(editButton, &QToolButton::clicked, tile, std::move(edit));
         layout->addWidget(editButton, 0, Qt::AlignTop);
     }

@@ -1,6 +1,5 @@
 #include "features/admin/presentation/theme/admin_theme_card_parts.h"
 
-#include "features/admin/presentation/shared/admin_widgets.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/page_direction_text.h"
@@ -10,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace AdminThemeCardParts {
@@ -21,19 +19,6 @@ QLabel *textLabel(QWidget *parent, const QString &text, int size, QColor color, 
     alignToPageDirection(label);
     label->setText(text);
     return label;
-}
-
-QToolButton *iconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    setAdminThemeIcon(button, icon);
-    button->setIconSize(QSize(20, 20));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
 }
 
 void addCardHeader(QVBoxLayout *layout, QWidget *body, const AppThemeTokens &tokens, const QString &title,

@@ -9,14 +9,12 @@
 
 struct AppThemeTokens;
 class QLabel;
-class QToolButton;
 class QVBoxLayout;
 
-// What the theme section's cards share: their labels, their flat icon buttons and their framed rows.
+// What the theme section's cards share: their labels, their headers and their framed rows.
 namespace AdminThemeCardParts {
 
 QLabel *textLabel(QWidget *parent, const QString &text, int size, QColor color, int weight = QFont::Normal);
-QToolButton *iconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent);
 // A card's heading over its explanation, added to its body's layout, with a control (a button, a switch) at the reading
 // end, on top.
 void addCardHeader(QVBoxLayout *layout, QWidget *body, const AppThemeTokens &tokens, const QString &title,
