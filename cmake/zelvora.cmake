@@ -16,13 +16,6 @@ add_library(zelvora_precompiled OBJECT ${PROJECT_BINARY_DIR}/zelvora_precompiled
 target_link_libraries(zelvora_precompiled PRIVATE Qt6::Core)
 target_precompile_headers(zelvora_precompiled PRIVATE ${ZELVORA_PRECOMPILED_HEADERS})
 
-# AUTOMOC's collected moc output is mostly empty or small: loading the precompiled header would cost more than it saves.
-function(zelvora_skip_precompiled_headers_for_moc target)
-    get_target_property(folder ${target} BINARY_DIR)
-    set_source_files_properties(${folder}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
-                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-endfunction()
-
 # MSVC takes a reused precompiled header only where every compile flag matches, and shares its debug database between
 # the targets: there each library makes its own.
 function(zelvora_use_precompiled_headers target)
@@ -31,7 +24,6 @@ function(zelvora_use_precompiled_headers target)
     else()
         target_precompile_headers(${target} REUSE_FROM zelvora_precompiled)
     endif()
-    zelvora_skip_precompiled_headers_for_moc(${target})
 endfunction()
 
 # Unity builds: the sources of a library are compiled as one unit, so that the Qt, QCoro and standard headers that
@@ -64,21 +56,48 @@ function(zelvora_unity_apart target)
     set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
-# AUTOMOC runs moc through cmake/moc_own_headers.sh.in, which keeps moc to this tree's headers: reading Qt's cost a
-# second for each class, more than compiling the classes. A Windows build runs moc as it is.
-if(CMAKE_HOST_UNIX)
-    file(READ ${PROJECT_SOURCE_DIR}/cmake/moc_own_headers.sh.in ZELVORA_MOC_SCRIPT)
-    set(moc "$<TARGET_FILE:Qt6::moc>")
-    string(CONFIGURE "${ZELVORA_MOC_SCRIPT}" ZELVORA_MOC_SCRIPT @ONLY)
-    set(ZELVORA_MOC ${PROJECT_BINARY_DIR}/moc_own_headers.sh)
-    file(GENERATE OUTPUT ${ZELVORA_MOC} CONTENT "${ZELVORA_MOC_SCRIPT}"
-         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-    unset(moc)
-endif()
-function(zelvora_use_own_headers_moc target)
-    if(ZELVORA_MOC)
-        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${ZELVORA_MOC})
-    endif()
+# Meta-object code. AUTOMOC is off: it cost a process per library to scan the sources, another to ask the compiler
+# for its macros, and a unit per library for what it collected, most of them empty. Instead every header of a library
+# goes through moc (a header without a Qt class gives an empty file, so a class added later needs no new rule), and
+# each output is listed right after its header, so that a unity build compiles it in the unit that already holds the
+# header and its includes. moc reads this tree's headers alone, for the metatypes that they declare: Qt's own took it
+# about a second for each class and change nothing it writes.
+function(zelvora_moc target)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(sourceFolder ${target} SOURCE_DIR)
+    get_target_property(binaryFolder ${target} BINARY_DIR)
+    set(withMoc "")
+    foreach(source IN LISTS sources)
+        list(APPEND withMoc ${source})
+        if(NOT source MATCHES "\\.h$")
+            continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${sourceFolder} NORMALIZE)
+        cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${sourceFolder} OUTPUT_VARIABLE relative)
+        cmake_path(GET relative PARENT_PATH folder)
+        cmake_path(GET relative STEM stem)
+        set(output ${binaryFolder}/${target}_moc/${folder}/moc_${stem}.cpp)
+        add_custom_command(OUTPUT ${output}
+            COMMAND Qt6::moc --no-notes -I${PROJECT_SOURCE_DIR}/src -I${PROJECT_SOURCE_DIR}/tests
+                    --output-dep-file --dep-file-path ${output}.d --dep-file-rule-name ${output}
+                    ${source} -o ${output}
+            DEPENDS ${source} Qt6::moc
+            DEPFILE ${output}.d
+            COMMENT "Running moc on ${relative}" VERBATIM)
+        # Compiled on its own (no unity build), an empty output would still load the precompiled header.
+        if(NOT ZELVORA_UNITY_BUILD)
+            set_source_files_properties(${output} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+        list(APPEND withMoc ${output})
+    endforeach()
+    set_target_properties(${target} PROPERTIES SOURCES "${withMoc}")
+endfunction()
+
+# A library is given its meta-object code at the end of its folder's CMakeLists.txt, when its sources are all added
+# (moc's rules must be made in the folder of the target that compiles their output).
+function(zelvora_moc_later target)
+    # A deferred call reads its arguments when it runs: the name is written into it now.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL zelvora_moc [[${target}]])")
 endfunction()
 
 # One static library per area; includes read from src/ everywhere.
@@ -87,7 +106,7 @@ function(zelvora_add_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     zelvora_use_precompiled_headers(${name})
     zelvora_unity_build(${name})
-    zelvora_use_own_headers_moc(${name})
+    zelvora_moc_later(${name})
 endfunction()
 
 # The libraries of one feature folder (features/<name>), one per layer folder and named after it:
@@ -174,17 +193,19 @@ function(zelvora_finish_tests)
             # Units follow the first folder under tests/ (platform, theme, core, …).
             file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${file})
             string(REGEX REPLACE "/.*" "" folder ${relative})
-            # A file compiled on its own is an ordinary source: AUTOMOC serves its #include "….moc".
-            if(file IN_LIST standalone)
-                target_sources(zelvora_tests PRIVATE ${file})
-                continue()
-            endif()
             # The class of a test file is declared in the file itself, so moc needs none of its includes.
             add_custom_command(OUTPUT ${generated}/${name}.moc
                 COMMAND Qt6::moc ${file} -o ${generated}/${name}.moc
                 DEPENDS ${file} Qt6::moc
                 COMMENT "Running moc on ${name}.cpp" VERBATIM)
             target_sources(zelvora_tests PRIVATE ${generated}/${name}.moc)
+            # A file compiled on its own is an ordinary source that includes its own "….moc".
+            if(file IN_LIST standalone)
+                target_sources(zelvora_tests PRIVATE ${file})
+                set_source_files_properties(${file} TARGET_DIRECTORY zelvora_tests
+                                            PROPERTIES OBJECT_DEPENDS ${generated}/${name}.moc)
+                continue()
+            endif()
         endif()
         list(LENGTH batch size)
         if(size GREATER 0 AND (NOT file OR NOT folder STREQUAL batchFolder OR size EQUAL ZELVORA_TEST_BATCH_SIZE))
@@ -206,4 +227,5 @@ function(zelvora_finish_tests)
             set(batchFolder ${folder})
         endif()
     endforeach()
+    zelvora_moc(zelvora_tests)
 endfunction()

@@ -87,5 +87,3 @@ UpdatePromptServices AppServices::updatePrompts()
     return UpdatePromptServices{*m_preferences, *m_processLauncher, *m_timerClock,
                                 [](int exitCode) { QCoreApplication::exit(exitCode); }};
 }
-
-#include "moc_app_services.cpp"

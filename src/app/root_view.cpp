@@ -95,5 +95,3 @@ QCoro::Task<> RootView::runUpdateCheckLater()
     const UpdateCheck check = m_updateCheck;
     co_await check(window());
 }
-
-#include "moc_root_view.cpp"

@@ -308,5 +308,3 @@ ThemeChoice AppThemeController::candidate() const
 {
     return themeCandidate(m_currentUserId.has_value(), m_userChoice, m_lastKnownChoice);
 }
-
-#include "moc_app_theme_controller.cpp"

@@ -373,5 +373,3 @@ int AppThemeStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, c
         return scrollBarThumbMinimum;
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
-
-#include "moc_app_theme_style.cpp"

@@ -60,5 +60,3 @@ void AppThemeTransition::applyPalette(const AppThemeTokens &tokens)
     applyThemeTokensToPalette(tokens, palette);
     QApplication::setPalette(palette);
 }
-
-#include "moc_app_theme_transition.cpp"

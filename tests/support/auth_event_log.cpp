@@ -22,5 +22,3 @@ int AuthEventLog::count(AuthChangeEvent kind) const
 {
     return int(kinds().count(kind));
 }
-
-#include "moc_auth_event_log.cpp"

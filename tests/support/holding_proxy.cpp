@@ -178,5 +178,3 @@ void HoldingProxy::accept()
         upstream->connectToHost(m_upstream.host(), quint16(m_upstream.port()));
     }
 }
-
-#include "moc_holding_proxy.cpp"

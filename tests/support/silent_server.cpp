@@ -23,5 +23,3 @@ QUrl SilentServer::url() const
 {
     return QUrl(u"http://127.0.0.1:%1"_s.arg(serverPort()));
 }
-
-#include "moc_silent_server.cpp"

@@ -37,5 +37,3 @@ QUrl TricklingServer::tlsUrl() const
 {
     return QUrl(u"https://127.0.0.1:%1"_s.arg(serverPort()));
 }
-
-#include "moc_trickling_server.cpp"

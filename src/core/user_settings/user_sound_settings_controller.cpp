@@ -64,5 +64,3 @@ QCoro::Task<> UserSoundSettingsController::restoreDefaults()
     if (hasUser())
         co_await m_store.restoreDefaultsForUser(*m_userId);
 }
-
-#include "moc_user_sound_settings_controller.cpp"

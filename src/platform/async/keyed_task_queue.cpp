@@ -74,5 +74,3 @@ void KeyedTaskQueue::finish(const QString &key, const std::shared_ptr<KeyedTaskT
     if (last && self)
         Q_EMIT idle(key);
 }
-
-#include "moc_keyed_task_queue.cpp"

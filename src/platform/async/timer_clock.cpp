@@ -52,5 +52,3 @@ QCoro::Task<> SystemTimerClock::sleep(std::chrono::milliseconds delay)
 {
     co_await QCoro::sleepFor(delay);
 }
-
-#include "moc_timer_clock.cpp"

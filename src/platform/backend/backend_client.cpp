@@ -183,5 +183,3 @@ QCoro::Task<DownloadResult> BackendClient::boundedDownload(QUrl url, DownloadLim
 {
     return m_storage->boundedDownload(std::move(url), std::move(limits), std::move(progress), sink);
 }
-
-#include "moc_backend_client.cpp"

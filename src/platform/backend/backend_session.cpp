@@ -350,5 +350,3 @@ QCoro::Task<BackendTransport::Response> BackendSession::sendService(QByteArray v
     const BackendTransport::Response response = co_await m_transport.transmit(std::move(request), verb, body, limit);
     co_return response;
 }
-
-#include "moc_backend_session.cpp"

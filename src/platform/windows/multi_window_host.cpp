@@ -303,5 +303,3 @@ void MultiWindowHost::failCallsTo(WindowId window)
             call->fail(windowError(MultiWindowError::Reason::windowGone, window));
     }
 }
-
-#include "moc_multi_window_host.cpp"

@@ -329,5 +329,3 @@ std::optional<QString> AdminVisualSettingsRepository::writeCachedImage(const QSt
     }
     return filePath;
 }
-
-#include "moc_admin_visual_settings_repository.cpp"

@@ -345,5 +345,3 @@ void HomeDashboard::arrangeShortcuts()
     for (int column = 0; column < 2; ++column)
         m_shortcutGrid->setColumnStretch(column, column < columns ? 1 : 0);
 }
-
-#include "moc_home_dashboard.cpp"

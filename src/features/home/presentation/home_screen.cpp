@@ -446,5 +446,3 @@ void HomeScreen::arrangeForWidth()
         delete m_drawer; // wide windows have no drawer
     }
 }
-
-#include "moc_home_screen.cpp"

@@ -139,5 +139,3 @@ void HomeShortcutPicker::showWorkingSet()
         it.value()->setChecked(m_workingSet.contains(it.key()));
     }
 }
-
-#include "moc_home_shortcut_picker.cpp"

@@ -258,5 +258,3 @@ void HomeMenuButton::paintEvent(QPaintEvent *)
         painter.drawEllipse(QRectF(x, 5, 10, 10));
     }
 }
-
-#include "moc_home_widgets.cpp"

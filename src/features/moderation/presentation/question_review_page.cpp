@@ -92,5 +92,3 @@ QCoro::Task<> QuestionReviewPage::loadAccess()
     m_content->setCurrentWidget(shown);
     m_loading = false;
 }
-
-#include "moc_question_review_page.cpp"

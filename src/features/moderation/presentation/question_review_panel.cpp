@@ -321,5 +321,3 @@ QCoro::Task<> QuestionReviewPanel::showHistory(QString reportId)
     if (dialog)
         dialog->deleteLater();
 }
-
-#include "moc_question_review_panel.cpp"

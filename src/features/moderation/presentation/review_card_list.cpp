@@ -156,5 +156,3 @@ bool ReviewCardList::viewportEvent(QEvent *event)
     }
     return QAbstractScrollArea::viewportEvent(event);
 }
-
-#include "moc_review_card_list.cpp"

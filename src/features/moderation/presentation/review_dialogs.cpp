@@ -181,5 +181,3 @@ ReviewHistoryDialog::ReviewHistoryDialog(const QList<QuestionModerationEvent> &e
     layout->addWidget(content);
     layout->addLayout(actions);
 }
-
-#include "moc_review_dialogs.cpp"

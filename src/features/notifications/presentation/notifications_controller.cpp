@@ -181,5 +181,3 @@ QCoro::Task<> NotificationsController::markAllRead()
     }
     setBusy(false);
 }
-
-#include "moc_notifications_controller.cpp"

@@ -411,5 +411,3 @@ QCoro::Task<> NotificationsPage::openAdminNotification(QString notificationId)
         co_return;
     co_await m_controller.load();
 }
-
-#include "moc_notifications_page.cpp"

@@ -210,5 +210,3 @@ QCoro::Task<> AddLetterQuestionCardPage::create()
     if (QWidget *below = navigator->currentPage(); below && success)
         AppMessageBar::of(below)->showSuccess(success->text, success->duration);
 }
-
-#include "moc_add_letter_question_card_page.cpp"

@@ -94,5 +94,3 @@ void AddLetterQuestionCardPageState::setSaving(bool saving)
     m_saving = saving;
     Q_EMIT changed();
 }
-
-#include "moc_add_letter_question_card_page_state.cpp"

@@ -499,5 +499,3 @@ QCoro::Task<> AddNumberQuestionCardsPage::create()
     if (QWidget *below = navigator->currentPage(); below && success)
         AppMessageBar::of(below)->showSuccess(success->text, success->duration);
 }
-
-#include "moc_add_number_question_cards_page.cpp"

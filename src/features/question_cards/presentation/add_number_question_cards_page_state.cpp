@@ -124,5 +124,3 @@ void AddNumberQuestionCardsPageState::setSaving(bool saving)
     m_saving = saving;
     Q_EMIT changed();
 }
-
-#include "moc_add_number_question_cards_page_state.cpp"

@@ -133,5 +133,3 @@ void PrintableCardView::relayout()
         setFixedHeight(height);
     update();
 }
-
-#include "moc_printable_card_view.cpp"

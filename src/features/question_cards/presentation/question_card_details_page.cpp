@@ -269,5 +269,3 @@ QCoro::Task<> QuestionCardDetailsPage::printSheets(QList<QImage> images, int car
 {
     co_await m_printService.printA4Cards(std::move(images), cardsPerSheet, this);
 }
-
-#include "moc_question_card_details_page.cpp"

@@ -98,5 +98,3 @@ QCoro::Task<> QuestionCardDetailsPageState::printCard(QuestionCardPrintHost &hos
     m_printPageIndex = 0;
     Q_EMIT changed();
 }
-
-#include "moc_question_card_details_page_state.cpp"

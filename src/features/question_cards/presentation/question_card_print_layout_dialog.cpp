@@ -137,5 +137,3 @@ void QuestionCardPrintLayoutDialog::setVisible(bool visible)
     }
     QDialog::setVisible(visible);
 }
-
-#include "moc_question_card_print_layout_dialog.cpp"

@@ -448,5 +448,3 @@ void QuestionCardReviewPage::leave()
     if (navigator && navigator->currentPage() == this && navigator->canPop())
         navigator->pop();
 }
-
-#include "moc_question_card_review_page.cpp"

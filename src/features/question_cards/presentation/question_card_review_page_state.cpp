@@ -101,5 +101,3 @@ void QuestionCardReviewPageState::restartReview()
     m_completed = false;
     Q_EMIT changed();
 }
-
-#include "moc_question_card_review_page_state.cpp"

@@ -155,5 +155,3 @@ void QuestionCardTile::setQuestionCount(int count)
     if (m_countLabel->text() != text)
         m_countLabel->setText(text);
 }
-
-#include "moc_question_card_tile.cpp"

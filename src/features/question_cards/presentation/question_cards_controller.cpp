@@ -282,5 +282,3 @@ void QuestionCardsController::reportCreationAfterLeaving(const QuestionCardsMess
 {
     Q_EMIT creationEndedAfterLeaving(outcome);
 }
-
-#include "moc_question_cards_controller.cpp"

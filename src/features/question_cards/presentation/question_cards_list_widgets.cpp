@@ -218,5 +218,3 @@ void QuestionCardsTabBar::paintEvent(QPaintEvent *)
     painter.setBrush(tokens.surface);
     painter.drawRoundedRect(raised, AppRadius::control, AppRadius::control);
 }
-
-#include "moc_question_cards_list_widgets.cpp"

@@ -259,5 +259,3 @@ QCoro::Task<> QuestionCardsPage::openCreation(bool numbered)
         co_return;
     co_await m_state.load();
 }
-
-#include "moc_question_cards_page.cpp"

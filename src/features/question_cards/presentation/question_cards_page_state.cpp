@@ -95,5 +95,3 @@ QCoro::Task<> QuestionCardsPageState::deleteCard(QString cardId)
     Q_EMIT messageRequested({u"تم حذف البطاقة بنجاح"_s, QuestionCardsMessage::Kind::success, std::chrono::seconds(2)});
     co_await load();
 }
-
-#include "moc_question_cards_page_state.cpp"

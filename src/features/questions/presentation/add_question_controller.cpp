@@ -175,5 +175,3 @@ QCoro::Task<bool> AddQuestionController::isStoredAsMine(QString questionId)
         co_return false;
     }
 }
-
-#include "moc_add_question_controller.cpp"

@@ -307,5 +307,3 @@ void AddQuestionPage::closePage(const QString &message)
     if (navigator && navigator->currentPage() == this)
         navigator->pop();
 }
-
-#include "moc_add_question_page.cpp"

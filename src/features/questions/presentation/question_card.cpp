@@ -198,5 +198,3 @@ void QuestionListCard::setFavorite(bool favorite)
     m_favoriteButton->setAppIcon(favorite ? AppIcon::heartFilled : AppIcon::heart);
     m_favoriteButton->setEnabled(!favorite);
 }
-
-#include "moc_question_card.cpp"

@@ -79,5 +79,3 @@ void QuestionCardList::buildMoreWhenNearTheEnd()
     if (below < buildAhead)
         buildMore();
 }
-
-#include "moc_question_card_list.cpp"

@@ -135,5 +135,3 @@ QString QuestionImportReportDialog::errorLine(const QuestionImportError &error)
 {
     return u"• الصف "_s + QString::number(error.rowNumber) + u": "_s + error.message;
 }
-
-#include "moc_question_import_dialogs.cpp"

@@ -88,5 +88,3 @@ QString QuestionReportDialog::reasonLabel(const QString &value)
         return u"سبب آخر"_s;
     return {};
 }
-
-#include "moc_question_report_dialog.cpp"

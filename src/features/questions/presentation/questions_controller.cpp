@@ -98,5 +98,3 @@ QCoro::Task<> QuestionsController::removeFavoriteQuestion(QString questionId)
         throw AppError(failureText(u"Failed to remove favorite question"_s, error));
     }
 }
-
-#include "moc_questions_controller.cpp"

@@ -535,5 +535,3 @@ QCoro::Task<> QuestionsPage::showImportReportDialog(QuestionImportResult result)
     if (dialog)
         dialog->deleteLater();
 }
-
-#include "moc_questions_page.cpp"

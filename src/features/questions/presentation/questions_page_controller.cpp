@@ -258,5 +258,3 @@ QCoro::Task<> QuestionsPageController::reportQuestion(Question question, QString
     tell(u"تم إرسال البلاغ وإيقاف السؤال مؤقتًا حتى تتم مراجعته."_s, succeeded, std::chrono::seconds(4));
     co_await loadQuestions();
 }
-
-#include "moc_questions_page_controller.cpp"

@@ -187,5 +187,3 @@ QCoro::Task<> AccessCheckScreen::signOut()
     if (Navigator *navigator = Navigator::of(this); navigator && m_services.sessionScreens.login)
         detach(navigator, navigator->replaceAll(m_services.sessionScreens.login()));
 }
-
-#include "moc_access_check_screen.cpp"

@@ -182,5 +182,3 @@ QString AuthDiagnosticsDialog::formatDiagnosticDate(const QString &stored)
         + QString::number(time.date().year()) + u" - "_s + twoDigits(hour12) + u':' + twoDigits(time.time().minute())
         + u' ' + (hour < 12 ? u"ص"_s : u"م"_s);
 }
-
-#include "moc_auth_diagnostics_dialog.cpp"

@@ -101,5 +101,3 @@ void AuthPageFrame::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), pageColor);
 }
-
-#include "moc_auth_page_frame.cpp"

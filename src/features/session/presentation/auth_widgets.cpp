@@ -236,5 +236,3 @@ void TappableLabel::mousePressEvent(QMouseEvent *event)
         Q_EMIT tapped();
     QLabel::mousePressEvent(event);
 }
-
-#include "moc_auth_widgets.cpp"

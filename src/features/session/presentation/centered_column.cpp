@@ -71,5 +71,3 @@ void CenteredColumn::place()
         top = m_margin + std::max(0, (fullHeight - height) / 2);
     m_child->setGeometry((this->width() - width) / 2, top, width, height);
 }
-
-#include "moc_centered_column.cpp"

@@ -385,5 +385,3 @@ QCoro::Task<> CreateAccountScreen::createAccount()
     if (QWidget *below = navigator->currentPage())
         AppMessageBar::of(below)->showMessage(done);
 }
-
-#include "moc_create_account_screen.cpp"

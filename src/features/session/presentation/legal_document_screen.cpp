@@ -64,5 +64,3 @@ QString LegalDocumentScreen::versionLine(const LegalDocument &document)
 {
     return u"النسخة "_s + document.version + u" • سارية من "_s + document.effectiveOn.toString(u"dd/MM/yyyy"_s);
 }
-
-#include "moc_legal_document_screen.cpp"

@@ -112,5 +112,3 @@ void LoginBrandPanel::setCompact(bool compact)
     m_tagline->setFont(chromeFont(this, compact ? AppType::body : AppTypeOffScale::subtitle, QFont::Normal));
     m_pills->setVisible(!compact);
 }
-
-#include "moc_login_brand_panel.cpp"

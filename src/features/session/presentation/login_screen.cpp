@@ -489,5 +489,3 @@ void LoginScreen::openResetPassword()
     if (Navigator *navigator = Navigator::of(this))
         detach(navigator, navigator->push(new ResetPasswordScreen(m_services)));
 }
-
-#include "moc_login_screen.cpp"

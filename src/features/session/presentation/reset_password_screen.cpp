@@ -111,5 +111,3 @@ QCoro::Task<> ResetPasswordScreen::sendResetEmail()
     if (guard.alive())
         setBusy(false);
 }
-
-#include "moc_reset_password_screen.cpp"

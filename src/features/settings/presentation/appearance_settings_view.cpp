@@ -62,5 +62,3 @@ void AppearanceSettingsView::refresh()
         m_chips->addWidget(chip);
     }
 }
-
-#include "moc_appearance_settings_view.cpp"

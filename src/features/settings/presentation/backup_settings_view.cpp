@@ -119,5 +119,3 @@ void BackupSettingsView::showSection()
     m_create->setLoading(creating);
     m_create->setEnabled(!busy);
 }
-
-#include "moc_backup_settings_view.cpp"

@@ -53,5 +53,3 @@ void GeneralSettingsView::showSection()
     for (SettingsSwitchTile *tile : {m_hijri, m_gregorian, m_clock})
         tile->settingsSwitch()->setEnabled(!section.isSaving());
 }
-
-#include "moc_general_settings_view.cpp"

@@ -77,5 +77,3 @@ void QuestionIoSettingsView::showSection()
     m_chooseFolder->setEnabled(!saving);
     m_useDownloads->setEnabled(!saving && !edited.exportDirectory.isEmpty());
 }
-
-#include "moc_question_io_settings_view.cpp"

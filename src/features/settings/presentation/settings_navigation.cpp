@@ -380,5 +380,3 @@ void SettingsCompactHeader::showState(SettingsSection current, const std::functi
     }
     m_choice->setCurrentIndex(int(current));
 }
-
-#include "moc_settings_navigation.cpp"

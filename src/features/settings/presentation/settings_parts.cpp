@@ -357,5 +357,3 @@ AppFlowRow *createEndAlignedRow(QWidget *parent)
 {
     return new AppFlowRow(10, Qt::AlignTrailing, parent);
 }
-
-#include "moc_settings_parts.cpp"

@@ -157,5 +157,3 @@ void SettingsScreen::refreshNavigation()
     m_navigation->showState(m_selected, unsaved);
     m_compactHeader->showState(m_selected, unsaved);
 }
-
-#include "moc_settings_screen.cpp"

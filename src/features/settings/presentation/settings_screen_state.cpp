@@ -358,5 +358,3 @@ QString SettingsScreenState::formatBackupDate(const std::optional<QDateTime> &ti
         .arg(clock.hour(), 2, 10, zero)
         .arg(clock.minute(), 2, 10, zero);
 }
-
-#include "moc_settings_screen_state.cpp"

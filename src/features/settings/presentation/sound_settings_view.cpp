@@ -145,5 +145,3 @@ void SoundSettingsView::showSection()
     m_effects->setVolume(edited.effectsVolume);
     m_timer->setVolume(edited.timerVolume);
 }
-
-#include "moc_sound_settings_view.cpp"

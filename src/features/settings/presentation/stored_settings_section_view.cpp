@@ -66,5 +66,3 @@ void StoredSettingsSectionView::refresh()
     m_status->setState(m_section.isDirty(), saving);
     m_buttons->setState(m_section.isDirty(), saving, m_section.isBlocked());
 }
-
-#include "moc_stored_settings_section_view.cpp"

@@ -216,5 +216,3 @@ QCoro::Task<> SubjectSectionController::activate(QJsonObject entry)
         co_return;
     Q_EMIT messageRequested(u"تم تفعيل المادة بنجاح"_s);
 }
-
-#include "moc_subject_section_controller.cpp"

@@ -304,5 +304,3 @@ void SubjectSettingsView::rebuildSubjects()
         tile->show();
     }
 }
-
-#include "moc_subject_settings_view.cpp"

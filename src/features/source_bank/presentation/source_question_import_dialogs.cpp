@@ -301,5 +301,3 @@ SourceImportAnswer importAnswerOf(const SourceImportPrompt &prompt, int dialogRe
     }
     return {dialogResult == continueImport ? Choice::proceed : Choice::stop, std::nullopt};
 }
-
-#include "moc_source_question_import_dialogs.cpp"

@@ -95,5 +95,3 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
     m_creationRefusal = refusal;
     co_return std::nullopt;
 }
-
-#include "moc_support_controller.cpp"

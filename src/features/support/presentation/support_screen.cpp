@@ -609,5 +609,3 @@ QCoro::Task<> SupportScreen::openTicket(SupportTicket ticket)
         co_return;
     co_await m_controller.load();
 }
-
-#include "moc_support_screen.cpp"

@@ -233,5 +233,3 @@ void SupportTicketDialog::renderMessages()
     }
     m_loadState->showContent();
 }
-
-#include "moc_support_ticket_dialog.cpp"

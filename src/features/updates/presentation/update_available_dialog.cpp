@@ -241,5 +241,3 @@ QCoro::Task<> showUpdateAvailableDialog(QWidget *context, UpdateManifest manifes
     if (dialog)
         dialog->deleteLater();
 }
-
-#include "moc_update_available_dialog.cpp"

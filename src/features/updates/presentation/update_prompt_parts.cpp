@@ -100,5 +100,3 @@ void UpdateProgressBar::paintEvent(QPaintEvent *)
     painter.setBrush(tokens.primary);
     painter.drawRoundedRect(track, radius, radius);
 }
-
-#include "moc_update_prompt_parts.cpp"

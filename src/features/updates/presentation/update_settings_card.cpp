@@ -112,5 +112,3 @@ void UpdateSettingsCard::showState()
     m_check->setEnabled(!checking);
     m_check->updateGeometry();
 }
-
-#include "moc_update_settings_card.cpp"

@@ -92,5 +92,3 @@ void AppBadge::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
 }
-
-#include "moc_app_badge.cpp"

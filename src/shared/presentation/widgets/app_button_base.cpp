@@ -154,5 +154,3 @@ void AppButtonBase::leaveEvent(QEvent *event)
     update();
     QAbstractButton::leaveEvent(event);
 }
-
-#include "moc_app_button_base.cpp"

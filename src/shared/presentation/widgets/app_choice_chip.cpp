@@ -217,5 +217,3 @@ void AppChipGroup::choose(AppChoiceChip *chip)
     }
     Q_EMIT selectionChanged(index);
 }
-
-#include "moc_app_choice_chip.cpp"

@@ -163,5 +163,3 @@ QSize AppColumnGrid::minimumSizeHint() const
         size = size.expandedTo(m_layout->itemAt(index)->minimumSize());
     return size;
 }
-
-#include "moc_app_column_grid.cpp"

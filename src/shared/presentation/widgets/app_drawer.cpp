@@ -139,5 +139,3 @@ void AppDrawer::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, qRound(scrimAlpha * m_progress)));
 }
-
-#include "moc_app_drawer.cpp"

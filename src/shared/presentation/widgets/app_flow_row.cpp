@@ -64,5 +64,3 @@ QSize AppFlowRow::minimumSizeHint() const
     }
     return QSize(width, heightForWidth(width));
 }
-
-#include "moc_app_flow_row.cpp"

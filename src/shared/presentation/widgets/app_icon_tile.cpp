@@ -63,5 +63,3 @@ void AppIconTile::paintEvent(QPaintEvent *)
     }
     paintAppIcon(painter, QRectF(rect()).adjusted(m_inset, m_inset, -m_inset, -m_inset), m_icon, ink());
 }
-
-#include "moc_app_icon_tile.cpp"

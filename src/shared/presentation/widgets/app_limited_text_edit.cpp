@@ -141,5 +141,3 @@ void AppLimitedTextEdit::enforceLimit()
         Q_EMIT lengthChanged(current);
     }
 }
-
-#include "moc_app_limited_text_edit.cpp"

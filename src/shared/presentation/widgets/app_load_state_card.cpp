@@ -153,5 +153,3 @@ void AppLoadStateCard::showPageOfState()
         return;
     }
 }
-
-#include "moc_app_load_state_card.cpp"

@@ -357,5 +357,3 @@ void AppMainSidebar::paintEvent(QPaintEvent *)
     painter.setBrush(gradient);
     painter.drawRoundedRect(QRectF(rect()), panelRadius, panelRadius);
 }
-
-#include "moc_app_main_sidebar.cpp"

@@ -118,5 +118,3 @@ void AppMessageBar::placeOverHost()
     const int height = m_label->heightForWidth(labelWidth) + 36;
     setGeometry((host->width() - width) / 2, host->height() - bottomMargin - height + 10, width, height);
 }
-
-#include "moc_app_message_bar.cpp"

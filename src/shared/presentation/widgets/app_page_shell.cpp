@@ -287,5 +287,3 @@ void AppPageShell::arrange()
     const int columnLeft = regionLeft + (regionWidth - columnWidth) / 2;
     m_column->setGeometry(columnLeft, topSpacing, columnWidth, qMax(0, height() - topSpacing));
 }
-
-#include "moc_app_page_shell.cpp"

@@ -51,5 +51,3 @@ void AppPrimaryButton::paintEvent(QPaintEvent *)
         spinner = m_spin->angle();
     paintContent(painter, content, spinner);
 }
-
-#include "moc_app_primary_button.cpp"

@@ -119,5 +119,3 @@ void AppScrollArea::showEvent(QShowEvent *event)
     // Setting a policy on a visible area lays both bars out at once, for the current range.
     setVerticalScrollBarPolicy(verticalScrollBarPolicy());
 }
-
-#include "moc_app_scroll_area.cpp"

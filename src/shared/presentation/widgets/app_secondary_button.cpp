@@ -31,5 +31,3 @@ void AppSecondaryButton::paintEvent(QPaintEvent *)
 
     paintContent(painter, isActive() ? accent : tokens.textMuted, std::nullopt);
 }
-
-#include "moc_app_secondary_button.cpp"

@@ -67,5 +67,3 @@ void AppSectionCard::paintEvent(QPaintEvent *)
     painter.setBrush(effectiveColor());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
-
-#include "moc_app_section_card.cpp"

@@ -194,5 +194,3 @@ void AppSelectionCard::paintEvent(QPaintEvent *)
     const qreal inset = outline / 2;
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cardRadius, cardRadius);
 }
-
-#include "moc_app_selection_card.cpp"

@@ -67,5 +67,3 @@ void AppSettingsSection::setSaving(bool saving)
     m_saving = saving;
     Q_EMIT changed();
 }
-
-#include "moc_app_settings_section.cpp"

@@ -176,5 +176,3 @@ void AppSidebarButton::paintEvent(QPaintEvent *)
         paintBadge(painter, QRectF(pillLeft, (height() - pillHeight) / 2, pillWidth, pillHeight), badge, badgeFont);
     }
 }
-
-#include "moc_app_sidebar_button.cpp"

@@ -96,5 +96,3 @@ void AppSpinner::hideEvent(QHideEvent *)
 {
     m_turn.setRunning(false);
 }
-
-#include "moc_app_spinner.cpp"

@@ -228,5 +228,3 @@ void AppStepIndicator::paintCompact(QPainter &painter, const AppThemeTokens &tok
     painter.setPen(tokens.textSecondary);
     painter.drawText(QRect(textLeft, textTop + labelLine + 2, textWidth, stepLine), alignment, stepLineText());
 }
-
-#include "moc_app_step_indicator.cpp"

@@ -49,5 +49,3 @@ void AppSurface::paintEvent(QPaintEvent *)
     const qreal inset = m_outlineWidth / 2;
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_radius, m_radius);
 }
-
-#include "moc_app_surface.cpp"

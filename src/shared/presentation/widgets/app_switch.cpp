@@ -45,5 +45,3 @@ void AppSwitch::paintEvent(QPaintEvent *)
     painter.setBrush(Qt::white);
     painter.drawEllipse(QRectF(x, track.top() + knobMargin, knob, knob));
 }
-
-#include "moc_app_switch.cpp"

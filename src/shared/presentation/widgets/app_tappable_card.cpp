@@ -36,5 +36,3 @@ void AppTappableCard::keyPressEvent(QKeyEvent *event)
     }
     AppSectionCard::keyPressEvent(event);
 }
-
-#include "moc_app_tappable_card.cpp"

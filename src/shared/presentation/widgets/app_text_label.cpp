@@ -159,5 +159,3 @@ void AppTextLabel::paintEvent(QPaintEvent *event)
     context.clip = QRectF(0, area.top() - top, area.width(), area.height());
     laid.documentLayout()->draw(&painter, context);
 }
-
-#include "moc_app_text_label.cpp"

@@ -266,5 +266,3 @@ void Navigator::endTransition()
         m_fading = nullptr;
     }
 }
-
-#include "moc_navigator.cpp"

@@ -51,5 +51,3 @@ void AdminMetricGrid::setMetrics(const AdminDashboardMetrics &metrics)
     }
     setWidgets(cards);
 }
-
-#include "moc_admin_metric_grid.cpp"

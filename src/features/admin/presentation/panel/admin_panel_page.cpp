@@ -319,5 +319,3 @@ void AdminPanelPage::showSelectedSection()
     m_sectionScroll->setWidget(column); // the previous section's view goes with its column
     column->setAutoFillBackground(false); // setWidget() turned it on
 }
-
-#include "moc_admin_panel_page.cpp"

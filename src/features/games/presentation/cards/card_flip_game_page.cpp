@@ -189,5 +189,3 @@ void CardFlipGamePage::refresh()
         m_moreButton->setVisible(deck.remainingQuestions() > 0);
     }
 }
-
-#include "moc_card_flip_game_page.cpp"

@@ -123,5 +123,3 @@ void CardFlipTile::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(box.adjusted(2, 2, -2, -2), radius - 2, radius - 2);
     }
 }
-
-#include "moc_card_flip_tile.cpp"

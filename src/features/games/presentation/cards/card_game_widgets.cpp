@@ -313,5 +313,3 @@ CardJudgeButtons::CardJudgeButtons(QWidget *parent)
     connect(m_correct, &QAbstractButton::clicked, this, [this] { Q_EMIT judged(CardGameOutcome::correct); });
     connect(m_wrong, &QAbstractButton::clicked, this, [this] { Q_EMIT judged(CardGameOutcome::incorrect); });
 }
-
-#include "moc_card_game_widgets.cpp"

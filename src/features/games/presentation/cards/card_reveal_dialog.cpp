@@ -276,5 +276,3 @@ void CardRevealDialog::showEvent(QShowEvent *event)
             self->m_controller->startTimer();
     });
 }
-
-#include "moc_card_reveal_dialog.cpp"

@@ -274,5 +274,3 @@ void CardSequentialGamePage::refresh()
     m_judge->setVisible(m_controller->judgeButtonsVisible());
     showStage(m_questionCard);
 }
-
-#include "moc_card_sequential_game_page.cpp"

@@ -384,5 +384,3 @@ void HoneycombBoardPage::followTheme()
     const AppThemeController &theme = m_services.themeController;
     m_sync->setTheme(theme.effectiveThemeKey(), theme.effectiveColor());
 }
-
-#include "moc_honeycomb_board_page.cpp"

@@ -117,5 +117,3 @@ void HoneycombFilledButton::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.drawText(QRectF(textLeft, 0, textWidth + 1, height()), Qt::AlignCenter | Qt::TextSingleLine, shown);
 }
-
-#include "moc_honeycomb_filled_button.cpp"

@@ -442,5 +442,3 @@ void HoneycombGameController::setShowQuestionOnProjector(bool show)
 {
     dispatch(Events::ProjectorQuestionShown{show});
 }
-
-#include "moc_honeycomb_game_controller.cpp"

@@ -444,5 +444,3 @@ void HoneycombGameHud::arrange()
         m_layout->addWidget(m_chips);
     m_chips->relayout();
 }
-
-#include "moc_honeycomb_game_hud.cpp"

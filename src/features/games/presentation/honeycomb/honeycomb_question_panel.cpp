@@ -607,5 +607,3 @@ void HoneycombQuestionPanel::pressSkip()
 {
     call(m_actions.onSkip);
 }
-
-#include "moc_honeycomb_question_panel.cpp"

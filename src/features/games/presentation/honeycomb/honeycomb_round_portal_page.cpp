@@ -314,5 +314,3 @@ void HoneycombRoundPortalPage::placeCard()
                                                              : m_card->sizeHint().height();
     m_card->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }
-
-#include "moc_honeycomb_round_portal_page.cpp"

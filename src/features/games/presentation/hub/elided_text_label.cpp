@@ -79,5 +79,3 @@ void ElidedTextLabel::paintEvent(QPaintEvent *)
         y += lineHeight;
     }
 }
-
-#include "moc_elided_text_label.cpp"

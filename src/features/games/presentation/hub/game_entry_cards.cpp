@@ -100,5 +100,3 @@ GamesIntroCard::GamesIntroCard(std::function<void()> onOpen, QWidget *parent)
 {
     setObjectName(u"cardGamesEntry"_s);
 }
-
-#include "moc_game_entry_cards.cpp"

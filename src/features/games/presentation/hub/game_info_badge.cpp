@@ -76,5 +76,3 @@ void GameInfoBadge::paintEvent(QPaintEvent *)
                          | Qt::TextSingleLine,
                      text);
 }
-
-#include "moc_game_info_badge.cpp"

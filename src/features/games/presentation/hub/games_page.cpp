@@ -59,5 +59,3 @@ void GamesPage::openCardGameSettings()
     if (Navigator *navigator = Navigator::of(this))
         detach(this, navigator->push(new CardGameSettingsPage(m_services)));
 }
-
-#include "moc_games_page.cpp"

@@ -43,5 +43,3 @@ void GameSetupView::showError(const std::optional<QString> &error)
     m_errorCard->setVisible(error.has_value());
     m_errorText->setText(error.value_or(QString()));
 }
-
-#include "moc_game_setup_view.cpp"

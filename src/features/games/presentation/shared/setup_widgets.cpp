@@ -150,5 +150,3 @@ NoteBox *neutralNote(QWidget *owner, const QString &text, AppIcon icon)
 }
 
 } // namespace SetupWidgets
-
-#include "moc_setup_widgets.cpp"

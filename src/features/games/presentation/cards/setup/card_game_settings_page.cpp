@@ -78,5 +78,3 @@ void CardGameSettingsPage::refresh()
     m_loadState->showContent();
     Q_EMIT refreshed();
 }
-
-#include "moc_card_game_settings_page.cpp"

@@ -313,5 +313,3 @@ QWidget *CardGameSettingsView::buildActions()
     connect(m_saveButton, &QAbstractButton::clicked, this, &CardGameSettingsView::saveRequested);
     return buttons;
 }
-
-#include "moc_card_game_settings_view.cpp"

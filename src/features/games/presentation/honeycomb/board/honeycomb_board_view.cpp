@@ -197,5 +197,3 @@ void HoneycombBoardView::changeEvent(QEvent *event)
     }
     QWidget::changeEvent(event);
 }
-
-#include "moc_honeycomb_board_view.cpp"

@@ -373,5 +373,3 @@ void HoneycombGoldenRewardOverlay::choose(HoneycombGoldenReward reward)
         return;
     m_onSelected(reward);
 }
-
-#include "moc_honeycomb_golden_reward_overlay.cpp"

@@ -147,5 +147,3 @@ HoneycombIndividualResultOverlay::HoneycombIndividualResultOverlay(int roundNumb
 }
 
 HoneycombIndividualResultOverlay::~HoneycombIndividualResultOverlay() = default;
-
-#include "moc_honeycomb_individual_result_overlay.cpp"

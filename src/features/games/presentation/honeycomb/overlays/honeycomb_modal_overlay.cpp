@@ -123,5 +123,3 @@ void HoneycombModalOverlay::wheelEvent(QWheelEvent *event)
 {
     event->accept();
 }
-
-#include "moc_honeycomb_modal_overlay.cpp"

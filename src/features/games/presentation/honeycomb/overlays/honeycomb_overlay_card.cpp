@@ -71,5 +71,3 @@ void HoneycombOverlayCard::paintEvent(QPaintEvent *)
     if (m_border)
         painter.strokePath(card, QPen(*m_border, m_borderWidth));
 }
-
-#include "moc_honeycomb_overlay_card.cpp"

@@ -259,5 +259,3 @@ void HoneycombTurnLotteryOverlay::changeEvent(QEvent *event)
         applyColors();
     HoneycombModalOverlay::changeEvent(event);
 }
-
-#include "moc_honeycomb_turn_lottery_overlay.cpp"

@@ -262,5 +262,3 @@ void HoneycombVictoryOverlay::paintBehindCard(QPainter &painter)
                            QPen(faded(color, 0.15 - 0.025 * ring), 2.0));
     }
 }
-
-#include "moc_honeycomb_victory_overlay.cpp"

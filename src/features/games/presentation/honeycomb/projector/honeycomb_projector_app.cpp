@@ -113,5 +113,3 @@ void HoneycombProjectorApp::paintEvent(QPaintEvent *)
     const qreal scale = m_page->scale();
     paintSoftShadow(painter, QRectF(m_page->geometry()), AppRadius::page * scale, cardShadow, 24 * scale, 10 * scale);
 }
-
-#include "moc_honeycomb_projector_app.cpp"

@@ -281,5 +281,3 @@ void HoneycombProjectorTeamBadge::changeEvent(QEvent *event)
         updateGeometry();
     QWidget::changeEvent(event);
 }
-
-#include "moc_honeycomb_projector_badges.cpp"

@@ -175,5 +175,3 @@ void HoneycombProjectorPage::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius * m_scale,
                             cornerRadius * m_scale);
 }
-
-#include "moc_honeycomb_projector_page.cpp"

@@ -364,5 +364,3 @@ void HoneycombProjectorQuestionCard::paintEvent(QPaintEvent *)
                  QRectF(icon.center().x() - glyph / 2.0 + 0.5, icon.center().y() - glyph / 2.0 + 0.5, glyph, glyph),
                  AppIcon::quiz, tokens.primary);
 }
-
-#include "moc_honeycomb_projector_question_card.cpp"

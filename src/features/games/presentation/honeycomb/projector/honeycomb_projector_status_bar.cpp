@@ -77,5 +77,3 @@ void HoneycombProjectorStatusBar::setState(const HoneycombProjectorState &state)
     m_teamOne->setActive(state.activeTeam == HoneycombCellOwner::teamOne);
     m_teamTwo->setActive(state.activeTeam == HoneycombCellOwner::teamTwo);
 }
-
-#include "moc_honeycomb_projector_status_bar.cpp"

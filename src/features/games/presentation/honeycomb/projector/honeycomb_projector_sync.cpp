@@ -355,5 +355,3 @@ QCoro::Task<bool> HoneycombProjectorSync::prepareForNextRound()
     m_handedOver = true;
     co_return true;
 }
-
-#include "moc_honeycomb_projector_sync.cpp"

@@ -189,5 +189,3 @@ void HoneycombProjectorTextBlock::changeEvent(QEvent *event)
         updateGeometry();
     QWidget::changeEvent(event);
 }
-
-#include "moc_honeycomb_projector_text_block.cpp"

@@ -190,5 +190,3 @@ QCoro::Task<std::optional<HoneycombRoundInputs>> HoneycombGameSettingsController
     std::optional<HoneycombRoundInputs> inputs = Rules::firstRoundInputs(m_settings, *m_snapshot);
     co_return inputs;
 }
-
-#include "moc_honeycomb_game_settings_controller.cpp"

@@ -139,5 +139,3 @@ QCoro::Task<> HoneycombGameSettingsPage::startGame()
     disconnect(watch);
     co_await m_controller->loadSource(source);
 }
-
-#include "moc_honeycomb_game_settings_page.cpp"

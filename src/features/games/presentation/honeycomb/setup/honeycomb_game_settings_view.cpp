@@ -414,5 +414,3 @@ QWidget *HoneycombGameSettingsView::buildActionsCard()
     card->setObjectName(u"actionsCard"_s);
     return card;
 }
-
-#include "moc_honeycomb_game_settings_view.cpp"
