@@ -7,11 +7,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const UserQuestionIoSettings defaults;
-constexpr auto prefix = "question_io_settings_user_"_L1;
-const UserPreferenceKey<QString> duplicatePolicyKey{prefix, "duplicate_policy"_L1,
-                                                    duplicateQuestionPolicyName(defaults.duplicatePolicy)};
-const UserPreferenceKey<QString> exportDirectoryKey{prefix, "export_directory"_L1, defaults.exportDirectory};
+const UserQuestionIoSettings questionIoDefaults;
+constexpr auto questionIoPrefix = "question_io_settings_user_"_L1;
+const UserPreferenceKey<QString> duplicatePolicyKey{questionIoPrefix, "duplicate_policy"_L1,
+                                                    duplicateQuestionPolicyName(questionIoDefaults.duplicatePolicy)};
+const UserPreferenceKey<QString> exportDirectoryKey{questionIoPrefix, "export_directory"_L1, questionIoDefaults.exportDirectory};
 
 } // namespace
 
@@ -25,7 +25,7 @@ UserQuestionIoSettingsStore::UserQuestionIoSettingsStore(PreferencesStore &prefe
 namespace {
 namespace run {
 
-QCoro::Task<UserQuestionIoSettings> loadForUser(PreferencesStore &preferences, QString userId)
+QCoro::Task<UserQuestionIoSettings> loadQuestionIoForUser(PreferencesStore &preferences, QString userId)
 {
     co_await settingsStoreTurn();
     UserQuestionIoSettings settings;
@@ -41,7 +41,7 @@ QCoro::Task<> saveForUser(PreferencesStore &preferences, QString userId, UserQue
     preferences.setValue(exportDirectoryKey.forUser(userId), settings.exportDirectory.trimmed());
 }
 
-QCoro::Task<> restoreDefaultsForUser(PreferencesStore &preferences, QString userId)
+QCoro::Task<> restoreQuestionIoDefaultsForUser(PreferencesStore &preferences, QString userId)
 {
     co_await settingsStoreTurn();
     preferences.remove(duplicatePolicyKey.forUser(userId));
@@ -53,7 +53,7 @@ QCoro::Task<> restoreDefaultsForUser(PreferencesStore &preferences, QString user
 
 QCoro::Task<UserQuestionIoSettings> UserQuestionIoSettingsStore::loadForUser(QString userId)
 {
-    return run::loadForUser(m_preferences, std::move(userId));
+    return run::loadQuestionIoForUser(m_preferences, std::move(userId));
 }
 
 QCoro::Task<> UserQuestionIoSettingsStore::saveForUser(QString userId, UserQuestionIoSettings settings)
@@ -63,5 +63,5 @@ QCoro::Task<> UserQuestionIoSettingsStore::saveForUser(QString userId, UserQuest
 
 QCoro::Task<> UserQuestionIoSettingsStore::restoreDefaultsForUser(QString userId)
 {
-    return run::restoreDefaultsForUser(m_preferences, std::move(userId));
+    return run::restoreQuestionIoDefaultsForUser(m_preferences, std::move(userId));
 }

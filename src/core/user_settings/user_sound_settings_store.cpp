@@ -7,11 +7,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const UserSoundSettings defaults;
-constexpr auto prefix = "sound_settings_user_"_L1;
-const UserPreferenceKey<bool> enabledKey{prefix, "enabled"_L1, defaults.enabled};
-const UserPreferenceKey<double> effectsVolumeKey{prefix, "effects_volume"_L1, defaults.effectsVolume};
-const UserPreferenceKey<double> timerVolumeKey{prefix, "timer_volume"_L1, defaults.timerVolume};
+const UserSoundSettings soundDefaults;
+constexpr auto soundPrefix = "sound_settings_user_"_L1;
+const UserPreferenceKey<bool> enabledKey{soundPrefix, "enabled"_L1, soundDefaults.enabled};
+const UserPreferenceKey<double> effectsVolumeKey{soundPrefix, "effects_volume"_L1, soundDefaults.effectsVolume};
+const UserPreferenceKey<double> timerVolumeKey{soundPrefix, "timer_volume"_L1, soundDefaults.timerVolume};
 
 // A stored volume goes through the volume rule; a missing or unreadable one gives the default.
 double storedVolume(const PreferencesStore &preferences, const PreferenceKey<double> &key)
@@ -31,7 +31,7 @@ UserSoundSettingsStore::UserSoundSettingsStore(PreferencesStore &preferences)
 namespace {
 namespace run {
 
-QCoro::Task<UserSoundSettings> loadForUser(PreferencesStore &preferences, QString userId)
+QCoro::Task<UserSoundSettings> loadSoundForUser(PreferencesStore &preferences, QString userId)
 {
     co_await settingsStoreTurn();
     UserSoundSettings settings;
@@ -51,7 +51,7 @@ QCoro::Task<> saveForUser(PreferencesStore &preferences, QString userId, UserSou
                          normalizedSoundVolume(settings.timerVolume, timerVolumeKey.fallback));
 }
 
-QCoro::Task<> restoreDefaultsForUser(PreferencesStore &preferences, QString userId)
+QCoro::Task<> restoreSoundDefaultsForUser(PreferencesStore &preferences, QString userId)
 {
     co_await settingsStoreTurn();
     preferences.remove(enabledKey.forUser(userId));
@@ -64,7 +64,7 @@ QCoro::Task<> restoreDefaultsForUser(PreferencesStore &preferences, QString user
 
 QCoro::Task<UserSoundSettings> UserSoundSettingsStore::loadForUser(QString userId)
 {
-    return run::loadForUser(m_preferences, std::move(userId));
+    return run::loadSoundForUser(m_preferences, std::move(userId));
 }
 
 QCoro::Task<> UserSoundSettingsStore::saveForUser(QString userId, UserSoundSettings settings)
@@ -74,5 +74,5 @@ QCoro::Task<> UserSoundSettingsStore::saveForUser(QString userId, UserSoundSetti
 
 QCoro::Task<> UserSoundSettingsStore::restoreDefaultsForUser(QString userId)
 {
-    return run::restoreDefaultsForUser(m_preferences, std::move(userId));
+    return run::restoreSoundDefaultsForUser(m_preferences, std::move(userId));
 }

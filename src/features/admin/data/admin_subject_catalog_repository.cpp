@@ -113,7 +113,7 @@ QCoro::Task<> setActive(BackendClient &backend, QString id, bool isActive)
     co_await backend.rpc(u"admin_set_subject_catalog_active"_s, std::move(parameters));
 }
 
-QCoro::Task<> remove(BackendClient &backend, QString id)
+QCoro::Task<> removeEntry(BackendClient &backend, QString id)
 {
     QJsonObject parameters;
     parameters.insert(u"p_id"_s, id);
@@ -141,5 +141,5 @@ QCoro::Task<> AdminSubjectCatalogRepository::setActive(QString id, bool isActive
 
 QCoro::Task<> AdminSubjectCatalogRepository::remove(QString id)
 {
-    return run::remove(m_backend, std::move(id));
+    return run::removeEntry(m_backend, std::move(id));
 }

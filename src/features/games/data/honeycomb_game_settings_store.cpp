@@ -6,15 +6,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString settingsPrefix = u"honeycomb_game_settings_user_"_s;
+const QString honeycombSettingsPrefix = u"honeycomb_game_settings_user_"_s;
 
 // A free coroutine over what the store was given (process-wide, outliving every page), so that the page owning the
 // store may delete it while a call waits.
 namespace run {
 
-QCoro::Task<HoneycombGameSettings> load(PreferencesStore &preferences, QString userId)
+QCoro::Task<HoneycombGameSettings> loadHoneycombSettings(PreferencesStore &preferences, QString userId)
 {
-    const QByteArray json = co_await GameSettingsJsonStore::load(preferences, settingsPrefix, std::move(userId));
+    const QByteArray json = co_await GameSettingsJsonStore::load(preferences, honeycombSettingsPrefix, std::move(userId));
     co_return HoneycombGameSettings::fromJson(json);
 }
 
@@ -28,15 +28,15 @@ HoneycombGameSettingsStore::HoneycombGameSettingsStore(PreferencesStore &prefere
 
 QString HoneycombGameSettingsStore::key(const QString &userId)
 {
-    return GameSettingsJsonStore::key(settingsPrefix, userId);
+    return GameSettingsJsonStore::key(honeycombSettingsPrefix, userId);
 }
 
 QCoro::Task<HoneycombGameSettings> HoneycombGameSettingsStore::load(QString userId)
 {
-    return run::load(m_preferences, std::move(userId));
+    return run::loadHoneycombSettings(m_preferences, std::move(userId));
 }
 
 QCoro::Task<> HoneycombGameSettingsStore::save(QString userId, HoneycombGameSettings settings)
 {
-    return GameSettingsJsonStore::save(m_preferences, settingsPrefix, std::move(userId), settings.toJson());
+    return GameSettingsJsonStore::save(m_preferences, honeycombSettingsPrefix, std::move(userId), settings.toJson());
 }

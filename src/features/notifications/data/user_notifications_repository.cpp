@@ -17,7 +17,7 @@ UserNotificationsRepository::UserNotificationsRepository(BackendClient &backend)
 namespace {
 namespace run {
 
-QCoro::Task<QList<UserNotificationItem>> getNotifications(BackendClient &backend)
+QCoro::Task<QList<UserNotificationItem>> getUserNotifications(BackendClient &backend)
 {
     RestQuery query(u"user_notifications"_s);
     query.select().order(u"created_at"_s).limit(200);
@@ -30,7 +30,7 @@ QCoro::Task<QList<UserNotificationItem>> getNotifications(BackendClient &backend
     co_return items;
 }
 
-QCoro::Task<int> getUnreadCount(BackendClient &backend)
+QCoro::Task<int> getUserUnreadCount(BackendClient &backend)
 {
     RestQuery query(u"user_notifications"_s);
     query.select(u"id"_s).eq(u"is_read"_s, false).limit(100);
@@ -38,14 +38,14 @@ QCoro::Task<int> getUnreadCount(BackendClient &backend)
     co_return int(rows.size());
 }
 
-QCoro::Task<> markRead(BackendClient &backend, QString notificationId)
+QCoro::Task<> markUserNotificationRead(BackendClient &backend, QString notificationId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_notification_id"_s, notificationId);
     co_await backend.rpc(u"mark_user_notification_read"_s, std::move(parameters));
 }
 
-QCoro::Task<> markAllRead(BackendClient &backend)
+QCoro::Task<> markAllUserNotificationsRead(BackendClient &backend)
 {
     co_await backend.rpc(u"mark_all_user_notifications_read"_s);
 }
@@ -55,20 +55,20 @@ QCoro::Task<> markAllRead(BackendClient &backend)
 
 QCoro::Task<QList<UserNotificationItem>> UserNotificationsRepository::getNotifications()
 {
-    return run::getNotifications(m_backend);
+    return run::getUserNotifications(m_backend);
 }
 
 QCoro::Task<int> UserNotificationsRepository::getUnreadCount()
 {
-    return run::getUnreadCount(m_backend);
+    return run::getUserUnreadCount(m_backend);
 }
 
 QCoro::Task<> UserNotificationsRepository::markRead(QString notificationId)
 {
-    return run::markRead(m_backend, std::move(notificationId));
+    return run::markUserNotificationRead(m_backend, std::move(notificationId));
 }
 
 QCoro::Task<> UserNotificationsRepository::markAllRead()
 {
-    return run::markAllRead(m_backend);
+    return run::markAllUserNotificationsRead(m_backend);
 }

@@ -10,15 +10,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QuestionCardsMessage shortMessage(QString text, QuestionCardsMessage::Kind kind)
-{
-    return QuestionCardsMessage{std::move(text), kind, std::chrono::seconds(3)};
-}
-
-} // namespace
-
 AddLetterQuestionCardPageState::AddLetterQuestionCardPageState(QuestionCardsController &controller, QObject *parent)
     : QObject(parent)
     , m_controller(controller)
@@ -54,7 +45,7 @@ QCoro::Task<bool> AddLetterQuestionCardPageState::create()
     if (m_saving)
         co_return false;
     if (m_selectedUnits.isEmpty()) {
-        Q_EMIT messageRequested(shortMessage(u"يرجى اختيار وحدة واحدة على الأقل"_s, QuestionCardsMessage::Kind::error));
+        Q_EMIT messageRequested(QuestionCardsMessage(u"يرجى اختيار وحدة واحدة على الأقل"_s, QuestionCardsMessage::Kind::error));
         co_return false;
     }
     const FlowGuard guard(this);
@@ -73,8 +64,8 @@ QCoro::Task<bool> AddLetterQuestionCardPageState::create()
         failure = backendFailureText(u"تعذر إنشاء البطاقة"_s, error);
     }
     const QuestionCardsMessage outcome =
-        made ? shortMessage(u"تم إنشاء بطاقة حرف "_s + letter + u" بنجاح"_s, QuestionCardsMessage::Kind::success)
-             : shortMessage(failure, QuestionCardsMessage::Kind::error);
+        made ? QuestionCardsMessage(u"تم إنشاء بطاقة حرف "_s + letter + u" بنجاح"_s, QuestionCardsMessage::Kind::success)
+             : QuestionCardsMessage(failure, QuestionCardsMessage::Kind::error);
     if (!guard.alive()) {
         // The teacher left the page while it saved: the list that opened it tells them and shows the card.
         if (controller)

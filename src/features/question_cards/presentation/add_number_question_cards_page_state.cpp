@@ -13,11 +13,6 @@ namespace {
 
 const QString noUnitMessage = u"يرجى اختيار وحدة واحدة على الأقل"_s;
 
-QuestionCardsMessage shortMessage(QString text, QuestionCardsMessage::Kind kind)
-{
-    return QuestionCardsMessage{std::move(text), kind, std::chrono::seconds(3)};
-}
-
 } // namespace
 
 AddNumberQuestionCardsPageState::AddNumberQuestionCardsPageState(QuestionCardsController &controller, QObject *parent)
@@ -61,7 +56,7 @@ void AddNumberQuestionCardsPageState::next()
     if (m_saving)
         return;
     if (m_step == Step::units && m_selectedUnits.isEmpty()) {
-        Q_EMIT messageRequested(shortMessage(noUnitMessage, QuestionCardsMessage::Kind::error));
+        Q_EMIT messageRequested(QuestionCardsMessage(noUnitMessage, QuestionCardsMessage::Kind::error));
         return;
     }
     if (m_step == Step::review)
@@ -86,7 +81,7 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
     if (m_saving)
         co_return false;
     if (m_selectedUnits.isEmpty()) {
-        Q_EMIT messageRequested(shortMessage(noUnitMessage, QuestionCardsMessage::Kind::error));
+        Q_EMIT messageRequested(QuestionCardsMessage(noUnitMessage, QuestionCardsMessage::Kind::error));
         co_return false;
     }
     const FlowGuard guard(this);
@@ -102,9 +97,9 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
         failure = backendFailureText(u"تعذر إنشاء البطاقات المرقمة"_s, error);
     }
     const QuestionCardsMessage outcome =
-        made ? shortMessage(u"تم إنشاء "_s + QString::number(*made) + u" بطاقة مرقمة بنجاح"_s,
+        made ? QuestionCardsMessage(u"تم إنشاء "_s + QString::number(*made) + u" بطاقة مرقمة بنجاح"_s,
                             QuestionCardsMessage::Kind::success)
-             : shortMessage(failure, QuestionCardsMessage::Kind::error);
+             : QuestionCardsMessage(failure, QuestionCardsMessage::Kind::error);
     if (!guard.alive()) {
         // The teacher left the wizard while it saved: the list that opened it tells them and shows the cards.
         if (controller)

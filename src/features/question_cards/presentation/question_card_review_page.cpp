@@ -31,7 +31,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum BodyPage { loadingPage, messagePage, completedPage, reviewPage };
+enum ReviewBodyPage { reviewLoadingPage, messagePage, completedPage, reviewPage };
 enum AnswerPage { revealPage, answerPage };
 
 const QColor correctGreen(0x15, 0x80, 0x3D);
@@ -90,7 +90,7 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
     auto *spinner = new AppSpinner(44, 4, 2, loading);
     spinner->setColor(tokens.primary);
     loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
-    m_body->insertWidget(loadingPage, loading);
+    m_body->insertWidget(reviewLoadingPage, loading);
 
     // The message card: an icon on a tinted square, a title and a text, centred.
     {
@@ -328,7 +328,7 @@ void QuestionCardReviewPage::render()
     };
 
     if (m_state.isLoading()) {
-        m_body->setCurrentIndex(loadingPage);
+        m_body->setCurrentIndex(reviewLoadingPage);
         return;
     }
     if (m_state.error()) {

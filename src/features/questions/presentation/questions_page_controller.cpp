@@ -14,10 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::chrono::milliseconds shortMessage{2000};
-constexpr std::chrono::milliseconds mediumMessage{3000};
-constexpr std::chrono::milliseconds defaultMessage{4000};
-
 constexpr QuestionsPageMessage::Kind informed = QuestionsPageMessage::Kind::info;
 constexpr QuestionsPageMessage::Kind succeeded = QuestionsPageMessage::Kind::success;
 constexpr QuestionsPageMessage::Kind failed = QuestionsPageMessage::Kind::error;

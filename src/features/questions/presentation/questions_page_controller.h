@@ -107,6 +107,11 @@ Q_SIGNALS:
     void importReported(const QuestionImportResult &result);
 
 private:
+    // How long a message stays: a short success, a longer one or a simple failure, a failure with more to read.
+    static constexpr std::chrono::milliseconds shortMessage{2000};
+    static constexpr std::chrono::milliseconds mediumMessage{3000};
+    static constexpr std::chrono::milliseconds defaultMessage{4000};
+
     void setImporting(bool importing);
     void setImportProgress(int done, int total);
     void setDeleting(bool deleting);

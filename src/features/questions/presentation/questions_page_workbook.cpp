@@ -18,13 +18,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr std::chrono::milliseconds mediumMessage{3000};
-constexpr std::chrono::milliseconds defaultMessage{4000};
-
-} // namespace
-
 QCoro::Task<UserQuestionIoSettings> QuestionsPageController::loadQuestionIoSettings()
 {
     const std::optional<QString> userId = signedInUserId();

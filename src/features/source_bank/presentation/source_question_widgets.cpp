@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int dialogMargin = 24;
+constexpr int dialogSideMargin = 24;
 
 } // namespace
 
@@ -243,12 +243,12 @@ SourceLinesDialog::SourceLinesDialog(const QString &title, const QStringList &li
     buttons->addWidget(close);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(dialogMargin, 22, dialogMargin, 20);
+    layout->setContentsMargins(dialogSideMargin, 22, dialogSideMargin, 20);
     layout->setSpacing(12);
     layout->addWidget(heading);
     layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
-    setFixedWidth(contentWidth + 2 * dialogMargin);
+    setFixedWidth(contentWidth + 2 * dialogSideMargin);
     connect(close, &QAbstractButton::clicked, this, &QDialog::accept);
 }
 

@@ -28,7 +28,7 @@ using AdminConfigWidgets::choiceBox;
 
 namespace {
 
-constexpr int dialogWidth = 650;
+constexpr int editorDialogWidth = 650;
 
 } // namespace
 
@@ -47,7 +47,7 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     }
 
     setObjectName(u"moderatorEditorDialog"_s);
-    setFixedWidth(dialogWidth);
+    setFixedWidth(editorDialogWidth);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
     auto *content = new QWidget;
@@ -154,7 +154,7 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     AppPrimaryButton *save = addCancelAndConfirm(u"حفظ"_s, AppIcon::save);
     save->setObjectName(u"saveButton"_s);
     connect(save, &QAbstractButton::clicked, this, &ModeratorEditorDialog::submit);
-    resize(dialogWidth, 640);
+    resize(editorDialogWidth, 640);
 
     // Over the form's lower edge, not over Save and Cancel, which stay usable while it shows.
     m_messages = new AdminMessages(scroll);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::chrono::seconds countdownStep{1};
+constexpr std::chrono::seconds revealCountdownStep{1};
 
 } // namespace
 
@@ -47,7 +47,7 @@ void CardRevealController::startTimer()
 {
     if (m_timer || m_secondsLeft <= 0 || m_outcome)
         return;
-    m_timer = m_clock.startRepeating(countdownStep, [this] { tick(); });
+    m_timer = m_clock.startRepeating(revealCountdownStep, [this] { tick(); });
     Q_EMIT changed();
 }
 
@@ -58,7 +58,7 @@ void CardRevealController::resetTimer()
     m_timer.reset();
     m_secondsLeft = m_request.answerTimeSeconds;
     if (m_secondsLeft > 0)
-        m_timer = m_clock.startRepeating(countdownStep, [this] { tick(); });
+        m_timer = m_clock.startRepeating(revealCountdownStep, [this] { tick(); });
     Q_EMIT changed();
 }
 

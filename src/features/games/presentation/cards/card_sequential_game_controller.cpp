@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::chrono::seconds countdownStep{1};
+constexpr std::chrono::seconds sequentialCountdownStep{1};
 
 } // namespace
 
@@ -41,7 +41,7 @@ void CardSequentialGameController::startRound()
 {
     if (!m_round.start())
         return;
-    m_timer = m_dependencies.clock.startRepeating(countdownStep, [this] { tick(); });
+    m_timer = m_dependencies.clock.startRepeating(sequentialCountdownStep, [this] { tick(); });
     Q_EMIT changed();
 }
 

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int buttonHeight = 50;
-constexpr int sidePadding = 22;
+constexpr int buttonSidePadding = 22;
 constexpr int glyphSize = 20;
 constexpr int glyphGap = 10;
 constexpr qreal radius = AppRadius::tile;
@@ -61,7 +61,7 @@ QSize HoneycombFilledButton::sizeHint() const
 {
     const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
     const bool hasGlyph = m_glyph != AppIcon::none || m_busy;
-    return QSize(2 * sidePadding + textWidth + (hasGlyph ? glyphSize + glyphGap : 0), buttonHeight);
+    return QSize(2 * buttonSidePadding + textWidth + (hasGlyph ? glyphSize + glyphGap : 0), buttonHeight);
 }
 
 QSize HoneycombFilledButton::minimumSizeHint() const
@@ -97,7 +97,7 @@ void HoneycombFilledButton::paintEvent(QPaintEvent *)
 
     const bool hasGlyph = m_glyph != AppIcon::none || m_busy;
     const QFontMetricsF metrics(font());
-    const int available = width() - 2 * sidePadding - (hasGlyph ? glyphSize + glyphGap : 0);
+    const int available = width() - 2 * buttonSidePadding - (hasGlyph ? glyphSize + glyphGap : 0);
     const QString shown = metrics.elidedText(text(), Qt::ElideRight, available);
     const qreal textWidth = metrics.horizontalAdvance(shown);
     const qreal contentWidth = textWidth + (hasGlyph ? glyphSize + glyphGap : 0);

@@ -24,12 +24,12 @@ namespace {
 
 const QColor amber(0xB4, 0x6B, 0x00);
 
-QLabel *panelLabel(QWidget *parent, int pixelSize, QFont::Weight weight)
+QLabel *roundPanelLabel(QWidget *parent, int pixelSize, QFont::Weight weight)
 {
     return createPlainLabel(pixelFont(parent->font(), pixelSize, weight), QColor(), parent);
 }
 
-AppIcon modeGlyph(HoneycombPlayMode mode)
+AppIcon roundModeGlyph(HoneycombPlayMode mode)
 {
     switch (mode) {
     case HoneycombPlayMode::turns:
@@ -126,7 +126,7 @@ public:
     explicit TeamCard(QWidget *parent)
         : QWidget(parent)
         , m_dot(new ModeMark(AppIcon::none, 12, this))
-        , m_text(panelLabel(this, AppType::label, QFont::Black))
+        , m_text(roundPanelLabel(this, AppType::label, QFont::Black))
     {
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(14, 12, 14, 12);
@@ -183,10 +183,10 @@ public:
         auto *bolt = new ModeMark(AppIcon::bolt, 20, box);
         bolt->setColor(amber);
         head->addWidget(bolt, 0, Qt::AlignTop);
-        QLabel *titleLabel = panelLabel(box, AppTypeOffScale::lead, QFont::Black);
+        QLabel *titleLabel = roundPanelLabel(box, AppTypeOffScale::lead, QFont::Black);
         titleLabel->setText(title);
         head->addWidget(titleLabel, 1);
-        QLabel *hintLabel = panelLabel(box, AppType::note, QFont::Medium);
+        QLabel *hintLabel = roundPanelLabel(box, AppType::note, QFont::Medium);
         hintLabel->setText(hint);
         setLabelColor(hintLabel, AppThemeTokens::fromPalette(palette()).textSecondary);
         layout->addLayout(head);
@@ -213,8 +213,8 @@ public:
 HoneycombRoundPanel::HoneycombRoundPanel(HoneycombGameController &game, QWidget *parent)
     : QWidget(parent)
     , m_game(&game)
-    , m_modeLabel(panelLabel(this, AppTypeOffScale::lead, QFont::Black))
-    , m_roundLabel(panelLabel(this, AppType::note, QFont::Bold))
+    , m_modeLabel(roundPanelLabel(this, AppTypeOffScale::lead, QFont::Black))
+    , m_roundLabel(roundPanelLabel(this, AppType::note, QFont::Bold))
     , m_teamCard(new TeamCard(this))
     , m_goldenPicker(new TeamPicker(
           u"من يحصل على الخلية الذهبية؟"_s, u"حدد الفريق المستفيد، ثم تنقلب الخلية وتظهر خيارات المكافأة."_s,
@@ -224,11 +224,11 @@ HoneycombRoundPanel::HoneycombRoundPanel(HoneycombGameController &game, QWidget 
           u"من الأسرع؟"_s, u"اختر الفريق الذي كان الأسرع في الإجابة."_s,
           [this](HoneycombCellOwner team) { withGame([team](auto &game) { game.selectFastestTeam(team); }); }, this))
     , m_transfer(new Box(this))
-    , m_transferTitle(panelLabel(m_transfer, AppType::label, QFont::Black))
-    , m_transferLine(panelLabel(m_transfer, AppType::note, QFont::Medium))
+    , m_transferTitle(roundPanelLabel(m_transfer, AppType::label, QFont::Black))
+    , m_transferLine(roundPanelLabel(m_transfer, AppType::note, QFont::Medium))
     , m_question(nullptr)
     , m_hint(new Box(this))
-    , m_hintText(panelLabel(m_hint, AppType::body, QFont::Medium))
+    , m_hintText(roundPanelLabel(m_hint, AppType::body, QFont::Medium))
     , m_back(new AppSecondaryButton(u"العودة إلى إعدادات اللعبة"_s, AppIcon::settings, this))
     , m_modeMark(new ModeMark(AppIcon::none, 22, this))
 {
@@ -310,7 +310,7 @@ void HoneycombRoundPanel::refresh()
     const bool questionOpen = state.currentQuestion.has_value();
     const HoneycombFastestStage stage = state.fastestStage;
 
-    m_modeMark->setGlyph(modeGlyph(mode));
+    m_modeMark->setGlyph(roundModeGlyph(mode));
     m_modeLabel->setText(honeycombPlayModeLabel(mode));
     setLabelColor(m_modeLabel, tokens.textPrimary);
     m_roundLabel->setText(m_game->roundLabel());

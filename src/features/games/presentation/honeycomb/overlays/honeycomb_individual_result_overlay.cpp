@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int maxCardWidth = 560;
+constexpr int resultCardWidth = 560;
 const QColor danger(0xC6, 0x28, 0x28);
 const QColor success(0x2F, 0x9E, 0x68);
 
@@ -107,7 +107,7 @@ private:
 HoneycombIndividualResultOverlay::HoneycombIndividualResultOverlay(int roundNumber, int rounds, int correctCells,
                                                                    int closedCells, std::function<void()> onContinue,
                                                                    QWidget *parent)
-    : HoneycombModalOverlay(maxCardWidth, parent)
+    : HoneycombModalOverlay(resultCardWidth, parent)
     , m_texts(HoneycombIndividualResultTexts::of(roundNumber, rounds, correctCells, closedCells))
     , m_onContinue(std::move(onContinue))
 {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr qreal radius = AppRadius::sheet;
+constexpr qreal overlayCardRadius = AppRadius::sheet;
 
 } // namespace
 
@@ -61,12 +61,12 @@ void HoneycombOverlayCard::paintEvent(QPaintEvent *)
     for (int ring = 1; ring <= 6; ++ring) {
         QPainterPath path;
         const qreal grow = ring * 2.6;
-        path.addRoundedRect(frame.adjusted(-grow, -grow + 3, grow, grow + 3), radius + grow, radius + grow);
+        path.addRoundedRect(frame.adjusted(-grow, -grow + 3, grow, grow + 3), overlayCardRadius + grow, overlayCardRadius + grow);
         painter.fillPath(path, withAlpha(halo, haloStrength / ring));
     }
 
     QPainterPath card;
-    card.addRoundedRect(frame, radius, radius);
+    card.addRoundedRect(frame, overlayCardRadius, overlayCardRadius);
     painter.fillPath(card, tokens.surface);
     if (m_border)
         painter.strokePath(card, QPen(*m_border, m_borderWidth));

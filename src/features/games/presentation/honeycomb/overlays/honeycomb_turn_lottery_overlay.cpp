@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int maxCardWidth = 540;
+constexpr int lotteryCardWidth = 540;
 constexpr int boxColorMilliseconds = 100;
 constexpr int boxHeight = 96;
 
@@ -112,7 +112,7 @@ HoneycombCellOwner otherTeam(HoneycombCellOwner team)
 
 HoneycombTurnLotteryOverlay::HoneycombTurnLotteryOverlay(StartHandler onStart, QWidget *parent,
                                                          std::unique_ptr<GameRandom> random)
-    : HoneycombModalOverlay(maxCardWidth, parent)
+    : HoneycombModalOverlay(lotteryCardWidth, parent)
     , m_onStart(std::move(onStart))
     , m_random(random ? std::move(random) : std::make_unique<SeededGameRandom>(SeededGameRandom::clockSeed()))
     , m_boxColor(boxColorFor(std::nullopt))

@@ -25,10 +25,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int maxCardWidth = 650;
-const QEasingCurve pulseCurve(QEasingCurve::InOutCubic);
+constexpr int victoryCardWidth = 650;
+const QEasingCurve victoryPulseCurve(QEasingCurve::InOutCubic);
 
-QColor faded(QColor color, qreal alpha)
+QColor victoryFaded(QColor color, qreal alpha)
 {
     color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
     return color;
@@ -94,7 +94,7 @@ protected:
             // The first mark stands at the leading edge.
             const int slot = layoutDirection() == Qt::RightToLeft ? m_shown - 1 - i : i;
             const QRectF mark(slot * (markWidth - overlap), 0, markWidth, markHeight);
-            painter.fillPath(honeycombFlatHexagon(mark.adjusted(1, 1, -1, -1)), faded(color, opacity));
+            painter.fillPath(honeycombFlatHexagon(mark.adjusted(1, 1, -1, -1)), victoryFaded(color, opacity));
         }
     }
 
@@ -126,7 +126,7 @@ HoneycombVictoryOverlay::HoneycombVictoryOverlay(HoneycombCellOwner winner, Hone
                                                  int roundNumber, int rounds, int teamOneRoundWins,
                                                  int teamTwoRoundWins, std::function<void()> onContinue,
                                                  QWidget *parent)
-    : HoneycombModalOverlay(maxCardWidth, parent)
+    : HoneycombModalOverlay(victoryCardWidth, parent)
     , m_winner(winner)
     , m_texts(HoneycombVictoryTexts::of(winner, winningPath, roundNumber, rounds, teamOneRoundWins, teamTwoRoundWins))
     , m_onContinue(std::move(onContinue))
@@ -137,7 +137,7 @@ HoneycombVictoryOverlay::HoneycombVictoryOverlay(HoneycombCellOwner winner, Hone
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const QColor color = winnerColor();
     card()->setFrameScale(0.985);                       // the pulse at rest
-    card()->setBorder(faded(color, 0.55), 2.0);
+    card()->setBorder(victoryFaded(color, 0.55), 2.0);
     card()->setGlow(color);
 
     auto *headline = makeOverlayLabel(m_texts.headline, AppType::display, QFont::Black, card());
@@ -204,7 +204,7 @@ HoneycombVictoryOverlay::HoneycombVictoryOverlay(HoneycombCellOwner winner, Hone
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         // One loop runs forward then back, each way on the curve.
         const qreal phase = value.toReal();
-        m_pulse = pulseCurve.valueForProgress(phase < 0.5 ? 2 * phase : 2 - 2 * phase);
+        m_pulse = victoryPulseCurve.valueForProgress(phase < 0.5 ? 2 * phase : 2 - 2 * phase);
         card()->setFrameScale(0.985 + 0.015 * m_pulse);
         update();
     });
@@ -248,7 +248,7 @@ void HoneycombVictoryOverlay::changeEvent(QEvent *event)
         setOverlayLabelColor(m_winnerTitle, winnerColor());
         m_button->setFillColor(winnerColor());
         card()->setGlow(winnerColor());
-        card()->setBorder(faded(winnerColor(), 0.55), 2.0);
+        card()->setBorder(victoryFaded(winnerColor(), 0.55), 2.0);
     }
     HoneycombModalOverlay::changeEvent(event);
 }
@@ -259,6 +259,6 @@ void HoneycombVictoryOverlay::paintBehindCard(QPainter &painter)
     const QColor color = winnerColor();
     for (int ring = 0; ring < 4; ++ring) {
         painter.strokePath(honeycombFlatHexagon(ringRect(ring, m_pulse, center)),
-                           QPen(faded(color, 0.15 - 0.025 * ring), 2.0));
+                           QPen(victoryFaded(color, 0.15 - 0.025 * ring), 2.0));
     }
 }

@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int windowMargin = 14;
+constexpr int projectorWindowMargin = 14;
 const QColor cardShadow(0x0F, 0x17, 0x2A, 0x14);
 
 } // namespace
@@ -36,7 +36,7 @@ HoneycombProjectorApp::HoneycombProjectorApp(MultiWindowHost &host, WindowId win
     setFont(font);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(windowMargin, windowMargin, windowMargin, windowMargin);
+    layout->setContentsMargins(projectorWindowMargin, projectorWindowMargin, projectorWindowMargin, projectorWindowMargin);
     layout->addWidget(m_page);
 
     m_themeFade->setObjectName(u"themeTransition"_s);

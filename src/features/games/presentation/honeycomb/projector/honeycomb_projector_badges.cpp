@@ -20,7 +20,7 @@ namespace {
 
 constexpr qreal pillRadius = AppRadiusOffScale::chip;
 constexpr int textPixels = AppType::body;
-constexpr int iconSize = 18;
+constexpr int badgeIconSize = 18;
 constexpr int dotSize = 10;
 constexpr int gap = 7;
 constexpr int activeMilliseconds = 180;
@@ -155,8 +155,8 @@ QSize HoneycombProjectorBadge::sizeHint() const
 {
     const QFont font = textFont();
     const qreal s = m_scale;
-    return QSize(2 * scaled(12, s) + scaled(iconSize, s) + scaled(gap, s) + textWidth(font, m_text) + 1,
-                 scaled(16, s) + std::max(scaled(iconSize, s), textHeight(font)));
+    return QSize(2 * scaled(12, s) + scaled(badgeIconSize, s) + scaled(gap, s) + textWidth(font, m_text) + 1,
+                 scaled(16, s) + std::max(scaled(badgeIconSize, s), textHeight(font)));
 }
 
 void HoneycombProjectorBadge::paintEvent(QPaintEvent *)
@@ -169,7 +169,7 @@ void HoneycombProjectorBadge::paintEvent(QPaintEvent *)
 
     // Laid out from the leading edge: the icon first, then the text.
     const int margin = scaled(12, s);
-    const int iconSide = scaled(iconSize, s);
+    const int iconSide = scaled(badgeIconSize, s);
     const int textStart = margin + iconSide + scaled(gap, s);
     const QRect icon = QStyle::visualRect(layoutDirection(), rect(),
                                           QRect(margin, (height() - iconSide) / 2, iconSide, iconSide));

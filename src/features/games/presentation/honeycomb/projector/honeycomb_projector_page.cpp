@@ -32,7 +32,7 @@ constexpr qreal referenceWidth = 1366 - 28;
 constexpr qreal referenceHeight = 768 - 28;
 constexpr qreal largestScale = 2.0;
 
-int scaled(int size, qreal scale)
+int scaledToPage(int size, qreal scale)
 {
     return int(std::lround(size * scale));
 }
@@ -140,18 +140,18 @@ void HoneycombProjectorPage::showGoldenReward(std::optional<GoldenKey> key)
 void HoneycombProjectorPage::relayout()
 {
     const qreal s = m_scale;
-    const QRect inner = rect().adjusted(scaled(sideMargin, s), scaled(topMargin, s), -scaled(sideMargin, s),
-                                        -scaled(bottomMargin, s));
+    const QRect inner = rect().adjusted(scaledToPage(sideMargin, s), scaledToPage(topMargin, s), -scaledToPage(sideMargin, s),
+                                        -scaledToPage(bottomMargin, s));
     const int statusHeight = m_statusBar->sizeHint().height();
     m_statusBar->setGeometry(inner.x(), inner.y(), inner.width(), statusHeight);
 
     int boardBottom = inner.bottom() + 1;
     if (m_question->isVisibleTo(this)) {
         const int questionHeight = m_question->heightForWidth(inner.width());
-        boardBottom -= scaled(questionGap, s) + questionHeight;
-        m_question->setGeometry(inner.x(), boardBottom + scaled(questionGap, s), inner.width(), questionHeight);
+        boardBottom -= scaledToPage(questionGap, s) + questionHeight;
+        m_question->setGeometry(inner.x(), boardBottom + scaledToPage(questionGap, s), inner.width(), questionHeight);
     }
-    const int boardTop = inner.y() + statusHeight + scaled(boardGap, s);
+    const int boardTop = inner.y() + statusHeight + scaledToPage(boardGap, s);
     m_board->setGeometry(inner.x(), boardTop, inner.width(), std::max(0, boardBottom - boardTop));
 }
 

@@ -21,7 +21,7 @@ namespace {
 constexpr int cardSideMargin = 22;
 constexpr int cardTopMargin = 16;
 constexpr int iconBox = 46;
-constexpr int iconGap = 14;
+constexpr int questionIconGap = 14;
 constexpr int tileSpacing = 10;
 constexpr int tileRunSpacing = 8;
 constexpr int optionsGap = 12;
@@ -247,8 +247,8 @@ HoneycombProjectorQuestionCard::Placement HoneycombProjectorQuestionCard::place(
     const int top = px(cardTopMargin);
     const int icon = px(iconBox);
     const int content = std::max(1, width - 2 * side);
-    const int columnLeft = side + icon + px(iconGap);
-    const int column = std::max(1, content - icon - px(iconGap));
+    const int columnLeft = side + icon + px(questionIconGap);
+    const int column = std::max(1, content - icon - px(questionIconGap));
 
     int y = top;
     const int titleHeight = int(std::ceil(m_title->lineHeightPixels()));

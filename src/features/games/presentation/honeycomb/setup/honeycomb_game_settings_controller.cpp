@@ -9,12 +9,12 @@
 #include "platform/backend/backend_client.h"
 
 using namespace Qt::StringLiterals;
-namespace Rules = HoneycombSetupRules;
+namespace HoneycombRules = HoneycombSetupRules;
 
 namespace {
 
-const QString loadFailure = u"تعذر تحميل إعدادات خلية التحدي أو مصادر الأسئلة المتاحة."_s;
-const QString noSources = u"لا توجد مصادر أسئلة مفعلة لهذا الحساب حاليًا. راجع إعدادات مصادر الأسئلة من لوحة المدير."_s;
+const QString honeycombLoadFailure = u"تعذر تحميل إعدادات خلية التحدي أو مصادر الأسئلة المتاحة."_s;
+const QString honeycombNoSources = u"لا توجد مصادر أسئلة مفعلة لهذا الحساب حاليًا. راجع إعدادات مصادر الأسئلة من لوحة المدير."_s;
 const QString snapshotFailure = u"تعذر تحميل الأسئلة المتاحة للمصدر المحدد."_s;
 
 } // namespace
@@ -32,7 +32,7 @@ HoneycombGameSettingsController::~HoneycombGameSettingsController() = default;
 
 std::optional<GameQuestionSource> HoneycombGameSettingsController::selectedSource() const
 {
-    return Rules::selectedSource(m_sources, m_settings, m_snapshot);
+    return HoneycombRules::selectedSource(m_sources, m_settings, m_snapshot);
 }
 
 QString HoneycombGameSettingsController::signedInUserId() const
@@ -62,16 +62,16 @@ QCoro::Task<> HoneycombGameSettingsController::initialize()
         co_return;
     if (failed || sources.isEmpty()) {
         m_sources.clear();
-        m_error = failed ? loadFailure : noSources;
+        m_error = failed ? honeycombLoadFailure : honeycombNoSources;
         m_loading = false;
         Q_EMIT changed();
         co_return;
     }
 
-    const GameQuestionSource resolved = Rules::resolveSavedSource(sources, saved.questionSource);
+    const GameQuestionSource resolved = HoneycombRules::resolveSavedSource(sources, saved.questionSource);
     m_sources = sources;
     saved.soundsEnabled = true;
-    m_settings = Rules::normalizedForSource(saved, resolved);
+    m_settings = HoneycombRules::normalizedForSource(saved, resolved);
     co_await loadSource(resolved);
 }
 
@@ -103,10 +103,10 @@ QCoro::Task<> HoneycombGameSettingsController::loadSource(GameQuestionSource sou
     const QStringList units = loaded->units();
     HoneycombGameSettings next = m_settings;
     next.questionSource = source.code;
-    next.selectedUnits = Rules::keptUnits(m_settings.selectedUnits, units, source.lockUnits);
+    next.selectedUnits = HoneycombRules::keptUnits(m_settings.selectedUnits, units, source.lockUnits);
     m_snapshot = std::move(loaded);
     m_units = units;
-    m_settings = Rules::normalizedForSource(next, source);
+    m_settings = HoneycombRules::normalizedForSource(next, source);
     Q_EMIT changed();
 }
 
@@ -117,7 +117,7 @@ void HoneycombGameSettingsController::changeSource(const GameQuestionSource &sou
     HoneycombGameSettings next = m_settings;
     next.questionSource = source.code;
     next.selectedUnits.clear();
-    m_settings = Rules::normalizedForSource(next, source);
+    m_settings = HoneycombRules::normalizedForSource(next, source);
     detach(this, loadSource(source));
 }
 
@@ -132,7 +132,7 @@ void HoneycombGameSettingsController::editSettings(const HoneycombGameSettings &
 void HoneycombGameSettingsController::toggleUnit(const QString &unit)
 {
     HoneycombGameSettings next = m_settings;
-    next.selectedUnits = Rules::toggledUnit(next.selectedUnits, unit);
+    next.selectedUnits = HoneycombRules::toggledUnit(next.selectedUnits, unit);
     editSettings(next);
 }
 
@@ -145,7 +145,7 @@ void HoneycombGameSettingsController::selectAllUnits()
 
 void HoneycombGameSettingsController::setPlayMode(HoneycombPlayMode mode)
 {
-    editSettings(Rules::withPlayMode(m_settings, mode));
+    editSettings(HoneycombRules::withPlayMode(m_settings, mode));
 }
 
 QCoro::Task<> HoneycombGameSettingsController::save(bool showConfirmation)
@@ -180,13 +180,13 @@ QCoro::Task<std::optional<HoneycombRoundInputs>> HoneycombGameSettingsController
     const FlowGuard guard(this);
     if (m_saving)
         co_return std::nullopt;
-    if (const std::optional<QString> refusal = Rules::startRefusal(m_snapshot, m_settings)) {
+    if (const std::optional<QString> refusal = HoneycombRules::startRefusal(m_snapshot, m_settings)) {
         Q_EMIT messageRequested(*refusal);
         co_return std::nullopt;
     }
     co_await save(false);
     if (!guard.alive() || !m_snapshot)
         co_return std::nullopt;
-    std::optional<HoneycombRoundInputs> inputs = Rules::firstRoundInputs(m_settings, *m_snapshot);
+    std::optional<HoneycombRoundInputs> inputs = HoneycombRules::firstRoundInputs(m_settings, *m_snapshot);
     co_return inputs;
 }

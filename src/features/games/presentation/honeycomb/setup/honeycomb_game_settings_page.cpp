@@ -15,14 +15,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int contentWidth = 1180;
+constexpr int settingsContentWidth = 1180;
 
 } // namespace
 
 HoneycombGameSettingsPage::HoneycombGameSettingsPage(GamePagesServices services,
                                                      HoneycombRoundPortalFactory portalFactory, QWidget *parent)
     : AppPageShell(u"إعداد خلية التحدي"_s, u"حدد مصدر الأسئلة واللوحة ونمط اللعب قبل الدخول إلى الجولة."_s, nullptr,
-                   AppIcon::hexagonGrid, contentWidth, true, parent)
+                   AppIcon::hexagonGrid, settingsContentWidth, true, parent)
     , m_portalFactory(std::move(portalFactory))
     , m_controller(new HoneycombGameSettingsController(services, this))
     , m_loadState(new AppLoadStateCard)

@@ -26,7 +26,7 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-namespace Rules = HoneycombSetupRules;
+namespace HoneycombRules = HoneycombSetupRules;
 
 using namespace SetupWidgets;
 
@@ -36,7 +36,7 @@ const QString syncedLogNote = u"سجل عدم التكرار محفوظ لهذا
 const QString localLogNote =
     u"سجل عدم التكرار محفوظ على هذا الجهاز. نفّذ SQL الخاص بـ Batch 40 لتفعيله للحساب عبر الأجهزة."_s;
 
-AppIcon sourceIcon(const QString &code)
+AppIcon honeycombSourceIcon(const QString &code)
 {
     if (code == u"bank")
         return AppIcon::institution;
@@ -61,7 +61,7 @@ HoneycombGameSettingsView::HoneycombGameSettingsView(HoneycombGameSettingsContro
     , m_controller(controller)
     , m_sourceSections(this,
                        {u"المصادر الإضافية التي يديرها البرنامج لا تظهر هنا إلا عندما تكون متاحة لهذا الحساب."_s,
-                        u"اختر وحدة أو عدة وحدات، أو اترك «الكل» لتستخدم جميع وحدات المصدر الحالي."_s, sourceIcon,
+                        u"اختر وحدة أو عدة وحدات، أو اترك «الكل» لتستخدم جميع وحدات المصدر الحالي."_s, honeycombSourceIcon,
                         /*centredUnitsRing*/ false, /*hideEmptySourceGrid*/ false},
                        {[this](const GameQuestionSource &source) { m_controller.changeSource(source); },
                         [this](const QString &unit) { m_controller.toggleUnit(unit); },
@@ -117,10 +117,10 @@ void HoneycombGameSettingsView::showSources()
     m_sourceSections.showUnits(
         {m_controller.units(), settings.selectedUnits, loadingQuestions, selected && selected->lockUnits});
 
-    const Rules::QuestionCounts counts = Rules::countQuestions(
-        Rules::filteredQuestions(snapshot, settings.selectedUnits),
+    const HoneycombRules::QuestionCounts counts = HoneycombRules::countQuestions(
+        HoneycombRules::filteredQuestions(snapshot, settings.selectedUnits),
         snapshot ? snapshot->usedQuestionIds : QSet<QString>());
-    m_sourceSections.showQuestionCount(loadingQuestions, Rules::countLine(counts));
+    m_sourceSections.showQuestionCount(loadingQuestions, HoneycombRules::countLine(counts));
 
     const bool showsLog = !loadingQuestions && snapshot;
     if (showsLog) {
@@ -171,7 +171,7 @@ QWidget *HoneycombGameSettingsView::buildBoardSection()
     auto *sizes = new QWidget;
     auto *sizeFlow = new AppFlowLayout(8, 8, sizes);
     for (const int size : HoneycombGameSettings::allowedBoardSizes) {
-        auto *chip = choiceChip(Rules::boardSizeLabel(size), u"boardSize:"_s + QString::number(size), sizes);
+        auto *chip = choiceChip(HoneycombRules::boardSizeLabel(size), u"boardSize:"_s + QString::number(size), sizes);
         connect(chip, &QAbstractButton::clicked, this, [this, size] {
             HoneycombGameSettings next = m_controller.settings();
             next.boardSize = size;
@@ -192,7 +192,7 @@ void HoneycombGameSettingsView::showBoard()
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const HoneycombGameSettings &settings = m_controller.settings();
-    const std::optional<HoneycombBoardType> forced = Rules::forcedBoardType(m_controller.selectedSource());
+    const std::optional<HoneycombBoardType> forced = HoneycombRules::forcedBoardType(m_controller.selectedSource());
     if (forced)
         m_forcedBoardBox->setText(u"مدير البرنامج حدّد نوع اللوحة لهذا المصدر: "_s + honeycombBoardTypeLabel(*forced)
                                   + u'.');
@@ -205,7 +205,7 @@ void HoneycombGameSettingsView::showBoard()
     for (qsizetype index = 0; index < m_boardSizeChips.size(); ++index)
         m_boardSizeChips.at(index)->setSelected(HoneycombGameSettings::allowedBoardSizes[index] == settings.boardSize);
 
-    const QString distribution = Rules::letterDistributionText(settings);
+    const QString distribution = HoneycombRules::letterDistributionText(settings);
     if (settings.letterDistributionAdjusted())
         m_distributionBox->setLook(AppIcon::error, tokens.warning, blendOver(tokens.warning, 0.09, Qt::white),
                                    withAlpha(tokens.warning, 0.45));
@@ -254,7 +254,7 @@ QWidget *HoneycombGameSettingsView::buildModeSection()
     m_time->setObjectName(u"timeSeconds"_s);
     m_time->setMinimumWidth(160);
     for (const int seconds : HoneycombGameSettings::allowedTimeSeconds)
-        m_time->addItem(Rules::timeLabel(seconds), seconds);
+        m_time->addItem(HoneycombRules::timeLabel(seconds), seconds);
     connect(m_time, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0)
             return;
