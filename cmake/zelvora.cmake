@@ -57,11 +57,13 @@ function(zelvora_unity_apart target)
 endfunction()
 
 # Meta-object code. AUTOMOC is off: it cost a process per library to scan the sources, another to ask the compiler
-# for its macros, and a unit per library for what it collected, most of them empty. Instead every header of a library
-# goes through moc (a header without a Qt class gives an empty file, so a class added later needs no new rule), and
-# each output is listed right after its header, so that a unity build compiles it in the unit that already holds the
-# header and its includes. moc reads this tree's headers alone, for the metatypes that they declare: Qt's own took it
-# about a second for each class and change nothing it writes.
+# for its macros, and a unit per library for what it collected, most of them empty. Instead each header that declares
+# a Qt class (Q_OBJECT, Q_GADGET, Q_NAMESPACE) when CMake configures goes through moc, and its output is listed right
+# after the header, so that a unity build compiles it in the unit that already holds the header and its includes. A
+# header that gains its first Qt class needs CMake to configure again (`cmake build-dir`, or any change to a
+# CMakeLists.txt); until then its class links without its meta-object ("undefined reference to vtable"). moc reads
+# this tree's headers alone, for the metatypes that they declare: Qt's own took it about a second for each class and
+# change nothing it writes.
 function(zelvora_moc target)
     get_target_property(sources ${target} SOURCES)
     get_target_property(sourceFolder ${target} SOURCE_DIR)
@@ -73,6 +75,10 @@ function(zelvora_moc target)
             continue()
         endif()
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${sourceFolder} NORMALIZE)
+        file(STRINGS ${source} qtClass REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(NOT qtClass)
+            continue()
+        endif()
         cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${sourceFolder} OUTPUT_VARIABLE relative)
         cmake_path(GET relative PARENT_PATH folder)
         cmake_path(GET relative STEM stem)
@@ -84,10 +90,6 @@ function(zelvora_moc target)
             DEPENDS ${source} Qt6::moc
             DEPFILE ${output}.d
             COMMENT "Running moc on ${relative}" VERBATIM)
-        # Compiled on its own (no unity build), an empty output would still load the precompiled header.
-        if(NOT ZELVORA_UNITY_BUILD)
-            set_source_files_properties(${output} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-        endif()
         list(APPEND withMoc ${output})
     endforeach()
     set_target_properties(${target} PROPERTIES SOURCES "${withMoc}")
@@ -202,8 +204,8 @@ function(zelvora_finish_tests)
             # A file compiled on its own is an ordinary source that includes its own "….moc".
             if(file IN_LIST standalone)
                 target_sources(zelvora_tests PRIVATE ${file})
-                set_source_files_properties(${file} TARGET_DIRECTORY zelvora_tests
-                                            PROPERTIES OBJECT_DEPENDS ${generated}/${name}.moc)
+                set_source_files_properties(${file} TARGET_DIRECTORY zelvora_tests PROPERTIES
+                                            OBJECT_DEPENDS ${generated}/${name}.moc SKIP_UNITY_BUILD_INCLUSION ON)
                 continue()
             endif()
         endif()
@@ -219,7 +221,7 @@ function(zelvora_finish_tests)
                 DEPENDS ${batch} ${PROJECT_SOURCE_DIR}/cmake/zelvora_test_batch.cmake
                 COMMENT "Writing test unit ${batchNumber}" VERBATIM)
             target_sources(zelvora_tests PRIVATE ${unit})
-            set_source_files_properties(${unit} PROPERTIES OBJECT_DEPENDS "${mocs}")
+            set_source_files_properties(${unit} PROPERTIES OBJECT_DEPENDS "${mocs}" SKIP_UNITY_BUILD_INCLUSION ON)
             set(batch "")
         endif()
         if(file)
@@ -227,5 +229,7 @@ function(zelvora_finish_tests)
             set(batchFolder ${folder})
         endif()
     endforeach()
+    # The program's other sources (its entry point, helpers and their meta-object code) make one unit of their own.
+    zelvora_unity_build(zelvora_tests)
     zelvora_moc(zelvora_tests)
 endfunction()

@@ -75,7 +75,11 @@ void BM_PaintBoard(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_PaintBoard)->Unit(benchmark::kMillisecond);
+// Registered when this benchmark runs, not at start-up: the benchmarks share one program.
+void registerBenchmarks()
+{
+    benchmark::RegisterBenchmark("BM_PaintBoard", BM_PaintBoard)->Unit(benchmark::kMillisecond);
+}
 
 class FigureReporter : public benchmark::ConsoleReporter
 {
@@ -99,6 +103,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    registerBenchmarks();
     // Painting needs a GUI application but no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

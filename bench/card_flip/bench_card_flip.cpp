@@ -105,8 +105,15 @@ void BM_FlatFrame(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_TurnFrame)->DenseRange(0, steps - 1)->Unit(benchmark::kMicrosecond)->MinTime(0.05);
-BENCHMARK(BM_FlatFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+// Registered when this benchmark runs, not at start-up: the benchmarks share one program.
+void registerBenchmarks()
+{
+    benchmark::RegisterBenchmark("BM_TurnFrame", BM_TurnFrame)
+        ->DenseRange(0, steps - 1)
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(0.05);
+    benchmark::RegisterBenchmark("BM_FlatFrame", BM_FlatFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+}
 
 class FigureReporter : public benchmark::ConsoleReporter
 {
@@ -136,6 +143,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    registerBenchmarks();
     // Painting needs a GUI application but no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

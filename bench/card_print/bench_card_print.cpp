@@ -127,8 +127,12 @@ void BM_PdfWriterAlone(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_WholePrintRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PdfWriterAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Registered when this benchmark runs, not at start-up: the benchmarks share one program.
+void registerBenchmarks()
+{
+    benchmark::RegisterBenchmark("BM_WholePrintRun", BM_WholePrintRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    benchmark::RegisterBenchmark("BM_PdfWriterAlone", BM_PdfWriterAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+}
 
 class FigureReporter : public benchmark::ConsoleReporter
 {
@@ -152,6 +156,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    registerBenchmarks();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -217,13 +217,24 @@ void BM_LibpqSelectAsCallerPipelined(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_GatewayRestSelect)->Threads(1)->Threads(4)->UseRealTime();
-BENCHMARK(BM_LibpqSelect)->Threads(1)->Threads(4)->UseRealTime();
-BENCHMARK(BM_LibpqSelectAsCaller)->Threads(1)->Threads(4)->UseRealTime();
-BENCHMARK(BM_LibpqSelectAsCallerPipelined)->Threads(1)->Threads(4)->UseRealTime();
+// Registered when this benchmark runs, not at start-up: the benchmarks share one program.
+void registerBenchmarks()
+{
+    benchmark::RegisterBenchmark("BM_GatewayRestSelect", BM_GatewayRestSelect)->Threads(1)->Threads(4)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_LibpqSelect", BM_LibpqSelect)->Threads(1)->Threads(4)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_LibpqSelectAsCaller", BM_LibpqSelectAsCaller)
+        ->Threads(1)
+        ->Threads(4)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_LibpqSelectAsCallerPipelined", BM_LibpqSelectAsCallerPipelined)
+        ->Threads(1)
+        ->Threads(4)
+        ->UseRealTime();
+}
 
 int main(int argc, char **argv)
 {
+    registerBenchmarks();
     benchmark::Initialize(&argc, argv);
     BenchState state;
     const std::string error = setUp(state);

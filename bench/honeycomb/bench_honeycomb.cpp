@@ -60,8 +60,12 @@ void BM_FullWinCheck(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_GenerateBoard);
-BENCHMARK(BM_FullWinCheck);
+// Registered when this benchmark runs, not at start-up: the benchmarks share one program.
+void registerBenchmarks()
+{
+    benchmark::RegisterBenchmark("BM_GenerateBoard", BM_GenerateBoard);
+    benchmark::RegisterBenchmark("BM_FullWinCheck", BM_FullWinCheck);
+}
 
 // Keeps the seconds per operation of each benchmark for the closing figure.
 class FigureReporter : public benchmark::ConsoleReporter
@@ -88,6 +92,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    registerBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -123,8 +123,12 @@ void BM_OneInsert(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_ImportWorkbook)->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(BM_OneInsert)->Unit(benchmark::kMillisecond)->Iterations(8);
+// Registered when this benchmark runs, not at start-up: the benchmarks share one program.
+void registerBenchmarks()
+{
+    benchmark::RegisterBenchmark("BM_ImportWorkbook", BM_ImportWorkbook)->Unit(benchmark::kMillisecond)->Iterations(8);
+    benchmark::RegisterBenchmark("BM_OneInsert", BM_OneInsert)->Unit(benchmark::kMillisecond)->Iterations(8);
+}
 
 class FigureReporter : public benchmark::ConsoleReporter
 {
@@ -148,6 +152,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    registerBenchmarks();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

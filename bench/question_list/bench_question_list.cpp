@@ -87,8 +87,12 @@ void BM_PlainListWidget(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_QuestionCardList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainListWidget)->Unit(benchmark::kMillisecond);
+// Registered when this benchmark runs, not at start-up: the benchmarks share one program.
+void registerBenchmarks()
+{
+    benchmark::RegisterBenchmark("BM_QuestionCardList", BM_QuestionCardList)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PlainListWidget", BM_PlainListWidget)->Unit(benchmark::kMillisecond);
+}
 
 class FigureReporter : public benchmark::ConsoleReporter
 {
@@ -112,6 +116,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    registerBenchmarks();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -149,8 +149,12 @@ void BM_BareListKeystroke(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_ReviewPanelKeystroke)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareListKeystroke)->Unit(benchmark::kMillisecond);
+// Registered when this benchmark runs, not at start-up: the benchmarks share one program.
+void registerBenchmarks()
+{
+    benchmark::RegisterBenchmark("BM_ReviewPanelKeystroke", BM_ReviewPanelKeystroke)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_BareListKeystroke", BM_BareListKeystroke)->Unit(benchmark::kMillisecond);
+}
 
 class FigureReporter : public benchmark::ConsoleReporter
 {
@@ -174,6 +178,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    registerBenchmarks();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -16,7 +16,7 @@ endforeach()
 # What only the backend, the tests and the benchmarks use, as it shows in a cache entry or on a link line.
 set(libraries "libpq|-lpq([ ]|$)|pkgcfg_lib_[A-Za-z0-9_]*_pq:|microhttpd|httplib|benchmark|postgres|Qt6Test|Qt6::Test")
 # The targets of backend/, tests/ and bench/.
-set(targets "^(zelvora-backend|zelvora-deploy|zelvora_gateway_[a-z_]+|zelvora_tests|zelvora_test_support|bench_[a-z_]+):")
+set(targets "^(zelvora-backend|zelvora-deploy|zelvora_gateway_[a-z_]+|zelvora_tests|zelvora_test_support|zelvora_bench|bench_[a-z_]+):")
 
 # Reads a file as a list of lines; semicolons in a line stay in it.
 function(read_lines file out_var)

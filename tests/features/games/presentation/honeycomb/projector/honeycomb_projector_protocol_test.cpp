@@ -1,5 +1,6 @@
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_protocol.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_state.h"
+#include "honeycomb_projector_state_printing.h"
 
 #include <QHash>
 #include <QMap>
@@ -9,12 +10,6 @@
 #include <limits>
 
 using namespace Qt::StringLiterals;
-
-// A failing comparison prints both records as their launch argument.
-char *toString(const HoneycombProjectorState &state)
-{
-    return qstrdup(HoneycombProjectorProtocol::encodeLaunchArguments(state).toUtf8().constData());
-}
 
 namespace {
 
