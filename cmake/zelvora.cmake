@@ -148,7 +148,7 @@ endfunction()
 # environment that ./dev test sets.
 #
 # Compiling is where tests cost most, and most of a test file's cost is the Qt Test and Qt headers that every file
-# includes. So the test files of one area (tests/<area>/…) are compiled together, up to thirty to a unit
+# includes. So the test files are compiled together, thirty to a unit in the order they were added
 # (zelvora_finish_tests): each file inside a namespace of its own, after all their #include lines. A test file may
 # therefore not declare what belongs at global scope (Q_DECLARE_METATYPE, a QTest::toString specialisation, a
 # std::hash); one that must is added STANDALONE and compiled on its own. Includes belong at the top of the file.
@@ -187,14 +187,10 @@ function(zelvora_finish_tests)
     get_property(standalone GLOBAL PROPERTY ZELVORA_STANDALONE_TEST_FILES)
 
     set(batch "")
-    set(batchFolder "")
     set(batchNumber 0)
     foreach(file IN LISTS files ITEMS "")
         if(file)
             get_filename_component(name ${file} NAME_WE)
-            # Units follow the first folder under tests/ (platform, theme, core, …).
-            file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${file})
-            string(REGEX REPLACE "/.*" "" folder ${relative})
             # The class of a test file is declared in the file itself, so moc needs none of its includes.
             add_custom_command(OUTPUT ${generated}/${name}.moc
                 COMMAND Qt6::moc ${file} -o ${generated}/${name}.moc
@@ -210,7 +206,8 @@ function(zelvora_finish_tests)
             endif()
         endif()
         list(LENGTH batch size)
-        if(size GREATER 0 AND (NOT file OR NOT folder STREQUAL batchFolder OR size EQUAL ZELVORA_TEST_BATCH_SIZE))
+        # Files go to units in the order they were added, so that the tests of one folder mostly share a unit.
+        if(size GREATER 0 AND (NOT file OR size EQUAL ZELVORA_TEST_BATCH_SIZE))
             math(EXPR batchNumber "${batchNumber} + 1")
             set(unit ${generated}/zelvora_tests_unit_${batchNumber}.cpp)
             set(mocs ${batch})
@@ -226,7 +223,6 @@ function(zelvora_finish_tests)
         endif()
         if(file)
             list(APPEND batch ${file})
-            set(batchFolder ${folder})
         endif()
     endforeach()
     # The program's other sources (its entry point, helpers and their meta-object code) make one unit of their own.
