@@ -60,6 +60,15 @@ void showWide(SettingsScreen &screen)
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
 }
 
+// Shown at 1000x700, below the width of the side rail, until the body has its width.
+void showBelowTheRail(SettingsScreen &screen)
+{
+    screen.resize(1000, 700);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QTRY_VERIFY(screen.body()->width() > 0);
+}
+
 void chooseIn(QComboBox *choice, const QString &text)
 {
     const int index = choice->findText(text);
@@ -121,12 +130,9 @@ void SettingsScreenTest::theLayoutFollowsTheBodyWidth()
     openForSettings(fixture, *m_backend);
     FakeFilePicker picker;
     SettingsScreen screen(settingsServices(fixture, picker));
-    screen.resize(1000, 700);
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    showBelowTheRail(screen);
 
     // The page's own margins stand between the window and the body; below 1080 px there is no side rail.
-    QTRY_VERIFY(screen.body()->width() > 0);
     const int margins = screen.width() - screen.body()->width();
     screen.resize(width + margins, 700);
     QTRY_COMPARE(screen.body()->width(), width);
@@ -154,10 +160,7 @@ void SettingsScreenTest::everySideEntryShowsItsWholeDescription()
     openForSettings(fixture, *m_backend);
     FakeFilePicker picker;
     SettingsScreen screen(settingsServices(fixture, picker));
-    screen.resize(1000, 700);
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&screen));
-    QTRY_VERIFY(screen.body()->width() > 0);
+    showBelowTheRail(screen);
     if (window.width() == 0)
         window.setWidth(screen.width() - screen.body()->width() + 900);
     screen.resize(window);

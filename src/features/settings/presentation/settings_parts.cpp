@@ -20,27 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A box tinted with the primary colour holding a row; used by the header card.
-class TintedBox : public QWidget
-{
-public:
-    explicit TintedBox(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withAlpha(tokens.primary, 0.18), 1));
-        painter.setBrush(tokens.primarySubtle);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::panel, AppRadius::panel);
-    }
-};
-
 } // namespace
 
 QWidget *createSectionFrame(QWidget *body, AppIcon icon, const QString &title, const QString &description)
@@ -51,7 +30,9 @@ QWidget *createSectionFrame(QWidget *body, AppIcon icon, const QString &title, c
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
 
-    auto *header = new TintedBox(column);
+    // Tinted with the primary colour, holding a row.
+    auto *header = new AppSurface(AppRadius::panel, &AppThemeTokens::primarySubtle,
+                                  AppTint(&AppThemeTokens::primary, 0.18), 1.0, column);
     header->setObjectName(u"sectionHeader"_s);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(header->palette());
     auto *tile = createSettingsIconTile(icon, 52, header);
