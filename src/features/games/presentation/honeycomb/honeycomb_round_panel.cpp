@@ -382,5 +382,3 @@ QString HoneycombRoundPanel::headerText() const
 {
     return m_modeLabel->text() + u" | "_s + m_roundLabel->text();
 }
-
-#include "moc_honeycomb_round_panel.cpp"
