@@ -213,6 +213,8 @@ void CardFlipGamePageTest::theDialogCountsDownAndResets()
     auto *chip = dialog->findChild<CardChip *>(u"timerChip"_s);
     QCOMPARE(chip->text(), u"15 ث"_s);
     QTRY_VERIFY(dialog->controller().isTimerRunning()); // from the first frame on
+    saveCardGameGrabIfAsked(*m_page, u"cards-flip-page"_s);
+    saveCardGameGrabIfAsked(*dialog, u"cards-flip-dialog"_s, false);
 
     QStringList shownSeconds;
     for (int tick = 0; tick < 15; ++tick) {
