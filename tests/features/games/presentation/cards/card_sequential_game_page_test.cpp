@@ -17,7 +17,7 @@ namespace {
 
 QString pillText(const QWidget *page, const QString &name)
 {
-    auto *pill = page->findChild<CardInfoPill *>(name);
+    auto *pill = page->findChild<AppBadge *>(name);
     return pill ? pill->text() : QString();
 }
 
@@ -155,7 +155,7 @@ void CardSequentialGamePageTest::theClockShowsEverySecondButZeroAndEndsTheRound(
     settings.sequentialRoundTimeSeconds = 30;
     openPage(cardQuestions(10), settings);
     click(u"startRound"_s);
-    auto *chip = m_page->findChild<CardChip *>(u"timerChip"_s);
+    auto *chip = m_page->findChild<AppBadge *>(u"timerChip"_s);
     QCOMPARE(chip->text(), u"30 ث"_s);
     for (int judged = 0; judged < 3; ++judged)
         click(u"judgeCorrect"_s);
