@@ -338,6 +338,41 @@ private Q_SLOTS:
         QVERIFY(QFontMetricsF(badge.textFont()).horizontalAdvance(badge.shownText()) <= badge.textRect().width() + 0.5);
     }
 
+    // Squeezed below its size hint (a flow row narrower than the pill), a badge keeps its whole text unless asked to
+    // cut it; cut, the text fits the room left, and at its size hint nothing is cut. The extra width widens the box.
+    void aSqueezedBadgeCutsItsTextOnlyWhenAsked_data()
+    {
+        QTest::addColumn<bool>("elides");
+        QTest::addColumn<int>("extra");
+        QTest::newRow("asked, a pixel of room") << true << 1;
+        QTest::newRow("not asked") << false << 0;
+    }
+
+    void aSqueezedBadgeCutsItsTextOnlyWhenAsked()
+    {
+        QFETCH(bool, elides);
+        QFETCH(int, extra);
+        const QString text = u"المجال: الجغرافيا والتاريخ"_s;
+        AppBadge badge(text);
+        badge.setMetrics(AppBadge::Metrics::advance);
+        badge.setPadding(10, 0);
+        const int plain = badge.sizeHint().width();
+        badge.setExtraTextWidth(extra);
+        badge.setElidesWhenSqueezed(elides);
+        QCOMPARE(badge.sizeHint().width(), plain + extra);
+        badge.resize(badge.sizeHint());
+        QCOMPARE(badge.shownText(), text);
+
+        badge.resize(badge.sizeHint().width() - 50, badge.sizeHint().height());
+        QCOMPARE(badge.text(), text);
+        QCOMPARE(badge.shownText() != text, elides);
+        if (elides) {
+            QVERIFY(badge.shownText().endsWith(QChar(0x2026)));
+            QVERIFY(QFontMetricsF(badge.textFont()).horizontalAdvance(badge.shownText())
+                    <= badge.textRect().width() + 0.5);
+        }
+    }
+
     // The box reads its colours when it paints: a theme switch reaches it as a palette change and a repaint.
     void surfacePaintsInTheThemeInForceAfterASwitch()
     {

@@ -50,9 +50,17 @@ void AppBadge::setText(const QString &text)
     update();
 }
 
-QString AppBadge::shownText() const
+QString AppBadge::textWithinMaximum() const
 {
     return m_maximumTextWidth > 0 ? fittedText(m_font, m_text, m_maximumTextWidth) : m_text;
+}
+
+QString AppBadge::shownText() const
+{
+    const QString fitted = textWithinMaximum();
+    if (m_elidesWhenSqueezed && width() < sizeHint().width())
+        return fittedText(m_font, fitted, textRect().width());
+    return fitted;
 }
 
 void AppBadge::setColors(AppTint fill, AppTint border, AppTint ink)
@@ -137,6 +145,18 @@ void AppBadge::setMaximumTextWidth(int width)
     refit();
 }
 
+void AppBadge::setExtraTextWidth(int pixels)
+{
+    m_extraTextWidth = pixels;
+    refit();
+}
+
+void AppBadge::setElidesWhenSqueezed(bool elides)
+{
+    m_elidesWhenSqueezed = elides;
+    update();
+}
+
 void AppBadge::setTextAlignment(Qt::Alignment alignment)
 {
     m_textAlignment = alignment;
@@ -152,13 +172,14 @@ void AppBadge::setFillToEdge(bool toEdge)
 QSize AppBadge::textBox() const
 {
     const QFontMetrics metrics(m_font);
-    const QString shown = shownText();
+    const QString shown = textWithinMaximum();
     if (m_metrics == Metrics::label)
-        return metrics.boundingRect(0, 0, 2000, 2000, 0, shown).size();
+        return metrics.boundingRect(0, 0, 2000, 2000, 0, shown).size() + QSize(m_extraTextWidth, 0);
     const int width = m_metrics == Metrics::advance
         ? metrics.horizontalAdvance(shown)
         : int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(shown))) + 1;
-    return {m_maximumTextWidth > 0 ? std::min(width, m_maximumTextWidth) : width, metrics.height()};
+    return {(m_maximumTextWidth > 0 ? std::min(width, m_maximumTextWidth) : width) + m_extraTextWidth,
+            metrics.height()};
 }
 
 int AppBadge::iconRoom() const

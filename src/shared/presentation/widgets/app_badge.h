@@ -29,7 +29,8 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString &text);
-    // The text as drawn: cut with an ellipsis beyond the maximum text width.
+    // The text as drawn at the present size: cut with an ellipsis beyond the maximum text width, or where a squeezed
+    // badge cuts it.
     QString shownText() const;
 
     void setColors(AppTint fill, AppTint border, AppTint ink);
@@ -55,6 +56,10 @@ public:
     void setRadius(qreal radius);
     // A longer text is cut with an ellipsis; text() still gives the whole. Zero: never cut.
     void setMaximumTextWidth(int width);
+    // Room beside the text's measured width (none unless set), shared by both sides of a centred text.
+    void setExtraTextWidth(int pixels);
+    // Given less width than it asks, the badge cuts its text to the room left (by default it keeps the whole text).
+    void setElidesWhenSqueezed(bool elides);
     // Centred unless set; a leading or trailing alignment follows the layout direction.
     void setTextAlignment(Qt::Alignment alignment);
     // The icon painted straight onto the pill rather than drawn from a pixmap (their antialiased edges differ).
@@ -76,6 +81,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    QString textWithinMaximum() const;
     QSize textBox() const;
     int iconRoom() const;
     void refit();
@@ -94,6 +100,8 @@ private:
     int m_spacing = 6;
     int m_iconSize = 16;
     int m_maximumTextWidth = 0;
+    int m_extraTextWidth = 0;
+    bool m_elidesWhenSqueezed = false;
     qreal m_radius = -1;
     bool m_fillToEdge = false;
     bool m_iconPainted = false;
