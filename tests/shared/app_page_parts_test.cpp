@@ -236,8 +236,8 @@ private Q_SLOTS:
         const auto advance = AppBadge::Metrics::advance;
         const QMargins kit(10, 4, 10, 4);
         QTest::newRow("short, extra bold") << u"مدير"_s << false << QFont::ExtraBold << 0 << label << 16 << kit;
-        QTest::newRow("long, extra bold") << u"لا توجد مواد مسندة إلى هذا المشرف بعد"_s << false << QFont::ExtraBold
-                                          << 0 << label << 16 << kit;
+        QTest::newRow("long, extra bold")
+            << u"لا توجد مواد مسندة إلى هذا المشرف بعد"_s << false << QFont::ExtraBold << 0 << label << 16 << kit;
         QTest::newRow("icon, demibold") << u"الوحدة الأولى: الكسور العشرية"_s << true << QFont::DemiBold << 0 << label
                                         << 16 << kit;
         QTest::newRow("latin digits") << u"الإجمالي: 1234567"_s << true << QFont::DemiBold << 0 << label << 16 << kit;
@@ -246,12 +246,12 @@ private Q_SLOTS:
             << QMargins(12, 7, 12, 7);
         QTest::newRow("advance, note size") << u"جاهز للاستخدام"_s << true << QFont::DemiBold << int(AppType::note)
                                             << advance << 16 << QMargins(12, 6, 12, 6);
-        QTest::newRow("advance, digits first") << u"45 ثانية للجولة"_s << false << QFont::Bold
-                                               << int(AppType::title) << advance << 16 << QMargins(12, 6, 12, 6);
+        QTest::newRow("advance, digits first") << u"45 ثانية للجولة"_s << false << QFont::Bold << int(AppType::title)
+                                               << advance << 16 << QMargins(12, 6, 12, 6);
         QTest::newRow("roomy advance, body size") << u"خلايا صحيحة: 7"_s << true << QFont::Bold << int(AppType::body)
                                                   << AppBadge::Metrics::roomyAdvance << 18 << QMargins(12, 10, 12, 10);
-        QTest::newRow("advance, larger icon") << u"وقت قابل للتحديد"_s << true << QFont::DemiBold
-                                              << int(AppType::note) << advance << 18 << QMargins(12, 8, 12, 8);
+        QTest::newRow("advance, larger icon") << u"وقت قابل للتحديد"_s << true << QFont::DemiBold << int(AppType::note)
+                                              << advance << 18 << QMargins(12, 8, 12, 8);
     }
 
     void aBadgeAtItsSizeHintShowsItsWholeText()

@@ -59,7 +59,8 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
     countersLayout->setContentsMargins(0, 0, 0, 0);
     m_openCounter = createReviewChip(tokens.primary, counters);
     m_openCounter->setObjectName(u"openCounter"_s);
-    followTheme(counters, [chip = m_openCounter](const AppThemeTokens &theme) { setReviewChipInk(chip, theme.primary); });
+    followTheme(counters,
+                [chip = m_openCounter](const AppThemeTokens &theme) { setReviewChipInk(chip, theme.primary); });
     m_awaitingCounter = createReviewChip(tokens.warning, counters);
     m_awaitingCounter->setObjectName(u"awaitingReviewCounter"_s);
     m_needsChangesCounter = createReviewChip(tokens.danger, counters);

@@ -259,8 +259,8 @@ void AppBadge::paintEvent(QPaintEvent *)
     } else {
         if (m_metrics == Metrics::roomyAdvance)
             painter.setLayoutDirection(layoutDirection());
-        painter.drawText(textRect(),
-                         QStyle::visualAlignment(layoutDirection(), m_textAlignment) | Qt::TextSingleLine, shown);
+        painter.drawText(textRect(), QStyle::visualAlignment(layoutDirection(), m_textAlignment) | Qt::TextSingleLine,
+                         shown);
     }
 }
 

@@ -87,11 +87,10 @@ constexpr int badgePillHeight = 26;
 // One badge as a small pill; its text is elided when the row is narrower than the pill.
 AppBadge *createBadgePill(const Badge &badge, QWidget *parent)
 {
-    auto *pill = badge.accent
-        ? new AppBadge(badge.text, &AppThemeTokens::primarySubtle, &AppThemeTokens::primarySoft,
-                       &AppThemeTokens::primary, parent)
-        : new AppBadge(badge.text, &AppThemeTokens::surfaceAlt, &AppThemeTokens::border,
-                       &AppThemeTokens::textSecondary, parent);
+    auto *pill = badge.accent ? new AppBadge(badge.text, &AppThemeTokens::primarySubtle, &AppThemeTokens::primarySoft,
+                                             &AppThemeTokens::primary, parent)
+                              : new AppBadge(badge.text, &AppThemeTokens::surfaceAlt, &AppThemeTokens::border,
+                                             &AppThemeTokens::textSecondary, parent);
     pill->setMetrics(AppBadge::Metrics::advance);
     pill->setPadding(10, 0);
     pill->setExtraTextWidth(1);

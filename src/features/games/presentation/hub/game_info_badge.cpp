@@ -6,8 +6,8 @@
 
 AppBadge *createGameInfoBadge(AppIcon icon, const QString &label, int maxWidth, QWidget *parent)
 {
-    auto *badge = new AppBadge(label, &AppThemeTokens::surface, &AppThemeTokens::border,
-                               &AppThemeTokens::textSecondary, parent);
+    auto *badge = new AppBadge(label, &AppThemeTokens::surface, &AppThemeTokens::border, &AppThemeTokens::textSecondary,
+                               parent);
     badge->setLayoutDirection(Qt::RightToLeft);
     badge->setMetrics(AppBadge::Metrics::advance);
     badge->setTextStyle(AppType::note, QFont::DemiBold);

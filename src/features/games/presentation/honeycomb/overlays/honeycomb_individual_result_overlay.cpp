@@ -14,9 +14,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
-
 using namespace Qt::StringLiterals;
 
 namespace {
