@@ -7,8 +7,8 @@
 #include <QWidget>
 
 // A pill holding a short label that nobody presses (a state, a role, a count), perhaps after an icon: as wide as its
-// content, never squeezed. It paints itself, text and icon alike: a badge whose text changes every second costs a
-// repaint and, when its width changes, a new size hint.
+// content, never squeezed by a box layout. It paints itself, text and icon alike: a badge whose text changes every
+// second costs a repaint and, when its width changes, a new size hint.
 // Without colours the theme's soft primary fill with the label in the primary colour; an unset border draws no
 // outline. Colours given as theme roles follow the theme in force.
 class AppBadge : public QWidget
