@@ -178,8 +178,9 @@ QSize AppBadge::textBox() const
     const int width = m_metrics == Metrics::advance
         ? metrics.horizontalAdvance(shown)
         : int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(shown))) + 1;
-    return {(m_maximumTextWidth > 0 ? std::min(width, m_maximumTextWidth) : width) + m_extraTextWidth,
-            metrics.height()};
+    const int height = m_metrics == Metrics::advance ? metrics.height()
+                                                     : int(std::ceil(QFontMetricsF(m_font).height()));
+    return {(m_maximumTextWidth > 0 ? std::min(width, m_maximumTextWidth) : width) + m_extraTextWidth, height};
 }
 
 int AppBadge::iconRoom() const

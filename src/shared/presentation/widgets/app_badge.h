@@ -19,8 +19,8 @@ public:
     // How the text's box is measured and drawn. `label` (the default) sizes the box as a text label would and draws
     // the text in its own direction, the icon from a pixmap; `advance` sizes the box by the text's advance and
     // height and draws the text and the icon straight onto the pill, in the painter's direction; `roomyAdvance`
-    // rounds the advance up and adds a pixel for the last letter's ink, and runs the text in the badge's layout
-    // direction. They differ by a pixel here and there: each keeps the look of the pills built with it.
+    // rounds the advance and the height up and adds a pixel for the last letter's ink, and runs the text in the
+    // badge's layout direction. They differ by a pixel here and there: each keeps the look of the pills built with it.
     enum class Metrics { label, advance, roomyAdvance };
     Q_ENUM(Metrics)
 
