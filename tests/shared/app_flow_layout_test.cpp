@@ -2,9 +2,11 @@
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_flow_row.h"
 
+#include <QGridLayout>
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -22,6 +24,27 @@ public:
 
 private:
     QSize m_hint;
+};
+
+// A widget of fixed height whose text wraps: shorter the wider it stands, its minimum height taken at its preferred
+// width, as a card with a wrapping description has.
+class WrappingBox : public QWidget
+{
+public:
+    WrappingBox(int textArea, QWidget *parent)
+        : QWidget(parent)
+        , m_textArea(textArea)
+    {
+        QSizePolicy policy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    QSize sizeHint() const override { return {220, heightForWidth(220)}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return 40 + m_textArea / std::max(1, width); }
+
+private:
+    int m_textArea;
 };
 
 struct Row {
@@ -67,6 +90,8 @@ private Q_SLOTS:
     void aFlowRowWrapsFromTheRightAndAsksForTheRoomOfItsLines();
     void aColumnGridGivesEveryColumnTheSameWidth_data();
     void aColumnGridGivesEveryColumnTheSameWidth();
+    void aColumnGridSizedAsAGridLayoutPlacesAsOne_data();
+    void aColumnGridSizedAsAGridLayoutPlacesAsOne();
 };
 
 void AppFlowLayoutTest::wrapsFromTheReadingStart_data()
@@ -260,6 +285,72 @@ void AppFlowLayoutTest::aColumnGridGivesEveryColumnTheSameWidth()
     QCOMPARE(grid->heightForWidth(width), boxes.last()->geometry().bottom() + 1);
     if (columns > 1)
         QCOMPARE(boxes.at(0)->height(), 50);
+}
+
+void AppFlowLayoutTest::aColumnGridSizedAsAGridLayoutPlacesAsOne_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("widgets");
+    QTest::addColumn<QList<int>>("columnWidths");
+    QTest::addColumn<QList<int>>("lineHeights");
+    QTest::addColumn<QSize>("minimum");
+    // 3 columns from 760 px, 2 from 460 px, 14 px apart. A widget is 40 px and its text area over its width high,
+    // the areas 6000, 7000, 8000... px²; at its preferred 220 px (its minimum, as a fixed-height widget's) 67, 71, 76,
+    // 80 and 85 px: every line below comes out shorter than the minimums of its widgets.
+    QTest::newRow("two, a pixel over") << 601 << 3 << QList<int>{294, 293} << QList<int>{63, 67} << QSize(454, 161);
+    QTest::newRow("three, two pixels over")
+        << 800 << 5 << QList<int>{257, 258, 257} << QList<int>{71, 78} << QSize(688, 175);
+    QTest::newRow("one") << 459 << 3 << QList<int>{459} << QList<int>{53, 55, 57} << QSize(220, 242);
+}
+
+// The grid standing in for a QGridLayout of equal stretched columns: a line as tall as its widgets' heights for the
+// width alone, the odd pixels one each to the first columns, the minimum summed over the columns shown.
+void AppFlowLayoutTest::aColumnGridSizedAsAGridLayoutPlacesAsOne()
+{
+    QFETCH(int, width);
+    QFETCH(int, widgets);
+    QFETCH(QList<int>, columnWidths);
+    QFETCH(QList<int>, lineHeights);
+    QFETCH(QSize, minimum);
+
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    auto *grid = new AppColumnGrid([](int w) { return w >= 760 ? 3 : w >= 460 ? 2 : 1; }, 14, &window);
+    grid->setSizedAsGridLayout(true);
+    QList<QWidget *> placed;
+    for (int index = 0; index < widgets; ++index)
+        placed.append(new WrappingBox(6000 + 1000 * index, nullptr));
+    grid->setWidgets(placed);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    grid->setGeometry(0, 0, width, grid->heightForWidth(width));
+
+    QCOMPARE(grid->columnWidthsFor(width), columnWidths);
+    const int columns = int(columnWidths.size());
+    int top = 0;
+    QList<int> tallest(lineHeights.size(), 0);
+    for (int index = 0; index < widgets; ++index) {
+        const int column = index % columns;
+        const int line = index / columns;
+        if (column == 0 && line > 0)
+            top += lineHeights.at(line - 1) + 14;
+        int right = width - 1;
+        for (int before = 0; before < column; ++before)
+            right -= columnWidths.at(before) + 14;
+        // Across, exactly its column; down, within its line (a fixed-height widget no taller than it allows).
+        const QRect place = placed.at(index)->geometry();
+        QCOMPARE(place.right(), right);
+        QCOMPARE(place.width(), columnWidths.at(column));
+        QVERIFY(place.top() >= top && place.bottom() < top + lineHeights.at(line));
+        tallest[line] = std::max(tallest.at(line), place.height());
+    }
+    QCOMPARE(tallest, lineHeights);
+    QCOMPARE(grid->heightForWidth(width), top + lineHeights.last());
+    QCOMPARE(grid->minimumSizeHint(), minimum);
+
+    // The plain grid holds a line to its tallest minimum.
+    grid->setSizedAsGridLayout(false);
+    QVERIFY(grid->heightForWidth(width) > top + lineHeights.last());
 }
 
 #include "app_flow_layout_test.moc"

@@ -138,11 +138,19 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&card));
         auto *title = card.findChild<QLabel *>(u"title"_s);
 
+        auto *tile = card.findChild<AppIconTile *>();
+        QVERIFY(tile);
+        const QColor lightTint = tile->fill();
+        QCOMPARE(tile->ink(), QColor(0xE6, 0x2B, 0x2B));
+
         card.setSelected(true);
         QTRY_COMPARE(title->palette().color(QPalette::WindowText), QColor(0xE6, 0x2B, 0x2B));
+        // The tile turns to the accent itself, under its check mark.
+        QCOMPARE(tile->fill(), QColor(0xE6, 0x2B, 0x2B));
         card.setSelected(false);
         QTRY_COMPARE(title->palette().color(QPalette::WindowText),
                      AppThemeTokens::fromPalette(card.palette()).textPrimary);
+        QCOMPARE(tile->fill(), lightTint);
     }
 
     void selectionCardBuiltSelectedIsSelectedAtOnce()

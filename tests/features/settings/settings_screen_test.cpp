@@ -60,6 +60,15 @@ void showWide(SettingsScreen &screen)
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
 }
 
+// Shown at 1000x700, below the width of the side rail, until the body has its width.
+void showBelowTheRail(SettingsScreen &screen)
+{
+    screen.resize(1000, 700);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QTRY_VERIFY(screen.body()->width() > 0);
+}
+
 void chooseIn(QComboBox *choice, const QString &text)
 {
     const int index = choice->findText(text);
@@ -79,6 +88,8 @@ private Q_SLOTS:
 
     void theLayoutFollowsTheBodyWidth_data();
     void theLayoutFollowsTheBodyWidth();
+    void everySideEntryShowsItsWholeDescription_data();
+    void everySideEntryShowsItsWholeDescription();
     void saveAndRestoreFollowTheSection_data();
     void saveAndRestoreFollowTheSection();
     void editsOutliveSectionChangesAndTheDotMarksThem();
@@ -119,18 +130,58 @@ void SettingsScreenTest::theLayoutFollowsTheBodyWidth()
     openForSettings(fixture, *m_backend);
     FakeFilePicker picker;
     SettingsScreen screen(settingsServices(fixture, picker));
-    screen.resize(1000, 700);
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    showBelowTheRail(screen);
 
     // The page's own margins stand between the window and the body; below 1080 px there is no side rail.
-    QTRY_VERIFY(screen.body()->width() > 0);
     const int margins = screen.width() - screen.body()->width();
     screen.resize(width + margins, 700);
     QTRY_COMPARE(screen.body()->width(), width);
     QCOMPARE(screen.isWideLayout(), wide);
     QTRY_COMPARE(screen.navigation()->isVisible(), wide);
     QCOMPARE(screen.compactHeader()->isVisible(), !wide);
+}
+
+void SettingsScreenTest::everySideEntryShowsItsWholeDescription_data()
+{
+    // A width of 0: the narrowest window that still shows the side list, at that height (its scroll bar narrows
+    // the entries most there).
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("listShown");
+    QTest::newRow("1366x768") << QSize(1366, 768) << true;
+    QTest::newRow("900x700") << QSize(900, 700) << false;
+    QTest::newRow("narrowest with the list, 700 high") << QSize(0, 700) << true;
+}
+
+void SettingsScreenTest::everySideEntryShowsItsWholeDescription()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, listShown);
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    FakeFilePicker picker;
+    SettingsScreen screen(settingsServices(fixture, picker));
+    showBelowTheRail(screen);
+    if (window.width() == 0)
+        window.setWidth(screen.width() - screen.body()->width() + 900);
+    screen.resize(window);
+    QTRY_COMPARE(screen.navigation()->isVisible(), listShown);
+    QCoreApplication::processEvents();
+
+    for (SettingsSection section : allSettingsSections()) {
+        const SettingsNavigationItem *item = screen.navigation()->item(section);
+        const QLabel *description = item->description();
+        if (!listShown) {
+            QVERIFY(!description->isVisible());
+            continue;
+        }
+        const QString what = description->text();
+        QVERIFY2(description->isVisible(), qPrintable(what));
+        QVERIFY2(description->height() >= description->heightForWidth(description->width()),
+                 qPrintable(what + u": "_s + QString::number(description->height()) + u" px shown, "_s
+                            + QString::number(description->heightForWidth(description->width())) + u" needed"_s));
+        const QRect shown(description->mapTo(item, QPoint(0, 0)), description->size());
+        QVERIFY2(item->rect().contains(shown), qPrintable(what));
+    }
 }
 
 void SettingsScreenTest::saveAndRestoreFollowTheSection_data()

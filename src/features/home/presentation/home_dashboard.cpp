@@ -3,6 +3,7 @@
 #include "features/home/presentation/home_shortcut_catalog.h"
 #include "features/home/presentation/home_widgets.h"
 #include "shared/presentation/widgets/app_badge.h"
+#include "shared/presentation/widgets/app_column_grid.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -11,7 +12,6 @@
 #include "theme/app_theme_tokens.h"
 
 #include <QBoxLayout>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -86,12 +86,9 @@ HomeDashboard::HomeDashboard(QWidget *parent)
     shortcutHeading->addWidget(customize);
     layout->addLayout(shortcutHeading);
 
-    m_shortcutArea = new QWidget(this);
-    m_shortcutGrid = new QGridLayout(m_shortcutArea);
-    m_shortcutGrid->setContentsMargins(0, 0, 0, 0);
-    m_shortcutGrid->setHorizontalSpacing(14);
-    m_shortcutGrid->setVerticalSpacing(14);
-    layout->addWidget(m_shortcutArea);
+    m_shortcutGrid = new AppColumnGrid(twoShortcutColumnsWidth, 2, 14, this);
+    m_shortcutGrid->setSizedAsGridLayout(true);
+    layout->addWidget(m_shortcutGrid);
 
     m_emptyShortcuts = new HomeCard(this);
     m_emptyShortcuts->setObjectName(u"emptyShortcuts"_s);
@@ -270,23 +267,26 @@ void HomeDashboard::showSubject(const std::optional<HomeActiveSubject> &subject)
 void HomeDashboard::setShortcuts(const QList<AppMainSection> &shortcuts)
 {
     m_shortcuts = shortcuts;
-    qDeleteAll(m_shortcutCards);
     m_shortcutCards.clear();
     for (const AppMainSection section : shortcuts) {
         const std::optional<HomeShortcutOption> option = homeShortcutOption(section);
         if (!option)
             continue;
-        auto *card = new HomeShortcutCard(option->icon, option->title, option->description, m_shortcutArea);
+        auto *card = new HomeShortcutCard(option->icon, option->title, option->description, m_shortcutGrid);
         card->setObjectName(u"shortcut_"_s + appMainSectionName(section));
         if (section == AppMainSection::notifications)
             card->setBadgeCount(m_unreadCount);
         connect(card, &QAbstractButton::clicked, this, [this, section] { Q_EMIT sectionRequested(section); });
         m_shortcutCards.append(card);
     }
+    m_shortcutGrid->setWidgets({m_shortcutCards.cbegin(), m_shortcutCards.cend()});
     m_emptyShortcuts->setVisible(m_shortcutCards.isEmpty());
-    m_shortcutArea->setVisible(!m_shortcutCards.isEmpty());
-    m_columns = 0;
-    arrangeShortcuts();
+    m_shortcutGrid->setVisible(!m_shortcutCards.isEmpty());
+}
+
+int HomeDashboard::shortcutColumns() const
+{
+    return m_shortcutGrid->columns();
 }
 
 void HomeDashboard::setUnreadCount(int count)
@@ -330,21 +330,6 @@ void HomeDashboard::arrangeForWidth()
     m_greetingLayout->setDirection(greetingSideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     const bool subjectSideBySide = inner >= sideBySideSubjectWidth;
     m_subjectLayout->setDirection(subjectSideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    arrangeShortcuts();
-}
-
-void HomeDashboard::arrangeShortcuts()
-{
-    const int columns = width() - 48 >= twoShortcutColumnsWidth ? 2 : 1;
-    if (columns == m_columns)
-        return;
-    m_columns = columns;
-    for (HomeShortcutCard *card : std::as_const(m_shortcutCards))
-        m_shortcutGrid->removeWidget(card);
-    for (qsizetype i = 0; i < m_shortcutCards.size(); ++i)
-        m_shortcutGrid->addWidget(m_shortcutCards[i], int(i / columns), int(i % columns));
-    for (int column = 0; column < 2; ++column)
-        m_shortcutGrid->setColumnStretch(column, column < columns ? 1 : 0);
 }
 
 #include "moc_home_dashboard.cpp"

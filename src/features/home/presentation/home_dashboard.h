@@ -6,6 +6,7 @@
 #include <QList>
 #include <QWidget>
 
+class AppColumnGrid;
 class AppIconTile;
 class AppSecondaryButton;
 class HomeCard;
@@ -13,7 +14,6 @@ class HomeMenuButton;
 class AppBadge;
 class HomeShortcutCard;
 class QBoxLayout;
-class QGridLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -38,7 +38,7 @@ public:
     void setDrawerMode(bool drawerMode);
 
     QList<HomeShortcutCard *> shortcutCards() const { return m_shortcutCards; }
-    int shortcutColumns() const { return m_columns; }
+    int shortcutColumns() const;
 
 Q_SIGNALS:
     void sectionRequested(AppMainSection section);
@@ -57,7 +57,6 @@ private:
     QWidget *buildSubjectCard();
     QWidget *buildAccountCard();
     void showSubject(const std::optional<HomeActiveSubject> &subject);
-    void arrangeShortcuts();
     void arrangeForWidth();
 
     HomeMenuButton *m_menuButton;
@@ -74,13 +73,11 @@ private:
     QList<AppBadge *> m_scopePills;
     AppSecondaryButton *m_subjectButton;
     QBoxLayout *m_subjectLayout;
-    QWidget *m_shortcutArea;
-    QGridLayout *m_shortcutGrid;
+    AppColumnGrid *m_shortcutGrid;
     HomeCard *m_emptyShortcuts;
     QList<HomeShortcutCard *> m_shortcutCards;
     QList<AppMainSection> m_shortcuts;
     QLabel *m_accountValue;
     QPushButton *m_customizeButton = nullptr;
     int m_unreadCount = 0;
-    int m_columns = 0;
 };

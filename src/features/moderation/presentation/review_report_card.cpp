@@ -13,6 +13,7 @@
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/page_direction_text.h"
@@ -21,7 +22,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -29,30 +29,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A rounded box with an outline, filled with `fill`, around a column of lines.
-class OutlinedBox : public QWidget
+AppSurface *createOutlinedBox(QColor fill, QColor outline, QWidget *parent)
 {
-public:
-    OutlinedBox(QColor fill, QColor outline, QWidget *parent)
-        : QWidget(parent)
-        , m_fill(std::move(fill))
-        , m_outline(std::move(outline))
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_outline, 1));
-        painter.setBrush(m_fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::control, AppRadius::control);
-    }
-
-private:
-    QColor m_fill;
-    QColor m_outline;
-};
+    return new AppSurface(AppRadius::control, std::move(fill), AppTint(std::move(outline)), 1.0, parent);
+}
 
 QColor statusColor(const QString &status, const AppThemeTokens &tokens)
 {
@@ -75,7 +55,7 @@ QWidget *snapshotBox(const QString &title, const QJsonObject &snapshot, QWidget 
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
     const ReviewSnapshotContent content = reviewSnapshotContent(snapshot);
-    auto *box = new OutlinedBox(tokens.surface, tokens.border, parent);
+    auto *box = createOutlinedBox(tokens.surface, tokens.border, parent);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(6);
@@ -160,7 +140,7 @@ QWidget *createReviewReportCard(const QuestionReport &report, const ReviewAction
     header->addWidget(status, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    auto *reasonBox = new OutlinedBox(tokens.surfaceAlt, tokens.surfaceAlt, body);
+    auto *reasonBox = createOutlinedBox(tokens.surfaceAlt, tokens.surfaceAlt, body);
     auto *reasonLayout = new QVBoxLayout(reasonBox);
     reasonLayout->setContentsMargins(12, 10, 12, 10);
     reasonLayout->setSpacing(4);

@@ -152,6 +152,11 @@ SettingsNavigationItem::SettingsNavigationItem(SettingsSection section, QWidget 
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     setCursor(Qt::PointingHandCursor);
     setText(meta.shortTitle);
+    // As tall as the description needs at the width the entry is given: a button's fixed height would hold it to the
+    // height of its preferred width, and a description wrapping more below that lost its last line.
+    QSizePolicy policy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     m_tile = new AppIconTile(meta.icon, 38, &AppThemeTokens::surfaceAlt, &AppThemeTokens::textMuted, this);
     m_tile->setCornerRadius(m_tile->width() * 0.28);
     m_title = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, this);
@@ -159,7 +164,6 @@ SettingsNavigationItem::SettingsNavigationItem(SettingsSection section, QWidget 
     m_title->setText(meta.shortTitle);
     m_description = createPlainLabel(chromeFont(this, AppType::caption), tokens.textMuted, this);
     m_description->setText(meta.navigationDescription);
-    m_description->setMaximumHeight(m_description->fontMetrics().lineSpacing() * 2 + 2);
     m_dot = new UnsavedDot(this);
     m_dot->hide();
     for (QWidget *child : {static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_description)})
@@ -220,7 +224,8 @@ void SettingsNavigationItem::setUnsaved(bool unsaved)
 
 QSize SettingsNavigationItem::sizeHint() const
 {
-    return QSize(SettingsNavigation::panelWidth - 24, layout()->sizeHint().height());
+    const int width = SettingsNavigation::panelWidth - 24;
+    return QSize(width, heightForWidth(width));
 }
 
 void SettingsNavigationItem::paintEvent(QPaintEvent *)

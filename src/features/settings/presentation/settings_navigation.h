@@ -38,6 +38,7 @@ public:
     void setUnsaved(bool unsaved);
     // The dot, shown while the section holds unsaved edits.
     QWidget *unsavedDot() const { return m_dot; }
+    QLabel *description() const { return m_description; }
 
     QSize sizeHint() const override;
 

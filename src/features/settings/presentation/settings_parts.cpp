@@ -20,27 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A box tinted with the primary colour holding a row; used by the header card.
-class TintedBox : public QWidget
-{
-public:
-    explicit TintedBox(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withAlpha(tokens.primary, 0.18), 1));
-        painter.setBrush(tokens.primarySubtle);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::panel, AppRadius::panel);
-    }
-};
-
 } // namespace
 
 QWidget *createSectionFrame(QWidget *body, AppIcon icon, const QString &title, const QString &description)
@@ -51,7 +30,9 @@ QWidget *createSectionFrame(QWidget *body, AppIcon icon, const QString &title, c
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
 
-    auto *header = new TintedBox(column);
+    // Tinted with the primary colour, holding a row.
+    auto *header = new AppSurface(AppRadius::panel, &AppThemeTokens::primarySubtle,
+                                  AppTint(&AppThemeTokens::primary, 0.18), 1.0, column);
     header->setObjectName(u"sectionHeader"_s);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(header->palette());
     auto *tile = createSettingsIconTile(icon, 52, header);
@@ -219,7 +200,7 @@ bool SettingsSwitchTile::value() const
 // ---- SettingsSaveStatus ----
 
 SettingsSaveStatus::SettingsSaveStatus(QWidget *parent)
-    : QWidget(parent)
+    : AppSurface(AppRadius::control, AppTint(), std::nullopt, 1.0, parent)
     , m_icon(new GlyphView(AppIcon::checkCircle, std::nullopt, 20, this))
 {
     m_text = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold),
@@ -237,7 +218,7 @@ SettingsSaveStatus::SettingsSaveStatus(QWidget *parent)
 void SettingsSaveStatus::setState(bool dirty, bool saving)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_color = dirty || saving ? tokens.warning : tokens.success;
+    const QColor color = dirty || saving ? tokens.warning : tokens.success;
     if (saving) {
         m_icon->setAppIcon(AppIcon::sync);
         m_text->setText(u"جاري حفظ التغييرات..."_s);
@@ -248,23 +229,14 @@ void SettingsSaveStatus::setState(bool dirty, bool saving)
         m_icon->setAppIcon(AppIcon::checkCircle);
         m_text->setText(u"جميع التغييرات محفوظة"_s);
     }
-    m_icon->setColor(m_color);
-    setLabelColor(m_text, m_color);
-    update();
+    m_icon->setColor(color);
+    setLabelColor(m_text, color);
+    setColors(withAlpha(color, 0.08), AppTint(withAlpha(color, 0.35)));
 }
 
 QString SettingsSaveStatus::text() const
 {
     return m_text->text();
-}
-
-void SettingsSaveStatus::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(withAlpha(m_color, 0.35), 1));
-    painter.setBrush(withAlpha(m_color, 0.08));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::control, AppRadius::control);
 }
 
 // ---- SettingsSaveButtons ----

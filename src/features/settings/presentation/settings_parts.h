@@ -86,8 +86,8 @@ private:
     AppSwitch *m_switch;
 };
 
-// The status line of a section: saved, unsaved or saving.
-class SettingsSaveStatus : public QWidget
+// The status line of a section, on a box tinted in its colour: saved, unsaved or saving.
+class SettingsSaveStatus : public AppSurface
 {
     Q_OBJECT
 
@@ -97,13 +97,9 @@ public:
     void setState(bool dirty, bool saving);
     QString text() const;
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     GlyphView *m_icon;
     QLabel *m_text;
-    QColor m_color;
 };
 
 // The save and restore buttons of a locally stored section, in a row at the end.

@@ -11,13 +11,13 @@
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -29,51 +29,36 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A rounded box in the scheme's highest surface tone around one message.
-class MessageBubble : public QWidget
+AppSurface *createMessageBubble(const SupportTicketMessage &message, QWidget *parent)
 {
-public:
-    MessageBubble(const SupportTicketMessage &message, QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(message.isFromSupport() ? u"supportMessage"_s : u"ownMessage"_s);
-        setMaximumWidth(520);
-        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-        m_fill = mixColors(tokens.surfaceAlt, tokens.primarySoft, 0.35);
+    auto *bubble = new AppSurface(AppRadius::tile, AppTint(), std::nullopt, 1.0, parent);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(bubble->palette());
+    bubble->setColors(mixColors(tokens.surfaceAlt, tokens.primarySoft, 0.35), std::nullopt);
+    bubble->setEdgeInset(0);
+    bubble->setObjectName(message.isFromSupport() ? u"supportMessage"_s : u"ownMessage"_s);
+    bubble->setMaximumWidth(520);
 
-        auto *heading = createPlainLabel(chromeFont(this, AppType::caption, QFont::Bold), tokens.textPrimary, this);
-        heading->setObjectName(u"heading"_s);
-        heading->setText(message.isFromSupport() ? u"الدعم الفني"_s : u"أنت"_s);
-        auto *body = createPlainLabel(chromeFont(this, AppType::body), tokens.textPrimary, this);
-        body->setObjectName(u"body"_s);
-        body->setLayoutDirection(Qt::RightToLeft);
-        body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        body->setText(message.body);
-        auto *date = createPlainLabel(chromeFont(this, AppTypeOffScale::fineprint), tokens.textMuted, this);
-        date->setObjectName(u"date"_s);
-        date->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        date->setText(SupportTicketLabels::dateText(message.createdAt));
+    auto *heading = createPlainLabel(chromeFont(bubble, AppType::caption, QFont::Bold), tokens.textPrimary, bubble);
+    heading->setObjectName(u"heading"_s);
+    heading->setText(message.isFromSupport() ? u"الدعم الفني"_s : u"أنت"_s);
+    auto *body = createPlainLabel(chromeFont(bubble, AppType::body), tokens.textPrimary, bubble);
+    body->setObjectName(u"body"_s);
+    body->setLayoutDirection(Qt::RightToLeft);
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    body->setText(message.body);
+    auto *date = createPlainLabel(chromeFont(bubble, AppTypeOffScale::fineprint), tokens.textMuted, bubble);
+    date->setObjectName(u"date"_s);
+    date->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    date->setText(SupportTicketLabels::dateText(message.createdAt));
 
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(14, 10, 14, 10);
-        layout->setSpacing(4);
-        layout->addWidget(heading);
-        layout->addWidget(body);
-        layout->addWidget(date);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
-        painter.drawRoundedRect(QRectF(rect()), AppRadius::tile, AppRadius::tile);
-    }
-
-private:
-    QColor m_fill;
-};
+    auto *layout = new QVBoxLayout(bubble);
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->setSpacing(4);
+    layout->addWidget(heading);
+    layout->addWidget(body);
+    layout->addWidget(date);
+    return bubble;
+}
 
 } // namespace
 
@@ -216,7 +201,7 @@ void SupportTicketDialog::renderMessages()
     int position = 0;
     for (const SupportTicketMessage &message : std::as_const(m_messages)) {
         auto *row = new QHBoxLayout;
-        auto *bubble = new MessageBubble(message, m_messagesLayout->parentWidget());
+        auto *bubble = createMessageBubble(message, m_messagesLayout->parentWidget());
         // Right to left: the first item stands at the right edge, where the user's own messages go.
         // A wrapped label asks for little width: the bubble takes most of the row, up to its own maximum.
         if (message.isFromSupport()) {

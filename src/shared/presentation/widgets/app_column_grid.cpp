@@ -48,8 +48,9 @@ public:
 
     int arrange(const QRect &rect, bool apply) const
     {
-        const int columns = m_grid->columnsFor(rect.width());
-        const int columnWidth = m_grid->columnWidthFor(rect.width());
+        const QList<int> widths = m_grid->columnWidthsFor(rect.width());
+        const qsizetype columns = widths.size();
+        const bool fromWidthAlone = m_grid->isSizedAsGridLayout();
         const bool rightToLeft = m_grid->layoutDirection() == Qt::RightToLeft;
         int y = rect.top();
         for (qsizetype first = 0; first < m_items.size(); first += columns) {
@@ -57,14 +58,18 @@ public:
             int lineHeight = 0;
             for (qsizetype index = first; index < last; ++index) {
                 const QLayoutItem *item = m_items.at(index);
-                const int height = item->hasHeightForWidth() ? item->heightForWidth(columnWidth)
-                                                             : item->sizeHint().height();
-                lineHeight = std::max({lineHeight, height, item->minimumSize().height()});
+                const int columnWidth = widths.at(index - first);
+                const bool hasHeightForWidth = item->hasHeightForWidth();
+                const int height = hasHeightForWidth ? item->heightForWidth(columnWidth) : item->sizeHint().height();
+                const int floor = hasHeightForWidth && fromWidthAlone ? 0 : item->minimumSize().height();
+                lineHeight = std::max({lineHeight, height, floor});
             }
+            int offset = 0;
             for (qsizetype index = first; apply && index < last; ++index) {
-                const int offset = int(index - first) * (columnWidth + m_spacing);
+                const int columnWidth = widths.at(index - first);
                 const int x = rightToLeft ? rect.right() + 1 - offset - columnWidth : rect.left() + offset;
                 m_items.at(index)->setGeometry(QRect(x, y, columnWidth, lineHeight));
+                offset += columnWidth + m_spacing;
             }
             y += lineHeight + m_spacing;
         }
@@ -93,6 +98,15 @@ AppColumnGrid::AppColumnGrid(ColumnsForWidth columnsForWidth, int spacing, QWidg
 AppColumnGrid::AppColumnGrid(int breakpoint, int columns, int spacing, QWidget *parent)
     : AppColumnGrid([breakpoint, columns](int width) { return width >= breakpoint ? columns : 1; }, spacing, parent)
 {
+}
+
+void AppColumnGrid::setSizedAsGridLayout(bool sized)
+{
+    if (m_sizedAsGridLayout == sized)
+        return;
+    m_sizedAsGridLayout = sized;
+    m_layout->invalidate();
+    updateGeometry();
 }
 
 void AppColumnGrid::addWidget(QWidget *widget)
@@ -134,6 +148,23 @@ int AppColumnGrid::columnWidthFor(int width) const
     return std::max(0, (width - (columns - 1) * m_spacing) / columns);
 }
 
+QList<int> AppColumnGrid::columnWidthsFor(int width) const
+{
+    const int columns = columnsFor(width);
+    if (!m_sizedAsGridLayout)
+        return QList<int>(columns, columnWidthFor(width));
+    // Each column ends where the exact share, rounded half up, puts it.
+    const int total = std::max(0, width - (columns - 1) * m_spacing);
+    QList<int> widths;
+    int end = 0;
+    for (int column = 1; column <= columns; ++column) {
+        const int next = (2 * column * total + columns) / (2 * columns);
+        widths.append(next - end);
+        end = next;
+    }
+    return widths;
+}
+
 int AppColumnGrid::heightForWidth(int width) const
 {
     return static_cast<const ColumnGridLayout *>(m_layout)->arrange(QRect(0, 0, width, 0), false);
@@ -142,6 +173,8 @@ int AppColumnGrid::heightForWidth(int width) const
 // As wide as the widest widget in every column the grid can have at that width; as tall as the grid is at it.
 QSize AppColumnGrid::sizeHint() const
 {
+    if (m_sizedAsGridLayout)
+        return columnsSize(&QLayoutItem::sizeHint);
     int widest = 0;
     for (int index = 0; index < m_layout->count(); ++index)
         widest = std::max(widest, m_layout->itemAt(index)->sizeHint().width());
@@ -158,10 +191,36 @@ QSize AppColumnGrid::sizeHint() const
 // around the grid as tall as a one-widget-per-line column.
 QSize AppColumnGrid::minimumSizeHint() const
 {
+    if (m_sizedAsGridLayout)
+        return columnsSize(&QLayoutItem::minimumSize);
     QSize size;
     for (int index = 0; index < m_layout->count(); ++index)
         size = size.expandedTo(m_layout->itemAt(index)->minimumSize());
     return size;
+}
+
+// The widest of each column and the tallest of each line, at the columns shown now, added up with the spacing.
+QSize AppColumnGrid::columnsSize(QSize (QLayoutItem::*measure)() const) const
+{
+    const int count = m_layout->count();
+    if (count == 0)
+        return {};
+    const int columns = std::min(this->columns(), count);
+    QList<int> widths(columns, 0);
+    int height = 0;
+    for (int first = 0; first < count; first += columns) {
+        int lineHeight = 0;
+        for (int index = first; index < std::min(first + columns, count); ++index) {
+            const QSize size = (m_layout->itemAt(index)->*measure)();
+            widths[index - first] = std::max(widths.at(index - first), size.width());
+            lineHeight = std::max(lineHeight, size.height());
+        }
+        height += lineHeight + (first > 0 ? m_spacing : 0);
+    }
+    int width = (columns - 1) * m_spacing;
+    for (const int columnWidth : std::as_const(widths))
+        width += columnWidth;
+    return QSize(width, height);
 }
 
 #include "moc_app_column_grid.cpp"

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 AppIconTile::AppIconTile(AppIcon icon, int size, AppTint fill, AppTint ink, QWidget *parent)
     : QWidget(parent)
     , m_icon(icon)
@@ -52,6 +54,20 @@ void AppIconTile::setIconInset(qreal inset)
     update();
 }
 
+void AppIconTile::setPicture(Picture picture)
+{
+    m_picture = std::move(picture);
+    update();
+}
+
+void AppIconTile::setIconBlend(AppIcon other, AppTint otherInk, qreal progress)
+{
+    m_blendIcon = other;
+    m_blendInk = std::move(otherInk);
+    m_blend = std::clamp(progress, 0.0, 1.0);
+    update();
+}
+
 void AppIconTile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -61,7 +77,21 @@ void AppIconTile::paintEvent(QPaintEvent *)
         painter.setBrush(fill());
         painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
     }
-    paintAppIcon(painter, QRectF(rect()).adjusted(m_inset, m_inset, -m_inset, -m_inset), m_icon, ink());
+    const QRectF area = QRectF(rect()).adjusted(m_inset, m_inset, -m_inset, -m_inset);
+    if (m_picture) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRect square = area.toRect();
+        painter.drawPixmap(square.topLeft(), m_picture(square.width(), devicePixelRatioF()));
+        return;
+    }
+    if (m_blend < 1) {
+        painter.setOpacity(1 - m_blend);
+        paintAppIcon(painter, area, m_icon, ink());
+    }
+    if (m_blend > 0) {
+        painter.setOpacity(m_blend);
+        paintAppIcon(painter, area, m_blendIcon, m_blendInk.resolve(palette()));
+    }
 }
 
 #include "moc_app_icon_tile.cpp"

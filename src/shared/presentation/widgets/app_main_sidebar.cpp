@@ -1,9 +1,11 @@
 #include "shared/presentation/widgets/app_main_sidebar.h"
 
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_sidebar_button.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -62,44 +64,15 @@ QLabel *whiteLabel(QWidget *parent, const QFont &font, qreal opacity)
     return label;
 }
 
-class BrandTile : public QWidget
+// The brand's mark on a white tile.
+AppIconTile *createBrandTile(QWidget *parent)
 {
-public:
-    explicit BrandTile(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(brandTileSize, brandTileSize);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(QRectF(rect()), AppRadius::tile, AppRadius::tile);
-        const QRect markArea = rect().adjusted(6, 6, -6, -6);
-        painter.drawPixmap(markArea.topLeft(), brandMark(markArea.width(), devicePixelRatioF()));
-    }
-};
-
-class AdminGroupBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(adminGroupColor, adminGroupOpacity));
-        painter.drawRoundedRect(QRectF(rect()), AppRadius::card, AppRadius::card);
-    }
-};
+    auto *tile = new AppIconTile(AppIcon::none, brandTileSize, Qt::white, AppTint(), parent);
+    tile->setCornerRadius(AppRadius::tile);
+    tile->setIconInset(6);
+    tile->setPicture(brandMark);
+    return tile;
+}
 
 class GlyphLabel : public QWidget
 {
@@ -143,7 +116,7 @@ protected:
 
 AppMainSidebar::AppMainSidebar(QWidget *parent)
     : QWidget(parent)
-    , m_brandTile(new BrandTile(this))
+    , m_brandTile(createBrandTile(this))
     , m_brandTexts(new QWidget(this))
     , m_brandBlock(new QWidget(this))
     , m_collapseButton(new AppSidebarButton(AppIcon::doubleArrowRight, u"إخفاء القائمة"_s, this))
@@ -196,7 +169,10 @@ AppMainSidebar::AppMainSidebar(QWidget *parent)
     listLayout->addWidget(m_reviewEntry);
     listLayout->addWidget(addEntry(AppMainSection::settings, list));
 
-    m_adminGroup = new AdminGroupBox(list);
+    auto *adminGroup = new AppSurface(AppRadius::card, withAlpha(adminGroupColor, adminGroupOpacity), std::nullopt,
+                                      1.0, list);
+    adminGroup->setEdgeInset(0);
+    m_adminGroup = adminGroup;
     m_adminGroup->setObjectName(u"adminGroup"_s);
     m_adminHeader = new QWidget(m_adminGroup);
     m_adminHeader->setObjectName(u"adminHeader"_s);

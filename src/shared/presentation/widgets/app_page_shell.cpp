@@ -3,6 +3,7 @@
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -93,22 +94,6 @@ protected:
     }
 };
 
-class TranslucentBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withAlpha(Qt::white, 0.22), 1));
-        painter.setBrush(withAlpha(Qt::white, 0.12));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::card, AppRadius::card);
-    }
-};
-
 } // namespace
 
 AppPageShell::AppPageShell(QString title, QString subtitle, QWidget *child, AppIcon icon, int maxContentWidth,
@@ -129,7 +114,8 @@ AppPageShell::AppPageShell(QString title, QString subtitle, QWidget *child, AppI
     railName->setText(productName);
     auto *railTagline = createPlainLabel(chromeFont(this, AppType::note), withAlpha(Qt::white, 0.85), m_rail);
     railTagline->setText(productTagline);
-    auto *pageBox = new TranslucentBox(m_rail);
+    auto *pageBox = new AppSurface(AppRadius::card, withAlpha(Qt::white, 0.12), AppTint(withAlpha(Qt::white, 0.22)),
+                                   1.0, m_rail);
     pageBox->setObjectName(u"railPageBox"_s);
     m_railPageIcon = createPageIconTile(withAlpha(Qt::white, 0.18), Qt::white, 38, icon, pageBox);
     m_railPageIcon->setObjectName(u"railPageIcon"_s);

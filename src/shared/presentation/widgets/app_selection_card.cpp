@@ -1,5 +1,6 @@
 #include "shared/presentation/widgets/app_selection_card.h"
 
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -22,47 +23,9 @@ constexpr qreal tileTint = 0.12;
 
 } // namespace
 
-// The square tile: the icon on a light tint, or a white check mark on the accent when selected.
-class SelectionTile : public QWidget
-{
-public:
-    explicit SelectionTile(AppSelectionCard *card)
-        : QWidget(card)
-        , m_card(card)
-    {
-        setFixedSize(AppSelectionCard::tileSize, AppSelectionCard::tileSize);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-        const QColor accent = m_card->accent(tokens);
-        const qreal t = m_card->m_selection;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(mixColors(blendOver(accent, tileTint, Qt::white), accent, t));
-        painter.drawRoundedRect(QRectF(rect()), tileRadius, tileRadius);
-
-        const QRectF glyph = QRectF(rect()).adjusted(11, 11, -11, -11);
-        if (t < 1) {
-            painter.setOpacity(1 - t);
-            paintAppIcon(painter, glyph, m_card->m_icon, accent);
-        }
-        if (t > 0) {
-            painter.setOpacity(t);
-            paintAppIcon(painter, glyph, AppIcon::check, Qt::white);
-        }
-    }
-
-private:
-    AppSelectionCard *m_card;
-};
-
 AppSelectionCard::AppSelectionCard(QString title, QString subtitle, AppIcon icon, QWidget *parent)
     : QAbstractButton(parent)
-    , m_tile(new SelectionTile(this))
+    , m_tile(new AppIconTile(icon, tileSize, AppTint(), AppTint(), this))
     , m_titleLabel(
           createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), palette().color(QPalette::WindowText), this))
     , m_subtitleLabel(createPlainLabel(chromeFont(this, AppType::note), palette().color(QPalette::WindowText), this))
@@ -72,6 +35,8 @@ AppSelectionCard::AppSelectionCard(QString title, QString subtitle, AppIcon icon
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_tile->setCornerRadius(tileRadius);
+    m_tile->setIconInset(11);
 
     m_titleLabel->setObjectName(u"title"_s);
     m_subtitleLabel->setObjectName(u"subtitle"_s);
@@ -93,13 +58,12 @@ AppSelectionCard::AppSelectionCard(QString title, QString subtitle, AppIcon icon
     m_animation.setDuration(animationMilliseconds);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_selection = value.toReal();
-        refreshTexts();
+        refreshColors();
         update();
-        m_tile->update();
     });
 
     setSubtitle(std::move(subtitle));
-    refreshTexts();
+    refreshColors();
 }
 
 QString AppSelectionCard::title() const
@@ -124,7 +88,7 @@ void AppSelectionCard::setAppIcon(AppIcon icon)
     if (m_icon == icon)
         return;
     m_icon = icon;
-    m_tile->update();
+    m_tile->setIcon(icon);
 }
 
 void AppSelectionCard::setSelected(bool selected)
@@ -136,9 +100,8 @@ void AppSelectionCard::setSelected(bool selected)
     if (!isVisible()) {
         // Nothing was on screen to change from: a card built selected appears selected at once.
         m_selection = selected ? 1.0 : 0.0;
-        refreshTexts();
+        refreshColors();
         update();
-        m_tile->update();
         return;
     }
     m_animation.setStartValue(m_selection);
@@ -151,9 +114,8 @@ void AppSelectionCard::setAccentColor(std::optional<QColor> color)
     if (m_accent == color)
         return;
     m_accent = color;
-    refreshTexts();
+    refreshColors();
     update();
-    m_tile->update();
 }
 
 QColor AppSelectionCard::accent(const AppThemeTokens &tokens) const
@@ -161,17 +123,21 @@ QColor AppSelectionCard::accent(const AppThemeTokens &tokens) const
     return m_accent.value_or(tokens.primary);
 }
 
-void AppSelectionCard::refreshTexts()
+void AppSelectionCard::refreshColors()
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    setLabelColor(m_titleLabel, mixColors(tokens.textPrimary, accent(tokens), m_selection));
+    const QColor accentColor = accent(tokens);
+    setLabelColor(m_titleLabel, mixColors(tokens.textPrimary, accentColor, m_selection));
     setLabelColor(m_subtitleLabel, tokens.textSecondary);
+    // The icon on a light tint of the accent, turning into a white check mark on the accent itself.
+    m_tile->setColors(mixColors(blendOver(accentColor, tileTint, Qt::white), accentColor, m_selection), accentColor);
+    m_tile->setIconBlend(AppIcon::check, Qt::white, m_selection);
 }
 
 void AppSelectionCard::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange)
-        refreshTexts();
+        refreshColors();
     if (event->type() == QEvent::EnabledChange)
         setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QAbstractButton::changeEvent(event);

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class AppIconTile;
 class QLabel;
 struct AppThemeTokens;
 
@@ -45,9 +46,10 @@ protected:
 
 private:
     QColor accent(const AppThemeTokens &tokens) const;
-    void refreshTexts();
+    // The texts and the tile in the colours of the selection as it stands.
+    void refreshColors();
 
-    QWidget *m_tile;
+    AppIconTile *m_tile;
     QLabel *m_titleLabel;
     QLabel *m_subtitleLabel;
     QString m_subtitle;
@@ -56,6 +58,4 @@ private:
     std::optional<QColor> m_accent;
     qreal m_selection = 0; // 0 not selected, 1 selected; moves while animating
     QVariantAnimation m_animation;
-
-    friend class SelectionTile;
 };

@@ -26,6 +26,12 @@ void AppSurface::setColors(AppTint fill, std::optional<AppTint> outline, qreal o
     update();
 }
 
+void AppSurface::setEdgeInset(qreal inset)
+{
+    m_edgeInset = inset;
+    update();
+}
+
 QColor AppSurface::fillColor() const
 {
     return m_fill.resolve(AppThemeTokens::fromPalette(palette()));
@@ -46,7 +52,7 @@ void AppSurface::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(m_outline ? QPen(m_outline->resolve(tokens), m_outlineWidth) : QPen(Qt::NoPen));
     painter.setBrush(m_fill.resolve(tokens));
-    const qreal inset = m_outlineWidth / 2;
+    const qreal inset = m_edgeInset.value_or(m_outlineWidth / 2);
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_radius, m_radius);
 }
 

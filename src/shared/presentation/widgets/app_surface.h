@@ -21,6 +21,9 @@ public:
                QWidget *parent = nullptr);
 
     void setColors(AppTint fill, std::optional<AppTint> outline, qreal outlineWidth = 1.0);
+    // How far inside the widget's rectangle the box's edge (the middle of its outline) runs: half the outline's width
+    // unless set, with or without an outline.
+    void setEdgeInset(qreal inset);
     // The fill as painted now.
     QColor fillColor() const;
     std::optional<QColor> outlineColor() const;
@@ -33,4 +36,5 @@ private:
     AppTint m_fill;
     std::optional<AppTint> m_outline;
     qreal m_outlineWidth;
+    std::optional<qreal> m_edgeInset;
 };

@@ -24,7 +24,7 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-using AdminThemeCardParts::FramedBox;
+using AdminThemeCardParts::createFramedBox;
 using AdminThemeCardParts::textLabel;
 using Side = AdminThemeForm::Side;
 
@@ -68,7 +68,7 @@ AdminOccasionThemeCard::AdminOccasionThemeCard(AdminThemeSectionController &cont
         "يصبح اختياره هو المعتمد لحسابه ولا تعيده المناسبة إلى ثيمها."_s,
         m_occasionSwitch);
 
-    m_occasionOffNote = new FramedBox(body);
+    m_occasionOffNote = createFramedBox(body);
     m_occasionOffNote->setObjectName(u"occasionOffNote"_s);
     auto *offLayout = new QHBoxLayout(m_occasionOffNote);
     offLayout->setContentsMargins(14, 12, 14, 12);
@@ -109,7 +109,7 @@ AdminOccasionThemeCard::AdminOccasionThemeCard(AdminThemeSectionController &cont
     dates->addWidget(endRow, 1);
     fields->addLayout(dates);
 
-    auto *backgroundRow = new FramedBox(m_occasionFields);
+    auto *backgroundRow = createFramedBox(m_occasionFields);
     auto *backgroundTexts = new QVBoxLayout;
     backgroundTexts->setSpacing(2);
     backgroundTexts->addWidget(
@@ -168,7 +168,7 @@ AdminOccasionThemeCard::AdminOccasionThemeCard(AdminThemeSectionController &cont
     m_fitDescription->setObjectName(u"fitDescription"_s);
     fields->addWidget(m_fitDescription);
 
-    auto *tip = new FramedBox(m_occasionFields);
+    auto *tip = createFramedBox(m_occasionFields);
     auto *tipLayout = new QHBoxLayout(tip);
     tipLayout->setContentsMargins(14, 10, 14, 10);
     tipLayout->addWidget(
@@ -206,7 +206,7 @@ AdminOccasionThemeCard::AdminOccasionThemeCard(AdminThemeSectionController &cont
 QWidget *AdminOccasionThemeCard::buildDateRow(bool start)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    auto *row = new FramedBox(nullptr);
+    auto *row = createFramedBox(nullptr);
     row->setObjectName(start ? u"startDateRow"_s : u"endDateRow"_s);
     QLabel *label = textLabel(row, start ? u"تاريخ البداية"_s : u"تاريخ الانتهاء"_s, AppType::body, tokens.textPrimary,
                               QFont::Bold);

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using AdminThemeCardParts::FramedBox;
+using AdminThemeCardParts::createFramedBox;
 using AdminThemeCardParts::textLabel;
 
 namespace {
@@ -26,7 +26,7 @@ namespace {
 QWidget *themeTile(const AppThemeCatalogItem &theme, QWidget *parent, std::function<void()> edit)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    auto *tile = new FramedBox(parent);
+    auto *tile = createFramedBox(parent);
     tile->setObjectName(u"themeTile"_s);
     tile->setFixedWidth(230);
     auto *dot = new AdminThemeColorDot(22, true, tile);

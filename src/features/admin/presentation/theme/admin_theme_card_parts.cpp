@@ -8,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace AdminThemeCardParts {
@@ -34,19 +33,9 @@ void addCardHeader(QVBoxLayout *layout, QWidget *body, const AppThemeTokens &tok
     layout->addLayout(header);
 }
 
-FramedBox::FramedBox(QWidget *parent)
-    : QWidget(parent)
+AppSurface *createFramedBox(QWidget *parent)
 {
-}
-
-void FramedBox::paintEvent(QPaintEvent *)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(tokens.border, 1));
-    painter.setBrush(tokens.surfaceAlt);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::tile, AppRadius::tile);
+    return new AppSurface(AppRadius::tile, &AppThemeTokens::surfaceAlt, parent);
 }
 
 } // namespace AdminThemeCardParts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_surface.h"
 
 #include <QColor>
 #include <QFont>
@@ -21,13 +22,6 @@ void addCardHeader(QVBoxLayout *layout, QWidget *body, const AppThemeTokens &tok
                    const QString &explanation, QWidget *control);
 
 // A framed row: a soft ground with a thin border around its content.
-class FramedBox : public QWidget
-{
-public:
-    explicit FramedBox(QWidget *parent);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-};
+AppSurface *createFramedBox(QWidget *parent);
 
 } // namespace AdminThemeCardParts

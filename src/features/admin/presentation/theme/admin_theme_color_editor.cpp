@@ -7,6 +7,7 @@
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/page_direction_text.h"
@@ -26,11 +27,11 @@ using Side = AdminThemeForm::Side;
 namespace {
 
 // The sample strip: the colour's scheme primary at 6% with a 20% border, a filled sample button and a note.
-class SampleStrip : public QWidget
+class SampleStrip : public AppSurface
 {
 public:
     explicit SampleStrip(QWidget *parent)
-        : QWidget(parent)
+        : AppSurface(AppRadius::tile, AppTint(), std::nullopt, 1.0, parent)
     {
         setMinimumHeight(64);
         m_button = new AppPrimaryButton(u"معاينة زر"_s, AppIcon::palette, this);
@@ -51,17 +52,7 @@ public:
         m_primary = AppThemeTokens::forSeed(seed).primary;
         m_button->setColor(m_primary);
         m_check->setColor(m_primary);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withAlpha(m_primary, 0.20), 1));
-        painter.setBrush(withAlpha(m_primary, 0.06));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::tile, AppRadius::tile);
+        setColors(withAlpha(m_primary, 0.06), AppTint(withAlpha(m_primary, 0.20)));
     }
 
 private:

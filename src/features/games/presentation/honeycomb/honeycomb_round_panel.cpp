@@ -9,6 +9,7 @@
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -29,6 +30,17 @@ QLabel *panelLabel(QWidget *parent, int pixelSize, QFont::Weight weight)
     return createPlainLabel(pixelFont(parent->font(), pixelSize, weight), QColor(), parent);
 }
 
+// A rounded box tinted with one colour; its layout is its owner's.
+AppSurface *createTintedPanelBox(QWidget *parent)
+{
+    return new AppSurface(AppRadius::card, AppTint(), std::nullopt, 1.0, parent);
+}
+
+void tintPanelBox(AppSurface *box, const QColor &tint, qreal fill = 0.08)
+{
+    box->setColors(withAlpha(tint, fill), AppTint(withAlpha(tint, 0.3)));
+}
+
 AppIcon modeGlyph(HoneycombPlayMode mode)
 {
     switch (mode) {
@@ -43,37 +55,6 @@ AppIcon modeGlyph(HoneycombPlayMode mode)
 }
 
 } // namespace
-
-// A rounded box tinted with one colour; its layout is its owner's.
-class HoneycombRoundPanel::Box : public QWidget
-{
-public:
-    Box(QWidget *parent)
-        : QWidget(parent)
-    {
-    }
-
-    void setTint(const QColor &tint, qreal fill = 0.08)
-    {
-        m_tint = tint;
-        m_fill = fill;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withAlpha(m_tint, 0.3), 1));
-        painter.setBrush(withAlpha(m_tint, m_fill));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::card, AppRadius::card);
-    }
-
-private:
-    QColor m_tint;
-    qreal m_fill = 0.08;
-};
 
 // A glyph (or, with none, a round dot) in one colour, standing in a layout so that it follows the reading direction.
 class HoneycombRoundPanel::ModeMark : public QWidget
@@ -120,11 +101,11 @@ private:
 };
 
 // A card tinted with a team's colour: a dot, the title, ": " and the team's full name.
-class HoneycombRoundPanel::TeamCard : public QWidget
+class HoneycombRoundPanel::TeamCard : public AppSurface
 {
 public:
     explicit TeamCard(QWidget *parent)
-        : QWidget(parent)
+        : AppSurface(AppRadius::card, AppTint(), std::nullopt, 1.0, parent)
         , m_dot(new ModeMark(AppIcon::none, 12, this))
         , m_text(panelLabel(this, AppType::label, QFont::Black))
     {
@@ -133,6 +114,7 @@ public:
         layout->setSpacing(10);
         layout->addWidget(m_dot);
         layout->addWidget(m_text, 1);
+        setColors(withAlpha(m_color, 0.09), AppTint(withAlpha(m_color, 0.35)));
     }
 
     void set(HoneycombCellOwner team, const QString &title)
@@ -141,20 +123,10 @@ public:
         m_dot->setColor(m_color);
         m_text->setText(title + u": "_s + honeycombTeamName(team));
         setLabelColor(m_text, m_color);
-        update();
+        setColors(withAlpha(m_color, 0.09), AppTint(withAlpha(m_color, 0.35)));
     }
 
     QString text() const { return m_text->text(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withAlpha(m_color, 0.35), 1));
-        painter.setBrush(withAlpha(m_color, 0.09));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::card, AppRadius::card);
-    }
 
 private:
     ModeMark *m_dot;
@@ -170,8 +142,8 @@ public:
                QWidget *parent)
         : QWidget(parent)
     {
-        auto *box = new Box(this);
-        box->setTint(amber, 0.07);
+        auto *box = createTintedPanelBox(this);
+        tintPanelBox(box, amber, 0.07);
         auto *outer = new QVBoxLayout(this);
         outer->setContentsMargins(0, 0, 0, 0);
         outer->addWidget(box);
@@ -223,11 +195,11 @@ HoneycombRoundPanel::HoneycombRoundPanel(HoneycombGameController &game, QWidget 
     , m_buzzPicker(new TeamPicker(
           u"من الأسرع؟"_s, u"اختر الفريق الذي كان الأسرع في الإجابة."_s,
           [this](HoneycombCellOwner team) { withGame([team](auto &game) { game.selectFastestTeam(team); }); }, this))
-    , m_transfer(new Box(this))
+    , m_transfer(createTintedPanelBox(this))
     , m_transferTitle(panelLabel(m_transfer, AppType::label, QFont::Black))
     , m_transferLine(panelLabel(m_transfer, AppType::note, QFont::Medium))
     , m_question(nullptr)
-    , m_hint(new Box(this))
+    , m_hint(createTintedPanelBox(this))
     , m_hintText(panelLabel(m_hint, AppType::body, QFont::Medium))
     , m_back(new AppSecondaryButton(u"العودة إلى إعدادات اللعبة"_s, AppIcon::settings, this))
     , m_modeMark(new ModeMark(AppIcon::none, 22, this))
@@ -258,7 +230,7 @@ HoneycombRoundPanel::HoneycombRoundPanel(HoneycombGameController &game, QWidget 
     m_roundLabel->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     header->addWidget(m_roundLabel);
 
-    m_transfer->setTint(amber, 0.1);
+    tintPanelBox(m_transfer, amber, 0.1);
     auto *transferLayout = new QVBoxLayout(m_transfer);
     transferLayout->setContentsMargins(14, 12, 14, 12);
     transferLayout->setSpacing(6);
@@ -361,7 +333,7 @@ void HoneycombRoundPanel::refresh()
 
     const bool hintShown = !questionShown && !(fastest && stage == HoneycombFastestStage::goldenTeam);
     m_hint->setVisible(hintShown);
-    m_hint->setTint(tokens.primary, 0.06);
+    tintPanelBox(m_hint, tokens.primary, 0.06);
     m_hintText->setText(HoneycombGameTexts::modeSummary(mode, state));
     setLabelColor(m_hintText, tokens.textPrimary);
 }

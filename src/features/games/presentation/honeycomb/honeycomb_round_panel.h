@@ -9,6 +9,7 @@
 #include <optional>
 
 class AppSecondaryButton;
+class AppSurface;
 class HoneycombGameController;
 class HoneycombQuestionPanel;
 class QLabel;
@@ -50,7 +51,6 @@ private:
     class ModeMark;
     class TeamCard;
     class TeamPicker;
-    class Box;
 
     // Runs `action` on the controller while it lives.
     void withGame(const std::function<void(HoneycombGameController &)> &action);
@@ -61,11 +61,11 @@ private:
     TeamCard *m_teamCard;
     TeamPicker *m_goldenPicker;
     TeamPicker *m_buzzPicker;
-    Box *m_transfer;
+    AppSurface *m_transfer;
     QLabel *m_transferTitle;
     QLabel *m_transferLine;
     HoneycombQuestionPanel *m_question;
-    Box *m_hint;
+    AppSurface *m_hint;
     QLabel *m_hintText;
     AppSecondaryButton *m_back;
     ModeMark *m_modeMark;

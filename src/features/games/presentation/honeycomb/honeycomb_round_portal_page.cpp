@@ -8,6 +8,7 @@
 #include "platform/async/timer_clock.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -29,25 +30,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The card's white face with its thin primary border.
-class PortalCard : public QWidget
+AppSurface *createPortalCard(QWidget *parent)
 {
-public:
-    explicit PortalCard(QWidget *parent)
-        : QWidget(parent)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withAlpha(tokens.primary, 0.35), 1.2));
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), AppRadius::sheet, AppRadius::sheet);
-    }
-};
+    auto *card = new AppSurface(AppRadius::sheet, Qt::white, AppTint(&AppThemeTokens::primary, 0.35), 1.2, parent);
+    card->setEdgeInset(1);
+    return card;
+}
 
 // The play glyph before the enter button's label.
 QIcon playIcon(const QColor &color)
@@ -154,7 +142,7 @@ HoneycombRoundPortalPage::HoneycombRoundPortalPage(GamePagesServices services, H
     : QWidget(parent)
     , m_services(services)
     , m_inputs(std::move(inputs))
-    , m_card(new PortalCard(this))
+    , m_card(createPortalCard(this))
     , m_entryEffect(new EntryEffect(this))
     , m_entry(new QVariantAnimation(this))
 {

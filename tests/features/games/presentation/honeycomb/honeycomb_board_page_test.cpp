@@ -142,6 +142,8 @@ private Q_SLOTS:
     void thePortalEntersOnceWhateverThePresses();
     void aPortalClosedEarlyOpensNothing();
     void thePortalFadesIntoTheGameScreen();
+    void thePortalCardStandsWholeInTheWindow_data();
+    void thePortalCardStandsWholeInTheWindow();
     // a round through the screen
     void aTurnsRoundIsPlayedToVictoryAndBackToTheSettings();
     void theFastestRaceShowsItsPickersAndHandsTheRightOver();
@@ -345,6 +347,29 @@ void HoneycombBoardPageTest::aPortalClosedEarlyOpensNothing()
 
     QCOMPARE(m_harness->navigator->currentPage(), m_harness->settingsPage);
     QCOMPARE(m_harness->liveScreens(), 0);
+}
+
+void HoneycombBoardPageTest::thePortalCardStandsWholeInTheWindow_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("900x700") << QSize(900, 700);
+}
+
+void HoneycombBoardPageTest::thePortalCardStandsWholeInTheWindow()
+{
+    QFETCH(QSize, window);
+    m_harness->stack->resize(window);
+    HoneycombRoundPortalPage *portal = m_harness->pushPortal(matchOf(HoneycombPlayMode::fastest));
+    QVERIFY(QTest::qWaitForWindowExposed(m_harness->stack));
+    GameScreenHarness::settle();
+    QVERIFY(wholeInView(portal->enterButton()));
+    if (!qEnvironmentVariableIsEmpty("ZELVORA_SCREEN_GRABS")) {
+        // The card's entrance runs on Qt's own animation clock.
+        QTest::qWait(HoneycombRoundPortalPage::entryMilliseconds + 150);
+        saveGrabIfAsked(m_harness->stack->grab().toImage(),
+                        u"honeycomb-portal-"_s + QString::fromLatin1(QTest::currentDataTag()));
+    }
 }
 
 void HoneycombBoardPageTest::thePortalFadesIntoTheGameScreen()

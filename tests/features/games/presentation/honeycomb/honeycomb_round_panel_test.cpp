@@ -41,6 +41,8 @@ class HoneycombRoundPanelTest : public QObject
 
 private Q_SLOTS:
     void outlivesItsControllerHarmlessly();
+    void eachStageOfTheRaceShowsItsOwnBox_data();
+    void eachStageOfTheRaceShowsItsOwnBox();
 };
 
 // The game screen destroys the round's controller before its widgets, and a round may end the screen from inside
@@ -64,6 +66,53 @@ void HoneycombRoundPanelTest::outlivesItsControllerHarmlessly()
     panel.questionPanel()->correctButton()->click();
     panel.questionPanel()->wrongButton()->click();
     QCoreApplication::processEvents();
+}
+
+void HoneycombRoundPanelTest::eachStageOfTheRaceShowsItsOwnBox_data()
+{
+    // How far the race goes: 0 nothing asked, 1 a question open, 2 the fastest team named, 3 that team wrong.
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<bool>("hint");
+    QTest::addColumn<bool>("picker");
+    QTest::addColumn<bool>("teamCard");
+    QTest::addColumn<bool>("transfer");
+    QTest::newRow("before a question") << 0 << true << false << false << false;
+    QTest::newRow("waiting for the fastest") << 1 << false << true << false << false;
+    QTest::newRow("the fastest answers") << 2 << false << false << true << false;
+    QTest::newRow("the right passes over") << 3 << false << false << true << true;
+}
+
+void HoneycombRoundPanelTest::eachStageOfTheRaceShowsItsOwnBox()
+{
+    QFETCH(int, steps);
+    QFETCH(bool, hint);
+    QFETCH(bool, picker);
+    QFETCH(bool, teamCard);
+    QFETCH(bool, transfer);
+    TestGame game(fastestRound());
+    HoneycombRoundPanel panel(game.game());
+    if (steps >= 1)
+        game.tap(0);
+    if (steps >= 2)
+        game.game().selectFastestTeam(HoneycombCellOwner::teamOne);
+    if (steps >= 3)
+        game.wrong();
+    panel.refresh();
+    panel.resize(HoneycombRoundPanel::panelWidth, 700);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+
+    QCOMPARE(panel.hintBox()->isVisible(), hint);
+    QCOMPARE(panel.fastestPicker()->isVisible(), picker);
+    QCOMPARE(panel.activeTeamCard()->isVisible(), teamCard);
+    QCOMPARE(panel.transferCard()->isVisible(), transfer);
+    if (transfer)
+        QVERIFY(panel.activeTeamText().contains(honeycombTeamName(HoneycombCellOwner::teamTwo)));
+
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+        panel.grab().save(folder + u"/honeycomb-round-panel-"_s + name + u".png"_s);
+    }
 }
 
 QTEST_MAIN(HoneycombRoundPanelTest)

@@ -7,6 +7,7 @@
 #include "features/games/presentation/honeycomb/overlays/honeycomb_overlay_label.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_surface.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QEasingCurve>
@@ -103,23 +104,6 @@ private:
     int m_shown;
 };
 
-class ProgressBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(tokens.border, 1));
-        painter.setBrush(tokens.surfaceAlt);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::card, AppRadius::card);
-    }
-};
-
 } // namespace
 
 HoneycombVictoryOverlay::HoneycombVictoryOverlay(HoneycombCellOwner winner, HoneycombWinningPath winningPath,
@@ -155,7 +139,7 @@ HoneycombVictoryOverlay::HoneycombVictoryOverlay(HoneycombCellOwner winner, Hone
     strip->setObjectName(u"winningPathStrip"_s);
     strip->setAccessibleName(m_texts.pathLabel);
 
-    auto *progressBox = new ProgressBox(card());
+    auto *progressBox = new AppSurface(AppRadius::card, &AppThemeTokens::surfaceAlt, card());
     auto *progressRow = new QHBoxLayout(progressBox);
     progressRow->setContentsMargins(18, 12, 18, 12);
     progressRow->setSpacing(14);
