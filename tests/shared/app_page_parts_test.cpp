@@ -212,13 +212,12 @@ private Q_SLOTS:
         badge->resize(badge->sizeHint());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        auto *text = badge->findChild<QLabel *>(u"badgeText"_s);
         // Beside the icon, clear of the corners; the pill's round end, short of the text.
         const QPoint tileFill(5, 24);
         const QPoint badgeFill(5, badge->height() / 2);
         QCOMPARE(pixelOf(page, tile, tileFill), before.primarySoft.rgb());
         QCOMPARE(pixelOf(page, badge, badgeFill), before.primarySoft.rgb());
-        QCOMPARE(text->palette().color(QPalette::WindowText).rgba(), before.primary.rgba());
+        QCOMPARE(badge->ink().rgba(), before.primary.rgba());
 
         switchTheme(page, greenTheme);
         const AppThemeTokens shown = roles ? greenTheme : before;
@@ -227,19 +226,40 @@ private Q_SLOTS:
         QCOMPARE(tile->ink().rgba(), shown.primary.rgba());
         QCOMPARE(pixelOf(page, tile, tileFill), shown.primarySoft.rgb());
         QCOMPARE(pixelOf(page, badge, badgeFill), shown.primarySoft.rgb());
-        QCOMPARE(text->palette().color(QPalette::WindowText).rgba(), shown.primary.rgba());
+        QCOMPARE(badge->ink().rgba(), shown.primary.rgba());
     }
 
-    // At its size hint a badge shows its whole text, and its icon beside it, inside the pill.
+    // At its size hint a badge shows its whole text, and its icon beside it, inside the pill, at every text size,
+    // padding and icon size its users set and in both ways of measuring the text.
     void aBadgeAtItsSizeHintShowsItsWholeText_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("icon");
         QTest::addColumn<QFont::Weight>("weight");
-        QTest::newRow("short, extra bold") << u"مدير"_s << false << QFont::ExtraBold;
-        QTest::newRow("long, extra bold") << u"لا توجد مواد مسندة إلى هذا المشرف بعد"_s << false << QFont::ExtraBold;
-        QTest::newRow("icon, demibold") << u"الوحدة الأولى: الكسور العشرية"_s << true << QFont::DemiBold;
-        QTest::newRow("latin digits") << u"الإجمالي: 1234567"_s << true << QFont::DemiBold;
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<AppBadge::Metrics>("metrics");
+        QTest::addColumn<int>("iconSize");
+        QTest::addColumn<QMargins>("padding");
+        const auto label = AppBadge::Metrics::label;
+        const auto advance = AppBadge::Metrics::advance;
+        const QMargins kit(10, 4, 10, 4);
+        QTest::newRow("short, extra bold") << u"مدير"_s << false << QFont::ExtraBold << 0 << label << 16 << kit;
+        QTest::newRow("long, extra bold")
+            << u"لا توجد مواد مسندة إلى هذا المشرف بعد"_s << false << QFont::ExtraBold << 0 << label << 16 << kit;
+        QTest::newRow("icon, demibold") << u"الوحدة الأولى: الكسور العشرية"_s << true << QFont::DemiBold << 0 << label
+                                        << 16 << kit;
+        QTest::newRow("latin digits") << u"الإجمالي: 1234567"_s << true << QFont::DemiBold << 0 << label << 16 << kit;
+        QTest::newRow("body size, larger icon, wider padding")
+            << u"الوقت المتبقي للجولة"_s << true << QFont::Bold << int(AppType::body) << label << 18
+            << QMargins(12, 7, 12, 7);
+        QTest::newRow("advance, note size") << u"جاهز للاستخدام"_s << true << QFont::DemiBold << int(AppType::note)
+                                            << advance << 16 << QMargins(12, 6, 12, 6);
+        QTest::newRow("advance, digits first") << u"45 ثانية للجولة"_s << false << QFont::Bold << int(AppType::title)
+                                               << advance << 16 << QMargins(12, 6, 12, 6);
+        QTest::newRow("roomy advance, body size") << u"خلايا صحيحة: 7"_s << true << QFont::Bold << int(AppType::body)
+                                                  << AppBadge::Metrics::roomyAdvance << 18 << QMargins(12, 10, 12, 10);
+        QTest::newRow("advance, larger icon") << u"وقت قابل للتحديد"_s << true << QFont::DemiBold << int(AppType::note)
+                                              << advance << 18 << QMargins(12, 8, 12, 8);
     }
 
     void aBadgeAtItsSizeHintShowsItsWholeText()
@@ -247,10 +267,20 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, icon);
         QFETCH(QFont::Weight, weight);
+        QFETCH(int, pixelSize);
+        QFETCH(AppBadge::Metrics, metrics);
+        QFETCH(int, iconSize);
+        QFETCH(QMargins, padding);
         QWidget page;
         page.setLayoutDirection(Qt::RightToLeft);
         auto *badge = new AppBadge(text, Qt::white, Qt::gray, Qt::black, &page);
-        badge->setTextWeight(weight);
+        badge->setMetrics(metrics);
+        if (pixelSize > 0)
+            badge->setTextStyle(pixelSize, weight);
+        else
+            badge->setTextWeight(weight);
+        badge->setPadding(padding.left(), padding.top());
+        badge->setIconSize(iconSize);
         if (icon)
             badge->setIcon(AppIcon::book);
         page.resize(badge->sizeHint() + QSize(40, 40));
@@ -260,17 +290,94 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
 
         QCOMPARE(badge->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
-        auto *label = badge->findChild<QLabel *>(u"badgeText"_s);
-        QCOMPARE(label->font().weight(), weight);
-        QVERIFY(label->width() >= QFontMetrics(label->font()).horizontalAdvance(text));
-        QVERIFY(badge->rect().contains(label->geometry()));
-        auto *glyph = badge->findChild<QLabel *>(u"badgeIcon"_s);
-        QCOMPARE(glyph != nullptr, icon);
-        if (glyph) {
-            QVERIFY(badge->rect().contains(glyph->geometry()));
-            QVERIFY(!glyph->geometry().intersects(label->geometry()));
+        QCOMPARE(badge->textFont().weight(), weight);
+        if (pixelSize > 0)
+            QCOMPARE(badge->textFont().pixelSize(), pixelSize);
+        const QFontMetrics metricsOfText(badge->textFont());
+        const QRect textBox = badge->textRect();
+        QVERIFY(textBox.width() >= metricsOfText.horizontalAdvance(text));
+        QVERIFY(textBox.height() >= metricsOfText.height());
+        QVERIFY(badge->rect().contains(textBox));
+        QCOMPARE(badge->shownText(), text);
+        const QRect glyph = badge->iconRect();
+        QCOMPARE(!glyph.isEmpty(), icon);
+        if (icon) {
+            QCOMPARE(glyph.size(), QSize(iconSize, iconSize));
+            QVERIFY(badge->rect().contains(glyph));
+            QVERIFY(!glyph.intersects(textBox));
             // Right to left the icon leads: it stands at the right of the text.
-            QVERIFY(glyph->x() > label->x());
+            QVERIFY(glyph.x() > textBox.x());
+        }
+    }
+
+    // A maximum text width cuts a longer text with an ellipsis and narrows the pill to it; the whole text stays the
+    // badge's text, and a text that fits is left alone.
+    void aBadgeCutsATextBeyondItsMaximumWidth_data()
+    {
+        QTest::addColumn<AppBadge::Metrics>("metrics");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cut");
+        const QString longText = u"مسابقة طويلة جدًا تستمر طوال الحصة وتحتاج إلى وقت إضافي للمراجعة"_s;
+        QTest::newRow("label, long") << AppBadge::Metrics::label << longText << true;
+        QTest::newRow("advance, long") << AppBadge::Metrics::advance << longText << true;
+        QTest::newRow("advance, short") << AppBadge::Metrics::advance << u"وقت قابل للتحديد"_s << false;
+    }
+
+    void aBadgeCutsATextBeyondItsMaximumWidth()
+    {
+        QFETCH(AppBadge::Metrics, metrics);
+        QFETCH(QString, text);
+        QFETCH(bool, cut);
+        constexpr int maximum = 160;
+        AppBadge badge(text);
+        badge.setMetrics(metrics);
+        const int whole = badge.sizeHint().width();
+        badge.setMaximumTextWidth(maximum);
+        QCOMPARE(badge.text(), text);
+        QCOMPARE(badge.shownText() != text, cut);
+        if (cut) {
+            QVERIFY(badge.shownText().endsWith(QChar(0x2026)));
+            QVERIFY(badge.sizeHint().width() < whole);
+        } else {
+            QCOMPARE(badge.sizeHint().width(), whole);
+        }
+        // The cut text fits the room the pill gives it.
+        badge.resize(badge.sizeHint());
+        QVERIFY(QFontMetricsF(badge.textFont()).horizontalAdvance(badge.shownText()) <= badge.textRect().width() + 0.5);
+    }
+
+    // Squeezed below its size hint (a flow row narrower than the pill), a badge keeps its whole text unless asked to
+    // cut it; cut, the text fits the room left, and at its size hint nothing is cut. The extra width widens the box.
+    void aSqueezedBadgeCutsItsTextOnlyWhenAsked_data()
+    {
+        QTest::addColumn<bool>("elides");
+        QTest::addColumn<int>("extra");
+        QTest::newRow("asked, a pixel of room") << true << 1;
+        QTest::newRow("not asked") << false << 0;
+    }
+
+    void aSqueezedBadgeCutsItsTextOnlyWhenAsked()
+    {
+        QFETCH(bool, elides);
+        QFETCH(int, extra);
+        const QString text = u"المجال: الجغرافيا والتاريخ"_s;
+        AppBadge badge(text);
+        badge.setMetrics(AppBadge::Metrics::advance);
+        badge.setPadding(10, 0);
+        const int plain = badge.sizeHint().width();
+        badge.setExtraTextWidth(extra);
+        badge.setElidesWhenSqueezed(elides);
+        QCOMPARE(badge.sizeHint().width(), plain + extra);
+        badge.resize(badge.sizeHint());
+        QCOMPARE(badge.shownText(), text);
+
+        badge.resize(badge.sizeHint().width() - 50, badge.sizeHint().height());
+        QCOMPARE(badge.text(), text);
+        QCOMPARE(badge.shownText() != text, elides);
+        if (elides) {
+            QVERIFY(badge.shownText().endsWith(QChar(0x2026)));
+            QVERIFY(QFontMetricsF(badge.textFont()).horizontalAdvance(badge.shownText())
+                    <= badge.textRect().width() + 0.5);
         }
     }
 

@@ -9,13 +9,37 @@
 #include "platform/audio/recording_audio.h"
 #include "platform/preferences/preferences_store.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
+#include <QtGlobal>
 
 #include <memory>
+
+// With ZELVORA_SCREEN_GRABS naming a folder, saves the widget there; a page at both window sizes, a dialog as it is.
+inline void saveCardGameGrabIfAsked(QWidget &widget, const QString &name, bool page = true)
+{
+    const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+    if (folder.isEmpty())
+        return;
+    if (!page) {
+        QCoreApplication::processEvents();
+        widget.grab().save(QStringLiteral("%1/%2.png").arg(folder, name));
+        return;
+    }
+    const QSize restored = widget.size();
+    for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+        widget.resize(size);
+        QCoreApplication::processEvents();
+        widget.grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, name).arg(size.width()));
+    }
+    widget.resize(restored);
+    QCoreApplication::processEvents();
+}
 
 // A question of the card games' tests: its id is also its text.
 inline Question cardQuestion(const QString &id, QuestionType type = QuestionType::fillBlank,

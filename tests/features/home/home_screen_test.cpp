@@ -10,6 +10,7 @@
 #include "platform/async/manual_timer_clock.h"
 #include "platform/backend/backend_client.h"
 #include "platform/preferences/preferences_store.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_drawer.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_main_sidebar.h"
@@ -239,10 +240,9 @@ void HomeScreenTest::showsTheHomeRecord()
     auto *greetingLabel = screen->findChild<QLabel *>(u"greetingTitle"_s);
     QCOMPARE(greetingLabel->text(), greeting);
     QCOMPARE(greetingLabel->textFormat(), Qt::PlainText);
-    auto *statusPill = screen->findChild<HomePill *>(u"statusPill"_s);
+    auto *statusPill = screen->findChild<AppBadge *>(u"statusPill"_s);
     QCOMPARE(statusPill->text(), pill);
-    QCOMPARE(statusPill->pillColor(),
-             std::optional<QColor>(status == u"active"_s ? HomeColors::success : HomeColors::danger));
+    QCOMPARE(statusPill->fill(), status == u"active"_s ? HomeColors::success : HomeColors::danger);
     auto *accountLabel = screen->findChild<QLabel *>(u"accountStatus"_s);
     QCOMPARE(accountLabel->text(), account);
     QCOMPARE(accountLabel->palette().color(QPalette::WindowText),
@@ -252,8 +252,8 @@ void HomeScreenTest::showsTheHomeRecord()
     if (withSubject) {
         QCOMPARE(screen->findChild<QLabel *>(u"subjectName"_s)->text(), u"العلوم"_s);
         QStringList pills;
-        const QList<HomePill *> scope = screen->findChildren<HomePill *>(u"scopePill"_s);
-        for (const HomePill *scopePill : scope)
+        const QList<AppBadge *> scope = screen->findChildren<AppBadge *>(u"scopePill"_s);
+        for (const AppBadge *scopePill : scope)
             pills.append(scopePill->text());
         QCOMPARE(pills, (QStringList{u"الابتدائية"_s, u"الخامس"_s, u"الفصل الأول"_s}));
     }

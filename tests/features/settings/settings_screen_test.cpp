@@ -543,6 +543,10 @@ void SettingsScreenTest::aTeacherChoosesSavesAndActivatesSubjects()
     QCOMPARE(first->findChild<QLabel *>(u"subjectText"_s)->text(), u"العلوم"_s);
     QCOMPARE(first->findChild<QLabel *>(u"placeText"_s)->text(), stage + u" / "_s + grade + u" / "_s + period);
     QVERIFY(first->findChild<QWidget *>(u"activeBadge"_s));
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        QTest::qWait(300);
+        screen.grab().save(folder + u"/settings-subjects-active-1366x768.png"_s);
+    }
     AppSecondaryButton *activate = second->findChild<AppSecondaryButton *>(u"activateButton"_s);
     QVERIFY(activate);
     QCOMPARE(activate->text(), u"تفعيل"_s);

@@ -81,6 +81,12 @@ void fillChoice(AdminSourceQuestionDialog *dialog, const QString &category, cons
     dialog->findChild<QToolButton *>(u"correctRadio"_s + QString::number(correctIndex + 1))->click();
 }
 
+QString badgeText(const QWidget *page, const QString &name)
+{
+    const auto *badge = page->findChild<AppBadge *>(name);
+    return badge ? badge->text() : QString();
+}
+
 QString labelText(const QWidget *widget, const QString &name)
 {
     const auto *label = widget->findChild<QLabel *>(name);
@@ -535,8 +541,8 @@ void AdminSourceQuestionsPageTest::anEmptySourceAndTheBusyFlagGateTheToolbar()
         return page->findChild<QAbstractButton *>(name)->isEnabled();
     };
 
-    QCOMPARE(labelText(page->findChild<QWidget *>(u"totalChip"_s), u"badgeText"_s), u"الإجمالي: 0"_s);
-    QCOMPARE(labelText(page->findChild<QWidget *>(u"categoryCountChip"_s), u"badgeText"_s), u"المجالات: 0"_s);
+    QCOMPARE(badgeText(page, u"totalChip"_s), u"الإجمالي: 0"_s);
+    QCOMPARE(badgeText(page, u"categoryCountChip"_s), u"المجالات: 0"_s);
     QVERIFY(!page->findChild<QWidget *>(u"auditChip"_s)->isVisible());
     QVERIFY(page->findChild<QWidget *>(u"emptyState"_s)->isVisible());
     QCOMPARE(labelText(page, u"emptyHint"_s), u"أضف سؤالًا يدويًا أو استورد ملف Excel."_s);
@@ -553,7 +559,7 @@ void AdminSourceQuestionsPageTest::anEmptySourceAndTheBusyFlagGateTheToolbar()
     QTRY_COMPARE_WITH_TIMEOUT(page->cards().size(), 2, 20000);
     for (const QString &name : {u"exportExcel"_s, u"deleteAll"_s, u"qualityAudit"_s})
         QVERIFY2(enabledOf(name), qPrintable(name));
-    QCOMPARE(labelText(page->findChild<QWidget *>(u"categoryCountChip"_s), u"badgeText"_s), u"المجالات: 2"_s);
+    QCOMPARE(badgeText(page, u"categoryCountChip"_s), u"المجالات: 2"_s);
     auto *categories = page->findChild<QComboBox *>(u"categoryBox"_s);
     QCOMPARE(categories->count(), 3);
     QCOMPARE(categories->itemText(0), u"كل المجالات"_s);
@@ -947,7 +953,7 @@ void AdminSourceQuestionsPageTest::theAuditLeavesChipsUntilTheListChanges()
         (QStringList{u"تقرير فحص جودة المصدر"_s, u"• إجمالي الأسئلة: 3"_s, u"• أسئلة سليمة آليًا: 1"_s,
                      u"• أسئلة بها أخطاء بنيوية: 1"_s, u"• أسئلة بها تنبيهات تحريرية: 1"_s, u"• — أول الملاحظات —"_s}));
     QCOMPARE(lines.size(), 8);
-    QCOMPARE(labelText(page->findChild<QWidget *>(u"auditChip"_s), u"badgeText"_s), u"آخر فحص: تحتاج مراجعة: 2"_s);
+    QCOMPARE(badgeText(page, u"auditChip"_s), u"آخر فحص: تحتاج مراجعة: 2"_s);
     QVERIFY(page->findChild<QWidget *>(u"auditChip"_s)->isVisible());
     QStringList chips;
     for (const SourceQuestionCard *card : page->cards())
@@ -1003,7 +1009,7 @@ void AdminSourceQuestionsPageTest::theSourcesSectionOpensThisPageAndAFailedLoadS
     QCOMPARE(page->findChild<QStackedWidget *>(u"body"_s)->currentWidget()->findChild<QLabel *>(u"errorText"_s)->text(),
              u"تعذر تحميل أسئلة هذا المصدر. تأكد من تنفيذ SQL الخاص بـ Batch 34 ثم أعد المحاولة."_s);
     QVERIFY(page->cards().isEmpty());
-    QCOMPARE(labelText(page->findChild<QWidget *>(u"statusBadge"_s), u"badgeText"_s), u"المصدر متوقف"_s);
+    QCOMPARE(badgeText(page, u"statusBadge"_s), u"المصدر متوقف"_s);
     QCOMPARE(labelText(page, u"sourceCode"_s), u"الرمز: "_s + code);
     bool titled = false;
     for (const QLabel *label : page->findChildren<QLabel *>())

@@ -2,6 +2,7 @@
 
 #include "features/home/presentation/home_shortcut_catalog.h"
 #include "features/home/presentation/home_widgets.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_column_grid.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -143,7 +144,7 @@ QWidget *HomeDashboard::buildGreetingCard()
     textsLayout->addWidget(
         label(texts, AppType::body, QFont::Normal, TokenColor::textSecondary,
               u"يمكنك الوصول مباشرة إلى بطاقات الأسئلة وبنك الأسئلة وبقية أقسام البرنامج من القائمة الجانبية."_s));
-    m_statusPill = new HomePill(m_greetingCard);
+    m_statusPill = createHomePill(m_greetingCard);
     m_statusPill->setObjectName(u"statusPill"_s);
 
     m_greetingLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_greetingCard);
@@ -178,7 +179,7 @@ QWidget *HomeDashboard::buildSubjectCard()
     pillsLayout->setContentsMargins(0, 4, 0, 0);
     pillsLayout->setSpacing(8);
     for (int i = 0; i < 3; ++i) {
-        auto *pill = new HomePill(m_subjectPills);
+        auto *pill = createHomePill(m_subjectPills);
         pill->setObjectName(u"scopePill"_s);
         m_scopePills.append(pill);
         pillsLayout->addWidget(pill);
@@ -227,9 +228,9 @@ void HomeDashboard::setRecord(const HomeProfileRecord &record)
     const QString name = record.fullName.trimmed();
     m_greetingTitle->setText(name.isEmpty() ? u"مرحبًا بك"_s : u"مرحبًا، "_s + name);
     if (record.isActive())
-        m_statusPill->setPill(u"جاهز للاستخدام"_s, AppIcon::check, HomeColors::success);
+        setHomePill(m_statusPill, u"جاهز للاستخدام"_s, AppIcon::check, HomeColors::success);
     else
-        m_statusPill->setPill(u"يحتاج مراجعة"_s, AppIcon::error, HomeColors::danger);
+        setHomePill(m_statusPill, u"يحتاج مراجعة"_s, AppIcon::error, HomeColors::danger);
 
     m_accountValue->setText(record.isActive() ? u"نشط"_s : record.status);
     setLabelColor(m_accountValue, record.isActive() ? HomeColors::success : HomeColors::danger);
@@ -246,7 +247,7 @@ void HomeDashboard::showSubject(const std::optional<HomeActiveSubject> &subject)
         m_subjectName->setText(subject->subject.trimmed());
         const QString scope[] = {subject->stage.trimmed(), subject->grade.trimmed(), subject->period.trimmed()};
         for (int i = 0; i < 3; ++i)
-            m_scopePills[i]->setPill(scope[i]);
+            setHomePill(m_scopePills[i], scope[i]);
         m_subjectCard->setBorderColor([](const AppThemeTokens &tokens) { return withAlpha(tokens.primary, 0.18); });
         m_subjectButton->setText(u"تغيير المادة"_s);
     } else {

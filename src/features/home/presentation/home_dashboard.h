@@ -11,7 +11,7 @@ class AppIconTile;
 class AppSecondaryButton;
 class HomeCard;
 class HomeMenuButton;
-class HomePill;
+class AppBadge;
 class HomeShortcutCard;
 class QBoxLayout;
 class QLabel;
@@ -61,7 +61,7 @@ private:
 
     HomeMenuButton *m_menuButton;
     QLabel *m_greetingTitle;
-    HomePill *m_statusPill;
+    AppBadge *m_statusPill;
     QBoxLayout *m_greetingLayout;
     HomeCard *m_greetingCard;
     HomeCard *m_subjectCard;
@@ -70,7 +70,7 @@ private:
     QLabel *m_subjectName;
     QLabel *m_subjectHint;
     QWidget *m_subjectPills;
-    QList<HomePill *> m_scopePills;
+    QList<AppBadge *> m_scopePills;
     AppSecondaryButton *m_subjectButton;
     QBoxLayout *m_subjectLayout;
     AppColumnGrid *m_shortcutGrid;

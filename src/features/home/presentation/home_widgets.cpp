@@ -1,5 +1,6 @@
 #include "features/home/presentation/home_widgets.h"
 
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -74,60 +75,25 @@ AppIconTile *createHomeIconTile(AppIcon icon, int size, QWidget *parent)
     return tile;
 }
 
-HomePill::HomePill(QWidget *parent)
-    : QLabel(parent)
+AppBadge *createHomePill(QWidget *parent)
 {
-    setTextFormat(Qt::PlainText);
-    setFont(chromeFont(this, AppType::note, QFont::DemiBold));
+    auto *pill = new AppBadge(QString(), parent);
+    pill->setMetrics(AppBadge::Metrics::advance);
+    pill->setTextStyle(AppType::note, QFont::DemiBold);
+    pill->setPadding(12, 6);
+    pill->setSpacing(4);
+    return pill;
 }
 
-void HomePill::setPill(QString text, AppIcon icon, std::optional<QColor> color)
+void setHomePill(AppBadge *pill, const QString &text, AppIcon icon, std::optional<QColor> color)
 {
-    m_icon = icon;
-    m_color = color;
-    setText(std::move(text));
-    updateGeometry();
-    update();
-}
-
-QSize HomePill::sizeHint() const
-{
-    const QFontMetrics metrics(font());
-    const int iconWidth = m_icon == AppIcon::none ? 0 : 20;
-    return {metrics.horizontalAdvance(text()) + iconWidth + 24, metrics.height() + 12};
-}
-
-void HomePill::paintEvent(QPaintEvent *)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    painter.fillPath(path, m_color.value_or(tokens.primarySoft));
-    const QColor content = m_color ? QColor(Qt::white) : tokens.primaryDark;
-
-    const QFontMetrics metrics(font());
-    const int textWidth = metrics.horizontalAdvance(text());
-    const int iconWidth = m_icon == AppIcon::none ? 0 : 20;
-    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-    // Icon first in reading order, the two centred together.
-    qreal start = (width() - textWidth - iconWidth) / 2.0;
-    QRectF iconRect;
-    QRectF textRect;
-    if (rightToLeft) {
-        iconRect = QRectF(width() - start - 16, (height() - 16) / 2.0, 16, 16);
-        textRect = QRectF(start, 0, textWidth, height());
-    } else {
-        iconRect = QRectF(start, (height() - 16) / 2.0, 16, 16);
-        textRect = QRectF(start + iconWidth, 0, textWidth, height());
-    }
-    if (m_icon != AppIcon::none)
-        paintAppIcon(painter, iconRect, m_icon, content);
-    painter.setPen(content);
-    painter.setFont(font());
-    painter.drawText(textRect, Qt::AlignCenter, text());
+    if (color)
+        pill->setColors(*color, AppTint(), Qt::white);
+    else
+        pill->setColors(&AppThemeTokens::primarySoft, AppTint(), &AppThemeTokens::primaryDark);
+    if (icon != AppIcon::none)
+        pill->setIcon(icon);
+    pill->setText(text);
 }
 
 HomeShortcutCard::HomeShortcutCard(AppIcon icon, QString title, QString description, QWidget *parent)
@@ -143,7 +109,7 @@ HomeShortcutCard::HomeShortcutCard(AppIcon icon, QString title, QString descript
     m_title->setText(title);
     m_description = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, this);
     m_description->setText(description);
-    m_badge = new HomePill(this);
+    m_badge = createHomePill(this);
     m_badge->setObjectName(u"unreadBadge"_s);
     m_badge->hide();
     auto *arrow = createHomeIconTile(AppIcon::arrowLeft, 24, this);
@@ -170,7 +136,7 @@ HomeShortcutCard::HomeShortcutCard(AppIcon icon, QString title, QString descript
 
 void HomeShortcutCard::setBadgeCount(int count)
 {
-    m_badge->setPill(homeBadgeText(count), AppIcon::none, HomeColors::badge);
+    setHomePill(m_badge, homeBadgeText(count), AppIcon::none, HomeColors::badge);
     m_badge->setVisible(count > 0);
 }
 

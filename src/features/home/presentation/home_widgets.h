@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class AppBadge;
 class AppIconTile;
 struct AppThemeTokens;
 
@@ -46,27 +47,10 @@ private:
 // The home screen's icon tile: the primary colour on its light tint, the corners rounded in proportion to the side.
 AppIconTile *createHomeIconTile(AppIcon icon, int size, QWidget *parent);
 
-// A rounded label: white text on a status colour, or (without one) the primary colour on its light tint.
-class HomePill : public QLabel
-{
-    Q_OBJECT
-
-public:
-    explicit HomePill(QWidget *parent = nullptr);
-
-    void setPill(QString text, AppIcon icon = AppIcon::none, std::optional<QColor> color = std::nullopt);
-    AppIcon pillIcon() const { return m_icon; }
-    std::optional<QColor> pillColor() const { return m_color; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    AppIcon m_icon = AppIcon::none;
-    std::optional<QColor> m_color;
-};
+// A pill of the home screen: white text on a status colour, or (without one) the dark primary on its light tint.
+AppBadge *createHomePill(QWidget *parent);
+void setHomePill(AppBadge *pill, const QString &text, AppIcon icon = AppIcon::none,
+                 std::optional<QColor> color = std::nullopt);
 
 // One shortcut on the home screen: the area's icon, title and description and a forward arrow; the notifications
 // card alone carries the unread badge.
@@ -93,7 +77,7 @@ protected:
 private:
     QLabel *m_title;
     QLabel *m_description;
-    HomePill *m_badge;
+    AppBadge *m_badge;
     bool m_hovered = false;
 };
 

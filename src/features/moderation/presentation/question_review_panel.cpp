@@ -8,6 +8,7 @@
 #include "features/moderation/presentation/review_toolbar.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_button_base.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
@@ -56,14 +57,15 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
     counters->setObjectName(u"counters"_s);
     auto *countersLayout = new AppFlowLayout(8, 8, counters);
     countersLayout->setContentsMargins(0, 0, 0, 0);
-    m_openCounter = new ReviewCounterChip(tokens.primary, counters);
+    m_openCounter = createReviewChip(tokens.primary, counters);
     m_openCounter->setObjectName(u"openCounter"_s);
-    followTheme(counters, [chip = m_openCounter](const AppThemeTokens &theme) { chip->setInk(theme.primary); });
-    m_awaitingCounter = new ReviewCounterChip(tokens.warning, counters);
+    followTheme(counters,
+                [chip = m_openCounter](const AppThemeTokens &theme) { setReviewChipInk(chip, theme.primary); });
+    m_awaitingCounter = createReviewChip(tokens.warning, counters);
     m_awaitingCounter->setObjectName(u"awaitingReviewCounter"_s);
-    m_needsChangesCounter = new ReviewCounterChip(tokens.danger, counters);
+    m_needsChangesCounter = createReviewChip(tokens.danger, counters);
     m_needsChangesCounter->setObjectName(u"needsChangesCounter"_s);
-    m_closedCounter = new ReviewCounterChip(tokens.textSecondary, counters);
+    m_closedCounter = createReviewChip(tokens.textSecondary, counters);
     m_closedCounter->setObjectName(u"closedCounter"_s);
     for (QWidget *chip : {m_openCounter, m_awaitingCounter, m_needsChangesCounter, m_closedCounter})
         countersLayout->addWidget(chip);
@@ -164,10 +166,10 @@ QuestionReviewPanel::~QuestionReviewPanel() = default;
 void QuestionReviewPanel::render()
 {
     const ReviewCounters &counters = m_controller.counters();
-    m_openCounter->setCount(u"مفتوحة"_s, counters.open);
-    m_awaitingCounter->setCount(u"بانتظار مراجعة"_s, counters.awaitingReview);
-    m_needsChangesCounter->setCount(u"تحتاج تعديل"_s, counters.needsChanges);
-    m_closedCounter->setCount(u"مغلقة"_s, counters.closed);
+    m_openCounter->setText(reviewCountText(u"مفتوحة"_s, counters.open));
+    m_awaitingCounter->setText(reviewCountText(u"بانتظار مراجعة"_s, counters.awaitingReview));
+    m_needsChangesCounter->setText(reviewCountText(u"تحتاج تعديل"_s, counters.needsChanges));
+    m_closedCounter->setText(reviewCountText(u"مغلقة"_s, counters.closed));
     m_refreshButton->setEnabled(!m_controller.isLoading());
     m_countLabel->setText(m_controller.countText());
     renderMenus();

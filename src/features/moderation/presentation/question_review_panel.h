@@ -9,13 +9,13 @@
 
 #include <optional>
 
+class AppBadge;
 class AppSecondaryButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class ReviewCardList;
-class ReviewCounterChip;
 
 // The review queue of the reports in the viewer's scope: counters, search and filters, and a card per report with
 // the decisions this viewer is offered. Loads itself when made and after its own decisions. It assumes no page
@@ -51,10 +51,10 @@ private:
 
     ModerationPagesServices m_services;
     QuestionReviewController m_controller;
-    ReviewCounterChip *m_openCounter;
-    ReviewCounterChip *m_awaitingCounter;
-    ReviewCounterChip *m_needsChangesCounter;
-    ReviewCounterChip *m_closedCounter;
+    AppBadge *m_openCounter;
+    AppBadge *m_awaitingCounter;
+    AppBadge *m_needsChangesCounter;
+    AppBadge *m_closedCounter;
     QLineEdit *m_search;
     QComboBox *m_statusMenu;
     QComboBox *m_subjectMenu;

@@ -1,54 +1,28 @@
 #include "features/moderation/presentation/review_counter_chip.h"
 
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 
-#include <QPainter>
-
 using namespace Qt::StringLiterals;
 
-ReviewCounterChip::ReviewCounterChip(QColor ink, QWidget *parent)
-    : QWidget(parent)
-    , m_ink(std::move(ink))
+AppBadge *createReviewChip(const QColor &ink, QWidget *parent)
 {
-    setFont(chromeFont(this, AppType::caption, QFont::Bold));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *chip = new AppBadge(QString(), parent);
+    chip->setMetrics(AppBadge::Metrics::advance);
+    chip->setTextStyle(AppType::caption, QFont::Bold);
+    chip->setPadding(12, 6);
+    chip->setFillToEdge(true);
+    setReviewChipInk(chip, ink);
+    return chip;
 }
 
-void ReviewCounterChip::setCount(const QString &label, qsizetype count)
+void setReviewChipInk(AppBadge *chip, const QColor &ink)
 {
-    setText(label + u": "_s + QString::number(count));
+    chip->setColors(withAlpha(ink, 0.12), AppTint(), ink);
 }
 
-void ReviewCounterChip::setText(const QString &text)
+QString reviewCountText(const QString &label, qsizetype count)
 {
-    if (m_text == text)
-        return;
-    m_text = text;
-    updateGeometry();
-    update();
-}
-
-void ReviewCounterChip::setInk(QColor ink)
-{
-    m_ink = std::move(ink);
-    update();
-}
-
-QSize ReviewCounterChip::sizeHint() const
-{
-    return QSize(fontMetrics().horizontalAdvance(m_text) + 24, fontMetrics().height() + 12);
-}
-
-void ReviewCounterChip::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(withAlpha(m_ink, 0.12));
-    const QRectF box(rect());
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    painter.setPen(m_ink);
-    painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, fittedText(font(), m_text, width() - 16));
+    return label + u": "_s + QString::number(count);
 }

@@ -2,25 +2,11 @@
 
 #include <QColor>
 #include <QString>
-#include <QWidget>
 
-// A small bold pill: a counter ("مفتوحة: 3") or a report's status.
-class ReviewCounterChip : public QWidget
-{
-public:
-    ReviewCounterChip(QColor ink, QWidget *parent = nullptr);
+class AppBadge;
+class QWidget;
 
-    void setCount(const QString &label, qsizetype count);
-    void setText(const QString &text);
-    QString text() const { return m_text; }
-    void setInk(QColor ink);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QColor m_ink;
-    QString m_text;
-};
+// A small bold pill: a counter ("مفتوحة: 3") or a report's status, in its ink on a faint wash of it.
+AppBadge *createReviewChip(const QColor &ink, QWidget *parent);
+void setReviewChipInk(AppBadge *chip, const QColor &ink);
+QString reviewCountText(const QString &label, qsizetype count);

@@ -4,6 +4,7 @@
 #include "features/moderation/presentation/review_comparison.h"
 #include "features/moderation/presentation/review_counter_chip.h"
 #include "platform/text/isolated_text.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_button_base.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
@@ -120,7 +121,7 @@ QWidget *createReviewReportCard(const QuestionReport &report, const ReviewAction
     heading->setSpacing(4);
     heading->addWidget(title);
     heading->addWidget(scope);
-    auto *status = new ReviewCounterChip(ink, body);
+    auto *status = createReviewChip(ink, body);
     status->setObjectName(u"statusChip"_s);
     status->setText(report.statusLabel());
     // The report glyph on a square tinted with the status colour.
@@ -128,7 +129,7 @@ QWidget *createReviewReportCard(const QuestionReport &report, const ReviewAction
     tile->setIconInset(9);
     if (reviewStatusTone(report.status) == ReviewStatusTone::primary) {
         followTheme(card, [status, tile](const AppThemeTokens &theme) {
-            status->setInk(theme.primary);
+            setReviewChipInk(status, theme.primary);
             tile->setColors(withAlpha(theme.primary, 0.12), theme.primary);
         });
     }

@@ -3,6 +3,7 @@
 #include "features/question_cards/domain/question_card_rules.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_column_grid.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
@@ -65,33 +66,18 @@ AppSectionCard *tintedBox(QWidget *child, const QColor &color, QWidget *parent)
 }
 
 // The settings step's badge with the number of questions a card holds.
-class NumberBadge : public QWidget
+// A number, large and white, on a square of the primary colour.
+AppBadge *createNumberBadge(const QString &text, QWidget *parent)
 {
-public:
-    NumberBadge(QString text, QWidget *parent)
-        : QWidget(parent)
-        , m_text(std::move(text))
-    {
-        setFixedSize(54, 54);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(tokens.primary);
-        painter.drawRoundedRect(QRectF(rect()), AppRadius::tile, AppRadius::tile);
-        painter.setPen(Qt::white);
-        painter.setFont(chromeFont(this, AppTypeOffScale::figure, QFont::Bold));
-        painter.drawText(rect(), Qt::AlignCenter, m_text);
-    }
-
-private:
-    QString m_text;
-};
+    auto *badge = new AppBadge(text, &AppThemeTokens::primary, AppTint(), Qt::white, parent);
+    badge->setMetrics(AppBadge::Metrics::advance);
+    badge->setTextStyle(AppTypeOffScale::figure, QFont::Bold);
+    badge->setFixedSize(54, 54);
+    badge->setPadding(0, 0);
+    badge->setRadius(AppRadius::tile);
+    badge->setFillToEdge(true);
+    return badge;
+}
 
 // The step that was shown, fading out over the new one: a picture that takes no clicks and goes when it has faded.
 class FadingPicture : public QWidget
@@ -307,7 +293,7 @@ QWidget *AddNumberQuestionCardsPage::buildSettingsStep()
                                 u"يعتمد الإنشاء الحالي على القاعدة المستقرة التي تم اختبارها سابقًا."_s, step);
 
     auto *ruleBody = new QWidget;
-    auto *badge = new NumberBadge(u"12"_s, ruleBody);
+    auto *badge = createNumberBadge(u"12"_s, ruleBody);
     auto *ruleLine = createPlainLabel(chromeFont(this, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary,
                                       ruleBody);
     ruleLine->setText(u"12 سؤالًا كحد أقصى لكل بطاقة"_s);

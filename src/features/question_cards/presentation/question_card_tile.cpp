@@ -1,6 +1,7 @@
 #include "features/question_cards/presentation/question_card_tile.h"
 
 #include "features/question_cards/domain/question_card_rules.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -11,7 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -20,38 +20,22 @@ namespace {
 
 // The 52 by 52 square with the card's number or letter.
 // Without a colour of its own, in the theme colour in force when it paints.
-class CardBadge : public QWidget
+// The card's letter or number, large, on a tint of its colour (the primary colour's when it has none).
+AppBadge *createCardBadge(const QString &text, const QColor &color, QWidget *parent)
 {
-public:
-    CardBadge(QString text, QColor color, QWidget *parent)
-        : QWidget(parent)
-        , m_text(std::move(text))
-        , m_color(std::move(color))
-    {
-        setObjectName(u"cardBadge"_s);
-        setFixedSize(52, 52);
-        setAccessibleName(m_text);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        const QColor color = m_color.isValid() ? m_color : AppThemeTokens::fromPalette(palette()).primary;
-        painter.setBrush(withAlpha(color, 0.12));
-        painter.drawRoundedRect(QRectF(rect()), AppRadius::card, AppRadius::card);
-        const int size = m_text.size() > 2 ? AppType::title : AppTypeOffScale::cardText;
-        painter.setFont(chromeFont(this, size, QFont::Bold));
-        painter.setPen(color);
-        painter.drawText(rect(), Qt::AlignCenter, fittedText(painter.font(), m_text, width() - 6));
-    }
-
-private:
-    QString m_text;
-    QColor m_color;
-};
+    const AppTint ink = color.isValid() ? AppTint(color) : AppTint(&AppThemeTokens::primary);
+    const AppTint fill = color.isValid() ? AppTint(withAlpha(color, 0.12)) : AppTint(&AppThemeTokens::primary, 0.12);
+    auto *badge = new AppBadge(text, fill, AppTint(), ink, parent);
+    badge->setObjectName(u"cardBadge"_s);
+    badge->setMetrics(AppBadge::Metrics::advance);
+    badge->setTextStyle(text.size() > 2 ? AppType::title : AppTypeOffScale::cardText, QFont::Bold);
+    badge->setFixedSize(52, 52);
+    badge->setPadding(3, 0);
+    badge->setMaximumTextWidth(52 - 6);
+    badge->setRadius(AppRadius::card);
+    badge->setFillToEdge(true);
+    return badge;
+}
 
 // A small pill: an icon in the card's colour and a text.
 QWidget *infoChip(AppIcon icon, const QString &text, const QColor &color, const AppThemeTokens &tokens,
@@ -95,7 +79,7 @@ QuestionCardTile::QuestionCardTile(const QuestionCard &card, int questionCount, 
     const QColor color = card.cardType == QuestionCardType::number ? QColor() : tokens.success;
 
     auto *body = new QWidget;
-    auto *badge = new CardBadge(card.displayValue(), color, body);
+    auto *badge = createCardBadge(card.displayValue(), color, body);
 
     auto *title = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, body);
     title->setObjectName(u"cardTitle"_s);

@@ -3,6 +3,7 @@
 #include "features/settings/presentation/settings_parts.h"
 #include "features/settings/presentation/subject_section_controller.h"
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
@@ -16,7 +17,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -79,37 +79,18 @@ void showChoices(QComboBox *choice, const QStringList &texts, const QString &cur
 }
 
 // The green "active" badge.
-class ActiveBadge : public QWidget
+AppBadge *createActiveBadge(QWidget *parent)
 {
-public:
-    explicit ActiveBadge(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setObjectName(u"activeBadge"_s);
-        const QColor green = AppThemeTokens::fromPalette(palette()).success;
-        auto *icon = new GlyphView(AppIcon::check, green, 16, this);
-        auto *text = createPlainLabel(chromeFont(this, AppType::note, QFont::Bold), green, this);
-        text->setText(u"نشطة"_s);
-        text->setWordWrap(false);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 4, 10, 4);
-        row->setSpacing(4);
-        row->addWidget(icon);
-        row->addWidget(text);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const QColor green = AppThemeTokens::fromPalette(palette()).success;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withAlpha(green, 0.4), 1));
-        painter.setBrush(withAlpha(green, 0.12));
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    }
-};
+    auto *badge = new AppBadge(u"نشطة"_s, AppTint(&AppThemeTokens::success, 0.12),
+                               AppTint(&AppThemeTokens::success, 0.4), &AppThemeTokens::success, parent);
+    badge->setObjectName(u"activeBadge"_s);
+    badge->setTextStyle(AppType::note, QFont::Bold);
+    badge->setTextAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    badge->setSpacing(4);
+    badge->setIcon(AppIcon::check);
+    badge->setIconPainted(true);
+    return badge;
+}
 
 } // namespace
 
@@ -270,7 +251,7 @@ void SubjectSettingsView::rebuildSelected()
         row->setContentsMargins(14, 10, 14, 10);
         row->addLayout(texts, 1);
         if (entry.value(u"is_active"_s) == QJsonValue(true)) {
-            row->addWidget(new ActiveBadge(box), 0, Qt::AlignTop);
+            row->addWidget(createActiveBadge(box), 0, Qt::AlignTop);
         } else {
             auto *activate = new AppSecondaryButton(u"تفعيل"_s, AppIcon::play, box);
             activate->setObjectName(u"activateButton"_s);

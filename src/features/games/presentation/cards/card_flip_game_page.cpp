@@ -39,13 +39,13 @@ CardFlipGamePage::CardFlipGamePage(CardGameSettings settings, QList<Question> qu
     auto *pills = new QWidget;
     auto *pillFlow = new AppFlowLayout(12, 10, pills);
     pillFlow->setItemsFillLineHeight(false);
-    m_batchPill = new CardInfoPill(AppIcon::list, {}, pills);
+    m_batchPill = createCardInfoPill(AppIcon::list, {}, pills);
     m_batchPill->setObjectName(u"batchPill"_s);
-    m_cardsPill = new CardInfoPill(AppIcon::stackedCards, {}, pills);
+    m_cardsPill = createCardInfoPill(AppIcon::stackedCards, {}, pills);
     m_cardsPill->setObjectName(u"cardsPill"_s);
-    m_timePill = new CardInfoPill(AppIcon::timer, {}, pills);
+    m_timePill = createCardInfoPill(AppIcon::timer, {}, pills);
     m_timePill->setObjectName(u"timePill"_s);
-    m_judgedPill = new CardInfoPill(AppIcon::doubleCheck, {}, pills);
+    m_judgedPill = createCardInfoPill(AppIcon::doubleCheck, {}, pills);
     m_judgedPill->setObjectName(u"judgedPill"_s);
     m_wideButton = new AppSecondaryButton({}, AppIcon::expand, pills);
     m_wideButton->setObjectName(u"wideLayout"_s);

@@ -6,11 +6,11 @@
 #include <QList>
 #include <QPointer>
 
+class AppBadge;
 class AppPrimaryButton;
 class AppSecondaryButton;
 class CardColumnsLayout;
 class CardFlipTile;
-class CardInfoPill;
 class CardRevealDialog;
 class QLabel;
 class TimerClock;
@@ -46,10 +46,10 @@ private:
     QPointer<CardRevealDialog> m_dialog;
     int m_shownBatch = -1;
 
-    CardInfoPill *m_batchPill;
-    CardInfoPill *m_cardsPill;
-    CardInfoPill *m_timePill;
-    CardInfoPill *m_judgedPill;
+    AppBadge *m_batchPill;
+    AppBadge *m_cardsPill;
+    AppBadge *m_timePill;
+    AppBadge *m_judgedPill;
     AppSecondaryButton *m_wideButton;
     QWidget *m_grid;
     CardColumnsLayout *m_gridLayout;

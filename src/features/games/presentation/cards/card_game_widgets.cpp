@@ -12,7 +12,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -50,100 +49,32 @@ QLabel *cardGameLabel(const QWidget *owner, const QString &text, int pixelSize, 
     return label;
 }
 
-CardInfoPill::CardInfoPill(AppIcon icon, const QString &text, QWidget *parent)
-    : QWidget(parent)
+AppBadge *createCardInfoPill(AppIcon icon, const QString &text, QWidget *parent)
 {
-    setLayoutDirection(Qt::RightToLeft);
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_label = cardGameLabel(this, text, AppType::note, QFont::Bold, tokens.textSecondary, this);
-    m_label->setWordWrap(false);
-    m_label->setObjectName(u"pillText"_s);
-    auto *iconLabel = new QLabel(this);
-    iconLabel->setPixmap(makeAppIcon(icon, tokens.primary).pixmap(18, 18));
-    iconLabel->setFixedSize(18, 18);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(12, 7, 12, 7);
-    layout->setSpacing(6);
-    layout->addWidget(iconLabel);
-    layout->addWidget(m_label);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    auto *pill = new AppBadge(text, Qt::white, &AppThemeTokens::border, &AppThemeTokens::textSecondary, parent);
+    pill->setLayoutDirection(Qt::RightToLeft);
+    pill->setTextStyle(AppType::note, QFont::Bold);
+    pill->setTextAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    pill->setPadding(12, 7);
+    pill->setIconSize(18);
+    pill->setIcon(icon, &AppThemeTokens::primary);
+    pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return pill;
 }
 
-QString CardInfoPill::text() const
+AppBadge *createCardChip(AppIcon icon, const QString &text, QWidget *parent)
 {
-    return m_label->text();
-}
-
-void CardInfoPill::setText(const QString &text)
-{
-    if (m_label->text() == text)
-        return;
-    m_label->setText(text);
-    updateGeometry();
-}
-
-void CardInfoPill::paintEvent(QPaintEvent *)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(tokens.border, 1));
-    painter.setBrush(Qt::white);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-}
-
-CardChip::CardChip(AppIcon icon, const QString &text, QWidget *parent)
-    : QWidget(parent)
-    , m_icon(icon)
-    , m_iconLabel(new QLabel(this))
-{
-    setLayoutDirection(Qt::RightToLeft);
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_label = cardGameLabel(this, text, AppType::body, QFont::Bold, tokens.primary, this);
-    m_label->setWordWrap(false);
-    m_label->setObjectName(u"chipText"_s);
-    m_iconLabel->setFixedSize(18, 18);
-    m_iconLabel->setVisible(icon != AppIcon::none);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(12, 6, 12, 6);
-    layout->setSpacing(6);
-    layout->addWidget(m_iconLabel);
-    layout->addWidget(m_label);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    setColors(tokens.primary, tokens.primarySubtle);
-}
-
-QString CardChip::text() const
-{
-    return m_label->text();
-}
-
-void CardChip::setText(const QString &text)
-{
-    if (m_label->text() == text)
-        return;
-    m_label->setText(text);
-    updateGeometry();
-}
-
-void CardChip::setColors(const QColor &content, const QColor &fill)
-{
-    setLabelColor(m_label, content);
-    if (m_icon != AppIcon::none)
-        m_iconLabel->setPixmap(makeAppIcon(m_icon, content).pixmap(18, 18));
-    m_fill = fill;
-    update();
-}
-
-void CardChip::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_fill);
-    const QRectF box(rect());
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    auto *chip = new AppBadge(text, &AppThemeTokens::primarySubtle, AppTint(), &AppThemeTokens::primary, parent);
+    chip->setLayoutDirection(Qt::RightToLeft);
+    chip->setTextStyle(AppType::body, QFont::Bold);
+    chip->setTextAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    chip->setPadding(12, 6);
+    chip->setIconSize(18);
+    chip->setFillToEdge(true);
+    if (icon != AppIcon::none)
+        chip->setIcon(icon);
+    chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return chip;
 }
 
 CardColumnsLayout::CardColumnsLayout(std::function<int(int)> columnsFor, int gap, int rowHeight, QWidget *parent)

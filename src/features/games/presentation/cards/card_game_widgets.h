@@ -2,6 +2,7 @@
 
 #include "features/games/domain/card_game_layout.h"
 #include "features/games/domain/card_game_outcome.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_icon.h"
 
 #include <QColor>
@@ -35,44 +36,11 @@ QLabel *cardGameLabel(const QWidget *owner, const QString &text, int pixelSize, 
                       const QColor &color, QWidget *parent = nullptr);
 
 // A small white pill with a grey border: a primary-coloured icon before a short text.
-class CardInfoPill : public QWidget
-{
-    Q_OBJECT
+AppBadge *createCardInfoPill(AppIcon icon, const QString &text, QWidget *parent = nullptr);
 
-public:
-    CardInfoPill(AppIcon icon, const QString &text, QWidget *parent = nullptr);
-
-    QString text() const;
-    void setText(const QString &text);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QLabel *m_label;
-};
-
-// A rounded chip: an optional icon before a short text, both in one colour, on a tint.
-class CardChip : public QWidget
-{
-    Q_OBJECT
-
-public:
-    CardChip(AppIcon icon, const QString &text, QWidget *parent = nullptr);
-
-    QString text() const;
-    void setText(const QString &text);
-    void setColors(const QColor &content, const QColor &fill);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    AppIcon m_icon;
-    QLabel *m_iconLabel;
-    QLabel *m_label;
-    QColor m_fill;
-};
+// A rounded chip: an optional icon before a short text, both in the ink, on a tint (the primary colour's, until
+// setColors).
+AppBadge *createCardChip(AppIcon icon, const QString &text, QWidget *parent = nullptr);
 
 // Equal columns of rows: `columns` side by side, `gap` apart both ways, the rows of a line as high as its tallest;
 // a last line that is not full stands at the line's end. Used for the flip cards and the answer options.

@@ -105,9 +105,9 @@ QWidget *CardRevealDialog::buildFace()
     column->setSpacing(14);
 
     auto *header = new QHBoxLayout;
-    auto *cardChip = new CardChip(AppIcon::stackedCards, u"بطاقة "_s + QString::number(request.cardNumber));
+    auto *cardChip = createCardChip(AppIcon::stackedCards, u"بطاقة "_s + QString::number(request.cardNumber));
     cardChip->setObjectName(u"cardChip"_s);
-    m_timerChip = new CardChip(AppIcon::timer, {});
+    m_timerChip = createCardChip(AppIcon::timer, {});
     m_timerChip->setObjectName(u"timerChip"_s);
     header->addWidget(cardChip);
     header->addStretch(1);
@@ -179,9 +179,9 @@ void CardRevealDialog::refresh()
     const CardRevealController &state = *m_controller;
     m_timerChip->setText(state.timerText());
     if (state.secondsLeft() > 0)
-        m_timerChip->setColors(tokens.primary, tokens.primarySubtle);
+        m_timerChip->setColors(tokens.primarySubtle, AppTint(), tokens.primary);
     else
-        m_timerChip->setColors(CardGameColors::wrong, withAlpha(CardGameColors::wrong, 0.1));
+        m_timerChip->setColors(withAlpha(CardGameColors::wrong, 0.1), AppTint(), CardGameColors::wrong);
     if (m_optionsButton) {
         m_optionsButton->setText(state.showOptions() ? u"إخفاء خيارات الإجابة"_s : u"إظهار خيارات الإجابة"_s);
         m_optionsButton->setAppIcon(state.showOptions() ? AppIcon::eyeOff : AppIcon::eyeOpen);

@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QVariantAnimation>
 
+class AppBadge;
 class AppSecondaryButton;
-class CardChip;
 class CardJudgeButtons;
 class CardOptionsPanel;
 class NoteBox;
@@ -48,7 +48,7 @@ private:
 
     CardRevealController *m_controller;
     QScrollArea *m_scroll;
-    CardChip *m_timerChip;
+    AppBadge *m_timerChip;
     AppSecondaryButton *m_optionsButton = nullptr;
     AppSecondaryButton *m_answerButton;
     NoteBox *m_answerBox;

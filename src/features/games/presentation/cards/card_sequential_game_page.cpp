@@ -32,13 +32,13 @@ CardSequentialGamePage::CardSequentialGamePage(CardGameSettings settings, QList<
     auto *pills = new QWidget;
     auto *pillFlow = new AppFlowLayout(12, 9, pills);
     pillFlow->setItemsFillLineHeight(false);
-    m_progressPill = new CardInfoPill(AppIcon::bolt, {}, pills);
+    m_progressPill = createCardInfoPill(AppIcon::bolt, {}, pills);
     m_progressPill->setObjectName(u"progressPill"_s);
-    m_timePill = new CardInfoPill(AppIcon::timer, {}, pills);
+    m_timePill = createCardInfoPill(AppIcon::timer, {}, pills);
     m_timePill->setObjectName(u"timePill"_s);
-    m_correctPill = new CardInfoPill(AppIcon::check, {}, pills);
+    m_correctPill = createCardInfoPill(AppIcon::check, {}, pills);
     m_correctPill->setObjectName(u"correctPill"_s);
-    m_wrongPill = new CardInfoPill(AppIcon::cancel, {}, pills);
+    m_wrongPill = createCardInfoPill(AppIcon::cancel, {}, pills);
     m_wrongPill->setObjectName(u"wrongPill"_s);
     m_wideButton = new AppSecondaryButton({}, AppIcon::expand, pills);
     m_wideButton->setObjectName(u"wideLayout"_s);
@@ -132,7 +132,7 @@ QWidget *CardSequentialGamePage::buildQuestionCard()
     label->setWordWrap(false);
     header->addWidget(label);
     header->addStretch(1);
-    m_timerChip = new CardChip(AppIcon::timer, {});
+    m_timerChip = createCardChip(AppIcon::timer, {});
     m_timerChip->setObjectName(u"timerChip"_s);
     header->addWidget(m_timerChip);
     column->addLayout(header);
@@ -263,7 +263,7 @@ void CardSequentialGamePage::refresh()
         m_answerBox->label()->setText(u"الإجابة الصحيحة: "_s + isolatedLines(m_controller->correctAnswer()));
     }
     m_timerChip->setText(QString::number(round.secondsLeft()) + u" ث"_s);
-    m_timerChip->setColors(tokens.primary, tokens.primarySubtle);
+    m_timerChip->setColors(tokens.primarySubtle, AppTint(), tokens.primary);
     m_optionsButton->setVisible(round.questionHasOptions());
     m_optionsButton->setText(round.showOptions() ? u"إخفاء خيارات الإجابة"_s : u"إظهار خيارات الإجابة"_s);
     m_optionsButton->setAppIcon(round.showOptions() ? AppIcon::eyeOff : AppIcon::eyeOpen);

@@ -3,10 +3,9 @@
 #include "features/games/presentation/cards/card_sequential_game_controller.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 
+class AppBadge;
 class AppPrimaryButton;
 class AppSecondaryButton;
-class CardChip;
-class CardInfoPill;
 class CardJudgeButtons;
 class CardOptionsPanel;
 class NoteBox;
@@ -40,17 +39,17 @@ private:
     int m_shownIndex = -1;
     bool m_shownRunning = false;
 
-    CardInfoPill *m_progressPill;
-    CardInfoPill *m_timePill;
-    CardInfoPill *m_correctPill;
-    CardInfoPill *m_wrongPill;
+    AppBadge *m_progressPill;
+    AppBadge *m_timePill;
+    AppBadge *m_correctPill;
+    AppBadge *m_wrongPill;
     AppSecondaryButton *m_wideButton;
     QWidget *m_startCard;
     QLabel *m_startLine;
     AppPrimaryButton *m_startButton;
     QWidget *m_questionCard;
     QLabel *m_positionBadge;
-    CardChip *m_timerChip;
+    AppBadge *m_timerChip;
     QLabel *m_category;
     QLabel *m_questionText;
     AppSecondaryButton *m_optionsButton;

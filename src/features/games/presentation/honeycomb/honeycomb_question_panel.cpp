@@ -1,5 +1,6 @@
 #include "features/games/presentation/honeycomb/honeycomb_question_panel.h"
 
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_row.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
@@ -84,45 +85,20 @@ namespace {
 constexpr int badgePillHeight = 26;
 
 // One badge as a small pill; its text is elided when the row is narrower than the pill.
-class BadgePill : public QWidget
+AppBadge *createBadgePill(const Badge &badge, QWidget *parent)
 {
-public:
-    static constexpr int paddingX = 10;
-
-    BadgePill(Badge badge, QWidget *parent)
-        : QWidget(parent)
-        , m_badge(std::move(badge))
-    {
-    }
-
-    QSize sizeHint() const override
-    {
-        return QSize(fontMetrics().horizontalAdvance(m_badge.text) + 2 * paddingX + 1, badgePillHeight);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setFont(font());
-        const QColor fill = m_badge.accent ? tokens.primarySubtle : tokens.surfaceAlt;
-        const QColor border = m_badge.accent ? tokens.primarySoft : tokens.border;
-        const QColor ink = m_badge.accent ? tokens.primary : tokens.textSecondary;
-        painter.setPen(QPen(border, 1));
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), badgePillHeight / 2.0,
-                                badgePillHeight / 2.0);
-        painter.setPen(ink);
-        const QRect textBox = rect().adjusted(paddingX, 0, -paddingX, 0);
-        const QString shown = fontMetrics().elidedText(m_badge.text, Qt::ElideRight, textBox.width());
-        painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, shown);
-    }
-
-private:
-    Badge m_badge;
-};
+    auto *pill = badge.accent ? new AppBadge(badge.text, &AppThemeTokens::primarySubtle, &AppThemeTokens::primarySoft,
+                                             &AppThemeTokens::primary, parent)
+                              : new AppBadge(badge.text, &AppThemeTokens::surfaceAlt, &AppThemeTokens::border,
+                                             &AppThemeTokens::textSecondary, parent);
+    pill->setMetrics(AppBadge::Metrics::advance);
+    pill->setPadding(10, 0);
+    pill->setExtraTextWidth(1);
+    pill->setFixedHeight(badgePillHeight);
+    pill->setRadius(badgePillHeight / 2.0);
+    pill->setElidesWhenSqueezed(true);
+    return pill;
+}
 
 } // namespace
 
@@ -485,7 +461,7 @@ void HoneycombQuestionPanel::refresh(bool animate)
         m_badgeRow->clear();
         QStringList texts;
         for (const Badge &badge : std::as_const(m_badges)) {
-            m_badgeRow->addWidget(new BadgePill(badge, m_badgeRow));
+            m_badgeRow->addWidget(createBadgePill(badge, m_badgeRow));
             texts.append(badge.text);
         }
         m_badgeRow->setAccessibleName(texts.join(u" • "_s));

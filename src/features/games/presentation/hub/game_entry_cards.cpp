@@ -2,6 +2,7 @@
 
 #include "features/games/presentation/hub/elided_text_label.h"
 #include "features/games/presentation/hub/game_info_badge.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -56,7 +57,7 @@ GameEntryCard::GameEntryCard(AppIcon icon, QString title, QString description, Q
 
     auto *badgeRow = new AppFlowLayout(8, 8);
     for (const GameEntryBadge &badge : badges)
-        badgeRow->addWidget(new GameInfoBadge(badge.icon, badge.label, GameInfoBadge::hubMaxWidth, body));
+        badgeRow->addWidget(createGameInfoBadge(badge.icon, badge.label, gameInfoBadgeMaxWidth, body));
 
     m_openButton->setParent(body);
     m_openButton->setObjectName(u"openGame"_s);

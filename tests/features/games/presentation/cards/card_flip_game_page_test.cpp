@@ -30,7 +30,7 @@ Question multipleChoice(const QString &id, const QStringList &options, const QSt
 
 QString pillText(const QWidget *page, const QString &name)
 {
-    auto *pill = page->findChild<CardInfoPill *>(name);
+    auto *pill = page->findChild<AppBadge *>(name);
     return pill ? pill->text() : QString();
 }
 
@@ -210,9 +210,12 @@ void CardFlipGamePageTest::theDialogCountsDownAndResets()
     openPage(cardQuestions(2), settings);
     CardRevealDialog *dialog = openCard(0);
     QVERIFY(dialog);
-    auto *chip = dialog->findChild<CardChip *>(u"timerChip"_s);
+    auto *chip = dialog->findChild<AppBadge *>(u"timerChip"_s);
     QCOMPARE(chip->text(), u"15 ث"_s);
     QTRY_VERIFY(dialog->controller().isTimerRunning()); // from the first frame on
+    QTRY_VERIFY(!dialog->isTurning());
+    saveCardGameGrabIfAsked(*m_page, u"cards-flip-page"_s);
+    saveCardGameGrabIfAsked(*dialog, u"cards-flip-dialog"_s, false);
 
     QStringList shownSeconds;
     for (int tick = 0; tick < 15; ++tick) {

@@ -17,7 +17,7 @@ namespace {
 
 QString pillText(const QWidget *page, const QString &name)
 {
-    auto *pill = page->findChild<CardInfoPill *>(name);
+    auto *pill = page->findChild<AppBadge *>(name);
     return pill ? pill->text() : QString();
 }
 
@@ -112,6 +112,7 @@ void CardSequentialGamePageTest::aRoundRunsFromTheStartCardToItsResult()
         u"ستظهر 7 أسئلة بترتيب عشوائي. يبدأ الوقت عند الضغط على الزر، والهدف إنهاء أكبر عدد ممكن قبل انتهاء 45 ثانية."_s);
     QCOMPARE(pillText(m_page, u"progressPill"_s), u"7 أسئلة في الجولة"_s);
     QCOMPARE(pillText(m_page, u"timePill"_s), u"45 ثانية للجولة"_s);
+    saveCardGameGrabIfAsked(*m_page, u"cards-sequential-start"_s);
 
     click(u"startRound"_s);
     QCOMPARE(m_page->subtitle(), u"الوقت مستمر؛ أجب عن أكبر عدد ممكن من الأسئلة."_s);
@@ -120,6 +121,7 @@ void CardSequentialGamePageTest::aRoundRunsFromTheStartCardToItsResult()
     QCOMPARE(labelText(m_page, u"questionText"_s), m_page->controller().round().currentQuestion()->text);
     QVERIFY(!shown(m_page, u"toggleOptions"_s)); // fill in the blank
     QVERIFY(!shown(m_page, u"category"_s));
+    saveCardGameGrabIfAsked(*m_page, u"cards-sequential-question"_s);
 
     m_fixture->clock.advance(3s);
     for (int question = 0; question < 7; ++question)
@@ -153,7 +155,7 @@ void CardSequentialGamePageTest::theClockShowsEverySecondButZeroAndEndsTheRound(
     settings.sequentialRoundTimeSeconds = 30;
     openPage(cardQuestions(10), settings);
     click(u"startRound"_s);
-    auto *chip = m_page->findChild<CardChip *>(u"timerChip"_s);
+    auto *chip = m_page->findChild<AppBadge *>(u"timerChip"_s);
     QCOMPARE(chip->text(), u"30 ث"_s);
     for (int judged = 0; judged < 3; ++judged)
         click(u"judgeCorrect"_s);

@@ -5,6 +5,7 @@
 #include "features/games/presentation/hub/game_entry_cards.h"
 #include "features/games/presentation/hub/game_info_badge.h"
 #include "features/games/presentation/hub/games_page.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_column_grid.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -161,16 +162,18 @@ void GamesPageTest::eachCardOpensItsGameAndTheHubComesBackAsItWas()
 
 void GamesPageTest::aLongBadgeIsCutAtItsWidestInsteadOfWrapping()
 {
-    GameInfoBadge shortBadge(AppIcon::timer, u"وقت قابل للتحديد"_s, GameInfoBadge::hubMaxWidth);
-    QCOMPARE(shortBadge.shownLabel(), u"وقت قابل للتحديد"_s);
+    const std::unique_ptr<AppBadge> shortBadge(
+        createGameInfoBadge(AppIcon::timer, u"وقت قابل للتحديد"_s, gameInfoBadgeMaxWidth));
+    QCOMPARE(shortBadge->shownText(), u"وقت قابل للتحديد"_s);
 
     const QString longText = QString(u"خلايا ذهبية مخفية للفرق "_s).repeated(6);
-    GameInfoBadge longBadge(AppIcon::sparkles, longText, GameInfoBadge::hubMaxWidth);
-    QVERIFY(longBadge.shownLabel() != longText);
-    QVERIFY(longBadge.shownLabel().endsWith(QChar(0x2026)));
-    QCOMPARE(longBadge.sizeHint().height(), shortBadge.sizeHint().height());
-    QVERIFY(longBadge.sizeHint().width() <= GameInfoBadge::hubMaxWidth + 60);
-    QVERIFY(shortBadge.sizeHint().width() < longBadge.sizeHint().width());
+    const std::unique_ptr<AppBadge> longBadge(createGameInfoBadge(AppIcon::sparkles, longText, gameInfoBadgeMaxWidth));
+    QCOMPARE(longBadge->text(), longText);
+    QVERIFY(longBadge->shownText() != longText);
+    QVERIFY(longBadge->shownText().endsWith(QChar(0x2026)));
+    QCOMPARE(longBadge->height(), shortBadge->height());
+    QVERIFY(longBadge->sizeHint().width() <= gameInfoBadgeMaxWidth + 60);
+    QVERIFY(shortBadge->sizeHint().width() < longBadge->sizeHint().width());
 }
 
 QTEST_MAIN(GamesPageTest)

@@ -3,6 +3,7 @@
 #include "features/games/presentation/honeycomb/honeycomb_filled_button.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_overlay_card.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_overlay_label.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_row.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -12,9 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -46,61 +44,18 @@ protected:
 };
 
 // A pill tinted with its colour: a glyph and a text in that colour.
-class StatChip : public QWidget
+AppBadge *createStatChip(const QString &text, AppIcon glyph, const QColor &color, QWidget *parent)
 {
-public:
-    static constexpr int sidePadding = 12;
-    static constexpr int glyphSize = 18;
-    static constexpr int glyphGap = 7;
-
-    StatChip(const QString &text, AppIcon glyph, QColor color, QWidget *parent)
-        : QWidget(parent)
-        , m_text(text)
-        , m_glyph(glyph)
-        , m_color(color)
-    {
-        QFont bold = font();
-        bold.setPixelSize(AppType::body);
-        bold.setWeight(QFont::Bold);
-        setFont(bold);
-        setAccessibleName(text);
-        setFixedSize(sizeHint());
-    }
-
-    QString text() const { return m_text; }
-
-    QSize sizeHint() const override
-    {
-        const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text))) + 1;
-        return QSize(sidePadding + glyphSize + glyphGap + textWidth + sidePadding, 38);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setLayoutDirection(layoutDirection());
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withAlpha(m_color, 0.3), 1));
-        painter.setBrush(withAlpha(m_color, 0.1));
-        const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-        // The glyph leads in reading order.
-        const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-        const QRectF glyph(rightToLeft ? width() - sidePadding - glyphSize : sidePadding, (height() - glyphSize) / 2.0,
-                           glyphSize, glyphSize);
-        paintAppIcon(painter, glyph, m_glyph, m_color);
-        painter.setPen(m_color);
-        const qreal textWidth = width() - 2 * sidePadding - glyphSize - glyphGap;
-        const QRectF text(rightToLeft ? sidePadding : sidePadding + glyphSize + glyphGap, 0, textWidth, height());
-        painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine, m_text);
-    }
-
-private:
-    QString m_text;
-    AppIcon m_glyph;
-    QColor m_color;
-};
+    auto *chip = new AppBadge(text, withAlpha(color, 0.1), withAlpha(color, 0.3), color, parent);
+    chip->setMetrics(AppBadge::Metrics::roomyAdvance);
+    chip->setTextStyle(AppType::body, QFont::Bold);
+    chip->setPadding(12, 0);
+    chip->setSpacing(7);
+    chip->setIconSize(18);
+    chip->setIcon(glyph);
+    chip->setFixedSize(chip->sizeHint().width(), 38);
+    return chip;
+}
 
 } // namespace
 
@@ -122,9 +77,9 @@ HoneycombIndividualResultOverlay::HoneycombIndividualResultOverlay(int roundNumb
     // Side by side, centred, wrapping onto further lines when the card is narrow.
     auto *chips = new AppFlowRow(8, Qt::AlignHCenter, card());
     chips->setItemsFillLineHeight(false);
-    chips->addWidget(new StatChip(m_texts.correctChip, AppIcon::checkThin, success, chips));
-    chips->addWidget(new StatChip(m_texts.closedChip, AppIcon::block, tokens.textSecondary, chips));
-    chips->addWidget(new StatChip(m_texts.roundChip, AppIcon::flagFilled, tokens.primary, chips));
+    chips->addWidget(createStatChip(m_texts.correctChip, AppIcon::checkThin, success, chips));
+    chips->addWidget(createStatChip(m_texts.closedChip, AppIcon::block, tokens.textSecondary, chips));
+    chips->addWidget(createStatChip(m_texts.roundChip, AppIcon::flagFilled, tokens.primary, chips));
 
     auto *button = new HoneycombFilledButton(m_texts.continueLabel,
                                              m_texts.isFinal ? AppIcon::doubleCheck : AppIcon::arrowLeftShort, card());

@@ -3,6 +3,7 @@
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_display.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_state.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_text_block.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "theme/app_theme_tokens.h"
@@ -38,62 +39,24 @@ int scaled(qreal size, qreal scale)
     return int(std::lround(size * scale));
 }
 
+// Every measure of the chip grows with the projector's scale.
+void setProjectorChipScale(AppBadge *chip, qreal scale)
+{
+    chip->setTextStyle(scaled(AppType::caption, scale), QFont::ExtraBold);
+    chip->setPadding(scaled(9, scale), scaled(4, scale));
+}
+
+AppBadge *createProjectorChip(QWidget *parent)
+{
+    auto *chip = new AppBadge(QString(), Qt::white, &AppThemeTokens::primarySoft, HoneycombProjectorDisplay::chipInk,
+                              parent);
+    chip->setMetrics(AppBadge::Metrics::roomyAdvance);
+    chip->setElidesWhenSqueezed(true);
+    setProjectorChipScale(chip, 1.0);
+    return chip;
+}
+
 } // namespace
-
-HoneycombProjectorChip::HoneycombProjectorChip(QWidget *parent)
-    : QWidget(parent)
-{
-}
-
-QFont HoneycombProjectorChip::textFont() const
-{
-    QFont font = this->font();
-    font.setPixelSize(scaled(AppType::caption, m_scale));
-    font.setWeight(QFont::ExtraBold);
-    return font;
-}
-
-void HoneycombProjectorChip::setScale(qreal scale)
-{
-    if (qFuzzyCompare(scale, m_scale))
-        return;
-    m_scale = scale;
-    updateGeometry();
-    update();
-}
-
-void HoneycombProjectorChip::setText(const QString &text)
-{
-    if (text == m_text)
-        return;
-    m_text = text;
-    updateGeometry();
-    update();
-}
-
-QSize HoneycombProjectorChip::sizeHint() const
-{
-    const QFontMetricsF metrics(textFont());
-    return QSize(2 * scaled(9, m_scale) + int(std::ceil(metrics.horizontalAdvance(m_text))) + 1,
-                 2 * scaled(4, m_scale) + int(std::ceil(metrics.height())));
-}
-
-void HoneycombProjectorChip::paintEvent(QPaintEvent *)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(tokens.primarySoft, 1.0));
-    painter.setBrush(Qt::white);
-    const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-    painter.setFont(textFont());
-    painter.setPen(HoneycombProjectorDisplay::chipInk);
-    const QFontMetricsF metrics(textFont());
-    const int margin = scaled(9, m_scale);
-    painter.drawText(rect().adjusted(margin, 0, -margin, 0), Qt::AlignCenter,
-                     metrics.elidedText(m_text, Qt::ElideRight, std::max(0, width() - 2 * margin)));
-}
 
 HoneycombProjectorOptionTile::HoneycombProjectorOptionTile(const QString &marker, const QString &text, QWidget *parent)
     : QWidget(parent)
@@ -179,7 +142,7 @@ struct HoneycombProjectorQuestionCard::Placement {
 HoneycombProjectorQuestionCard::HoneycombProjectorQuestionCard(QWidget *parent)
     : QWidget(parent)
     , m_title(new HoneycombProjectorTextBlock(Style{15, QFont::Black, 1.3, std::nullopt}, 1, this))
-    , m_chip(new HoneycombProjectorChip(this))
+    , m_chip(createProjectorChip(this))
     , m_category(new HoneycombProjectorTextBlock(Style{14, QFont::Black, 1.35, std::nullopt}, 2, this))
     , m_question(new HoneycombProjectorTextBlock(Style{22, QFont::Black, 1.55, HoneycombProjectorDisplay::questionInk},
                                                  8, this))
@@ -202,7 +165,7 @@ void HoneycombProjectorQuestionCard::setScale(qreal scale)
         return;
     m_scale = scale;
     m_title->setScale(scale);
-    m_chip->setScale(scale);
+    setProjectorChipScale(m_chip, scale);
     m_category->setScale(scale);
     m_question->setScale(scale);
     for (HoneycombProjectorOptionTile *tile : std::as_const(m_tiles))

@@ -5,32 +5,9 @@
 #include <QStringList>
 #include <QWidget>
 
+class AppBadge;
 class HoneycombProjectorTextBlock;
 struct HoneycombProjectorState;
-
-// The cell's letter or label over the question, in a small white pill.
-class HoneycombProjectorChip : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit HoneycombProjectorChip(QWidget *parent = nullptr);
-
-    const QString &text() const { return m_text; }
-    void setText(const QString &text);
-    void setScale(qreal scale);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QFont textFont() const;
-
-    QString m_text;
-    qreal m_scale = 1.0;
-};
 
 // One answer option: its marker in a tinted circle, then its text on at most two lines.
 class HoneycombProjectorOptionTile : public QWidget
@@ -77,7 +54,8 @@ public:
     // Multiplies every size (a large projector window).
     void setScale(qreal scale);
 
-    HoneycombProjectorChip *chip() const { return m_chip; }
+    // The cell's letter or label over the question, in a small white pill.
+    AppBadge *chip() const { return m_chip; }
     HoneycombProjectorTextBlock *categoryText() const { return m_category; }
     HoneycombProjectorTextBlock *questionText() const { return m_question; }
     const QList<HoneycombProjectorOptionTile *> &optionTiles() const { return m_tiles; }
@@ -100,7 +78,7 @@ private:
 
     qreal m_scale = 1.0;
     HoneycombProjectorTextBlock *m_title;
-    HoneycombProjectorChip *m_chip;
+    AppBadge *m_chip;
     HoneycombProjectorTextBlock *m_category;
     HoneycombProjectorTextBlock *m_question;
     QStringList m_options;

@@ -12,6 +12,7 @@
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_text_block.h"
 #include "platform/windows/multi_window_error.h"
 #include "platform/windows/multi_window_host.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "support/test_await.h"
 #include "theme/theme_palette.h"
 
@@ -425,6 +426,10 @@ void HoneycombProjectorAppTest::theChipNamesTheLetterOrElseTheCell()
         s.questionCategory = category;
     }));
 
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',');
+        card.grab().save(u"%1/projector-question-chip-%2.png"_s.arg(folder, tag));
+    }
     QCOMPARE(card.chip()->isVisible(), !chip.isEmpty());
     QCOMPARE(card.chip()->text(), chip);
     QCOMPARE(card.categoryText()->isVisible(), !categoryLine.isEmpty());
