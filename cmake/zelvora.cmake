@@ -26,15 +26,17 @@ function(zelvora_use_precompiled_headers target)
     endif()
 endfunction()
 
-# Unity builds: the sources of a library are compiled as one unit, so that the Qt, QCoro and standard headers that
-# every one of them includes are read once per library instead of once per file, and so that the inline functions and
-# templates they all use (QString, QList, QCoro's tasks, …) are compiled once per library instead of once per file; at
-# -O0 those two are most of a unit's cost. A file whose names meet another file's in one unit (the same helper in an
-# anonymous namespace) is compiled on its own (cmake/zelvora_unity.cmake), or its helper renamed. A smaller
-# ZELVORA_UNITY_BATCH_SIZE makes a one-file change recompile less of its library and the whole build cost more;
-# -DZELVORA_UNITY_BUILD=OFF compiles file by file.
+# Unity builds: the sources of a library are compiled together, so that the Qt, QCoro and standard headers that
+# every one of them includes are read once per unit instead of once per file, and so that the inline functions and
+# templates they all use (QString, QList, QCoro's tasks, …) are compiled once per unit instead of once per file; at
+# -O0 those two are most of a unit's cost. A unit holds up to forty sources (meta-object code included): most
+# libraries are one unit, and the three largest (the admin and games screens, the kit) two or three, so that a
+# one-file change there recompiles a third of the library, not all of it. A file whose names meet another file's in
+# its library (the same helper in an anonymous namespace) is compiled on its own (cmake/zelvora_unity.cmake), or its
+# helper renamed. A smaller ZELVORA_UNITY_BATCH_SIZE makes a one-file change recompile less and the whole build cost
+# more (0: every library one unit); -DZELVORA_UNITY_BUILD=OFF compiles file by file.
 option(ZELVORA_UNITY_BUILD "Compile the sources of each library together" ON)
-set(ZELVORA_UNITY_BATCH_SIZE 0 CACHE STRING "How many sources a unity unit holds at most (0: the whole library)")
+set(ZELVORA_UNITY_BATCH_SIZE 40 CACHE STRING "How many sources a unity unit holds at most (0: the whole library)")
 set(ZELVORA_TEST_BATCH_SIZE 30 CACHE STRING "How many test files a unit of the test program holds at most")
 function(zelvora_unity_build target)
     if(ZELVORA_UNITY_BUILD)
