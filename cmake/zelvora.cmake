@@ -64,8 +64,8 @@ endfunction()
 # after the header, so that a unity build compiles it in the unit that already holds the header and its includes. A
 # header that gains its first Qt class needs CMake to configure again (`cmake build-dir`, or any change to a
 # CMakeLists.txt); until then its class links without its meta-object ("undefined reference to vtable"). moc reads
-# this tree's headers alone, for the metatypes that they declare: Qt's own took it about a second for each class and
-# change nothing it writes.
+# this tree's headers alone, for the metatypes that they declare (Qt's own took it about a second for each class and
+# change nothing that it writes), and names them in a dependency file, so that a change to one runs it again.
 function(zelvora_moc target)
     get_target_property(sources ${target} SOURCES)
     get_target_property(sourceFolder ${target} SOURCE_DIR)
@@ -153,7 +153,8 @@ endfunction()
 # includes. So the test files are compiled together, thirty to a unit in the order they were added
 # (zelvora_finish_tests): each file inside a namespace of its own, after all their #include lines. A test file may
 # therefore not declare what belongs at global scope (Q_DECLARE_METATYPE, a QTest::toString specialisation, a
-# std::hash); one that must is added STANDALONE and compiled on its own. Includes belong at the top of the file.
+# std::hash): that goes in a header beside it, which the unit includes first, or the file is added STANDALONE and
+# compiled on its own. Includes belong at the top of the file.
 function(zelvora_add_test name)
     cmake_parse_arguments(ARG "STANDALONE" "" "LIBRARIES;SOURCES" ${ARGN})
     get_property(known GLOBAL PROPERTY ZELVORA_TEST_NAMES)
