@@ -158,10 +158,16 @@ void AdminSubjectCatalogSectionTest::cardsShowWhatEachEntryAllows()
     QCOMPARE(inactive->activeSwitch()->toolTip(), u"تفعيل المادة"_s);
     QCOMPARE(inactive->deleteButton()->toolTip(), u"حذف"_s);
 
-    // Switching the inactive entry on is written, announced and shown after the reload.
+    // Switching the inactive entry on is written, announced and shown after the reload. The bar holds a message for
+    // four seconds, so what it shows is read when the message is given, not polled for: a loaded machine can be late.
+    QStringList announced;
+    const QObject listener;
+    connect(&opened.section->controller(), &AdminSubjectCatalogController::message, &listener,
+            [&announced, &opened] { announced.append(opened.messages->current()); });
     QTest::mouseClick(inactive->activeSwitch(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(opened.messages->current(), u"تم تفعيل المادة."_s, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isBusy(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!announced.isEmpty(), 30000);
+    QCOMPARE(announced, QStringList{u"تم تفعيل المادة."_s});
+    QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isBusy(), 30000);
     QVERIFY(opened.section->entryCards().at(1)->activeSwitch()->isChecked());
 }
 
