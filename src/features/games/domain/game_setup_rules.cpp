@@ -106,4 +106,9 @@ std::optional<QString> sourceStartRefusal(const std::optional<GameQuestionSource
     return std::nullopt;
 }
 
+QString noSourcesMessage()
+{
+    return u"لا توجد مصادر أسئلة مفعلة لهذا الحساب حاليًا. راجع إعدادات مصادر الأسئلة من لوحة المدير."_s;
+}
+
 } // namespace GameSetupRules

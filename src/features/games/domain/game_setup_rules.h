@@ -62,4 +62,7 @@ QString activeSubjectLine(const ActiveUserSubject &subject);
 std::optional<QString> sourceStartRefusal(const std::optional<GameQuestionSource> &loaded, bool hasActiveSubject,
                                           bool hasQuestions);
 
+// What a game's setup says when the account is offered no question source at all.
+QString noSourcesMessage();
+
 } // namespace GameSetupRules

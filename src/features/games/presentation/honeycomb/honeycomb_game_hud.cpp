@@ -28,19 +28,6 @@ namespace {
 constexpr int hudChipGap = 8;
 constexpr int hudChipHeight = 32;
 
-AppIcon modeGlyph(HoneycombPlayMode mode)
-{
-    switch (mode) {
-    case HoneycombPlayMode::turns:
-        return AppIcon::group;
-    case HoneycombPlayMode::fastest:
-        return AppIcon::bolt;
-    case HoneycombPlayMode::individual:
-        return AppIcon::personOutline;
-    }
-    return AppIcon::none;
-}
-
 } // namespace
 
 HoneycombHudChip::HoneycombHudChip(AppIcon glyph, QWidget *parent)
@@ -413,7 +400,7 @@ void HoneycombGameHud::refresh()
     m_fastest->setText(fastestChip(in.activeTeam, in.fastestStage));
     m_fastest->setInk(in.activeTeam ? std::optional<QColor>(HoneycombTeamColors::of(*in.activeTeam)) : std::nullopt);
     m_mode->setText(honeycombPlayModeLabel(mode));
-    m_mode->setGlyph(modeGlyph(mode));
+    m_mode->setGlyph(HoneycombGameTexts::modeIcon(mode));
 
     m_expand->setGlyph(in.boardExpanded ? AppIcon::collapse : AppIcon::expand);
     m_expand->setToolTip(in.boardExpanded ? u"إعادة لوحة الجولة"_s : u"توسيع اللوحة"_s);

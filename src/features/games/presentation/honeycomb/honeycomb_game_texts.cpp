@@ -63,6 +63,19 @@ QString fastestChip(std::optional<HoneycombCellOwner> activeTeam, HoneycombFaste
     return u"جاهز للسؤال"_s;
 }
 
+AppIcon modeIcon(HoneycombPlayMode mode)
+{
+    switch (mode) {
+    case HoneycombPlayMode::turns:
+        return AppIcon::group;
+    case HoneycombPlayMode::fastest:
+        return AppIcon::bolt;
+    case HoneycombPlayMode::individual:
+        return AppIcon::personOutline;
+    }
+    return AppIcon::none;
+}
+
 QString modeSummary(HoneycombPlayMode mode, const HoneycombGameState &state)
 {
     if (mode == HoneycombPlayMode::individual) {

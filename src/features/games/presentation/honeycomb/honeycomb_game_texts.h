@@ -3,6 +3,7 @@
 #include "features/games/domain/honeycomb_enums.h"
 #include "features/games/domain/honeycomb_game_settings.h"
 #include "features/games/domain/honeycomb_game_state.h"
+#include "shared/presentation/widgets/app_icon.h"
 
 #include <QColor>
 #include <QString>
@@ -24,6 +25,8 @@ QString boardChip(const HoneycombGameSettings &settings);
 QString portalModeLine(const HoneycombGameSettings &settings);
 // The fastest-answer chip: who answers now, or what the teacher is to do.
 QString fastestChip(std::optional<HoneycombCellOwner> activeTeam, HoneycombFastestStage stage);
+// The mode's mark in the header and the side panel: a group, a bolt or one person.
+AppIcon modeIcon(HoneycombPlayMode mode);
 // The side panel's hint while no question is open.
 QString modeSummary(HoneycombPlayMode mode, const HoneycombGameState &state);
 // The amber card of the race's second chance: its title and its line.

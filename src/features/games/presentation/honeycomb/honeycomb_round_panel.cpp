@@ -41,19 +41,6 @@ void tintPanelBox(AppSurface *box, const QColor &tint, qreal fill = 0.08)
     box->setColors(withAlpha(tint, fill), AppTint(withAlpha(tint, 0.3)));
 }
 
-AppIcon roundModeGlyph(HoneycombPlayMode mode)
-{
-    switch (mode) {
-    case HoneycombPlayMode::turns:
-        return AppIcon::group;
-    case HoneycombPlayMode::fastest:
-        return AppIcon::bolt;
-    case HoneycombPlayMode::individual:
-        return AppIcon::personOutline;
-    }
-    return AppIcon::none;
-}
-
 } // namespace
 
 // A glyph (or, with none, a round dot) in one colour, standing in a layout so that it follows the reading direction.
@@ -282,7 +269,7 @@ void HoneycombRoundPanel::refresh()
     const bool questionOpen = state.currentQuestion.has_value();
     const HoneycombFastestStage stage = state.fastestStage;
 
-    m_modeMark->setGlyph(roundModeGlyph(mode));
+    m_modeMark->setGlyph(HoneycombGameTexts::modeIcon(mode));
     m_modeLabel->setText(honeycombPlayModeLabel(mode));
     setLabelColor(m_modeLabel, tokens.textPrimary);
     m_roundLabel->setText(m_game->roundLabel());

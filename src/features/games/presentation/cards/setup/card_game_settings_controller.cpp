@@ -14,7 +14,6 @@ namespace Rules = CardGameSetupRules;
 namespace {
 
 const QString loadFailure = u"تعذر تحميل إعدادات لعبة البطاقات أو مصادر الأسئلة المتاحة."_s;
-const QString noSources = u"لا توجد مصادر أسئلة مفعلة لهذا الحساب حاليًا. راجع إعدادات مصادر الأسئلة من لوحة المدير."_s;
 const QString sourceFailure = u"تعذر تحميل الأسئلة من المصدر المحدد."_s;
 const QString noUser = u"لم يتم العثور على المستخدم الحالي."_s;
 const QString saved = u"تم حفظ إعدادات لعبة البطاقات لهذا الحساب."_s;
@@ -90,7 +89,7 @@ QCoro::Task<> CardGameSettingsController::initialize()
     if (sources.isEmpty()) {
         // The saved settings are not applied: the screen keeps the defaults.
         m_sources.clear();
-        m_errorMessage = noSources;
+        m_errorMessage = GameSetupRules::noSourcesMessage();
         m_loading = false;
         Q_EMIT changed();
         co_return;

@@ -3,6 +3,7 @@
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "features/games/data/honeycomb_game_settings_store.h"
 #include "features/games/data/honeycomb_question_source_service.h"
+#include "features/games/domain/game_setup_rules.h"
 #include "features/games/domain/honeycomb_setup_rules.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
@@ -14,7 +15,6 @@ namespace HoneycombRules = HoneycombSetupRules;
 namespace {
 
 const QString honeycombLoadFailure = u"تعذر تحميل إعدادات خلية التحدي أو مصادر الأسئلة المتاحة."_s;
-const QString honeycombNoSources = u"لا توجد مصادر أسئلة مفعلة لهذا الحساب حاليًا. راجع إعدادات مصادر الأسئلة من لوحة المدير."_s;
 const QString snapshotFailure = u"تعذر تحميل الأسئلة المتاحة للمصدر المحدد."_s;
 
 } // namespace
@@ -62,7 +62,7 @@ QCoro::Task<> HoneycombGameSettingsController::initialize()
         co_return;
     if (failed || sources.isEmpty()) {
         m_sources.clear();
-        m_error = failed ? honeycombLoadFailure : honeycombNoSources;
+        m_error = failed ? honeycombLoadFailure : GameSetupRules::noSourcesMessage();
         m_loading = false;
         Q_EMIT changed();
         co_return;
