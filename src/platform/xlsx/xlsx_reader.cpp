@@ -612,15 +612,17 @@ private:
         row.number = number;
         int lastColumn = -1;
         forEachRowCell(xml, [this, &xml, &row, &lastColumn] {
-            bool unvaluedFormula = false;
-            std::optional<XlsxCell> cell = readCell(xml, lastColumn, unvaluedFormula);
+            EmptyFormula emptyFormula = EmptyFormula::none;
+            std::optional<XlsxCell> cell = readCell(xml, lastColumn, emptyFormula);
             if (cell)
                 row.cells.append(std::move(*cell));
-            else if (unvaluedFormula && !row.unvaluedFormulas.contains(lastColumn))
+            else if (emptyFormula == EmptyFormula::unvalued && !row.unvaluedFormulas.contains(lastColumn))
                 row.unvaluedFormulas.append(lastColumn);
+            else if (emptyFormula == EmptyFormula::emptyText && !row.emptyFormulas.contains(lastColumn))
+                row.emptyFormulas.append(lastColumn);
         });
 
-        if (row.cells.isEmpty() && row.unvaluedFormulas.isEmpty()) {
+        if (row.cells.isEmpty() && row.unvaluedFormulas.isEmpty() && row.emptyFormulas.isEmpty()) {
             if (number <= m_limits.limits().maxRows)
                 m_rowCount = std::max(m_rowCount, number);
             return;
@@ -632,8 +634,10 @@ private:
         m_rows.append(std::move(row));
     }
 
-    // Nothing for a cell without a value; unvaluedFormula then tells whether it held a formula.
-    std::optional<XlsxCell> readCell(XlsxXmlScanner &xml, int &lastColumn, bool &unvaluedFormula)
+    enum class EmptyFormula { none, unvalued, emptyText };
+
+    // Nothing for a cell without a value; emptyFormula then tells whether it held a formula, and of what.
+    std::optional<XlsxCell> readCell(XlsxXmlScanner &xml, int &lastColumn, EmptyFormula &emptyFormula)
     {
         const QByteArrayView reference = plain(xml, "r");
         const QByteArrayView type = plain(xml, "t");
@@ -656,7 +660,7 @@ private:
                 return std::nullopt;
             text = *parts.lastInlineText;
         } else if (!value) {
-            unvaluedFormula = parts.formula;
+            emptyFormula = parts.formula ? EmptyFormula::unvalued : EmptyFormula::none;
             return std::nullopt;
         } else if (type == "s") {
             const std::optional<QString> shared = sharedStringOf(m_shared, *value);
@@ -670,8 +674,10 @@ private:
         } else {
             text = numberText(*value);
         }
-        if (text.isEmpty())
+        if (text.isEmpty()) {
+            emptyFormula = parts.formula ? EmptyFormula::emptyText : EmptyFormula::none;
             return std::nullopt;
+        }
         return XlsxCell{column, std::move(text)};
     }
 

@@ -29,6 +29,9 @@ struct XlsxRow {
     // Columns of cells holding a formula without a stored value (the file was never recalculated and saved): they
     // read as empty, and a reader says so rather than dropping what was typed there.
     QList<int> unvaluedFormulas;
+    // Columns of cells holding a formula whose stored value is empty text: read as empty too, yet the teacher typed
+    // something there, so a reader that leaves them out can say which.
+    QList<int> emptyFormulas;
 };
 
 // The cell values of one sheet as text: shared and inline strings as written, formulas by their cached value

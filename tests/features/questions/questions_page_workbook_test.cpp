@@ -3,6 +3,7 @@
 #include "features/questions/presentation/questions_controller.h"
 #include "features/questions/presentation/questions_page.h"
 #include "platform/async/detach.h"
+#include "platform/xlsx/zip_parts.h"
 #include "question_pages_fixture.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -11,7 +12,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -57,6 +60,9 @@ QStringList reportLines(const QDialog *dialog)
     const QList<QLabel *> errors = dialog->findChildren<QLabel *>(u"errorLine"_s);
     for (const QLabel *error : errors)
         lines.append(error->text());
+    const QList<QLabel *> dropped = dialog->findChildren<QLabel *>(u"droppedCellLine"_s);
+    for (const QLabel *cell : dropped)
+        lines.append(cell->text());
     return lines;
 }
 
@@ -80,6 +86,7 @@ private Q_SLOTS:
     void aFailingBackupStopsTheImport();
     void anUnreadableWorkbookImportsNothing();
     void aWorkbookWithoutRowsShowsTheReport();
+    void theReportNamesEachCellLeftOutOrRefused();
     void theDuplicateDialogIsAskedForEachDuplicateRow();
     void leavingDuringAnImportStopsAtTheNextRow();
     void aWorkbookThroughABrokenLinkImportsEveryRowOnce_data();
@@ -360,6 +367,47 @@ void QuestionsPageWorkbookTest::aWorkbookWithoutRowsShowsTheReport()
     QCOMPARE(lines,
              (QStringList{u"تم استيراد 0 سؤال بنجاح."_s, u"تم تخطي 0 سؤال مكرر."_s, u"تم استبدال 0 سؤال مكرر."_s,
                           u"عدد الصفوف التي لم يتم استيرادها: 1"_s, u"• الصف 0: لا توجد أسئلة داخل الملف"_s}));
+}
+
+void QuestionsPageWorkbookTest::theReportNamesEachCellLeftOutOrRefused()
+{
+    // Row 2's second option is a formula that gave empty text: the question goes in with the two other options, and
+    // the report says so. Row 3's third option is a formula the file holds no value of, which refuses the row.
+    const auto text = [](const char *reference, const QString &value) {
+        return "<c r=\"" + QByteArray(reference) + "\" t=\"inlineStr\"><is><t>" + value.toUtf8() + "</t></is></c>";
+    };
+    const QString mc = u"اختيار من متعدد"_s;
+    const QByteArray rows = "<row r=\"1\">" + text("A1", u"الوحدة"_s) + "</row>"
+        + "<row r=\"2\"><c r=\"A2\"><v>1</v></c>" + text("B2", mc) + text("C2", u"أي الكواكب أكبر؟"_s)
+        + text("D2", u"أ"_s) + text("E2", u"المشتري"_s) + R"(<c r="F2" t="str"><f>IF(1,"")</f><v></v></c>)"
+        + text("G2", u"المريخ"_s) + "</row>"
+        + "<row r=\"3\"><c r=\"A3\"><v>1</v></c>" + text("B3", mc) + text("C3", u"أي الكواكب أصغر؟"_s)
+        + text("D3", u"أ"_s) + text("E3", u"عطارد"_s) + text("F3", u"الأرض"_s)
+        + R"(<c r="G3"><f>E3</f></c>)" + "</row>";
+    const QString path = m_fixture->folder.filePath(u"formulas.xlsx"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(::workbookOf(rows, {}, "الأسئلة"));
+    file.close();
+
+    const std::unique_ptr<QuestionsPage> page = openPage();
+    QStringList lines;
+    m_fixture->dialogs.setDialogHandler([&lines](QDialog *dialog) {
+        lines = reportLines(dialog);
+        return int(QDialog::Accepted);
+    });
+    m_fixture->files.queueAnswer(path);
+    awaitTask(page->importQuestionsFromExcel());
+    QCOMPARE(lines,
+             (QStringList{u"تم استيراد 1 سؤال بنجاح."_s, u"تم تخطي 0 سؤال مكرر."_s, u"تم استبدال 0 سؤال مكرر."_s,
+                          u"عدد الصفوف التي لم يتم استيرادها: 1"_s,
+                          u"• الورقة «الأسئلة»، الصف 3، العمود G: خانة «الخيار ج» تحتوي على معادلة بلا قيمة محفوظة؛ "
+                          u"افتح الملف في Excel واحفظه ثم استورده من جديد"_s,
+                          u"• الورقة «الأسئلة»، الصف 2، العمود F («الخيار ب»): معادلة نتيجتها فارغة، فاستُورد السؤال "
+                          u"بدون هذا الخيار"_s}));
+    const QJsonArray stored = m_fixture->ownQuestions();
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().toObject().value(u"options"_s).toArray().size(), 2);
 }
 
 void QuestionsPageWorkbookTest::theDuplicateDialogIsAskedForEachDuplicateRow()

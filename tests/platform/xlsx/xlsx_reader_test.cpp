@@ -128,6 +128,14 @@ void XlsxReaderTest::namesFormulasWithoutAStoredValue()
     QCOMPARE(sheets.first().rows.at(0).unvaluedFormulas, (QList<int>{2, 4}));
     QCOMPARE(sheets.first().rows.at(0).cells.keys(), QList<int>{0});
     QCOMPARE(sheets.first().rows.at(1).unvaluedFormulas, QList<int>{1});
+
+    // A formula whose stored value is empty text reads as empty as well, and is named apart: nothing to recalculate.
+    const std::optional<XlsxSheet> emptyText = read(workbookOf(
+        R"(<row r="2"><c r="A2" t="str"><f>IF(1,"")</f><v></v></c><c r="B2" t="str"><v></v></c><c r="C2"><f>B2</f></c></row>)"));
+    QVERIFY(emptyText);
+    QCOMPARE(emptyText->rows().size(), 1);
+    QCOMPARE(emptyText->rows().at(0).emptyFormulas, QList<int>{0});
+    QCOMPARE(emptyText->rows().at(0).unvaluedFormulas, QList<int>{2});
 }
 
 void XlsxReaderTest::countsEmptyRowsButNotEmptyCells()

@@ -131,12 +131,9 @@ QStringList rowCells(const XlsxRow &row)
     return cells;
 }
 
-QSet<int> unvaluedFormulaColumns(const XlsxRow &row)
+QSet<int> columnSet(const QList<int> &list)
 {
-    QSet<int> columns;
-    for (const int column : row.unvaluedFormulas)
-        columns.insert(column);
-    return columns;
+    return QSet<int>(list.cbegin(), list.cend());
 }
 
 } // namespace
@@ -257,11 +254,12 @@ QCoro::Task<QuestionWorkbookImport> openImport(BackendClient &backend, QuestionI
             continue;   // the header row, whatever it holds
         const int rowIndex = row.number - 1;
         QuestionWorkbookRowReader::Outcome outcome = reader.read(rowCells(row), rowIndex, clock(), epochMicroseconds(),
-                                                                 unvaluedFormulaColumns(row));
+                                                                 columnSet(row.unvaluedFormulas),
+                                                                 columnSet(row.emptyFormulas));
         if (outcome.kind != QuestionWorkbookRowReader::Outcome::Kind::empty)
             readRows.append(QuestionWorkbookImport::ReadRow{row.number, std::move(outcome)});
     }
-    co_return QuestionWorkbookImport(ofSubject, std::move(readRows));
+    co_return QuestionWorkbookImport(ofSubject, std::move(readRows), sheet->name());
 }
 
 QCoro::Task<QHash<int, QString>> storeNew(BackendClient &backend, QList<NumberedQuestion> batch)

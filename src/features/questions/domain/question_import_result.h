@@ -7,7 +7,16 @@
 struct QuestionImportError {
     int rowNumber = 0;
     QString message;
+    int column = -1; // the cell that refused the row (its column, from 0), or -1
+
     friend bool operator==(const QuestionImportError &, const QuestionImportError &) = default;
+};
+
+// A cell whose content the import left out of a question it stored (a formula that gave empty text).
+struct QuestionImportDroppedCell {
+    int rowNumber = 0;
+    int column = 0; // from 0
+    friend bool operator==(const QuestionImportDroppedCell &, const QuestionImportDroppedCell &) = default;
 };
 
 struct QuestionImportResult {
@@ -15,6 +24,8 @@ struct QuestionImportResult {
     int skippedCount = 0;
     int replacedCount = 0;
     QList<QuestionImportError> errors;   // in row order
+    QList<QuestionImportDroppedCell> droppedCells; // in row order
+    QString sheetName;                   // the sheet the rows were read from
 
     int failedCount() const { return int(errors.size()); }
     bool hasErrors() const { return !errors.isEmpty(); }

@@ -11,9 +11,10 @@ QuestionWorkbookImport QuestionWorkbookImport::withoutQuestions()
     return import;
 }
 
-QuestionWorkbookImport::QuestionWorkbookImport(const QList<Question> &own, QList<ReadRow> rows)
+QuestionWorkbookImport::QuestionWorkbookImport(const QList<Question> &own, QList<ReadRow> rows, QString sheetName)
     : m_rows(std::move(rows))
 {
+    m_result.sheetName = std::move(sheetName);
     // Read newest first, a later entry replacing an earlier one: of several own questions with one key, the oldest
     // is the one matched.
     for (const Question &question : own)
@@ -86,6 +87,7 @@ void QuestionWorkbookImport::stored(const QHash<int, QString> &failures)
 
 void QuestionWorkbookImport::skipped()
 {
+    m_skippedRows.insert(m_duplicateRow);
     ++m_result.skippedCount;
     ++m_done;
 }
@@ -122,9 +124,15 @@ Question QuestionWorkbookImport::replacementFor(const Question &existing, const 
 QuestionImportResult QuestionWorkbookImport::result() const
 {
     QuestionImportResult result = m_result;
+    using Kind = QuestionWorkbookRowReader::Outcome::Kind;
     for (const ReadRow &row : m_rows) {
-        if (const auto failure = m_failures.constFind(row.number); failure != m_failures.constEnd())
-            result.errors.append(QuestionImportError{row.number, *failure});
+        if (const auto failure = m_failures.constFind(row.number); failure != m_failures.constEnd()) {
+            const int column = row.outcome.kind == Kind::error ? row.outcome.errorColumn : -1;
+            result.errors.append(QuestionImportError{row.number, *failure, column});
+        } else if (row.outcome.kind == Kind::question && !m_skippedRows.contains(row.number)) {
+            for (const int column : row.outcome.droppedColumns)
+                result.droppedCells.append(QuestionImportDroppedCell{row.number, column});
+        }
     }
     return result;
 }

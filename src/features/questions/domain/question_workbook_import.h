@@ -45,7 +45,7 @@ public:
     static QuestionWorkbookImport withoutQuestions();
 
     // own: the teacher's questions of the active subject, newest first; rows: the file's non-empty rows in order.
-    QuestionWorkbookImport(const QList<Question> &own, QList<ReadRow> rows);
+    QuestionWorkbookImport(const QList<Question> &own, QList<ReadRow> rows, QString sheetName = {});
 
     // What to do next; call again after telling how it went.
     Step next();
@@ -78,6 +78,7 @@ private:
     int m_duplicateRow = 0; // the row of the last decideDuplicate
     QString m_duplicateKey;
     QHash<int, QString> m_failures; // row number → sentence
+    QSet<int> m_skippedRows;
     QuestionImportResult m_result;
     int m_done = 0;
 };

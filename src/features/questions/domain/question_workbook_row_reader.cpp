@@ -11,11 +11,12 @@ using Outcome = QuestionWorkbookRowReader::Outcome;
 constexpr int columnCount = 8;
 enum Column { unitColumn, typeColumn, textColumn, answerColumn, firstOptionColumn };
 
-Outcome failure(QString message)
+Outcome failure(QString message, int column = -1)
 {
     Outcome outcome;
     outcome.kind = Outcome::Kind::error;
     outcome.error = std::move(message);
+    outcome.errorColumn = column;
     return outcome;
 }
 
@@ -32,6 +33,25 @@ std::optional<int> optionLetterIndex(const QString &answer)
 }
 
 } // namespace
+
+QString workbookColumnTitle(int column)
+{
+    static const QStringList titles{u"الوحدة"_s,   u"نوع السؤال"_s, u"نص السؤال"_s, u"الإجابة الصحيحة"_s,
+                                    u"الخيار أ"_s, u"الخيار ب"_s,   u"الخيار ج"_s,  u"الخيار د"_s};
+    return column >= 0 && column < titles.size() ? titles.at(column) : QString();
+}
+
+QString workbookCellPlace(const QString &sheet, int rowNumber, int column, bool withTitle)
+{
+    // The letters as the spreadsheet's own column headings show them, A to Z being all a question row uses.
+    const QString letter = column >= 0 && column < 26 ? QString(QChar(u'A' + column)) : QString::number(column + 1);
+    QString place = u"الصف "_s + QString::number(rowNumber) + u"، العمود "_s + letter;
+    if (const QString title = workbookColumnTitle(column); withTitle && !title.isEmpty())
+        place += u" («"_s + title + u"»)"_s;
+    if (!sheet.isEmpty())
+        place = u"الورقة «"_s + sheet + u"»، "_s + place;
+    return place;
+}
 
 std::optional<QuestionType> parseWorkbookQuestionType(const QString &text)
 {
@@ -52,15 +72,15 @@ QuestionWorkbookRowReader::QuestionWorkbookRowReader(QuestionWorkbookScope scope
 }
 
 Outcome QuestionWorkbookRowReader::read(const QStringList &rawCells, int rowIndex, const QDateTime &now,
-                                        qint64 epochMicroseconds, const QSet<int> &unvaluedFormulas)
+                                        qint64 epochMicroseconds, const QSet<int> &unvaluedFormulas,
+                                        const QSet<int> &emptyFormulas)
 {
     // A formula whose value the file does not hold reads as an empty cell; never dropped without a word.
-    static const QStringList columnNames{u"الوحدة"_s,   u"نوع السؤال"_s, u"نص السؤال"_s, u"الإجابة الصحيحة"_s,
-                                         u"الخيار أ"_s, u"الخيار ب"_s,   u"الخيار ج"_s,  u"الخيار د"_s};
     for (int column = 0; column < columnCount; ++column) {
         if (unvaluedFormulas.contains(column)) {
-            return failure(u"خانة «"_s + columnNames.at(column)
-                           + u"» تحتوي على معادلة بلا قيمة محفوظة؛ افتح الملف في Excel واحفظه ثم استورده من جديد"_s);
+            return failure(u"خانة «"_s + workbookColumnTitle(column)
+                           + u"» تحتوي على معادلة بلا قيمة محفوظة؛ افتح الملف في Excel واحفظه ثم استورده من جديد"_s,
+                           column);
         }
     }
 
@@ -93,6 +113,7 @@ Outcome QuestionWorkbookRowReader::read(const QStringList &rawCells, int rowInde
 
     const QString answer = cells.at(answerColumn);
     QList<QuestionOption> options;
+    QList<int> droppedColumns;
     QString correct;
     switch (*type) {
     case QuestionType::multipleChoice: {
@@ -103,8 +124,11 @@ Outcome QuestionWorkbookRowReader::read(const QStringList &rawCells, int rowInde
         // out; read against the shortened list it would name another option (a formula cell reads as empty).
         std::optional<int> index;
         for (int column = firstOptionColumn; column < columnCount; ++column) {
-            if (cells.at(column).isEmpty())
+            if (cells.at(column).isEmpty()) {
+                if (emptyFormulas.contains(column))
+                    droppedColumns.append(column);
                 continue;
+            }
             if (letter && *letter == column - firstOptionColumn)
                 index = int(options.size());
             options.append(QuestionOption{ids.at(options.size()), cells.at(column), false});
@@ -152,6 +176,7 @@ Outcome QuestionWorkbookRowReader::read(const QStringList &rawCells, int rowInde
 
     Outcome outcome;
     outcome.kind = Outcome::Kind::question;
+    outcome.droppedColumns = droppedColumns;
     Question &question = outcome.question;
     question.id = u"q_%1_%2"_s.arg(epochMicroseconds).arg(rowIndex);
     question.sourceType = u"my"_s;

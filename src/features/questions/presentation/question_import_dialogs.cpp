@@ -1,5 +1,7 @@
 #include "features/questions/presentation/question_import_dialogs.h"
 
+#include "features/questions/domain/question_workbook_row_reader.h"
+
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
@@ -101,8 +103,16 @@ QuestionImportReportDialog::QuestionImportReportDialog(const QuestionImportResul
         lines->addWidget(line(u"تفاصيل الأخطاء:"_s, u"errorsHeading"_s, chromeFont(this, AppType::body, QFont::Bold),
                               tokens.textPrimary, content));
         for (const QuestionImportError &error : result.errors)
-            lines->addWidget(
-                line(errorLine(error), u"errorLine"_s, chromeFont(this, AppType::note), tokens.textPrimary, content));
+            lines->addWidget(line(errorLine(error, result.sheetName), u"errorLine"_s, chromeFont(this, AppType::note),
+                                  tokens.textPrimary, content));
+    }
+    if (!result.droppedCells.isEmpty()) {
+        lines->addSpacing(6);
+        lines->addWidget(line(u"خانات لم تُستورد من أسئلة تم استيرادها:"_s, u"droppedHeading"_s,
+                              chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary, content));
+        for (const QuestionImportDroppedCell &cell : result.droppedCells)
+            lines->addWidget(line(droppedCellLine(cell, result.sheetName), u"droppedCellLine"_s,
+                                  chromeFont(this, AppType::note), tokens.textPrimary, content));
     }
     lines->addStretch(1);
 
@@ -131,7 +141,15 @@ QuestionImportReportDialog::QuestionImportReportDialog(const QuestionImportResul
     adjustSize();
 }
 
-QString QuestionImportReportDialog::errorLine(const QuestionImportError &error)
+QString QuestionImportReportDialog::errorLine(const QuestionImportError &error, const QString &sheet)
 {
+    if (error.column >= 0)
+        return u"• "_s + workbookCellPlace(sheet, error.rowNumber, error.column, false) + u": "_s + error.message;
     return u"• الصف "_s + QString::number(error.rowNumber) + u": "_s + error.message;
+}
+
+QString QuestionImportReportDialog::droppedCellLine(const QuestionImportDroppedCell &cell, const QString &sheet)
+{
+    return u"• "_s + workbookCellPlace(sheet, cell.rowNumber, cell.column)
+           + u": معادلة نتيجتها فارغة، فاستُورد السؤال بدون هذا الخيار"_s;
 }

@@ -24,5 +24,7 @@ public:
     explicit QuestionImportReportDialog(const QuestionImportResult &result, QWidget *parent = nullptr);
 
     // "• الصف 3: …"
-    static QString errorLine(const QuestionImportError &error);
+    // A refused cell is named by its place in the sheet, a row by its number.
+    static QString errorLine(const QuestionImportError &error, const QString &sheet = {});
+    static QString droppedCellLine(const QuestionImportDroppedCell &cell, const QString &sheet);
 };

@@ -120,7 +120,8 @@ QCoro::Task<> QuestionsPageController::importQuestions(QString path)
     }
     if (!result)
         co_return;
-    if (result->hasErrors() || result->skippedCount > 0 || result->replacedCount > 0) {
+    if (result->hasErrors() || !result->droppedCells.isEmpty() || result->skippedCount > 0
+        || result->replacedCount > 0) {
         Q_EMIT importReported(*result);
         co_return;
     }
