@@ -105,6 +105,11 @@ void AppTextDirectionTest::placesATextAtThePageSide()
     QCOMPARE(oneLineKitLabel->text(), isolatedLines(text));
     QCOMPARE(QStyle::visualAlignment(page, oneLineKitLabel->alignment()) & Qt::AlignHorizontal_Mask,
              alignment & Qt::AlignHorizontal_Mask);
+    QLabel *selectableKitLabel = createPlainLabel(card.font(), Qt::black, &card);
+    selectableKitLabel->setTextInteractionFlags(Qt::TextSelectableByMouse); // drawn by QLabel: given the isolates
+    setReadingText(selectableKitLabel, text);
+    QCOMPARE(selectableKitLabel->text(), isolatedLines(text));
+    QCOMPARE(horizontal(selectableKitLabel->alignment()), alignment);
 
     auto *plain = new QPlainTextEdit(&card);
     auto *rich = new QTextEdit(&card);

@@ -6,6 +6,7 @@
 #include "features/support/presentation/support_screen.h"
 #include "features/support/presentation/support_ticket_dialog.h"
 #include "platform/backend/backend_client.h"
+#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -536,6 +537,13 @@ void SupportScreenTest::aConversationShowsBothSidesAndTakesAReply()
     QCOMPARE(own->findChild<QLabel *>(u"heading"_s)->text(), u"أنت"_s);
     QCOMPARE(staff->findChild<QLabel *>(u"heading"_s)->text(), u"الدعم الفني"_s);
     QCOMPARE(staff->findChild<QLabel *>(u"body"_s)->textFormat(), Qt::PlainText);
+    // Each line at the right, in its own order: a selectable label is drawn by QLabel, so it is given the isolates.
+    for (QWidget *bubble : {own, staff}) {
+        const QLabel *body = bubble->findChild<QLabel *>(u"body"_s);
+        const QString typed = dialog.messages().at(bubble == own ? 0 : 1).body;
+        QCOMPARE(body->text(), isolatedLines(typed));
+        QCOMPARE(body->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), Qt::AlignRight | Qt::AlignAbsolute);
+    }
     // Right to left: the user's own at the right edge, the staff's at the left.
     QVERIFY(own->mapTo(&dialog, QPoint(own->width(), 0)).x() > staff->mapTo(&dialog, QPoint(staff->width(), 0)).x());
     grabIfAsked(dialog, u"support-conversation-"_s + status);

@@ -12,6 +12,7 @@
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_surface.h"
+#include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -45,7 +46,7 @@ AppSurface *createMessageBubble(const SupportTicketMessage &message, QWidget *pa
     body->setObjectName(u"body"_s);
     body->setLayoutDirection(Qt::RightToLeft);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    body->setText(message.body);
+    setReadingText(body, message.body); // as a question's text: "+2" and an English line read whole, at the right
     auto *date = createPlainLabel(chromeFont(bubble, AppTypeOffScale::fineprint), tokens.textMuted, bubble);
     date->setObjectName(u"date"_s);
     date->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

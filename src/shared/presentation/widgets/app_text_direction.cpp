@@ -67,8 +67,11 @@ bool takesWheelOnlyWhenFocused(const QObject *object)
 
 void setReadingText(QLabel *label, const QString &text)
 {
-    // A kit label isolates as it lays out a wrapped text; one line is drawn by QLabel, which needs the isolates given.
-    const bool laysOutItself = qobject_cast<AppTextLabel *>(label) && label->wordWrap();
+    // A kit label isolates as it lays out a wrapped text; one line or a selectable text is drawn by QLabel, which needs
+    // the isolates given.
+    const bool selectable = label->textInteractionFlags()
+                            & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable);
+    const bool laysOutItself = qobject_cast<AppTextLabel *>(label) && label->wordWrap() && !selectable;
     label->setText(laysOutItself ? text : isolatedLines(text));
     alignToPageDirection(label);
 }
