@@ -373,6 +373,16 @@ void QuestionsPageTest::filtersKeepTheirHeightAndTheListTakesTheRestInOneScroll(
     }
     const int listBottom = list->mapTo(scroll->viewport(), QPoint(0, list->height())).y();
     QVERIFY2(listBottom >= scroll->viewport()->height() - 24, qPrintable(QString::number(listBottom)));
+    // Beside the side rail as without it, the filters share one line where a window has room for them, and the list
+    // has most of what the page shows before it is scrolled.
+    if (size.width() >= 900) {
+        const int searchTop = page->findChild<QWidget *>(u"searchField"_s)->mapTo(page.get(), QPoint()).y();
+        for (const QString &name : {u"typeFilter"_s, u"unitFilter"_s})
+            QCOMPARE(page->findChild<QWidget *>(name)->mapTo(page.get(), QPoint()).y(), searchTop);
+        const int listTop = list->mapTo(scroll->viewport(), QPoint()).y();
+        QVERIFY2(listTop <= scroll->viewport()->height() / 2,
+                 qPrintable(u"the list starts at %1 of %2"_s.arg(listTop).arg(scroll->viewport()->height())));
+    }
     // The page scrolls down, never sideways; the button rows wrap rather than run past its edge.
     QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     QVERIFY(page->findChild<QWidget *>(u"filters"_s)->width() <= scroll->viewport()->width());

@@ -59,10 +59,6 @@ QuestionsPage::QuestionsPage(QuestionPagesServices services, QWidget *parent)
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(12);
     column->addWidget(buildControlCard());
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_countLabel = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.textSecondary, content);
-    m_countLabel->setObjectName(u"countLabel"_s);
-    column->addWidget(m_countLabel);
     column->addWidget(buildListArea(), 1);
 
     // One scroll for the page: the filters keep their height, the list takes what they leave of the window and goes on
@@ -172,7 +168,14 @@ QWidget *QuestionsPage::buildControlCard()
     actions->addWidget(m_deleteResultsButton);
     actions->addWidget(m_clearFiltersButton);
     actions->addWidget(m_searchButton);
-    layout->addWidget(actionsRow);
+    // The count of what the filters found stands on the line of their buttons, which leaves the list more room.
+    m_countLabel = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.textSecondary, inner);
+    m_countLabel->setObjectName(u"countLabel"_s);
+    auto *actionsLine = new QHBoxLayout;
+    actionsLine->setSpacing(12);
+    actionsLine->addWidget(m_countLabel, 1, Qt::AlignVCenter);
+    actionsLine->addWidget(actionsRow);
+    layout->addLayout(actionsLine);
     connect(m_deleteResultsButton, &QAbstractButton::clicked, this,
             [this] { detach(this, confirmDeleteCurrentQuestions()); });
     connect(m_clearFiltersButton, &QAbstractButton::clicked, this, [this] { detach(this, clearFilters()); });
@@ -272,12 +275,16 @@ QWidget *QuestionsPage::buildManagementSection()
     QLabel *heading = createPlainLabel(chromeFont(this, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary,
                                        m_management);
     heading->setText(u"إدارة أسئلتي"_s);
-    layout->addWidget(heading);
 
+    // The heading leads the buttons' line: a line of its own would take the list's room.
     auto *buttonsRow = new QWidget(m_management);
     buttonsRow->setObjectName(u"managementButtons"_s);
     auto *buttons = new AppFlowLayout(10, 10, buttonsRow);
     buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setItemsFillLineHeight(false);
+    heading->setParent(buttonsRow);
+    heading->setWordWrap(false);
+    buttons->addWidget(heading);
     m_addButton = new AppPrimaryButton(u"إضافة سؤال"_s, AppIcon::add, m_management);
     m_addButton->setObjectName(u"addButton"_s);
     m_templateButton = new AppSecondaryButton(u"تصدير نموذج"_s, AppIcon::none, m_management);

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 QuestionsTabButton::QuestionsTabButton(const QString &text, QWidget *parent)
     : QAbstractButton(parent)
 {
@@ -62,10 +64,20 @@ void QuestionFiltersRow::addField(QWidget *field, int share)
     m_shares.append(share);
 }
 
+int QuestionFiltersRow::rowMinimumWidth() const
+{
+    int width = m_layout->spacing() * std::max(0, m_layout->count() - 1);
+    for (int i = 0; i < m_layout->count(); ++i) {
+        if (const QWidget *field = m_layout->itemAt(i)->widget())
+            width += std::max(field->sizeHint().width(), field->minimumSizeHint().width());
+    }
+    return width;
+}
+
 void QuestionFiltersRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const bool row = width() >= rowMinimumWidth;
+    const bool row = width() >= rowMinimumWidth();
     const QBoxLayout::Direction direction = row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (m_layout->direction() == direction)
         return;

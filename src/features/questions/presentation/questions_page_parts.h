@@ -19,15 +19,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// Search, type and unit side by side (3 : 2 : 2) from 760 px, one above the other below that.
+// Search, type and unit side by side (3 : 2 : 2) wherever each has its preferred width, one above the other below
+// that: a fixed breakpoint stacked them beside the side rail, where they fit in a row with room to spare.
 class QuestionFiltersRow : public QWidget
 {
 public:
-    static constexpr int rowMinimumWidth = 760;
-
     explicit QuestionFiltersRow(QWidget *parent);
 
     void addField(QWidget *field, int share);
+    // The width from which the fields stand side by side.
+    int rowMinimumWidth() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
