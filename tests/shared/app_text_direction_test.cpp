@@ -57,6 +57,8 @@ private Q_SLOTS:
     void aLongWordWrapsInsteadOfWideningItsColumn();
     void isolatesALeftToRightValueInASentence();
     void anUnfocusedDropDownOrSpinBoxLetsTheWheelScrollThePage();
+    void tabInAMultiLineFieldMovesOnToTheNextField_data();
+    void tabInAMultiLineFieldMovesOnToTheNextField();
 };
 
 void AppTextDirectionTest::initTestCase()
@@ -252,6 +254,35 @@ void AppTextDirectionTest::anUnfocusedDropDownOrSpinBoxLetsTheWheelScrollThePage
     QTRY_VERIFY(term->hasFocus());
     QVERIFY(wheelDown(term));
     QCOMPARE(term->currentIndex(), 1);
+}
+
+void AppTextDirectionTest::tabInAMultiLineFieldMovesOnToTheNextField_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("plain text field") << u"plain"_s;
+    QTest::newRow("rich text field") << u"rich"_s;
+}
+
+void AppTextDirectionTest::tabInAMultiLineFieldMovesOnToTheNextField()
+{
+    QFETCH(QString, kind);
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    QWidget *field = kind == u"plain"_s ? static_cast<QWidget *>(new QPlainTextEdit(&form)) : new QTextEdit(&form);
+    auto *next = new QLineEdit(&form);
+    layout->addWidget(field);
+    layout->addWidget(next);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClicks(field, u"ab"_s);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QTRY_VERIFY(next->hasFocus());
+    const QString typed = kind == u"plain"_s ? static_cast<QPlainTextEdit *>(field)->toPlainText()
+                                            : static_cast<QTextEdit *>(field)->toPlainText();
+    QCOMPARE(typed, u"ab"_s);
 }
 
 QTEST_MAIN(AppTextDirectionTest)

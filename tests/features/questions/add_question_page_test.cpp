@@ -16,6 +16,8 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextOption>
@@ -200,6 +202,8 @@ private Q_SLOTS:
     void theTextsStandAtThePageSide_data();
     void theTextsStandAtThePageSide();
     void theEmptyQuestionTextShowsItsHintAtTheTopRight();
+    void eachCorrectOptionCircleStandsLevelWithItsFieldAndTabMovesOn_data();
+    void eachCorrectOptionCircleStandsLevelWithItsFieldAndTabMovesOn();
 
 private:
     QJsonObject storedQuestion(const QString &id);
@@ -606,6 +610,47 @@ void AddQuestionPageTest::theEmptyQuestionTextShowsItsHintAtTheTopRight()
     QVERIFY2(ink.top() < field->fontMetrics().lineSpacing() + 8, qPrintable(QString::number(ink.top())));
     if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
         editor->grab().save(folder + u"/add-question-empty-1366x768.png"_s);
+}
+
+void AddQuestionPageTest::eachCorrectOptionCircleStandsLevelWithItsFieldAndTabMovesOn_data()
+{
+    QTest::addColumn<QSize>("size");
+    for (const QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700)})
+        QTest::newRow(QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height())) << size;
+}
+
+void AddQuestionPageTest::eachCorrectOptionCircleStandsLevelWithItsFieldAndTabMovesOn()
+{
+    QFETCH(QSize, size);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    AppInputConventions::install(*QCoreApplication::instance());
+    auto *editor = new AddQuestionPage(m_fixture->services(), std::nullopt);
+    EditorHost host(editor);
+    host.stack.resize(size);
+    host.stack.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.stack));
+
+    for (int i = 1; i <= 4; ++i) {
+        const auto *circle = editor->findChild<QRadioButton *>(u"correctOption"_s + QString::number(i));
+        const auto *field = editor->findChild<QLineEdit *>(u"option"_s + QString::number(i));
+        QStyleOptionButton option;
+        option.initFrom(circle);
+        const QRect indicator = circle->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, circle);
+        const int circleMiddle = circle->mapTo(editor, indicator.center()).y();
+        const int fieldMiddle = field->mapTo(editor, field->rect().center()).y();
+        QVERIFY2(qAbs(circleMiddle - fieldMiddle) <= 2,
+                 qPrintable(u"option %1: circle at %2, field at %3"_s.arg(i).arg(circleMiddle).arg(fieldMiddle)));
+    }
+
+    // Tab in the question's text goes on to the next field and types nothing.
+    auto *text = editor->findChild<QPlainTextEdit *>(u"questionText"_s);
+    host.stack.activateWindow();
+    text->setFocus();
+    QTRY_VERIFY(text->hasFocus());
+    QTest::keyClick(text, Qt::Key_Tab);
+    QTRY_VERIFY(!text->hasFocus());
+    QCOMPARE(text->toPlainText(), QString());
 }
 
 QTEST_MAIN(AddQuestionPageTest)

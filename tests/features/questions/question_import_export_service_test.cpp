@@ -1,6 +1,7 @@
 #include "features/questions/data/question_import_export_service.h"
 #include "features/questions/data/supabase_questions_repository.h"
 #include "platform/errors/app_error.h"
+#include "platform/text/isolated_text.h"
 #include "platform/xlsx/xlsx_error.h"
 #include "platform/xlsx/xlsx_reader.h"
 #include "platform/xlsx/xlsx_writer.h"
@@ -232,6 +233,25 @@ void QuestionImportExportServiceTest::withoutAUsableFolderSettingTheFileLandsInD
         const QString path = awaitTask(service.exportUserQuestionsTemplate(setting));
         QCOMPARE(QFileInfo(path).absolutePath(), QDir(home.path()).filePath(u"Downloads"_s));
         QVERIFY(QFileInfo(path).isFile());
+    }
+
+    // A profile without its Downloads folder gets it made.
+    QVERIFY(QDir(home.filePath(u"Downloads"_s)).removeRecursively());
+    const QString made = awaitTask(service.exportUserQuestionsTemplate(QString()));
+    QCOMPARE(QFileInfo(made).absolutePath(), QDir(home.path()).filePath(u"Downloads"_s));
+    QVERIFY(QFileInfo(made).isFile());
+
+    // One that cannot be made (a file stands in its place) is named in the failure.
+    QVERIFY(QDir(home.filePath(u"Downloads"_s)).removeRecursively());
+    QFile blocker(home.filePath(u"Downloads"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    try {
+        awaitTask(service.exportUserQuestionsTemplate(QString()));
+        QFAIL("the export went through");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message().contains(isolateLeftToRight(QDir::toNativeSeparators(blocker.fileName()))),
+                 qPrintable(error.message()));
     }
 }
 

@@ -8,6 +8,8 @@
 #include "features/questions/domain/question_workbook_row_reader.h"
 #include "platform/async/clock.h"
 #include "platform/errors/app_error.h"
+#include "platform/files/app_folders.h"
+#include "platform/text/isolated_text.h"
 #include "platform/xlsx/xlsx_reader.h"
 
 #include <QDir>
@@ -26,17 +28,27 @@ namespace {
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
+    // A profile without its Downloads folder (never made, or removed) gets it made; a failure names the folder, so the
+    // teacher knows where it was going and what to choose instead.
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString named = isolateLeftToRight(QDir::toNativeSeparators(folder));
+    if (!QFileInfo(folder).isDir() && !AppFolders::ensureFolder(folder))
+        throw AppError(u"تعذر حفظ ملف Excel: المجلد "_s + named
+                       + u" غير موجود وتعذر إنشاؤه؛ اختر مجلد التصدير من الإعدادات"_s);
+    const auto failed = [&named](const QString &reason) {
+        return AppError(u"تعذر حفظ ملف Excel في المجلد "_s + named + u": "_s + reason);
+    };
     // The earlier file of this name is replaced only once the new one is complete on disk.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw AppError(u"تعذر حفظ ملف Excel: "_s + file.errorString());
+        throw failed(file.errorString());
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw AppError(u"تعذر حفظ ملف Excel: "_s + reason);
+        throw failed(reason);
     }
     if (!file.commit())
-        throw AppError(u"تعذر حفظ ملف Excel: "_s + file.errorString());
+        throw failed(file.errorString());
 }
 
 using NumberedQuestion = QuestionWorkbookImport::NumberedQuestion;

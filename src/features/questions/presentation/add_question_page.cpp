@@ -25,6 +25,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <chrono>
 
 using namespace Qt::StringLiterals;
@@ -190,6 +192,8 @@ QWidget *AddQuestionPage::buildMultipleChoiceFields()
         column->setSpacing(2);
         column->addWidget(caption(u"الخيار "_s + QString::number(i + 1), text, fields));
         column->addWidget(text);
+        // As tall as its field and level with it: a bare circle at the row's bottom sat lower than the field's middle.
+        toggle->setFixedHeight(std::max(text->minimumHeight(), text->sizeHint().height()));
         row->addWidget(toggle, 0, Qt::AlignBottom);
         row->addLayout(column, 1);
         layout->addLayout(row);

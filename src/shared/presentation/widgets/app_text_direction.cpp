@@ -58,6 +58,16 @@ void alignDocument(QWidget *field)
     document->setDefaultTextOption(option);
 }
 
+// A question or a note never holds a tab character, and a teacher filling in a form expects Tab to go on to the
+// next field, as it does from a single-line one.
+void moveOnWithTab(QWidget *widget)
+{
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(widget))
+        plain->setTabChangesFocus(true);
+    else if (auto *rich = qobject_cast<QTextEdit *>(widget))
+        rich->setTabChangesFocus(true);
+}
+
 bool takesWheelOnlyWhenFocused(const QObject *object)
 {
     return qobject_cast<const QComboBox *>(object) || qobject_cast<const QAbstractSpinBox *>(object);
@@ -104,6 +114,7 @@ bool AppInputConventions::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Polish:
         if (auto *widget = qobject_cast<QWidget *>(watched)) {
             followTextDirection(widget);
+            moveOnWithTab(widget);
             if (auto *line = qobject_cast<QLineEdit *>(widget))
                 alignLineEdit(line);
             // Wheel focus would give the field the focus under a scrolling wheel, and with it the wheel.

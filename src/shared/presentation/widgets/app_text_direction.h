@@ -18,6 +18,7 @@ void setReadingText(QLabel *label, const QString &text);
 // - a text field stands at the page's reading side whatever it holds, and reads what it holds in its own order (a
 //   line of digits or signs left to right, as an isolate would), so that "+2" neither moves left nor turns into
 //   "2+";
+// - Tab in a multi-line field moves on to the next field rather than typing a tab;
 // - a drop-down or spin box takes the mouse wheel only while it has the focus, so that a teacher scrolling a page
 //   past one never changes its value; the wheel then scrolls the page.
 class AppInputConventions : public QObject

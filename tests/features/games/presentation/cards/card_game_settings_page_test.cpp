@@ -177,12 +177,14 @@ void CardGameSettingsPageTest::showsTheSavedChoiceFittedToTheQuestionsAvailable(
     QVERIFY(child<QWidget>(u"activeSubjectBox"_s));
     QCOMPARE(labelText(u"availableLine"_s), u"المتاح حاليًا: 12 سؤال"_s);
     QVERIFY(child<AppSelectionCard>(u"playMode:sequential"_s)->isSelected());
-    // Counts above the 12 available cannot be chosen, but the saved 30 stays selected; the round holds 12.
+    // Counts above the 12 available cannot be chosen, but the saved 30 stays selected, and is not greyed as one that
+    // cannot be; the round holds 12.
     for (const int count : {5, 10})
         QVERIFY(child<AppChoiceChip>(u"questionCount:%1"_s.arg(count))->isEnabled());
-    for (const int count : {15, 20, 30})
+    for (const int count : {15, 20})
         QVERIFY(!child<AppChoiceChip>(u"questionCount:%1"_s.arg(count))->isEnabled());
     QVERIFY(child<AppChoiceChip>(u"questionCount:30"_s)->isSelected());
+    QVERIFY(child<AppChoiceChip>(u"questionCount:30"_s)->isEnabled());
     QCOMPARE(labelText(u"summaryLine"_s), u"الجولة: 12 سؤالًا خلال دقيقة"_s);
     grabIfAsked(u"sequential"_s, true);
 

@@ -213,8 +213,11 @@ void CardGameSettingsView::showTiming()
     m_sequentialTiming->setVisible(sequential);
     selectByValue(m_answerTimeChips, settings.answerTimeSeconds);
     selectByValue(m_questionCountChips, settings.sequentialQuestionCount);
+    // The chosen count stays as chosen when the source holds fewer (the round takes what there is): greyed while
+    // selected, it would look chosen and unavailable at once.
     for (AppChoiceChip *chip : std::as_const(m_questionCountChips))
-        chip->setEnabled(m_controller.questionCountSelectable(chip->property("choiceValue").toInt()));
+        chip->setEnabled(chip->isSelected()
+                         || m_controller.questionCountSelectable(chip->property("choiceValue").toInt()));
     selectByValue(m_roundTimeChips, settings.sequentialRoundTimeSeconds);
 }
 
