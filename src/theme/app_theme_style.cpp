@@ -214,10 +214,57 @@ void AppThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
             return;
         }
         break;
+    case PE_PanelMenu: {
+        // A drop-down's list and a menu: the fields' fill and outline, not Fusion's grey box.
+        const AppThemeTokens tokens = AppThemeTokens::fromPalette(option->palette);
+        painter->save();
+        painter->setPen(QPen(tokens.border, 1));
+        painter->setBrush(tokens.surface);
+        painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+        return;
+    }
     default:
         break;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void AppThemeStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                                const QWidget *widget) const
+{
+    if (element == CE_MenuItem) {
+        if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+            // The row the pointer is on takes the theme's light tint, its text staying the text colour; Fusion's own
+            // highlight is a dark fill in a colour of its own.
+            const AppThemeTokens tokens = AppThemeTokens::fromPalette(item->palette);
+            QStyleOptionMenuItem themed = *item;
+            for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+                themed.palette.setColor(role, tokens.surface);
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+                for (const QPalette::ColorRole role :
+                     {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText})
+                    themed.palette.setColor(group, role, tokens.textPrimary); // a disabled row stays muted
+            }
+            themed.palette.setColor(QPalette::Highlight, tokens.primarySoft);
+            const bool highlighted = item->state.testFlag(State_Selected) && item->state.testFlag(State_Enabled)
+                && item->menuItemType != QStyleOptionMenuItem::Separator;
+            painter->save();
+            painter->fillRect(item->rect, tokens.surface);
+            if (highlighted) {
+                painter->setRenderHint(QPainter::Antialiasing);
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(tokens.primarySoft);
+                const QRectF row = QRectF(item->rect).adjusted(2, 1, -2, -1);
+                painter->drawRoundedRect(row, 6, 6);
+                themed.state &= ~State_Selected;
+            }
+            painter->restore();
+            QProxyStyle::drawControl(element, &themed, painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
 }
 
 void AppThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,

@@ -8,8 +8,9 @@ class QStyleOptionSpinBox;
 // The application's look apart from its colours: Fusion underneath, the Arial family for all text, and text input
 // fields (line edits, text edits, spin boxes, combo boxes) drawn as white fields at 94% opacity with rounded corners
 // and a 1 px border outline that becomes 1.6 px of the primary colour while the field has focus; scroll bars as a
-// thin rounded thumb on a faint track, without arrow buttons; push buttons (Qt's own dialogs) with room for the ink of
-// an Arabic label.
+// thin rounded thumb on a faint track, without arrow buttons; drop-down lists and menus on the fields' fill and outline,
+// the row under the pointer in the theme's light tint; push buttons (Qt's own dialogs) with room for the ink of an
+// Arabic label.
 //
 // Every colour is read from the palette of the widget being painted, through AppThemeTokens, at paint time: the style
 // carries no colour of its own, so the palette transition moves the fields along with everything else. (A style
@@ -39,6 +40,8 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget = nullptr) const override;
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl subControl,

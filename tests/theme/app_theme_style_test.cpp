@@ -3,6 +3,7 @@
 #include "theme/app_theme_tokens.h"
 #include "theme/theme_palette.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -91,6 +92,8 @@ private Q_SLOTS:
     void indicatorsSitAtTheEndOfTheFieldInEitherDirection();
     void aScrollBarIsAThinThumbWithoutArrows_data();
     void aScrollBarIsAThinThumbWithoutArrows();
+    void aDropDownListIsDrawnInTheThemesColours_data();
+    void aDropDownListIsDrawnInTheThemesColours();
 };
 
 void AppThemeStyleTest::initTestCase()
@@ -275,6 +278,56 @@ void AppThemeStyleTest::aScrollBarIsAThinThumbWithoutArrows()
     // Pressed there, the thumb is what the pointer takes.
     QCOMPARE(style->hitTestComplexControl(QStyle::CC_ScrollBar, &option, thumb.center(), &bar),
              QStyle::SC_ScrollBarSlider);
+}
+
+void AppThemeStyleTest::aDropDownListIsDrawnInTheThemesColours_data()
+{
+    QTest::addColumn<QColor>("seed");
+    QTest::newRow("purple") << purpleSeed;
+    QTest::newRow("orange") << orangeSeed;
+}
+
+void AppThemeStyleTest::aDropDownListIsDrawnInTheThemesColours()
+{
+    QFETCH(QColor, seed);
+    showTheme(seed);
+    const AppThemeTokens tokens = AppThemeTokens::forSeed(seed);
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto *layout = new QVBoxLayout(&page);
+    auto *comboBox = new QComboBox(&page);
+    comboBox->addItems({u"كل الوحدات"_s, u"الوحدة 1"_s, u"الوحدة 2"_s, u"الوحدة 3"_s});
+    layout->addWidget(comboBox);
+    page.resize(320, 120);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    comboBox->showPopup();
+    QWidget *popup = comboBox->view()->window();
+    QVERIFY(popup != &page);
+    QTRY_VERIFY(popup->isVisible());
+    // The pointer over the third row: that row is the highlighted one, the first (the current) is not.
+    const QModelIndex hovered = comboBox->model()->index(2, 0);
+    comboBox->view()->setCurrentIndex(hovered);
+    QCoreApplication::processEvents();
+    const QImage image = popup->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        image.save(u"%1/drop-down-%2.png"_s.arg(folder, seed.name().mid(1)));
+
+    const auto at = [&](const QModelIndex &index) {
+        const QRect row = comboBox->view()->visualRect(index);
+        const QPoint inView(row.left() + 8, row.center().y()); // right to left: the row's end, past its text
+        return image.pixelColor(comboBox->view()->viewport()->mapTo(popup, inView));
+    };
+    // The list's own fill, and the highlight's.
+    const QColor plain = at(comboBox->model()->index(1, 0));
+    QVERIFY2(near(plain, tokens.surface, 3), qPrintable(plain.name() + u" for "_s + tokens.surface.name()));
+    const QColor highlighted = at(hovered);
+    QVERIFY2(near(highlighted, tokens.primarySoft, 3),
+             qPrintable(highlighted.name() + u" for "_s + tokens.primarySoft.name()));
+    // Outlined as the fields are.
+    const QColor edge = image.pixelColor(0, image.height() / 2);
+    QVERIFY2(near(edge, tokens.border, 3), qPrintable(edge.name() + u" for "_s + tokens.border.name()));
+    comboBox->hidePopup();
 }
 
 QTEST_MAIN(AppThemeStyleTest)
