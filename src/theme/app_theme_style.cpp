@@ -126,6 +126,10 @@ QRect scrollBarPart(const QStyleOptionSlider &bar, QStyle::SubControl part)
 
 void paintScrollBar(QPainter &painter, const QStyleOptionSlider &bar, const QRect &thumb)
 {
+    // A bar kept on screen with nothing to scroll (a policy of always on) shows nothing: its track alone read as a
+    // scroll bar where there was nowhere to go.
+    if (bar.maximum <= bar.minimum)
+        return;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(bar.palette);
     const bool horizontal = bar.orientation == Qt::Horizontal;
     painter.save();
@@ -138,7 +142,7 @@ void paintScrollBar(QPainter &painter, const QStyleOptionSlider &bar, const QRec
     const qreal grooveRadius = std::min(groove.width(), groove.height()) / 2;
     painter.setBrush(track);
     painter.drawRoundedRect(groove, grooveRadius, grooveRadius);
-    if (bar.maximum > bar.minimum && thumb.isValid()) {
+    if (thumb.isValid()) {
         const bool active = bar.state.testFlag(QStyle::State_Sunken)
             || (bar.state.testFlag(QStyle::State_MouseOver) && bar.activeSubControls == QStyle::SC_ScrollBarSlider);
         QColor fill = tokens.textMuted;

@@ -92,6 +92,7 @@ private Q_SLOTS:
     void indicatorsSitAtTheEndOfTheFieldInEitherDirection();
     void aScrollBarIsAThinThumbWithoutArrows_data();
     void aScrollBarIsAThinThumbWithoutArrows();
+    void aBarWithNothingToScrollIsNotDrawn();
     void aDropDownListIsDrawnInTheThemesColours_data();
     void aDropDownListIsDrawnInTheThemesColours();
 };
@@ -278,6 +279,30 @@ void AppThemeStyleTest::aScrollBarIsAThinThumbWithoutArrows()
     // Pressed there, the thumb is what the pointer takes.
     QCOMPARE(style->hitTestComplexControl(QStyle::CC_ScrollBar, &option, thumb.center(), &bar),
              QStyle::SC_ScrollBarSlider);
+}
+
+void AppThemeStyleTest::aBarWithNothingToScrollIsNotDrawn()
+{
+    // A page whose scroll area keeps its bar on shows no bar while everything fits, and one once it does not.
+    QWidget page;
+    page.setAutoFillBackground(true);
+    page.resize(40, 200);
+    auto *bar = new QScrollBar(Qt::Vertical, &page);
+    bar->setGeometry(10, 0, 10, 200);
+    bar->setRange(0, 0);
+    const QColor background = page.palette().color(QPalette::Window);
+    const auto drawn = [&] {
+        const QImage image = page.grab(bar->geometry()).toImage().convertToFormat(QImage::Format_ARGB32);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += near(image.pixelColor(x, y), background, 2) ? 0 : 1;
+        }
+        return count;
+    };
+    QCOMPARE(drawn(), 0);
+    bar->setRange(0, 300);
+    QVERIFY(drawn() > 0);
 }
 
 void AppThemeStyleTest::aDropDownListIsDrawnInTheThemesColours_data()
