@@ -1,7 +1,11 @@
 #include "app/qt_translations.h"
+#include "shared/presentation/widgets/app_dialogs.h"
+#include "shared/presentation/widgets/file_picker.h"
+#include "support/test_await.h"
 #include "theme/app_theme_style.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLocale>
@@ -25,6 +29,7 @@ private Q_SLOTS:
     void textFieldMenusAreArabicWhileTheLocaleStaysAsSet();
     void qtsOwnDialogsShowTheirArabicButtonLabelsWhole_data();
     void qtsOwnDialogsShowTheirArabicButtonLabelsWhole();
+    void theFileChooserOfTheProgramListsNamesAtAFittingSize();
     void mnemonicsAreDropped_data();
     void mnemonicsAreDropped();
 };
@@ -80,8 +85,17 @@ void QtTranslationsTest::qtsOwnDialogsShowTheirArabicButtonLabelsWhole()
         dialog = std::make_unique<QPrintDialog>(&printer);
     }
     dialog->setLayoutDirection(Qt::RightToLeft);
+    // As the program opens them: at a size where they are not cramped, within a 900x700 window.
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QSize preferred = kind == u"file"_s ? QSize(760, 480) : QSize(560, 260);
+    fitQtDialog(dialog.get(), &window, preferred);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QVERIFY2(dialog->width() >= preferred.width() && dialog->height() >= preferred.height(),
+             qPrintable(u"%1x%2"_s.arg(dialog->width()).arg(dialog->height())));
 
     // Each label's ink, the last letter's tail at the left included, stands inside its button's frame.
     const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
@@ -100,6 +114,27 @@ void QtTranslationsTest::qtsOwnDialogsShowTheirArabicButtonLabelsWhole()
         QCoreApplication::removeTranslator(translator);
         delete translator;
     }
+}
+
+void QtTranslationsTest::theFileChooserOfTheProgramListsNamesAtAFittingSize()
+{
+    // Where the system offers no chooser (as here), Qt's opens: names alone, as its other columns (dates with month
+    // names, sizes, kinds) follow the system's language rather than the program's, and not at its cramped smallest.
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    window.resize(900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    AppFilePicker picker;
+    QCoro::Task<std::optional<QString>> choosing
+        = picker.openFile(&window, u"استيراد أسئلة"_s, QDir::tempPath(), u"ملفات Excel (*.xlsx)"_s);
+    QFileDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = window.findChild<QFileDialog *>()) && dialog->isVisible());
+    QCOMPARE(dialog->viewMode(), QFileDialog::List);
+    QVERIFY2(dialog->width() >= 760 && dialog->height() >= 480,
+             qPrintable(u"%1x%2"_s.arg(dialog->width()).arg(dialog->height())));
+    dialog->reject();
+    QCOMPARE(awaitTask(std::move(choosing)), std::optional<QString>());
 }
 
 void QtTranslationsTest::mnemonicsAreDropped_data()

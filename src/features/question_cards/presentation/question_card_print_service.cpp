@@ -2,6 +2,7 @@
 
 #include "features/question_cards/presentation/question_cards_error.h"
 #include "platform/print/card_sheets.h"
+#include "shared/presentation/widgets/app_dialogs.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 
 #include <QPointer>
@@ -24,6 +25,7 @@ QCoro::Task<> QuestionCardPrintService::printA4Cards(QList<QImage> images, int c
     const auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), parent);
     dialog->setLayoutDirection(Qt::RightToLeft);
+    fitQtDialog(dialog, parent, QSize(560, 260)); // the system's print dialog where there is one
     const int result = co_await m_dialogs.open(dialog);
     delete dialog.data();
     if (result != QDialog::Accepted)

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -49,6 +50,16 @@ QDialog *buildConfirmDialog(QWidget *parent, const QString &title, const QString
 }
 
 } // namespace
+
+void fitQtDialog(QDialog *dialog, QWidget *parent, QSize preferred)
+{
+    QSize room = preferred;
+    if (const QWidget *window = parent ? parent->window() : nullptr; window && window->isVisible())
+        room = window->size() - QSize(40, 40);
+    else if (const QScreen *screen = dialog->screen())
+        room = screen->availableSize() - QSize(40, 80);
+    dialog->resize(preferred.boundedTo(room).expandedTo(dialog->minimumSizeHint()));
+}
 
 QCoro::Task<int> showDialog(QDialog *dialog)
 {

@@ -3,10 +3,16 @@
 #include "shared/presentation/widgets/app_button_base.h"
 #include <QCoroTask>
 
+#include <QSize>
 #include <QString>
 
 class QDialog;
 class QWidget;
+
+// Qt's own file and print dialogs, where the system offers none, open at their smallest, which right to left cuts
+// their Arabic labels and buttons short: they are given the preferred size, as far as the window over which they open
+// (else the screen) leaves room. A system dialog ignores it.
+void fitQtDialog(QDialog *dialog, QWidget *parent, QSize preferred);
 
 // Opens the dialog window-modal and completes with its result code when it finishes, or with
 // QDialog::Rejected when it is destroyed first (for instance with its parent). The dialog is not deleted.

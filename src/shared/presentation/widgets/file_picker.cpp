@@ -35,6 +35,11 @@ QFileDialog *fileDialog(QWidget *parent, const QString &title, const QString &pa
     dialog->setLayoutDirection(Qt::RightToLeft);
     dialog->setFileMode(mode);
     dialog->setAcceptMode(accept);
+    // The system's own chooser where it offers one (a QFileDialog shown by open() is that); Qt's otherwise, listing
+    // names alone (its columns of dates, sizes and kinds are written in the system's language, not the program's) at
+    // a size that leaves its labels and buttons whole.
+    dialog->setViewMode(QFileDialog::List);
+    fitQtDialog(dialog, parent, QSize(760, 480));
     return dialog;
 }
 
