@@ -29,7 +29,7 @@ endfunction()
 # Unity builds: the sources of a library are compiled together, so that the Qt, QCoro and standard headers that
 # every one of them includes are read once per unit instead of once per file, and so that the inline functions and
 # templates they all use (QString, QList, QCoro's tasks, …) are compiled once per unit instead of once per file; at
-# -O0 those two are most of a unit's cost. A unit holds up to forty sources (meta-object code included): most
+# -O2 too those two are much of a unit's cost. A unit holds up to forty sources (meta-object code included): most
 # libraries are one unit, and the three largest (the admin and games screens, the kit) two or three, so that a
 # one-file change there recompiles a third of the library, not all of it. A file whose names meet another file's in
 # its library (the same helper in an anonymous namespace) is compiled on its own (cmake/zelvora_unity.cmake), or its
