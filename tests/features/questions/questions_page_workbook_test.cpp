@@ -394,6 +394,10 @@ void QuestionsPageWorkbookTest::theReportNamesEachCellLeftOutOrRefused()
     QStringList lines;
     m_fixture->dialogs.setDialogHandler([&lines](QDialog *dialog) {
         lines = reportLines(dialog);
+        if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+            dialog->show();
+            dialog->grab().save(folder + u"/import-report-cells.png"_s);
+        }
         return int(QDialog::Accepted);
     });
     m_fixture->files.queueAnswer(path);

@@ -522,6 +522,12 @@ void SupportScreenTest::aConversationShowsBothSidesAndTakesAReply()
     const TestUser teacher = awaitTask(m_backend->createUser());
     SupportTicket ticket = seedTicket(teacher, u"الطباعة لا تعمل"_s);
     ticket.status = status;
+    // A reply with an English line and a line that begins with a sign.
+    m_database->query(
+        u"insert into public.support_ticket_messages (ticket_id, direction, sender_type, body, created_at) "
+        "select id, 'outbound', 'admin', $2, clock_timestamp() from public.support_tickets "
+        "where ticket_number = $1"_s,
+        {ticket.ticketNumber, u"Please restart the program.\n+2 نقطة لكل إجابة صحيحة"_s});
     const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(teacher));
     SupportTicketRepository repository(session->client());
 
@@ -530,7 +536,7 @@ void SupportScreenTest::aConversationShowsBothSidesAndTakesAReply()
     QCOMPARE(dialog.windowTitle(), ticket.ticketNumber);
     QCOMPARE(dialog.findChild<QLabel *>(u"ticketHeader"_s)->text(), ticket.subject + u" • "_s + statusLabel);
     QTRY_VERIFY(!dialog.isLoading());
-    QCOMPARE(dialog.messages().size(), 2);
+    QCOMPARE(dialog.messages().size(), 3);
     auto *own = dialog.findChild<QWidget *>(u"ownMessage"_s);
     auto *staff = dialog.findChild<QWidget *>(u"supportMessage"_s);
     QVERIFY(own && staff);
@@ -538,11 +544,12 @@ void SupportScreenTest::aConversationShowsBothSidesAndTakesAReply()
     QCOMPARE(staff->findChild<QLabel *>(u"heading"_s)->text(), u"الدعم الفني"_s);
     QCOMPARE(staff->findChild<QLabel *>(u"body"_s)->textFormat(), Qt::PlainText);
     // Each line at the right, in its own order: a selectable label is drawn by QLabel, so it is given the isolates.
-    for (QWidget *bubble : {own, staff}) {
-        const QLabel *body = bubble->findChild<QLabel *>(u"body"_s);
-        const QString typed = dialog.messages().at(bubble == own ? 0 : 1).body;
-        QCOMPARE(body->text(), isolatedLines(typed));
-        QCOMPARE(body->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), Qt::AlignRight | Qt::AlignAbsolute);
+    const QList<QLabel *> bodies = dialog.findChildren<QLabel *>(u"body"_s);
+    QCOMPARE(bodies.size(), 3);
+    for (int i = 0; i < bodies.size(); ++i) {
+        QCOMPARE(bodies.at(i)->text(), isolatedLines(dialog.messages().at(i).body));
+        QCOMPARE(bodies.at(i)->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute),
+                 Qt::AlignRight | Qt::AlignAbsolute);
     }
     // Right to left: the user's own at the right edge, the staff's at the left.
     QVERIFY(own->mapTo(&dialog, QPoint(own->width(), 0)).x() > staff->mapTo(&dialog, QPoint(staff->width(), 0)).x());
@@ -554,7 +561,7 @@ void SupportScreenTest::aConversationShowsBothSidesAndTakesAReply()
         return;
     reply->setPlainText(u"  شكرًا، ما زالت المشكلة قائمة.  "_s);
     QTest::mouseClick(dialog.findChild<AppPrimaryButton *>(u"sendReplyButton"_s), Qt::LeftButton);
-    QTRY_VERIFY(!dialog.isSending() && dialog.messages().size() == 3);
+    QTRY_VERIFY(!dialog.isSending() && dialog.messages().size() == 4);
     QCOMPARE(dialog.messages().last().body, u"شكرًا، ما زالت المشكلة قائمة."_s);
     QVERIFY(reply->toPlainText().isEmpty());
 

@@ -65,7 +65,7 @@ private:
         const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
         if (folder.isEmpty())
             return;
-        for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+        for (const QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700)}) {
             m_app->window().resize(size);
             QCoreApplication::processEvents();
             if (atTheEnd) {
@@ -162,7 +162,7 @@ void CardGameSettingsPageTest::showsTheSavedChoiceFittedToTheQuestionsAvailable(
 
     openPage();
     if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
-        for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+        for (const QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700)}) {
             m_app->window().resize(size);
             QTest::qWait(300);
             m_app->window().grab().save(folder + u"/card-game-setup-"_s + QString::number(size.width()) + u".png"_s);
