@@ -622,7 +622,8 @@ private:
                 row.emptyFormulas.append(lastColumn);
         });
 
-        if (row.cells.isEmpty() && row.unvaluedFormulas.isEmpty() && row.emptyFormulas.isEmpty()) {
+        // A row of formulas that all gave empty text holds nothing (a template's formulas copied far down a sheet).
+        if (row.cells.isEmpty() && row.unvaluedFormulas.isEmpty()) {
             if (number <= m_limits.limits().maxRows)
                 m_rowCount = std::max(m_rowCount, number);
             return;

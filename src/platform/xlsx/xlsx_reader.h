@@ -30,7 +30,7 @@ struct XlsxRow {
     // read as empty, and a reader says so rather than dropping what was typed there.
     QList<int> unvaluedFormulas;
     // Columns of cells holding a formula whose stored value is empty text: read as empty too, yet the teacher typed
-    // something there, so a reader that leaves them out can say which.
+    // something there, so a reader that leaves them out can say which. Alone they make no row.
     QList<int> emptyFormulas;
 };
 

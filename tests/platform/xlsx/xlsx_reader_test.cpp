@@ -136,6 +136,11 @@ void XlsxReaderTest::namesFormulasWithoutAStoredValue()
     QCOMPARE(emptyText->rows().size(), 1);
     QCOMPARE(emptyText->rows().at(0).emptyFormulas, QList<int>{0});
     QCOMPARE(emptyText->rows().at(0).unvaluedFormulas, QList<int>{2});
+    // Alone they make no row: a template's formulas copied far down a sheet hold nothing.
+    const std::optional<XlsxSheet> onlyEmpty
+        = read(workbookOf(R"(<row r="2"><c r="A2" t="str"><f>IF(1,"")</f><v></v></c></row>)"));
+    QVERIFY(onlyEmpty);
+    QCOMPARE(onlyEmpty->rows().size(), 0);
 }
 
 void XlsxReaderTest::countsEmptyRowsButNotEmptyCells()
