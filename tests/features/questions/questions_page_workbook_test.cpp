@@ -504,7 +504,8 @@ void QuestionsPageWorkbookTest::anImportCountsItsRowsAndAsksBeforeThePageIsLeft(
         QCoro::Task<bool> asking = navigator->maybePop();
         if (leave) {
             // The insert on its way is waited for, and the page says so; it goes once the insert has its answer.
-            QTRY_COMPARE(labelText(page, u"statusText"_s), u"جارٍ إيقاف الاستيراد بعد حفظ الدفعة الجارية..."_s);
+            QTRY_VERIFY(page
+                        && labelText(page, u"statusText"_s) == u"جارٍ إيقاف الاستيراد بعد حفظ الدفعة الجارية..."_s);
             QCOMPARE(navigator->currentPage(), page.data());
             QVERIFY(!awaitTask(navigator->maybePop())); // a second back press asks nothing more
             proxy.release();
