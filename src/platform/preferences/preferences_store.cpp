@@ -24,9 +24,11 @@ PreferencesStore::~PreferencesStore() = default;
 
 bool PreferencesStore::contains(QAnyStringView key) const
 {
-    const auto unsaved = m_unsaved.constFind(key.toString());
-    if (unsaved != m_unsaved.cend())
-        return unsaved->has_value();
+    if (!m_unsaved.isEmpty()) {
+        const auto unsaved = m_unsaved.constFind(key.toString());
+        if (unsaved != m_unsaved.cend())
+            return unsaved->has_value();
+    }
     return m_settings->contains(key);
 }
 
@@ -38,9 +40,11 @@ void PreferencesStore::remove(QAnyStringView key)
 
 QVariant PreferencesStore::read(QAnyStringView key) const
 {
-    const auto unsaved = m_unsaved.constFind(key.toString());
-    if (unsaved != m_unsaved.cend())
-        return unsaved->value_or(QVariant());
+    if (!m_unsaved.isEmpty()) {
+        const auto unsaved = m_unsaved.constFind(key.toString());
+        if (unsaved != m_unsaved.cend())
+            return unsaved->value_or(QVariant());
+    }
     return m_settings->value(key);
 }
 

@@ -19,10 +19,10 @@
 #include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/chrome_painting.h"
-#include "shared/presentation/widgets/page_direction_text.h"
-#include "shared/presentation/widgets/plain_label.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/navigator.h"
+#include "shared/presentation/widgets/page_direction_text.h"
+#include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QDialog>
