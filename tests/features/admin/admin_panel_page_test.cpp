@@ -7,6 +7,7 @@
 #include "features/admin/presentation/panel/admin_panel_page.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
+#include "features/admin/presentation/theme/admin_theme_section.h"
 #include "features/admin/presentation/users/admin_user_tile.h"
 #include "features/admin/presentation/users/admin_users_section.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void theReviewQueueIsHostedWithAnAdministratorsAccess();
     void aPlainAdministratorIsToldTheAdministratorsSectionIsNotTheirs();
     void aMessageWaitsBehindTheOneShown();
+    void leavingTheThemesWithUnsavedEditsAsksFirst();
     void anOpenSectionTakesAThemeChangedUnderIt_data();
     void anOpenSectionTakesAThemeChangedUnderIt();
     void everySectionIsGrabbedAtThreeSizesWhenAsked();
@@ -296,6 +298,41 @@ void AdminPanelPageTest::aPlainAdministratorIsToldTheAdministratorsSectionIsNotT
     page->controller().selectSection(AdminSection::administrators);
     QCOMPARE(page->shownSection(), AdminSection::support);
     QCOMPARE(page->messages().current(), u"إدارة المديرين متاحة للمدير الأعلى فقط"_s);
+}
+
+// The themes' form keeps its edits only while the section is open: leaving it asks first, and staying keeps them.
+void AdminPanelPageTest::leavingTheThemesWithUnsavedEditsAsksFirst()
+{
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::superAdmin, QString());
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    awaitTask(page->goToSection(AdminSection::themes));
+    auto *themes = qobject_cast<AdminThemeSection *>(page->sectionView());
+    QVERIFY(themes);
+    QTRY_VERIFY_WITH_TIMEOUT(!themes->controller().isLoading(), 15000);
+    QVERIFY(!themes->controller().loadError());
+
+    // Nothing edited: no question.
+    awaitTask(page->goToSection(AdminSection::overview));
+    QCOMPARE(app.dialogs().questions().size(), 0);
+    QCOMPARE(page->shownSection(), AdminSection::overview);
+
+    awaitTask(page->goToSection(AdminSection::themes));
+    themes = qobject_cast<AdminThemeSection *>(page->sectionView());
+    QTRY_VERIFY_WITH_TIMEOUT(!themes->controller().isLoading(), 15000);
+    themes->controller().setOccasionName(themes->controller().settings().occasionName + u" (مسودة)"_s);
+    app.dialogs().queueConfirmAnswer(false);
+    awaitTask(page->goToSection(AdminSection::overview));
+    QCOMPARE(app.dialogs().questions().size(), 1);
+    QCOMPARE(app.dialogs().questions().first().title, u"تعديلات غير محفوظة"_s);
+    QCOMPARE(page->shownSection(), AdminSection::themes);
+    QCOMPARE(page->sectionView(), themes);
+    QVERIFY(themes->hasUnsavedEdits());
+
+    app.dialogs().queueConfirmAnswer(true);
+    awaitTask(page->goToSection(AdminSection::overview));
+    QCOMPARE(app.dialogs().questions().size(), 2);
+    QCOMPARE(page->shownSection(), AdminSection::overview);
 }
 
 void AdminPanelPageTest::aMessageWaitsBehindTheOneShown()
