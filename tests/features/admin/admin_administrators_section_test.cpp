@@ -97,6 +97,8 @@ void AdminAdministratorsSectionTest::theOwnCardIsMarkedAndOffersNoChange()
 {
     const TestUser superAdmin = *AdminPeopleFixture::createCaller(*m_backend, Caller::superAdmin);
     AdminPeopleFixture::createCaller(*m_backend, Caller::adminByRow); // another card, which may be changed
+    // An account to grant rights to, whichever tests ran before this one.
+    AdminPeopleFixture::insertAccounts(*m_database, TestDatabase::uniqueName(u"own"_s), 1, u"مرشح"_s);
     Opened opened;
     open(opened, superAdmin);
     if (QTest::currentTestFailed())
@@ -266,6 +268,16 @@ void AdminAdministratorsSectionTest::bothAccountDialogsOpenWithNobodyChosenSearc
         {"appoint", appoint.accountPicker(), appoint.saveButton(),
          [&appoint] { return appoint.accountPicker()->chosenId(); }},
     };
+    // For a person to look at, when ZELVORA_SCREEN_GRABS names a folder: both dialogs as they open.
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        for (QDialog *dialog : {static_cast<QDialog *>(&grant), static_cast<QDialog *>(&appoint)}) {
+            dialog->setLayoutDirection(Qt::RightToLeft);
+            dialog->show();
+            QTest::qWait(150);
+            dialog->grab().save(folder + u"/admin-account-dialog-"_s + dialog->objectName() + u".png"_s);
+            dialog->hide();
+        }
+    }
     QStringList firstOrder;
     for (const auto &dialog : dialogs) {
         QVERIFY2(dialog.picker, dialog.name);

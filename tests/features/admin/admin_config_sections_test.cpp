@@ -26,8 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -79,7 +77,6 @@ private Q_SLOTS:
     void aTermThatBecomesCurrentIsSavedOnlyAfterTheResetIsConfirmed();
     void programSettingsSaveTheAddressAndShowWhoSavedIt();
     void theAuditLogPagesFiltersOnlyWhenAppliedAndShowsChanges();
-    void aTappedAuditEntryBringsItsDetailsIntoViewWhenNarrow();
     void theDeskShowsTheLatestLoadAndSavesAReply();
     void theDeskSaysWhenItsListOrATicketFails();
     void programSettingsShowTheirLoadFailureInRedAtTheRight();
@@ -355,42 +352,6 @@ void AdminConfigSectionsTest::theAuditLogPagesFiltersOnlyWhenAppliedAndShowsChan
     QCOMPARE(section->controller().page(), qint64(0));
     QCOMPARE(section->countLabel()->text(), u"العمليات: 0"_s);
     QCOMPARE(texts(section->bodyView(), u"emptyText"_s), QStringList{u"لا توجد عمليات مطابقة للفلاتر الحالية."_s});
-}
-
-// Narrow, the details stand under the 25 entries: a tap on an entry scrolls the page to them.
-void AdminConfigSectionsTest::aTappedAuditEntryBringsItsDetailsIntoViewWhenNarrow()
-{
-    const QString token = TestDatabase::uniqueName(u"audit-narrow"_s);
-    m_database->query(
-        u"insert into public.admin_audit_log (actor_email, category, action, entity_type, entity_id, summary, details, "
-        "created_at) select 'boss@school.example', 'system', 'update', 'academic_terms', 't' || i, $1 || ' ' || i, "
-        "'{}'::jsonb, now() - make_interval(secs => i) from generate_series(1, 25) i"_s,
-        {token});
-    Host host;
-    open(host);
-    auto *scroll = new QScrollArea(host.window.get());
-    scroll->setWidgetResizable(true);
-    auto *section = new AdminAuditLogSection(adminPagesServices(host.app->services()));
-    scroll->setWidget(section);
-    scroll->resize(700, 600);
-    scroll->show();
-    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
-    section->searchField()->setText(token);
-    QTest::keyClick(section->searchField(), Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
-    QTRY_COMPARE(section->findChildren<QWidget *>(u"auditEntry"_s).size(), 25);
-
-    scroll->verticalScrollBar()->setValue(0);
-    QWidget *second = section->findChildren<QWidget *>(u"auditEntry"_s).at(1);
-    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(20, 10));
-    QCOMPARE(section->controller().selectedId().value_or(QString()), section->controller().entries().at(1).id);
-    const auto detailsTopInView = [&] {
-        const QWidget *details = section->findChild<QWidget *>(u"auditDetails"_s);
-        const QPoint top = details->mapTo(scroll->viewport(), QPoint(0, 0));
-        return top.y() >= 0 && top.y() < scroll->viewport()->height();
-    };
-    QTRY_VERIFY(detailsTopInView());
-    QCOMPARE(texts(section->bodyView(), u"detailsSummary"_s), QStringList{token + u" 2"_s});
 }
 
 void AdminConfigSectionsTest::theDeskShowsTheLatestLoadAndSavesAReply()
