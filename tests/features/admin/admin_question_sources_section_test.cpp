@@ -74,6 +74,8 @@ private Q_SLOTS:
     void eachWriteSaysWhetherItWent_data();
     void eachWriteSaysWhetherItWent();
     void aFailedLoadShowsItsCard();
+    void aWriteOnASourceDeletedElsewhereSaysSoAndDropsIt_data();
+    void aWriteOnASourceDeletedElsewhereSaysSoAndDropsIt();
 
 private:
     struct Opened {
@@ -457,6 +459,48 @@ void AdminQuestionSourcesSectionTest::aFailedLoadShowsItsCard()
     QVERIFY(error);
     QVERIFY2(error->text().startsWith(u"تعذر تحميل مصادر الأسئلة."_s), qPrintable(error->text()));
     QVERIFY(opened.section->controller().sources().isEmpty());
+}
+
+void AdminQuestionSourcesSectionTest::aWriteOnASourceDeletedElsewhereSaysSoAndDropsIt_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::newRow("edit") << u"edit"_s;
+    QTest::newRow("switch") << u"switch"_s;
+    QTest::newRow("delete") << u"delete"_s;
+}
+
+// Another administrator deleted the source after this list was read: the write says so, and the card goes.
+void AdminQuestionSourcesSectionTest::aWriteOnASourceDeletedElsewhereSaysSoAndDropsIt()
+{
+    QFETCH(QString, write);
+    const QString name = TestDatabase::uniqueName(u"محذوف"_s);
+    const QString code = insertSource(name, u"custom"_s);
+    Opened opened;
+    open(opened);
+    if (QTest::currentTestFailed())
+        return;
+    AdminQuestionSourcesController &controller = opened.section->controller();
+    const auto listed = std::find_if(controller.sources().cbegin(), controller.sources().cend(),
+                                     [&code](const AdminQuestionSource &source) { return source.code == code; });
+    QVERIFY(listed != controller.sources().cend());
+    AdminQuestionSource source = *listed;
+    m_database->query(u"delete from public.question_sources where code = $1"_s, {code});
+
+    if (write == u"edit") {
+        source.nameAr = name + u" معدّل"_s;
+        awaitTask(controller.updateSource(source));
+    } else if (write == u"switch") {
+        awaitTask(controller.toggleSource(source, !source.enabled));
+    } else {
+        awaitTask(controller.deleteSource(source));
+    }
+    const QString gone = u"لم يعد هذا المصدر موجودًا، فربما حذفه مدير آخر. حُدّثت القائمة."_s;
+    QTRY_VERIFY_WITH_TIMEOUT(opened.messages->current() == gone || opened.messages->pending().contains(gone), 15000);
+    QVERIFY(!controller.isBusy());
+    QVERIFY(!controller.errorText());
+    QVERIFY(std::none_of(controller.sources().cbegin(), controller.sources().cend(),
+                         [&code](const AdminQuestionSource &source) { return source.code == code; }));
+    QTRY_VERIFY(!cardOf(*opened.section, name));
 }
 
 QTEST_MAIN(AdminQuestionSourcesSectionTest)
