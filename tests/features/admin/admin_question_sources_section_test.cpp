@@ -382,14 +382,11 @@ void AdminQuestionSourcesSectionTest::eachWriteSaysWhetherItWent_data()
     QTest::newRow("switch/refused") << u"switch"_s << u"PATCH /rest/v1/question_sources"_s
                                     << u"تعذر تحديث حالة المصدر"_s;
     QTest::newRow("delete/refused") << u"delete"_s << u"DELETE /rest/v1/question_sources"_s << u"تعذر حذف المصدر"_s;
-    // The source went meanwhile: the write reaches no row, and the sentence says so and what to do.
-    const QString unchanged =
-        u"لم يُحفظ شيء: لم يعد هذا المصدر موجودًا أو لم تعد لديك صلاحية تعديله. حدّث القائمة ثم حاول مرة أخرى."_s;
-    QTest::newRow("edit/source gone") << u"edit"_s << u"gone"_s << unchanged;
-    QTest::newRow("switch/source gone") << u"switch"_s << u"gone"_s << unchanged;
-    QTest::newRow("delete/source gone")
-        << u"delete"_s << u"gone"_s
-        << u"لم يُحذف شيء: لم يعد هذا المصدر موجودًا أو لم تعد لديك صلاحية حذفه. حدّث القائمة."_s;
+    // The source went meanwhile: the write reaches no row, the list is read again, and the sentence says it is gone.
+    const QString gone = u"لم يعد هذا المصدر موجودًا، فربما حذفه مدير آخر. حُدّثت القائمة."_s;
+    QTest::newRow("edit/source gone") << u"edit"_s << u"gone"_s << gone;
+    QTest::newRow("switch/source gone") << u"switch"_s << u"gone"_s << gone;
+    QTest::newRow("delete/source gone") << u"delete"_s << u"gone"_s << gone;
 }
 
 void AdminQuestionSourcesSectionTest::eachWriteSaysWhetherItWent()

@@ -158,7 +158,8 @@ QCoro::Task<> AdminQuestionSourcesController::updateSource(AdminQuestionSource s
         const bool gone = co_await reloadFindsGone(sourceId);
         if (!guard.alive())
             co_return;
-        Q_EMIT message(gone ? sourceGone : (refusal.isEmpty() ? u"تعذر حفظ تعديلات المصدر"_s : refusal), AdminMessageKind::failure);
+        Q_EMIT message(gone ? sourceGone : (refusal.isEmpty() ? u"تعذر حفظ تعديلات المصدر"_s : refusal),
+                       AdminMessageKind::failure);
     }
     setBusy(false);
 }
@@ -192,7 +193,8 @@ QCoro::Task<> AdminQuestionSourcesController::toggleSource(AdminQuestionSource s
         const bool gone = co_await reloadFindsGone(sourceId);
         if (!guard.alive())
             co_return;
-        Q_EMIT message(gone ? sourceGone : (refusal.isEmpty() ? u"تعذر تحديث حالة المصدر"_s : refusal), AdminMessageKind::failure);
+        Q_EMIT message(gone ? sourceGone : (refusal.isEmpty() ? u"تعذر تحديث حالة المصدر"_s : refusal),
+                       AdminMessageKind::failure);
     }
     setBusy(false);
 }
@@ -242,7 +244,8 @@ QCoro::Task<> AdminQuestionSourcesController::deleteSource(AdminQuestionSource s
         const bool gone = co_await reloadFindsGone(sourceId);
         if (!guard.alive())
             co_return;
-        Q_EMIT message(gone ? sourceGone : (refusal.isEmpty() ? u"تعذر حذف المصدر"_s : refusal), AdminMessageKind::failure);
+        Q_EMIT message(gone ? sourceGone : (refusal.isEmpty() ? u"تعذر حذف المصدر"_s : refusal),
+                       AdminMessageKind::failure);
     }
     setBusy(false);
 }
