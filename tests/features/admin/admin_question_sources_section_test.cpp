@@ -74,6 +74,8 @@ private Q_SLOTS:
     void eachWriteSaysWhetherItWent_data();
     void eachWriteSaysWhetherItWent();
     void aFailedLoadShowsItsCard();
+    void aWriteOnASourceDeletedElsewhereSaysSoAndDropsIt_data();
+    void aWriteOnASourceDeletedElsewhereSaysSoAndDropsIt();
 
 private:
     struct Opened {
@@ -380,14 +382,11 @@ void AdminQuestionSourcesSectionTest::eachWriteSaysWhetherItWent_data()
     QTest::newRow("switch/refused") << u"switch"_s << u"PATCH /rest/v1/question_sources"_s
                                     << u"تعذر تحديث حالة المصدر"_s;
     QTest::newRow("delete/refused") << u"delete"_s << u"DELETE /rest/v1/question_sources"_s << u"تعذر حذف المصدر"_s;
-    // The source went meanwhile: the write reaches no row, and the sentence says so and what to do.
-    const QString unchanged =
-        u"لم يُحفظ شيء: لم يعد هذا المصدر موجودًا أو لم تعد لديك صلاحية تعديله. حدّث القائمة ثم حاول مرة أخرى."_s;
-    QTest::newRow("edit/source gone") << u"edit"_s << u"gone"_s << unchanged;
-    QTest::newRow("switch/source gone") << u"switch"_s << u"gone"_s << unchanged;
-    QTest::newRow("delete/source gone")
-        << u"delete"_s << u"gone"_s
-        << u"لم يُحذف شيء: لم يعد هذا المصدر موجودًا أو لم تعد لديك صلاحية حذفه. حدّث القائمة."_s;
+    // The source went meanwhile: the write reaches no row, the list is read again, and the sentence says it is gone.
+    const QString gone = u"لم يعد هذا المصدر موجودًا، فربما حذفه مدير آخر. حُدّثت القائمة."_s;
+    QTest::newRow("edit/source gone") << u"edit"_s << u"gone"_s << gone;
+    QTest::newRow("switch/source gone") << u"switch"_s << u"gone"_s << gone;
+    QTest::newRow("delete/source gone") << u"delete"_s << u"gone"_s << gone;
 }
 
 void AdminQuestionSourcesSectionTest::eachWriteSaysWhetherItWent()
@@ -457,6 +456,48 @@ void AdminQuestionSourcesSectionTest::aFailedLoadShowsItsCard()
     QVERIFY(error);
     QVERIFY2(error->text().startsWith(u"تعذر تحميل مصادر الأسئلة."_s), qPrintable(error->text()));
     QVERIFY(opened.section->controller().sources().isEmpty());
+}
+
+void AdminQuestionSourcesSectionTest::aWriteOnASourceDeletedElsewhereSaysSoAndDropsIt_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::newRow("edit") << u"edit"_s;
+    QTest::newRow("switch") << u"switch"_s;
+    QTest::newRow("delete") << u"delete"_s;
+}
+
+// Another administrator deleted the source after this list was read: the write says so, and the card goes.
+void AdminQuestionSourcesSectionTest::aWriteOnASourceDeletedElsewhereSaysSoAndDropsIt()
+{
+    QFETCH(QString, write);
+    const QString name = TestDatabase::uniqueName(u"محذوف"_s);
+    const QString code = insertSource(name, u"custom"_s);
+    Opened opened;
+    open(opened);
+    if (QTest::currentTestFailed())
+        return;
+    AdminQuestionSourcesController &controller = opened.section->controller();
+    const auto listed = std::find_if(controller.sources().cbegin(), controller.sources().cend(),
+                                     [&code](const AdminQuestionSource &source) { return source.code == code; });
+    QVERIFY(listed != controller.sources().cend());
+    AdminQuestionSource source = *listed;
+    m_database->query(u"delete from public.question_sources where code = $1"_s, {code});
+
+    if (write == u"edit") {
+        source.nameAr = name + u" معدّل"_s;
+        awaitTask(controller.updateSource(source));
+    } else if (write == u"switch") {
+        awaitTask(controller.toggleSource(source, !source.enabled));
+    } else {
+        awaitTask(controller.deleteSource(source));
+    }
+    const QString gone = u"لم يعد هذا المصدر موجودًا، فربما حذفه مدير آخر. حُدّثت القائمة."_s;
+    QTRY_VERIFY_WITH_TIMEOUT(opened.messages->current() == gone || opened.messages->pending().contains(gone), 15000);
+    QVERIFY(!controller.isBusy());
+    QVERIFY(!controller.errorText());
+    QVERIFY(std::none_of(controller.sources().cbegin(), controller.sources().cend(),
+                         [&code](const AdminQuestionSource &source) { return source.code == code; }));
+    QTRY_VERIFY(!cardOf(*opened.section, name));
 }
 
 QTEST_MAIN(AdminQuestionSourcesSectionTest)

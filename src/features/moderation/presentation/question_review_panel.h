@@ -5,6 +5,7 @@
 #include "features/moderation/presentation/question_review_controller.h"
 
 #include <QCoroTask>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -39,6 +40,11 @@ public:
     QWidget *cardOf(const QString &reportId);
 
 private:
+    // Where a reload finds the reviewer: the reports in view before it, and the place of the first of them.
+    struct KeptPlace {
+        QStringList reportIds;
+        qsizetype position = -1;
+    };
     void render();
     void renderMenus();
     void renderBody();
@@ -67,5 +73,6 @@ private:
     QStackedWidget *m_body;
     QLabel *m_errorLabel;
     ReviewCardList *m_cardList;
+    std::optional<KeptPlace> m_keptPlace;
     QStringList m_listedSubjects;
 };

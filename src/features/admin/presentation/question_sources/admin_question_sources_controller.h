@@ -50,6 +50,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> loadSourcesAfterWrite();
+    // After a failed write: reloads the sources and tells whether the one written is no longer among them.
+    QCoro::Task<bool> reloadFindsGone(QString sourceId);
     void setBusy(bool busy);
 
     QuestionSourcesAdminRepository m_repository;
