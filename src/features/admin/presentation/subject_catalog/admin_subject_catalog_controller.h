@@ -51,8 +51,8 @@ public:
     void goToPreviousPage();
     void goToNextPage();
 
-    // The writes, each with its message and a reload. Ignored while busy; nothing is thrown. save() tells whether
-    // the entry was saved (a new entry has none).
+    // The writes, each with its message and a reload. One asked for while another is under way waits for that one
+    // to end, then runs; nothing is thrown. save() tells whether the entry was saved (a new entry has none).
     QCoro::Task<bool> save(std::optional<AdminSubjectCatalogEntry> entry, AdminSubjectCatalogDraft draft);
     QCoro::Task<> setActive(AdminSubjectCatalogEntry entry, bool isActive);
     QCoro::Task<> remove(AdminSubjectCatalogEntry entry);
