@@ -2,8 +2,8 @@
 """Every source under a folder compiles on its own, as the file-by-file build (-DZELVORA_UNITY_BUILD=OFF) compiles it.
 
 A unity unit hides a missing #include: a file compiles because a neighbour earlier in its unit included what it uses.
-This check reads the build's compile_commands.json, finds the sources of each unit (and those compiled apart), and
-runs the compiler on each source alone with its unit's flags and -fsyntax-only, in parallel. It names each file that
+This check reads the build's compile_commands.json, finds the sources of each unit that follow another file in it, and
+runs the compiler on each of them alone with its unit's flags and -fsyntax-only, in parallel. It names each file that
 fails with the compiler's first error.
 
   check_sources_alone.py COMPILE_COMMANDS SOURCE_DIR [--jobs N]
@@ -50,13 +50,14 @@ def syntax_command(entry, source):
 
 
 def sources_of(entry, source_dir):
+    """The sources of a unit that follow another file in it: the build compiles the others as they are alone (the
+    first of a unit, and a source compiled apart), so checking them again would only cost time."""
     unit = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
-    if os.sep + "Unity" + os.sep in unit:
-        with open(unit, encoding="utf-8") as text:
-            included = UNIT_INCLUDE.findall(text.read())
-        candidates = [os.path.normpath(os.path.join(os.path.dirname(unit), name)) for name in included]
-    else:
-        candidates = [unit]
+    if os.sep + "Unity" + os.sep not in unit:
+        return []
+    with open(unit, encoding="utf-8") as text:
+        included = UNIT_INCLUDE.findall(text.read())
+    candidates = [os.path.normpath(os.path.join(os.path.dirname(unit), name)) for name in included][1:]
     return [path for path in candidates
             if path.endswith(".cpp") and path.startswith(source_dir + os.sep) and os.path.exists(path)]
 
