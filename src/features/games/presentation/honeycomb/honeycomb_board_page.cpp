@@ -285,10 +285,11 @@ void HoneycombBoardPage::refreshOverlays()
 void HoneycombBoardPage::raiseOverlays()
 {
     // The later card lies on top, and every card over the board and the panel, which arrange() may have put back
-    // over them.
+    // over them. Not hidden rather than visible: the first arrangement at the window's size comes while the page is
+    // being shown and nothing in it counts as visible yet, and it reparents the board card over a card made before.
     for (QWidget *overlay : {static_cast<QWidget *>(m_lottery), static_cast<QWidget *>(m_golden),
                              static_cast<QWidget *>(m_individualResult), static_cast<QWidget *>(m_victory)}) {
-        if (overlay && overlay->isVisible())
+        if (overlay && !overlay->isHidden())
             overlay->raise();
     }
 }
