@@ -185,7 +185,7 @@ QCoro::Task<std::optional<QuestionImportResult>> QuestionsPageController::import
         setImportProgress(import.done(), import.total());
     }
 
-    co_await loadQuestions();
+    co_await reloadQuestions();
     if (!guard.alive())
         co_return std::nullopt;
     co_return import.result();
