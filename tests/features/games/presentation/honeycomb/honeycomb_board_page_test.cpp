@@ -642,7 +642,10 @@ void HoneycombBoardPageTest::leavingMidQuestionAsksFirst()
     dialogs.queueConfirmAnswer(answer);
 
     if (way == u"Escape"_s) {
-        QTest::keyClick(screen, Qt::Key_Escape);
+        // Where the window sends a key: the draw card that had the focus is gone, and no control took it over.
+        QWidget *focused = m_harness->stack->focusWidget();
+        QVERIFY(focused && screen->isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key_Escape);
         GameScreenHarness::settle();
     } else if (way == u"panel back"_s) {
         press(screen->sidePanel()->backButton());
