@@ -1,10 +1,12 @@
 #include "shared/presentation/widgets/app_text_direction.h"
 
+#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,8 +17,12 @@
 #include <QStyle>
 #include <QTest>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +42,39 @@ bool wheelDown(QWidget *widget)
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &wheel);
     return wheel.isAccepted();
+}
+
+// The text's characters from left to right as a right-to-left line lays them out (the isolates and marks left out).
+QString visualOrder(const QString &text)
+{
+    QTextLayout layout(text, QApplication::font());
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    std::multimap<qreal, QChar> byPosition;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if ((c.unicode() >= 0x2066 && c.unicode() <= 0x2069) || c.unicode() == 0x200F)
+            continue;
+        const QList<QGlyphRun> runs = line.glyphRuns(int(i), 1);
+        if (runs.isEmpty() || runs.first().positions().isEmpty())
+            continue;
+        byPosition.insert({runs.first().positions().first().x(), c});
+    }
+    QString visual;
+    for (const auto &[x, c] : byPosition)
+        visual += c;
+    return visual;
+}
+
+QString reversed(QString text)
+{
+    std::reverse(text.begin(), text.end());
+    return text;
 }
 
 const Qt::Alignment right = Qt::AlignRight | Qt::AlignAbsolute;
@@ -58,6 +97,9 @@ private Q_SLOTS:
     void aKitLabelReadsANeutralOrLatinLineInItsOwnOrderAtThePageSide();
     void aLongWordWrapsInsteadOfWideningItsColumn();
     void isolatesALeftToRightValueInASentence();
+    void aPathThroughArabicFoldersKeepsItsOrder();
+    void aLatinRunAmongArabicWordsKeepsItsSigns_data();
+    void aLatinRunAmongArabicWordsKeepsItsSigns();
     void anUnfocusedDropDownOrSpinBoxLetsTheWheelScrollThePage();
     void noControlTakesTheFocusByItself_data();
     void noControlTakesTheFocusByItself();
@@ -207,11 +249,44 @@ void AppTextDirectionTest::isolatesALeftToRightValueInASentence()
 {
     const QString path = u"/root/Downloads/أسئلتي 2025.xlsx"_s;
     const QString message = u"تم التصدير إلى: "_s + isolateLeftToRight(path);
-    QCOMPARE(message, u"تم التصدير إلى: \u2066/root/Downloads/أسئلتي \u20662025\u2069.xlsx\u2069"_s);
+    QCOMPARE(message, u"تم التصدير إلى: \u2066/root/Downloads/\u2066أسئلتي \u20662025\u2069.xlsx\u2069\u2069"_s);
     QCOMPARE(isolateLeftToRight(u"/tmp/اسئلتي_2026_12_15_19_30_17.xlsx"_s),
-             u"\u2066/tmp/اسئلتي_\u20662026_12_15_19_30_17\u2069.xlsx\u2069"_s);
+             u"\u2066/tmp/\u2066اسئلتي_\u20662026_12_15_19_30_17\u2069.xlsx\u2069\u2069"_s);
+    QCOMPARE(isolateLeftToRight(u"اسئلتي_2026.xlsx"_s), u"\u2066اسئلتي_\u20662026\u2069.xlsx\u2069"_s);
     QCOMPARE(isolateLeftToRight(u"/tmp/export 2026.xlsx"_s), u"\u2066/tmp/export 2026.xlsx\u2069"_s);
     QCOMPARE(isolateLeftToRight(QString()), u"\u2066\u2069"_s);
+}
+
+// The separator between two Arabic folder names read right to left with them, which put the folders in the wrong order
+// and the file's name before its folder.
+void AppTextDirectionTest::aPathThroughArabicFoldersKeepsItsOrder()
+{
+    const QString path = u"/home/u/المستندات/نموذج_استيراد_بنك_العلوم.xlsx"_s;
+    const QString shown = visualOrder(u"تم إنشاء نموذج Excel في: "_s + isolateLeftToRight(path));
+    const QString expected = u"/home/u/"_s + reversed(u"المستندات"_s) + u'/' + reversed(u"نموذج_استيراد_بنك_العلوم"_s)
+        + u".xlsx"_s;
+    QVERIFY2(shown.contains(expected), qPrintable(shown));
+}
+
+void AppTextDirectionTest::aLatinRunAmongArabicWordsKeepsItsSigns_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("run"); // as it must read, left to right
+    QTest::newRow("a colour code") << u"ما اسم اللون #1E3A5F في الشعار؟"_s << u"#1E3A5F"_s;
+    QTest::newRow("after a colon") << u"اختر اللون: #1E3A5F"_s << u"#1E3A5F"_s;
+    QTest::newRow("two Latin words") << u"افتح ملف Microsoft Excel ثم احفظه"_s << u"Microsoft Excel"_s;
+    QTest::newRow("a version with a sign") << u"ثبّت الإصدار +v2.1 اليوم"_s << u"+v2.1"_s;
+}
+
+void AppTextDirectionTest::aLatinRunAmongArabicWordsKeepsItsSigns()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, run);
+    const QString shown = visualOrder(isolatedLines(isolatedLatinRuns(text)));
+    QVERIFY2(shown.contains(run), qPrintable(shown));
+    // A line that begins in Latin is left to the line's own order, and one without Latin letters is left alone.
+    QCOMPARE(isolatedLatinRuns(u"#1E3A5F هو لون الشعار"_s), u"#1E3A5F هو لون الشعار"_s);
+    QCOMPARE(isolatedLatinRuns(u"كم يساوي 3 + 4؟"_s), u"كم يساوي 3 + 4؟"_s);
 }
 
 void AppTextDirectionTest::anUnfocusedDropDownOrSpinBoxLetsTheWheelScrollThePage()

@@ -26,14 +26,66 @@ bool hasRightToLeftLetter(const QString &value)
 
 QString isolateLeftToRight(const QString &value)
 {
-    QString isolated = value;
-    if (hasRightToLeftLetter(value)) {
-        // Digits that follow an Arabic letter read as Arabic numbers, and a run of them ("أسئلتي_2026_12_15") would
-        // be turned around with the word; each run kept in its own isolate stays in the order it was written.
-        static const QRegularExpression digitRun(QStringLiteral("(\\d+(?:[_:.\\-]\\d+)*)"));
-        isolated.replace(digitRun, QString(leftToRightIsolate) + QStringLiteral("\\1") + popDirectionalIsolate);
+    if (!hasRightToLeftLetter(value))
+        return leftToRightIsolate + value + popDirectionalIsolate;
+    // A separator between two Arabic folder names would read right to left with them and turn the folders around:
+    // each part of a path stands in an isolate of its own, so the separators keep the path's order.
+    static const QRegularExpression separator(QStringLiteral("[/\\\\]"));
+    // Digits that follow an Arabic letter read as Arabic numbers, and a run of them ("أسئلتي_2026_12_15") would
+    // be turned around with the word; each run kept in its own isolate stays in the order it was written.
+    static const QRegularExpression digitRun(QStringLiteral("(\\d+(?:[_:.\\-]\\d+)*)"));
+    const bool isPath = value.contains(separator);
+    QString isolated;
+    qsizetype from = 0;
+    const auto addPart = [&isolated, isPath](QString part) {
+        if (!hasRightToLeftLetter(part)) {
+            isolated += part;
+            return;
+        }
+        part.replace(digitRun, QString(leftToRightIsolate) + QStringLiteral("\\1") + popDirectionalIsolate);
+        isolated += isPath ? leftToRightIsolate + part + popDirectionalIsolate : part;
+    };
+    for (QRegularExpressionMatchIterator it = separator.globalMatch(value); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        addPart(value.mid(from, match.capturedStart() - from));
+        isolated += match.captured();
+        from = match.capturedEnd();
     }
+    addPart(value.mid(from));
     return leftToRightIsolate + isolated + popDirectionalIsolate;
+}
+
+QString isolatedLatinRuns(const QString &text)
+{
+    // A run of Latin letters (with the digits and signs it holds: "#1E3A5F", "Microsoft Excel", "v2.1") inside an
+    // Arabic line, each in a left-to-right isolate: set among Arabic words, a leading "#" or "+" would otherwise move
+    // to the run's other end. A line that starts with Latin or digits is left to isolatedLines().
+    static const QRegularExpression run(QStringLiteral(
+        "[#+\\-]?[\\p{Latin}\\d](?:[\\p{Latin}\\d_.:/@#+\\-]*[\\p{Latin}\\d])?"
+        "(?:[ ,]+[#+\\-]?[\\p{Latin}\\d](?:[\\p{Latin}\\d_.:/@#+\\-]*[\\p{Latin}\\d])?)*"));
+    static const QRegularExpression latin(QStringLiteral("\\p{Latin}"));
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines) {
+        const auto firstStrong = std::find_if(line.cbegin(), line.cend(), [](QChar c) {
+            const QChar::Direction direction = c.direction();
+            return direction == QChar::DirL || direction == QChar::DirR || direction == QChar::DirAL;
+        });
+        if (firstStrong == line.cend() || firstStrong->direction() == QChar::DirL)
+            continue;
+        QString shown;
+        qsizetype from = 0;
+        for (QRegularExpressionMatchIterator it = run.globalMatch(line); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            // Digits alone read well among Arabic words as they are.
+            if (!match.captured().contains(latin) && !match.captured().startsWith(u'#'))
+                continue;
+            shown += line.mid(from, match.capturedStart() - from) + leftToRightIsolate + match.captured()
+                + popDirectionalIsolate;
+            from = match.capturedEnd();
+        }
+        line = shown + line.mid(from);
+    }
+    return lines.join(u'\n');
 }
 
 QString isolated(const QString &value)

@@ -8,6 +8,11 @@
 // Messages built below the screens use it as the screens do, so it lives here rather than in the kit.
 QString isolateLeftToRight(const QString &value);
 
+// In each line that begins in Arabic, every run of Latin letters (with its digits and signs: "#1E3A5F",
+// "Microsoft Excel") in a left-to-right isolate, so that its signs stay where they were written. Lines that begin with
+// Latin letters or digits are left as they are: isolatedLines() reads them in their own order.
+QString isolatedLatinRuns(const QString &text);
+
 // A value that may read either way (a name, a question, a term's year "2043-2044"), isolated so that its own first
 // strong letter decides its order and the sentence around it keeps its own: "تعديل فصل دراسي: " + isolated(label).
 QString isolated(const QString &value);

@@ -4,6 +4,8 @@
 #include "app/page_wiring.h"
 #include "features/admin/presentation/administrators/admin_administrators_section.h"
 #include "features/admin/presentation/administrators/admin_role_dialog.h"
+#include "features/admin/presentation/moderators/moderator_editor_dialog.h"
+#include "features/admin/presentation/shared/admin_account_picker.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "shared/presentation/widgets/app_badge.h"
@@ -14,6 +16,7 @@
 #include "support/test_database.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -55,6 +58,7 @@ private Q_SLOTS:
     void grantingGoesThroughTheDialogAndClosingItChangesNothing();
     void revokingIsConfirmedFirst();
     void aPlainAdministratorMeetsTheSectionsRefusal();
+    void bothAccountDialogsOpenWithNobodyChosenSearchableInOneOrder();
 
 private:
     struct Opened {
@@ -93,6 +97,8 @@ void AdminAdministratorsSectionTest::theOwnCardIsMarkedAndOffersNoChange()
 {
     const TestUser superAdmin = *AdminPeopleFixture::createCaller(*m_backend, Caller::superAdmin);
     AdminPeopleFixture::createCaller(*m_backend, Caller::adminByRow); // another card, which may be changed
+    // An account to grant rights to, whichever tests ran before this one.
+    AdminPeopleFixture::insertAccounts(*m_database, TestDatabase::uniqueName(u"own"_s), 1, u"مرشح"_s);
     Opened opened;
     open(opened, superAdmin);
     if (QTest::currentTestFailed())
@@ -222,6 +228,88 @@ void AdminAdministratorsSectionTest::aPlainAdministratorMeetsTheSectionsRefusal(
     QCOMPARE(opened.section->bodyView()->objectName(), u"adminErrorCard"_s);
     QCOMPARE(opened.section->bodyView()->findChild<QLabel *>(u"errorText"_s)->text(),
              u"تعذر تحميل إدارة المديرين. هذا القسم متاح للمدير الأعلى فقط."_s);
+}
+
+// The grant of administrator rights and the appointment of a moderator choose an account the same way: nobody is
+// chosen until the administrator picks one (the grant stays off), a search narrows the list, and both list in one order.
+void AdminAdministratorsSectionTest::bothAccountDialogsOpenWithNobodyChosenSearchableInOneOrder()
+{
+    struct Person {
+        QString id, name, email;
+    };
+    const QList<Person> people{{u"id-4"_s, u"يوسف"_s, u"yusuf@school.test"_s},
+                               {u"id-1"_s, u"أحمد"_s, u"ahmad@school.test"_s},
+                               {u"id-3"_s, QString(), u"basma@school.test"_s},
+                               {u"id-2"_s, u"Zaid"_s, u"zaid@school.test"_s},
+                               {u"id-5"_s, u"أحمد"_s, u"a.second@school.test"_s}};
+    QList<AdminAdministratorCandidate> candidates;
+    QList<AdminUserSummary> users;
+    for (const Person &person : people) {
+        candidates.append({person.id, person.email, person.name});
+        users.append({person.id, person.email, person.name});
+    }
+    std::reverse(users.begin(), users.end()); // the two lists come from the backend in different orders
+
+    AdminRoleDialog grant(candidates);
+    ModeratorEditorDialog appoint(users, {}, std::nullopt);
+    const auto idsOf = [](const QComboBox *box) {
+        QStringList ids;
+        for (int i = 0; i < box->count(); ++i)
+            ids.append(box->itemData(i).toString());
+        return ids;
+    };
+    const struct {
+        const char *name;
+        AdminAccountPicker *picker;
+        QAbstractButton *confirm;
+        std::function<QString()> chosen;
+    } dialogs[] = {
+        {"grant", grant.accountPicker(), grant.confirmButton(), [&grant] { return grant.chosenUserId(); }},
+        {"appoint", appoint.accountPicker(), appoint.saveButton(),
+         [&appoint] { return appoint.accountPicker()->chosenId(); }},
+    };
+    // For a person to look at, when ZELVORA_SCREEN_GRABS names a folder: both dialogs as they open.
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        for (QDialog *dialog : {static_cast<QDialog *>(&grant), static_cast<QDialog *>(&appoint)}) {
+            dialog->setLayoutDirection(Qt::RightToLeft);
+            dialog->show();
+            QTest::qWait(150);
+            dialog->grab().save(folder + u"/admin-account-dialog-"_s + dialog->objectName() + u".png"_s);
+            dialog->hide();
+        }
+    }
+    QStringList firstOrder;
+    for (const auto &dialog : dialogs) {
+        QVERIFY2(dialog.picker, dialog.name);
+        QComboBox *choice = dialog.picker->choice();
+        QCOMPARE(choice->currentIndex(), -1);
+        QCOMPARE(choice->currentText(), QString());
+        QVERIFY2(!dialog.confirm->isEnabled(), dialog.name);
+        QCOMPARE(dialog.chosen(), QString());
+        if (firstOrder.isEmpty())
+            firstOrder = idsOf(choice);
+        QCOMPARE(idsOf(choice), firstOrder);
+
+        dialog.picker->searchField()->setText(u"school.test"_s);
+        QCOMPARE(choice->count(), 5);
+        QCOMPARE(choice->currentIndex(), -1);
+        dialog.picker->searchField()->setText(u"BASMA"_s);
+        QCOMPARE(idsOf(choice), QStringList{u"id-3"_s});
+        QCOMPARE(choice->currentIndex(), -1);
+        QVERIFY2(!dialog.confirm->isEnabled(), dialog.name);
+        choice->setCurrentIndex(0);
+        QCOMPARE(dialog.chosen(), u"id-3"_s);
+        QVERIFY2(dialog.confirm->isEnabled(), dialog.name);
+        // A search that hides the chosen account drops the choice rather than keep one the administrator cannot see.
+        dialog.picker->searchField()->setText(u"أحمد"_s);
+        QCOMPARE(choice->count(), 2);
+        QCOMPARE(dialog.chosen(), QString());
+        QVERIFY2(!dialog.confirm->isEnabled(), dialog.name);
+    }
+    // By name (the e-mail where there is none), then e-mail: the two of one name stand together, by e-mail.
+    const qsizetype second = firstOrder.indexOf(u"id-5"_s);
+    QCOMPARE(firstOrder.value(second + 1), u"id-1"_s);
+    QVERIFY(firstOrder.indexOf(u"id-3"_s) < firstOrder.indexOf(u"id-2"_s)); // "basma@…" before "Zaid"
 }
 
 QTEST_MAIN(AdminAdministratorsSectionTest)

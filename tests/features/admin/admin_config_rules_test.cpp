@@ -49,6 +49,8 @@ private Q_SLOTS:
     void saveFailuresMapToTheirMessages_data();
     void saveFailuresMapToTheirMessages();
     void termInputAndDates();
+    void aSaveThatMakesAnotherTermCurrentIsKnown_data();
+    void aSaveThatMakesAnotherTermCurrentIsKnown();
     void aOneDayRangeSendsLocalBoundsInUtc();
     void pagesAndLabels();
     void termRowsFailOnAMissingDateAndDropEmptyIds();
@@ -63,6 +65,7 @@ void AdminConfigRulesTest::changedFieldsListsWhatDiffers_data()
     QTest::addColumn<QJsonObject>("details");
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("entity"); // the record's kind, none where it changes nothing
 
     QJsonObject before12;
     QJsonObject after12;
@@ -77,17 +80,17 @@ void AdminConfigRulesTest::changedFieldsListsWhatDiffers_data()
     before12.insert(u"updated_at"_s, u"2026-01-01"_s);
     after12.insert(u"updated_at"_s, u"2026-02-02"_s);
     QTest::newRow("twelve differ: the first ten in column order, bookkeeping never")
-        << details(before12, after12) << first10 << QStringList();
+        << details(before12, after12) << first10 << QStringList() << QString();
 
     QTest::newRow("only after: from none") << details({}, QJsonObject{{u"term_name"_s, u"الأول"_s}})
-                                           << QStringList{u"اسم الفصل"_s} << QStringList{u"من: \u2068—\u2069   |   إلى: \u2068الأول\u2069"_s};
+                                           << QStringList{u"اسم الفصل"_s} << QStringList{u"من: \u2068—\u2069   |   إلى: \u2068الأول\u2069"_s} << QString();
     QTest::newRow("equal columns are not listed")
         << details(QJsonObject{{u"status"_s, u"active"_s}, {u"name_ar"_s, u"أ"_s}},
                    QJsonObject{{u"status"_s, u"suspended"_s}, {u"name_ar"_s, u"أ"_s}})
-        << QStringList{u"حالة الحساب"_s} << QStringList{u"من: \u2068active\u2069   |   إلى: \u2068suspended\u2069"_s};
+        << QStringList{u"حالة الحساب"_s} << QStringList{u"من: \u2068active\u2069   |   إلى: \u2068suspended\u2069"_s} << QString();
     QTest::newRow("flags read yes and no")
         << details(QJsonObject{{u"is_enabled"_s, true}}, QJsonObject{{u"is_enabled"_s, false}})
-        << QStringList{u"التفعيل"_s} << QStringList{u"من: \u2068نعم\u2069   |   إلى: \u2068لا\u2069"_s};
+        << QStringList{u"التفعيل"_s} << QStringList{u"من: \u2068نعم\u2069   |   إلى: \u2068لا\u2069"_s} << QString();
     QTest::newRow("the six never-listed columns") << details(QJsonObject{{u"id"_s, 1},
                                                                          {u"created_at"_s, 1},
                                                                          {u"created_by"_s, 1},
@@ -98,11 +101,43 @@ void AdminConfigRulesTest::changedFieldsListsWhatDiffers_data()
                                                                          {u"created_by"_s, 2},
                                                                          {u"updated_by"_s, 2},
                                                                          {u"deleted_by"_s, 2}})
-                                                  << QStringList() << QStringList();
+                                                  << QStringList() << QStringList() << QString();
     QTest::newRow("before that is not a record counts as empty")
         << QJsonObject{{u"before"_s, u"x"_s}, {u"after"_s, QJsonObject{{u"odd_column"_s, 1}}}}
-        << QStringList{u"odd_column"_s} << QStringList{u"من: \u2068—\u2069   |   إلى: \u20681\u2069"_s};
-    QTest::newRow("no details") << QJsonObject() << QStringList() << QStringList();
+        << QStringList{u"odd_column"_s} << QStringList{u"من: \u2068—\u2069   |   إلى: \u20681\u2069"_s} << QString();
+    QTest::newRow("no details") << QJsonObject() << QStringList() << QStringList() << QString();
+
+    const QString open = u"من: "_s;
+    const QString to = u"   |   إلى: "_s;
+    const auto isolated = [](const QString &text) { return u"\u2068"_s + text + u"\u2069"_s; };
+    QTest::newRow("a ticket's status is the ticket's, in words")
+        << details(QJsonObject{{u"status"_s, u"open"_s}}, QJsonObject{{u"status"_s, u"waiting_user"_s}})
+        << QStringList{u"حالة التذكرة"_s}
+        << QStringList{open + isolated(u"مفتوحة"_s) + to + isolated(u"بانتظار المستخدم"_s)} << u"support_tickets"_s;
+    QTest::newRow("an account's status in words")
+        << details(QJsonObject{{u"status"_s, u"active"_s}}, QJsonObject{{u"status"_s, u"suspended"_s}})
+        << QStringList{u"حالة الحساب"_s} << QStringList{open + isolated(u"فعال"_s) + to + isolated(u"موقوف"_s)}
+        << u"profiles"_s;
+    QTest::newRow("an administrator's role in words")
+        << details({}, QJsonObject{{u"admin_role"_s, u"admin"_s}}) << QStringList{u"الدور الإداري"_s}
+        << QStringList{open + isolated(u"—"_s) + to + isolated(u"مدير"_s)} << u"app_admins"_s;
+    QTest::newRow("a moderator's role in words")
+        << details(QJsonObject{{u"role"_s, u"general"_s}}, QJsonObject{{u"role"_s, u"subject"_s}})
+        << QStringList{u"نوع الإشراف"_s} << QStringList{open + isolated(u"مشرف عام"_s) + to + isolated(u"مشرف مادة"_s)}
+        << u"question_moderators"_s;
+    QTest::newRow("an unknown code stays as stored")
+        << details(QJsonObject{{u"status"_s, u"archived"_s}}, QJsonObject{{u"status"_s, u"open"_s}})
+        << QStringList{u"حالة التذكرة"_s} << QStringList{open + isolated(u"archived"_s) + to + isolated(u"مفتوحة"_s)}
+        << u"support_tickets"_s;
+    // A name with Latin letters keeps its place before the e-mail: "مدير مساعد ws" at the right, the e-mail at the left.
+    const QString id = u"5b0c1a52-8f5e-4d3a-9a7c-2f1e0d9c8b7a"_s;
+    QJsonObject named = details({}, QJsonObject{{u"user_id"_s, id}});
+    named.insert(u"names"_s, QJsonObject{{id, u"مدير مساعد ws • ws.helper@school.example"_s}});
+    QTest::newRow("a named account: name and e-mail each in its own order")
+        << named << QStringList{u"الحساب"_s}
+        << QStringList{open + isolated(u"—"_s) + to
+                       + isolated(u"\u200F\u2068مدير مساعد ws\u2069 • \u2066ws.helper@school.example\u2069"_s)}
+        << u"app_admins"_s;
 }
 
 void AdminConfigRulesTest::changedFieldsListsWhatDiffers()
@@ -110,7 +145,8 @@ void AdminConfigRulesTest::changedFieldsListsWhatDiffers()
     QFETCH(QJsonObject, details);
     QFETCH(QStringList, labels);
     QFETCH(QStringList, values);
-    const QList<AdminAuditChange> changes = AdminAuditLog::changedFields(details);
+    QFETCH(QString, entity);
+    const QList<AdminAuditChange> changes = AdminAuditLog::changedFields(details, entity);
     QCOMPARE(labelsOf(changes), labels);
     for (qsizetype i = 0; i < values.size(); ++i)
         QCOMPARE(changes.at(i).value, values.at(i));
@@ -195,11 +231,14 @@ void AdminConfigRulesTest::termInputAndDates()
     const QDate day(2026, 3, 5);
     QCOMPARE(AdminAcademicCalendar::dateOnly(day), u"2026-03-05"_s);
     QCOMPARE(AdminAcademicCalendar::formatDate(day), u"05/03/2026"_s);
-    const AdminAcademicTermInput fresh = AdminAcademicCalendar::newTermInput(day);
-    QCOMPARE(fresh.startsOn, day);
-    QCOMPARE(fresh.endsOn, day.addDays(120));
+    const AdminAcademicTermInput fresh = AdminAcademicCalendar::newTermInput();
+    QCOMPARE(fresh.startsOn, QDate());
+    QCOMPARE(fresh.endsOn, QDate());
     QVERIFY(fresh.isEnabled);
     QCOMPARE(AdminAcademicCalendar::inputProblem(fresh), std::optional<QString>(u"أدخل العام الدراسي واسم الفصل."_s));
+    const AdminAcademicTermInput undated{u"2026"_s, u"الأول"_s, day, QDate(), true};
+    QCOMPARE(AdminAcademicCalendar::inputProblem(undated),
+             std::optional<QString>(u"اختر تاريخي بداية الفصل ونهايته."_s));
     AdminAcademicTermInput named{u"2026"_s, u"  "_s, day, day, true};
     QCOMPARE(AdminAcademicCalendar::inputProblem(named), std::optional<QString>(u"أدخل العام الدراسي واسم الفصل."_s));
     named.termName = u"الأول"_s;
@@ -207,6 +246,46 @@ void AdminConfigRulesTest::termInputAndDates()
     named.endsOn = day.addDays(-1);
     QCOMPARE(AdminAcademicCalendar::inputProblem(named),
              std::optional<QString>(u"يجب ألا تكون نهاية الفصل قبل بدايته."_s));
+}
+
+void AdminConfigRulesTest::aSaveThatMakesAnotherTermCurrentIsKnown_data()
+{
+    QTest::addColumn<QString>("editedId");
+    QTest::addColumn<QDate>("startsOn");
+    QTest::addColumn<QDate>("endsOn");
+    QTest::addColumn<bool>("isEnabled");
+    QTest::addColumn<bool>("changes");
+    // Today is 2031-03-10; "first" (enabled, 2031-01-01 to 2031-04-30) is current, "later" begins in the autumn.
+    const QDate today(2031, 3, 10);
+    QTest::newRow("a new term from today") << QString() << today << today.addDays(120) << true << true;
+    QTest::newRow("a new term switched off") << QString() << today << today.addDays(120) << false << false;
+    QTest::newRow("a new term in the future") << QString() << QDate(2032, 1, 1) << QDate(2032, 4, 1) << true << false;
+    QTest::newRow("the current term renamed") << u"first"_s << QDate(2031, 1, 1) << QDate(2031, 4, 30) << true << false;
+    QTest::newRow("the current term ended yesterday") << u"first"_s << QDate(2031, 1, 1) << today.addDays(-1) << true
+                                                      << true;
+    QTest::newRow("the current term switched off") << u"first"_s << QDate(2031, 1, 1) << QDate(2031, 4, 30) << false
+                                                   << true;
+    QTest::newRow("the later term brought forward") << u"later"_s << QDate(2031, 3, 1) << QDate(2031, 6, 30) << true
+                                                    << true;
+    QTest::newRow("the later term moved within the future") << u"later"_s << QDate(2031, 9, 15)
+                                                            << QDate(2031, 12, 31) << true << false;
+}
+
+void AdminConfigRulesTest::aSaveThatMakesAnotherTermCurrentIsKnown()
+{
+    QFETCH(QString, editedId);
+    QFETCH(QDate, startsOn);
+    QFETCH(QDate, endsOn);
+    QFETCH(bool, isEnabled);
+    QFETCH(bool, changes);
+    const QList<AdminAcademicTerm> terms{
+        {u"later"_s, u"2031"_s, u"الثاني"_s, QDate(2031, 9, 1), QDate(2031, 12, 31), true, false},
+        {u"first"_s, u"2031"_s, u"الأول"_s, QDate(2031, 1, 1), QDate(2031, 4, 30), true, true},
+        {u"old"_s, u"2030"_s, u"قديم"_s, QDate(2030, 9, 1), QDate(2031, 3, 30), false, false},
+    };
+    const std::optional<QString> edited = editedId.isEmpty() ? std::nullopt : std::optional<QString>(editedId);
+    const AdminAcademicTermInput input{u"2031"_s, u"الفصل"_s, startsOn, endsOn, isEnabled};
+    QCOMPARE(AdminAcademicCalendar::changesCurrentTerm(terms, edited, input, QDate(2031, 3, 10)), changes);
 }
 
 void AdminConfigRulesTest::aOneDayRangeSendsLocalBoundsInUtc()
@@ -258,6 +337,11 @@ void AdminConfigRulesTest::pagesAndLabels()
     QCOMPARE(entry.actorLabel(), u"\u200F\u2068Mona Ali\u2069 • \u2066a@b.c\u2069"_s);
     QCOMPARE(AdminAuditLog::formatShortDate(QDate(2026, 3, 5)), u"05-03-2026"_s);
     QCOMPARE(AdminAuditLog::formatDateTime(std::nullopt), u"—"_s);
+    // A year with Latin letters keeps the dash between it and the term's name, the year at the right.
+    QCOMPARE(AdminAuditLog::shownSummary(u"تعديل فصل دراسي: AY 2043-2044 — الأول"_s),
+             u"تعديل فصل دراسي: \u200F\u2068AY 2043-2044\u2069 — \u2068الأول\u2069"_s);
+    QCOMPARE(AdminAuditLog::shownSummary(u"إضافة مصدر أسئلة: بنك الرياضيات"_s),
+             u"إضافة مصدر أسئلة: \u2068بنك الرياضيات\u2069"_s);
 
     AdminProgramSettings settings;
     settings.updatedBy = u"id-1"_s;

@@ -74,6 +74,7 @@ private Q_SLOTS:
 
     void theCalendarListsTermsAndAFailedSaveReopensTheDialog();
     void theTermDialogChecksItsFieldsWhileOpen();
+    void aTermThatBecomesCurrentIsSavedOnlyAfterTheResetIsConfirmed();
     void programSettingsSaveTheAddressAndShowWhoSavedIt();
     void theAuditLogPagesFiltersOnlyWhenAppliedAndShowsChanges();
     void theDeskShowsTheLatestLoadAndSavesAReply();
@@ -141,13 +142,17 @@ void AdminConfigSectionsTest::theCalendarListsTermsAndAFailedSaveReopensTheDialo
             return int(QDialog::Rejected);
         termDialog->yearField()->setText(year);
         termDialog->nameField()->setText(u"الأول"_s);
+        termDialog->startPicker()->setDate(QDate(2031, 1, 10));
+        termDialog->endPicker()->setDate(QDate(2031, 5, 10));
         termDialog->enabledSwitch()->setChecked(false);
         return int(QDialog::Accepted);
     });
     awaitTask(section->editTerm(std::nullopt));
     QCOMPARE(opened.size(), 2);
-    QCOMPARE(opened.first().startsOn, QDate(2031, 1, 10));
-    QCOMPARE(opened.first().endsOn, QDate(2031, 1, 10).addDays(120));
+    // A new term's days wait to be chosen: one that began today would empty every teacher's subjects.
+    QCOMPARE(opened.first().startsOn, QDate());
+    QCOMPARE(opened.first().endsOn, QDate());
+    QCOMPARE(opened.last().startsOn, QDate(2031, 1, 10));
     QVERIFY(opened.first().isEnabled);
     QCOMPARE(opened.last().academicYearLabel, year);
     QCOMPARE(opened.last().termName, u"الأول"_s);
@@ -160,6 +165,8 @@ void AdminConfigSectionsTest::theCalendarListsTermsAndAFailedSaveReopensTheDialo
         auto *termDialog = qobject_cast<AdminAcademicTermDialog *>(dialog);
         termDialog->yearField()->setText(year);
         termDialog->nameField()->setText(u"الثاني"_s);
+        termDialog->startPicker()->setDate(QDate(2031, 1, 10));
+        termDialog->endPicker()->setDate(QDate(2031, 5, 10));
         termDialog->enabledSwitch()->setChecked(false);
         return int(QDialog::Accepted);
     });
@@ -177,9 +184,61 @@ void AdminConfigSectionsTest::theCalendarListsTermsAndAFailedSaveReopensTheDialo
     m_database->query(u"delete from public.academic_terms where academic_year_label = $1"_s, {year});
 }
 
+void AdminConfigSectionsTest::aTermThatBecomesCurrentIsSavedOnlyAfterTheResetIsConfirmed()
+{
+    const QString year = TestDatabase::uniqueName(u"current"_s);
+    Host host;
+    open(host);
+    FakeDialogPresenter &dialogs = host.app->dialogs();
+    auto *section = new AdminAcademicCalendarSection(
+        adminPagesServices(host.app->services()), *host.messages, [] { return QDate(2040, 5, 10); }, host.window.get());
+    section->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    int opened = 0;
+    QDate reopenedWith;
+    dialogs.setDialogHandler([&](QDialog *dialog) {
+        auto *termDialog = qobject_cast<AdminAcademicTermDialog *>(dialog);
+        if (++opened > 1) { // declining the reset comes back to the dialog with what was typed
+            reopenedWith = termDialog->input().startsOn;
+            return int(QDialog::Rejected);
+        }
+        termDialog->yearField()->setText(year);
+        termDialog->nameField()->setText(u"الأول"_s);
+        termDialog->startPicker()->setDate(QDate(2040, 5, 1));
+        termDialog->endPicker()->setDate(QDate(2040, 5, 20));
+        return int(QDialog::Accepted);
+    });
+    const auto stored = [&] {
+        return m_database->query(u"select 1 from public.academic_terms where academic_year_label = $1"_s, {year})
+            .size();
+    };
+
+    dialogs.queueConfirmAnswer(false);
+    awaitTask(section->editTerm(std::nullopt));
+    QCOMPARE(dialogs.questions().size(), 1);
+    QCOMPARE(dialogs.questions().first().title, u"تغيير الفصل الحالي"_s);
+    QVERIFY(dialogs.questions().first().message.contains(u"تُفرَّغ مواد جميع المعلمين"_s));
+    QCOMPARE(opened, 2);
+    QCOMPARE(reopenedWith, QDate(2040, 5, 1));
+    QCOMPARE(stored(), 0);
+
+    opened = 0;
+    dialogs.queueConfirmAnswer(true);
+    awaitTask(section->editTerm(std::nullopt));
+    QCOMPARE(dialogs.questions().size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    QCOMPARE(stored(), 1);
+    m_database->query(u"delete from public.academic_terms where academic_year_label = $1"_s, {year});
+}
+
 void AdminConfigSectionsTest::theTermDialogChecksItsFieldsWhileOpen()
 {
-    AdminAcademicTermDialog dialog(true, AdminAcademicCalendar::newTermInput(QDate(2026, 3, 5)));
+    AdminAcademicTermDialog dialog(true, AdminAcademicCalendar::newTermInput());
+    // Neither day is chosen for the administrator.
+    for (QDateEdit *picker : {dialog.startPicker(), dialog.endPicker()})
+        QCOMPARE(picker->text(), u"اختر التاريخ"_s);
+    QCOMPARE(dialog.input().startsOn, QDate());
+    QCOMPARE(dialog.input().endsOn, QDate());
     dialog.yearField()->setText(u"2026"_s);
     dialog.trySave();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -187,6 +246,16 @@ void AdminConfigSectionsTest::theTermDialogChecksItsFieldsWhileOpen()
     QCOMPARE(dialog.problemLabel()->text(), u"أدخل العام الدراسي واسم الفصل."_s);
     QCOMPARE(dialog.yearField()->text(), u"2026"_s); // the input stays
     grabDialogIfAsked(dialog, u"admin-term-dialog-problem"_s);
+    dialog.nameField()->setText(u"الأول"_s);
+    QVERIFY2(dialog.problemLabel()->isHidden(), "the message goes once its field is put right");
+    dialog.trySave();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.problemLabel()->isHidden());
+    QCOMPARE(dialog.problemLabel()->text(), u"اختر تاريخي بداية الفصل ونهايته."_s);
+    dialog.endPicker()->setDate(QDate(2026, 6, 30));
+    QCOMPARE(dialog.endPicker()->text(), u"30/06/2026"_s);
+    dialog.trySave();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected)); // the start is still to be chosen
 
     // A start after the end carries the end along; the end offers no earlier day.
     dialog.startPicker()->setDate(QDate(2026, 9, 1));

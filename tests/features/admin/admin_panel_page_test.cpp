@@ -2,11 +2,13 @@
 // opens, the two layouts and the hosted views.
 #include "admin_people_fixture.h"
 #include "app/page_wiring.h"
+#include "features/admin/presentation/audit_log/admin_audit_log_section.h"
 #include "features/admin/presentation/overview/admin_overview_section.h"
 #include "features/admin/presentation/panel/admin_navigation_entry.h"
 #include "features/admin/presentation/panel/admin_panel_page.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
+#include "features/admin/presentation/theme/admin_theme_section.h"
 #include "features/admin/presentation/users/admin_user_tile.h"
 #include "features/admin/presentation/users/admin_users_section.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -23,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -82,6 +86,8 @@ private Q_SLOTS:
     void theReviewQueueIsHostedWithAnAdministratorsAccess();
     void aPlainAdministratorIsToldTheAdministratorsSectionIsNotTheirs();
     void aMessageWaitsBehindTheOneShown();
+    void leavingTheThemesWithUnsavedEditsAsksFirst();
+    void aTappedAuditEntryShowsItsDetailsBelowTheListAtANarrowWidth();
     void anOpenSectionTakesAThemeChangedUnderIt_data();
     void anOpenSectionTakesAThemeChangedUnderIt();
     void everySectionIsGrabbedAtThreeSizesWhenAsked();
@@ -262,7 +268,7 @@ void AdminPanelPageTest::theReviewQueueIsHostedWithAnAdministratorsAccess()
     awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), admin));
     AdminPagesServices services = adminPagesServices(app.services());
     std::optional<ModerationAccessSnapshot> given;
-    services.questionReviewPanel = [&given](ModerationAccessSnapshot access) {
+    services.questionReviewPanel = [&given](ModerationAccessSnapshot access, ReviewMessageSink) {
         given = access;
         auto *panel = new QLabel(u"review queue"_s);
         panel->setObjectName(u"hostedQueue"_s);
@@ -296,6 +302,80 @@ void AdminPanelPageTest::aPlainAdministratorIsToldTheAdministratorsSectionIsNotT
     page->controller().selectSection(AdminSection::administrators);
     QCOMPARE(page->shownSection(), AdminSection::support);
     QCOMPARE(page->messages().current(), u"إدارة المديرين متاحة للمدير الأعلى فقط"_s);
+}
+
+// The themes' form keeps its edits only while the section is open: leaving it asks first, and staying keeps them.
+void AdminPanelPageTest::leavingTheThemesWithUnsavedEditsAsksFirst()
+{
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::superAdmin, QString());
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    awaitTask(page->goToSection(AdminSection::themes));
+    auto *themes = qobject_cast<AdminThemeSection *>(page->sectionView());
+    QVERIFY(themes);
+    QTRY_VERIFY_WITH_TIMEOUT(!themes->controller().isLoading(), 15000);
+    QVERIFY(!themes->controller().loadError());
+
+    // Nothing edited: no question.
+    awaitTask(page->goToSection(AdminSection::overview));
+    QCOMPARE(app.dialogs().questions().size(), 0);
+    QCOMPARE(page->shownSection(), AdminSection::overview);
+
+    awaitTask(page->goToSection(AdminSection::themes));
+    themes = qobject_cast<AdminThemeSection *>(page->sectionView());
+    QTRY_VERIFY_WITH_TIMEOUT(!themes->controller().isLoading(), 15000);
+    themes->controller().setOccasionName(themes->controller().settings().occasionName + u" (مسودة)"_s);
+    app.dialogs().queueConfirmAnswer(false);
+    awaitTask(page->goToSection(AdminSection::overview));
+    QCOMPARE(app.dialogs().questions().size(), 1);
+    QCOMPARE(app.dialogs().questions().first().title, u"تعديلات غير محفوظة"_s);
+    QCOMPARE(page->shownSection(), AdminSection::themes);
+    QCOMPARE(page->sectionView(), themes);
+    QVERIFY(themes->hasUnsavedEdits());
+
+    app.dialogs().queueConfirmAnswer(true);
+    awaitTask(page->goToSection(AdminSection::overview));
+    QCOMPARE(app.dialogs().questions().size(), 2);
+    QCOMPARE(page->shownSection(), AdminSection::overview);
+}
+
+// Narrower than the list and the details side by side (the program's window at 1100 or 900 px), the audit log's details
+// stand under its 25 entries: a tap on an entry brings them into view.
+void AdminPanelPageTest::aTappedAuditEntryShowsItsDetailsBelowTheListAtANarrowWidth()
+{
+    TestDatabase database(m_backend->databaseUrl());
+    const QString token = TestDatabase::uniqueName(u"audit-narrow"_s);
+    database.query(
+        u"insert into public.admin_audit_log (actor_email, category, action, entity_type, entity_id, summary, details, "
+        "created_at) select 'boss@school.example', 'system', 'update', 'academic_terms', 't' || i, $1 || ' ' || i, "
+        "'{}'::jsonb, now() - make_interval(days => 30, secs => i) from generate_series(1, 25) i"_s,
+        {token}); // a month old, so that the log's first page still shows the other tests' entries
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::superAdmin, QString());
+    page->resize(1000, 700);
+    page->show();
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    awaitTask(page->goToSection(AdminSection::auditLog));
+    auto *section = qobject_cast<AdminAuditLogSection *>(page->sectionView());
+    QVERIFY(section);
+    QTRY_VERIFY(section->width() < AdminAuditLogSection::wideMinWidth);
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    section->searchField()->setText(token);
+    QTest::keyClick(section->searchField(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    QTRY_COMPARE(section->findChildren<QWidget *>(u"auditEntry"_s).size(), 25);
+    auto *scroll = page->findChild<QScrollArea *>(u"sectionScroll"_s);
+    QVERIFY(scroll);
+    scroll->verticalScrollBar()->setValue(0);
+
+    QTest::mouseClick(section->findChildren<QWidget *>(u"auditEntry"_s).at(1), Qt::LeftButton, {}, QPoint(20, 10));
+    QCOMPARE(section->controller().selectedId().value_or(QString()), section->controller().entries().at(1).id);
+    const auto detailsTopInView = [&] {
+        const QWidget *details = section->findChild<QWidget *>(u"auditDetails"_s);
+        const int top = details->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+        return details->height() > 60 && top >= 0 && top < scroll->viewport()->height();
+    };
+    QTRY_VERIFY(detailsTopInView());
 }
 
 void AdminPanelPageTest::aMessageWaitsBehindTheOneShown()
@@ -394,6 +474,8 @@ void AdminPanelPageTest::everySectionIsGrabbedAtThreeSizesWhenAsked()
                                                     {u"p_message"_s, u"لا تعمل اللعبة على جهازي"_s},
                                                     {u"p_app_version"_s, u"1.0.0+61"_s}}));
     }
+    // A ticket's status changed, for the audit log's details.
+    database.query(u"update public.support_tickets set status = 'waiting_user' where requester_id = $1"_s, {teacher.id});
 
     ScreenTestFixture app;
     // Made before the panel, so that the panel goes first and the window does not delete it a second time.
@@ -416,9 +498,18 @@ void AdminPanelPageTest::everySectionIsGrabbedAtThreeSizesWhenAsked()
     for (const auto &[section, name] : sections) {
         panel->controller().selectSection(section);
         QTest::qWait(2500);
+        // The audit entry whose details a grab shows: a ticket's change, with its changed fields, else the newest.
+        const auto auditEntry = [panel]() -> QWidget * {
+            const QList<QWidget *> entries = panel->findChildren<QWidget *>(u"auditEntry"_s);
+            for (QWidget *entry : entries) {
+                const auto *summary = entry->findChild<QLabel *>(u"entrySummary"_s);
+                if (summary && summary->text().startsWith(u"تعديل تذكرة"_s))
+                    return entry;
+            }
+            return entries.value(0);
+        };
         if (section == AdminSection::auditLog) {
-            // The newest entry's details, with its changed fields.
-            if (auto *entry = panel->findChild<QWidget *>(u"auditEntry"_s)) {
+            if (QWidget *entry = auditEntry()) {
                 QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(20, 10));
                 QTest::qWait(300);
             }
@@ -438,6 +529,12 @@ void AdminPanelPageTest::everySectionIsGrabbedAtThreeSizesWhenAsked()
         for (const QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700)}) {
             window.resize(size);
             QTest::qWait(150);
+            if (section == AdminSection::auditLog && size.width() < 1366) {
+                // Tapped at this width, as an administrator would: the details come into view.
+                if (QWidget *entry = auditEntry())
+                    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(20, 10));
+                QTest::qWait(300);
+            }
             window.grab().save(folder + u"/admin-"_s + name + u'-' + QString::number(size.width()) + u".png"_s);
         }
     }

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void anOlderReplyArrivingLastIsIgnored();
     void aStrandedPageLoadsTheLastPageOnce();
     void writesAnnounceTheirResultAndReload();
+    void writesOnAnEntryDeletedElsewhereSayItIsGoneAndReload();
 
 private:
     struct Section {
@@ -239,6 +240,35 @@ void AdminSubjectCatalogControllerTest::writesAnnounceTheirResultAndReload()
     QCOMPARE(messageTexts(messages),
              (QStringList{u"تم حفظ تعديل المادة."_s, u"تمت إضافة المادة."_s,
                           u"تعذر حفظ المادة. تحقق من الحقول وعدم وجود مادة مطابقة مسبقًا."_s, u"تم حذف المادة."_s}));
+}
+
+// Another administrator deleted the entry after this list was read: each write says so and the list drops it.
+void AdminSubjectCatalogControllerTest::writesOnAnEntryDeletedElsewhereSayItIsGoneAndReload()
+{
+    const QString gone = u"لم تعد هذه المادة موجودة، فربما حذفها مدير آخر. حُدّثت القائمة."_s;
+    const QString token = TestDatabase::uniqueName(u"gone"_s);
+    for (const char *write : {"save", "switch", "delete"}) {
+        insertEntries(token, 2);
+        const Section section = openSection(token);
+        AdminSubjectCatalogController &controller = *section.controller;
+        QCOMPARE(controller.totalCount(), qint64(2));
+        const AdminSubjectCatalogEntry entry = controller.entries().first();
+        m_database->query(u"delete from public.subjects_catalog where id = $1"_s, {entry.id});
+        QSignalSpy messages(&controller, &AdminSubjectCatalogController::message);
+        if (qstrcmp(write, "save") == 0) {
+            AdminSubjectCatalogDraft draft = AdminSubjectCatalog::draftOf(entry);
+            draft.subject = u"مادة بعد الحذف"_s;
+            QVERIFY2(awaitTask(controller.save(entry, draft)), write); // the editor is done with it
+        } else if (qstrcmp(write, "switch") == 0) {
+            awaitTask(controller.setActive(entry, !entry.isActive));
+        } else {
+            awaitTask(controller.remove(entry));
+        }
+        QCOMPARE(messageTexts(messages), QStringList{gone});
+        QCOMPARE(controller.totalCount(), qint64(1));
+        QVERIFY2(!controller.isBusy(), write);
+        m_database->query(u"delete from public.subjects_catalog where stage = 'مرحلة ' || $1"_s, {token});
+    }
 }
 
 QTEST_GUILESS_MAIN(AdminSubjectCatalogControllerTest)

@@ -104,8 +104,13 @@ void QuestionSourceDialogTest::savingNamesEveryMissingFieldAndStaysOpen()
     QCOMPARE(errorOf(dialog, u"gradeError"_s), u"اختر الصف"_s);
     QCOMPARE(errorOf(dialog, u"periodError"_s), u"اختر الفصل أو الفترة"_s);
 
+    // Each message goes as soon as its field is put right, before the next save.
     dialog.nameArField()->setText(u"مجمّع"_s);
+    QCOMPARE(errorOf(dialog, u"nameArError"_s), QString());
+    QCOMPARE(errorOf(dialog, u"stageError"_s), u"اختر المرحلة"_s);
     choose(dialog.stageChoice(), u"المرحلة المتوسطة"_s);
+    QCOMPARE(errorOf(dialog, u"stageError"_s), QString());
+    QCOMPARE(errorOf(dialog, u"gradeError"_s), u"اختر الصف"_s);
     choose(dialog.gradeChoice(), u"الصف الأول"_s);
     choose(dialog.periodChoice(), u"الفصل الأول"_s);
     dialog.submit();

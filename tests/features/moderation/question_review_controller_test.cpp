@@ -21,6 +21,7 @@ private Q_SLOTS:
     void aFailedLoadKeepsTheLastQueue();
     void aDecisionReloadsAndSaysSo();
     void aRefusedDecisionSaysWhyAndDoesNotReload();
+    void aSuspendedModeratorIsToldTheAccountIsSuspended();
     void aDecisionWaitsForTheOneBeforeIt();
     void selfApprovalStopsAtTheEligibilityCheck();
     void messagesAndHistory();
@@ -151,6 +152,30 @@ void QuestionReviewControllerTest::aRefusedDecisionSaysWhyAndDoesNotReload()
     QVERIFY2(shown.startsWith(u"تعذر تنفيذ قرار المراجعة: البلاغ مغلق"_s), qPrintable(shown));
     QCOMPARE(lists.size(), 0);
     QVERIFY(!controller->isBusy());
+}
+
+// A suspended account keeps its moderator row but holds no rights: the refusal names the suspension, in Arabic, and
+// never shows the database's code.
+void QuestionReviewControllerTest::aSuspendedModeratorIsToldTheAccountIsSuspended()
+{
+    const QString suspended = u"تم إيقاف حسابك، فلا يمكنك مراجعة الأسئلة. تواصل مع الإدارة لرفع الإيقاف."_s;
+    const QString reportId = m_fixture->fileReports({u"سؤال"_s}, u"awaiting_review"_s).first();
+    const auto controller = controllerFor(m_fixture->moderator);
+    awaitTask(controller->load());
+    QVERIFY(!controller->errorText());
+    m_fixture->database.query(u"update public.profiles set status = 'suspended' where id = $1"_s,
+                              {m_fixture->moderator.id});
+    QSignalSpy messages(controller.get(), &QuestionReviewController::message);
+
+    awaitTask(controller->review(reportId, ReviewDecision::approveCorrection, QString()));
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().first().toString(), suspended);
+    QVERIFY(!controller->isBusy());
+
+    awaitTask(controller->load());
+    QCOMPARE(controller->errorText().value_or(QString()), suspended);
+    m_fixture->database.query(u"update public.profiles set status = 'active' where id = $1"_s,
+                              {m_fixture->moderator.id});
 }
 
 void QuestionReviewControllerTest::aDecisionWaitsForTheOneBeforeIt()

@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -35,6 +36,7 @@ private Q_SLOTS:
 
     void aQueuePastTheRowCapArrivesWholeInAnAdminBox();
     void aDecisionReloadsAndShowsItsMessage();
+    void aDecisionKeepsTheReviewerWhereTheyWere();
     void theSnapshotsOptionsAndAnswerReadInTheirOwnOrder();
     void aCuratedQuestionsReportIsUpheldOrDismissedOnly();
     void aRefusedDecisionShowsWhyAndKeepsTheQueue();
@@ -173,6 +175,34 @@ void QuestionReviewPanelTest::aDecisionReloadsAndShowsItsMessage()
     // Closed now, so gone from the open reports; the counters follow.
     QCOMPARE(labelIn(m_panel, u"emptyText"_s), u"لا توجد بلاغات ضمن نطاق صلاحيتك"_s);
     QCOMPARE(labelIn(m_panel, u"countText"_s), u"المعروض 0 من 1"_s);
+}
+
+// After a decision the queue is read again; the reviewer stays where they were, the next report where the decided
+// one stood, rather than back at the top.
+void QuestionReviewPanelTest::aDecisionKeepsTheReviewerWhereTheyWere()
+{
+    QStringList texts;
+    for (int i = 0; i < 12; ++i)
+        texts.append(u"سؤال المراجعة %1"_s.arg(i));
+    m_fixture->fileReports(texts, u"awaiting_review"_s);
+    showPanel(m_fixture->moderator, {false, false, true, m_fixture->moderator.id});
+    ReviewCardList &list = m_panel->cardList();
+    const auto reportAt = [this, &list](qsizetype row) {
+        return m_panel->controller().reports().at(list.rows().at(row)).id;
+    };
+    const QString decided = reportAt(3);
+    const QString next = reportAt(4);
+    list.showRow(list.rows().at(3));
+    QVERIFY(list.verticalScrollBar()->value() > 0);
+    QCOMPARE(list.shownRows().first(), list.rows().at(3));
+
+    answerNotes({QString()});
+    button(decided, u"approveButton"_s)->click();
+    QTRY_COMPARE(AppMessageBar::of(m_panel)->text(), u"تم حفظ قرار المراجعة"_s);
+    QCOMPARE(list.rows().size(), 11);
+    QVERIFY(list.verticalScrollBar()->value() > 0);
+    QVERIFY(!list.shownRows().isEmpty());
+    QCOMPARE(m_panel->controller().reports().at(list.shownRows().first()).id, next);
 }
 
 void QuestionReviewPanelTest::theSnapshotsOptionsAndAnswerReadInTheirOwnOrder()

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void distinctTextsLeaveOutBlanksAndDuplicates();
     void changingAChoiceNarrowsWhatIsOffered();
     void togglingAddsAtTheEndAndRemovesAgain();
+    void twinEntriesShowWhatTellsThemApart_data();
+    void twinEntriesShowWhatTellsThemApart();
     void aSaveKeepsTheActiveSubjectOrMakesTheFirstOneActive_data();
     void aSaveKeepsTheActiveSubjectOrMakesTheFirstOneActive();
 };
@@ -253,6 +255,58 @@ void SubjectSelectionTest::aSaveKeepsTheActiveSubjectOrMakesTheFirstOneActive()
         }
     }
     QCOMPARE(state.activeCatalogIdForSave(), activeForSave);
+}
+
+// Two active entries of one name in one period differ only by track or version: each shows what differs, in the
+// teacher's list of subjects and in the chosen ones, and a name with no twin shows nothing more.
+void SubjectSelectionTest::twinEntriesShowWhatTellsThemApart_data()
+{
+    QTest::addColumn<QString>("trackA");
+    QTest::addColumn<QString>("versionA");
+    QTest::addColumn<QString>("trackB");
+    QTest::addColumn<QString>("versionB");
+    QTest::addColumn<QString>("shownA");
+    QTest::addColumn<QString>("shownB");
+    const auto iso = [](const QString &text) { return u"\u2068"_s + text + u"\u2069"_s; };
+    QTest::newRow("tracks differ") << u"علمي"_s << u"2024"_s << u"أدبي"_s << u"2024"_s
+                                   << u"المسار: "_s + iso(u"علمي"_s) << u"المسار: "_s + iso(u"أدبي"_s);
+    QTest::newRow("versions differ") << u"علمي"_s << u"2023 v1"_s << u"علمي"_s << u"2024 v2"_s
+                                     << u"الإصدار: "_s + iso(u"2023 v1"_s) << u"الإصدار: "_s + iso(u"2024 v2"_s);
+    QTest::newRow("both differ, one blank") << u"علمي"_s << u"2024"_s << QString() << u"2025"_s
+                                            << u"المسار: "_s + iso(u"علمي"_s) + u" • الإصدار: "_s + iso(u"2024"_s)
+                                            << u"المسار: — • الإصدار: "_s + iso(u"2025"_s);
+}
+
+void SubjectSelectionTest::twinEntriesShowWhatTellsThemApart()
+{
+    QFETCH(QString, trackA);
+    QFETCH(QString, versionA);
+    QFETCH(QString, trackB);
+    QFETCH(QString, versionB);
+    QFETCH(QString, shownA);
+    QFETCH(QString, shownB);
+    QList<QJsonObject> catalog = descendingCatalog();
+    QJsonObject twinA = catalogRow(u"t1"_s, primary, fifth, firstPeriod, maths);
+    twinA.insert(u"academic_track"_s, trackA);
+    twinA.insert(u"catalog_version"_s, versionA);
+    QJsonObject twinB = catalogRow(u"t2"_s, primary, fifth, firstPeriod, maths);
+    twinB.insert(u"academic_track"_s, trackB);
+    twinB.insert(u"catalog_version"_s, versionB);
+    catalog.removeIf([](const QJsonObject &row) { return row.value(u"id"_s) == u"c6"_s; });
+    catalog.append(twinA);
+    catalog.append(twinB);
+    SubjectSelection state = SubjectSelection::fromLoad(catalog, {userRow(u"u1"_s, u"t2"_s, true)});
+    state.chooseStage(primary);
+    state.chooseGrade(fifth);
+    state.choosePeriod(firstPeriod);
+    QCOMPARE(state.distinction(twinA), shownA);
+    QCOMPARE(state.distinction(twinB), shownB);
+    QCOMPARE(state.selectedSubjects.size(), 1);
+    QCOMPARE(state.distinction(state.selectedSubjects.first()), shownB);
+    for (const QJsonObject &row : std::as_const(state.subjects)) {
+        if (row.value(u"id"_s) != u"t1"_s && row.value(u"id"_s) != u"t2"_s)
+            QCOMPARE(state.distinction(row), QString());
+    }
 }
 
 QTEST_GUILESS_MAIN(SubjectSelectionTest)

@@ -599,15 +599,26 @@ void SourceQuestionImportFlowTest::wordsTheDuplicatePrompt_data()
     QTest::addColumn<int>("withinWorkbook");
     QTest::addColumn<QString>("text");
 
+    // The nouns agree with each number: one and two without their digit, 3 to 10 in the plural, 11 on in the singular.
+    QTest::newRow("one in the source")
+        << 1 << 0
+        << u"تم العثور على سؤال واحد موجود مسبقًا بنفس النص والمجال داخل هذا المصدر. كيف تريد التعامل معه؟"_s;
     QTest::newRow("all in the source")
         << 3 << 0
-        << u"تم العثور على 3 سؤالًا موجودًا مسبقًا بنفس النص والمجال داخل هذا المصدر. كيف تريد التعامل معها؟"_s;
+        << u"تم العثور على 3 أسئلة موجودة مسبقًا بنفس النص والمجال داخل هذا المصدر. كيف تريد التعامل معها؟"_s;
+    QTest::newRow("eleven in the source")
+        << 11 << 0
+        << u"تم العثور على 11 سؤالًا موجودًا مسبقًا بنفس النص والمجال داخل هذا المصدر. كيف تريد التعامل معها؟"_s;
     QTest::newRow("all in the workbook")
         << 0 << 2
-        << u"تم العثور على 2 سؤالًا يكرر سؤالًا سابقًا بنفس النص والمجال داخل الملف نفسه. كيف تريد التعامل معها؟"_s;
+        << u"تم العثور على سؤالين يكرر كل منهما سؤالًا سابقًا بنفس النص والمجال داخل الملف نفسه. كيف تريد التعامل "
+           u"معهما؟"_s;
     QTest::newRow("both") << 1 << 4
-                          << u"تم العثور على 5 سؤالًا مكررًا بنفس النص والمجال: 1 موجودة مسبقًا داخل هذا المصدر، و4 "
-                             u"تكرر سؤالًا سابقًا داخل الملف نفسه. كيف تريد التعامل معها؟"_s;
+                          << u"تم العثور على 5 أسئلة مكررة بنفس النص والمجال (مع أسئلة هذا المصدر: 1، وداخل الملف "
+                             u"نفسه: 4). كيف تريد التعامل معها؟"_s;
+    QTest::newRow("a hundred") << 60 << 40
+                               << u"تم العثور على 100 سؤال مكرر بنفس النص والمجال (مع أسئلة هذا المصدر: 60، وداخل "
+                                  u"الملف نفسه: 40). كيف تريد التعامل معها؟"_s;
 }
 
 void SourceQuestionImportFlowTest::wordsTheDuplicatePrompt()
@@ -665,8 +676,8 @@ void SourceQuestionImportFlowTest::appliesTheDuplicatePolicy()
     QCOMPARE(page.titles, QStringList{u"تم العثور على أسئلة مكررة"_s});
     // One repeats the source, one repeats a row of the workbook: the prompt says which is which.
     QVERIFY(page.dialogs.opened().first().texts.contains(
-        u"تم العثور على 2 سؤالًا مكررًا بنفس النص والمجال: 1 موجودة مسبقًا داخل هذا المصدر، و1 تكرر سؤالًا سابقًا "
-        u"داخل الملف نفسه. كيف تريد التعامل معها؟"_s));
+        u"تم العثور على سؤالين مكررين بنفس النص والمجال (مع أسئلة هذا المصدر: 1، وداخل الملف نفسه: 1). كيف تريد "
+        u"التعامل معهما؟"_s));
     // The backend counts as the dialog does: a new row repeating an earlier one of the import is a duplicate too.
     QCOMPARE(storedCount(page.sourceCode), stored);
     QCOMPARE(m_database->query(u"SELECT correct FROM public.questions WHERE id = $1"_s, {existing.id})

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -134,6 +135,7 @@ private Q_SLOTS:
     void submitBuildsTheQuestionOrRefuses_data();
     void submitBuildsTheQuestionOrRefuses();
     void editorOpensWithTheStoredAnswer();
+    void closingTheEditorWithEditsAsksFirst();
 
     void pagesFortyAtATimeAndClampsAfterADeletion();
     void anEmptySourceAndTheBusyFlagGateTheToolbar();
@@ -428,6 +430,40 @@ void AdminSourceQuestionsPageTest::submitBuildsTheQuestionOrRefuses()
     // A new question is stamped by the clock it was given.
     QCOMPARE(question->createdAt, now);
     QCOMPARE(question->updatedAt, now);
+}
+
+// Escape, "إلغاء" or the window's close would drop what was typed: with edits the editor asks first, and staying keeps
+// them; untouched, it closes at once.
+void AdminSourceQuestionsPageTest::closingTheEditorWithEditsAsksFirst()
+{
+    int asked = 0;
+    bool discard = false;
+    const auto ask = [&asked, &discard]() -> QCoro::Task<bool> {
+        ++asked;
+        co_return discard;
+    };
+    AdminSourceQuestionDialog untouched(u"src"_s, std::nullopt, AdminSourceQuestionDialog::Purpose::add);
+    untouched.setDiscardQuestion(ask);
+    QSignalSpy untouchedClosed(&untouched, &QDialog::rejected);
+    untouched.show();
+    QTest::keyClick(&untouched, Qt::Key_Escape);
+    QCOMPARE(untouchedClosed.size(), 1);
+    QCOMPARE(asked, 0);
+
+    AdminSourceQuestionDialog edited(u"src"_s, std::nullopt, AdminSourceQuestionDialog::Purpose::add);
+    edited.setDiscardQuestion(ask);
+    QSignalSpy editedClosed(&edited, &QDialog::rejected);
+    edited.show();
+    fillChoice(&edited, u"جغرافيا"_s, u"ما عاصمة اليابان؟"_s, {u"طوكيو"_s, u"كيوتو"_s}, 0);
+    QVERIFY(edited.hasEdits());
+    QTest::keyClick(&edited, Qt::Key_Escape);
+    QCOMPARE(asked, 1);
+    QCOMPARE(editedClosed.size(), 0);
+    QVERIFY(edited.isVisible());
+    discard = true;
+    edited.reject(); // as "إلغاء" does
+    QCOMPARE(asked, 2);
+    QCOMPARE(editedClosed.size(), 1);
 }
 
 void AdminSourceQuestionsPageTest::editorOpensWithTheStoredAnswer()

@@ -14,9 +14,9 @@ QDate latestDay()
     return QDate(2045, 1, 1);
 }
 
-AdminAcademicTermInput newTermInput(const QDate &today)
+AdminAcademicTermInput newTermInput()
 {
-    return AdminAcademicTermInput{QString(), QString(), today, today.addDays(120), true};
+    return AdminAcademicTermInput{QString(), QString(), QDate(), QDate(), true};
 }
 
 QString dateOnly(const QDate &date)
@@ -37,9 +37,41 @@ std::optional<QString> inputProblem(const AdminAcademicTermInput &input)
 {
     if (input.academicYearLabel.trimmed().isEmpty() || input.termName.trimmed().isEmpty())
         return u"أدخل العام الدراسي واسم الفصل."_s;
+    if (!input.startsOn.isValid() || !input.endsOn.isValid())
+        return u"اختر تاريخي بداية الفصل ونهايته."_s;
     if (input.endsOn < input.startsOn)
         return u"يجب ألا تكون نهاية الفصل قبل بدايته."_s;
     return std::nullopt;
+}
+
+namespace {
+
+std::optional<QString> currentTermOn(const QList<AdminAcademicTerm> &terms, const QDate &day)
+{
+    const AdminAcademicTerm *current = nullptr;
+    for (const AdminAcademicTerm &term : terms) {
+        if (!term.isEnabled || term.startsOn > day || term.endsOn < day)
+            continue;
+        if (!current || term.startsOn > current->startsOn
+            || (term.startsOn == current->startsOn
+                && (term.endsOn < current->endsOn || (term.endsOn == current->endsOn && term.id < current->id))))
+            current = &term;
+    }
+    return current ? std::optional<QString>(current->id) : std::nullopt;
+}
+
+} // namespace
+
+bool changesCurrentTerm(const QList<AdminAcademicTerm> &terms, const std::optional<QString> &editedId,
+                        const AdminAcademicTermInput &input, const QDate &today)
+{
+    QList<AdminAcademicTerm> after = terms;
+    // A new term has no id yet; none of the listed ones has this one.
+    const QString savedId = editedId.value_or(u"\n(new)"_s);
+    after.removeIf([&savedId](const AdminAcademicTerm &term) { return term.id == savedId; });
+    after.append(AdminAcademicTerm{savedId, input.academicYearLabel, input.termName, input.startsOn, input.endsOn,
+                                   input.isEnabled, false});
+    return currentTermOn(terms, today) != currentTermOn(after, today);
 }
 
 QString friendlySaveError(const QString &errorText)

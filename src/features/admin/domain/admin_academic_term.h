@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -31,8 +32,8 @@ namespace AdminAcademicCalendar {
 // The range the date pickers offer.
 QDate earliestDay();
 QDate latestDay();
-// A new term: today to 120 days later, enabled.
-AdminAcademicTermInput newTermInput(const QDate &today);
+// A new term: enabled, its days not yet chosen (a term that starts today would empty every teacher's subjects).
+AdminAcademicTermInput newTermInput();
 
 // 2026-03-05, as the backend takes a date.
 QString dateOnly(const QDate &date);
@@ -40,6 +41,11 @@ QString dateOnly(const QDate &date);
 QString formatDate(const QDate &date);
 // The message for a term the administrator cannot save as typed; nothing when it may be sent.
 std::optional<QString> inputProblem(const AdminAcademicTermInput &input);
+// Whether saving the input over the term of editedId (none: a new term) makes another term current on the day, as
+// the backend decides it: the enabled term that holds the day, the latest start first. Teachers' subjects are
+// emptied when the current term changes.
+bool changesCurrentTerm(const QList<AdminAcademicTerm> &terms, const std::optional<QString> &editedId,
+                        const AdminAcademicTermInput &input, const QDate &today);
 // The message for a failed save, from the error's text.
 QString friendlySaveError(const QString &errorText);
 

@@ -1,11 +1,15 @@
 #include "features/admin/domain/admin_audit_log_entry.h"
 
+#include "features/admin/domain/admin_administrator_account.h"
+#include "features/admin/domain/admin_support_ticket.h"
+#include "features/admin/domain/admin_user_account.h"
 #include "platform/json/iso_date_time.h"
 #include "platform/text/isolated_text.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +35,37 @@ bool isBookkeeping(const QString &column)
     static const QStringList columns{u"id"_s,         u"created_at"_s, u"created_by"_s,
                                      u"updated_at"_s, u"updated_by"_s, u"deleted_by"_s};
     return columns.contains(column);
+}
+
+QString labelInChoices(const QList<std::pair<QString, QString>> &choices, const QString &value)
+{
+    for (const auto &[code, label] : choices) {
+        if (code == value)
+            return label;
+    }
+    return {};
+}
+
+// The Arabic word for a stored code of a column that holds one ("waiting_user", "super_admin"); empty for a value
+// that is no such code.
+QString codeLabel(const QString &entityType, const QString &column, const QString &value)
+{
+    if (entityType == u"profiles" && column == u"status" && (value == u"active" || value == u"suspended"))
+        return AdminUsers::statusLabel(value);
+    if (entityType == u"support_tickets" && column == u"status")
+        return labelInChoices(AdminSupport::statuses(), value);
+    if (entityType == u"support_tickets" && column == u"priority")
+        return labelInChoices(AdminSupport::priorities(), value);
+    if (entityType == u"app_admins" && column == u"admin_role"
+        && (value == u"admin" || value == u"super_admin" || value == u"owner"))
+        return AdminAdministrators::roleChoiceLabel(value);
+    if (entityType == u"question_moderators" && column == u"role") {
+        if (value == u"general")
+            return u"مشرف عام"_s;
+        if (value == u"subject")
+            return u"مشرف مادة"_s;
+    }
+    return {};
 }
 
 } // namespace
@@ -161,13 +196,49 @@ QString fieldLabel(const QString &column)
     return labelOf(labels, column, column);
 }
 
+QString fieldLabel(const QString &entityType, const QString &column)
+{
+    if (entityType == u"support_tickets" && column == u"status")
+        return u"حالة التذكرة"_s;
+    if (entityType == u"question_moderators" && column == u"role")
+        return u"نوع الإشراف"_s;
+    return fieldLabel(column);
+}
+
+QString shownRecordName(const QString &name)
+{
+    // Parts joined by " — " (a term's year and name) or " • " (a person's name and e-mail, a subject's parts) keep
+    // their places in the right-to-left line, each read in its own order.
+    static const QRegularExpression separator(u" (?:—|•) "_s);
+    QStringList parts;
+    QStringList separators;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = separator.globalMatch(name); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        parts.append(name.mid(from, match.capturedStart() - from));
+        separators.append(match.captured());
+        from = match.capturedEnd();
+    }
+    parts.append(name.mid(from));
+    if (parts.size() == 1)
+        return isolated(name);
+    QString shown(QChar(0x200F)); // right to left even though every part is an isolate
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            shown += separators.at(i - 1);
+        const bool email = i == parts.size() - 1 && parts.at(i).contains(u'@') && !parts.at(i).contains(u' ');
+        shown += email ? isolateLeftToRight(parts.at(i)) : isolated(parts.at(i));
+    }
+    return shown;
+}
+
 QString shownSummary(const QString &summary)
 {
     // "تعديل فصل دراسي: 2043-2044 — الأول": the record's name after the first ": " keeps its own order.
     const qsizetype colon = summary.indexOf(u": "_s);
     if (colon < 0)
         return summary;
-    return summary.left(colon + 2) + isolated(summary.mid(colon + 2));
+    return summary.left(colon + 2) + shownRecordName(summary.mid(colon + 2));
 }
 
 qint64 pageCount(qint64 totalCount)
@@ -177,15 +248,19 @@ qint64 pageCount(qint64 totalCount)
     return (totalCount + pageSize - 1) / pageSize;
 }
 
-QList<AdminAuditChange> changedFields(const QJsonObject &details)
+QList<AdminAuditChange> changedFields(const QJsonObject &details, const QString &entityType)
 {
     // The backend names the accounts that the snapshots hold only by id.
     const QJsonObject names = details.value(u"names").toObject();
-    const auto shown = [&names](const QJsonValue &value) {
+    QString column;
+    const auto shown = [&names, &column, &entityType](const QJsonValue &value) {
         if (value.isString()) {
             const QString name = names.value(value.toString()).toString();
             if (!name.isEmpty())
-                return name;
+                return shownRecordName(name);
+            const QString code = codeLabel(entityType, column, value.toString());
+            if (!code.isEmpty())
+                return code;
         }
         return valueLabel(value);
     };
@@ -200,14 +275,15 @@ QList<AdminAuditChange> changedFields(const QJsonObject &details)
             columns.append(it.key());
     }
     QList<AdminAuditChange> changes;
-    for (const QString &column : std::as_const(columns)) {
+    for (const QString &each : std::as_const(columns)) {
+        column = each;
         if (isBookkeeping(column))
             continue;
         const QJsonValue was = before.contains(column) ? before.value(column) : QJsonValue(QJsonValue::Null);
         const QJsonValue now = after.contains(column) ? after.value(column) : QJsonValue(QJsonValue::Null);
         if (was == now)
             continue;
-        changes.append({fieldLabel(column), u"من: "_s + isolated(shown(was)) + u"   |   إلى: "_s + isolated(shown(now))});
+        changes.append({fieldLabel(entityType, column), u"من: "_s + isolated(shown(was)) + u"   |   إلى: "_s + isolated(shown(now))});
         if (changes.size() == maxChangedFields)
             break;
     }

@@ -64,6 +64,12 @@ QString categoryLabel(const QString &category);
 QString actionLabel(const QString &action);
 QString entityLabel(const QString &entityType);
 QString fieldLabel(const QString &column);
+// The column's label where the record's kind changes its meaning (a ticket's "status" is not an account's).
+QString fieldLabel(const QString &entityType, const QString &column);
+
+// A record's name as the log shows it: its parts joined by " — " or " • " (a term's year and name, a person's name and
+// e-mail) each isolated, so that a part with Latin letters or digits cannot carry a dash or a name across the line.
+QString shownRecordName(const QString &name);
 
 // The summary as shown: the record's name after its first ": " isolated, so that digits and Latin letters in it
 // ("2043-2044", an e-mail) keep their order inside the Arabic line.
@@ -71,8 +77,9 @@ QString shownSummary(const QString &summary);
 
 qint64 pageCount(qint64 totalCount);
 
-// The columns that differ between details' "before" and "after", at most ten, bookkeeping columns left out.
-QList<AdminAuditChange> changedFields(const QJsonObject &details);
+// The columns that differ between details' "before" and "after", at most ten, bookkeeping columns left out. A stored
+// code of the record's kind (a ticket's status, a role) reads as its Arabic word.
+QList<AdminAuditChange> changedFields(const QJsonObject &details, const QString &entityType = {});
 QString valueLabel(const QJsonValue &value);
 
 // "05-03-2026 14:07" in local time; "—" without a moment.

@@ -111,6 +111,17 @@ QCoro::Task<> selfOverride(BackendClient &backend, QString reason, QString repor
     co_await backend.rpc(u"self_override_question_report"_s, parameters);
 }
 
+QCoro::Task<bool> isMyAccountSuspended(BackendClient &backend)
+{
+    const std::optional<AuthUser> user = backend.currentUser();
+    if (!user || user->id.isEmpty())
+        co_return false;
+    RestQuery query(u"profiles"_s);
+    query.select(u"status"_s).eq(u"id"_s, user->id);
+    const std::optional<QJsonObject> row = co_await backend.maybeSingle(std::move(query));
+    co_return row && row->value(u"status").toString() == u"suspended";
+}
+
 } // namespace run
 } // namespace
 
@@ -147,4 +158,9 @@ QCoro::Task<bool> QuestionModerationRepository::canSelfOverride(QString reportId
 QCoro::Task<> QuestionModerationRepository::selfOverride(QString reason, QString reportId)
 {
     return run::selfOverride(m_backend, std::move(reason), std::move(reportId));
+}
+
+QCoro::Task<bool> QuestionModerationRepository::isMyAccountSuspended()
+{
+    return run::isMyAccountSuspended(m_backend);
 }

@@ -39,6 +39,8 @@ public:
     // Only the boolean true answers yes.
     QCoro::Task<bool> canSelfOverride(QString reportId);
     QCoro::Task<> selfOverride(QString reason, QString reportId);
+    // Whether the signed-in account is suspended: a refusal for want of rights does not say why.
+    QCoro::Task<bool> isMyAccountSuspended();
 
 private:
     BackendClient &m_backend; // owned by AppServices, outlives every repository

@@ -1,6 +1,8 @@
 #include "features/moderation/presentation/question_review_controller.h"
 
 #include "platform/async/flow_guard.h"
+#include "platform/backend/backend_errors.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/errors/failure_text.h"
 
 #include <exception>
@@ -12,6 +14,15 @@ namespace {
 // Worded as the review screens have always shown it.
 const QString loadFailure =
     u"تعذر تحميل البلاغات. تأكد من تنفيذ SQL الخاص بـ Batch 33 وأن الحساب يملك صلاحية المراجعة."_s;
+
+const QString accountSuspended = u"تم إيقاف حسابك، فلا يمكنك مراجعة الأسئلة. تواصل مع الإدارة لرفع الإيقاف."_s;
+
+// The backend's refusal for want of rights, which a suspended account meets everywhere.
+bool isRightsRefusal(const std::exception &error)
+{
+    const auto *refusal = dynamic_cast<const BackendError *>(&error);
+    return refusal && refusal->code() == u"42501";
+}
 
 } // namespace
 
@@ -88,19 +99,26 @@ QCoro::Task<> QuestionReviewController::load()
     Q_EMIT changed();
 
     std::optional<QList<QuestionReport>> loaded;
+    bool refusedForRights = false;
     try {
         loaded = co_await m_repository.getReviewQueue();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         loaded.reset(); // the sentence says what to check; the error's own text is not shown
+        refusedForRights = isRightsRefusal(error);
     }
     if (!guard.alive())
         co_return;
 
-    if (loaded) {
+    // A suspended account reads an empty queue (its rights are gone) or is refused: either way it is told why.
+    const std::optional<QString> suspended =
+        co_await suspensionText(refusedForRights || (loaded && loaded->isEmpty()));
+    if (!guard.alive())
+        co_return;
+    if (loaded && !suspended) {
         setReports(std::move(*loaded));
         co_return;
     }
-    m_errorText = loadFailure;
+    m_errorText = suspended.value_or(loadFailure);
     m_loading = false;
     Q_EMIT changed();
 }
@@ -131,13 +149,20 @@ QCoro::Task<> QuestionReviewController::review(QString reportId, ReviewDecision 
     const FlowGuard guard(this);
     setBusy(true);
     std::optional<QString> failure;
+    bool refusedForRights = false;
     try {
         co_await m_repository.review(decision, note, reportId);
     } catch (const std::exception &error) {
-        failure = failureText(u"تعذر تنفيذ قرار المراجعة"_s, error);
+        failure = backendFailureText(u"تعذر تنفيذ قرار المراجعة"_s, error);
+        refusedForRights = isRightsRefusal(error);
     }
     if (!guard.alive())
         co_return;
+    const std::optional<QString> suspended = co_await suspensionText(refusedForRights);
+    if (!guard.alive())
+        co_return;
+    if (suspended)
+        failure = suspended;
     if (!failure) {
         co_await load();
         if (!guard.alive())
@@ -216,6 +241,19 @@ QCoro::Task<> QuestionReviewController::selfOverride(QString reportId, QString r
         Q_EMIT message(*failure, true);
     }
     setBusy(false);
+}
+
+QCoro::Task<std::optional<QString>> QuestionReviewController::suspensionText(bool refusedForRights)
+{
+    if (!refusedForRights)
+        co_return std::nullopt;
+    bool suspended = false;
+    try {
+        suspended = co_await m_repository.isMyAccountSuspended();
+    } catch (const std::exception &) {
+        // not known: the refusal's own sentence stays
+    }
+    co_return suspended ? std::optional<QString>(accountSuspended) : std::nullopt;
 }
 
 QCoro::Task<std::optional<QList<QuestionModerationEvent>>> QuestionReviewController::loadHistory(QString reportId)

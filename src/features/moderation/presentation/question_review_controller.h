@@ -68,6 +68,8 @@ Q_SIGNALS:
     void message(const QString &text, bool failed);
 
 private:
+    // After a refusal: the suspended account's own sentence when the account is suspended, else nothing.
+    QCoro::Task<std::optional<QString>> suspensionText(bool refusedForRights);
     void setBusy(bool busy);
     void applyFilter();
 

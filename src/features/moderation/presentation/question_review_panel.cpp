@@ -33,6 +33,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,9 +47,11 @@ constexpr int subjectTextWidth = 190;
 } // namespace
 
 QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, ModerationAccessSnapshot access,
+                                         std::function<void(const QString &text, bool failed)> messages,
                                          QWidget *parent)
     : QWidget(parent)
     , m_services(services)
+    , m_messages(std::move(messages))
     , m_controller(services.backend, std::move(access))
 {
     setObjectName(u"questionReviewPanel"_s);
@@ -151,7 +156,18 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
     layout->addWidget(toolbar);
     layout->addWidget(m_body, 1);
 
-    connect(&m_controller, &QuestionReviewController::listChanged, this, [this] { m_cardList->clear(); });
+    connect(&m_controller, &QuestionReviewController::listChanged, this, [this] {
+        // A reload (after a decision, a refresh) leaves the reviewer where they were, not at the top of the queue.
+        KeptPlace place;
+        for (const qsizetype key : m_cardList->shownRows()) {
+            if (const QWidget *card = m_cardList->cards().value(key))
+                place.reportIds.append(card->property("reportId").toString()); // the card's own mark
+        }
+        if (!place.reportIds.isEmpty())
+            place.position = m_cardList->rows().indexOf(m_cardList->shownRows().first());
+        m_keptPlace = place.position > 0 ? std::optional<KeptPlace>(place) : std::nullopt;
+        m_cardList->clear();
+    });
     connect(&m_controller, &QuestionReviewController::changed, this, &QuestionReviewPanel::render);
     connect(&m_controller, &QuestionReviewController::message, this, &QuestionReviewPanel::showMessage);
     connect(m_refreshButton, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
@@ -216,6 +232,23 @@ void QuestionReviewPanel::renderBody()
     }
     m_body->setCurrentIndex(listPage);
     m_cardList->setRows(m_controller.passing());
+    if (const std::optional<KeptPlace> place = std::exchange(m_keptPlace, std::nullopt)) {
+        const QList<qsizetype> &rows = m_controller.passing();
+        qsizetype keep = -1;
+        for (const QString &id : place->reportIds) {
+            const auto listed = std::find_if(rows.cbegin(), rows.cend(), [this, &id](qsizetype key) {
+                return m_controller.reports().at(key).id == id;
+            });
+            if (listed != rows.cend()) {
+                keep = *listed;
+                break;
+            }
+        }
+        // The report in view was closed and left the list: the one that took its place.
+        if (keep < 0)
+            keep = rows.at(qMin(place->position, rows.size() - 1));
+        m_cardList->showRow(keep);
+    }
 }
 
 void QuestionReviewPanel::renderBusy()
@@ -253,6 +286,10 @@ QWidget *QuestionReviewPanel::buildCard(qsizetype index)
 
 void QuestionReviewPanel::showMessage(const QString &text, bool failed)
 {
+    if (m_messages) {
+        m_messages(text, failed);
+        return;
+    }
     AppMessageBar::of(this)->showMessage(text, failed ? AppMessageBar::Kind::error : AppMessageBar::Kind::success);
 }
 

@@ -5,8 +5,10 @@
 #include "features/moderation/presentation/question_review_controller.h"
 
 #include <QCoroTask>
+#include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class AppBadge;
@@ -26,7 +28,9 @@ class QuestionReviewPanel : public QWidget
     Q_OBJECT
 
 public:
-    QuestionReviewPanel(ModerationPagesServices services, ModerationAccessSnapshot access, QWidget *parent = nullptr);
+    // messages: where the results of its actions go (failed: it says what went wrong); empty: its own message bar.
+    QuestionReviewPanel(ModerationPagesServices services, ModerationAccessSnapshot access,
+                        std::function<void(const QString &text, bool failed)> messages = {}, QWidget *parent = nullptr);
     ~QuestionReviewPanel() override;
 
     const ModerationAccessSnapshot &access() const { return m_controller.access(); }
@@ -36,6 +40,11 @@ public:
     QWidget *cardOf(const QString &reportId);
 
 private:
+    // Where a reload finds the reviewer: the reports in view before it, and the place of the first of them.
+    struct KeptPlace {
+        QStringList reportIds;
+        qsizetype position = -1;
+    };
     void render();
     void renderMenus();
     void renderBody();
@@ -50,6 +59,7 @@ private:
     void showMessage(const QString &text, bool failed);
 
     ModerationPagesServices m_services;
+    std::function<void(const QString &text, bool failed)> m_messages;
     QuestionReviewController m_controller;
     AppBadge *m_openCounter;
     AppBadge *m_awaitingCounter;
@@ -63,5 +73,6 @@ private:
     QStackedWidget *m_body;
     QLabel *m_errorLabel;
     ReviewCardList *m_cardList;
+    std::optional<KeptPlace> m_keptPlace;
     QStringList m_listedSubjects;
 };

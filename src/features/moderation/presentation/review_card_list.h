@@ -30,6 +30,8 @@ public:
     void clear();
     // The cards made so far, by key.
     const QHash<qsizetype, QWidget *> &cards() const { return m_cards; }
+    // The keys whose cards are in view, top first.
+    const QList<qsizetype> &shownRows() const { return m_shown; }
     // The card of a listed key, made and scrolled into view.
     QWidget *showRow(qsizetype key);
 

@@ -112,7 +112,7 @@ QWidget *createReviewReportCard(const QuestionReport &report, const ReviewAction
     auto *title = createPlainLabel(chromeFont(style, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(title);
     title->setObjectName(u"questionText"_s);
-    title->setText(report.questionText());
+    title->setText(isolatedLatinRuns(report.questionText())); // "#1E3A5F" among Arabic words keeps its "#" in front
     auto *scope = createPlainLabel(chromeFont(style, AppType::caption), tokens.textSecondary, body);
     alignToPageDirection(scope);
     scope->setObjectName(u"scopeLine"_s);

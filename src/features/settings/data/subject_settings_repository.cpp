@@ -43,7 +43,7 @@ QCoro::Task<QList<QJsonObject>> readCatalog(BackendClient &backend, QDeadlineTim
                                             std::chrono::milliseconds limit)
 {
     RestQuery query(u"subjects_catalog"_s);
-    query.select(u"id,stage,grade,period,subject"_s)
+    query.select(u"id,stage,grade,period,subject,academic_track,catalog_version"_s)
         .eq(u"is_active"_s, true)
         .order(u"stage"_s)
         .order(u"grade"_s)

@@ -1,6 +1,7 @@
 #include "features/settings/domain/subject_selection.h"
 
 #include "platform/json/lenient_json.h"
+#include "platform/text/isolated_text.h"
 
 #include <QSet>
 
@@ -115,6 +116,31 @@ void SubjectSelection::choosePeriod(const QString &period)
     std::stable_sort(subjects.begin(), subjects.end(), [](const QJsonObject &left, const QJsonObject &right) {
         return textOf(left, subjectKey) < textOf(right, subjectKey);
     });
+}
+
+QString SubjectSelection::distinction(const QJsonObject &row) const
+{
+    const QString id = textOf(row, idKey);
+    QList<QJsonObject> twins;
+    for (const QJsonObject &other : catalogRows) {
+        if (textOf(other, idKey) != id && textOf(other, stageKey) == textOf(row, stageKey)
+            && textOf(other, gradeKey) == textOf(row, gradeKey) && textOf(other, periodKey) == textOf(row, periodKey)
+            && textOf(other, subjectKey) == textOf(row, subjectKey))
+            twins.append(other);
+    }
+    if (twins.isEmpty())
+        return {};
+    QStringList parts;
+    for (const auto &[key, label] : {std::pair{u"academic_track"_s, u"المسار: "_s},
+                                     std::pair{u"catalog_version"_s, u"الإصدار: "_s}}) {
+        const QString value = textOf(row, key).trimmed();
+        const bool differs = std::any_of(twins.cbegin(), twins.cend(), [&](const QJsonObject &twin) {
+            return textOf(twin, key).trimmed() != value;
+        });
+        if (differs)
+            parts.append(label + (value.isEmpty() ? u"—"_s : isolated(value)));
+    }
+    return parts.join(u" • "_s);
 }
 
 bool SubjectSelection::isSelected(const QJsonObject &row) const

@@ -40,6 +40,10 @@ struct SubjectSelection {
     // The subject a save makes active: the one active at the last load while it is still chosen, else the first.
     QString activeCatalogIdForSave() const;
 
+    // What tells the row apart from another active entry of the same stage, grade, period and subject (its track,
+    // its version, where they differ: "المسار: علمي • الإصدار: 2024"); empty when no other entry shares its name.
+    QString distinction(const QJsonObject &row) const;
+
     // A value's text form; a missing value is the empty text.
     static QString textOf(const QJsonObject &row, QStringView key);
     // The non-blank texts of the key, once each, ascending.

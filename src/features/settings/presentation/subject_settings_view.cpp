@@ -240,9 +240,11 @@ void SubjectSettingsView::rebuildSelected()
         subject->setText(SubjectSelection::textOf(entry, u"subject"));
         auto *place = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, box);
         place->setObjectName(u"placeText"_s);
-        place->setText(QStringList{SubjectSelection::textOf(entry, u"stage"), SubjectSelection::textOf(entry, u"grade"),
-                                   SubjectSelection::textOf(entry, u"period")}
-                           .join(u" / "_s));
+        QStringList placeParts{SubjectSelection::textOf(entry, u"stage"), SubjectSelection::textOf(entry, u"grade"),
+                               SubjectSelection::textOf(entry, u"period")};
+        if (const QString distinction = selection.distinction(entry); !distinction.isEmpty())
+            placeParts.append(distinction);
+        place->setText(placeParts.join(u" / "_s));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(subject);
@@ -271,7 +273,7 @@ void SubjectSettingsView::rebuildSubjects()
     clearLater(m_subjectsArea);
     for (const QJsonObject &row : selection.subjects) {
         const bool chosen = selection.isSelected(row);
-        auto *tile = new AppSelectionCard(SubjectSelection::textOf(row, u"subject"), {},
+        auto *tile = new AppSelectionCard(SubjectSelection::textOf(row, u"subject"), selection.distinction(row),
                                           chosen ? AppIcon::checkCircle : AppIcon::radioEmpty, m_subjectsArea);
         tile->setSelected(chosen);
         const int index = m_subjectsArea->layout()->count();

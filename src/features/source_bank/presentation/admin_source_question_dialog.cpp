@@ -1,5 +1,8 @@
 #include "features/source_bank/presentation/admin_source_question_dialog.h"
 
+#include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
+
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -277,9 +280,48 @@ AdminSourceQuestionDialog::AdminSourceQuestionDialog(QString sourceCode, std::op
     connect(m_type, &QComboBox::currentIndexChanged, this, &AdminSourceQuestionDialog::renderAnswers);
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(save, &QAbstractButton::clicked, this, &AdminSourceQuestionDialog::submit);
+    m_openedWith = formValues();
 }
 
 AdminSourceQuestionDialog::~AdminSourceQuestionDialog() = default;
+
+QStringList AdminSourceQuestionDialog::formValues() const
+{
+    QStringList values{m_category->text(), difficulty(),       m_unit->text(),
+                       m_type->currentData().toString(), m_text->toPlainText(), m_correct->text(),
+                       QString::number(m_correctIndex),  m_trueFalseAnswer ? u"1"_s : u"0"_s};
+    for (const QLineEdit *option : m_options)
+        values.append(option->text());
+    return values;
+}
+
+bool AdminSourceQuestionDialog::hasEdits() const
+{
+    return formValues() != m_openedWith;
+}
+
+void AdminSourceQuestionDialog::reject()
+{
+    if (m_askingDiscard)
+        return;
+    if (!m_askDiscard || !hasEdits()) {
+        QDialog::reject();
+        return;
+    }
+    detach(this, rejectIfConfirmed());
+}
+
+QCoro::Task<> AdminSourceQuestionDialog::rejectIfConfirmed()
+{
+    const FlowGuard guard(this);
+    m_askingDiscard = true;
+    const bool discard = co_await m_askDiscard();
+    if (!guard.alive())
+        co_return;
+    m_askingDiscard = false;
+    if (discard)
+        QDialog::reject();
+}
 
 QWidget *AdminSourceQuestionDialog::buildAnswerPages()
 {

@@ -4,10 +4,13 @@
 #include "platform/async/clock.h"
 
 #include <QAbstractButton>
+#include <QCoroTask>
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -69,6 +72,12 @@ public:
     QString difficulty() const;
     QuestionType type() const;
 
+    // Asked before Escape, "إلغاء" or the window's close drops what was typed; true lets it go. Without it, or with
+    // nothing changed since the editor opened, the editor closes at once.
+    void setDiscardQuestion(std::function<QCoro::Task<bool>()> ask) { m_askDiscard = std::move(ask); }
+    bool hasEdits() const;
+    void reject() override;
+
 public Q_SLOTS:
     // Validates the form and closes the dialog with the question, or shows what is missing and stays open.
     void submit();
@@ -78,6 +87,9 @@ Q_SIGNALS:
 
 private:
     QWidget *buildAnswerPages();
+    // Every value of the form, to tell whether anything was typed.
+    QStringList formValues() const;
+    QCoro::Task<> rejectIfConfirmed();
     void showFieldError(QLabel *label, const QString &text);
     void renderAnswers();
 
@@ -104,4 +116,7 @@ private:
     QLineEdit *m_correct = nullptr;
     QLabel *m_correctError = nullptr;
     QLabel *m_problem = nullptr;
+    QStringList m_openedWith;
+    std::function<QCoro::Task<bool>()> m_askDiscard;
+    bool m_askingDiscard = false;
 };

@@ -524,6 +524,11 @@ QCoro::Task<std::optional<AdminSourceQuestion>> AdminSourceQuestionsPage::editQu
                                                  m_services.now, this);
     // The editor shows its own problems, and why the last save failed, where its modal window cannot cover them.
     dialog->showProblem(problem);
+    dialog->setDiscardQuestion([&dialogs = m_services.dialogs, dialog] {
+        return dialogs.confirm(dialog, u"تعديلات غير محفوظة"_s,
+                               u"لم تُحفظ تعديلات هذا السؤال بعد، وستضيع إذا أغلقت المحرر. هل تريد الإغلاق دون حفظ؟"_s,
+                               u"الإغلاق دون حفظ"_s, u"متابعة التحرير"_s, AppButtonTone::danger);
+    });
     const QPointer<AdminSourceQuestionDialog> guard(dialog);
     const int answer = co_await m_services.dialogs.open(dialog);
     if (!self || !guard)

@@ -1,5 +1,6 @@
 #include "features/source_bank/presentation/source_question_import_dialogs.h"
 
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
@@ -215,17 +216,29 @@ SourceQuestionImportDialog *createDuplicatePolicyDialog(const ImportDuplicateCou
     using namespace SourceQuestionImportDialogResult;
     using Style = SourceQuestionImportDialog::ActionStyle;
     auto *dialog = new SourceQuestionImportDialog(u"تم العثور على أسئلة مكررة"_s, 560, parent);
+    // The nouns agree with each number ("سؤال واحد", "سؤالين", "3 أسئلة", "11 سؤالًا"), and so does "معها".
+    const auto withThem = [](qint64 total) {
+        return total == 1 ? u"معه"_s : total == 2 ? u"معهما"_s : u"معها"_s;
+    };
     QString text;
     if (duplicates.withinWorkbook == 0) {
-        text = u"تم العثور على "_s + count(duplicates.ofLoaded)
-            + u" سؤالًا موجودًا مسبقًا بنفس النص والمجال داخل هذا المصدر. كيف تريد التعامل معها؟"_s;
+        text = u"تم العثور على "_s
+            + arabicCount(duplicates.ofLoaded, {u"سؤال واحد موجود"_s, u"سؤالين موجودين"_s, u"أسئلة موجودة"_s,
+                                                u"سؤالًا موجودًا"_s, u"سؤال موجود"_s})
+            + u" مسبقًا بنفس النص والمجال داخل هذا المصدر. كيف تريد التعامل "_s + withThem(duplicates.ofLoaded) + u"؟"_s;
     } else if (duplicates.ofLoaded == 0) {
-        text = u"تم العثور على "_s + count(duplicates.withinWorkbook)
-            + u" سؤالًا يكرر سؤالًا سابقًا بنفس النص والمجال داخل الملف نفسه. كيف تريد التعامل معها؟"_s;
+        text = u"تم العثور على "_s
+            + arabicCount(duplicates.withinWorkbook,
+                          {u"سؤال واحد يكرر"_s, u"سؤالين يكرر كل منهما"_s, u"أسئلة يكرر كل منها"_s,
+                           u"سؤالًا يكرر كل منها"_s, u"سؤال يكرر كل منها"_s})
+            + u" سؤالًا سابقًا بنفس النص والمجال داخل الملف نفسه. كيف تريد التعامل "_s
+            + withThem(duplicates.withinWorkbook) + u"؟"_s;
     } else {
-        text = u"تم العثور على "_s + count(duplicates.total()) + u" سؤالًا مكررًا بنفس النص والمجال: "_s
-            + count(duplicates.ofLoaded) + u" موجودة مسبقًا داخل هذا المصدر، و"_s + count(duplicates.withinWorkbook)
-            + u" تكرر سؤالًا سابقًا داخل الملف نفسه. كيف تريد التعامل معها؟"_s;
+        text = u"تم العثور على "_s
+            + arabicCount(duplicates.total(), {u"سؤال واحد مكرر"_s, u"سؤالين مكررين"_s, u"أسئلة مكررة"_s,
+                                               u"سؤالًا مكررًا"_s, u"سؤال مكرر"_s})
+            + u" بنفس النص والمجال (مع أسئلة هذا المصدر: "_s + count(duplicates.ofLoaded) + u"، وداخل الملف نفسه: "_s
+            + count(duplicates.withinWorkbook) + u"). كيف تريد التعامل "_s + withThem(duplicates.total()) + u"؟"_s;
     }
     dialog->addText(text);
     dialog->addAction(u"إلغاء"_s, Style::plain, cancelDuplicates);

@@ -82,7 +82,7 @@ SourceQuestionCard::SourceQuestionCard(const AdminSourceQuestion &question, cons
     QLabel *text = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(text);
     text->setObjectName(u"questionText"_s);
-    text->setText(question.text);
+    text->setText(isolatedLatinRuns(question.text)); // "#1E3A5F" among Arabic words keeps its "#" in front
 
     auto *chipsBox = new QWidget(body);
     chipsBox->setObjectName(u"chips"_s);

@@ -273,7 +273,7 @@ QWidget *AdminAcademicCalendarSection::buildTermRow(const AdminAcademicTerm &ter
 QCoro::Task<> AdminAcademicCalendarSection::editTerm(std::optional<AdminAcademicTerm> term)
 {
     const FlowGuard guard(this);
-    AdminAcademicTermInput input = AdminAcademicCalendar::newTermInput(m_today());
+    AdminAcademicTermInput input = AdminAcademicCalendar::newTermInput();
     if (term)
         input = AdminAcademicTermInput{term->academicYearLabel, term->termName, term->startsOn, term->endsOn,
                                        term->isEnabled};
@@ -287,6 +287,20 @@ QCoro::Task<> AdminAcademicCalendarSection::editTerm(std::optional<AdminAcademic
         dialog->deleteLater();
         if (answer != QDialog::Accepted)
             co_return;
+        std::optional<QString> editedId;
+        if (term)
+            editedId = term->id;
+        if (AdminAcademicCalendar::changesCurrentTerm(m_controller.terms(), editedId, input, m_today())) {
+            const bool confirmed = co_await m_dialogs.confirm(
+                this, u"تغيير الفصل الحالي"_s,
+                u"بحفظ هذا الفصل يتغير الفصل الدراسي الحالي، فتُفرَّغ مواد جميع المعلمين ليختاروا مواد الفصل من جديد. "
+                u"هل تريد الحفظ؟"_s,
+                u"حفظ"_s, u"تراجع"_s, AppButtonTone::danger);
+            if (!guard.alive())
+                co_return;
+            if (!confirmed)
+                continue; // back to the dialog, with what was typed
+        }
         const bool saved = co_await m_controller.saveTerm(term, input);
         if (!guard.alive() || saved)
             co_return;

@@ -19,16 +19,43 @@ using AdminConfigWidgets::label;
 
 namespace {
 
+const QString unsetDayText = u"اختر التاريخ"_s;
+
+// The day an unset picker holds: one before the range, shown as "اختر التاريخ".
+QDate unsetDay()
+{
+    return AdminAcademicCalendar::earliestDay().addDays(-1);
+}
+
+bool isUnset(const QDateEdit *picker)
+{
+    return !picker->specialValueText().isEmpty() && picker->date() == picker->minimumDate();
+}
+
 QDateEdit *datePicker(const QString &name, const QDate &value, QWidget *parent)
 {
     auto *picker = new QDateEdit(parent);
     picker->setObjectName(name);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(u"dd/MM/yyyy"_s);
-    // The range bounds what is picked; a stored day outside it stays as stored, or saving would move it.
-    picker->setMinimumDate(qMin(AdminAcademicCalendar::earliestDay(), value));
-    picker->setMaximumDate(qMax(AdminAcademicCalendar::latestDay(), value));
-    picker->setDate(value);
+    if (!value.isValid()) {
+        // Shown as unset until a day is picked; the first pick narrows the range to the real one.
+        picker->setMinimumDate(unsetDay());
+        picker->setMaximumDate(AdminAcademicCalendar::latestDay());
+        picker->setSpecialValueText(unsetDayText);
+        picker->setDate(unsetDay());
+        QObject::connect(picker, &QDateEdit::dateChanged, picker, [picker](const QDate &day) {
+            if (picker->specialValueText().isEmpty() || day == unsetDay())
+                return;
+            picker->setSpecialValueText(QString());
+            picker->setMinimumDate(AdminAcademicCalendar::earliestDay());
+        });
+    } else {
+        // The range bounds what is picked; a stored day outside it stays as stored, or saving would move it.
+        picker->setMinimumDate(qMin(AdminAcademicCalendar::earliestDay(), value));
+        picker->setMaximumDate(qMax(AdminAcademicCalendar::latestDay(), value));
+        picker->setDate(value);
+    }
     picker->setMinimumHeight(40);
     // The date reads left to right inside the right-to-left dialog.
     picker->setLayoutDirection(Qt::LeftToRight);
@@ -74,9 +101,14 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     m_start->setAccessibleName(u"بداية الفصل"_s);
     m_end = datePicker(u"endPicker"_s, initial.endsOn < initial.startsOn ? initial.startsOn : initial.endsOn, content);
     m_end->setAccessibleName(u"نهاية الفصل"_s);
-    // The end offers no day before the start; a later start carries the end with it.
-    m_end->setMinimumDate(initial.startsOn);
-    connect(m_start, &QDateEdit::dateChanged, this, [this](const QDate &start) { m_end->setMinimumDate(start); });
+    // Once both days are chosen, the end offers no day before the start; a later start carries the end with it.
+    const auto keepEndAfterStart = [this] {
+        if (!isUnset(m_start) && !isUnset(m_end))
+            m_end->setMinimumDate(m_start->date());
+    };
+    keepEndAfterStart();
+    connect(m_start, &QDateEdit::dateChanged, this, keepEndAfterStart);
+    connect(m_end, &QDateEdit::dateChanged, this, keepEndAfterStart);
     auto *dates = new QHBoxLayout;
     dates->setSpacing(12);
     for (const auto &[text, picker] : {std::pair{u"بداية الفصل"_s, m_start}, std::pair{u"نهاية الفصل"_s, m_end}}) {
@@ -108,6 +140,15 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     m_problem->setObjectName(u"problemLabel"_s);
     m_problem->hide();
     form->addWidget(m_problem);
+    // The message goes once what it named is put right; another waits for "حفظ".
+    const auto dropFixedProblem = [this] {
+        if (!m_problem->isHidden() && AdminAcademicCalendar::inputProblem(input()) != m_problem->text())
+            m_problem->hide();
+    };
+    connect(m_year, &QLineEdit::textChanged, this, dropFixedProblem);
+    connect(m_name, &QLineEdit::textChanged, this, dropFixedProblem);
+    connect(m_start, &QDateEdit::dateChanged, this, dropFixedProblem);
+    connect(m_end, &QDateEdit::dateChanged, this, dropFixedProblem);
 
     addScrollingBody(content);
     // The frame's column spaces by 8; the actions stand 12 under the form and 12 apart.
@@ -120,7 +161,8 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
 
 AdminAcademicTermInput AdminAcademicTermDialog::input() const
 {
-    return AdminAcademicTermInput{m_year->text().trimmed(), m_name->text().trimmed(), m_start->date(), m_end->date(),
+    return AdminAcademicTermInput{m_year->text().trimmed(), m_name->text().trimmed(),
+                                  isUnset(m_start) ? QDate() : m_start->date(), isUnset(m_end) ? QDate() : m_end->date(),
                                   m_enabled->isChecked()};
 }
 

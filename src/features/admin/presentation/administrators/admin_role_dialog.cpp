@@ -1,5 +1,6 @@
 #include "features/admin/presentation/administrators/admin_role_dialog.h"
 
+#include "features/admin/presentation/shared/admin_account_picker.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -21,17 +22,14 @@ using namespace Qt::StringLiterals;
 AdminRoleDialog::AdminRoleDialog(const QList<AdminAdministratorCandidate> &candidates, QWidget *parent)
     : AppFormDialog(u"إضافة مدير"_s, parent)
 {
-    m_account = new QComboBox(this);
-    m_account->setObjectName(u"accountChoice"_s);
-    m_account->setAccessibleName(u"الحساب"_s);
-    m_account->setMinimumHeight(40);
-    m_account->setFocusPolicy(Qt::StrongFocus);
-    m_account->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_account->setMinimumContentsLength(24);
-    const QFontMetrics metrics(m_account->font());
+    QList<AdminAccountPicker::Account> accounts;
+    accounts.reserve(candidates.size());
     for (const AdminAdministratorCandidate &candidate : candidates)
-        m_account->addItem(fittedNameAndEmail(metrics, candidate.fullName, candidate.email, 420), candidate.id);
+        accounts.append({candidate.id, candidate.fullName, candidate.email});
+    m_account = new AdminAccountPicker(std::move(accounts), 420, this);
     build(u"تعيين"_s, AdminAdministrators::adminRole.toString(), QString());
+    m_confirm->setEnabled(false);
+    m_account->onChoiceChanged([this] { m_confirm->setEnabled(!m_account->chosenId().isEmpty()); });
 }
 
 AdminRoleDialog::AdminRoleDialog(const AdminAdministratorAccount &administrator, QWidget *parent)
@@ -78,14 +76,22 @@ void AdminRoleDialog::build(const QString &confirmText, const QString &role, con
     layout->addWidget(AppFormDialog::fieldLabel(u"ملاحظة إدارية - اختياري"_s, this));
     layout->addWidget(m_note);
     actionRow(8);
-    AppPrimaryButton *confirm = addCancelAndConfirm(confirmText);
-    confirm->setObjectName(u"confirmButton"_s);
-    connect(confirm, &QAbstractButton::clicked, this, &QDialog::accept);
+    m_confirm = addCancelAndConfirm(confirmText);
+    m_confirm->setObjectName(u"confirmButton"_s);
+    connect(m_confirm, &QAbstractButton::clicked, this, [this] {
+        if (!m_account || !m_account->chosenId().isEmpty())
+            accept();
+    });
+}
+
+QComboBox *AdminRoleDialog::accountChoice() const
+{
+    return m_account ? m_account->choice() : nullptr;
 }
 
 QString AdminRoleDialog::chosenUserId() const
 {
-    return m_account ? m_account->currentData().toString() : QString();
+    return m_account ? m_account->chosenId() : QString();
 }
 
 QString AdminRoleDialog::chosenRole() const

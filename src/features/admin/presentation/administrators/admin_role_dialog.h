@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+class AdminAccountPicker;
+class AppPrimaryButton;
 class QComboBox;
 class QPlainTextEdit;
 
@@ -16,12 +18,15 @@ class AdminRoleDialog : public AppFormDialog
     Q_OBJECT
 
 public:
-    // Granting: the account drop-down lists the candidates, the first chosen, the role "admin", the note empty.
+    // Granting: the account picker lists the candidates with none chosen (the grant waits for a choice), the role
+    // "admin", the note empty.
     AdminRoleDialog(const QList<AdminAdministratorCandidate> &candidates, QWidget *parent = nullptr);
     // Changing: the administrator's role as this section names it, and its note.
     AdminRoleDialog(const AdminAdministratorAccount &administrator, QWidget *parent = nullptr);
 
-    QComboBox *accountChoice() const { return m_account; }
+    AdminAccountPicker *accountPicker() const { return m_account; }
+    QComboBox *accountChoice() const;
+    AppPrimaryButton *confirmButton() const { return m_confirm; }
     QComboBox *roleChoice() const { return m_role; }
     QPlainTextEdit *noteField() const { return m_note; }
 
@@ -32,7 +37,8 @@ public:
 private:
     void build(const QString &confirmText, const QString &role, const QString &note);
 
-    QComboBox *m_account = nullptr;
+    AdminAccountPicker *m_account = nullptr;
+    AppPrimaryButton *m_confirm = nullptr;
     QComboBox *m_role = nullptr;
     QPlainTextEdit *m_note = nullptr;
 };

@@ -28,6 +28,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -402,7 +405,13 @@ void AdminAuditLogSection::renderEntries()
         QWidget *content = m_pager->parentWidget();
         for (const AdminAuditLogEntry &entry : *m_shownEntries) {
             const QString id = entry.id;
-            auto *box = new EntryBox(entry, selected == id, [this, id] { m_controller.select(id); }, content);
+            auto *box = new EntryBox(
+                entry, selected == id,
+                [this, id] {
+                    m_controller.select(id);
+                    bringDetailsIntoView();
+                },
+                content);
             m_entriesLayout->insertWidget(m_entryBoxes.size(), box); // above the pager
             m_entryBoxes.append(box);
         }
@@ -417,6 +426,24 @@ void AdminAuditLogSection::renderEntries()
     m_previous->setEnabled(m_controller.page() >= 1);
     m_next->setEnabled(m_controller.page() + 1 < pageCount);
     m_pageLabel->setText(QString::number(m_controller.page() + 1) + u" / "_s + QString::number(pageCount));
+}
+
+// Under the list, at a narrow width, the details of a tapped entry would sit out of sight below 25 entries: the page
+// scrolls to them once the layout has placed them.
+void AdminAuditLogSection::bringDetailsIntoView()
+{
+    if (m_wide)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        QScrollArea *scroll = nullptr;
+        for (QWidget *ancestor = parentWidget(); ancestor && !scroll; ancestor = ancestor->parentWidget())
+            scroll = qobject_cast<QScrollArea *>(ancestor);
+        if (!scroll || !scroll->widget() || !m_details || m_wide)
+            return;
+        if (QLayout *layout = scroll->widget()->layout())
+            layout->activate();
+        scroll->verticalScrollBar()->setValue(m_details->mapTo(scroll->widget(), QPoint(0, 0)).y());
+    });
 }
 
 void AdminAuditLogSection::renderDetails()
@@ -467,7 +494,7 @@ QWidget *AdminAuditLogSection::buildDetails(QWidget *parent)
         if (!entry->entityId.isEmpty())
             layout->addWidget(detailRow(u"المعرّف"_s, entry->entityId, content));
         layout->addWidget(detailRow(u"التاريخ والوقت"_s, AdminAuditLog::formatDateTime(entry->createdAt), content));
-        const QList<AdminAuditChange> changes = AdminAuditLog::changedFields(entry->details);
+        const QList<AdminAuditChange> changes = AdminAuditLog::changedFields(entry->details, entry->entityType);
         if (!changes.isEmpty()) {
             layout->addSpacing(12);
             QLabel *heading = label(content, AppType::label, QFont::Black, tokens.textPrimary, u"التغييرات"_s);

@@ -54,6 +54,7 @@ private:
     void renderBody();
     void renderEntries();
     void renderDetails();
+    void bringDetailsIntoView();
     void placeContent();
 
     DialogPresenter &m_dialogs;

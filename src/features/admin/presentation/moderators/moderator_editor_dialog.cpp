@@ -1,5 +1,6 @@
 #include "features/admin/presentation/moderators/moderator_editor_dialog.h"
 
+#include "features/admin/presentation/shared/admin_account_picker.h"
 #include "features/admin/presentation/shared/admin_config_widgets.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
@@ -23,6 +24,8 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using AdminConfigWidgets::choiceBox;
 
@@ -37,7 +40,8 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     : AppFormDialog(assignment ? u"تعديل صلاحية المشرف"_s : u"تعيين مشرف"_s, parent)
 {
     const bool editing = assignment.has_value();
-    m_userId = editing ? assignment->userId : (users.isEmpty() ? QString() : users.first().id);
+    // Appointing starts with no account: a right goes only to an account the administrator picked.
+    m_userId = editing ? assignment->userId : QString();
     m_role = editing ? assignment->role : u"subject"_s;
     if (editing) {
         for (const QString &id : std::as_const(assignment->subjectIds)) {
@@ -55,21 +59,36 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     form->setContentsMargins(0, 0, 8, 0);
     form->setSpacing(6);
 
-    m_user = choiceBox(u"userChoice"_s, u"المستخدم"_s, content);
-    const QFontMetrics metrics(m_user->font());
-    for (const AdminUserSummary &user : std::as_const(users))
-        m_user->addItem(user.fullName.isEmpty() && user.email.isEmpty()
-                            ? user.label()
-                            : fittedNameAndEmail(metrics, user.fullName, user.email, 520),
-                        user.id);
-    // An assignment whose account is not listed still names its user.
-    if (!m_userId.isEmpty() && m_user->findData(m_userId) < 0)
-        m_user->addItem(m_userId, m_userId);
-    m_user->setCurrentIndex(m_user->findData(m_userId));
-    m_user->setEnabled(!editing);
-    connect(m_user, &QComboBox::currentIndexChanged, this, [this] { m_userId = m_user->currentData().toString(); });
+    if (editing) {
+        m_user = choiceBox(u"userChoice"_s, u"المستخدم"_s, content);
+        const auto listed = std::find_if(users.cbegin(), users.cend(),
+                                         [this](const AdminUserSummary &user) { return user.id == m_userId; });
+        // An assignment whose account is not listed still names its user.
+        if (listed == users.cend())
+            m_user->addItem(m_userId, m_userId);
+        else if (listed->fullName.isEmpty() && listed->email.isEmpty())
+            m_user->addItem(listed->label(), m_userId);
+        else
+            m_user->addItem(fittedNameAndEmail(QFontMetrics(m_user->font()), listed->fullName, listed->email, 520),
+                            m_userId);
+        m_user->setCurrentIndex(0);
+        m_user->setEnabled(false);
+    } else {
+        QList<AdminAccountPicker::Account> accounts;
+        accounts.reserve(users.size());
+        for (const AdminUserSummary &user : std::as_const(users))
+            accounts.append({user.id, user.fullName, user.email});
+        m_picker = new AdminAccountPicker(std::move(accounts), 520, content);
+        m_picker->choice()->setObjectName(u"userChoice"_s);
+        m_picker->choice()->setAccessibleName(u"المستخدم"_s);
+        m_user = m_picker->choice();
+        m_picker->onChoiceChanged([this] {
+            m_userId = m_picker->chosenId();
+            m_save->setEnabled(!m_userId.isEmpty());
+        });
+    }
     form->addWidget(AppFormDialog::fieldLabel(u"المستخدم"_s, content));
-    form->addWidget(m_user);
+    form->addWidget(m_picker ? static_cast<QWidget *>(m_picker) : m_user);
 
     m_roleChoice = choiceBox(u"roleChoice"_s, u"نوع الإشراف"_s, content);
     m_roleChoice->addItem(u"مشرف عام - جميع المواد"_s, u"general"_s);
@@ -151,9 +170,10 @@ ModeratorEditorDialog::ModeratorEditorDialog(QList<AdminUserSummary> users, QLis
     form->addStretch(1);
 
     AppScrollArea *scroll = addScrollingBody(content);
-    AppPrimaryButton *save = addCancelAndConfirm(u"حفظ"_s, AppIcon::save);
-    save->setObjectName(u"saveButton"_s);
-    connect(save, &QAbstractButton::clicked, this, &ModeratorEditorDialog::submit);
+    m_save = addCancelAndConfirm(u"حفظ"_s, AppIcon::save);
+    m_save->setObjectName(u"saveButton"_s);
+    m_save->setEnabled(!m_userId.isEmpty());
+    connect(m_save, &QAbstractButton::clicked, this, &ModeratorEditorDialog::submit);
     resize(editorDialogWidth, 640);
 
     // Over the form's lower edge, not over Save and Cancel, which stay usable while it shows.

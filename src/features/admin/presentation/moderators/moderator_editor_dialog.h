@@ -10,7 +10,9 @@
 
 #include <optional>
 
+class AdminAccountPicker;
 class AdminMessages;
+class AppPrimaryButton;
 class AppSwitch;
 class QCheckBox;
 class QComboBox;
@@ -41,7 +43,10 @@ public:
 
     const std::optional<ModeratorEditorResult> &result() const { return m_result; }
 
+    // The account's drop-down: the picker's, with no account chosen, when appointing; the fixed account when editing.
     QComboBox *userChoice() const { return m_user; }
+    AdminAccountPicker *accountPicker() const { return m_picker; }
+    AppPrimaryButton *saveButton() const { return m_save; }
     QComboBox *roleChoice() const { return m_roleChoice; }
     QWidget *subjectsBlock() const { return m_subjectsBlock; }
     // One check box per listed subject, in the list's order.
@@ -62,6 +67,8 @@ private:
     std::optional<ModeratorEditorResult> m_result;
 
     QComboBox *m_user = nullptr;
+    AdminAccountPicker *m_picker = nullptr;
+    AppPrimaryButton *m_save = nullptr;
     QComboBox *m_roleChoice = nullptr;
     QWidget *m_subjectsBlock = nullptr;
     QList<QCheckBox *> m_subjectChecks;

@@ -3,8 +3,10 @@
 #include "features/admin/presentation/panel/admin_navigation_entry.h"
 #include "features/admin/presentation/panel/admin_section_views.h"
 #include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/shared/admin_unsaved_edits.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -15,6 +17,7 @@
 #include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
@@ -23,6 +26,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStackedLayout>
@@ -223,7 +227,7 @@ QWidget *AdminPanelPage::buildSections()
     connect(m_compactSelector, &QComboBox::activated, this, [this](int index) {
         const QVariant value = m_compactSelector->itemData(index);
         if (value.isValid())
-            m_controller.selectSection(static_cast<AdminSection>(value.toInt()));
+            detach(this, goToSection(static_cast<AdminSection>(value.toInt())));
     });
 
     m_sectionScroll = new AppScrollArea;
@@ -284,7 +288,7 @@ void AdminPanelPage::renderSectionList()
         int row = 2; // after the heading and its gap
         for (AdminSection section : sections) {
             auto *entry = new AdminNavigationEntry(section);
-            connect(entry, &QAbstractButton::clicked, this, [this, section] { m_controller.selectSection(section); });
+            connect(entry, &QAbstractButton::clicked, this, [this, section] { detach(this, goToSection(section)); });
             m_navigationEntries->insertWidget(row++, entry);
             m_entries.insert(section, entry);
             m_compactSelector->addItem(makeAppIcon(adminSectionIcon(section), tokens.primary),
@@ -296,6 +300,28 @@ void AdminPanelPage::renderSectionList()
         it.value()->setCurrent(it.key() == selected);
     const QSignalBlocker blocker(m_compactSelector);
     m_compactSelector->setCurrentIndex(m_compactSelector->findData(static_cast<int>(selected)));
+}
+
+QCoro::Task<> AdminPanelPage::goToSection(AdminSection section)
+{
+    if (section == m_controller.selectedSection())
+        co_return;
+    const auto *edits = dynamic_cast<const AdminUnsavedEdits *>(m_sectionView.data());
+    if (edits && edits->hasUnsavedEdits()) {
+        const FlowGuard guard(this);
+        const QPointer<QWidget> view = m_sectionView;
+        const bool leave = co_await m_services.dialogs.confirm(
+            this, u"تعديلات غير محفوظة"_s,
+            u"في هذا القسم تعديلات لم تُحفظ بعد، وستضيع إذا غادرته. هل تريد المغادرة دون حفظ؟"_s,
+            u"المغادرة دون حفظ"_s, u"البقاء في القسم"_s, AppButtonTone::danger);
+        if (!guard.alive())
+            co_return;
+        if (!leave || view != m_sectionView) {
+            renderSectionList(); // the drop-down shows the section on screen again
+            co_return;
+        }
+    }
+    m_controller.selectSection(section);
 }
 
 void AdminPanelPage::showSelectedSection()

@@ -4,6 +4,7 @@
 #include "features/admin/presentation/panel/admin_panel_controller.h"
 #include "features/admin/presentation/shared/admin_pages_services.h"
 
+#include <QCoroTask>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -43,6 +44,9 @@ public:
     QList<AdminNavigationEntry *> navigationEntries() const;
     QComboBox *compactSelector() const { return m_compactSelector; }
     QWidget *body() const { return m_body; }
+    // What the navigation and the drop-down do: another section, after asking whether to leave edits unsaved where
+    // the section on screen holds any.
+    QCoro::Task<> goToSection(AdminSection section);
 
 private:
     QWidget *buildLoading();

@@ -1,10 +1,18 @@
 #include "features/admin/presentation/question_sources/admin_question_sources_controller.h"
 
+#include "features/admin/data/admin_write_refused.h"
 #include "platform/async/flow_guard.h"
 
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString sourceGone = u"لم يعد هذا المصدر موجودًا، فربما حذفه مدير آخر. حُدّثت القائمة."_s;
+
+} // namespace
 
 AdminQuestionSourcesController::AdminQuestionSourcesController(BackendClient &backend, QObject *parent)
     : QObject(parent)
@@ -77,6 +85,24 @@ QCoro::Task<> AdminQuestionSourcesController::loadSourcesAfterWrite()
     Q_EMIT changed();
 }
 
+QCoro::Task<bool> AdminQuestionSourcesController::reloadFindsGone(QString sourceId)
+{
+    const FlowGuard guard(this, m_sourceLists.next());
+    std::optional<QList<AdminQuestionSource>> sources;
+    try {
+        sources = co_await m_repository.getSources();
+    } catch (const std::exception &) {
+        // without a list it cannot be known: the write's own failure is told
+    }
+    if (!guard.alive() || !sources)
+        co_return false;
+    m_sources = std::move(*sources);
+    m_sourcesError.reset();
+    Q_EMIT changed();
+    co_return std::none_of(m_sources.cbegin(), m_sources.cend(),
+                           [&sourceId](const AdminQuestionSource &listed) { return listed.id == sourceId; });
+}
+
 QCoro::Task<> AdminQuestionSourcesController::addSource(AdminQuestionSource source)
 {
     if (m_sourceBusy)
@@ -108,11 +134,15 @@ QCoro::Task<> AdminQuestionSourcesController::updateSource(AdminQuestionSource s
     if (m_sourceBusy)
         co_return;
     const FlowGuard guard(this);
+    const QString sourceId = source.id;
     setBusy(true);
     bool saved = false;
+    QString refusal;
     try {
-        co_await m_repository.updateSource(std::move(source));
+        co_await m_repository.updateSource(source);
         saved = true;
+    } catch (const AdminWriteRefused &refused) {
+        refusal = refused.message(); // nothing changed: the sentence says why and what to do
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
@@ -124,7 +154,12 @@ QCoro::Task<> AdminQuestionSourcesController::updateSource(AdminQuestionSource s
         if (!guard.alive())
             co_return;
     } else {
-        Q_EMIT message(u"تعذر حفظ تعديلات المصدر"_s, AdminMessageKind::failure);
+        // Another administrator may have deleted it meanwhile: the list is read again before the failure is told.
+        const bool gone = co_await reloadFindsGone(sourceId);
+        if (!guard.alive())
+            co_return;
+        Q_EMIT message(gone ? sourceGone : (refusal.isEmpty() ? u"تعذر حفظ تعديلات المصدر"_s : refusal),
+                       AdminMessageKind::failure);
     }
     setBusy(false);
 }
@@ -134,11 +169,15 @@ QCoro::Task<> AdminQuestionSourcesController::toggleSource(AdminQuestionSource s
     if (m_sourceBusy)
         co_return;
     const FlowGuard guard(this);
+    const QString sourceId = source.id;
     setBusy(true);
     bool switched = false;
+    QString refusal;
     try {
-        co_await m_repository.setEnabled(std::move(source), enabled);
+        co_await m_repository.setEnabled(source, enabled);
         switched = true;
+    } catch (const AdminWriteRefused &refused) {
+        refusal = refused.message(); // nothing changed: the sentence says why and what to do
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
@@ -150,19 +189,29 @@ QCoro::Task<> AdminQuestionSourcesController::toggleSource(AdminQuestionSource s
             co_return;
         Q_EMIT message(enabled ? u"تم تفعيل المصدر"_s : u"تم إيقاف المصدر"_s, AdminMessageKind::success);
     } else {
-        Q_EMIT message(u"تعذر تحديث حالة المصدر"_s, AdminMessageKind::failure);
+        // Another administrator may have deleted it meanwhile: the list is read again before the failure is told.
+        const bool gone = co_await reloadFindsGone(sourceId);
+        if (!guard.alive())
+            co_return;
+        Q_EMIT message(gone ? sourceGone : (refusal.isEmpty() ? u"تعذر تحديث حالة المصدر"_s : refusal),
+                       AdminMessageKind::failure);
     }
     setBusy(false);
 }
 
 QCoro::Task<std::optional<qint64>> AdminQuestionSourcesController::curatedQuestionCount(AdminQuestionSource source)
 {
+    const FlowGuard guard(this);
+    setBusy(true); // the cards' buttons wait for the count, as they wait for a write
     std::optional<qint64> count;
     try {
         count = co_await m_repository.countCuratedQuestions(source.code);
     } catch (const std::exception &) {
         // the confirmation then speaks of all of them without a number
     }
+    if (!guard.alive())
+        co_return std::nullopt;
+    setBusy(false);
     co_return count;
 }
 
@@ -171,13 +220,17 @@ QCoro::Task<> AdminQuestionSourcesController::deleteSource(AdminQuestionSource s
     if (m_sourceBusy)
         co_return;
     const FlowGuard guard(this);
+    const QString sourceId = source.id;
     setBusy(true);
     bool deleted = false;
+    QString refusal;
     try {
-        co_await m_repository.deleteSource(std::move(source));
+        co_await m_repository.deleteSource(source);
         deleted = true;
+    } catch (const AdminWriteRefused &refused) {
+        refusal = refused.message(); // nothing changed: the sentence says why and what to do
     } catch (const std::exception &) {
-        // a refused system source reads like any other failure
+        // shown below as the section's fixed sentence
     }
     if (!guard.alive())
         co_return;
@@ -187,7 +240,12 @@ QCoro::Task<> AdminQuestionSourcesController::deleteSource(AdminQuestionSource s
             co_return;
         Q_EMIT message(u"تم حذف المصدر"_s, AdminMessageKind::success);
     } else {
-        Q_EMIT message(u"تعذر حذف المصدر"_s, AdminMessageKind::failure);
+        // Another administrator may have deleted it meanwhile: the list is read again before the failure is told.
+        const bool gone = co_await reloadFindsGone(sourceId);
+        if (!guard.alive())
+            co_return;
+        Q_EMIT message(gone ? sourceGone : (refusal.isEmpty() ? u"تعذر حذف المصدر"_s : refusal),
+                       AdminMessageKind::failure);
     }
     setBusy(false);
 }

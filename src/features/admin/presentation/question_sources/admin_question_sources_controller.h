@@ -40,7 +40,8 @@ public:
     QCoro::Task<> updateSource(AdminQuestionSource source);
     QCoro::Task<> toggleSource(AdminQuestionSource source, bool enabled);
     QCoro::Task<> deleteSource(AdminQuestionSource source);
-    // The number of curated questions that a deletion takes with the source; none when it cannot be read.
+    // The number of curated questions that a deletion takes with the source; none when it cannot be read. Busy while
+    // it reads.
     QCoro::Task<std::optional<qint64>> curatedQuestionCount(AdminQuestionSource source);
 
 Q_SIGNALS:
@@ -49,6 +50,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> loadSourcesAfterWrite();
+    // After a failed write: reloads the sources and tells whether the one written is no longer among them.
+    QCoro::Task<bool> reloadFindsGone(QString sourceId);
     void setBusy(bool busy);
 
     QuestionSourcesAdminRepository m_repository;

@@ -112,7 +112,10 @@ void QuestionSourceDialog::build()
     m_nameAr = textField(u"nameArField"_s, u"الاسم بالعربية"_s, content);
     m_nameAr->setText(m_form.nameAr);
     m_nameArError = errorLabel(u"nameArError"_s, content);
-    connect(m_nameAr, &QLineEdit::textChanged, this, [this](const QString &text) { m_form.nameAr = text; });
+    connect(m_nameAr, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_form.nameAr = text;
+        clearFixedErrors();
+    });
     form->addWidget(AppFormDialog::fieldLabel(u"الاسم بالعربية"_s, content));
     form->addWidget(m_nameAr);
     form->addWidget(m_nameArError);
@@ -302,6 +305,18 @@ void QuestionSourceDialog::sync()
     m_lockUnitsLine->setText(aggregate ? u"مفعّل تلقائيًا للمصدر المجمّع لأنه يجمع عدة مواد."_s
                                        : u"مناسب للمصادر العامة المستقلة عن وحدات المقرر."_s);
     m_syncing = false;
+    clearFixedErrors();
+}
+
+void QuestionSourceDialog::clearFixedErrors()
+{
+    // A field's message goes as soon as the field is put right; a new one waits for "حفظ".
+    const QuestionSourceForm::Errors errors = m_form.validate();
+    for (const auto &[label, text] : {std::pair{m_nameArError, errors.nameAr}, std::pair{m_stageError, errors.stage},
+                                      std::pair{m_gradeError, errors.grade}, std::pair{m_periodError, errors.period}}) {
+        if (label && text.isEmpty())
+            showError(label, QString());
+    }
 }
 
 void QuestionSourceDialog::submit()

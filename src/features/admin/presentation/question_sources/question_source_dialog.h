@@ -49,6 +49,7 @@ public:
     void submit();
 
 private:
+    void clearFixedErrors();
     void build();
     // Every field from the form's state: the cascade may have emptied a value below the one changed.
     void sync();

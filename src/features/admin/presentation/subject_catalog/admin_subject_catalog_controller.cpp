@@ -1,10 +1,24 @@
 #include "features/admin/presentation/subject_catalog/admin_subject_catalog_controller.h"
 
 #include "platform/async/flow_guard.h"
+#include "platform/backend/backend_errors.h"
 
 #include <exception>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString entryGone = u"لم تعد هذه المادة موجودة، فربما حذفها مدير آخر. حُدّثت القائمة."_s;
+
+// The backend's answer for an entry that is no longer there (another administrator deleted it).
+bool isGone(const std::exception &error)
+{
+    const auto *refusal = dynamic_cast<const BackendError *>(&error);
+    return refusal && refusal->status() == 404;
+}
+
+} // namespace
 
 AdminSubjectCatalogController::AdminSubjectCatalogController(BackendClient &backend, TimerClock &clock, QObject *parent)
     : QObject(parent)
@@ -68,24 +82,30 @@ QCoro::Task<bool> AdminSubjectCatalogController::save(std::optional<AdminSubject
         id = entry->id;
     m_search.setBusy(true);
     bool saved = false;
+    bool gone = false;
     try {
         co_await m_repository.save(std::move(id), std::move(draft));
         saved = true;
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
+    } catch (const std::exception &error) {
+        gone = isGone(error); // else shown below as the section's fixed sentence
     }
     if (!guard.alive())
-        co_return saved;
+        co_return saved || gone;
     if (saved) {
         Q_EMIT message(isNew ? u"تمت إضافة المادة."_s : u"تم حفظ تعديل المادة."_s, AdminMessageKind::success);
         co_await load(isNew);
         if (!guard.alive())
             co_return saved;
+    } else if (gone) {
+        Q_EMIT message(entryGone, AdminMessageKind::failure);
+        co_await load(false);
+        if (!guard.alive())
+            co_return gone;
     } else {
         Q_EMIT message(u"تعذر حفظ المادة. تحقق من الحقول وعدم وجود مادة مطابقة مسبقًا."_s, AdminMessageKind::failure);
     }
     m_search.setBusy(false);
-    co_return saved;
+    co_return saved || gone;
 }
 
 QCoro::Task<> AdminSubjectCatalogController::setActive(AdminSubjectCatalogEntry entry, bool isActive)
@@ -95,16 +115,22 @@ QCoro::Task<> AdminSubjectCatalogController::setActive(AdminSubjectCatalogEntry 
     const FlowGuard guard(this);
     m_search.setBusy(true);
     bool written = false;
+    bool gone = false;
     try {
         co_await m_repository.setActive(entry.id, isActive);
         written = true;
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
+    } catch (const std::exception &error) {
+        gone = isGone(error); // else shown below as the section's fixed sentence
     }
     if (!guard.alive())
         co_return;
     if (written) {
         Q_EMIT message(isActive ? u"تم تفعيل المادة."_s : u"تم إيقاف المادة."_s, AdminMessageKind::success);
+        co_await load(false);
+        if (!guard.alive())
+            co_return;
+    } else if (gone) {
+        Q_EMIT message(entryGone, AdminMessageKind::failure);
         co_await load(false);
         if (!guard.alive())
             co_return;
@@ -121,17 +147,23 @@ QCoro::Task<> AdminSubjectCatalogController::remove(AdminSubjectCatalogEntry ent
     const FlowGuard guard(this);
     m_search.setBusy(true);
     bool written = false;
+    bool gone = false;
     try {
         co_await m_repository.remove(entry.id);
         written = true;
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
+    } catch (const std::exception &error) {
+        gone = isGone(error); // else shown below as the section's fixed sentence
     }
     if (!guard.alive())
         co_return;
     if (written) {
         Q_EMIT message(u"تم حذف المادة."_s, AdminMessageKind::success);
         co_await load(true);
+        if (!guard.alive())
+            co_return;
+    } else if (gone) {
+        Q_EMIT message(entryGone, AdminMessageKind::failure);
+        co_await load(false);
         if (!guard.alive())
             co_return;
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/admin/presentation/shared/admin_pages_services.h"
+#include "features/admin/presentation/shared/admin_unsaved_edits.h"
 #include "features/admin/presentation/theme/admin_occasion_theme_card.h"
 #include "features/admin/presentation/theme/admin_theme_section_controller.h"
 
@@ -10,6 +11,7 @@
 
 class AdminDefaultThemeCard;
 class AdminMessages;
+class AdminStateStack;
 class AdminPermanentThemesCard;
 class AdminThemeColorEditor;
 class AppPrimaryButton;
@@ -23,7 +25,7 @@ class QVBoxLayout;
 // The admin panel's theme section: the permanent themes of the catalog, the program's default theme, and the
 // occasion with its theme, dates and login background, saved together as the administrators' visual settings. One
 // card each; the section shows them the controller's state and opens the dialogs they ask for.
-class AdminThemeSection : public QWidget
+class AdminThemeSection : public QWidget, public AdminUnsavedEdits
 {
     Q_OBJECT
 
@@ -32,6 +34,7 @@ public:
     ~AdminThemeSection() override;
 
     AdminThemeSectionController &controller() { return m_controller; }
+    bool hasUnsavedEdits() const override { return m_controller.hasUnsavedEdits(); }
     // Null until the first load has succeeded; the cards and their widgets below are there from then on.
     QWidget *content() const { return m_content; }
     AdminThemeColorEditor *colorEditor(AdminThemeForm::Side side) const;
@@ -62,7 +65,7 @@ private:
     AdminPagesServices m_services; // a copy: the struct it was made from may be a temporary
     AdminThemeSectionController m_controller;
     QVBoxLayout *m_layout;
-    QWidget *m_state = nullptr;
+    AdminStateStack *m_states;
     QWidget *m_content = nullptr;
     AdminPermanentThemesCard *m_permanentCard = nullptr;
     AdminDefaultThemeCard *m_defaultCard = nullptr;

@@ -93,6 +93,7 @@ QCoro::Task<> AdminThemeSectionController::load()
         m_occasionHexError.reset();
         m_picked.reset();
         m_removeImage = false;
+        markSaved();
     } catch (const std::exception &) {
         if (!guard.alive())
             co_return;
@@ -350,7 +351,23 @@ void AdminThemeSectionController::takeOverSaved(const AdminVisualSettings &saved
     m_occasionHexError.reset();
     m_picked.reset();
     m_removeImage = false;
+    markSaved();
     Q_EMIT changed();
+}
+
+void AdminThemeSectionController::markSaved()
+{
+    m_savedSettings = m_settings;
+    m_savedDefaultHex = m_defaultHex;
+    m_savedOccasionHex = m_occasionHex;
+}
+
+bool AdminThemeSectionController::hasUnsavedEdits() const
+{
+    if (m_loading || m_loadError)
+        return false;
+    return m_settings != m_savedSettings || m_defaultHex != m_savedDefaultHex || m_occasionHex != m_savedOccasionHex
+        || m_picked.has_value() || m_removeImage;
 }
 
 QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppThemeCatalogItem> theme,
@@ -398,6 +415,13 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
         // Both fields show the settings again: a half-typed colour in the other field is dropped too.
         m_defaultHex = m_settings.defaultThemeColorHex;
         m_occasionHex = m_settings.occasionThemeColorHex;
+        // The stored settings took the theme's new colour as well; only the edits still unsaved remain unsaved.
+        if (savedKey == m_savedSettings.defaultThemeKey)
+            m_savedSettings.defaultThemeColorHex = result.colorHex;
+        if (savedKey == m_savedSettings.occasionThemeKey)
+            m_savedSettings.occasionThemeColorHex = result.colorHex;
+        m_savedDefaultHex = m_savedSettings.defaultThemeColorHex;
+        m_savedOccasionHex = m_savedSettings.occasionThemeColorHex;
         if (outcome == Outcome::saved)
             m_themes = std::move(themes);
         m_visualSettings.apply(m_settings);

@@ -55,6 +55,8 @@ public:
     bool removeImage() const { return m_removeImage; }
     // Picked bytes, or a stored path that is not being removed.
     bool hasImage() const;
+    // Whether the form holds edits the last load or save does not: leaving the section would drop them.
+    bool hasUnsavedEdits() const;
     // The field's colour, else the side's colour in the settings, else its key's.
     QColor currentColor(Side side) const;
     // The preview's colour: the occasion's current colour.
@@ -95,6 +97,8 @@ Q_SIGNALS:
 private:
     void setBusy(bool busy);
     void takeOverSaved(const AdminVisualSettings &saved, const QColor &defaultColor, const QColor &occasionColor);
+    // What the form now shows is what is stored.
+    void markSaved();
 
     AdminVisualSettingsRepository &m_visualSettings;
     AppThemeController &m_themeController;
@@ -110,4 +114,8 @@ private:
     std::optional<QString> m_loadError;
     std::optional<PickedImage> m_picked;
     bool m_removeImage = false;
+    // As last loaded or saved, to tell unsaved edits by.
+    AdminVisualSettings m_savedSettings;
+    QString m_savedDefaultHex;
+    QString m_savedOccasionHex;
 };
