@@ -1,14 +1,24 @@
-// zelvora_bench NAME [arguments]: runs the benchmark NAME with the arguments that follow; --list names them all.
+// zelvora_bench [--small] NAME [arguments]: runs the benchmark NAME with the arguments that follow; --list names them
+// all. --small runs it in its small mode (bench_size.h): a few iterations on tiny inputs, to show that it still runs.
 
+#include "bench_size.h"
 #include "zelvora_bench_programs.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 int main(int argc, char **argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "--small") == 0) {
+        // In the environment, so that the benchmark's child processes run small too.
+        setenv(benchSmallVariable, "1", 1);
+        argv[1] = argv[0];
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::cerr << "usage: zelvora_bench NAME [arguments] | --list" << std::endl;
+        std::cerr << "usage: zelvora_bench [--small] NAME [arguments] | --list" << std::endl;
         return 2;
     }
     if (std::strcmp(argv[1], "--list") == 0) {

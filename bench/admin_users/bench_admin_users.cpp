@@ -6,6 +6,8 @@
 // Needs ZELVORA_TEST_URL, ZELVORA_TEST_ANON_KEY, ZELVORA_TEST_SERVICE_KEY and ZELVORA_TEST_DB_URL (a superuser
 // connection), as the gateway tests do.
 
+#include "bench_size.h"
+
 #include "support/gateway_test_env.h"
 #include "support/test_database.h"
 
@@ -24,7 +26,7 @@
 
 namespace {
 
-constexpr int kAccounts = 10000;
+const int kAccounts = benchSize(10000, 40);
 constexpr char kEmailTag[] = "bench-admin-users";
 
 struct Call {
@@ -228,6 +230,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    useBenchSmallArguments(argc, argv);
     benchmark::Initialize(&argc, argv);
     BenchState state;
     const std::string error = setUp(state);

@@ -5,6 +5,8 @@
 //
 // Needs the test backend's environment (ZELVORA_TEST_*), as the backend tests do.
 
+#include "bench_size.h"
+
 #include "features/admin/data/admin_audit_log_repository.h"
 #include "platform/backend/backend_client.h"
 #include "support/gateway_test_env.h"
@@ -29,7 +31,7 @@
 
 namespace {
 
-constexpr int kEntries = 100000;
+const int kEntries = benchSize(100000, 60);
 constexpr char kTag[] = "bench-audit-log";
 
 struct Call {
@@ -199,6 +201,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    useBenchSmallArguments(argc, argv);
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     BenchState state;

@@ -4,6 +4,8 @@
 // builds a new painter, as the view does on every tick, and shares the view's paint cache. The last line gives one
 // paint as a share of a 16 ms frame.
 
+#include "bench_size.h"
+
 #include "features/games/domain/game_random.h"
 #include "features/games/domain/honeycomb_alphabets.h"
 #include "features/games/domain/honeycomb_board_factory.h"
@@ -103,6 +105,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    useBenchSmallArguments(argc, argv);
     registerBenchmarks();
     // Painting needs a GUI application but no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

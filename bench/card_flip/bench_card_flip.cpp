@@ -3,6 +3,8 @@
 // face drawn flat into the same frame. The worst turn frame is printed against 16 ms; the last line gives the
 // average turn frame as a multiple of the flat one.
 
+#include "bench_size.h"
+
 #include "features/games/presentation/cards/card_flip_transform.h"
 
 #include <QFont>
@@ -111,8 +113,8 @@ void registerBenchmarks()
     benchmark::RegisterBenchmark("BM_TurnFrame", BM_TurnFrame)
         ->DenseRange(0, steps - 1)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(0.05);
-    benchmark::RegisterBenchmark("BM_FlatFrame", BM_FlatFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+        ->MinTime(benchMinTime(0.05));
+    benchmark::RegisterBenchmark("BM_FlatFrame", BM_FlatFrame)->Unit(benchmark::kMicrosecond)->MinTime(benchMinTime(0.2));
 }
 
 class FigureReporter : public benchmark::ConsoleReporter
@@ -143,6 +145,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    useBenchSmallArguments(argc, argv);
     registerBenchmarks();
     // Painting needs a GUI application but no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -3,6 +3,8 @@
 // a PDF file. Next to it, a QPdfWriter alone draws the same ten captured images into the same cells of the same
 // sheets. The last line gives the whole run as a multiple of the writer alone.
 
+#include "bench_size.h"
+
 #include "features/question_cards/domain/question_card_content.h"
 #include "features/question_cards/presentation/printable_card_view.h"
 #include "features/question_cards/presentation/question_card_print_service.h"
@@ -25,7 +27,7 @@
 
 namespace {
 
-constexpr int questions = 120;
+const int questions = benchSize(120, 12);
 constexpr int cardsPerSheet = 4;
 std::map<std::string, double> secondsPerRun;
 QTemporaryDir *folder = nullptr;
@@ -130,8 +132,8 @@ void BM_PdfWriterAlone(benchmark::State &state)
 // Registered when this benchmark runs, not at start-up: the benchmarks share one program.
 void registerBenchmarks()
 {
-    benchmark::RegisterBenchmark("BM_WholePrintRun", BM_WholePrintRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-    benchmark::RegisterBenchmark("BM_PdfWriterAlone", BM_PdfWriterAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    benchmark::RegisterBenchmark("BM_WholePrintRun", BM_WholePrintRun)->Unit(benchmark::kMillisecond)->MinTime(benchMinTime(2.0));
+    benchmark::RegisterBenchmark("BM_PdfWriterAlone", BM_PdfWriterAlone)->Unit(benchmark::kMillisecond)->MinTime(benchMinTime(2.0));
 }
 
 class FigureReporter : public benchmark::ConsoleReporter
@@ -156,6 +158,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    useBenchSmallArguments(argc, argv);
     registerBenchmarks();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

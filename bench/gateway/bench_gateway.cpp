@@ -6,6 +6,8 @@
 // Needs ZELVORA_TEST_URL, ZELVORA_TEST_ANON_KEY, ZELVORA_TEST_SERVICE_KEY and ZELVORA_TEST_DB_URL
 // (a superuser connection), as the gateway tests do.
 
+#include "bench_size.h"
+
 #include "support/gateway_test_env.h"
 #include "support/test_database.h"
 
@@ -234,6 +236,7 @@ void registerBenchmarks()
 
 int main(int argc, char **argv)
 {
+    useBenchSmallArguments(argc, argv);
     registerBenchmarks();
     benchmark::Initialize(&argc, argv);
     BenchState state;

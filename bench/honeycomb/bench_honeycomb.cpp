@@ -2,6 +2,8 @@
 // full win check after a claim, each next to one 16 ms frame of a 60 Hz screen. The last line gives both together
 // as a share of that frame.
 
+#include "bench_size.h"
+
 #include "features/games/domain/honeycomb_alphabets.h"
 #include "features/games/domain/honeycomb_board_factory.h"
 #include "features/games/domain/honeycomb_board_rules.h"
@@ -92,6 +94,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    useBenchSmallArguments(argc, argv);
     registerBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

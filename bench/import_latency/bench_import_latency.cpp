@@ -5,6 +5,8 @@
 //
 // Needs the backend environment that ./dev bench sets (as the tests do).
 
+#include "bench_size.h"
+
 #include "features/questions/data/question_import_export_service.h"
 #include "features/questions/data/question_workbook.h"
 #include "features/questions/data/supabase_questions_repository.h"
@@ -34,7 +36,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int rowCount = 300;
+const int rowCount = benchSize(300, 4);
+const int runsOfEach = benchSize(8, 1);
 constexpr std::chrono::milliseconds addedLatency{50};
 std::map<std::string, double> secondsPerRun;
 
@@ -126,8 +129,8 @@ void BM_OneInsert(benchmark::State &state)
 // Registered when this benchmark runs, not at start-up: the benchmarks share one program.
 void registerBenchmarks()
 {
-    benchmark::RegisterBenchmark("BM_ImportWorkbook", BM_ImportWorkbook)->Unit(benchmark::kMillisecond)->Iterations(8);
-    benchmark::RegisterBenchmark("BM_OneInsert", BM_OneInsert)->Unit(benchmark::kMillisecond)->Iterations(8);
+    benchmark::RegisterBenchmark("BM_ImportWorkbook", BM_ImportWorkbook)->Unit(benchmark::kMillisecond)->Iterations(runsOfEach);
+    benchmark::RegisterBenchmark("BM_OneInsert", BM_OneInsert)->Unit(benchmark::kMillisecond)->Iterations(runsOfEach);
 }
 
 class FigureReporter : public benchmark::ConsoleReporter
@@ -152,6 +155,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    useBenchSmallArguments(argc, argv);
     registerBenchmarks();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -177,8 +181,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto import = secondsPerRun.find("BM_ImportWorkbook/iterations:8");
-    const auto insert = secondsPerRun.find("BM_OneInsert/iterations:8");
+    const std::string runs = "/iterations:" + std::to_string(runsOfEach);
+    const auto import = secondsPerRun.find("BM_ImportWorkbook" + runs);
+    const auto insert = secondsPerRun.find("BM_OneInsert" + runs);
     if (import == secondsPerRun.end() || insert == secondsPerRun.end() || insert->second <= 0) {
         std::cout << "figure import_latency: unmeasured (goal 3)" << std::endl;
         return 0;

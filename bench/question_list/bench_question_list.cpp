@@ -3,6 +3,8 @@
 // texts. Each run builds its widget afresh, fills it and paints it once. The last line gives ours over the plain
 // list.
 
+#include "bench_size.h"
+
 #include "features/questions/presentation/question_card_list.h"
 
 #include <QApplication>
@@ -20,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int questionCount = 2000;
+const int questionCount = benchSize(2000, 20);
 const QSize listSize(980, 560);
 std::map<std::string, double> secondsPerRun;
 
@@ -116,6 +118,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    useBenchSmallArguments(argc, argv);
     registerBenchmarks();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -4,6 +4,8 @@
 // the same size, painted the same way. Both type the same keys, one per run. The last line gives ours over the bare
 // list.
 
+#include "bench_size.h"
+
 #include "features/moderation/presentation/question_review_panel.h"
 #include "features/moderation/presentation/review_card_list.h"
 #include "platform/backend/backend_client.h"
@@ -28,7 +30,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int reportCount = 2000;
+const int reportCount = benchSize(2000, 20);
 const QSize panelSize(1100, 700);
 std::map<std::string, double> secondsPerRun;
 
@@ -178,6 +180,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    useBenchSmallArguments(argc, argv);
     registerBenchmarks();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

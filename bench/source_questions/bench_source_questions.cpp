@@ -9,6 +9,8 @@
 //
 // Each side's best of several runs counts.
 
+#include "bench_size.h"
+
 #include "features/source_bank/data/admin_source_question_row.h"
 #include "features/source_bank/data/admin_source_questions_excel_service.h"
 #include "features/source_bank/data/admin_source_questions_repository.h"
@@ -36,7 +38,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int generatedQuestions = 5000;
+const int generatedQuestions = benchSize(5000, 60);
 
 QTextStream out(stdout);
 
@@ -90,6 +92,7 @@ QList<AdminSourceQuestion> generatedSource()
 
 double bestSeconds(int runs, const std::function<void()> &work)
 {
+    runs = benchSize(runs, 1);
     double best = std::numeric_limits<double>::max();
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;

@@ -8,6 +8,8 @@
 // The program's start uses a temporary preferences file and an in-memory credential store (this machine may have no
 // desktop keyring), and the backend ./dev bench started. The last line is the ratio of the two medians.
 
+#include "bench_size.h"
+
 #include "app/app_services.h"
 #include "app/app_startup.h"
 #include "app/page_wiring.h"
@@ -127,7 +129,8 @@ double sample(const QString &program, const QString &kind)
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    child.start(program, {u"--child"_s, kind});
+    // The single benchmark program takes the benchmark's name first.
+    child.start(program, {u"startup"_s, u"--child"_s, kind});
     if (!child.waitForStarted(10000))
         return -1;
     QByteArray output;
@@ -158,7 +161,7 @@ int main(int argc, char **argv)
         return std::string(argv[2]) == "bare" ? runBareChild(argc, argv) : runProgramChild(argc, argv);
 
     QCoreApplication application(argc, argv);
-    int samples = 9;
+    int samples = benchSize(9, 1);
     const QStringList arguments = QCoreApplication::arguments();
     const qsizetype samplesAt = arguments.indexOf(u"--samples"_s);
     if (samplesAt >= 0 && samplesAt + 1 < arguments.size())

@@ -9,6 +9,8 @@
 // page cache. Each side's best of several runs counts, and the stall of the quietest run. The last line is the
 // figure: our time divided by sha256sum's.
 
+#include "bench_size.h"
+
 #include "features/updates/data/file_sha256.h"
 
 #include <QCoreApplication>
@@ -32,7 +34,7 @@ namespace {
 
 constexpr double goal = 1.5;
 constexpr double frameMs = 16.0;
-constexpr int runs = 5;
+const int runs = benchSize(5, 1);
 
 QCoro::Task<> digestInto(QString path, QByteArray *digest, bool *done)
 {
@@ -94,7 +96,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
-    qint64 megabytes = 100;
+    qint64 megabytes = benchSize<qint64>(100, 1);
     const QStringList arguments = application.arguments();
     const qsizetype option = arguments.indexOf(u"--megabytes"_s);
     if (option >= 0 && option + 1 < arguments.size())

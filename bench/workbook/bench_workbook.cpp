@@ -8,6 +8,8 @@
 // Debian's own /usr/bin/python3 (the one that has it) and loads the workbook as a script would by default. Each
 // side's best of several runs counts. The last line is the figure: openpyxl's time divided by ours.
 
+#include "bench_size.h"
+
 #include "features/questions/data/question_workbook.h"
 #include "features/questions/domain/question_workbook_row_reader.h"
 #include "platform/xlsx/xlsx_error.h"
@@ -32,9 +34,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int generatedQuestions = 5000;
-constexpr int ourRuns = 15;
-constexpr int openpyxlRuns = 3;
+const int generatedQuestions = benchSize(5000, 30);
+const int ourRuns = benchSize(15, 1);
+const int openpyxlRuns = benchSize(3, 1);
 constexpr double goal = 10;
 
 QTextStream out(stdout);

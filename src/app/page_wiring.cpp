@@ -160,5 +160,5 @@ GamePagesServices gamePagesServices(AppServices &services)
 {
     return GamePagesServices{services.backend(),       services.preferences(),    services.questionUsageWrites(),
                              services.soundSettings(), services.timerClock(),     services.audioPlayers(),
-                             services.windowHost(),    services.themeController()};
+                             services.windowHost(),    services.themeController(), services.dialogs()};
 }

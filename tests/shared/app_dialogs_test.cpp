@@ -88,6 +88,41 @@ private Q_SLOTS:
         QVERIFY(!awaitTask(std::move(confirmed)));
     }
 
+    // A question of several lines (a bulk delete naming its filters and a search not applied) shows every line whole,
+    // inside the window, at each window width a teacher uses.
+    void aLongQuestionShowsWholeInTheWindow_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1100x700") << QSize(1100, 700);
+        QTest::newRow("900x700") << QSize(900, 700);
+    }
+
+    void aLongQuestionShowsWholeInTheWindow()
+    {
+        QFETCH(QSize, window);
+        m_parent->resize(window);
+        const QString message = u"سيتم حذف 9 سؤال من تبويب أسئلتي حسب الفلاتر المطبّقة على القائمة المعروضة: دون بحث، "
+                                "نوع السؤال: اختيار من متعدد، الوحدة 3.\nنص البحث «\u2068zzz\u2069» لم يُطبَّق بعد "
+                                "ولا يدخل في الحذف؛ اضغط «بحث» لتطبيقه أولًا.\nلا يمكن التراجع عن هذه العملية."_s;
+        QCoro::Task<bool> confirmed = showConfirmDialog(m_parent, u"حذف النتائج الحالية"_s, message, u"حذف"_s,
+                                                        u"إلغاء"_s, AppButtonTone::danger);
+        QDialog *dialog = m_parent->findChild<QDialog *>();
+        QTRY_VERIFY(dialog->isVisible());
+        auto *label = dialog->findChild<QLabel *>(u"message"_s);
+        if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+            dialog->grab().save(u"%1/confirm-bulk-delete-%2x%3.png"_s.arg(folder).arg(window.width()).arg(window.height()));
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(u"%1 high, %2 needed at %3 (%4)"_s.arg(label->height())
+                                .arg(label->heightForWidth(label->width()))
+                                .arg(label->width())
+                                .arg(QString::fromLatin1(label->metaObject()->className()))));
+        QVERIFY(dialog->width() <= window.width());
+        QVERIFY(dialog->height() <= window.height());
+        dialog->reject();
+        QVERIFY(!awaitTask(std::move(confirmed)));
+    }
+
     void showDialogGivesTheResultCode()
     {
         auto *dialog = new QDialog(m_parent);

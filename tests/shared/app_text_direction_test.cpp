@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTest>
@@ -101,6 +103,8 @@ private Q_SLOTS:
     void anUnfocusedDropDownOrSpinBoxLetsTheWheelScrollThePage();
     void tabInAMultiLineFieldMovesOnToTheNextField_data();
     void tabInAMultiLineFieldMovesOnToTheNextField();
+    void noControlTakesTheFocusByItself_data();
+    void noControlTakesTheFocusByItself();
 };
 
 void AppTextDirectionTest::initTestCase()
@@ -324,11 +328,70 @@ void AppTextDirectionTest::anUnfocusedDropDownOrSpinBoxLetsTheWheelScrollThePage
     QCOMPARE(count->value(), 10);
     QVERIFY(!term->hasFocus() && !count->hasFocus());
 
-    // Focused, they take the wheel as ever.
+    // Focused, a closed drop-down still lets the page scroll: a teacher scrolling past the term once chosen changed it.
     term->setFocus();
     QTRY_VERIFY(term->hasFocus());
-    QVERIFY(wheelDown(term));
-    QCOMPARE(term->currentIndex(), 1);
+    QVERIFY(!wheelDown(term));
+    QCOMPARE(term->currentIndex(), 0);
+    // A focused spin box takes it, as a number being set does.
+    count->setFocus();
+    QTRY_VERIFY(count->hasFocus());
+    QVERIFY(wheelDown(count));
+    QCOMPARE(count->value(), 9);
+}
+
+void AppTextDirectionTest::noControlTakesTheFocusByItself_data()
+{
+    QTest::addColumn<bool>("hide");
+    QTest::newRow("the pressed button turns disabled while its work runs") << false;
+    QTest::newRow("the focused control is hidden by a narrower window") << true;
+}
+
+void AppTextDirectionTest::noControlTakesTheFocusByItself()
+{
+    QFETCH(bool, hide);
+    QScrollArea area;
+    area.setLayoutDirection(Qt::RightToLeft);
+    area.resize(300, 200);
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->addSpacing(600);
+    auto *save = new QPushButton(u"حفظ"_s, content);
+    layout->addWidget(save);
+    layout->addSpacing(1500);
+    // Next in the focus chain, far below: Qt would hand it the focus and scroll the page down to it.
+    auto *section = new QComboBox(content);
+    section->addItems({u"عام"_s, u"الصوت"_s});
+    layout->addWidget(section);
+    area.setWidget(content);
+    area.setWidgetResizable(true);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    area.ensureWidgetVisible(save);
+    const int scrolled = area.verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    connect(save, &QPushButton::clicked, save, [save, hide] {
+        if (hide)
+            save->hide();
+        else
+            save->setEnabled(false);
+    });
+
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(hide ? save->isHidden() : !save->isEnabled());
+
+    QCOMPARE(area.verticalScrollBar()->value(), scrolled);
+    QVERIFY(!section->hasFocus());
+    // The part of the page that held the button keeps the focus: keys still reach the page, and Tab goes on from there.
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), content);
+    QCOMPARE(area.verticalScrollBar()->value(), scrolled);
+    if (!hide) {
+        // Done, the button takes the focus back: a key goes on where it went before.
+        save->setEnabled(true);
+        QVERIFY(save->hasFocus());
+        QCOMPARE(area.verticalScrollBar()->value(), scrolled);
+    }
 }
 
 void AppTextDirectionTest::tabInAMultiLineFieldMovesOnToTheNextField_data()

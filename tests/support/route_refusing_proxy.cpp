@@ -102,10 +102,12 @@ struct RouteRefusingProxy::Server {
         std::string entry;
         int status = 503;
         std::string body = R"({"message":"refused by the test proxy"})";
+        bool afterFirstFault = false;
     };
     std::vector<Refusal> refused;
     std::atomic<int> refusedCount{0};
     std::atomic<bool> finished{false};
+    std::atomic<bool> faulted{false}; // a fault has been dealt
     enum class Fault { loseAnswer, resetMidBody };
     struct PendingFault {
         std::string entry;
@@ -130,6 +132,7 @@ struct RouteRefusingProxy::Server {
             }
             if (pending.remaining > 0)
                 --pending.remaining;
+            faulted = true;
             return pending.fault;
         }
         return std::nullopt;
@@ -167,7 +170,9 @@ struct RouteRefusingProxy::Server {
             const std::lock_guard lock(refusedLock);
             entries = refused;
         }
-        for (const auto &[entry, status, body] : entries) {
+        for (const auto &[entry, status, body, afterFirstFault] : entries) {
+            if (afterFirstFault && !faulted)
+                continue;
             if (entryMatches(entry, request.method, request.path)) {
                 ++refusedCount;
                 response.status = status;
@@ -275,6 +280,14 @@ void RouteRefusingProxy::refuse(const QString &path)
 {
     const std::lock_guard lock(m_server->refusedLock);
     m_server->refused.push_back({path.toStdString()});
+}
+
+void RouteRefusingProxy::refuseAfterFirstFault(const QString &path)
+{
+    const std::lock_guard lock(m_server->refusedLock);
+    Server::Refusal refusal{path.toStdString()};
+    refusal.afterFirstFault = true;
+    m_server->refused.push_back(std::move(refusal));
 }
 
 void RouteRefusingProxy::answer(const QString &path, int status, const QByteArray &body)

@@ -21,6 +21,9 @@ public:
     QUrl url() const;
     // Refuses one more path (or method and path) from now on.
     void refuse(const QString &path);
+    // Refuses the path (or method and path) with 503 once the first fault below has been dealt, and from then on:
+    // the reads that follow a broken write failing too, while the reads before it work.
+    void refuseAfterFirstFault(const QString &path);
     // Answers the path with this status and JSON body from now on, as a backend without that route would.
     void answer(const QString &path, int status, const QByteArray &body);
     // How many requests it has refused so far.

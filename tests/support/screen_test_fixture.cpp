@@ -3,6 +3,7 @@
 #include "platform/async/detach.h"
 #include "platform/backend/backend_client.h"
 #include "platform/secure_store/in_memory_secure_store.h"
+#include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "support/requests_in_flight.h"
 #include "support/test_await.h"
@@ -65,6 +66,8 @@ ScreenTestFixture::ScreenTestFixture(std::shared_ptr<QTemporaryDir> folder, std:
     auto dialogs = std::make_unique<FakeDialogPresenter>();
     m_dialogs = dialogs.get();
     m_services->setDialogs(std::move(dialogs));
+    // Screens are tested under the input conventions the program runs with (installed once for the process).
+    AppInputConventions::install(*QCoreApplication::instance());
 }
 
 QString ScreenTestFixture::preferencesFile(const QTemporaryDir &folder, Preferences preferences)

@@ -24,7 +24,8 @@ class TestBackend;
 // The program's services for one screen test: AppServices over a preferences file in a temporary folder and an
 // in-memory secure store (or the one given), dialogs answered by a FakeDialogPresenter, a fake file picker and
 // recording audio for the pages that take them, and a backend client to be opened on the test backend (or a proxy of
-// it). Each area's pages take their share through app/page_wiring (sessionPagesServices(fixture.services()), …).
+// it), under the application's input conventions as the program installs them. Each area's pages take their share
+// through app/page_wiring (sessionPagesServices(fixture.services()), …).
 //
 //   ScreenTestFixture app;
 //   awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), teacher));

@@ -3,6 +3,7 @@
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "platform/async/latest_request.h"
+#include "platform/async/pending_result.h"
 #include "platform/async/timer_clock.h"
 
 #include <QCoroTask>
@@ -64,6 +65,12 @@ public:
 
     PagedSearch(const PagedSearch &) = delete;
     PagedSearch &operator=(const PagedSearch &) = delete;
+    // A write still waiting for its turn hears that the owner is going: its guard then ends it.
+    ~PagedSearch()
+    {
+        for (const PendingResult<bool> &turn : std::exchange(m_turns, {}))
+            turn.complete(false);
+    }
 
     const QList<Row> &rows() const { return m_rows; }
     qint64 page() const { return m_page; }
@@ -102,7 +109,27 @@ public:
         if (m_busy == busy)
             return;
         m_busy = busy;
+        if (!busy) {
+            for (const PendingResult<bool> &turn : std::exchange(m_turns, {}))
+                turn.complete(true);
+        }
         m_changed();
+    }
+
+    // A write's start: it waits for the write under way (and the reload after it) to end, then marks the search busy
+    // itself. A click on a control built before the busy mark rose is carried out after the write before it, never
+    // dropped. The caller asks its own guard afterwards: the owner may be gone by then.
+    QCoro::Task<> takeTurn()
+    {
+        const FlowGuard guard(&m_owner);
+        while (m_busy) {
+            const PendingResult<bool> turn;
+            m_turns.append(turn);
+            co_await turn;
+            if (!guard.alive())
+                co_return;
+        }
+        setBusy(true);
     }
 
     // Run when a load's rows are shown (the owner keeps its selection among them), and when a load failed, with the
@@ -175,6 +202,7 @@ private:
     qint64 m_totalCount = 0;
     bool m_loading = true;
     bool m_busy = false;
+    QList<PendingResult<bool>> m_turns; // writes waiting for the busy mark to drop
     LatestRequest m_loads; // the newest load owns the page
     LatestRequest m_searches; // the newest change of the search text owns the pause
 };

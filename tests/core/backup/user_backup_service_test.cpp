@@ -1,5 +1,6 @@
 #include "core/backup/user_backup_service.h"
 #include "platform/errors/app_error.h"
+#include "platform/text/isolated_text.h"
 #include "support/second_gateway.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
@@ -402,8 +403,9 @@ void UserBackupServiceTest::aFolderThatCannotBeMadeIsNamedReadably()
     } catch (const AppError &error) {
         // The path sits between isolates, so the Arabic sentence around it cannot reorder its parts.
         QCOMPARE(error.message(),
-                 u"تعذر إنشاء مجلد النسخ الاحتياطية: \u2066"_s + QDir::toNativeSeparators(settings.backupDirectory)
-                     + u"\u2069"_s);
+                 u"تعذر إنشاء مجلد النسخ الاحتياطية: "_s
+                     + isolateLeftToRight(QDir::toNativeSeparators(settings.backupDirectory)));
+        QVERIFY(error.message().endsWith(QChar(0x2069)));
     }
 }
 

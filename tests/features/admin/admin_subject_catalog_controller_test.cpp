@@ -47,6 +47,7 @@ private Q_SLOTS:
     void aStrandedPageLoadsTheLastPageOnce();
     void writesAnnounceTheirResultAndReload();
     void writesOnAnEntryDeletedElsewhereSayItIsGoneAndReload();
+    void aWriteAskedForDuringAnotherWaitsItsTurn();
 
 private:
     struct Section {
@@ -269,6 +270,46 @@ void AdminSubjectCatalogControllerTest::writesOnAnEntryDeletedElsewhereSayItIsGo
         QVERIFY2(!controller.isBusy(), write);
         m_database->query(u"delete from public.subjects_catalog where stage = 'مرحلة ' || $1"_s, {token});
     }
+}
+
+void AdminSubjectCatalogControllerTest::aWriteAskedForDuringAnotherWaitsItsTurn()
+{
+    const QString token = TestDatabase::uniqueName(u"turns"_s);
+    insertEntries(token, 3);
+    const Section section = openSection(token);
+    AdminSubjectCatalogController &controller = *section.controller;
+    const QList<AdminSubjectCatalogEntry> entries = controller.entries();
+    QCOMPARE(entries.size(), 3);
+    QSignalSpy messages(&controller, &AdminSubjectCatalogController::message);
+
+    // The second switch is clicked while the first one's write and reload run (its card was built before): it is
+    // carried out after them, not dropped without a word.
+    QCoro::Task<> first = controller.setActive(entries.at(0), false);
+    QVERIFY(controller.isBusy());
+    QCoro::Task<> second = controller.setActive(entries.at(1), false);
+    awaitTask(std::move(first));
+    awaitTask(std::move(second));
+    QVERIFY(!controller.isBusy());
+    QCOMPARE(messageTexts(messages), (QStringList{u"تم إيقاف المادة."_s, u"تم إيقاف المادة."_s}));
+    QCOMPARE(controller.entries().size(), 3);
+    QVERIFY(!controller.entries().at(0).isActive);
+    QVERIFY(!controller.entries().at(1).isActive);
+    QVERIFY(controller.entries().at(2).isActive);
+
+    // A write still waiting when the section goes ends quietly, with nothing written.
+    Section gone = openSection(token);
+    QCoro::Task<> running = gone.controller->setActive(gone.controller->entries().at(0), true);
+    QCoro::Task<> waiting = gone.controller->setActive(gone.controller->entries().at(2), false);
+    gone.controller.reset();
+    awaitTask(std::move(running));
+    awaitTask(std::move(waiting));
+    QVERIFY(m_database
+                ->query(u"select is_active::text from public.subjects_catalog where stage = 'مرحلة ' || $1 "
+                        "and grade = '0003'"_s,
+                        {token})
+                .first()
+                .value(0)
+                == std::optional<QString>(u"true"_s));
 }
 
 QTEST_GUILESS_MAIN(AdminSubjectCatalogControllerTest)

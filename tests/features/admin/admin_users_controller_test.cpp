@@ -52,6 +52,7 @@ private Q_SLOTS:
     void protectedAccountsCannotBeChanged();
     void suspendingUnderTheActiveFilterDropsTheAccountAndSelectsTheFirst();
     void aRefusedChangeIsAMessageAndNoReload();
+    void aChangeAskedForDuringAnotherWaitsItsTurn();
 
 private:
     struct Section {
@@ -356,6 +357,28 @@ void AdminUsersControllerTest::aRefusedChangeIsAMessageAndNoReload()
     QCOMPARE(controller.users().at(0).adminRole, QString()); // not reloaded
     QVERIFY(!controller.isBusy());
     QCOMPARE(AdminPeopleFixture::statusOf(*m_database, ids.at(0)), u"active"_s);
+}
+
+void AdminUsersControllerTest::aChangeAskedForDuringAnotherWaitsItsTurn()
+{
+    const QString token = TestDatabase::uniqueName(u"turns"_s);
+    const QStringList ids = AdminPeopleFixture::insertAccounts(*m_database, token, 2);
+    const Section section = openSection(token);
+    AdminUsersController &controller = *section.controller;
+    const QList<AdminUserAccount> accounts = controller.users();
+    QCOMPARE(accounts.size(), 2);
+
+    // Two confirmations answered one after the other: the second change waits for the first, not dropped unsaid.
+    QSignalSpy messages(&controller, &AdminUsersController::message);
+    QCoro::Task<> first = controller.changeStatus(accounts.at(0), u"suspended"_s);
+    QVERIFY(controller.isBusy());
+    QCoro::Task<> second = controller.changeStatus(accounts.at(1), u"suspended"_s);
+    awaitTask(std::move(first));
+    awaitTask(std::move(second));
+    QVERIFY(!controller.isBusy());
+    QCOMPARE(messageTexts(messages), (QStringList{u"تم إيقاف الحساب"_s, u"تم إيقاف الحساب"_s}));
+    QCOMPARE(AdminPeopleFixture::statusOf(*m_database, ids.at(0)), u"suspended"_s);
+    QCOMPARE(AdminPeopleFixture::statusOf(*m_database, ids.at(1)), u"suspended"_s);
 }
 
 QTEST_GUILESS_MAIN(AdminUsersControllerTest)

@@ -248,7 +248,9 @@ void QuestionCardDetailsPagesTest::theDetailsShowTheCardAndPrintOnOpenPrintsTheC
     QCOMPARE(shown.hidden, 18);
     QCOMPARE(shown.countLabel, u"30"_s);
     QCOMPARE(page->printableCard()->width(), printableCardMaxWidth);
-    QVERIFY(AppMessageBar::of(page)->text().isEmpty());
+    // Said once the sheets are written.
+    QCOMPARE(AppMessageBar::of(page)->text(), u"اكتملت طباعة البطاقة."_s);
+    QCOMPARE(AppMessageBar::of(page)->kind(), AppMessageBar::Kind::success);
     grabIfAsked(m_app->window(), u"question-card-details"_s);
 
     // The review button opens the review of the same card.
@@ -370,7 +372,9 @@ void QuestionCardDetailsPagesTest::everyEndOfARunGivesThePrintButtonBack_data()
     QTest::addColumn<QString>("message");
 
     const QString failed = u"تعذر فتح الطباعة: Exception: لا تتوفر طابعة"_s;
-    QTest::newRow("covered/printed") << true << u"print"_s << false << QString();
+    const QString printed = u"اكتملت طباعة البطاقة."_s;
+    QTest::newRow("printed") << false << u"print"_s << false << printed;
+    QTest::newRow("covered/printed") << true << u"print"_s << false << printed;
     QTest::newRow("covered/print dialog cancelled") << true << u"cancel"_s << false << QString();
     QTest::newRow("covered/print dialog failed") << true << u"fail"_s << false << failed;
     QTest::newRow("print dialog cancelled") << false << u"cancel"_s << false << QString();
@@ -432,6 +436,10 @@ void QuestionCardDetailsPagesTest::everyEndOfARunGivesThePrintButtonBack()
     QVERIFY(!button->isLoading());
     QCOMPARE(page->printableCard()->data().rows.first().number, 1);
     QCOMPARE(AppMessageBar::of(page)->text(), message);
+    if (!message.isEmpty()) {
+        const bool printed = printDialog == u"print" && !layoutFails;
+        QCOMPARE(AppMessageBar::of(page)->kind(), printed ? AppMessageBar::Kind::success : AppMessageBar::Kind::error);
+    }
 
     // And a next run starts.
     m_app->dialogs().setDialogHandler([](QDialog *) { return int(QDialog::Rejected); });

@@ -135,7 +135,7 @@ void QuestionCardPrintServiceTest::theSheetsAreA4WhateverTheDialogProposed()
     const QString file = m_folder->filePath(u"cards.pdf"_s);
     acceptIntoPdf(file, proposeLetter);
     QuestionCardPrintService service(m_dialogs);
-    awaitTask(service.printA4Cards(solidImages(images), cardsPerSheet, nullptr));
+    QVERIFY(awaitTask(service.printA4Cards(solidImages(images), cardsPerSheet, nullptr)));
     QCOMPARE(m_dialogs.openedDialogs(), 1);
 
     const PrintedPdf pdf = readPdfInfo(file);
@@ -154,7 +154,7 @@ void QuestionCardPrintServiceTest::theSheetsAreA4WhateverTheDialogProposed()
 void QuestionCardPrintServiceTest::withoutImagesNoDialogOpens()
 {
     QuestionCardPrintService service(m_dialogs);
-    awaitTask(service.printA4Cards({}, 2, nullptr));
+    QVERIFY(!awaitTask(service.printA4Cards({}, 2, nullptr)));
     QCOMPARE(m_dialogs.openedDialogs(), 0);
 }
 
@@ -166,7 +166,7 @@ void QuestionCardPrintServiceTest::aCancelledDialogPrintsNothing()
         return int(QDialog::Rejected);
     });
     QuestionCardPrintService service(m_dialogs);
-    awaitTask(service.printA4Cards(solidImages(2), 2, nullptr));
+    QVERIFY(!awaitTask(service.printA4Cards(solidImages(2), 2, nullptr)));
     QCOMPARE(m_dialogs.openedDialogs(), 1);
     QVERIFY(!QFile::exists(file));
 }

@@ -8,12 +8,14 @@
 #include "question_pages_fixture.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
+#include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/app_text_label.h"
 #include "support/holding_proxy.h"
 #include "support/second_gateway.h"
 #include "support/theme_pixels.h"
 #include "theme/app_theme_tokens.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -87,9 +89,11 @@ private Q_SLOTS:
     void whileBusyTheActionsWaitButTabsStillReload();
     void deletingOneQuestionAsksFirst();
     void bulkDeleteRemovesEveryListedQuestion();
+    void aBulkDeleteFollowsTheAppliedSearchNotTheTypedOne();
     void aBulkDeleteThatFailsPartWayReloadsTheList();
     void leavingDuringABulkDeleteStopsIt();
     void favouritesAreAddedAndRemoved();
+    void addingAFavouriteLeavesFocusAndPageWhereTheyWere();
     void aFailedFavouriteLoadOffersEveryFavouriteAgain();
     void anOvertakenFavouriteLoadLoses();
     void aFavouriteChangeBeatsALoadInFlight_data();
@@ -115,6 +119,7 @@ void QuestionsPageTest::initTestCase()
     if (!m_backend)
         QFAIL(TestBackend::notStarted);
     m_colleague = awaitTask(m_backend->createUser());
+    AppInputConventions::install(*qApp); // as the program runs
 }
 
 void QuestionsPageTest::init()
@@ -597,11 +602,52 @@ void QuestionsPageTest::bulkDeleteRemovesEveryListedQuestion()
     awaitTask(page->confirmDeleteCurrentQuestions());
     const FakeDialogPresenter::Question asked = m_fixture->dialogs.questions().last();
     QCOMPARE(asked.title, u"حذف النتائج الحالية"_s);
-    QCOMPARE(asked.message, u"سيتم حذف 2 سؤال من تبويب أسئلتي حسب الفلاتر الحالية.\nلا يمكن التراجع عن هذه العملية."_s);
+    QCOMPARE(asked.message, u"سيتم حذف 2 سؤال من تبويب أسئلتي حسب الفلاتر المطبّقة على القائمة المعروضة: دون بحث، "
+                            "كل أنواع الأسئلة، كل الوحدات.\nلا يمكن التراجع عن هذه العملية."_s);
     QCOMPARE(messageOf(page.get()), u"تم حذف 2 سؤال بنجاح"_s);
     QCOMPARE(m_fixture->ownQuestions().size(), 0);
     QCOMPARE(listedIds(*page), QStringList());
     QCOMPARE(m_fixture->rows(u"questions"_s, u"id"_s, colleagues.id).size(), 1);
+}
+
+void QuestionsPageTest::aBulkDeleteFollowsTheAppliedSearchNotTheTypedOne()
+{
+    QList<SeedQuestion> seeds;
+    for (int i = 0; i < 3; ++i)
+        seeds.append(m_fixture->question(m_fixture->teacher.id, u"سؤال عن الماء "_s + QString::number(i), i));
+    const SeedQuestion planet = m_fixture->question(m_fixture->teacher.id, u"سؤال عن الكواكب"_s, 3);
+    seeds.append(planet);
+    seedQuestions(*m_backend, seeds);
+    const std::unique_ptr<QuestionsPage> page = openPage();
+    QCOMPARE(page->controller().questions().size(), 4);
+    auto *search = page->findChild<QLineEdit *>(u"searchField"_s);
+
+    // Typed, not applied: the four listed are what a delete would take, and the question says so.
+    QTest::keyClicks(search, u"zzz"_s);
+    m_fixture->dialogs.queueConfirmAnswer(false);
+    awaitTask(page->confirmDeleteCurrentQuestions());
+    QCOMPARE(m_fixture->dialogs.questions().last().message,
+             u"سيتم حذف 4 سؤال من تبويب أسئلتي حسب الفلاتر المطبّقة على القائمة المعروضة: دون بحث، كل أنواع الأسئلة، "
+             "كل الوحدات.\nنص البحث «\u2068zzz\u2069» لم يُطبَّق بعد ولا يدخل في الحذف؛ اضغط «بحث» لتطبيقه أولًا."
+             "\nلا يمكن التراجع عن هذه العملية."_s);
+    QCOMPARE(m_fixture->ownQuestions().size(), 4);
+
+    // Applied, the search narrows both; a word typed after it changes neither, nor the list reloaded after the delete.
+    search->setText(u"الكواكب"_s);
+    QTest::mouseClick(page->findChild<QAbstractButton *>(u"searchButton"_s), Qt::LeftButton);
+    QTRY_VERIFY(!page->controller().isLoading());
+    QCOMPARE(listedIds(*page), QStringList{planet.id});
+    search->setText(u"الماء"_s);
+    m_fixture->dialogs.queueConfirmAnswer(true);
+    awaitTask(page->confirmDeleteCurrentQuestions());
+    QCOMPARE(m_fixture->dialogs.questions().last().message,
+             u"سيتم حذف 1 سؤال من تبويب أسئلتي حسب الفلاتر المطبّقة على القائمة المعروضة: البحث «\u2068الكواكب\u2069»، "
+             "كل أنواع الأسئلة، كل الوحدات.\nنص البحث «\u2068الماء\u2069» لم يُطبَّق بعد ولا يدخل في الحذف؛ اضغط «بحث» "
+             "لتطبيقه أولًا.\nلا يمكن التراجع عن هذه العملية."_s);
+    QCOMPARE(m_fixture->ownQuestions().size(), 3);
+    QCOMPARE(listedIds(*page), QStringList());
+    QCOMPARE(page->controller().shownFilters().search, u"الكواكب"_s);
+    QCOMPARE(search->text(), u"الماء"_s);
 }
 
 void QuestionsPageTest::aBulkDeleteThatFailsPartWayReloadsTheList()
@@ -666,6 +712,41 @@ void QuestionsPageTest::favouritesAreAddedAndRemoved()
     QVERIFY(page->favoriteIds().isEmpty());
     QCOMPARE(listedIds(*page), QStringList()); // the favourites tab reloads
     QCOMPARE(m_fixture->rows(u"question_favorites"_s, u"user_id"_s, m_fixture->teacher.id).size(), 0);
+}
+
+void QuestionsPageTest::addingAFavouriteLeavesFocusAndPageWhereTheyWere()
+{
+    QList<SeedQuestion> seeds;
+    for (int i = 0; i < 8; ++i)
+        seeds.append(m_fixture->question(m_colleague.id, u"سؤال زميل "_s + QString::number(i), i));
+    seedQuestions(*m_backend, seeds);
+    const std::unique_ptr<QuestionsPage> page = openPage(QuestionsTab::bank);
+    page->resize(1100, 700);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    auto *scroll = page->findChild<AppScrollArea *>(u"pageScroll"_s);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    const int before = scroll->verticalScrollBar()->value();
+    QVERIFY(before > 0);
+    QAbstractButton *favourite = nullptr;
+    for (QuestionListCard *card : page->findChildren<QuestionListCard *>()) {
+        auto *button = card->findChild<QAbstractButton *>(u"favoriteButton"_s);
+        const QRect inView(button->mapTo(scroll->viewport(), QPoint()), button->size());
+        if (button->isVisible() && scroll->viewport()->rect().contains(inView))
+            favourite = button; // the lowest in view
+    }
+    QVERIFY(favourite);
+
+    // Added, the button is disabled for good: Qt would hand its focus on and scroll the page to the next control.
+    QTest::mouseClick(favourite, Qt::LeftButton);
+    QTRY_COMPARE(messageOf(page.get()), u"تمت إضافة السؤال إلى المفضلة"_s);
+    QVERIFY(!favourite->isEnabled());
+    QCoreApplication::processEvents();
+    QCOMPARE(scroll->verticalScrollBar()->value(), before);
+    // No other control took the focus: at most the card that holds the button keeps it.
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY2(!focused || focused->isAncestorOf(favourite), focused ? focused->metaObject()->className() : "");
 }
 
 void QuestionsPageTest::aFailedFavouriteLoadOffersEveryFavouriteAgain()

@@ -69,6 +69,22 @@ void showBelowTheRail(SettingsScreen &screen)
     QTRY_VERIFY(screen.body()->width() > 0);
 }
 
+// The subject tiles stand at the height they ask for at least, in a scrolled page grown to hold them: what a teacher
+// aims at. A wait for a time ends when its time is up, delivered or not: on a loaded machine it left the page's layout
+// requests pending, and a tile measured squeezed (69 px high, not 72) moved once the page had grown.
+bool tilesLaidOut(const SubjectSettingsView *view)
+{
+    const QList<AppSelectionCard *> tiles = view->subjectTiles();
+    const bool tilesWhole = !tiles.isEmpty() && std::all_of(tiles.cbegin(), tiles.cend(), [](const QWidget *tile) {
+        return tile->isVisible() && tile->height() >= tile->sizeHint().height();
+    });
+    QWidget *area = view->parentWidget();
+    while (area && !qobject_cast<QScrollArea *>(area))
+        area = area->parentWidget();
+    const QWidget *page = area ? static_cast<QScrollArea *>(area)->widget() : nullptr;
+    return tilesWhole && (!page || page->height() >= page->minimumSizeHint().height());
+}
+
 void chooseIn(QComboBox *choice, const QString &text)
 {
     const int index = choice->findText(text);
@@ -505,7 +521,7 @@ void SettingsScreenTest::aTeacherChoosesSavesAndActivatesSubjects()
         return true;
     };
     // Where the tiles are drawn, once laid out: where the pointer aims.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QTRY_VERIFY(tilesLaidOut(view));
     const QList<QRect> placesBefore = tilePlaces();
     // Measured once the chosen subjects' boxes show: until then they take no room.
     const auto boxesShown = [view](qsizetype count) {
@@ -516,8 +532,7 @@ void SettingsScreenTest::aTeacherChoosesSavesAndActivatesSubjects()
     };
     QTest::mouseClick(tiles.at(2), Qt::LeftButton);
     QTRY_COMPARE(view->subjectTiles().size(), 3);
-    QTRY_VERIFY(view->subjectTiles().at(2)->isSelected() && boxesShown(1));
-    QTest::qWait(100);
+    QTRY_VERIFY(view->subjectTiles().at(2)->isSelected() && boxesShown(1) && tilesLaidOut(view));
     QVERIFY2(stayedInPlace(placesBefore),
              qPrintable(QDebug::toString(placesBefore) + u" then "_s + QDebug::toString(tilePlaces())));
     QTest::mouseClick(view->subjectTiles().at(1), Qt::LeftButton);
@@ -611,7 +626,7 @@ void SettingsScreenTest::aTickedSubjectStaysUnderThePointer()
         QTRY_VERIFY(bar->maximum() > 0);
         bar->setValue(bar->maximum());
     }
-    QTest::qWait(50);
+    QTRY_VERIFY(tilesLaidOut(view));
 
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).section(u',', 0, 0);
     const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
@@ -633,10 +648,10 @@ void SettingsScreenTest::aTickedSubjectStaysUnderThePointer()
         // The teacher clicks a tile in view.
         static_cast<QScrollArea *>(area)->ensureWidgetVisible(view->subjectTiles().at(index), 0, 24);
         QCoreApplication::processEvents();
+        QTRY_VERIFY(tilesLaidOut(view));
         const QRect before = placeOf(view->subjectTiles().at(index));
         QTest::mouseClick(view->subjectTiles().at(index), Qt::LeftButton);
-        QTRY_VERIFY(view->subjectTiles().at(index)->isSelected() && boxesShown(round + 1));
-        QTest::qWait(100);
+        QTRY_VERIFY(view->subjectTiles().at(index)->isSelected() && boxesShown(round + 1) && tilesLaidOut(view));
         const QRect after = placeOf(view->subjectTiles().at(index));
         QVERIFY2(
             after.top() == before.top() && after.contains(before.center()),

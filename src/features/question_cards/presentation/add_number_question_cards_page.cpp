@@ -1,6 +1,7 @@
 #include "features/question_cards/presentation/add_number_question_cards_page.h"
 
 #include "features/question_cards/domain/question_card_rules.h"
+#include "features/question_cards/presentation/question_cards_controller.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_badge.h"

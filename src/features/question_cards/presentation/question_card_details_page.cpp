@@ -168,7 +168,11 @@ QuestionCardDetailsPage::QuestionCardDetailsPage(QuestionCard card, QuestionCard
     connect(&m_state, &QuestionCardDetailsPageState::changed, this, &QuestionCardDetailsPage::render);
     connect(&m_state, &QuestionCardDetailsPageState::messageRequested, this,
             [this](const QuestionCardsMessage &message) {
-                AppMessageBar::of(this)->showError(message.text, message.duration);
+                AppMessageBar::of(this)->showMessage(message.text,
+                                                     message.kind == QuestionCardsMessage::Kind::success
+                                                         ? AppMessageBar::Kind::success
+                                                         : AppMessageBar::Kind::error,
+                                                     message.duration);
             });
     connect(m_printButton, &QAbstractButton::clicked, this, &QuestionCardDetailsPage::printCard);
     connect(m_reviewButton, &QAbstractButton::clicked, this, [this] { detach(this, openReview()); });
@@ -265,7 +269,7 @@ QCoro::Task<QImage> QuestionCardDetailsPage::captureShownSlice()
     co_return image;
 }
 
-QCoro::Task<> QuestionCardDetailsPage::printSheets(QList<QImage> images, int cardsPerSheet)
+QCoro::Task<bool> QuestionCardDetailsPage::printSheets(QList<QImage> images, int cardsPerSheet)
 {
-    co_await m_printService.printA4Cards(std::move(images), cardsPerSheet, this);
+    co_return co_await m_printService.printA4Cards(std::move(images), cardsPerSheet, this);
 }

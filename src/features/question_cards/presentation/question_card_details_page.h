@@ -40,7 +40,7 @@ private:
     bool isShown() const;
     QCoro::Task<std::optional<int>> chooseCardsPerSheet() override;
     QCoro::Task<QImage> captureShownSlice() override;
-    QCoro::Task<> printSheets(QList<QImage> images, int cardsPerSheet) override;
+    QCoro::Task<bool> printSheets(QList<QImage> images, int cardsPerSheet) override;
 
     void render();
     QCoro::Task<> load();

@@ -63,6 +63,7 @@ QCoro::Task<> QuestionCardDetailsPageState::printCard(QuestionCardPrintHost &hos
 
     m_printing = true; // the choice is open: a second press waits for it
     QString failure;
+    bool printed = false;
     try {
         const std::optional<int> cardsPerSheet = co_await host.chooseCardsPerSheet();
         if (!self)
@@ -82,7 +83,7 @@ QCoro::Task<> QuestionCardDetailsPageState::printCard(QuestionCardPrintHost &hos
                     co_return;
                 images.append(std::move(image));
             }
-            co_await host.printSheets(std::move(images), *cardsPerSheet);
+            printed = co_await host.printSheets(std::move(images), *cardsPerSheet);
         }
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر فتح الطباعة"_s, error);
@@ -93,6 +94,8 @@ QCoro::Task<> QuestionCardDetailsPageState::printCard(QuestionCardPrintHost &hos
         co_return;
     if (!failure.isEmpty())
         Q_EMIT messageRequested(QuestionCardsMessage{failure, QuestionCardsMessage::Kind::error});
+    else if (printed)
+        Q_EMIT messageRequested(QuestionCardsMessage{u"اكتملت طباعة البطاقة."_s, QuestionCardsMessage::Kind::success});
     m_printing = false;
     m_printMode = false;
     m_printPageIndex = 0;

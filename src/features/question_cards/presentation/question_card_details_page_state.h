@@ -26,7 +26,8 @@ public:
     virtual QCoro::Task<std::optional<int>> chooseCardsPerSheet() = 0;
     // The printable card as drawn once the current state is on screen; throws QuestionCardsError.
     virtual QCoro::Task<QImage> captureShownSlice() = 0;
-    virtual QCoro::Task<> printSheets(QList<QImage> images, int cardsPerSheet) = 0;
+    // True once the sheets went to the printer; false when the teacher closed the print dialog.
+    virtual QCoro::Task<bool> printSheets(QList<QImage> images, int cardsPerSheet) = 0;
 };
 
 // The state of one card's details page: its load, then the card's entries and questions as they were when it ended

@@ -16,10 +16,10 @@ QuestionCardPrintService::QuestionCardPrintService(DialogPresenter &dialogs)
 {
 }
 
-QCoro::Task<> QuestionCardPrintService::printA4Cards(QList<QImage> images, int cardsPerSheet, QWidget *parent)
+QCoro::Task<bool> QuestionCardPrintService::printA4Cards(QList<QImage> images, int cardsPerSheet, QWidget *parent)
 {
     if (images.isEmpty())
-        co_return;
+        co_return false;
     const int perSheet = CardSheets::normalisedCardsPerSheet(cardsPerSheet);
     // The dialog points at the printer until it is deleted, which happens first.
     const auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -29,10 +29,11 @@ QCoro::Task<> QuestionCardPrintService::printA4Cards(QList<QImage> images, int c
     const int result = co_await m_dialogs.open(dialog);
     delete dialog.data();
     if (result != QDialog::Accepted)
-        co_return;
+        co_return false;
     try {
         CardSheets::paint(*printer, images, perSheet);
     } catch (const AppError &error) {
         throw QuestionCardsError(error.message());
     }
+    co_return true;
 }

@@ -15,8 +15,8 @@ public:
     explicit QuestionCardPrintService(DialogPresenter &dialogs);
 
     // Returns at once without images. Finishes when the dialog has closed and, when the teacher printed, the sheets
-    // are written. Throws QuestionCardsError when the printer cannot be written to.
-    QCoro::Task<> printA4Cards(QList<QImage> images, int cardsPerSheet, QWidget *parent);
+    // are written: true then. Throws QuestionCardsError when the printer cannot be written to.
+    QCoro::Task<bool> printA4Cards(QList<QImage> images, int cardsPerSheet, QWidget *parent);
 
 private:
     DialogPresenter &m_dialogs;

@@ -54,8 +54,10 @@ QCoro::Task<> QuestionsController::loadQuestions(QString search, QString scope, 
         m_errorMessage = *failure; // the earlier list stays
     } else if (loaded) {
         m_questions = std::move(*loaded);
+        m_shownFilters = QuestionListFilters{search, type, unit};
     } else {
         m_questions.clear();
+        m_shownFilters = QuestionListFilters{search, type, unit};
         m_errorMessage = u"يرجى اختيار مادة نشطة من الإعدادات أولًا."_s;
     }
     m_loading = false;

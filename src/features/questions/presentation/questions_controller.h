@@ -15,6 +15,15 @@
 class BackendClient;
 class SupabaseQuestionsRepository;
 
+// The search text and filters a list was loaded with.
+struct QuestionListFilters {
+    QString search;
+    std::optional<QuestionType> type;
+    std::optional<QString> unit;
+
+    friend bool operator==(const QuestionListFilters &, const QuestionListFilters &) = default;
+};
+
 // The observable state behind the question list: the questions of one scope for the teacher's active subject,
 // whether a load is under way and the last load's error. changed() announces every change.
 //
@@ -31,6 +40,8 @@ public:
     bool isLoading() const { return m_loading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     const QList<Question> &questions() const { return m_questions; }
+    // Those of the questions(): a failed load keeps both.
+    const QuestionListFilters &shownFilters() const { return m_shownFilters; }
 
     // Completes when the state has settled. Failures become errorMessage; nothing is thrown.
     QCoro::Task<> loadQuestions(QString search, QString scope, std::optional<QuestionType> type = std::nullopt,
@@ -51,5 +62,6 @@ private:
     bool m_loading = false;
     std::optional<QString> m_errorMessage;
     QList<Question> m_questions;
+    QuestionListFilters m_shownFilters;
     LatestRequest m_loads;
 };

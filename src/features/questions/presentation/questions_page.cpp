@@ -9,6 +9,7 @@
 #include "features/questions/presentation/questions_page_parts.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_message_bar.h"
@@ -41,6 +42,16 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The applied search and filters in words, each named even when it takes everything.
+QString describeFilters(const QuestionListFilters &filters)
+{
+    QStringList parts;
+    parts.append(filters.search.isEmpty() ? u"دون بحث"_s : u"البحث «"_s + isolated(filters.search) + u"»"_s);
+    parts.append(filters.type ? u"نوع السؤال: "_s + questionTypeLabel(*filters.type) : u"كل أنواع الأسئلة"_s);
+    parts.append(filters.unit ? u"الوحدة "_s + *filters.unit : u"كل الوحدات"_s);
+    return parts.join(u"، "_s);
+}
 
 enum ListPage { loadingPage, errorPage, emptyPage, listPage };
 
@@ -466,7 +477,7 @@ QCoro::Task<> QuestionsPage::openAddQuestionPage()
     co_await navigator->push(new AddQuestionPage(m_services, std::nullopt));
     if (!guard.alive())
         co_return;
-    co_await loadQuestions();
+    co_await m_controller->reloadQuestions();
 }
 
 QCoro::Task<> QuestionsPage::openEditQuestionPage(Question question)
@@ -478,7 +489,7 @@ QCoro::Task<> QuestionsPage::openEditQuestionPage(Question question)
     co_await navigator->push(new AddQuestionPage(m_services, std::move(question)));
     if (!guard.alive())
         co_return;
-    co_await loadQuestions();
+    co_await m_controller->reloadQuestions();
 }
 
 QCoro::Task<> QuestionsPage::confirmDeleteQuestion(Question question)
@@ -502,11 +513,21 @@ QCoro::Task<> QuestionsPage::confirmDeleteCurrentQuestions()
         AppMessageBar::of(this)->showInfo(u"لا توجد أسئلة لحذفها حسب الفلاتر الحالية"_s, std::chrono::seconds(3));
         co_return;
     }
-    const QString count = QString::number(listed.size());
-    const bool confirmed = co_await m_services.dialogs.confirm(
-        this, u"حذف النتائج الحالية"_s,
-        u"سيتم حذف "_s + count + u" سؤال من تبويب أسئلتي حسب الفلاتر الحالية.\nلا يمكن التراجع عن هذه العملية."_s,
-        u"حذف"_s, u"إلغاء"_s, AppButtonTone::danger);
+    // The listed questions are those of the filters last applied: the message names them, and a search typed but not
+    // applied, which would mislead the teacher into thinking it narrowed the list.
+    const QuestionListFilters &shown = m_controller->list().shownFilters();
+    QString message = u"سيتم حذف "_s + QString::number(listed.size())
+                      + u" سؤال من تبويب أسئلتي حسب الفلاتر المطبّقة على القائمة المعروضة: "_s
+                      + describeFilters(shown) + u"."_s;
+    const QString typed = m_search->text().trimmed();
+    if (typed != shown.search) {
+        message += typed.isEmpty() ? u"\nحقل البحث فارغ الآن، لكن الحذف يتبع البحث المطبّق على القائمة."_s
+                                   : u"\nنص البحث «"_s + isolated(typed)
+                                         + u"» لم يُطبَّق بعد ولا يدخل في الحذف؛ اضغط «بحث» لتطبيقه أولًا."_s;
+    }
+    message += u"\nلا يمكن التراجع عن هذه العملية."_s;
+    const bool confirmed = co_await m_services.dialogs.confirm(this, u"حذف النتائج الحالية"_s, message, u"حذف"_s,
+                                                               u"إلغاء"_s, AppButtonTone::danger);
     if (!guard.alive() || !confirmed)
         co_return;
     co_await m_controller->deleteQuestions(listed);

@@ -107,9 +107,14 @@ void QuestionsPageController::tell(const QString &text, QuestionsPageMessage::Ki
 
 QCoro::Task<> QuestionsPageController::loadQuestions()
 {
+    m_appliedSearch = m_searchText.trimmed();
+    return reloadQuestions();
+}
+
+QCoro::Task<> QuestionsPageController::reloadQuestions()
+{
     const FlowGuard guard(this, m_reloads.next());
-    const QString search = m_searchText.trimmed();
-    co_await m_list->loadQuestions(search, questionsTabScope(m_tab), m_typeFilter, m_unitFilter);
+    co_await m_list->loadQuestions(m_appliedSearch, questionsTabScope(m_tab), m_typeFilter, m_unitFilter);
     // A newer reload loads the favourites itself: an older one must not answer after it.
     if (!guard.alive())
         co_return;
@@ -155,7 +160,7 @@ QCoro::Task<> QuestionsPageController::deleteQuestion(Question question)
         co_return;
     }
     tell(u"تم حذف السؤال بنجاح"_s, succeeded, shortMessage);
-    co_await loadQuestions();
+    co_await reloadQuestions();
 }
 
 QCoro::Task<> QuestionsPageController::deleteQuestions(QList<Question> listed)
@@ -179,9 +184,9 @@ QCoro::Task<> QuestionsPageController::deleteQuestions(QList<Question> listed)
     if (failure) {
         tell(*failure, failed, defaultMessage);
         // What was deleted before the failure must not stay on screen.
-        co_await loadQuestions();
+        co_await reloadQuestions();
     } else {
-        co_await loadQuestions();
+        co_await reloadQuestions();
         if (!guard.alive())
             co_return;
         tell(u"تم حذف "_s + count + u" سؤال بنجاح"_s, succeeded, mediumMessage);
@@ -233,7 +238,7 @@ QCoro::Task<> QuestionsPageController::removeQuestionFromFavorites(Question ques
     setFavoriteIds(std::move(ids));
     tell(u"تمت إزالة السؤال من المفضلة"_s, succeeded, shortMessage);
     if (m_tab == QuestionsTab::favorites)
-        co_await loadQuestions();
+        co_await reloadQuestions();
 }
 
 QCoro::Task<> QuestionsPageController::reportQuestion(Question question, QString reason, QString details)
@@ -252,5 +257,5 @@ QCoro::Task<> QuestionsPageController::reportQuestion(Question question, QString
         co_return;
     }
     tell(u"تم إرسال البلاغ وإيقاف السؤال مؤقتًا حتى تتم مراجعته."_s, succeeded, std::chrono::seconds(4));
-    co_await loadQuestions();
+    co_await reloadQuestions();
 }

@@ -82,8 +82,11 @@ public:
     // Read by the next load; reloads nothing itself.
     void setSearchText(const QString &text) { m_searchText = text; }
 
-    // The list for the selected tab, search text and filters, then the favourite ids.
+    // The list for the selected tab, search text and filters, then the favourite ids: the search text typed is
+    // applied.
     QCoro::Task<> loadQuestions();
+    // The same, after a change to the questions: the search last applied stays, whatever is typed meanwhile.
+    QCoro::Task<> reloadQuestions();
     QCoro::Task<> loadFavoriteQuestionIds();
     QCoro::Task<> clearFilters();
 
@@ -147,6 +150,7 @@ private:
 
     QuestionsTab m_tab = QuestionsTab::mine;
     QString m_searchText;
+    QString m_appliedSearch;
     std::optional<QuestionType> m_typeFilter;
     std::optional<QString> m_unitFilter;
     QSet<QString> m_favoriteIds;

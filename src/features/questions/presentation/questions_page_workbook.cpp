@@ -221,7 +221,7 @@ QCoro::Task<std::optional<QuestionImportResult>> QuestionsPageController::import
     }
 
     if (!m_importStop) {
-        co_await loadQuestions();
+        co_await reloadQuestions();
         if (!guard.alive())
             co_return std::nullopt;
     }

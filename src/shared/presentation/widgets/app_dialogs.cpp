@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -46,6 +48,14 @@ QDialog *buildConfirmDialog(QWidget *parent, const QString &title, const QString
     dialog->addCancelButton(AppFormDialog::CancelStyle::outlined, noText)->setObjectName(u"noButton"_s);
 
     yesButton->setFocus();
+
+    // A window takes the height its layout gives for the width it would like, then its maximum narrows it: a message
+    // that wraps to more lines at the narrower width lost its last ones. Sized here, it keeps the height for its width.
+    dialog->ensurePolished();
+    QLayout *layout = dialog->layout();
+    const int width = std::clamp(dialog->sizeHint().width(), dialog->minimumWidth(), dialog->maximumWidth());
+    if (layout && layout->hasHeightForWidth())
+        dialog->resize(width, std::max(layout->totalHeightForWidth(width), dialog->minimumSizeHint().height()));
     return dialog;
 }
 

@@ -6,12 +6,16 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QTextEdit>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +77,19 @@ bool takesWheelOnlyWhenFocused(const QObject *object)
     return qobject_cast<const QComboBox *>(object) || qobject_cast<const QAbstractSpinBox *>(object);
 }
 
+// A drop-down's open list gets the wheel itself; the closed field never does.
+bool refusesWheel(const QObject *object)
+{
+    if (qobject_cast<const QComboBox *>(object))
+        return true;
+    return qobject_cast<const QAbstractSpinBox *>(object) && !static_cast<const QWidget *>(object)->hasFocus();
+}
+
+bool isHandOn(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+}
+
 } // namespace
 
 void setReadingText(QLabel *label, const QString &text)
@@ -130,14 +147,79 @@ bool AppInputConventions::eventFilter(QObject *watched, QEvent *event)
             alignDocument(widget);
         break;
     case QEvent::Wheel:
-        if (takesWheelOnlyWhenFocused(watched) && !static_cast<QWidget *>(watched)->hasFocus()) {
+        if (refusesWheel(watched)) {
             // Ignored, the event goes on to the parents: the page around the field scrolls.
             event->ignore();
             return true;
         }
         break;
+    case QEvent::FocusOut:
+        if (auto *widget = qobject_cast<QWidget *>(watched))
+            followFocusOut(widget, static_cast<QFocusEvent *>(event)->reason());
+        break;
+    case QEvent::FocusIn:
+        if (auto *widget = qobject_cast<QWidget *>(watched))
+            followFocusIn(widget, static_cast<QFocusEvent *>(event)->reason());
+        break;
+    case QEvent::EnabledChange:
+        if (watched == m_returnFocusTo && m_returnFocusTo->isEnabled())
+            returnFocus(std::exchange(m_returnFocusTo, nullptr));
+        break;
     default:
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void AppInputConventions::followFocusOut(QWidget *widget, Qt::FocusReason reason)
+{
+    // A Tab pressed on a control leaves an enabled, shown control: this is Qt handing the focus on.
+    if (isHandOn(reason) && (!widget->isEnabled() || !widget->isVisible()))
+        m_pushedAway = widget;
+    else
+        m_pushedAway.clear();
+}
+
+void AppInputConventions::followFocusIn(QWidget *widget, Qt::FocusReason reason)
+{
+    if (m_holding)
+        return;
+    const QPointer<QWidget> pushedAway = std::exchange(m_pushedAway, nullptr);
+    if (!pushedAway || !isHandOn(reason)) {
+        // The teacher (or the page) put the focus here.
+        m_returnFocusTo.clear();
+        m_holder.clear();
+        return;
+    }
+    // Cleared before the scroll area that handed the focus on asks where it went, so it scrolls nowhere.
+    widget->clearFocus();
+    m_returnFocusTo = pushedAway->isEnabled() ? nullptr : pushedAway.data();
+    QWidget *holder = pushedAway->parentWidget();
+    while (holder && !holder->isWindow() && (!holder->isVisible() || !holder->isEnabled()))
+        holder = holder->parentWidget();
+    // Once the hand-on is over: given now, the scroll area would scroll to the holder instead.
+    QMetaObject::invokeMethod(this, [this, holder = QPointer<QWidget>(holder)] { holdFocus(holder); },
+                              Qt::QueuedConnection);
+}
+
+void AppInputConventions::holdFocus(QWidget *holder)
+{
+    if (!holder || QApplication::focusWidget() || !holder->isVisible())
+        return;
+    m_holder = holder;
+    m_holding = true;
+    holder->setFocus(Qt::OtherFocusReason);
+    m_holding = false;
+}
+
+void AppInputConventions::returnFocus(QWidget *widget)
+{
+    QWidget *focused = QApplication::focusWidget();
+    const bool waiting = !focused || (focused == m_holder && m_holder);
+    m_holder.clear();
+    if (waiting && widget && widget->isVisible()) {
+        m_holding = true; // given back, not put here by the teacher
+        widget->setFocus(Qt::OtherFocusReason);
+        m_holding = false;
+    }
 }

@@ -3,6 +3,7 @@
 #include "platform/text/isolated_text.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QCoreApplication;
@@ -19,8 +20,13 @@ void setReadingText(QLabel *label, const QString &text);
 //   line of digits or signs left to right, as an isolate would), so that "+2" neither moves left nor turns into
 //   "2+";
 // - Tab in a multi-line field moves on to the next field rather than typing a tab;
-// - a drop-down or spin box takes the mouse wheel only while it has the focus, so that a teacher scrolling a page
-//   past one never changes its value; the wheel then scrolls the page.
+// - a drop-down never takes the mouse wheel while its list is closed, focused or not, and a spin box only while it has
+//   the focus, so that a teacher scrolling a page past one never changes its value; the wheel then scrolls the page;
+// - no control takes the focus by itself: when the focused control is disabled (a pressed button while its work
+//   runs) or hidden (a part a narrower window drops), Qt would hand the focus on to the next control in the chain
+//   and scroll the page to it. The focus stays instead with the part of the page that held the control (keys such as
+//   Escape still reach the page, Tab goes on from there), the page stays where it was, and a disabled control gets
+//   the focus back when it is enabled again, unless the teacher has put it somewhere meanwhile.
 class AppInputConventions : public QObject
 {
     Q_OBJECT
@@ -36,4 +42,17 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void followFocusOut(QWidget *widget, Qt::FocusReason reason);
+    void followFocusIn(QWidget *widget, Qt::FocusReason reason);
+    void holdFocus(QWidget *holder);
+    void returnFocus(QWidget *widget);
+
+    // The control whose focus Qt is handing on right now, between its focus-out and the next control's focus-in.
+    QPointer<QWidget> m_pushedAway;
+    // The disabled control that had the focus, and the part of the page that holds it meanwhile.
+    QPointer<QWidget> m_returnFocusTo;
+    QPointer<QWidget> m_holder;
+    bool m_holding = false;
 };

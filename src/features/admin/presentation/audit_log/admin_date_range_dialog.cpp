@@ -5,6 +5,7 @@
 
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;

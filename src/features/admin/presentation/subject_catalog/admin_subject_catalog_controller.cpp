@@ -72,15 +72,17 @@ void AdminSubjectCatalogController::goToNextPage()
 QCoro::Task<bool> AdminSubjectCatalogController::save(std::optional<AdminSubjectCatalogEntry> entry,
                                                       AdminSubjectCatalogDraft draft)
 {
-    if (m_search.isBusy() || !draft.hasRequiredTexts())
+    if (!draft.hasRequiredTexts())
         co_return false;
     const FlowGuard guard(this);
+    co_await m_search.takeTurn();
+    if (!guard.alive())
+        co_return false;
     const bool isNew = !entry.has_value();
     // Built before the await: GCC 12 mishandles a conditional's temporary inside a co_await expression.
     std::optional<QString> id;
     if (entry)
         id = entry->id;
-    m_search.setBusy(true);
     bool saved = false;
     bool gone = false;
     try {
@@ -110,10 +112,12 @@ QCoro::Task<bool> AdminSubjectCatalogController::save(std::optional<AdminSubject
 
 QCoro::Task<> AdminSubjectCatalogController::setActive(AdminSubjectCatalogEntry entry, bool isActive)
 {
-    if (m_search.isBusy() || (!isActive && !AdminSubjectCatalog::canSwitch(entry)))
+    if (!isActive && !AdminSubjectCatalog::canSwitch(entry))
         co_return;
     const FlowGuard guard(this);
-    m_search.setBusy(true);
+    co_await m_search.takeTurn();
+    if (!guard.alive())
+        co_return;
     bool written = false;
     bool gone = false;
     try {
@@ -142,10 +146,12 @@ QCoro::Task<> AdminSubjectCatalogController::setActive(AdminSubjectCatalogEntry 
 
 QCoro::Task<> AdminSubjectCatalogController::remove(AdminSubjectCatalogEntry entry)
 {
-    if (m_search.isBusy() || !entry.canDelete())
+    if (!entry.canDelete())
         co_return;
     const FlowGuard guard(this);
-    m_search.setBusy(true);
+    co_await m_search.takeTurn();
+    if (!guard.alive())
+        co_return;
     bool written = false;
     bool gone = false;
     try {

@@ -51,9 +51,9 @@ public:
     void goToPreviousPage();
     void goToNextPage();
 
-    // The writes, each with its message and a reload. Ignored while busy; nothing is thrown. An entry that another
-    // administrator deleted meanwhile is said to be gone, and the list is read again. save() tells whether the editor
-    // is done: the entry was saved, or it is gone.
+    // The writes, each with its message and a reload. One asked for while another is under way waits for that one
+    // to end, then runs; nothing is thrown. An entry that another administrator deleted meanwhile is said to be gone,
+    // and the list is read again. save() tells whether the editor is done: the entry was saved, or it is gone.
     QCoro::Task<bool> save(std::optional<AdminSubjectCatalogEntry> entry, AdminSubjectCatalogDraft draft);
     QCoro::Task<> setActive(AdminSubjectCatalogEntry entry, bool isActive);
     QCoro::Task<> remove(AdminSubjectCatalogEntry entry);

@@ -9,6 +9,7 @@
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_text_direction.h"
+#include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
 #include "theme/theme_color.h"
 

@@ -2,6 +2,7 @@
 
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "features/admin/presentation/users/admin_user_status_badge.h"
+#include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"

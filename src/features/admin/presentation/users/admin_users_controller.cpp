@@ -100,10 +100,12 @@ void AdminUsersController::selectUser(QString id)
 
 QCoro::Task<> AdminUsersController::changeStatus(AdminUserAccount account, QString status)
 {
-    if (!canChangeStatus(account))
+    if (isProtected(account))
         co_return;
     const FlowGuard guard(this);
-    m_search.setBusy(true);
+    co_await m_search.takeTurn();
+    if (!guard.alive())
+        co_return;
     const QString wanted = status.trimmed().toLower();
     bool written = false;
     bool unknown = false;

@@ -60,8 +60,8 @@ public:
     void goToPreviousPage();
     void goToNextPage();
     void selectUser(QString id);
-    // After the confirmation: the write, its message and a reload of the page. Ignored while busy and for a
-    // protected account. Nothing is thrown; a failure is a message and leaves the page as it was.
+    // After the confirmation: the write, its message and a reload of the page; one asked for while another runs
+    // waits for it to end. Ignored for a protected account. Nothing is thrown; a failure is a message and leaves the page as it was.
     QCoro::Task<> changeStatus(AdminUserAccount account, QString status);
 
 Q_SIGNALS:

@@ -449,7 +449,7 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
 
 QCoro::Task<> AdminUsersSection::changeStatus(AdminUserAccount account, QString status)
 {
-    if (!m_controller.canChangeStatus(account))
+    if (m_controller.isProtected(account))
         co_return;
     const FlowGuard guard(this);
     const AdminUsers::StatusConfirmation confirmation = AdminUsers::statusConfirmation(status,

@@ -17,6 +17,7 @@
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_surface.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "theme/app_theme_controller.h"
 #include "theme/app_theme_tokens.h"
@@ -115,6 +116,26 @@ HoneycombBoardPage::HoneycombBoardPage(GamePagesServices services, HoneycombRoun
             [this](bool show) { m_game->setShowQuestionOnProjector(show); });
     connect(m_hud, &HoneycombGameHud::expandToggled, this, [this] { m_game->toggleBoardExpanded(); });
     connect(m_panel, &HoneycombRoundPanel::backRequested, this, &HoneycombBoardPage::leave);
+    // Every way out (Escape, the panel's and the title bar's back buttons) goes through the navigator's leave.
+    Navigator::setLeaveHandler(this, [this] { return mayLeave(); });
+}
+
+QCoro::Task<bool> HoneycombBoardPage::mayLeave()
+{
+    if (m_askingToLeave)
+        co_return false; // a second press while asking: the one question stands
+    if (!m_game->state().currentQuestion)
+        co_return true; // only a question in play is lost by leaving
+    const QPointer<HoneycombBoardPage> self(this);
+    m_askingToLeave = true;
+    const bool leave = co_await m_services.dialogs.confirm(
+        this, u"مغادرة الجولة؟"_s,
+        u"السؤال الحالي لم يُحسم بعد. إذا غادرت الآن تنتهي الجولة دون احتساب هذا السؤال."_s, u"مغادرة الجولة"_s,
+        u"متابعة الجولة"_s);
+    if (!self)
+        co_return false;
+    m_askingToLeave = false;
+    co_return leave;
 }
 
 HoneycombBoardPage::~HoneycombBoardPage()
@@ -285,10 +306,11 @@ void HoneycombBoardPage::refreshOverlays()
 void HoneycombBoardPage::raiseOverlays()
 {
     // The later card lies on top, and every card over the board and the panel, which arrange() may have put back
-    // over them.
+    // over them. Not hidden rather than visible: the first arrangement at the window's size comes while the page is
+    // being shown and nothing in it counts as visible yet, and it reparents the board card over a card made before.
     for (QWidget *overlay : {static_cast<QWidget *>(m_lottery), static_cast<QWidget *>(m_golden),
                              static_cast<QWidget *>(m_individualResult), static_cast<QWidget *>(m_victory)}) {
-        if (overlay && overlay->isVisible())
+        if (overlay && !overlay->isHidden())
             overlay->raise();
     }
 }

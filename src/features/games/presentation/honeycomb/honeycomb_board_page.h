@@ -4,6 +4,7 @@
 #include "features/games/presentation/honeycomb/honeycomb_round_portal_factory.h"
 #include "features/games/presentation/shared/game_pages_services.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -71,6 +72,8 @@ private:
     void openNextRound(HoneycombRoundInputs next);
     void closeScreen();
     void leave();
+    // Asked by the navigator before the page leaves: mid-question, the teacher confirms.
+    QCoro::Task<bool> mayLeave();
     void showMessage(const QString &text);
     void followTheme();
 
@@ -94,6 +97,7 @@ private:
     bool m_arranged = false;
     bool m_shownOnce = false;
     bool m_questionOpen = false;
+    bool m_askingToLeave = false;
     QPointer<HoneycombTurnLotteryOverlay> m_lottery;
     QPointer<HoneycombGoldenRewardOverlay> m_golden;
     QPointer<HoneycombIndividualResultOverlay> m_individualResult;

@@ -4,6 +4,7 @@
 
 class AppThemeController;
 class BackendClient;
+class DialogPresenter;
 class KeyedTaskQueue;
 class MultiWindowHost;
 class PreferencesStore;
@@ -25,4 +26,5 @@ struct GamePagesServices {
     // Where the projector windows open.
     MultiWindowHost &windowHost;
     AppThemeController &themeController;
+    DialogPresenter &dialogs;
 };

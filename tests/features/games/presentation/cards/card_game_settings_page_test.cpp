@@ -42,6 +42,7 @@ private Q_SLOTS:
     void startWhileSignedOutOpensNoGame();
     void aFailingSourceLoadShowsItsMessageAtTheTop();
     void editsUpdateTheShownWidgetsInPlace();
+    void savingLeavesFocusAndPageWhereTheyWere();
 
 private:
     void openFixture(const QUrl &url = {},
@@ -388,6 +389,29 @@ void CardGameSettingsPageTest::editsUpdateTheShownWidgetsInPlace()
     QVERIFY(source->isSelected());
     QCOMPARE(summary->text(), u"الجولة: 2 سؤالًا خلال دقيقة ونصف"_s);
     QCOMPARE(labelText(u"availableLine"_s), u"المتاح حاليًا: 2 سؤال"_s);
+}
+
+void CardGameSettingsPageTest::savingLeavesFocusAndPageWhereTheyWere()
+{
+    openFixture();
+    seedOwnQuestions(4);
+    openPage();
+    m_app->window().resize(900, 700);
+    QVERIFY(QTest::qWaitForWindowActive(&m_app->window()));
+    QScrollBar *bar = child<QScrollArea>(u"settingsScroll"_s)->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    const int scrolled = bar->value();
+    QVERIFY(scrolled > 0);
+    auto *save = child<QAbstractButton>(u"saveSettings"_s);
+
+    // The button is disabled while it saves: no other control takes its focus, the page stays, and it has the focus
+    // again once saved.
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTRY_VERIFY(!m_page->controller().isSaving() && save->isEnabled());
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), scrolled);
+    QVERIFY(save->hasFocus());
 }
 
 QTEST_MAIN(CardGameSettingsPageTest)

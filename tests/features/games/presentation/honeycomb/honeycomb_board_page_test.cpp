@@ -152,6 +152,8 @@ private Q_SLOTS:
     void theBackButtonLeavesTheRoundForTheSettings();
     void theTeacherLeavesWhileTheDrawWaits_data();
     void theTeacherLeavesWhileTheDrawWaits();
+    void leavingMidQuestionAsksFirst_data();
+    void leavingMidQuestionAsksFirst();
     // layout
     void theSidePanelStandsBesideTheBoardFrom860Pixels_data();
     void theSidePanelStandsBesideTheBoardFrom860Pixels();
@@ -162,6 +164,8 @@ private Q_SLOTS:
     void theQuestionItsJudgesAndTheBoardShowTogether_data();
     void theQuestionItsJudgesAndTheBoardShowTogether();
     void theProjectorButtonIgnoresPressesWhileOpening();
+    void theDrawCardLiesOverTheBoardAtEverySize_data();
+    void theDrawCardLiesOverTheBoardAtEverySize();
 
 private:
     HoneycombBoardPage *enter(HoneycombRoundInputs inputs);
@@ -611,6 +615,58 @@ void HoneycombBoardPageTest::theTeacherLeavesWhileTheDrawWaits()
 
     QCOMPARE(m_harness->navigator->currentPage(), m_harness->settingsPage);
     QCOMPARE(m_harness->liveScreens(), 0);
+    // No question is open: nothing to lose, nothing asked.
+    QVERIFY(m_harness->screen.dialogs().questions().isEmpty());
+}
+
+void HoneycombBoardPageTest::leavingMidQuestionAsksFirst_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("answer");
+    for (const QString &way : {u"Escape"_s, u"panel back"_s, u"title bar back"_s}) {
+        QTest::newRow(qPrintable(way + u", stays"_s)) << way << false;
+        QTest::newRow(qPrintable(way + u", leaves"_s)) << way << true;
+    }
+}
+
+void HoneycombBoardPageTest::leavingMidQuestionAsksFirst()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, answer);
+    HoneycombBoardPage *screen = enter(matchOf(HoneycombPlayMode::turns));
+    QVERIFY(screen);
+    startTurnsWith(red);
+    tapCell(2, 0);
+    QTRY_VERIFY(questionPanel()->isVisible());
+    FakeDialogPresenter &dialogs = m_harness->screen.dialogs();
+    dialogs.queueConfirmAnswer(answer);
+
+    if (way == u"Escape"_s) {
+        // Where the window sends a key: the draw card that had the focus is gone, and no control took it over.
+        QWidget *focused = m_harness->stack->focusWidget();
+        QVERIFY(focused && screen->isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key_Escape);
+        GameScreenHarness::settle();
+    } else if (way == u"panel back"_s) {
+        press(screen->sidePanel()->backButton());
+    } else {
+        press(screen->pageShell()->findChild<QAbstractButton *>(u"backButton"_s));
+    }
+    m_harness->passTime(10ms);
+
+    // Every way out asks the same question.
+    QCOMPARE(dialogs.questions().size(), 1);
+    QCOMPARE(dialogs.questions().first().title, u"مغادرة الجولة؟"_s);
+    QCOMPARE(dialogs.questions().first().yesText, u"مغادرة الجولة"_s);
+    QCOMPARE(dialogs.questions().first().noText, u"متابعة الجولة"_s);
+    if (answer) {
+        QCOMPARE(m_harness->navigator->currentPage(), m_harness->settingsPage);
+        QCOMPARE(m_harness->liveScreens(), 0);
+    } else {
+        QCOMPARE(m_harness->navigator->currentPage(), screen);
+        QVERIFY(screen->game().state().currentQuestion.has_value());
+        QVERIFY(questionPanel()->isVisible());
+    }
 }
 
 void HoneycombBoardPageTest::theSidePanelStandsBesideTheBoardFrom860Pixels_data()
@@ -828,3 +884,41 @@ void HoneycombBoardPageTest::theProjectorButtonIgnoresPressesWhileOpening()
 
 QTEST_MAIN(HoneycombBoardPageTest)
 #include "honeycomb_board_page_test.moc"
+
+void HoneycombBoardPageTest::theDrawCardLiesOverTheBoardAtEverySize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1100x700") << QSize(1100, 700);
+    QTest::newRow("900x700") << QSize(900, 700);
+}
+
+void HoneycombBoardPageTest::theDrawCardLiesOverTheBoardAtEverySize()
+{
+    QFETCH(QSize, size);
+    m_harness->stack->resize(size);
+    GameScreenHarness::settle();
+    HoneycombBoardPage *screen = enter(matchOf(HoneycombPlayMode::turns));
+    QVERIFY(screen);
+    m_harness->passTime(PageTransition::standardDuration + 10ms); // the portal's picture has faded
+    HoneycombTurnLotteryOverlay *lottery = screen->lotteryOverlay();
+    QVERIFY(lottery && lottery->isVisible());
+
+    // The card's middle and its draw button are the card's own: no part of the board lies over them.
+    QWidget *window = m_harness->stack;
+    QWidget *card = lottery->card();
+    QWidget *atCentre = window->childAt(card->mapTo(window, card->rect().center()));
+    QVERIFY(atCentre);
+    QVERIFY2(atCentre == lottery || lottery->isAncestorOf(atCentre), atCentre->metaObject()->className());
+    HoneycombFilledButton *draw = filledButton(lottery, u"إجراء القرعة"_s);
+    QVERIFY(draw);
+    const QPoint drawCentre = draw->mapTo(window, draw->rect().center());
+    QWidget *atDraw = window->childAt(drawCentre);
+    QVERIFY2(atDraw == draw || draw->isAncestorOf(atDraw), atDraw ? atDraw->metaObject()->className() : "nothing");
+    saveGrabIfAsked(window->grab().toImage(),
+                    u"honeycomb-lottery-%1x%2"_s.arg(size.width()).arg(size.height()));
+
+    // A tap there draws.
+    QTest::mouseClick(draw, Qt::LeftButton);
+    QVERIFY(lottery->isRolling());
+}
