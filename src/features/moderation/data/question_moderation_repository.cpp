@@ -2,6 +2,7 @@
 
 #include "features/moderation/data/question_report_rows.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/errors/app_error.h"
 
 #include <QJsonArray>
@@ -92,7 +93,8 @@ QCoro::Task<> sendReviewerMessage(BackendClient &backend, QString note, QString 
     parameters.insert(u"p_note"_s, note.trimmed());
     parameters.insert(u"p_request_id"_s,
                       requestId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : requestId);
-    co_await backend.rpc(u"send_question_review_message"_s, parameters);
+    co_await RepeatableWrite::rpcOrReadBack(backend, u"send_question_review_message"_s, std::move(parameters),
+                                            u"find_my_question_review_message"_s);
 }
 
 QCoro::Task<bool> canSelfOverride(BackendClient &backend, QString reportId)

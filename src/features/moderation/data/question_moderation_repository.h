@@ -34,7 +34,8 @@ public:
     // The note is sent trimmed and may be empty.
     QCoro::Task<> review(ReviewDecision decision, QString note, QString reportId);
     // requestId (QUuid text; a new one when empty) names this message: the backend records and tells one message per
-    // id, so sending the same message again after a lost answer finds the first.
+    // id, so sending the same message again after a lost answer finds the first. When every answer was lost, the
+    // backend's record of the id tells (RepeatableWrite::OutcomeUnknown when that read fails too).
     QCoro::Task<> sendReviewerMessage(QString note, QString reportId, QString requestId = {});
     // Only the boolean true answers yes.
     QCoro::Task<bool> canSelfOverride(QString reportId);

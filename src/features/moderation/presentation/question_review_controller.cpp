@@ -1,6 +1,7 @@
 #include "features/moderation/presentation/question_review_controller.h"
 
 #include "platform/async/flow_guard.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/errors/failure_text.h"
 
 #include <exception>
@@ -160,7 +161,10 @@ QCoro::Task<> QuestionReviewController::sendMessage(QString reportId, QString no
     try {
         co_await m_repository.sendReviewerMessage(note, reportId, requestId);
     } catch (const std::exception &error) {
-        failure = failureText(u"تعذر إرسال الرسالة"_s, error);
+        failure = RepeatableWrite::isOutcomeUnknown(error)
+                      ? u"ربما حُفظت الرسالة وأُرسلت: لم يصل رد الخادم وتعذر التحقق من الإرسال. أعد الإرسال للتحقق: "
+                        u"لن تُرسل الرسالة مرتين."_s
+                      : failureText(u"تعذر إرسال الرسالة"_s, error);
     }
     if (!guard.alive())
         co_return;
