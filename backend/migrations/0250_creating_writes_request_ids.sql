@@ -236,3 +236,23 @@ $$;
 
 REVOKE ALL ON FUNCTION public.admin_save_theme_catalog(text, text, text, boolean, integer, uuid) FROM PUBLIC, anon;
 GRANT EXECUTE ON FUNCTION public.admin_save_theme_catalog(text, text, text, boolean, integer, uuid) TO authenticated;
+
+-- Whether the caller filed the report with this id (the client names a report with an id of its own). Reporters do
+-- not read reports; this is how a report whose answer was lost is found.
+CREATE FUNCTION public.is_my_question_report(p_report_id uuid) RETURNS boolean
+    LANGUAGE plpgsql
+    STABLE
+    SECURITY DEFINER
+    SET search_path = ''
+AS $$
+BEGIN
+    IF auth.uid() IS NULL THEN
+        RAISE EXCEPTION 'يجب تسجيل الدخول أولًا' USING ERRCODE = '42501';
+    END IF;
+    RETURN p_report_id IS NOT NULL AND EXISTS (
+        SELECT 1 FROM public.question_reports r WHERE r.id = p_report_id AND r.reporter_id = auth.uid());
+END
+$$;
+
+REVOKE ALL ON FUNCTION public.is_my_question_report(uuid) FROM PUBLIC, anon;
+GRANT EXECUTE ON FUNCTION public.is_my_question_report(uuid) TO authenticated;

@@ -11,6 +11,7 @@
 #include "features/moderation/presentation/question_review_controller.h"
 #include "features/moderation/review_fixture.h"
 #include "features/questions/data/question_import_export_service.h"
+#include "features/questions/presentation/questions_page_controller.h"
 #include "features/settings/settings_test_services.h"
 #include "features/question_cards/data/supabase_question_cards_repository.h"
 #include "features/question_cards/presentation/add_number_question_cards_page_state.h"
@@ -62,6 +63,7 @@ enum class Flow {
     themeSave,
     teacherImport,
     supportTicketMail,
+    questionReport,
 };
 
 enum class Fault {
@@ -117,6 +119,8 @@ Routes routesOf(Flow flow)
         return {u"POST /rest/v1/questions"_s, u"GET /rest/v1/questions"_s};
     case Flow::supportTicketMail:
         return routesOf(Flow::supportTicket);
+    case Flow::questionReport:
+        return {u"POST /rest/v1/question_reports"_s, u"POST /rest/v1/rpc/is_my_question_report"_s};
     }
     return {};
 }
@@ -788,6 +792,41 @@ public:
     }
 };
 
+// A teacher reports another teacher's public question of the subject.
+class QuestionReportRun : public FlowRun
+{
+public:
+    QuestionReportRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+    {
+        m_fixture.start(backend, true, url);
+        const TestUser author = awaitTask(backend.createUser());
+        const SeedQuestion question = m_fixture.question(author.id, u"ما أكبر الكواكب؟"_s);
+        seedQuestions(backend, {question});
+        m_question.id = question.id;
+        m_controller = std::make_unique<QuestionsPageController>(m_fixture.services());
+        QObject::connect(m_controller.get(), &QuestionsPageController::messageRequested, m_controller.get(),
+                         [this](const QuestionsPageMessage &message) { m_told = message.text; });
+    }
+    QString press() override
+    {
+        awaitTask(m_controller->reportQuestion(m_question, u"wrong_answer"_s, u"الإجابة خطأ"_s));
+        return m_told;
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.question_reports WHERE question_id = $1"_s,
+                       m_question.id);
+    }
+
+private:
+    TestDatabase &m_database;
+    QuestionPagesFixture m_fixture;
+    Question m_question;
+    std::unique_ptr<QuestionsPageController> m_controller;
+    QString m_told;
+};
+
 } // namespace
 
 class BrokenLinkWritesTest : public QObject
@@ -849,6 +888,8 @@ std::unique_ptr<FlowRun> BrokenLinkWritesTest::start(Flow flow, const QUrl &url)
         return std::make_unique<TeacherImportRun>(*m_backend, *m_database, url);
     case Flow::supportTicketMail:
         return std::make_unique<SupportTicketMailRun>(*m_backend, *m_database, url);
+    case Flow::questionReport:
+        return std::make_unique<QuestionReportRun>(*m_backend, *m_database, url);
     }
     return nullptr;
 }
@@ -1003,6 +1044,15 @@ void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth_data()
     // A row whose insert and read-back both lost their answers may be stored: it is not counted as failed.
     QTest::newRow("teacher import/no read-back") << Flow::teacherImport << Fault::everyAnswerLostAndNoReadBack
                                                  << u"imported 0 | failed 0 | unknown 1"_s << 1 << QString() << 0;
+
+    const QString reported = u"تم إرسال البلاغ"_s;
+    QTest::newRow("question report/answer lost once") << Flow::questionReport << Fault::answerLostOnce << reported
+                                                      << 1 << QString() << 0;
+    QTest::newRow("question report/every answer lost") << Flow::questionReport << Fault::everyAnswerLost << reported
+                                                       << 1 << QString() << 0;
+    QTest::newRow("question report/no read-back, pressed again")
+        << Flow::questionReport << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظ البلاغ: "_s << 1 << reported
+        << 1;
 
     // A ticket found by its request id is mailed to the staff once, as a confirmed one is.
     QTest::newRow("support ticket mail/every answer lost") << Flow::supportTicketMail << Fault::everyAnswerLost
