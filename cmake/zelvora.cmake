@@ -29,7 +29,7 @@ endfunction()
 # Unity builds: the sources of a library are compiled together, so that the Qt, QCoro and standard headers that
 # every one of them includes are read once per unit instead of once per file, and so that the inline functions and
 # templates they all use (QString, QList, QCoro's tasks, …) are compiled once per unit instead of once per file; at
-# -O0 those two are most of a unit's cost. A unit holds up to forty sources (meta-object code included): most
+# -O2 too those two are much of a unit's cost. A unit holds up to forty sources (meta-object code included): most
 # libraries are one unit, and the three largest (the admin and games screens, the kit) two or three, so that a
 # one-file change there recompiles a third of the library, not all of it. A file whose names meet another file's in
 # its library (the same helper in an anonymous namespace) is compiled on its own (cmake/zelvora_unity.cmake), or its
@@ -59,11 +59,11 @@ function(zelvora_unity_apart target)
 endfunction()
 
 # Meta-object code. AUTOMOC is off: it cost a process per library to scan the sources, another to ask the compiler
-# for its macros, and a unit per library for what it collected, most of them empty. Instead each header that declares
-# a Qt class (Q_OBJECT, Q_GADGET, Q_NAMESPACE) when CMake configures goes through moc, and its output is listed right
-# after the header, so that a unity build compiles it in the unit that already holds the header and its includes. A
-# header that gains its first Qt class needs CMake to configure again (`cmake build-dir`, or any change to a
-# CMakeLists.txt); until then its class links without its meta-object ("undefined reference to vtable"). moc reads
+# for its macros, and a unit per library for what it collected, most of them empty. Instead every header goes through
+# moc, and its output is listed right after the header, so that a unity build compiles it in the unit that already
+# holds the header and its includes. For a header without a Qt class (Q_OBJECT, Q_GADGET, Q_NAMESPACE) moc writes an
+# empty file; running it anyway (a few seconds over the whole tree) means a header that gains its first Qt class
+# needs no new configure. moc reads
 # this tree's headers alone, for the metatypes that they declare (Qt's own took it about a second for each class and
 # change nothing that it writes), and names them in a dependency file, so that a change to one runs it again.
 function(zelvora_moc target)
@@ -77,10 +77,6 @@ function(zelvora_moc target)
             continue()
         endif()
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${sourceFolder} NORMALIZE)
-        file(STRINGS ${source} qtClass REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
-        if(NOT qtClass)
-            continue()
-        endif()
         cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${sourceFolder} OUTPUT_VARIABLE relative)
         cmake_path(GET relative PARENT_PATH folder)
         cmake_path(GET relative STEM stem)

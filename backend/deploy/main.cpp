@@ -166,8 +166,8 @@ int main(int argc, char **argv)
     const char *setup[] = {
         "set client_min_messages = warning",
         "create schema if not exists zelvora_internal",
-        "create table if not exists zelvora_internal.applied_migrations "
-        "(name text primary key, applied_at timestamptz not null default now())",
+        ("create table if not exists zelvora_internal.applied_migrations "
+         "(name text primary key, applied_at timestamptz not null default now())"),
         // Two deploys at once would both find a file missing and collide half-way through.
         "select pg_advisory_lock(hashtext('zelvora_internal.applied_migrations'))",
     };

@@ -137,8 +137,9 @@ AdminPagesServices adminPagesServices(AppServices &services)
     return AdminPagesServices{services.backend(),
                               services.dialogs(),
                               services.timerClock(),
-                              [&services](ModerationAccessSnapshot access) -> QWidget * {
-                                  return new QuestionReviewPanel(moderationPagesServices(services), std::move(access));
+                              [&services](ModerationAccessSnapshot access, ReviewMessageSink messages) -> QWidget * {
+                                  return new QuestionReviewPanel(moderationPagesServices(services), std::move(access),
+                                                                 std::move(messages));
                               },
                               [&services](AdminQuestionSource source) -> QWidget * {
                                   return new AdminSourceQuestionsPage(sourceBankPagesServices(services),

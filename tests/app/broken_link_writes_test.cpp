@@ -2,37 +2,52 @@
 // the link the way a poor school network does, and checks what the user is told and what the database holds
 // afterwards; where a row says so, the user then tries again on a healthy link.
 
+#include "app/page_wiring.h"
 #include "features/admin/admin_people_fixture.h"
-#include "features/admin/presentation/users/admin_users_controller.h"
 #include "features/admin/presentation/academic_calendar/admin_academic_calendar_controller.h"
+#include "features/admin/presentation/panel/admin_panel_page.h"
 #include "features/admin/presentation/question_sources/admin_question_sources_controller.h"
+#include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/subject_catalog/admin_subject_catalog_controller.h"
 #include "features/admin/presentation/support_desk/admin_support_ticket_controller.h"
-#include "features/moderation/presentation/question_review_controller.h"
+#include "features/admin/presentation/users/admin_users_controller.h"
+#include "features/moderation/presentation/question_review_panel.h"
+#include "features/moderation/presentation/review_dialogs.h"
 #include "features/moderation/review_fixture.h"
-#include "features/questions/data/question_import_export_service.h"
-#include "features/questions/presentation/questions_page_controller.h"
-#include "features/settings/settings_test_services.h"
 #include "features/question_cards/data/supabase_question_cards_repository.h"
 #include "features/question_cards/presentation/add_number_question_cards_page_state.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
 #include "features/question_cards/question_cards_fixture.h"
+#include "features/questions/data/question_import_export_service.h"
 #include "features/questions/presentation/add_question_controller.h"
+#include "features/questions/presentation/questions_controller.h"
+#include "features/questions/presentation/questions_page.h"
+#include "features/questions/presentation/questions_page_controller.h"
 #include "features/questions/question_pages_fixture.h"
 #include "features/settings/presentation/subject_section_controller.h"
+#include "features/settings/settings_test_services.h"
 #include "features/source_bank/data/admin_source_questions_excel_service.h"
 #include "features/source_bank/presentation/admin_source_questions_controller.h"
 #include "features/support/presentation/support_controller.h"
+#include "platform/async/detach.h"
 #include "platform/async/manual_timer_clock.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/xlsx/xlsx_writer.h"
+#include "shared/presentation/widgets/app_limited_text_edit.h"
+#include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/navigator.h"
+#include "support/holding_proxy.h"
 #include "support/route_refusing_proxy.h"
+#include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,13 +68,14 @@ enum class Flow {
     accountStatus,
     supportTicket,
     curatedImport,
+    reviewerMessage,
+    importStopped,
     // Creations and appends whose answers are lost: each carries a request id, and a lost outcome is read back.
     curatedSave,
     supportReply,
     academicTerm,
     catalogEntry,
     questionSource,
-    reviewerMessage,
     themeSave,
     teacherImport,
     supportTicketMail,
@@ -100,6 +116,11 @@ Routes routesOf(Flow flow)
                 u"POST /rest/v1/rpc/find_my_support_ticket_by_request"_s};
     case Flow::curatedImport:
         return {u"POST /rest/v1/rpc/admin_import_source_questions"_s, u"GET /rest/v1/questions"_s};
+    case Flow::reviewerMessage:
+        return {u"POST /rest/v1/rpc/send_question_review_message"_s,
+                u"POST /rest/v1/rpc/find_my_question_review_message"_s};
+    case Flow::importStopped:
+        return {u"POST /rest/v1/questions"_s, u"GET /rest/v1/questions"_s};
     case Flow::curatedSave:
         return {u"POST /rest/v1/rpc/admin_save_source_question"_s, writeRecord};
     case Flow::supportReply:
@@ -110,9 +131,6 @@ Routes routesOf(Flow flow)
         return {u"POST /rest/v1/rpc/admin_save_subject_catalog"_s, writeRecord};
     case Flow::questionSource:
         return {u"POST /rest/v1/rpc/admin_add_question_source"_s, writeRecord};
-    case Flow::reviewerMessage:
-        return {u"POST /rest/v1/rpc/send_question_review_message"_s,
-                u"POST /rest/v1/rpc/find_my_question_review_message"_s};
     case Flow::themeSave:
         return {u"POST /rest/v1/user_visual_preferences"_s, u"GET /rest/v1/user_visual_preferences"_s};
     case Flow::teacherImport:
@@ -434,6 +452,127 @@ private:
     QString m_told;
 };
 
+// An administrator writes to the owner of a reported question from the review section of the admin panel; told what
+// the panel's message bar says.
+class ReviewerMessageRun : public FlowRun
+{
+public:
+    ReviewerMessageRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+        , m_review(backend)
+        , m_app(backend, url)
+    {
+        m_reportId = m_review.fileReports({u"سؤال فوق رابط متقطع"_s}).first();
+        m_app.signIn(awaitTask(backend.createAdmin()));
+        m_page = std::make_unique<AdminPanelPage>(adminPagesServices(m_app.services()), u"reviewQueue"_s);
+        m_page->resize(1366, 768);
+        m_page->show();
+        const bool loaded = QTest::qWaitFor(
+            [this] {
+                m_panel = m_page->findChild<QuestionReviewPanel *>();
+                return m_panel && !m_panel->controller().isLoading();
+            },
+            20000);
+        if (!loaded || !m_panel->cardOf(m_reportId))
+            throw std::runtime_error("the report did not show in the review section");
+        m_app.dialogs().setDialogHandler([](QDialog *dialog) {
+            auto *note = qobject_cast<ReviewNoteDialog *>(dialog);
+            note->field()->setPlainText(u"شكرًا على التصحيح"_s);
+            note->submit();
+            return note->QDialog::result();
+        });
+    }
+    QString press() override
+    {
+        QSignalSpy results(&m_panel->controller(), &QuestionReviewController::message);
+        m_panel->cardOf(m_reportId)->findChild<QAbstractButton *>(u"messageButton"_s)->click();
+        if (results.isEmpty() && !results.wait(20000))
+            return QString();
+        // A message still on the bar keeps a newer one waiting behind it.
+        const QStringList waiting = m_page->messages().pending();
+        const QString told = waiting.isEmpty() ? m_page->messages().current() : waiting.last();
+        const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+        if (!folder.isEmpty() && waiting.isEmpty()) {
+            for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+                m_page->resize(size);
+                QCoreApplication::processEvents();
+                m_page->grab().save(folder + u"/admin-review-message-%1.png"_s.arg(size.width()));
+            }
+        }
+        return told;
+    }
+    int storedRows() override
+    {
+        return countOf(m_database,
+                       u"SELECT count(*) FROM public.question_moderation_events "
+                       u"WHERE report_id = $1::uuid AND action = 'reviewer_message'"_s,
+                       m_reportId);
+    }
+
+private:
+    TestDatabase &m_database;
+    ReviewFixture m_review;
+    ScreenTestFixture m_app;
+    QString m_reportId;
+    std::unique_ptr<AdminPanelPage> m_page;
+    QuestionReviewPanel *m_panel = nullptr;
+};
+
+// A teacher leaves the questions page with "إيقاف الاستيراد والمغادرة" while the one insert of a 300-row workbook is
+// on its way (held before the link breaks it); told what the window says once the page has gone.
+class ImportStoppedRun : public FlowRun
+{
+public:
+    ImportStoppedRun(TestBackend &backend, const QUrl &url)
+        : m_holding(url)
+    {
+        m_fixture.start(backend, true, m_holding.url());
+        QList<Question> questions;
+        for (int i = 1; i <= 300; ++i) {
+            Question question;
+            question.unit = u"1"_s;
+            question.type = QuestionType::fillBlank;
+            question.text = u"سؤال الرابط المتقطع رقم %1"_s.arg(i);
+            question.correct = u"جواب"_s;
+            questions.append(question);
+        }
+        QuestionImportExportService workbooks(m_fixture.session->client());
+        const QString written = awaitTask(workbooks.exportUserQuestions(m_fixture.folder.path(), questions));
+        m_path = m_fixture.folder.filePath(u"stopped.xlsx"_s);
+        if (!QFile::rename(written, m_path))
+            throw std::runtime_error("cannot write the workbook");
+        m_navigator = new Navigator(&m_window);
+        detach(m_navigator, m_navigator->push(new QWidget));
+        m_page = new QuestionsPage(m_fixture.services());
+        detach(m_navigator, m_navigator->push(m_page));
+        if (!QTest::qWaitFor([this] { return !m_page->controller().isLoading(); }, 20000))
+            throw std::runtime_error("the questions page did not load");
+    }
+    QString press() override
+    {
+        const QByteArray inserts = "POST /rest/v1/questions";
+        m_holding.holdRequestsBefore(inserts);
+        m_fixture.files.queueAnswer(m_path);
+        QCoro::Task<> importing = m_page->importQuestionsFromExcel();
+        if (!QTest::qWaitFor([&] { return m_holding.requestsTo(inserts) >= 1; }, 20000))
+            throw std::runtime_error("the insert was not sent");
+        m_fixture.dialogs.queueConfirmAnswer(true);
+        QCoro::Task<bool> leaving = m_navigator->maybePop();
+        m_holding.release();
+        awaitTask(std::move(leaving));
+        awaitTask(std::move(importing));
+        return AppMessageBar::of(&m_window)->text();
+    }
+    int storedRows() override { return int(m_fixture.ownQuestions().size()); }
+
+private:
+    HoldingProxy m_holding;
+    QuestionPagesFixture m_fixture;
+    QStackedWidget m_window;
+    Navigator *m_navigator = nullptr;
+    QPointer<QuestionsPage> m_page;
+    QString m_path;
+};
 
 // An administrator adds one curated question to a source of their own, as the question editor does: every attempt of
 // one editor sends the same request id.
@@ -647,41 +786,6 @@ private:
     QString m_told;
 };
 
-// A subject's moderator writes to the owner of a reported question.
-class ReviewerMessageRun : public FlowRun
-{
-public:
-    ReviewerMessageRun(TestBackend &backend, const QUrl &url)
-        : m_fixture(backend)
-    {
-        m_reportId = m_fixture.fileReports({u"سؤال الرسالة"_s}).first();
-        m_session = awaitTask(backend.signIn(m_fixture.moderator, url));
-        m_controller = std::make_unique<QuestionReviewController>(
-            m_session->client(), ModerationAccessSnapshot{false, false, true, m_fixture.moderator.id});
-        QObject::connect(m_controller.get(), &QuestionReviewController::message, m_controller.get(),
-                         [this](const QString &text) { m_told = text; });
-    }
-    QString press() override
-    {
-        awaitTask(m_controller->sendMessage(m_reportId, u"راجع الإجابة الصحيحة من فضلك."_s));
-        return m_told;
-    }
-    int storedRows() override
-    {
-        return countOf(m_fixture.database,
-                       u"SELECT count(*) FROM public.question_moderation_events WHERE report_id = $1::uuid "
-                       u"AND action = 'reviewer_message'"_s,
-                       m_reportId);
-    }
-
-private:
-    ReviewFixture m_fixture;
-    QString m_reportId;
-    std::unique_ptr<TestClient> m_session;
-    std::unique_ptr<QuestionReviewController> m_controller;
-    QString m_told;
-};
-
 // A teacher picks a theme in the settings; its upload to the account loses its answers.
 class ThemeSaveRun : public FlowRun
 {
@@ -870,6 +974,10 @@ std::unique_ptr<FlowRun> BrokenLinkWritesTest::start(Flow flow, const QUrl &url)
         return std::make_unique<SupportTicketRun>(*m_backend, *m_database, url);
     case Flow::curatedImport:
         return std::make_unique<CuratedImportRun>(*m_backend, *m_database, url);
+    case Flow::reviewerMessage:
+        return std::make_unique<ReviewerMessageRun>(*m_backend, *m_database, url);
+    case Flow::importStopped:
+        return std::make_unique<ImportStoppedRun>(*m_backend, url);
     case Flow::curatedSave:
         return std::make_unique<CuratedSaveRun>(*m_backend, *m_database, url);
     case Flow::supportReply:
@@ -880,8 +988,6 @@ std::unique_ptr<FlowRun> BrokenLinkWritesTest::start(Flow flow, const QUrl &url)
         return std::make_unique<CatalogEntryRun>(*m_backend, *m_database, url);
     case Flow::questionSource:
         return std::make_unique<QuestionSourceRun>(*m_backend, *m_database, url);
-    case Flow::reviewerMessage:
-        return std::make_unique<ReviewerMessageRun>(*m_backend, url);
     case Flow::themeSave:
         return std::make_unique<ThemeSaveRun>(*m_backend, *m_database, url);
     case Flow::teacherImport:
@@ -973,6 +1079,20 @@ void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth_data()
         << Flow::curatedImport << Fault::answerLostOnce
         << u"تمت الإضافة: 3 | تم التحديث/الاستبدال: 0 | تم تجاهل المكرر: 0"_s << 3 << QString() << 0;
 
+    // The outcome shows on the admin panel's bar, not below the window on the review box's own.
+    const QString messageSent = u"تم إرسال الرسالة"_s;
+    QTest::newRow("reviewer message/answer lost once")
+        << Flow::reviewerMessage << Fault::answerLostOnce << messageSent << 1 << QString() << 0;
+    QTest::newRow("reviewer message/reset mid-body, pressed again")
+        << Flow::reviewerMessage << Fault::resetMidBody << u"تعذر إرسال الرسالة"_s << 0 << messageSent << 1;
+
+    // The stop waits for the insert on its way and says what it stored.
+    const QString stoppedWhole = u"تم إيقاف الاستيراد بعد حفظ 300 سؤال من 300."_s;
+    QTest::newRow("import stopped/answer lost once")
+        << Flow::importStopped << Fault::answerLostOnce << stoppedWhole << 300 << QString() << 0;
+    QTest::newRow("import stopped/every answer lost")
+        << Flow::importStopped << Fault::everyAnswerLost << stoppedWhole << 300 << QString() << 0;
+
     // Creations and appends with a request id: a repeat answers the first call's result, a lost outcome is read
     // back from the backend's record of the id, and one that cannot be read is told as possibly saved.
     QTest::newRow("number cards/no read-back, pressed again")
@@ -1027,7 +1147,6 @@ void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth_data()
         << Flow::questionSource << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظ مصدر الأسئلة: "_s << 1
         << sourceAdded << 1;
 
-    const QString messageSent = u"تم إرسال الرسالة"_s;
     QTest::newRow("reviewer message/every answer lost") << Flow::reviewerMessage << Fault::everyAnswerLost
                                                         << messageSent << 1 << QString() << 0;
     QTest::newRow("reviewer message/no read-back, pressed again")

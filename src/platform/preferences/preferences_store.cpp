@@ -24,37 +24,59 @@ PreferencesStore::~PreferencesStore() = default;
 
 bool PreferencesStore::contains(QAnyStringView key) const
 {
+    if (!m_unsaved.isEmpty()) {
+        const auto unsaved = m_unsaved.constFind(key.toString());
+        if (unsaved != m_unsaved.cend())
+            return unsaved->has_value();
+    }
     return m_settings->contains(key);
 }
 
 void PreferencesStore::remove(QAnyStringView key)
 {
-    m_settings->remove(key);
+    m_unsaved.insert(key.toString(), std::nullopt);
     sync();
 }
 
 QVariant PreferencesStore::read(QAnyStringView key) const
 {
+    if (!m_unsaved.isEmpty()) {
+        const auto unsaved = m_unsaved.constFind(key.toString());
+        if (unsaved != m_unsaved.cend())
+            return unsaved->value_or(QVariant());
+    }
     return m_settings->value(key);
 }
 
 void PreferencesStore::write(QAnyStringView key, const QVariant &value)
 {
     // Rewriting the whole file for a value it already holds costs a disk write on every theme recomputation. After a
-    // failed write the value held is only in memory: it is written again, so that a second try fails as the first.
-    if (!m_unwritten && m_settings->contains(key) && m_settings->value(key) == value)
+    // failed write the values held are only in memory: they are written again, so that a second try is a real one.
+    if (m_unsaved.isEmpty() && m_settings->contains(key) && m_settings->value(key) == value)
         return;
-    m_settings->setValue(key, value);
+    m_unsaved.insert(key.toString(), value);
     sync();
 }
 
 void PreferencesStore::sync()
 {
+    // QSettings keeps the first error it met for as long as it lives, so after a failure a fresh one (the file as it
+    // is now) takes every change that has not reached the file, and this write is judged by its own outcome.
+    if (m_settings->status() != QSettings::NoError)
+        m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
+    for (auto change = m_unsaved.cbegin(); change != m_unsaved.cend(); ++change) {
+        if (change.value())
+            m_settings->setValue(change.key(), *change.value());
+        else
+            m_settings->remove(change.key());
+    }
     m_settings->sync();
-    m_unwritten = m_settings->status() != QSettings::NoError;
-    if (m_unwritten)
-        throw AppError(
-            u"تعذر حفظ الإعدادات المحلية في الملف %1"_s.arg(isolateLeftToRight(QDir::toNativeSeparators(m_filePath))));
+    if (m_settings->status() == QSettings::NoError) {
+        m_unsaved.clear();
+        return;
+    }
+    throw AppError(
+        u"تعذر حفظ الإعدادات المحلية في الملف %1"_s.arg(isolateLeftToRight(QDir::toNativeSeparators(m_filePath))));
 }
 
 // The INI file keeps every scalar as text, so each reader accepts the text form of its type.

@@ -4,6 +4,7 @@
 #include "platform/preferences/stored_json.h"
 
 #include <QAnyStringView>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -102,8 +103,8 @@ private:
 
     QString m_filePath;
     std::unique_ptr<QSettings> m_settings;
-    // The last write did not reach the file.
-    bool m_unwritten = false;
+    // Writes and removals (nothing) that have not reached the file yet: read from here, and sent with the next save.
+    QHash<QString, std::optional<QVariant>> m_unsaved;
 };
 
 template <PreferenceValue T>

@@ -259,6 +259,13 @@ void AdminModeratorsSectionTest::aRefusedLoadOrWriteSaysSo_data()
                             << u"تعذر تحديث صلاحية المشرف"_s;
     QTest::newRow("revoke") << u"DELETE /rest/v1/question_moderators"_s << u"revoke"_s
                             << u"تعذر سحب صلاحية الإشراف"_s;
+    // The assignment went meanwhile: the write reaches no row, and the sentence says so and what to do.
+    QTest::newRow("switch/assignment gone")
+        << u"gone"_s << u"switch"_s
+        << u"لم يتغير شيء: لم يعد هذا المشرف معيّنًا أو لم تعد لديك صلاحية تعديله. حدّث القائمة ثم حاول مرة أخرى."_s;
+    QTest::newRow("revoke/assignment gone")
+        << u"gone"_s << u"revoke"_s
+        << u"لم يُحذف شيء: لم يعد هذا المشرف معيّنًا أو لم تعد لديك صلاحية إزالته. حدّث القائمة."_s;
 }
 
 void AdminModeratorsSectionTest::aRefusedLoadOrWriteSaysSo()
@@ -283,7 +290,10 @@ void AdminModeratorsSectionTest::aRefusedLoadOrWriteSaysSo()
         return;
     }
     QVERIFY(!section.controller().errorText());
-    proxy.refuse(refused);
+    if (refused == u"gone")
+        m_database->query(u"delete from public.question_moderators where user_id = $1"_s, {moderator.id});
+    else
+        proxy.refuse(refused);
     const QString label = u"\u200F\u2068"_s + name + u"\u2069 • \u2066"_s + moderator.email + u"\u2069"_s;
     if (step == u"appoint") {
         opened.app->dialogs().setDialogHandler([&moderator](QDialog *dialog) {
@@ -304,7 +314,7 @@ void AdminModeratorsSectionTest::aRefusedLoadOrWriteSaysSo()
     QTRY_VERIFY_WITH_TIMEOUT(!section.controller().isBusy(), 15000);
     // Nothing changed: the stored assignment is as it was, and so is its card's switch.
     const std::optional<QuestionModeratorAssignment> stored = assignmentOf(opened, moderator.id);
-    QCOMPARE(stored.has_value(), step != u"appoint");
+    QCOMPARE(stored.has_value(), step != u"appoint" && refused != u"gone");
     if (stored) {
         QVERIFY(stored->enabled);
         QVERIFY(cardOf(section, label)->findChild<AppSwitch *>(u"moderatorSwitch"_s)->isChecked());

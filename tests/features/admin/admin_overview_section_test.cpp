@@ -5,11 +5,14 @@
 #include "features/admin/presentation/panel/admin_panel_controller.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "shared/presentation/widgets/app_badge.h"
+#include "support/route_refusing_proxy.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTest>
 #include <QToolButton>
@@ -26,6 +29,7 @@ private Q_SLOTS:
     void theGridHasThreeTwoOrOneColumnsFromTheReadingStart_data();
     void theGridHasThreeTwoOrOneColumnsFromTheReadingStart();
     void showsWhoIsSignedInAndTheLoadedCounters();
+    void aRetryKeepsItsFailureCardWhileItRuns();
 
 private:
     std::unique_ptr<TestBackend> m_backend;
@@ -121,6 +125,33 @@ void AdminOverviewSectionTest::showsWhoIsSignedInAndTheLoadedCounters()
     QVERIFY(!overview.findChild<QProgressBar *>(u"refreshBar"_s)->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(!panel.isDashboardLoading(), 15000);
     QVERIFY(overview.findChild<QProgressBar *>(u"refreshBar"_s)->isHidden());
+}
+
+// The retry's click is still being delivered to its card when the load it starts shows its progress: the card stays,
+// hidden, and shows again for the same failure.
+void AdminOverviewSectionTest::aRetryKeepsItsFailureCardWhileItRuns()
+{
+    RouteRefusingProxy proxy(m_backend->url(), {u"/rest/v1/rpc/admin_get_dashboard_metrics"_s});
+    const TestUser admin = awaitTask(m_backend->createUser());
+    AdminPeopleFixture::addAdminRow(*m_backend, admin.id, u"admin"_s);
+    const auto session = AdminPeopleFixture::openAs(*m_backend, admin, proxy.url());
+    AdminPanelController panel(session->client(), QString());
+    AdminOverviewSection overview(panel);
+    overview.resize(1000, 900);
+    awaitTask(panel.initialize());
+    QVERIFY(panel.dashboardError());
+    const auto *card = overview.findChild<QWidget *>(u"adminErrorCard"_s);
+    QVERIFY(card && card->isVisibleTo(&overview));
+
+    const QPointer<QAbstractButton> retry = card->findChild<QAbstractButton *>(u"retryButton"_s);
+    QVERIFY(retry);
+    retry->click();
+    QVERIFY2(retry, "the retry button was deleted by its own click");
+    QVERIFY(panel.isDashboardLoading());
+    QVERIFY(!retry->isVisibleTo(&overview));
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.isDashboardLoading(), 15000);
+    QVERIFY(retry && retry->isVisibleTo(&overview));
+    QVERIFY(proxy.refusedCount() >= 2);
 }
 
 QTEST_MAIN(AdminOverviewSectionTest)

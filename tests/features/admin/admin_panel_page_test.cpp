@@ -262,7 +262,7 @@ void AdminPanelPageTest::theReviewQueueIsHostedWithAnAdministratorsAccess()
     awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), admin));
     AdminPagesServices services = adminPagesServices(app.services());
     std::optional<ModerationAccessSnapshot> given;
-    services.questionReviewPanel = [&given](ModerationAccessSnapshot access) {
+    services.questionReviewPanel = [&given](ModerationAccessSnapshot access, ReviewMessageSink) {
         given = access;
         auto *panel = new QLabel(u"review queue"_s);
         panel->setObjectName(u"hostedQueue"_s);

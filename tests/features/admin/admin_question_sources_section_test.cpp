@@ -68,6 +68,7 @@ private Q_SLOTS:
     void cardsOfferWhatEachSourceAllows();
     void addingGoesThroughTheDialogAndCancellingWritesNothing();
     void deletingIsConfirmedFirst();
+    void aSecondDeleteClickAsksNothingMore();
     void aWriteGatesTheButtonsAndAFailedReloadShowsItsCard();
     void aFullLoadOvertakenByAReloadKeepsItsSubjects();
     void eachWriteSaysWhetherItWent_data();
@@ -323,6 +324,50 @@ void AdminQuestionSourcesSectionTest::aFullLoadOvertakenByAReloadKeepsItsSubject
     QVERIFY(!opened.section->controller().errorText());
 }
 
+// The question's count is one number read with the buttons held: a second click while it is read (a click delivered
+// before the cards showed the wait) asks nothing, so no second question ends in a failure after the deletion.
+void AdminQuestionSourcesSectionTest::aSecondDeleteClickAsksNothingMore()
+{
+    const QString name = TestDatabase::uniqueName(u"محذوف"_s);
+    const QString code = insertSource(name, u"custom"_s);
+    for (int i = 0; i < 2; ++i)
+        m_database->query(u"insert into public.questions (id, owner_id, source_type, stage, grade, period, subject, "
+                          "text) values ($1, $2::uuid, $3, 'م', 'ص', 'ف', 'مادة', 'سؤال')"_s,
+                          {TestDatabase::uniqueName(u"q"_s), m_admin.id, code});
+    HoldingProxy proxy(m_backend->url());
+    Opened opened;
+    open(opened, proxy.url());
+    if (QTest::currentTestFailed())
+        return;
+    AdminQuestionSourcesSection &section = *opened.section;
+    const QByteArray countRoute = "POST /rest/v1/rpc/admin_count_source_questions";
+    proxy.holdRequestsBefore(countRoute);
+
+    const auto source = std::find_if(section.controller().sources().cbegin(), section.controller().sources().cend(),
+                                     [&code](const AdminQuestionSource &listed) { return listed.code == code; });
+    QVERIFY(source != section.controller().sources().cend());
+    const AdminQuestionSource chosen = *source;
+    cardOf(section, name)->findChild<QAbstractButton *>(u"deleteSource"_s)->click();
+    QVERIFY(section.controller().isBusy());
+    QVERIFY(!cardOf(section, name)->findChild<QAbstractButton *>(u"deleteSource"_s)->isEnabled());
+    QCoro::Task<> second = section.confirmDeleteSource(chosen);
+    QVERIFY(second.isReady());
+
+    opened.app->dialogs().queueConfirmAnswer(true);
+    opened.app->dialogs().queueConfirmAnswer(true);
+    proxy.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!cardOf(section, name), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!section.controller().isBusy(), 15000);
+    QCOMPARE(opened.app->dialogs().questions().size(), 1);
+    QCOMPARE(opened.app->dialogs().questions().first().message,
+             u"هل تريد حذف «"_s + name + u"»؟ ستُحذف معه أسئلته المنسقة، وعددها 2. لا يمكن التراجع عن هذه العملية."_s);
+    QCOMPARE(opened.messages->current(), u"تم حذف المصدر"_s);
+    QVERIFY(opened.messages->pending().isEmpty());
+    // A count, not every id of the source's questions.
+    QCOMPARE(proxy.requestsTo(countRoute), 1);
+    QCOMPARE(proxy.requestsTo("GET /rest/v1/questions"), 0);
+}
+
 void AdminQuestionSourcesSectionTest::eachWriteSaysWhetherItWent_data()
 {
     QTest::addColumn<QString>("write");
@@ -336,6 +381,14 @@ void AdminQuestionSourcesSectionTest::eachWriteSaysWhetherItWent_data()
     QTest::newRow("switch/refused") << u"switch"_s << u"PATCH /rest/v1/question_sources"_s
                                     << u"تعذر تحديث حالة المصدر"_s;
     QTest::newRow("delete/refused") << u"delete"_s << u"DELETE /rest/v1/question_sources"_s << u"تعذر حذف المصدر"_s;
+    // The source went meanwhile: the write reaches no row, and the sentence says so and what to do.
+    const QString unchanged =
+        u"لم يُحفظ شيء: لم يعد هذا المصدر موجودًا أو لم تعد لديك صلاحية تعديله. حدّث القائمة ثم حاول مرة أخرى."_s;
+    QTest::newRow("edit/source gone") << u"edit"_s << u"gone"_s << unchanged;
+    QTest::newRow("switch/source gone") << u"switch"_s << u"gone"_s << unchanged;
+    QTest::newRow("delete/source gone")
+        << u"delete"_s << u"gone"_s
+        << u"لم يُحذف شيء: لم يعد هذا المصدر موجودًا أو لم تعد لديك صلاحية حذفه. حدّث القائمة."_s;
 }
 
 void AdminQuestionSourcesSectionTest::eachWriteSaysWhetherItWent()
@@ -350,7 +403,9 @@ void AdminQuestionSourcesSectionTest::eachWriteSaysWhetherItWent()
     open(opened, proxy.url());
     if (QTest::currentTestFailed())
         return;
-    if (!refused.isEmpty())
+    if (refused == u"gone")
+        m_database->query(u"delete from public.question_sources where code = $1"_s, {code});
+    else if (!refused.isEmpty())
         proxy.refuse(refused);
 
     const QString renamed = name + u" معدّل"_s;
@@ -377,6 +432,10 @@ void AdminQuestionSourcesSectionTest::eachWriteSaysWhetherItWent()
     // A refused write changes nothing stored; the edit that went through is listed.
     const auto stored =
         m_database->query(u"select name_ar, enabled::text from public.question_sources where code = $1"_s, {code});
+    if (refused == u"gone") {
+        QVERIFY(stored.isEmpty());
+        return;
+    }
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.first().value(0), std::optional<QString>(refused.isEmpty() ? renamed : name));
     QCOMPARE(stored.first().value(1), std::optional<QString>(u"true"_s));

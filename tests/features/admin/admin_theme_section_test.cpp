@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -227,6 +228,16 @@ void AdminThemeSectionTest::aFailedLoadShowsTheOfflineCard()
     const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
     if (!folder.isEmpty())
         opened.host->grab().save(folder + u"/admin-themes-load-failed.png"_s);
+
+    // The retry runs with its card kept (hidden while it loads), not deleted under the click still delivered to it;
+    // failing again with the same sentence, the same card shows.
+    const QPointer<QAbstractButton> retry = card->findChild<QAbstractButton *>(u"retryButton"_s);
+    retry->click();
+    QVERIFY2(retry, "the retry button was deleted by its own click");
+    QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isLoading(), 15000);
+    QVERIFY(retry);
+    QVERIFY(retry->isVisibleTo(opened.section));
+    QVERIFY(proxy.refusedCount() >= 2);
 }
 
 QTEST_MAIN(AdminThemeSectionTest)

@@ -1,6 +1,7 @@
 #include "features/games/presentation/honeycomb/honeycomb_game_controller.h"
 
 #include "features/games/domain/honeycomb_board_rules.h"
+#include "features/games/presentation/honeycomb/honeycomb_round_runner.h"
 #include "honeycomb_game_test_support.h"
 
 #include <QTest>
@@ -132,6 +133,7 @@ private Q_SLOTS:
     void theCycleRestartsOnlyWhenTheWholeSourceIsUsed();
     void aReplacementIsNeitherTheOpenQuestionNorAUsedOne();
     void aFailingUsageLogLeavesTheGameGoing();
+    void aStepThatStartsANewCycleWritesBothBeforeTheScreenCanGo();
     // golden cells
     void aGoldenCellIsRevealedAndItsRewardGoesToTheTeamHoldingTheTurn();
     void inTheRaceTheTeacherNamesWhoGetsTheGoldenCell();
@@ -681,6 +683,34 @@ void HoneycombGameControllerTest::aFailingUsageLogLeavesTheGameGoing()
     QCOMPARE(game.messageTexts(), QStringList{u"تعذر تحديث سجل الأسئلة المستخدمة: القرص ممتلئ"_s});
     game.game().handleCorrect();
     QCOMPARE(game.state().cellOwners.value(2), red);
+}
+
+void HoneycombGameControllerTest::aStepThatStartsANewCycleWritesBothBeforeTheScreenCanGo()
+{
+    // The log belongs to the game screen: a write that waits on the reset before it asks for the use would reach a
+    // log that the screen took with it.
+    TestGame game(roundOf(HoneycombPlayMode::turns, numberedQuestions(5)));
+    auto log = std::make_unique<FakeUsageLog>(game.clock);
+    log->latency = 500ms;
+    auto runner = std::make_unique<HoneycombRoundRunner>(game.clock, *log, u"bank"_s, game.soundSettings,
+                                                         game.audio.factory(), HoneycombRoundNavigation{}, [] {});
+    HoneycombRoundEffects effects;
+    effects.resetCycle = true;
+    effects.markUsed = u"q1"_s;
+
+    QCoro::Task<QString> writing = runner->writeLog(effects);
+    QCOMPARE(log->resets, QStringList{u"bank"_s});
+    QCOMPARE(log->marked, QStringList{u"q1"_s});
+
+    std::optional<QString> failure;
+    const auto collect = [](QCoro::Task<QString> task, std::optional<QString> &into) -> QCoro::Task<> {
+        into = co_await std::move(task);
+    };
+    collect(std::move(writing), failure);
+    runner.reset(); // the screen closes, and its log with it, while both writes wait
+    log.reset();
+    game.advance(500ms);
+    QCOMPARE(failure, std::optional<QString>(QString()));
 }
 
 // ---- golden cells

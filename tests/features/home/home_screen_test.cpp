@@ -18,6 +18,7 @@
 #include "shared/presentation/widgets/navigator.h"
 #include "support/fake_dialog_presenter.h"
 #include "support/holding_proxy.h"
+#include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
@@ -25,6 +26,7 @@
 #include "theme/app_theme_tokens.h"
 #include "theme/theme_palette.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -70,6 +72,7 @@ private Q_SLOTS:
     void routesEachSectionThroughItsGate_data();
     void routesEachSectionThroughItsGate();
     void aSecondTapWhileTheGateReadsOpensNothingMore();
+    void theSubjectCheckShowsItsProgressAndFailureAndTheNewestClickWins();
     void theSubjectButtonOpensTheSettingsOnTheSubjectSection();
     void theSubjectNameFollowsAThemeChange();
     void theGateShowsTheTermNoticeBeforeItOpens();
@@ -349,6 +352,64 @@ void HomeScreenTest::aSecondTapWhileTheGateReadsOpensNothingMore()
     QCoreApplication::processEvents();
     QCOMPARE(m_opened, Sections{AppMainSection::questions});
     QCOMPARE(host.navigator().depth(), 2);
+}
+
+// The questions, cards and games open after a read of the active subject: the wait shows at once, a newer click
+// overtakes an older one still reading, and a read that fails says so with a retry.
+void HomeScreenTest::theSubjectCheckShowsItsProgressAndFailureAndTheNewestClickWins()
+{
+    const TestUser user = newTeacher();
+    RouteRefusingProxy refusing(m_backend->url(), {});
+    HoldingProxy holding(refusing.url());
+    ScreenTestFixture host(*m_backend, holding.url());
+    host.signIn(user);
+    HomeScreen *screen = openHome(host);
+    waitLoaded(screen);
+    const auto strip = [screen] { return screen->findChild<QWidget *>(u"openingStatus"_s); };
+    const auto shown = [screen](const QString &name) {
+        const QWidget *widget = screen->findChild<QWidget *>(name);
+        return widget && widget->isVisibleTo(screen);
+    };
+    const auto stripText = [screen] {
+        const auto *label = screen->findChild<QLabel *>(u"openingText"_s);
+        return label ? label->text() : QString();
+    };
+    const QByteArray subjectRead = "GET /rest/v1/user_subjects";
+
+    // Slow: the strip shows at once; the games, clicked while the questions' read waits, are what opens.
+    holding.holdRequestsBefore(subjectRead);
+    const int readsBefore = holding.requestsTo(subjectRead);
+    QTest::mouseClick(screen->dashboard()->findChild<HomeShortcutCard *>(u"shortcut_questions"_s), Qt::LeftButton);
+    QVERIFY(strip());
+    QVERIFY(shown(u"openingStatus"_s) && shown(u"openingSpinner"_s) && !shown(u"openingRetry"_s));
+    QCOMPARE(stripText(), u"جارٍ فتح الأسئلة…"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(holding.requestsTo(subjectRead), readsBefore + 1, 20000);
+    grabHomeIfAsked(host.window(), u"opening"_s);
+    QCoro::Task<> games = screen->openSection(AppMainSection::games);
+    QCOMPARE(stripText(), u"جارٍ فتح الألعاب…"_s);
+    holding.release();
+    QTRY_COMPARE_WITH_TIMEOUT(host.currentPageName(), u"games"_s, 20000);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_opened, Sections{AppMainSection::games});
+    QVERIFY(!shown(u"openingStatus"_s));
+    host.navigator().pop();
+    awaitTask(std::move(games));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_opened, Sections{AppMainSection::games}); // the questions' read, overtaken, opened nothing
+
+    // Failed: the strip says so in place of opening nothing in silence, and its retry opens the page.
+    refusing.refuse(QString::fromLatin1(subjectRead));
+    awaitTask(screen->openSection(AppMainSection::questionCards));
+    QVERIFY(shown(u"openingStatus"_s) && shown(u"openingRetry"_s) && !shown(u"openingSpinner"_s));
+    QCOMPARE(stripText(), u"تعذر فتح بطاقات الأسئلة: لم نتمكن من التحقق من المادة النشطة. تحقق من اتصالك "
+                          u"بالإنترنت ثم أعد المحاولة."_s);
+    QCOMPARE(host.currentPageName(), u"HomeScreen"_s);
+    grabHomeIfAsked(host.window(), u"opening-failed"_s);
+    refusing.heal();
+    screen->findChild<QAbstractButton *>(u"openingRetry"_s)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(host.currentPageName(), u"questionCards"_s, 20000);
+    QCOMPARE(m_opened, (Sections{AppMainSection::games, AppMainSection::questionCards}));
+    QVERIFY(!shown(u"openingStatus"_s));
 }
 
 void HomeScreenTest::theSubjectButtonOpensTheSettingsOnTheSubjectSection()

@@ -502,14 +502,24 @@ void QuestionsPageWorkbookTest::anImportCountsItsRowsAndAsksBeforeThePageIsLeft(
         QVERIFY(!m_fixture->dialogs.isConfirmHeld());
     } else {
         m_fixture->dialogs.queueConfirmAnswer(leave);
-        QCOMPARE(awaitTask(navigator->maybePop()), leave);
+        QCoro::Task<bool> asking = navigator->maybePop();
+        if (leave) {
+            // The insert on its way is waited for, and the page says so; it goes once the insert has its answer.
+            QTRY_VERIFY(page
+                        && labelText(page, u"statusText"_s) == u"جارٍ إيقاف الاستيراد بعد حفظ الدفعة الجارية..."_s);
+            QCOMPARE(navigator->currentPage(), page.data());
+            QVERIFY(!awaitTask(navigator->maybePop())); // a second back press asks nothing more
+            proxy.release();
+        }
+        QCOMPARE(awaitTask(std::move(asking)), leave);
     }
     QCOMPARE(m_fixture->dialogs.questions().size(), 1);
     QCOMPARE(m_fixture->dialogs.questions().first().title, u"الاستيراد جارٍ…"_s);
     QVERIFY(m_fixture->dialogs.questions().first().message.startsWith(u"تم استيراد 0 من 300 حتى الآن."_s));
-    if (leave)
+    if (leave) {
         QTRY_VERIFY(page.isNull());
-    else
+        QCOMPARE(AppMessageBar::of(&window)->text(), u"تم إيقاف الاستيراد بعد حفظ 300 سؤال من 300."_s);
+    } else
         QCOMPARE(navigator->currentPage(), page.data());
 
     if (!endsWhileAsked) {

@@ -1,6 +1,7 @@
 #include "platform/errors/app_error.h"
 #include "platform/preferences/preferences_store.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +63,7 @@ private Q_SLOTS:
     void optionalValuesAndSetOrRemove();
     void aJsonValuedKeyKeepsItsRawTextAcrossARestart();
     void reportsAFileThatCannotBeWritten();
+    void aFileWritableAgainTakesTheNextSaveAndTheOneThatFailed();
 
 private:
     QString file() const { return m_folder->filePath(u"prefs/preferences.ini"_s); }
@@ -261,6 +263,35 @@ void PreferencesStoreTest::reportsAFileThatCannotBeWritten()
     QVERIFY_THROWS_EXCEPTION(AppError, store.setValue(rememberMe.name, true));
     // The value that did not reach the file is no value already held: trying again fails again.
     QVERIFY_THROWS_EXCEPTION(AppError, store.setValue(rememberMe.name, true));
+}
+
+// A file held for a moment (a lock on a teacher's computer) fails one save; the saves after it are judged by their own
+// outcome, and the one that failed goes to the file with the next.
+void PreferencesStoreTest::aFileWritableAgainTakesTheNextSaveAndTheOneThatFailed()
+{
+    const QString folder = m_folder->filePath(u"settings"_s);
+    const QString path = folder + u"/preferences.ini"_s;
+    PreferencesStore store(path);
+    store.setValue(themeKey, u"green"_s);
+
+    // The folder steps aside and a file takes its name: nothing can be written there, not even by root.
+    QVERIFY(QDir().rename(folder, folder + u"-away"_s));
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY_THROWS_EXCEPTION(AppError, store.setValue(buildKey, 62));
+    QCOMPARE(store.value(buildKey), 62); // held until it reaches the file
+
+    QVERIFY(blocker.remove());
+    QVERIFY(QDir().rename(folder + u"-away"_s, folder));
+    store.setValue(rememberMe, true);
+    store.setValue(themeKey, u"blue"_s);
+    store.remove(shortcutsKey);
+
+    PreferencesStore reopened(path);
+    QCOMPARE(reopened.value(buildKey), 62);
+    QCOMPARE(reopened.value(rememberMe), true);
+    QCOMPARE(reopened.value(themeKey), u"blue"_s);
 }
 
 QTEST_GUILESS_MAIN(PreferencesStoreTest)

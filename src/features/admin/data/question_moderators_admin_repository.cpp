@@ -1,8 +1,8 @@
 #include "features/admin/data/question_moderators_admin_repository.h"
 
 #include "features/admin/data/question_sources_admin_repository.h"
+#include "features/admin/data/admin_write_refused.h"
 #include "platform/backend/backend_client.h"
-#include "platform/errors/app_error.h"
 #include "platform/json/lenient_json.h"
 
 #include <QHash>
@@ -152,7 +152,7 @@ QCoro::Task<> removeAssignment(BackendClient &backend, QString userId)
     target.eq(u"user_id"_s, userId).select(u"user_id"_s);
     const QJsonArray deleted = co_await backend.deleteRows(std::move(target));
     if (deleted.isEmpty())
-        throw AppError(moderatorNotRemoved);
+        throw AdminWriteRefused(moderatorNotRemoved);
 }
 
 QCoro::Task<> setEnabled(BackendClient &backend, QString userId, bool enabled)
@@ -163,7 +163,7 @@ QCoro::Task<> setEnabled(BackendClient &backend, QString userId, bool enabled)
     values.insert(u"enabled"_s, enabled);
     const QJsonArray written = co_await backend.update(std::move(target), std::move(values));
     if (written.isEmpty())
-        throw AppError(moderatorUnchanged);
+        throw AdminWriteRefused(moderatorUnchanged);
 }
 
 } // namespace run

@@ -1,11 +1,13 @@
 #include "features/admin/data/question_sources_admin_repository.h"
 
+#include "features/admin/data/admin_write_refused.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/errors/app_error.h"
 #include "platform/json/lenient_json.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
@@ -142,7 +144,7 @@ QCoro::Task<> updateSource(BackendClient &backend, AdminQuestionSource source)
     target.eq(u"id"_s, source.id).select(u"id"_s);
     const QJsonArray written = co_await backend.update(std::move(target), std::move(values));
     if (written.isEmpty())
-        throw AppError(sourceUnchanged);
+        throw AdminWriteRefused(sourceUnchanged);
 }
 
 QCoro::Task<> setEnabled(BackendClient &backend, AdminQuestionSource source, bool enabled)
@@ -154,26 +156,28 @@ QCoro::Task<> setEnabled(BackendClient &backend, AdminQuestionSource source, boo
     values.insert(u"enabled"_s, enabled);
     const QJsonArray written = co_await backend.update(std::move(target), std::move(values));
     if (written.isEmpty())
-        throw AppError(sourceUnchanged);
+        throw AdminWriteRefused(sourceUnchanged);
 }
 
 QCoro::Task<> deleteSource(BackendClient &backend, AdminQuestionSource source)
 {
     if (source.isSystem)
-        throw AppError(u"لا يمكن حذف مصدر أساسي"_s);
+        throw AdminWriteRefused(u"لا يمكن حذف مصدر أساسي"_s);
     RestQuery target(u"question_sources"_s);
     target.eq(u"id"_s, source.id).select(u"id"_s);
     const QJsonArray deleted = co_await backend.deleteRows(std::move(target));
     if (deleted.isEmpty())
-        throw AppError(sourceNotDeleted);
+        throw AdminWriteRefused(sourceNotDeleted);
 }
 
 QCoro::Task<qint64> countCuratedQuestions(BackendClient &backend, QString sourceCode)
 {
-    RestQuery query(u"questions"_s);
-    query.select(u"id"_s).eq(u"source_type"_s, sourceCode);
-    const QJsonArray rows = co_await backend.selectAll(std::move(query));
-    co_return rows.size();
+    const QJsonValue counted
+        = co_await backend.rpc(u"admin_count_source_questions"_s, QJsonObject{{u"p_source_code"_s, sourceCode}});
+    const std::optional<qint64> count = LenientJson::integer(counted);
+    if (!count)
+        throw AppError(u"تعذر قراءة عدد أسئلة المصدر"_s);
+    co_return *count;
 }
 
 } // namespace run

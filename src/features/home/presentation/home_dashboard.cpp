@@ -71,6 +71,9 @@ HomeDashboard::HomeDashboard(QWidget *parent)
     layout->setContentsMargins(24, 22, 24, 28);
     layout->setSpacing(18);
     layout->addWidget(buildHeader());
+    m_statusSlot = new QVBoxLayout;
+    m_statusSlot->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_statusSlot);
     layout->addWidget(buildGreetingCard());
     layout->addWidget(buildSubjectCard());
 
@@ -330,4 +333,9 @@ void HomeDashboard::arrangeForWidth()
     m_greetingLayout->setDirection(greetingSideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     const bool subjectSideBySide = inner >= sideBySideSubjectWidth;
     m_subjectLayout->setDirection(subjectSideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
+void HomeDashboard::setStatusStrip(QWidget *strip)
+{
+    m_statusSlot->addWidget(strip);
 }

@@ -36,6 +36,9 @@ public:
     void setUnreadCount(int count);
     // The menu button stands in the header only while the sidebar lives in the drawer.
     void setDrawerMode(bool drawerMode);
+    // A strip of the screen's own (a section opening, or why it did not), shown under the header; the dashboard
+    // takes it.
+    void setStatusStrip(QWidget *strip);
 
     QList<HomeShortcutCard *> shortcutCards() const { return m_shortcutCards; }
     int shortcutColumns() const;
@@ -70,6 +73,7 @@ private:
     QLabel *m_subjectName;
     QLabel *m_subjectHint;
     QWidget *m_subjectPills;
+    QVBoxLayout *m_statusSlot;
     QList<AppBadge *> m_scopePills;
     AppSecondaryButton *m_subjectButton;
     QBoxLayout *m_subjectLayout;

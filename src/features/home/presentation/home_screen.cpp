@@ -13,9 +13,17 @@
 #include "shared/presentation/widgets/app_load_state_card.h"
 #include "shared/presentation/widgets/app_main_sidebar.h"
 #include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/app_surface.h"
+#include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/navigator.h"
+#include "shared/presentation/widgets/page_direction_text.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -51,6 +59,7 @@ HomeScreen::HomeScreen(HomePagesServices services, std::optional<QString> resetN
     , m_adminNotifications(services.backend)
     , m_shortcuts(defaultHomeShortcuts())
     , m_loadState(new AppLoadStateCard(nullptr, this))
+    , m_openingStatus(new AppSurface(AppRadius::control))
     , m_sidebar(new AppMainSidebar)
     , m_scroll(new AppScrollArea)
     , m_dashboard(new HomeDashboard)
@@ -75,6 +84,30 @@ HomeScreen::HomeScreen(HomePagesServices services, std::optional<QString> resetN
     page.setColor(QPalette::Window, HomeColors::pageBackground);
     column->setPalette(page);
     column->setAutoFillBackground(true);
+
+    // Opening the questions, cards or games waits for the subject check: the strip shows it at once, and its failure.
+    m_openingStatus->setObjectName(u"openingStatus"_s);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    m_openingSpinner = new AppSpinner(22, 2.5, 2, m_openingStatus);
+    m_openingSpinner->setObjectName(u"openingSpinner"_s);
+    m_openingText = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.textPrimary,
+                                     m_openingStatus);
+    m_openingText->setObjectName(u"openingText"_s);
+    m_openingText->setWordWrap(true);
+    alignToPageDirection(m_openingText);
+    m_openingRetry = new AppSecondaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, m_openingStatus);
+    m_openingRetry->setObjectName(u"openingRetry"_s);
+    auto *openingLayout = new QHBoxLayout(m_openingStatus);
+    openingLayout->setContentsMargins(16, 10, 16, 10);
+    openingLayout->setSpacing(12);
+    openingLayout->addWidget(m_openingSpinner, 0, Qt::AlignVCenter);
+    openingLayout->addWidget(m_openingText, 1);
+    openingLayout->addWidget(m_openingRetry, 0, Qt::AlignVCenter);
+    m_openingStatus->hide();
+    connect(m_openingRetry, &QAbstractButton::clicked, this,
+            [this] { detach(this, openSection(m_openingSection)); });
+
+    m_dashboard->setStatusStrip(m_openingStatus);
 
     auto *body = new QWidget;
     auto *bodyLayout = new QHBoxLayout(body);
@@ -246,12 +279,14 @@ QCoro::Task<> HomeScreen::openSection(AppMainSection section, bool onSubject)
         showMessage(u"سيتم إضافة هذا القسم قريبًا"_s);
         co_return;
     case AppMainSection::notifications: {
+        overtakeOpening();
         const bool opened = co_await openPage(section);
         if (opened && guard.alive())
             co_await refreshUnreadCount();
         co_return;
     }
     case AppMainSection::support:
+        overtakeOpening();
         co_await openPage(section);
         co_return;
     case AppMainSection::moderationReview:
@@ -266,6 +301,7 @@ QCoro::Task<> HomeScreen::openSection(AppMainSection section, bool onSubject)
                                                                : notActiveMessage);
             co_return;
         }
+        overtakeOpening();
         const bool opened = co_await openPage(section, onSubject);
         if (opened && guard.alive())
             co_await reloadProfile();
@@ -276,15 +312,16 @@ QCoro::Task<> HomeScreen::openSection(AppMainSection section, bool onSubject)
 
 QCoro::Task<> HomeScreen::openProtected(AppMainSection section)
 {
-    if (m_gateRunning || !m_record)
+    if (!m_record)
         co_return;
     if (!m_record->isActive()) {
         showMessage(notActiveMessage);
         co_return;
     }
 
-    const FlowGuard guard(this);
-    m_gateRunning = true;
+    // The newest click wins: an older check still running stops at its next step and opens nothing.
+    const FlowGuard guard(this, m_opens.next());
+    showOpening(section, false);
     std::optional<HomeActiveSubject> subject;
     bool readFailed = false;
     if (const std::optional<AuthUser> user = m_services.backend.currentUser()) {
@@ -308,9 +345,11 @@ QCoro::Task<> HomeScreen::openProtected(AppMainSection section)
         if (!guard.alive())
             co_return;
     }
-    m_gateRunning = false;
-    if (readFailed)
+    if (readFailed) {
+        showOpening(section, true);
         co_return;
+    }
+    hideOpening();
     if (!subject || !subject->isValidForGate()) {
         showMessage(u"يرجى اختيار المادة من الإعدادات أولاً"_s);
         co_return;
@@ -392,6 +431,34 @@ QCoro::Task<> HomeScreen::signOut()
 void HomeScreen::showMessage(const QString &text)
 {
     AppMessageBar::of(this)->showInfo(text, messageDuration);
+}
+
+void HomeScreen::showOpening(AppMainSection section, bool failed)
+{
+    m_openingSection = section;
+    const QString title = section == AppMainSection::questionCards ? u"بطاقات الأسئلة"_s
+        : section == AppMainSection::games                         ? u"الألعاب"_s
+                                                                   : u"الأسئلة"_s;
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    m_openingText->setText(failed ? u"تعذر فتح %1: لم نتمكن من التحقق من المادة النشطة. تحقق من اتصالك بالإنترنت ثم "
+                                    u"أعد المحاولة."_s.arg(title)
+                                  : u"جارٍ فتح %1…"_s.arg(title));
+    setLabelColor(m_openingText, failed ? tokens.danger : tokens.textPrimary);
+    m_openingSpinner->setVisible(!failed);
+    m_openingRetry->setVisible(failed);
+    m_openingStatus->show();
+}
+
+void HomeScreen::hideOpening()
+{
+    m_openingStatus->hide();
+}
+
+void HomeScreen::overtakeOpening()
+{
+    // Another page opens now: a subject check still running for an earlier click opens nothing over it.
+    m_opens.supersede();
+    hideOpening();
 }
 
 void HomeScreen::closeDrawer()

@@ -21,6 +21,9 @@
 #include <optional>
 
 class AppDrawer;
+class AppSpinner;
+class QAbstractButton;
+class QLabel;
 class AppLoadStateCard;
 class AppMainSidebar;
 class ClockTimer;
@@ -66,6 +69,8 @@ public:
     AppMainSidebar *inlineSidebar() const { return m_sidebar; }
     HomeDashboard *dashboard() const { return m_dashboard; }
     AppLoadStateCard *loadState() const { return m_loadState; }
+    // The strip above the dashboard while a section behind the subject check opens, and after that check failed.
+    QWidget *openingStatus() const { return m_openingStatus; }
 
 public Q_SLOTS:
     QCoro::Task<> reloadProfile();
@@ -87,6 +92,10 @@ private:
     // Pushes the section's page and waits until it closes. False when no page could be opened.
     QCoro::Task<bool> openPage(AppMainSection section, bool onSubject = false);
     void showMessage(const QString &text);
+    // Progress (failed false) or the failure of opening the section, with its retry; hideOpening() takes it away.
+    void showOpening(AppMainSection section, bool failed);
+    void hideOpening();
+    void overtakeOpening();
     void showRecord();
     void showUnreadCount();
     void configureSidebar(AppMainSidebar *sidebar, bool inDrawer);
@@ -109,13 +118,18 @@ private:
     UnreadCountTracker m_unread;
     bool m_collapsed = false;
     bool m_drawerMode = false;
-    bool m_gateRunning = false; // a second tap while a gate reads would stack a second page
+    LatestRequest m_opens; // the newest click on a section wins over a subject check still running
     bool m_pickerOpen = false;
     bool m_shownOnce = false;
     LatestRequest m_loads;
     std::unique_ptr<ClockTimer> m_pollTimer;
 
     AppLoadStateCard *m_loadState;
+    QWidget *m_openingStatus;
+    AppSpinner *m_openingSpinner;
+    QLabel *m_openingText;
+    QAbstractButton *m_openingRetry;
+    AppMainSection m_openingSection = AppMainSection::home;
     AppMainSidebar *m_sidebar;
     QScrollArea *m_scroll;
     HomeDashboard *m_dashboard;

@@ -44,9 +44,11 @@ constexpr int subjectTextWidth = 190;
 } // namespace
 
 QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, ModerationAccessSnapshot access,
+                                         std::function<void(const QString &text, bool failed)> messages,
                                          QWidget *parent)
     : QWidget(parent)
     , m_services(services)
+    , m_messages(std::move(messages))
     , m_controller(services.backend, std::move(access))
 {
     setObjectName(u"questionReviewPanel"_s);
@@ -253,6 +255,10 @@ QWidget *QuestionReviewPanel::buildCard(qsizetype index)
 
 void QuestionReviewPanel::showMessage(const QString &text, bool failed)
 {
+    if (m_messages) {
+        m_messages(text, failed);
+        return;
+    }
     AppMessageBar::of(this)->showMessage(text, failed ? AppMessageBar::Kind::error : AppMessageBar::Kind::success);
 }
 

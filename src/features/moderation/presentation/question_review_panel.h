@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class AppBadge;
@@ -26,7 +27,9 @@ class QuestionReviewPanel : public QWidget
     Q_OBJECT
 
 public:
-    QuestionReviewPanel(ModerationPagesServices services, ModerationAccessSnapshot access, QWidget *parent = nullptr);
+    // messages: where the results of its actions go (failed: it says what went wrong); empty: its own message bar.
+    QuestionReviewPanel(ModerationPagesServices services, ModerationAccessSnapshot access,
+                        std::function<void(const QString &text, bool failed)> messages = {}, QWidget *parent = nullptr);
     ~QuestionReviewPanel() override;
 
     const ModerationAccessSnapshot &access() const { return m_controller.access(); }
@@ -50,6 +53,7 @@ private:
     void showMessage(const QString &text, bool failed);
 
     ModerationPagesServices m_services;
+    std::function<void(const QString &text, bool failed)> m_messages;
     QuestionReviewController m_controller;
     AppBadge *m_openCounter;
     AppBadge *m_awaitingCounter;

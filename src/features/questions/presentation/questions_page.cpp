@@ -108,6 +108,8 @@ QCoro::Task<bool> QuestionsPage::mayLeave()
 {
     if (!m_controller->isImporting())
         co_return true;
+    if (m_controller->isStoppingImport())
+        co_return false; // the first leave is on its way out, once the stop has its answer
     const QPointer<QuestionsPage> self(this);
     const int total = m_controller->importTotal();
     const QString counted = total > 0 ? u"تم استيراد %1 من %2 حتى الآن. "_s.arg(m_controller->importDone()).arg(total)
@@ -121,13 +123,28 @@ QCoro::Task<bool> QuestionsPage::mayLeave()
     const QPointer<QWidget> asked(parent);
     const bool leave = co_await m_services.dialogs.confirm(
         parent, u"الاستيراد جارٍ…"_s,
-        counted + u"إذا غادرت الصفحة الآن يتوقف الاستيراد عند هذا الحد، وتبقى الأسئلة التي تم استيرادها محفوظة."_s,
+        counted
+            + u"إذا غادرت الصفحة الآن يتوقف الاستيراد بعد حفظ الدفعة الجارية، وتبقى الأسئلة التي تم استيرادها محفوظة."_s,
         u"إيقاف الاستيراد والمغادرة"_s, u"متابعة الاستيراد"_s);
     if (!self)
         co_return false;
     const bool stillAsked = !asked.isNull();
     delete asked.data();
-    co_return leave && stillAsked;
+    if (!leave || !stillAsked)
+        co_return false;
+
+    // The insert on its way is stored whole or not at all: the page waits for its answer, so that the teacher is
+    // told what the file left behind instead of a count from before it.
+    const std::optional<QuestionImportStop> stopped = co_await m_controller->stopImport();
+    if (!self)
+        co_return false;
+    if (stopped) {
+        // On the window, not the page: the page goes now, and the sentence stays over the one it returns to.
+        AppMessageBar::of(window())->showInfo(
+            u"تم إيقاف الاستيراد بعد حفظ %1 سؤال من %2."_s.arg(stopped->stored).arg(stopped->total),
+            std::chrono::milliseconds(6000));
+    }
+    co_return true;
 }
 
 QuestionsPage::~QuestionsPage()
@@ -404,7 +421,9 @@ void QuestionsPage::renderControls()
     // Open-ended until the file has been read (the backup and the read come first), then rows done of the file's.
     m_statusProgress->setRange(0, importTotal);
     m_statusProgress->setValue(controller.importDone());
-    if (importTotal > 0)
+    if (controller.isStoppingImport())
+        m_statusText->setText(u"جارٍ إيقاف الاستيراد بعد حفظ الدفعة الجارية..."_s);
+    else if (importTotal > 0)
         m_statusText->setText(u"تم استيراد %1 من %2"_s.arg(controller.importDone()).arg(importTotal));
     else
         m_statusText->setText(controller.isImporting() ? u"جاري استيراد الأسئلة، يرجى الانتظار..."_s

@@ -38,6 +38,12 @@ struct QuestionsPageMessage {
     std::chrono::milliseconds duration{4000};
 };
 
+// Where an import stopped at the teacher's word: the questions stored (new and replaced) of the file's rows.
+struct QuestionImportStop {
+    int stored = 0;
+    int total = 0;
+};
+
 // The questions page without its widgets: the selected tab, the filters and search text, the favourite ids, whether
 // an import or a bulk delete is under way, and the flows behind the page's buttons once the teacher has answered
 // their dialogs. The list itself is the QuestionsController's. changed() announces a change of the tab, filters or
@@ -94,6 +100,11 @@ public:
     // The import of a chosen workbook: the automatic backup, the rows, the reload. Ends with importReported() when
     // there is a report to show, or with a message that says it all (a failure included).
     QCoro::Task<> importQuestions(QString path);
+    // Ends the running import once the request on its way has its answer (an insert goes in whole or not at all, and
+    // the backend may already hold it), and sends nothing after it. Completes with what the import stored, or with
+    // nothing when no import runs or the controller goes first.
+    PendingResult<std::optional<QuestionImportStop>> stopImport();
+    bool isStoppingImport() const { return m_importStop.has_value(); }
     // Whether the import waits for the answer about a duplicate.
     bool isAskingDuplicate() const { return m_duplicateAnswer.has_value(); }
     // The answer for the duplicate asked; ignored when none is.
@@ -147,6 +158,7 @@ private:
     int m_importTotal = 0;
     bool m_deleting = false;
     std::optional<PendingResult<std::optional<DuplicateQuestionPolicy>>> m_duplicateAnswer;
+    std::optional<PendingResult<std::optional<QuestionImportStop>>> m_importStop;
     LatestRequest m_reloads;
     LatestRequest m_favoriteLoads;
 };

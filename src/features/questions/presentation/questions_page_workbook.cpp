@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -89,6 +90,27 @@ void QuestionsPageController::answerDuplicateQuestion(DuplicateQuestionPolicy de
     pending.complete(decision);
 }
 
+PendingResult<std::optional<QuestionImportStop>> QuestionsPageController::stopImport()
+{
+    if (m_importStop)
+        return *m_importStop;
+    const PendingResult<std::optional<QuestionImportStop>> stopped;
+    if (!m_importing) {
+        stopped.complete(std::nullopt);
+        return stopped;
+    }
+    stopped.completeWhenDestroyed(this, std::nullopt);
+    m_importStop = stopped;
+    Q_EMIT changed();
+    // A duplicate's question still open is answered with nothing: the import ends there.
+    if (m_duplicateAnswer) {
+        const PendingResult<std::optional<DuplicateQuestionPolicy>> pending = *m_duplicateAnswer;
+        m_duplicateAnswer.reset();
+        pending.complete(std::nullopt);
+    }
+    return stopped;
+}
+
 // The page's answer, or nothing once the controller is gone (its destructor completes the wait).
 QCoro::Task<std::optional<DuplicateQuestionPolicy>> QuestionsPageController::askDuplicate(Question existing,
                                                                                          Question incoming)
@@ -113,6 +135,13 @@ QCoro::Task<> QuestionsPageController::importQuestions(QString path)
     }
     if (!guard.alive())
         co_return;
+    if (m_importStop) {
+        const PendingResult<std::optional<QuestionImportStop>> stop = *std::exchange(m_importStop, std::nullopt);
+        const int total = m_importTotal;
+        setImporting(false);
+        stop.complete(QuestionImportStop{result ? result->importedCount + result->replacedCount : 0, total});
+        co_return;
+    }
     setImporting(false);
     if (failure) {
         tell(*failure, QuestionsPageMessage::Kind::error, defaultMessage);
@@ -145,7 +174,7 @@ QCoro::Task<std::optional<QuestionImportResult>> QuestionsPageController::import
     setImportProgress(0, import.total());
 
     // Each step is one request or one question to the teacher; the controller is asked for after each.
-    while (true) {
+    while (!m_importStop) {
         const QuestionWorkbookImport::Step step = import.next();
         if (step.kind == QuestionWorkbookImport::Step::Kind::finished)
             break;
@@ -159,8 +188,13 @@ QCoro::Task<std::optional<QuestionImportResult>> QuestionsPageController::import
             if (policy == DuplicateQuestionPolicy::ask) {
                 const std::optional<DuplicateQuestionPolicy> answer = co_await askDuplicate(step.existing,
                                                                                              step.incoming);
-                if (!guard.alive() || !answer)
+                if (!guard.alive())
                     co_return std::nullopt;
+                if (!answer) {
+                    if (m_importStop)
+                        break; // the teacher left while asked: nothing more is sent
+                    co_return std::nullopt;
+                }
                 decision = *answer;
             }
             if (decision == DuplicateQuestionPolicy::replace) {
@@ -185,9 +219,11 @@ QCoro::Task<std::optional<QuestionImportResult>> QuestionsPageController::import
         setImportProgress(import.done(), import.total());
     }
 
-    co_await loadQuestions();
-    if (!guard.alive())
-        co_return std::nullopt;
+    if (!m_importStop) {
+        co_await loadQuestions();
+        if (!guard.alive())
+            co_return std::nullopt;
+    }
     co_return import.result();
 }
 

@@ -1,5 +1,6 @@
 #include "features/admin/presentation/moderators/admin_moderators_controller.h"
 
+#include "features/admin/data/admin_write_refused.h"
 #include "platform/async/flow_guard.h"
 
 #include <exception>
@@ -115,9 +116,12 @@ QCoro::Task<> AdminModeratorsController::toggle(QuestionModeratorAssignment assi
     const FlowGuard guard(this);
     setBusy(true);
     bool switched = false;
+    QString refusal;
     try {
         co_await m_repository.setEnabled(assignment.userId, enabled);
         switched = true;
+    } catch (const AdminWriteRefused &refused) {
+        refusal = refused.message(); // nothing changed: the sentence says why and what to do
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
@@ -129,7 +133,7 @@ QCoro::Task<> AdminModeratorsController::toggle(QuestionModeratorAssignment assi
             co_return;
         Q_EMIT message(enabled ? u"تم تفعيل المشرف"_s : u"تم إيقاف صلاحية المشرف"_s, AdminMessageKind::success);
     } else {
-        Q_EMIT message(u"تعذر تحديث صلاحية المشرف"_s, AdminMessageKind::failure);
+        Q_EMIT message(refusal.isEmpty() ? u"تعذر تحديث صلاحية المشرف"_s : refusal, AdminMessageKind::failure);
     }
     setBusy(false);
 }
@@ -141,9 +145,12 @@ QCoro::Task<> AdminModeratorsController::remove(QuestionModeratorAssignment assi
     const FlowGuard guard(this);
     setBusy(true);
     bool removed = false;
+    QString refusal;
     try {
         co_await m_repository.removeAssignment(assignment.userId);
         removed = true;
+    } catch (const AdminWriteRefused &refused) {
+        refusal = refused.message(); // nothing changed: the sentence says why and what to do
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
@@ -155,7 +162,7 @@ QCoro::Task<> AdminModeratorsController::remove(QuestionModeratorAssignment assi
             co_return;
         Q_EMIT message(u"تم سحب صلاحية الإشراف"_s, AdminMessageKind::success);
     } else {
-        Q_EMIT message(u"تعذر سحب صلاحية الإشراف"_s, AdminMessageKind::failure);
+        Q_EMIT message(refusal.isEmpty() ? u"تعذر سحب صلاحية الإشراف"_s : refusal, AdminMessageKind::failure);
     }
     setBusy(false);
 }

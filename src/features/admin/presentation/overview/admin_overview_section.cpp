@@ -2,6 +2,7 @@
 
 #include "features/admin/presentation/overview/admin_metric_grid.h"
 #include "features/admin/presentation/panel/admin_panel_controller.h"
+#include "features/admin/presentation/shared/admin_state_stack.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_badge.h"
@@ -78,6 +79,9 @@ AdminOverviewSection::AdminOverviewSection(AdminPanelController &panel, QWidget 
     layout->setSpacing(14);
     layout->addWidget(identityCard);
     layout->addWidget(m_progressCard);
+    m_failure = new AdminStateStack(this);
+    m_failure->hide();
+    layout->addWidget(m_failure);
     layout->addWidget(m_grid);
     layout->addWidget(m_refreshBar);
 
@@ -107,14 +111,13 @@ void AdminOverviewSection::render()
     m_refresh->setEnabled(!loading);
     m_progressCard->setVisible(loading && !metrics);
     const bool failed = !loading && !metrics && m_panel.dashboardError().has_value();
-    if (failed && !m_errorCard) {
-        m_errorCard = createAdminErrorCard(
-            *m_panel.dashboardError(), [this] { detach(&m_panel, m_panel.loadDashboard()); }, this);
-        static_cast<QVBoxLayout *>(layout())->insertWidget(2, m_errorCard);
-    } else if (!failed && m_errorCard) {
-        delete m_errorCard;
-        m_errorCard = nullptr;
+    // The failure card is kept while the retry it holds runs: its click is still being delivered to it.
+    if (failed) {
+        m_failure->showFailure(*m_panel.dashboardError(), [this](const QString &text) {
+            return createAdminErrorCard(text, [this] { detach(&m_panel, m_panel.loadDashboard()); }, m_failure);
+        });
     }
+    m_failure->setVisible(failed);
     if (metrics)
         m_grid->setMetrics(*metrics);
     m_grid->setVisible(metrics.has_value() && !failed);

@@ -9,6 +9,7 @@
 
 class AdminMetricGrid;
 class AdminPanelController;
+class AdminStateStack;
 class QGridLayout;
 class QLabel;
 class QProgressBar;
@@ -35,7 +36,7 @@ private:
     QWidget *m_badgeHost;
     QToolButton *m_refresh;
     QWidget *m_progressCard;
-    QWidget *m_errorCard = nullptr;
+    AdminStateStack *m_failure;
     AdminMetricGrid *m_grid;
     QProgressBar *m_refreshBar;
     std::optional<AdminDashboardMetrics> m_shownMetrics;

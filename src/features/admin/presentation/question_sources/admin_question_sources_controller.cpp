@@ -1,5 +1,6 @@
 #include "features/admin/presentation/question_sources/admin_question_sources_controller.h"
 
+#include "features/admin/data/admin_write_refused.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/repeatable_write.h"
 
@@ -122,9 +123,12 @@ QCoro::Task<> AdminQuestionSourcesController::updateSource(AdminQuestionSource s
     const FlowGuard guard(this);
     setBusy(true);
     bool saved = false;
+    QString refusal;
     try {
         co_await m_repository.updateSource(std::move(source));
         saved = true;
+    } catch (const AdminWriteRefused &refused) {
+        refusal = refused.message(); // nothing changed: the sentence says why and what to do
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
@@ -136,7 +140,7 @@ QCoro::Task<> AdminQuestionSourcesController::updateSource(AdminQuestionSource s
         if (!guard.alive())
             co_return;
     } else {
-        Q_EMIT message(u"تعذر حفظ تعديلات المصدر"_s, AdminMessageKind::failure);
+        Q_EMIT message(refusal.isEmpty() ? u"تعذر حفظ تعديلات المصدر"_s : refusal, AdminMessageKind::failure);
     }
     setBusy(false);
 }
@@ -148,9 +152,12 @@ QCoro::Task<> AdminQuestionSourcesController::toggleSource(AdminQuestionSource s
     const FlowGuard guard(this);
     setBusy(true);
     bool switched = false;
+    QString refusal;
     try {
         co_await m_repository.setEnabled(std::move(source), enabled);
         switched = true;
+    } catch (const AdminWriteRefused &refused) {
+        refusal = refused.message(); // nothing changed: the sentence says why and what to do
     } catch (const std::exception &) {
         // shown below as the section's fixed sentence
     }
@@ -162,19 +169,24 @@ QCoro::Task<> AdminQuestionSourcesController::toggleSource(AdminQuestionSource s
             co_return;
         Q_EMIT message(enabled ? u"تم تفعيل المصدر"_s : u"تم إيقاف المصدر"_s, AdminMessageKind::success);
     } else {
-        Q_EMIT message(u"تعذر تحديث حالة المصدر"_s, AdminMessageKind::failure);
+        Q_EMIT message(refusal.isEmpty() ? u"تعذر تحديث حالة المصدر"_s : refusal, AdminMessageKind::failure);
     }
     setBusy(false);
 }
 
 QCoro::Task<std::optional<qint64>> AdminQuestionSourcesController::curatedQuestionCount(AdminQuestionSource source)
 {
+    const FlowGuard guard(this);
+    setBusy(true); // the cards' buttons wait for the count, as they wait for a write
     std::optional<qint64> count;
     try {
         count = co_await m_repository.countCuratedQuestions(source.code);
     } catch (const std::exception &) {
         // the confirmation then speaks of all of them without a number
     }
+    if (!guard.alive())
+        co_return std::nullopt;
+    setBusy(false);
     co_return count;
 }
 
@@ -185,11 +197,14 @@ QCoro::Task<> AdminQuestionSourcesController::deleteSource(AdminQuestionSource s
     const FlowGuard guard(this);
     setBusy(true);
     bool deleted = false;
+    QString refusal;
     try {
         co_await m_repository.deleteSource(std::move(source));
         deleted = true;
+    } catch (const AdminWriteRefused &refused) {
+        refusal = refused.message(); // nothing changed: the sentence says why and what to do
     } catch (const std::exception &) {
-        // a refused system source reads like any other failure
+        // shown below as the section's fixed sentence
     }
     if (!guard.alive())
         co_return;
@@ -199,7 +214,7 @@ QCoro::Task<> AdminQuestionSourcesController::deleteSource(AdminQuestionSource s
             co_return;
         Q_EMIT message(u"تم حذف المصدر"_s, AdminMessageKind::success);
     } else {
-        Q_EMIT message(u"تعذر حذف المصدر"_s, AdminMessageKind::failure);
+        Q_EMIT message(refusal.isEmpty() ? u"تعذر حذف المصدر"_s : refusal, AdminMessageKind::failure);
     }
     setBusy(false);
 }

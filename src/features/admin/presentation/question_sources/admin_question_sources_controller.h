@@ -41,7 +41,8 @@ public:
     QCoro::Task<> updateSource(AdminQuestionSource source);
     QCoro::Task<> toggleSource(AdminQuestionSource source, bool enabled);
     QCoro::Task<> deleteSource(AdminQuestionSource source);
-    // The number of curated questions that a deletion takes with the source; none when it cannot be read.
+    // The number of curated questions that a deletion takes with the source; none when it cannot be read. Busy while
+    // it reads.
     QCoro::Task<std::optional<qint64>> curatedQuestionCount(AdminQuestionSource source);
 
 Q_SIGNALS:

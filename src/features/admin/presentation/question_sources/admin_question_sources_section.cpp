@@ -291,9 +291,11 @@ QCoro::Task<> AdminQuestionSourcesSection::openSourceDialog(std::optional<AdminQ
 
 QCoro::Task<> AdminQuestionSourcesSection::confirmDeleteSource(AdminQuestionSource source)
 {
-    if (m_controller.isBusy())
+    // One question at a time: a second click while the count is read or the question is open asks nothing.
+    if (m_controller.isBusy() || m_deletionAsked)
         co_return;
     const FlowGuard guard(this);
+    m_deletionAsked = true;
     // The curated questions and their usage go with the source: the question says how many.
     const std::optional<qint64> questions = co_await m_controller.curatedQuestionCount(source);
     if (!guard.alive())
@@ -307,7 +309,10 @@ QCoro::Task<> AdminQuestionSourcesSection::confirmDeleteSource(AdminQuestionSour
         this, u"حذف مصدر الأسئلة"_s,
         u"هل تريد حذف «"_s + source.nameAr + u"»؟"_s + consequence + u" لا يمكن التراجع عن هذه العملية."_s,
         u"حذف"_s, u"إلغاء"_s, AppButtonTone::danger);
-    if (!guard.alive() || !confirmed)
+    if (!guard.alive())
+        co_return;
+    m_deletionAsked = false;
+    if (!confirmed)
         co_return;
     co_await m_controller.deleteSource(std::move(source));
 }

@@ -51,4 +51,5 @@ private:
     QAbstractButton *m_refreshButton;
     QLabel *m_count;
     QWidget *m_bodyView = nullptr;
+    bool m_deletionAsked = false; // from the click until the deletion's question is answered
 };

@@ -2,7 +2,9 @@
 
 #include "features/admin/presentation/panel/admin_panel_controller.h"
 #include "features/admin/presentation/panel/admin_section_views.h"
+#include "features/admin/presentation/shared/admin_messages.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -15,6 +17,13 @@ QWidget *createAdminReviewQueueView(const AdminSectionContext &context)
     box->setFixedHeight(760);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(context.services.questionReviewPanel(context.panel.reviewQueueAccess()));
+    // The queue's results show on the panel's bar with every other section's: its own bar would sit at the bottom
+    // of this tall box, below the window.
+    const QPointer<AdminMessages> messages(&context.messages);
+    layout->addWidget(context.services.questionReviewPanel(
+        context.panel.reviewQueueAccess(), [messages](const QString &text, bool failed) {
+            if (messages)
+                messages->show(text, failed ? AdminMessageKind::failure : AdminMessageKind::success);
+        }));
     return box;
 }

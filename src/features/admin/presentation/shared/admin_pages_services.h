@@ -4,6 +4,8 @@
 #include "features/admin/domain/admin_question_source.h"
 #include "platform/async/clock.h"
 
+#include <QString>
+
 #include <functional>
 
 class AdminVisualSettingsRepository;
@@ -15,6 +17,8 @@ class PreferencesStore;
 class QWidget;
 class TimerClock;
 
+using ReviewMessageSink = std::function<void(const QString &text, bool failed)>;
+
 // What the admin panel takes from the program: the backend, the dialogs its sections open, the clock of the users
 // search, the review queue of the moderation area, which app/ fills (required), and the page of a managed source's
 // curated questions (empty: the button opens nothing).
@@ -22,7 +26,8 @@ struct AdminPagesServices {
     BackendClient &backend;
     DialogPresenter &dialogs;
     TimerClock &clock;
-    std::function<QWidget *(ModerationAccessSnapshot access)> questionReviewPanel;
+    // The queue's action results go to `messages` (failed: it says what went wrong), the panel's one message routine.
+    std::function<QWidget *(ModerationAccessSnapshot access, ReviewMessageSink messages)> questionReviewPanel;
     std::function<QWidget *(AdminQuestionSource source)> sourceQuestionsPage;
     // The theme section's: the process's one visual settings repository (it holds the occasion timer), the theme
     // controller, the preferences the theme catalog is cached in, and the image chooser. All required.

@@ -2,6 +2,7 @@
 
 #include "features/admin/data/admin_visual_settings_repository.h"
 #include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/shared/admin_state_stack.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "features/admin/presentation/theme/admin_color_picker_dialog.h"
 #include "features/admin/presentation/theme/admin_date_picker_dialog.h"
@@ -38,6 +39,9 @@ AdminThemeSection::AdminThemeSection(const AdminPagesServices &services, AdminMe
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(14);
+    m_states = new AdminStateStack(this);
+    m_states->setPage(AdminStateStack::State::loading, createAdminProgressCard(m_states));
+    m_layout->addWidget(m_states);
     connect(&m_controller, &AdminThemeSectionController::changed, this, &AdminThemeSection::render);
     connect(&m_controller, &AdminThemeSectionController::message, &messages, &AdminMessages::show);
     render();
@@ -98,17 +102,19 @@ void AdminThemeSection::render()
     if (m_controller.isLoading() || m_controller.loadError()) {
         if (m_content)
             m_content->hide();
-        delete m_state;
-        m_state = m_controller.isLoading()
-            ? createAdminProgressCard(this)
-            : createAdminErrorCard(
-                *m_controller.loadError(), [this] { detach(this, m_controller.load()); }, this,
-                AdminErrorLook::offline);
-        m_layout->insertWidget(0, m_state);
+        // The cards are kept and shown in turn: a retry's click must not delete the card it is delivered to.
+        if (m_controller.isLoading()) {
+            m_states->showState(AdminStateStack::State::loading);
+        } else {
+            m_states->showFailure(*m_controller.loadError(), [this](const QString &text) {
+                return createAdminErrorCard(
+                    text, [this] { detach(this, m_controller.load()); }, m_states, AdminErrorLook::offline);
+            });
+        }
+        m_states->show();
         return;
     }
-    delete m_state;
-    m_state = nullptr;
+    m_states->hide();
     if (!m_content)
         build();
     m_content->show();

@@ -10,6 +10,7 @@
 
 class AdminDefaultThemeCard;
 class AdminMessages;
+class AdminStateStack;
 class AdminPermanentThemesCard;
 class AdminThemeColorEditor;
 class AppPrimaryButton;
@@ -62,7 +63,7 @@ private:
     AdminPagesServices m_services; // a copy: the struct it was made from may be a temporary
     AdminThemeSectionController m_controller;
     QVBoxLayout *m_layout;
-    QWidget *m_state = nullptr;
+    AdminStateStack *m_states;
     QWidget *m_content = nullptr;
     AdminPermanentThemesCard *m_permanentCard = nullptr;
     AdminDefaultThemeCard *m_defaultCard = nullptr;

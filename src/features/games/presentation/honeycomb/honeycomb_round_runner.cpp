@@ -5,6 +5,7 @@
 #include "platform/errors/failure_text.h"
 
 #include <exception>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -14,6 +15,23 @@ namespace {
 constexpr auto countdownStep = 1s;
 
 const QString usageLogFailed = u"تعذر تحديث سجل الأسئلة المستخدمة"_s;
+
+// The failure sentence of the log writes already started, empty when they went through.
+QCoro::Task<QString> awaitLogWrites(std::optional<QCoro::Task<bool>> reset, std::optional<QCoro::Task<bool>> mark)
+{
+    QString failure;
+    for (std::optional<QCoro::Task<bool>> *write : {&reset, &mark}) {
+        if (!*write)
+            continue;
+        try {
+            co_await std::move(**write);
+        } catch (const std::exception &error) {
+            if (failure.isEmpty())
+                failure = failureText(usageLogFailed, error);
+        }
+    }
+    co_return failure;
+}
 
 } // namespace
 
@@ -65,22 +83,16 @@ void HoneycombRoundRunner::play(HoneycombSoundEvent event)
 
 QCoro::Task<QString> HoneycombRoundRunner::writeLog(HoneycombRoundEffects effects)
 {
-    HoneycombQuestionUsageLog &log = m_usageLog;
-    const QString sourceCode = m_sourceCode;
-    QString failure;
-    try {
-        if (effects.resetCycle) {
-            QCoro::Task<bool> reset = log.resetSource(sourceCode);
-            co_await std::move(reset);
-        }
-        if (effects.markUsed) {
-            QCoro::Task<bool> mark = log.markUsed(*effects.markUsed, sourceCode);
-            co_await std::move(mark);
-        }
-    } catch (const std::exception &error) {
-        failure = failureText(usageLogFailed, error);
-    }
-    co_return failure;
+    // Both calls are made before anything waits: the log belongs to the game screen, which may be gone when a
+    // write ends. The log does the local part of each at once and queues the backend writes in call order, so the
+    // new cycle's reset still comes before the use that opens it.
+    std::optional<QCoro::Task<bool>> reset;
+    if (effects.resetCycle)
+        reset.emplace(m_usageLog.resetSource(m_sourceCode));
+    std::optional<QCoro::Task<bool>> mark;
+    if (effects.markUsed)
+        mark.emplace(m_usageLog.markUsed(*effects.markUsed, m_sourceCode));
+    return awaitLogWrites(std::move(reset), std::move(mark));
 }
 
 QCoro::Task<> HoneycombRoundRunner::sleep(std::chrono::milliseconds delay)

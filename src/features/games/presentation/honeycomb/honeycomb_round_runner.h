@@ -42,8 +42,8 @@ public:
     // The clock change, then the sounds.
     void perform(const HoneycombRoundEffects &effects);
     void play(HoneycombSoundEvent event);
-    // The step's log writes; the failure sentence, empty when they went through. Touches no member after its wait,
-    // so the runner may be gone when it resumes.
+    // Starts the step's log writes; the task gives the failure sentence, empty when they went through. Neither the
+    // runner nor the log needs to outlive the task.
     QCoro::Task<QString> writeLog(HoneycombRoundEffects effects);
     QCoro::Task<> sleep(std::chrono::milliseconds delay);
     // Each may destroy the runner before it returns.

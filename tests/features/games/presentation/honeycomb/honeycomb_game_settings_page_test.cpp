@@ -13,6 +13,7 @@
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_selection_card.h"
 #include "shared/presentation/widgets/navigator.h"
+#include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void aMatchStartsFromRoundOneAndTheCountReloadsOnlyWhenThePageShowsAgain();
     void startingWithoutASignedInUserStillOpensTheMatch();
     void unreadableSourcesShowTheErrorCardAndRefuseTheStart();
+    void aLogOutOfStepWithTheAccountTellsTheTeacherToPlayOn();
     void soundsShowAsTheyWereWhenThePageOpened();
     void savingHoldsBothButtonsAndConfirms();
     void closingThePageWhileItLoadsIsHarmless();
@@ -616,6 +618,38 @@ void HoneycombGameSettingsPageTest::unreadableSourcesShowTheErrorCardAndRefuseTh
     click(u"startGame"_s);
     QCOMPARE(message(), u"اختر مصدر أسئلة متاحًا قبل بدء اللعبة."_s);
     QVERIFY(m_portalInputs.isEmpty());
+}
+
+// The account's copy of the no-repeat log cannot be read: the note speaks to the teacher, and the game starts.
+void HoneycombGameSettingsPageTest::aLogOutOfStepWithTheAccountTellsTheTeacherToPlayOn()
+{
+    chooseActiveSubject();
+    seedQuestions(u"bank"_s, 4);
+    RouteRefusingProxy proxy(m_backend->url(), {u"GET /rest/v1/user_question_usage"_s});
+    m_app = std::make_unique<ScreenTestFixture>();
+    awaitTask(m_app->open(proxy.url(), m_backend->anonKey()));
+    m_app->signIn(m_teacher);
+    openPage();
+
+    QVERIFY(proxy.refusedCount() >= 1);
+    const QString note = text(u"usageLogNote"_s);
+    QCOMPARE(note, u"سجل عدم التكرار محفوظ على هذا الجهاز، وتعذرت مزامنته مع حسابك الآن. يمكنك بدء اللعبة كالمعتاد، "
+                   u"وستتم المزامنة تلقائيًا عند توفر الاتصال بالإنترنت."_s);
+    QVERIFY(shown(u"usageLogNote"_s));
+    QVERIFY(leftEdgeClear(m_page->findChild<QLabel *>(u"usageLogNote"_s)));
+    const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+    if (!folder.isEmpty()) {
+        for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+            m_stack->resize(size);
+            QCoreApplication::processEvents();
+            if (auto *scroll = m_page->findChild<QScrollArea *>())
+                scroll->ensureWidgetVisible(m_page->findChild<QLabel *>(u"usageLogNote"_s));
+            m_stack->grab().save(folder + u"/honeycomb-setup-log-local-%1.png"_s.arg(size.width()));
+        }
+    }
+
+    click(u"startGame"_s);
+    QTRY_COMPARE(m_portalInputs.size(), 1);
 }
 
 void HoneycombGameSettingsPageTest::soundsShowAsTheyWereWhenThePageOpened()

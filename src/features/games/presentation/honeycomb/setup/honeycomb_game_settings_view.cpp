@@ -33,8 +33,10 @@ using namespace SetupWidgets;
 namespace {
 
 const QString syncedLogNote = u"سجل عدم التكرار محفوظ لهذا الحساب محليًا وعلى السحابة."_s;
-const QString localLogNote =
-    u"سجل عدم التكرار محفوظ على هذا الجهاز. نفّذ SQL الخاص بـ Batch 40 لتفعيله للحساب عبر الأجهزة."_s;
+// The backend copy could not be read or brought up to date (a poor link, most often): the teacher plays on, and the
+// log catches up by itself on a later opening.
+const QString localLogNote = u"سجل عدم التكرار محفوظ على هذا الجهاز، وتعذرت مزامنته مع حسابك الآن. يمكنك بدء اللعبة "
+                             u"كالمعتاد، وستتم المزامنة تلقائيًا عند توفر الاتصال بالإنترنت."_s;
 
 AppIcon honeycombSourceIcon(const QString &code)
 {
