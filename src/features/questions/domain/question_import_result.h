@@ -15,6 +15,8 @@ struct QuestionImportResult {
     int skippedCount = 0;
     int replacedCount = 0;
     QList<QuestionImportError> errors;   // in row order
+    // Rows whose insert lost every answer and whose read-back failed too: they may be stored. In row order.
+    QList<QuestionImportError> unknown;
 
     int failedCount() const { return int(errors.size()); }
     bool hasErrors() const { return !errors.isEmpty(); }
