@@ -1,6 +1,7 @@
 #include "theme/app_theme_controller.h"
 
 #include "platform/async/detach.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/errors/app_error.h"
 #include "platform/preferences/preferences_store.h"
 
@@ -240,13 +241,34 @@ QCoro::Task<bool> AppThemeController::syncPreference(QString userId)
     if (!key)
         co_return false;
     const QPointer<AppThemeController> self(this);
+    const ThemeChoice sent{*key, normalizedThemeMarker(storedMarker)};
+    m_unconfirmedUploads.remove(userId);
+    bool answerLost = false;
     try {
         co_await m_preferenceRepository.write(userId, *key, normalizedThemeMarker(storedMarker));
-    } catch (const std::exception &) {
-        co_return false;
+    } catch (const std::exception &error) {
+        // A lost or late answer may hide a stored choice: the account tells. A refusal stored nothing.
+        if (!RepeatableWrite::isTransportFailure(error))
+            co_return false;
+        answerLost = true;
     }
     if (!self)
         co_return false;
+    if (answerLost) {
+        std::optional<ThemeChoice> stored;
+        bool read = false;
+        try {
+            stored = co_await m_preferenceRepository.read(userId);
+            read = true;
+        } catch (const std::exception &) {
+        }
+        if (!self)
+            co_return false;
+        if (!read)
+            m_unconfirmedUploads.insert(userId);
+        if (stored != sent)
+            co_return false;
+    }
     // A choice made while this one was on its way keeps the flag: its own upload is queued behind this one.
     if (m_preferences.optionalValue(themeKey) != storedKey || m_preferences.optionalValue(markerKey) != storedMarker)
         co_return true;

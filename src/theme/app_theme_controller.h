@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QCoroTask>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -44,6 +45,9 @@ public:
     // account (or there is no account to store it in); false when only this device holds it so far, to be uploaded
     // at the next start.
     QCoro::Task<bool> setUserThemeKey(QString themeKey, std::optional<QString> userId = std::nullopt);
+    // The user's last upload lost its answer and the account could not be read either: the choice may be stored
+    // there. (Uploading it again is safe: it replaces the account's choice with the same one.)
+    bool uploadMayHaveLanded(const QString &userId) const { return m_unconfirmedUploads.contains(userId); }
     // On every sign-out: the last user's choice stays the look of the sign-in screen.
     void prepareForSignedOut();
     void applyAdminVisualSettings(const AdminThemeSettingsInput &input);
@@ -97,6 +101,7 @@ private:
     UserThemePreferenceRepository m_preferenceRepository;
     PreferencesStore &m_preferences;
     KeyedTaskQueue m_uploads;
+    QSet<QString> m_unconfirmedUploads;
 
     ThemeCatalogTable m_catalog;
     EffectiveTheme m_effective;

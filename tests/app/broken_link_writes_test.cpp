@@ -4,8 +4,12 @@
 
 #include "app/page_wiring.h"
 #include "features/admin/admin_people_fixture.h"
+#include "features/admin/presentation/academic_calendar/admin_academic_calendar_controller.h"
 #include "features/admin/presentation/panel/admin_panel_page.h"
+#include "features/admin/presentation/question_sources/admin_question_sources_controller.h"
 #include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/subject_catalog/admin_subject_catalog_controller.h"
+#include "features/admin/presentation/support_desk/admin_support_ticket_controller.h"
 #include "features/admin/presentation/users/admin_users_controller.h"
 #include "features/moderation/presentation/question_review_panel.h"
 #include "features/moderation/presentation/review_dialogs.h"
@@ -18,13 +22,17 @@
 #include "features/questions/presentation/add_question_controller.h"
 #include "features/questions/presentation/questions_controller.h"
 #include "features/questions/presentation/questions_page.h"
+#include "features/questions/presentation/questions_page_controller.h"
 #include "features/questions/question_pages_fixture.h"
 #include "features/settings/presentation/subject_section_controller.h"
+#include "features/settings/settings_test_services.h"
 #include "features/source_bank/data/admin_source_questions_excel_service.h"
 #include "features/source_bank/presentation/admin_source_questions_controller.h"
 #include "features/support/presentation/support_controller.h"
 #include "platform/async/detach.h"
 #include "platform/async/manual_timer_clock.h"
+#include "platform/backend/repeatable_write.h"
+#include "platform/xlsx/xlsx_writer.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -43,6 +51,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -61,6 +70,16 @@ enum class Flow {
     curatedImport,
     reviewerMessage,
     importStopped,
+    // Creations and appends whose answers are lost: each carries a request id, and a lost outcome is read back.
+    curatedSave,
+    supportReply,
+    academicTerm,
+    catalogEntry,
+    questionSource,
+    themeSave,
+    teacherImport,
+    supportTicketMail,
+    questionReport,
 };
 
 enum class Fault {
@@ -76,13 +95,16 @@ struct Routes {
     QString readBack;
 };
 
+// The backend's record of the caller's request ids.
+const QString writeRecord = u"POST /rest/v1/rpc/find_my_client_write"_s;
+
 Routes routesOf(Flow flow)
 {
     switch (flow) {
     case Flow::questionEditor:
         return {u"POST /rest/v1/questions"_s, u"GET /rest/v1/questions"_s};
     case Flow::numberCards:
-        return {u"POST /rest/v1/rpc/create_my_question_cards"_s, QString()};
+        return {u"POST /rest/v1/rpc/create_my_question_cards"_s, writeRecord};
     case Flow::subjectsSave:
         return {u"POST /rest/v1/rpc/replace_my_subjects"_s, u"GET /rest/v1/user_subjects"_s};
     case Flow::activeSubject:
@@ -95,9 +117,28 @@ Routes routesOf(Flow flow)
     case Flow::curatedImport:
         return {u"POST /rest/v1/rpc/admin_import_source_questions"_s, u"GET /rest/v1/questions"_s};
     case Flow::reviewerMessage:
-        return {u"POST /rest/v1/rpc/send_question_review_message"_s, QString()};
+        return {u"POST /rest/v1/rpc/send_question_review_message"_s,
+                u"POST /rest/v1/rpc/find_my_question_review_message"_s};
     case Flow::importStopped:
         return {u"POST /rest/v1/questions"_s, u"GET /rest/v1/questions"_s};
+    case Flow::curatedSave:
+        return {u"POST /rest/v1/rpc/admin_save_source_question"_s, writeRecord};
+    case Flow::supportReply:
+        return {u"POST /rest/v1/rpc/admin_update_support_ticket"_s, writeRecord};
+    case Flow::academicTerm:
+        return {u"POST /rest/v1/rpc/admin_save_academic_term"_s, writeRecord};
+    case Flow::catalogEntry:
+        return {u"POST /rest/v1/rpc/admin_save_subject_catalog"_s, writeRecord};
+    case Flow::questionSource:
+        return {u"POST /rest/v1/rpc/admin_add_question_source"_s, writeRecord};
+    case Flow::themeSave:
+        return {u"POST /rest/v1/user_visual_preferences"_s, u"GET /rest/v1/user_visual_preferences"_s};
+    case Flow::teacherImport:
+        return {u"POST /rest/v1/questions"_s, u"GET /rest/v1/questions"_s};
+    case Flow::supportTicketMail:
+        return routesOf(Flow::supportTicket);
+    case Flow::questionReport:
+        return {u"POST /rest/v1/question_reports"_s, u"POST /rest/v1/rpc/is_my_question_report"_s};
     }
     return {};
 }
@@ -334,6 +375,10 @@ public:
                        m_user.id);
     }
 
+protected:
+    TestDatabase &database() { return m_database; }
+    const QString &userId() const { return m_user.id; }
+
 private:
     TestDatabase &m_database;
     TestUser m_user;
@@ -529,6 +574,363 @@ private:
     QString m_path;
 };
 
+// An administrator adds one curated question to a source of their own, as the question editor does: every attempt of
+// one editor sends the same request id.
+class CuratedSaveRun : public FlowRun
+{
+public:
+    CuratedSaveRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+    {
+        const TestUser admin = awaitTask(backend.createAdmin());
+        m_session = awaitTask(backend.signIn(admin, url));
+        m_code = TestDatabase::uniqueName(u"save"_s);
+        database.query(u"INSERT INTO public.question_sources (code, name_ar, source_type) "
+                       u"VALUES ($1, 'مصدر الحفظ المتقطع', 'custom')"_s,
+                       {m_code});
+        AdminQuestionSource source;
+        source.code = m_code;
+        source.nameAr = u"مصدر الحفظ المتقطع"_s;
+        m_controller = std::make_unique<AdminSourceQuestionsController>(source, m_session->client());
+        QObject::connect(m_controller.get(), &AdminSourceQuestionsController::message, m_controller.get(),
+                         [this](const QString &text) { m_told = text; });
+    }
+    QString press() override
+    {
+        AdminSourceQuestion question;
+        question.sourceType = m_code;
+        question.category = u"جغرافيا"_s;
+        question.difficulty = u"easy"_s;
+        question.text = u"ما عاصمة مصر؟"_s;
+        question.options = {{u"opt_1"_s, u"القاهرة"_s, true}, {u"opt_2"_s, u"دمشق"_s, false}};
+        question.correct = u"القاهرة"_s;
+        awaitTask(m_controller->saveQuestion(question, true, m_editorRequest));
+        return m_told;
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.questions WHERE source_type = $1"_s, m_code);
+    }
+
+private:
+    TestDatabase &m_database;
+    QString m_code;
+    const QString m_editorRequest = RepeatableWrite::newRequestId();
+    std::unique_ptr<TestClient> m_session;
+    std::unique_ptr<AdminSourceQuestionsController> m_controller;
+    QString m_told;
+};
+
+// An administrator's reply to a teacher's ticket.
+class SupportReplyRun : public FlowRun
+{
+public:
+    SupportReplyRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+    {
+        const TestUser teacher = awaitTask(backend.createUser());
+        const std::unique_ptr<TestClient> asTeacher = awaitTask(backend.signIn(teacher));
+        SupportController tickets(asTeacher->client());
+        const std::optional<QString> number = awaitTask(
+            tickets.createTicket(u"لا تظهر الأسئلة"_s, u"technical"_s, u"لا تظهر أسئلة الوحدة الثانية."_s));
+        if (!number)
+            throw std::runtime_error("the ticket was not created");
+        AdminSupportTicket ticket;
+        ticket.id = database.query(u"SELECT id::text FROM public.support_tickets WHERE ticket_number = $1"_s, {*number})
+                        .first()
+                        .first()
+                        .value_or(QString());
+        ticket.ticketNumber = *number;
+        ticket.status = u"open"_s;
+        ticket.priority = u"normal"_s;
+        m_ticketId = ticket.id;
+        const TestUser admin = awaitTask(backend.createAdmin());
+        m_session = awaitTask(backend.signIn(admin, url));
+        m_controller = std::make_unique<AdminSupportTicketController>(AdminSupportRepository(m_session->client()),
+                                                                      ticket);
+        QObject::connect(m_controller.get(), &AdminSupportTicketController::message, m_controller.get(),
+                         [this](const QString &text) { m_told = text; });
+    }
+    QString press() override
+    {
+        awaitTask(m_controller->save(u"جرّب تحديث الصفحة ثم أخبرنا."_s));
+        return m_told;
+    }
+    int storedRows() override
+    {
+        return countOf(m_database,
+                       u"SELECT count(*) FROM public.support_ticket_messages WHERE ticket_id = $1::uuid "
+                       u"AND direction = 'outbound'"_s,
+                       m_ticketId);
+    }
+
+private:
+    TestDatabase &m_database;
+    QString m_ticketId;
+    std::unique_ptr<TestClient> m_session;
+    std::unique_ptr<AdminSupportTicketController> m_controller;
+    QString m_told;
+};
+
+// An administrator adds a term (switched off, so that it overlaps no other test's terms).
+class AcademicTermRun : public FlowRun
+{
+public:
+    AcademicTermRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+    {
+        const TestUser admin = awaitTask(backend.createAdmin());
+        m_session = awaitTask(backend.signIn(admin, url));
+        m_controller = std::make_unique<AdminAcademicCalendarController>(m_session->client());
+        QObject::connect(m_controller.get(), &AdminAcademicCalendarController::message, m_controller.get(),
+                         [this](const QString &text) { m_told = text; });
+    }
+    QString press() override
+    {
+        AdminAcademicTermInput input;
+        input.academicYearLabel = m_year;
+        input.termName = u"الفصل الأول"_s;
+        input.startsOn = QDate(2091, 9, 1);
+        input.endsOn = QDate(2092, 1, 15);
+        input.isEnabled = false;
+        const bool saved = awaitTask(m_controller->saveTerm(std::nullopt, input));
+        // A term told as added is in the section's list.
+        const QList<AdminAcademicTerm> &terms = m_controller->terms();
+        if (saved && std::none_of(terms.begin(), terms.end(), [this](const AdminAcademicTerm &term) {
+                return term.academicYearLabel == m_year;
+            }))
+            return u"the list was not read again"_s;
+        return m_told;
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.academic_terms WHERE academic_year_label = $1"_s,
+                       m_year);
+    }
+
+private:
+    TestDatabase &m_database;
+    const QString m_year = TestDatabase::uniqueName(u"term"_s);
+    std::unique_ptr<TestClient> m_session;
+    std::unique_ptr<AdminAcademicCalendarController> m_controller;
+    QString m_told;
+};
+
+class CatalogEntryRun : public FlowRun
+{
+public:
+    CatalogEntryRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+    {
+        const TestUser admin = awaitTask(backend.createAdmin());
+        m_session = awaitTask(backend.signIn(admin, url));
+        m_controller = std::make_unique<AdminSubjectCatalogController>(m_session->client(), m_clock);
+        QObject::connect(m_controller.get(), &AdminSubjectCatalogController::message, m_controller.get(),
+                         [this](const QString &text) { m_told = text; });
+    }
+    QString press() override
+    {
+        AdminSubjectCatalogDraft draft;
+        draft.stage = m_scope.stage;
+        draft.grade = m_scope.grade;
+        draft.period = m_scope.period;
+        draft.subject = m_subject;
+        awaitTask(m_controller->save(std::nullopt, draft));
+        return m_told;
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.subjects_catalog WHERE subject = $1"_s, m_subject);
+    }
+
+private:
+    TestDatabase &m_database;
+    ManualTimerClock m_clock;
+    const TestScope m_scope = TestScope::unique();
+    const QString m_subject = TestDatabase::uniqueName(u"مادة"_s);
+    std::unique_ptr<TestClient> m_session;
+    std::unique_ptr<AdminSubjectCatalogController> m_controller;
+    QString m_told;
+};
+
+class QuestionSourceRun : public FlowRun
+{
+public:
+    QuestionSourceRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+    {
+        const TestUser admin = awaitTask(backend.createAdmin());
+        m_session = awaitTask(backend.signIn(admin, url));
+        m_controller = std::make_unique<AdminQuestionSourcesController>(m_session->client());
+        QObject::connect(m_controller.get(), &AdminQuestionSourcesController::message, m_controller.get(),
+                         [this](const QString &text) { m_told = text; });
+    }
+    QString press() override
+    {
+        AdminQuestionSource source;
+        source.code = m_code;
+        source.nameAr = u"مصدر جديد"_s;
+        awaitTask(m_controller->addSource(source));
+        return m_told;
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.question_sources WHERE code = $1"_s, m_code);
+    }
+
+private:
+    TestDatabase &m_database;
+    const QString m_code = TestDatabase::uniqueName(u"src"_s);
+    std::unique_ptr<TestClient> m_session;
+    std::unique_ptr<AdminQuestionSourcesController> m_controller;
+    QString m_told;
+};
+
+// A teacher picks a theme in the settings; its upload to the account loses its answers.
+class ThemeSaveRun : public FlowRun
+{
+public:
+    ThemeSaveRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+        , m_fixture(backend, url)
+    {
+        m_teacher = m_fixture.signInNewTeacher(backend);
+        m_fixture.services().themeController().initialize();
+        m_state = std::make_unique<SettingsScreenState>(settingsStateServices(m_fixture));
+        QObject::connect(m_state.get(), &SettingsScreenState::messageRequested, m_state.get(),
+                         [this](const QString &text) { m_told = text; });
+        if (!QTest::qWaitFor([this] { return m_fixture.services().themeController().uploads().isIdle(m_teacher.id); },
+                             15000))
+            throw std::runtime_error("the theme's first upload did not end");
+    }
+    QString press() override
+    {
+        awaitTask(m_state->applyTheme(u"green"_s));
+        return m_told;
+    }
+    int storedRows() override
+    {
+        return countOf(m_database,
+                       u"SELECT count(*) FROM public.user_visual_preferences WHERE user_id = $1::uuid "
+                       u"AND theme_id = 'green'"_s,
+                       m_teacher.id);
+    }
+
+private:
+    TestDatabase &m_database;
+    ScreenTestFixture m_fixture;
+    TestUser m_teacher;
+    std::unique_ptr<SettingsScreenState> m_state;
+    QString m_told;
+};
+
+// A teacher imports a workbook of one new question. The file is read on a healthy link (as the page reads it before
+// the first insert); the report's counts are what the teacher is told.
+class TeacherImportRun : public FlowRun
+{
+public:
+    TeacherImportRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+    {
+        m_teacher = awaitTask(backend.createUser());
+        awaitTask(backend.chooseActiveSubject(m_teacher.id, TestScope::unique()));
+        m_session = awaitTask(backend.signIn(m_teacher, url));
+        XlsxWorkbookWriter writer(u"أسئلتي"_s);
+        const QStringList row{u"الوحدة"_s, u"نوع السؤال"_s, u"نص السؤال"_s, u"الإجابة الصحيحة"_s};
+        for (int column = 0; column < row.size(); ++column)
+            writer.writeText(0, column, row.at(column));
+        writer.writeNumber(1, 0, 1);
+        writer.writeText(1, 1, u"صح / خطأ"_s);
+        writer.writeText(1, 2, u"الشمس نجم"_s);
+        writer.writeText(1, 3, u"TRUE"_s);
+        const QString path = m_folder.filePath(u"one.xlsx"_s);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(writer.toBytes()) < 0)
+            throw std::runtime_error("cannot write the workbook");
+        file.close();
+        m_service = std::make_unique<QuestionImportExportService>(m_session->client());
+        m_import = awaitTask(m_service->openImport(path));
+    }
+    QString press() override
+    {
+        while (true) {
+            const QuestionWorkbookImport::Step step = m_import->next();
+            if (step.kind == QuestionWorkbookImport::Step::Kind::finished)
+                break;
+            if (step.kind != QuestionWorkbookImport::Step::Kind::storeNew)
+                throw std::runtime_error("the workbook's question is not new");
+            const QuestionWorkbookImport::StoreOutcome outcome = awaitTask(m_service->storeNew(step.batch));
+            m_import->stored(outcome.failures, outcome.unknown);
+        }
+        const QuestionImportResult result = m_import->result();
+        return u"imported %1 | failed %2 | unknown %3"_s.arg(result.importedCount)
+            .arg(result.failedCount())
+            .arg(result.unknown.size());
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.questions WHERE owner_id = $1::uuid"_s, m_teacher.id);
+    }
+
+private:
+    TestDatabase &m_database;
+    QTemporaryDir m_folder;
+    TestUser m_teacher;
+    std::unique_ptr<TestClient> m_session;
+    std::unique_ptr<QuestionImportExportService> m_service;
+    std::optional<QuestionWorkbookImport> m_import;
+};
+
+// A support ticket as SupportTicketRun sends it; the rows are the staff's mails about the user's tickets.
+class SupportTicketMailRun : public SupportTicketRun
+{
+public:
+    using SupportTicketRun::SupportTicketRun;
+    int storedRows() override
+    {
+        return countOf(database(),
+                       u"SELECT count(*) FROM zelvora_local.mail_outbox m JOIN public.support_tickets t "
+                       u"ON position(t.ticket_number in m.body) > 0 "
+                       u"WHERE m.kind = 'support_ticket_created' AND t.requester_id = $1::uuid"_s,
+                       userId());
+    }
+};
+
+// A teacher reports another teacher's public question of the subject.
+class QuestionReportRun : public FlowRun
+{
+public:
+    QuestionReportRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+    {
+        m_fixture.start(backend, true, url);
+        const TestUser author = awaitTask(backend.createUser());
+        const SeedQuestion question = m_fixture.question(author.id, u"ما أكبر الكواكب؟"_s);
+        seedQuestions(backend, {question});
+        m_question.id = question.id;
+        m_controller = std::make_unique<QuestionsPageController>(m_fixture.services());
+        QObject::connect(m_controller.get(), &QuestionsPageController::messageRequested, m_controller.get(),
+                         [this](const QuestionsPageMessage &message) { m_told = message.text; });
+    }
+    QString press() override
+    {
+        awaitTask(m_controller->reportQuestion(m_question, u"wrong_answer"_s, u"الإجابة خطأ"_s));
+        return m_told;
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.question_reports WHERE question_id = $1"_s,
+                       m_question.id);
+    }
+
+private:
+    TestDatabase &m_database;
+    QuestionPagesFixture m_fixture;
+    Question m_question;
+    std::unique_ptr<QuestionsPageController> m_controller;
+    QString m_told;
+};
+
 } // namespace
 
 class BrokenLinkWritesTest : public QObject
@@ -576,6 +978,24 @@ std::unique_ptr<FlowRun> BrokenLinkWritesTest::start(Flow flow, const QUrl &url)
         return std::make_unique<ReviewerMessageRun>(*m_backend, *m_database, url);
     case Flow::importStopped:
         return std::make_unique<ImportStoppedRun>(*m_backend, url);
+    case Flow::curatedSave:
+        return std::make_unique<CuratedSaveRun>(*m_backend, *m_database, url);
+    case Flow::supportReply:
+        return std::make_unique<SupportReplyRun>(*m_backend, *m_database, url);
+    case Flow::academicTerm:
+        return std::make_unique<AcademicTermRun>(*m_backend, *m_database, url);
+    case Flow::catalogEntry:
+        return std::make_unique<CatalogEntryRun>(*m_backend, *m_database, url);
+    case Flow::questionSource:
+        return std::make_unique<QuestionSourceRun>(*m_backend, *m_database, url);
+    case Flow::themeSave:
+        return std::make_unique<ThemeSaveRun>(*m_backend, *m_database, url);
+    case Flow::teacherImport:
+        return std::make_unique<TeacherImportRun>(*m_backend, *m_database, url);
+    case Flow::supportTicketMail:
+        return std::make_unique<SupportTicketMailRun>(*m_backend, *m_database, url);
+    case Flow::questionReport:
+        return std::make_unique<QuestionReportRun>(*m_backend, *m_database, url);
     }
     return nullptr;
 }
@@ -599,14 +1019,15 @@ void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth_data()
     QTest::newRow("question editor/reset mid-body") << Flow::questionEditor << Fault::resetMidBody << questionFailed
                                                     << 0 << questionSaved << 1;
     QTest::newRow("question editor/no read-back, pressed again")
-        << Flow::questionEditor << Fault::everyAnswerLostAndNoReadBack << questionFailed << 1 << questionSaved << 1;
+        << Flow::questionEditor << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظ السؤال: "_s << 1 << questionSaved
+        << 1;
 
     const QString cardsMade = u"تم إنشاء 2 بطاقة مرقمة بنجاح"_s;
     const QString cardsFailed = u"تعذر إنشاء البطاقات المرقمة: تعذر الاتصال بالخادم"_s;
     QTest::newRow("number cards/answer lost once") << Flow::numberCards << Fault::answerLostOnce << cardsMade << 2
                                                    << QString() << 0;
-    QTest::newRow("number cards/every answer lost, pressed again")
-        << Flow::numberCards << Fault::everyAnswerLost << cardsFailed << 2 << cardsMade << 2;
+    QTest::newRow("number cards/every answer lost") << Flow::numberCards << Fault::everyAnswerLost << cardsMade << 2
+                                                    << QString() << 0;
     QTest::newRow("number cards/reset mid-body, pressed again")
         << Flow::numberCards << Fault::resetMidBody << cardsFailed << 0 << cardsMade << 2;
 
@@ -671,6 +1092,90 @@ void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth_data()
         << Flow::importStopped << Fault::answerLostOnce << stoppedWhole << 300 << QString() << 0;
     QTest::newRow("import stopped/every answer lost")
         << Flow::importStopped << Fault::everyAnswerLost << stoppedWhole << 300 << QString() << 0;
+
+    // Creations and appends with a request id: a repeat answers the first call's result, a lost outcome is read
+    // back from the backend's record of the id, and one that cannot be read is told as possibly saved.
+    QTest::newRow("number cards/no read-back, pressed again")
+        << Flow::numberCards << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظت البطاقات المرقمة: "_s << 2
+        << cardsMade << 2;
+    QTest::newRow("account status/no read-back, pressed again")
+        << Flow::accountStatus << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظت حالة الحساب الجديدة: "_s << 1
+        << suspended << 1;
+
+    const QString curatedAdded = u"تمت إضافة السؤال ونشره"_s;
+    QTest::newRow("curated save/answer lost once") << Flow::curatedSave << Fault::answerLostOnce << curatedAdded << 1
+                                                   << QString() << 0;
+    QTest::newRow("curated save/every answer lost") << Flow::curatedSave << Fault::everyAnswerLost << curatedAdded
+                                                    << 1 << QString() << 0;
+    QTest::newRow("curated save/no read-back, pressed again")
+        << Flow::curatedSave << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظ السؤال: "_s << 1 << curatedAdded
+        << 1;
+
+    const QString replied = u"تم تحديث التذكرة."_s;
+    QTest::newRow("support reply/answer lost once") << Flow::supportReply << Fault::answerLostOnce << replied << 1
+                                                    << QString() << 0;
+    QTest::newRow("support reply/every answer lost") << Flow::supportReply << Fault::everyAnswerLost << replied << 1
+                                                     << QString() << 0;
+    QTest::newRow("support reply/no read-back, pressed again")
+        << Flow::supportReply << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظ تحديث التذكرة: "_s << 1
+        << replied << 1;
+
+    const QString termAdded = u"تمت إضافة الفصل الدراسي."_s;
+    QTest::newRow("academic term/answer lost once") << Flow::academicTerm << Fault::answerLostOnce << termAdded << 1
+                                                    << QString() << 0;
+    QTest::newRow("academic term/every answer lost") << Flow::academicTerm << Fault::everyAnswerLost << termAdded
+                                                     << 1 << QString() << 0;
+    QTest::newRow("academic term/no read-back, pressed again")
+        << Flow::academicTerm << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظ الفصل الدراسي: "_s << 1
+        << termAdded << 1;
+
+    const QString entryAdded = u"تمت إضافة المادة."_s;
+    QTest::newRow("catalog entry/answer lost once") << Flow::catalogEntry << Fault::answerLostOnce << entryAdded << 1
+                                                    << QString() << 0;
+    QTest::newRow("catalog entry/every answer lost") << Flow::catalogEntry << Fault::everyAnswerLost << entryAdded
+                                                     << 1 << QString() << 0;
+    QTest::newRow("catalog entry/no read-back, pressed again")
+        << Flow::catalogEntry << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظت المادة: "_s << 1 << entryAdded
+        << 1;
+
+    const QString sourceAdded = u"تمت إضافة مصدر الأسئلة"_s;
+    QTest::newRow("question source/answer lost once") << Flow::questionSource << Fault::answerLostOnce << sourceAdded
+                                                      << 1 << QString() << 0;
+    QTest::newRow("question source/every answer lost") << Flow::questionSource << Fault::everyAnswerLost
+                                                       << sourceAdded << 1 << QString() << 0;
+    QTest::newRow("question source/no read-back, pressed again")
+        << Flow::questionSource << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظ مصدر الأسئلة: "_s << 1
+        << sourceAdded << 1;
+
+    QTest::newRow("reviewer message/every answer lost") << Flow::reviewerMessage << Fault::everyAnswerLost
+                                                        << messageSent << 1 << QString() << 0;
+    QTest::newRow("reviewer message/no read-back, pressed again")
+        << Flow::reviewerMessage << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظت الرسالة وأُرسلت: "_s << 1
+        << messageSent << 1;
+
+    const QString themeStored = u"تم تطبيق وحفظ الثيم في حسابك"_s;
+    QTest::newRow("theme save/every answer lost") << Flow::themeSave << Fault::everyAnswerLost << themeStored << 1
+                                                  << QString() << 0;
+    QTest::newRow("theme save/no read-back, pressed again")
+        << Flow::themeSave << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظ الثيم في حسابك: "_s << 1
+        << themeStored << 1;
+
+    // A row whose insert and read-back both lost their answers may be stored: it is not counted as failed.
+    QTest::newRow("teacher import/no read-back") << Flow::teacherImport << Fault::everyAnswerLostAndNoReadBack
+                                                 << u"imported 0 | failed 0 | unknown 1"_s << 1 << QString() << 0;
+
+    const QString reported = u"تم إرسال البلاغ"_s;
+    QTest::newRow("question report/answer lost once") << Flow::questionReport << Fault::answerLostOnce << reported
+                                                      << 1 << QString() << 0;
+    QTest::newRow("question report/every answer lost") << Flow::questionReport << Fault::everyAnswerLost << reported
+                                                       << 1 << QString() << 0;
+    QTest::newRow("question report/no read-back, pressed again")
+        << Flow::questionReport << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظ البلاغ: "_s << 1 << reported
+        << 1;
+
+    // A ticket found by its request id is mailed to the staff once, as a confirmed one is.
+    QTest::newRow("support ticket mail/every answer lost") << Flow::supportTicketMail << Fault::everyAnswerLost
+                                                           << ticketSent << 1 << QString() << 0;
 }
 
 void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth()

@@ -4,7 +4,10 @@
 #include "platform/backend/backend_errors.h"
 #include "platform/errors/failure_text.h"
 
+#include <QJsonObject>
 #include <QUuid>
+
+#include <optional>
 
 #include <algorithm>
 
@@ -67,6 +70,54 @@ QCoro::Task<QJsonValue> rpc(BackendClient &backend, QString name, QJsonObject pa
 bool isTransportFailure(const std::exception &error)
 {
     return dynamic_cast<const NetworkError *>(&error) || dynamic_cast<const TimeoutError *>(&error);
+}
+
+OutcomeUnknown::OutcomeUnknown()
+    : std::runtime_error("لم يصل رد الخادم، وتعذر التحقق مما حُفظ")
+{
+}
+
+bool isOutcomeUnknown(const std::exception &error)
+{
+    return dynamic_cast<const OutcomeUnknown *>(&error) != nullptr;
+}
+
+QCoro::Task<QJsonValue> rpcOrReadBack(BackendClient &backend, QString name, QJsonObject parameters, QString readBack)
+{
+    const QJsonValue requestId = parameters.value(u"p_request_id"_s);
+    std::exception_ptr lost;
+    try {
+        const QJsonValue result = co_await rpc(backend, name, std::move(parameters));
+        co_return result;
+    } catch (const std::exception &error) {
+        if (!isTransportFailure(error))
+            throw;
+        lost = std::current_exception();
+    }
+    bool read = false;
+    std::optional<QJsonValue> stored;
+    try {
+        const QJsonValue found = co_await backend.rpc(readBack, QJsonObject{{u"p_request_id"_s, requestId}});
+        read = true;
+        if (found.isObject())
+            stored = found.toObject().value(u"result"_s);
+        else if (found.isBool() && found.toBool())
+            stored = QJsonValue();
+    } catch (const std::exception &) {
+        // told below: the write may or may not have been carried out
+    }
+    if (stored)
+        co_return *stored;
+    if (!read)
+        throw OutcomeUnknown();
+    std::rethrow_exception(lost);
+}
+
+QString answeredText(const QJsonValue &answer, const QString &key)
+{
+    if (answer.isObject())
+        return answer.toObject().value(key).toString();
+    return answer.toString();
 }
 
 } // namespace RepeatableWrite

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <exception>
+#include <stdexcept>
 
 class BackendClient;
 
@@ -23,6 +24,26 @@ QCoro::Task<QJsonValue> rpc(BackendClient &backend, QString name, QJsonObject pa
 
 // A broken connection or a time-out: the write may or may not have reached the server, so only a read tells.
 bool isTransportFailure(const std::exception &error);
+
+// Every answer to a write was lost and so was the read of whether it was carried out: it may have been. Sending it
+// again with the same request id is safe.
+class OutcomeUnknown : public std::runtime_error
+{
+public:
+    OutcomeUnknown();
+};
+bool isOutcomeUnknown(const std::exception &error);
+
+// rpc() of a procedure that records its request id (parameters' "p_request_id"), and when every answer was lost,
+// the server's record of that id: what the first call answered when it was carried out, the transport failure when
+// it was not, OutcomeUnknown when that read failed too. The record is read by `readBack`, called with the request
+// id alone, which answers {"result": …} or true when the write was carried out, nothing or false when it was not.
+QCoro::Task<QJsonValue> rpcOrReadBack(BackendClient &backend, QString name, QJsonObject parameters,
+                                      QString readBack = QStringLiteral("find_my_client_write"));
+
+// The text a creation answered: the answer itself, or its `key` when the answer is the record a repeat or a
+// read-back gives ({"id": …}).
+QString answeredText(const QJsonValue &answer, const QString &key);
 
 } // namespace RepeatableWrite
 

@@ -1,6 +1,7 @@
 #include "theme/data/app_theme_catalog_repository.h"
 
 #include "platform/backend/backend_client.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/errors/app_error.h"
 #include "platform/json/lenient_json.h"
 #include "platform/preferences/preferences_store.h"
@@ -97,8 +98,11 @@ QCoro::Task<QList<AppThemeCatalogItem>> AppThemeCatalogRepository::getAdminTheme
 }
 
 QCoro::Task<QString> AppThemeCatalogRepository::saveAdminTheme(std::optional<QString> themeKey, QString labelAr,
-                                                               QString colorHex, bool isActive, int sortOrder)
+                                                               QString colorHex, bool isActive, int sortOrder,
+                                                               QString requestId)
 {
+    if (requestId.isEmpty())
+        requestId = RepeatableWrite::newRequestId();
     // A copy of this repository: the second call must not need this object, which may be gone by then.
     AppThemeCatalogRepository repository(m_backend, m_preferences);
     const QJsonObject parameters{
@@ -107,16 +111,17 @@ QCoro::Task<QString> AppThemeCatalogRepository::saveAdminTheme(std::optional<QSt
         {u"p_color_hex"_s, colorHex.trimmed().toUpper()},
         {u"p_is_active"_s, isActive},
         {u"p_sort_order"_s, sortOrder},
+        {u"p_request_id"_s, requestId},
     };
     QJsonValue result;
     try {
-        result = co_await repository.m_backend.rpc(u"admin_save_theme_catalog"_s, parameters);
+        result = co_await RepeatableWrite::rpcOrReadBack(repository.m_backend, u"admin_save_theme_catalog"_s, parameters);
     } catch (const BackendError &refusal) {
         if (refusesThemeInUse(refusal))
             throw AppThemeInUseError(refusal);
         throw;
     }
-    const QString savedKey = LenientJson::text(result);
+    const QString savedKey = result.isObject() ? RepeatableWrite::answeredText(result, u"id"_s) : LenientJson::text(result);
     try {
         co_await repository.getAdminThemes();
     } catch (const std::exception &error) {

@@ -58,9 +58,12 @@ public:
     QCoro::Task<QList<AppThemeCatalogItem>> getAdminThemes();
     // Creates a theme (no key) or changes one; the saved key as the procedure returns it ("" for nothing). The cache
     // is refreshed before it returns; a failed refresh throws AppThemeCatalogRefreshError, as the theme is saved.
-    // Deactivating a theme in use throws AppThemeInUseError.
+    // Deactivating a theme in use throws AppThemeInUseError. The backend carries a request id out once and answers
+    // its repeat with the first call's key, so the call is sent again when its answer was lost, and when every answer
+    // was, the backend's record of the id tells (RepeatableWrite::OutcomeUnknown when that read fails too). A blank
+    // id takes a new one.
     QCoro::Task<QString> saveAdminTheme(std::optional<QString> themeKey, QString labelAr, QString colorHex,
-                                        bool isActive, int sortOrder);
+                                        bool isActive, int sortOrder, QString requestId = {});
 
 private:
     // Static: these run on after a suspension, when the repository that started them may be gone.

@@ -378,7 +378,8 @@ void AdminQuestionSourcesSectionTest::eachWriteSaysWhetherItWent_data()
     QTest::newRow("edit/saved") << u"edit"_s << QString() << u"تم حفظ تعديلات المصدر"_s;
     QTest::newRow("edit/refused") << u"edit"_s << u"PATCH /rest/v1/question_sources"_s
                                   << u"تعذر حفظ تعديلات المصدر"_s;
-    QTest::newRow("add/refused") << u"add"_s << u"POST /rest/v1/question_sources"_s << u"تعذر إضافة مصدر الأسئلة"_s;
+    QTest::newRow("add/refused") << u"add"_s << u"POST /rest/v1/rpc/admin_add_question_source"_s
+                                 << u"تعذر إضافة مصدر الأسئلة"_s;
     QTest::newRow("switch/refused") << u"switch"_s << u"PATCH /rest/v1/question_sources"_s
                                     << u"تعذر تحديث حالة المصدر"_s;
     QTest::newRow("delete/refused") << u"delete"_s << u"DELETE /rest/v1/question_sources"_s << u"تعذر حذف المصدر"_s;

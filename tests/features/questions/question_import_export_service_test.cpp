@@ -525,8 +525,10 @@ void QuestionImportExportServiceTest::aBatchCutOffEveryTimeFailsItsRowsAndIsStor
     QuestionImportExportService service(session->client());
     const QuestionImportResult cut = awaitTask(service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::skip));
     QCOMPARE(cut.importedCount, 0);
-    QCOMPARE(cut.failedCount(), rows);
-    for (const QuestionImportError &error : cut.errors)
+    // Rows nobody could check are reported as possibly stored, not as failed.
+    QCOMPARE(cut.failedCount(), checksFail ? 0 : rows);
+    QCOMPARE(int(cut.unknown.size()), checksFail ? rows : 0);
+    for (const QuestionImportError &error : cut.errors + cut.unknown)
         QVERIFY2(!error.message.isEmpty() && !error.message.contains(u"duplicate"_s), qPrintable(error.message));
     QCOMPARE(ownQuestions(*m_session).size(), 0);
 

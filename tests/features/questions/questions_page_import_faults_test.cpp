@@ -95,7 +95,10 @@ Reported QuestionsPageImportFaultsTest::runImport(QuestionsPage &page, const QSt
         reportShown = true;
         for (const QLabel *label : dialog->findChildren<QLabel *>()) {
             const QString name = label->objectName();
-            if (!name.endsWith(u"Line"_s) || name == u"errorLine"_s)
+            // The rows that may be stored are counted in their heading; their own lines, like the errors', name rows.
+            const bool counted = name == u"unknownHeading"_s
+                                 || (name.endsWith(u"Line"_s) && name != u"errorLine"_s && name != u"unknownLine"_s);
+            if (!counted)
                 continue;
             reported.lines.append(label->text());
             reported.total += firstNumber(label->text());

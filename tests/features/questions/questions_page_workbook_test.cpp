@@ -94,6 +94,7 @@ private Q_SLOTS:
     void anImportCountsItsRowsAndAsksBeforeThePageIsLeft_data();
     void anImportCountsItsRowsAndAsksBeforeThePageIsLeft();
     void duplicatesDecideWhereTheRowsAreSentTogether();
+    void aRowThatMayBeStoredIsReportedApartFromTheFailures();
 
 private:
     std::unique_ptr<QuestionsPage> openPage();
@@ -621,6 +622,30 @@ void QuestionsPageWorkbookTest::duplicatesDecideWhereTheRowsAreSentTogether()
     QCOMPARE(report,
              (QStringList{u"تم استيراد 4 سؤال بنجاح."_s, u"تم تخطي 1 سؤال مكرر."_s, u"تم استبدال 1 سؤال مكرر."_s,
                           u"عدد الصفوف التي لم يتم استيرادها: 0"_s}));
+}
+
+void QuestionsPageWorkbookTest::aRowThatMayBeStoredIsReportedApartFromTheFailures()
+{
+    QuestionImportResult result;
+    result.importedCount = 2;
+    result.errors = {QuestionImportError{3, u"الإجابة الصحيحة مطلوبة"_s}};
+    const QString maybe = u"ربما حُفظ هذا السؤال: لم يصل رد الخادم وتعذر التحقق من الحفظ. إن استوردت الملف مرة أخرى "
+                          u"فسيظهر السؤال مكررًا إن كان قد حُفظ."_s;
+    result.unknown = {QuestionImportError{5, maybe}};
+    QuestionImportReportDialog dialog(result);
+
+    QCOMPARE(reportLines(&dialog),
+             (QStringList{u"تم استيراد 2 سؤال بنجاح."_s, u"تم تخطي 0 سؤال مكرر."_s, u"تم استبدال 0 سؤال مكرر."_s,
+                          u"عدد الصفوف التي لم يتم استيرادها: 1"_s, u"• الصف 3: الإجابة الصحيحة مطلوبة"_s}));
+    QCOMPARE(labelText(&dialog, u"unknownHeading"_s), u"صفوف ربما حُفظت ولم يُتحقق من حفظها: 1"_s);
+    QCOMPARE(labelText(&dialog, u"unknownLine"_s), u"• الصف 5: "_s + maybe);
+
+    const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+    if (!folder.isEmpty()) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.grab().save(folder + u"/question-import-report-unknown.png"_s);
+    }
 }
 
 QTEST_MAIN(QuestionsPageWorkbookTest)

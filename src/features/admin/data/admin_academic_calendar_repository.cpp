@@ -2,6 +2,7 @@
 
 #include "features/admin/data/admin_config_rows.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/json/lenient_json.h"
 
 using namespace Qt::StringLiterals;
@@ -22,8 +23,11 @@ QCoro::Task<QList<AdminAcademicTerm>> getTerms(BackendClient &backend)
     co_return AdminConfigRows::termsFromResult(result);
 }
 
-QCoro::Task<QString> saveTerm(BackendClient &backend, std::optional<QString> id, AdminAcademicTermInput input)
+QCoro::Task<QString> saveTerm(BackendClient &backend, std::optional<QString> id, AdminAcademicTermInput input,
+                              QString requestId)
 {
+    if (requestId.isEmpty())
+        requestId = RepeatableWrite::newRequestId();
     QJsonObject parameters;
     QJsonValue idValue(QJsonValue::Null);
     if (id)
@@ -34,11 +38,10 @@ QCoro::Task<QString> saveTerm(BackendClient &backend, std::optional<QString> id,
     parameters.insert(u"p_starts_on"_s, AdminAcademicCalendar::dateOnly(input.startsOn));
     parameters.insert(u"p_ends_on"_s, AdminAcademicCalendar::dateOnly(input.endsOn));
     parameters.insert(u"p_is_enabled"_s, input.isEnabled);
-    const QJsonValue result = co_await backend.rpc(u"admin_save_academic_term"_s, std::move(parameters));
-    QString saved;
-    if (!result.isNull())
-        saved = LenientJson::text(result);
-    co_return saved;
+    parameters.insert(u"p_request_id"_s, requestId);
+    const QJsonValue result
+        = co_await RepeatableWrite::rpcOrReadBack(backend, u"admin_save_academic_term"_s, std::move(parameters));
+    co_return RepeatableWrite::answeredText(result, u"id"_s);
 }
 
 } // namespace run
@@ -49,7 +52,8 @@ QCoro::Task<QList<AdminAcademicTerm>> AdminAcademicCalendarRepository::getTerms(
     return run::getTerms(m_backend);
 }
 
-QCoro::Task<QString> AdminAcademicCalendarRepository::saveTerm(std::optional<QString> id, AdminAcademicTermInput input)
+QCoro::Task<QString> AdminAcademicCalendarRepository::saveTerm(std::optional<QString> id, AdminAcademicTermInput input,
+                                                               QString requestId)
 {
-    return run::saveTerm(m_backend, std::move(id), std::move(input));
+    return run::saveTerm(m_backend, std::move(id), std::move(input), std::move(requestId));
 }

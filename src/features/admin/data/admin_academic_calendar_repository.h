@@ -18,7 +18,10 @@ public:
 
     QCoro::Task<QList<AdminAcademicTerm>> getTerms();
     // id: none for a new term. The saved term's id.
-    QCoro::Task<QString> saveTerm(std::optional<QString> id, AdminAcademicTermInput input);
+    // The backend carries a request id out once and answers its repeat with the first call's result, so the call is
+    // sent again when its answer was lost, and when every answer was, the backend's record of the id tells
+    // (RepeatableWrite::OutcomeUnknown when that read fails too). A blank id takes a new one.
+    QCoro::Task<QString> saveTerm(std::optional<QString> id, AdminAcademicTermInput input, QString requestId = {});
 
 private:
     BackendClient &m_backend;

@@ -2,6 +2,7 @@
 
 #include "features/admin/data/admin_raw_json.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/json/lenient_json.h"
 #include "platform/json/raw_json.h"
 #include "platform/json/row_format_error.h"
@@ -90,8 +91,11 @@ QCoro::Task<AdminSubjectCatalogPageResult> getEntries(BackendClient &backend, QS
     co_return AdminSubjectCatalogRow::pageFromResult(json);
 }
 
-QCoro::Task<QString> save(BackendClient &backend, std::optional<QString> id, AdminSubjectCatalogDraft draft)
+QCoro::Task<QString> save(BackendClient &backend, std::optional<QString> id, AdminSubjectCatalogDraft draft,
+                          QString requestId)
 {
+    if (requestId.isEmpty())
+        requestId = RepeatableWrite::newRequestId();
     QJsonObject parameters;
     parameters.insert(u"p_id"_s, id ? QJsonValue(*id) : QJsonValue(QJsonValue::Null));
     parameters.insert(u"p_stage"_s, draft.stage.trimmed());
@@ -101,8 +105,10 @@ QCoro::Task<QString> save(BackendClient &backend, std::optional<QString> id, Adm
     parameters.insert(u"p_academic_track"_s, draft.academicTrack.trimmed());
     parameters.insert(u"p_catalog_version"_s, draft.catalogVersion.trimmed());
     parameters.insert(u"p_is_active"_s, draft.isActive);
-    const QJsonValue result = co_await backend.rpc(u"admin_save_subject_catalog"_s, std::move(parameters));
-    co_return result.isNull() ? QString() : LenientJson::text(result);
+    parameters.insert(u"p_request_id"_s, requestId);
+    const QJsonValue result
+        = co_await RepeatableWrite::rpcOrReadBack(backend, u"admin_save_subject_catalog"_s, std::move(parameters));
+    co_return RepeatableWrite::answeredText(result, u"id"_s);
 }
 
 QCoro::Task<> setActive(BackendClient &backend, QString id, bool isActive)
@@ -129,9 +135,10 @@ QCoro::Task<AdminSubjectCatalogPageResult> AdminSubjectCatalogRepository::getEnt
     return run::getEntries(m_backend, std::move(search), std::move(status), offset);
 }
 
-QCoro::Task<QString> AdminSubjectCatalogRepository::save(std::optional<QString> id, AdminSubjectCatalogDraft draft)
+QCoro::Task<QString> AdminSubjectCatalogRepository::save(std::optional<QString> id, AdminSubjectCatalogDraft draft,
+                                                         QString requestId)
 {
-    return run::save(m_backend, std::move(id), std::move(draft));
+    return run::save(m_backend, std::move(id), std::move(draft), std::move(requestId));
 }
 
 QCoro::Task<> AdminSubjectCatalogRepository::setActive(QString id, bool isActive)

@@ -31,7 +31,10 @@ public:
     // 30 entries from offset on, matching the search text and the status filter ("", "active" or "inactive").
     QCoro::Task<AdminSubjectCatalogPageResult> getEntries(QString search, QString status, qint64 offset);
     // A new entry without an id. The saved entry's id (empty when the answer is null).
-    QCoro::Task<QString> save(std::optional<QString> id, AdminSubjectCatalogDraft draft);
+    // The backend carries a request id out once and answers its repeat with the first call's result, so the call is
+    // sent again when its answer was lost, and when every answer was, the backend's record of the id tells
+    // (RepeatableWrite::OutcomeUnknown when that read fails too). A blank id takes a new one.
+    QCoro::Task<QString> save(std::optional<QString> id, AdminSubjectCatalogDraft draft, QString requestId = {});
     QCoro::Task<> setActive(QString id, bool isActive);
     QCoro::Task<> remove(QString id);
 

@@ -3,6 +3,7 @@
 #include "build_settings.h"
 #include "features/admin/data/admin_config_rows.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/repeatable_write.h"
 
 #include <exception>
 
@@ -38,8 +39,11 @@ QCoro::Task<QList<AdminSupportMessage>> listMessages(BackendClient &backend, QSt
     co_return AdminConfigRows::messagesFromResult(result);
 }
 
-QCoro::Task<> updateTicket(BackendClient &backend, QString ticketId, QString status, QString priority, QString reply)
+QCoro::Task<> updateTicket(BackendClient &backend, QString ticketId, QString status, QString priority, QString reply,
+                           QString requestId)
 {
+    if (requestId.isEmpty())
+        requestId = RepeatableWrite::newRequestId();
     const QString message = reply.trimmed();
     QJsonObject parameters;
     parameters.insert(u"p_ticket_id"_s, ticketId);
@@ -49,7 +53,8 @@ QCoro::Task<> updateTicket(BackendClient &backend, QString ticketId, QString sta
     if (!message.isEmpty())
         messageValue = message;
     parameters.insert(u"p_message"_s, messageValue);
-    co_await backend.rpc(u"admin_update_support_ticket"_s, std::move(parameters));
+    parameters.insert(u"p_request_id"_s, requestId);
+    co_await RepeatableWrite::rpcOrReadBack(backend, u"admin_update_support_ticket"_s, std::move(parameters));
     if (message.isEmpty())
         co_return;
     try {
@@ -75,7 +80,9 @@ QCoro::Task<QList<AdminSupportMessage>> AdminSupportRepository::listMessages(QSt
     return run::listMessages(m_backend, std::move(ticketId));
 }
 
-QCoro::Task<> AdminSupportRepository::updateTicket(QString ticketId, QString status, QString priority, QString reply)
+QCoro::Task<> AdminSupportRepository::updateTicket(QString ticketId, QString status, QString priority, QString reply,
+                                                   QString requestId)
 {
-    return run::updateTicket(m_backend, std::move(ticketId), std::move(status), std::move(priority), std::move(reply));
+    return run::updateTicket(m_backend, std::move(ticketId), std::move(status), std::move(priority), std::move(reply),
+                             std::move(requestId));
 }

@@ -19,7 +19,11 @@ public:
     QCoro::Task<QList<AdminSupportMessage>> listMessages(QString ticketId);
     // Status, priority and the reply (trimmed; none when blank). The requester's mail about a reply is asked for
     // afterwards and its failure ignored; a failure of the update reaches the caller.
-    QCoro::Task<> updateTicket(QString ticketId, QString status, QString priority, QString reply);
+    // The backend carries a request id out once and answers its repeat with the first call's result, so the call is
+    // sent again when its answer was lost, and when every answer was, the backend's record of the id tells
+    // (RepeatableWrite::OutcomeUnknown when that read fails too). A blank id takes a new one.
+    QCoro::Task<> updateTicket(QString ticketId, QString status, QString priority, QString reply,
+                               QString requestId = {});
 
 private:
     BackendClient &m_backend;

@@ -2,6 +2,7 @@
 
 #include "features/admin/data/admin_write_refused.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/errors/app_error.h"
 #include "platform/json/lenient_json.h"
 
@@ -125,9 +126,13 @@ QCoro::Task<QList<AdminSubjectCatalogItem>> activeSubjects(BackendClient &backen
     co_return subjects;
 }
 
-QCoro::Task<> addSource(BackendClient &backend, AdminQuestionSource source)
+QCoro::Task<> addSource(BackendClient &backend, AdminQuestionSource source, QString requestId)
 {
-    co_await backend.insert(RestQuery(u"question_sources"_s), AdminQuestionSourceRows::toWriteMap(source));
+    if (requestId.isEmpty())
+        requestId = RepeatableWrite::newRequestId();
+    QJsonObject parameters{{u"p_source"_s, AdminQuestionSourceRows::toWriteMap(source)},
+                           {u"p_request_id"_s, requestId}};
+    co_await RepeatableWrite::rpcOrReadBack(backend, u"admin_add_question_source"_s, std::move(parameters));
 }
 
 QCoro::Task<> updateSource(BackendClient &backend, AdminQuestionSource source)
@@ -193,9 +198,9 @@ QCoro::Task<QList<AdminSubjectCatalogItem>> QuestionSourcesAdminRepository::acti
     return run::activeSubjects(backend);
 }
 
-QCoro::Task<> QuestionSourcesAdminRepository::addSource(AdminQuestionSource source)
+QCoro::Task<> QuestionSourcesAdminRepository::addSource(AdminQuestionSource source, QString requestId)
 {
-    return run::addSource(m_backend, std::move(source));
+    return run::addSource(m_backend, std::move(source), std::move(requestId));
 }
 
 QCoro::Task<> QuestionSourcesAdminRepository::updateSource(AdminQuestionSource source)

@@ -27,7 +27,11 @@ public:
     // Every row, the largest order number first, then by Arabic name descending.
     QCoro::Task<QList<AdminQuestionSource>> getSources();
     QCoro::Task<QList<AdminSubjectCatalogItem>> getSubjects();
-    QCoro::Task<> addSource(AdminQuestionSource source);
+    // A new source.
+    // The backend carries a request id out once and answers its repeat with the first call's result, so the call is
+    // sent again when its answer was lost, and when every answer was, the backend's record of the id tells
+    // (RepeatableWrite::OutcomeUnknown when that read fails too). A blank id takes a new one.
+    QCoro::Task<> addSource(AdminQuestionSource source, QString requestId = {});
     // Never sends the code or the system flag: neither changes once written. These three throw an AppError that says
     // nothing changed when the write reached no row (the source is gone, or the rights are).
     QCoro::Task<> updateSource(AdminQuestionSource source);

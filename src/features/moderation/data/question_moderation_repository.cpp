@@ -2,6 +2,7 @@
 
 #include "features/moderation/data/question_report_rows.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/errors/app_error.h"
 
 #include <QJsonArray>
@@ -20,19 +21,29 @@ QuestionModerationRepository::QuestionModerationRepository(BackendClient &backen
 namespace {
 namespace run {
 
-QCoro::Task<> reportQuestion(BackendClient &backend, QString questionId, QString reason, QString details)
+QCoro::Task<> reportQuestion(BackendClient &backend, QString questionId, QString reason, QString details,
+                             QString reportId)
 {
     const std::optional<AuthUser> user = backend.currentUser();
     if (!user || user->id.isEmpty())
         throw AppError(u"لم يتم العثور على المستخدم الحالي"_s);
 
     QJsonObject row;
+    row.insert(u"id"_s, reportId.isEmpty() ? RepeatableWrite::newRequestId() : reportId);
     row.insert(u"question_id"_s, questionId);
     row.insert(u"reporter_id"_s, user->id);
     row.insert(u"reason"_s, reason.trimmed());
     row.insert(u"details"_s, details.trimmed());
     RestQuery target(u"question_reports"_s);
     co_await backend.insert(std::move(target), row);
+}
+
+QCoro::Task<bool> isOwnReportStored(BackendClient &backend, QString reportId)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_report_id"_s, reportId);
+    const QJsonValue answer = co_await backend.rpc(u"is_my_question_report"_s, std::move(parameters));
+    co_return answer.toBool();
 }
 
 QCoro::Task<QList<QuestionReport>> getReviewQueue(BackendClient &backend)
@@ -92,7 +103,8 @@ QCoro::Task<> sendReviewerMessage(BackendClient &backend, QString note, QString 
     parameters.insert(u"p_note"_s, note.trimmed());
     parameters.insert(u"p_request_id"_s,
                       requestId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : requestId);
-    co_await backend.rpc(u"send_question_review_message"_s, parameters);
+    co_await RepeatableWrite::rpcOrReadBack(backend, u"send_question_review_message"_s, std::move(parameters),
+                                            u"find_my_question_review_message"_s);
 }
 
 QCoro::Task<bool> canSelfOverride(BackendClient &backend, QString reportId)
@@ -125,9 +137,16 @@ QCoro::Task<bool> isMyAccountSuspended(BackendClient &backend)
 } // namespace run
 } // namespace
 
-QCoro::Task<> QuestionModerationRepository::reportQuestion(QString questionId, QString reason, QString details)
+QCoro::Task<> QuestionModerationRepository::reportQuestion(QString questionId, QString reason, QString details,
+                                                           QString reportId)
 {
-    return run::reportQuestion(m_backend, std::move(questionId), std::move(reason), std::move(details));
+    return run::reportQuestion(m_backend, std::move(questionId), std::move(reason), std::move(details),
+                               std::move(reportId));
+}
+
+QCoro::Task<bool> QuestionModerationRepository::isOwnReportStored(QString reportId)
+{
+    return run::isOwnReportStored(m_backend, std::move(reportId));
 }
 
 QCoro::Task<QList<QuestionReport>> QuestionModerationRepository::getReviewQueue()

@@ -21,8 +21,11 @@ public:
 
     // reason: one of "wrong_answer", "wording", "options", "duplicate", "other". Reason and details are sent trimmed.
     // Throws AppError("لم يتم العثور على المستخدم الحالي") with nobody signed in, and the backend's error when the
-    // report is refused.
-    QCoro::Task<> reportQuestion(QString questionId, QString reason, QString details);
+    // report is refused. reportId (QUuid text; a new one when empty) is the report's own id: a report whose answer
+    // was lost is found by it (isOwnReportStored), and a repeat of it is refused, never stored twice.
+    QCoro::Task<> reportQuestion(QString questionId, QString reason, QString details, QString reportId = {});
+    // Whether the signed-in user's report with this id is stored.
+    QCoro::Task<bool> isOwnReportStored(QString reportId);
 
     // Every report in the signed-in user's review scope (the row rules decide it), newest first. Read page by page
     // to the end, each page after the last report of the one before, so that the service's row cap cannot cut the
@@ -34,7 +37,8 @@ public:
     // The note is sent trimmed and may be empty.
     QCoro::Task<> review(ReviewDecision decision, QString note, QString reportId);
     // requestId (QUuid text; a new one when empty) names this message: the backend records and tells one message per
-    // id, so sending the same message again after a lost answer finds the first.
+    // id, so sending the same message again after a lost answer finds the first. When every answer was lost, the
+    // backend's record of the id tells (RepeatableWrite::OutcomeUnknown when that read fails too).
     QCoro::Task<> sendReviewerMessage(QString note, QString reportId, QString requestId = {});
     // Only the boolean true answers yes.
     QCoro::Task<bool> canSelfOverride(QString reportId);

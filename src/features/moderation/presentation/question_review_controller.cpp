@@ -185,7 +185,10 @@ QCoro::Task<> QuestionReviewController::sendMessage(QString reportId, QString no
     try {
         co_await m_repository.sendReviewerMessage(note, reportId, requestId);
     } catch (const std::exception &error) {
-        failure = failureText(u"تعذر إرسال الرسالة"_s, error);
+        failure = RepeatableWrite::isOutcomeUnknown(error)
+                      ? u"ربما حُفظت الرسالة وأُرسلت: لم يصل رد الخادم وتعذر التحقق من الإرسال. أعد الإرسال للتحقق: "
+                        u"لن تُرسل الرسالة مرتين."_s
+                      : failureText(u"تعذر إرسال الرسالة"_s, error);
     }
     if (!guard.alive())
         co_return;

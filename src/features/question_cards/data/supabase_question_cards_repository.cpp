@@ -132,7 +132,8 @@ QCoro::Task<int> addCardRun(BackendClient &backend, QList<QuestionCardDraft> car
     QJsonObject parameters;
     parameters.insert(u"p_cards"_s, run);
     parameters.insert(u"p_request_id"_s, requestId.isEmpty() ? RepeatableWrite::newRequestId() : requestId);
-    const QJsonValue result = co_await RepeatableWrite::rpc(backend, u"create_my_question_cards"_s, std::move(parameters));
+    const QJsonValue result
+        = co_await RepeatableWrite::rpcOrReadBack(backend, u"create_my_question_cards"_s, std::move(parameters));
     const std::optional<double> stored = LenientJson::number(result.toObject().value(u"cards"));
     co_return stored ? int(*stored) : int(cards.size());
 }

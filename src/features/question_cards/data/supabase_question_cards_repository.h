@@ -16,7 +16,9 @@ public:
     QCoro::Task<> addCard(QuestionCard card) override;
     QCoro::Task<> addCardEntry(QuestionCardEntry entry) override;
     QCoro::Task<> addCardEntries(QList<QuestionCardEntry> entries) override;
-    // Sent again by itself when the connection breaks or the answer is late (the request id makes that safe).
+    // Sent again by itself when the connection breaks or the answer is late (the request id makes that safe); when
+    // every answer was lost, the backend's record of the request id tells (RepeatableWrite::OutcomeUnknown when that
+    // read fails too).
     QCoro::Task<int> addCardRun(QList<QuestionCardDraft> cards, QString requestId) override;
     // One request: the card's row goes and its entries with it (the table cascades), so a failure never leaves a
     // card without its entries.

@@ -61,7 +61,10 @@ QCoro::Task<bool> AddLetterQuestionCardPageState::create()
         co_await m_controller.createLetterCardFromMyQuestions(letter, units, runId);
         made = true;
     } catch (const std::exception &error) {
-        failure = backendFailureText(u"تعذر إنشاء البطاقة"_s, error);
+        failure = RepeatableWrite::isOutcomeUnknown(error)
+                      ? u"ربما حُفظت البطاقة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الإنشاء للتحقق: لن تُنشأ "
+                        u"البطاقة مرتين."_s
+                      : backendFailureText(u"تعذر إنشاء البطاقة"_s, error);
     }
     const QuestionCardsMessage outcome =
         made ? QuestionCardsMessage(u"تم إنشاء بطاقة حرف "_s + letter + u" بنجاح"_s, QuestionCardsMessage::Kind::success)

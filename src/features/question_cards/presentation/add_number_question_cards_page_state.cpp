@@ -94,7 +94,10 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
         const QString runId = m_runId.idFor(QString::number(int(m_shuffle)) + u'\n' + m_selectedUnits.join(u'\n'));
         made = co_await m_controller.createNumberCardsFromMyQuestions(m_shuffle, m_selectedUnits, runId);
     } catch (const std::exception &error) {
-        failure = backendFailureText(u"تعذر إنشاء البطاقات المرقمة"_s, error);
+        failure = RepeatableWrite::isOutcomeUnknown(error)
+                      ? u"ربما حُفظت البطاقات المرقمة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الإنشاء للتحقق: "
+                        u"لن تُنشأ البطاقات مرتين."_s
+                      : backendFailureText(u"تعذر إنشاء البطاقات المرقمة"_s, error);
     }
     const QuestionCardsMessage outcome =
         made ? QuestionCardsMessage(u"تم إنشاء "_s + QString::number(*made) + u" بطاقة مرقمة بنجاح"_s,

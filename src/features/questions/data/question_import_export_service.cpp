@@ -53,12 +53,21 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 using NumberedQuestion = QuestionWorkbookImport::NumberedQuestion;
 
+const QString rowMayBeStoredText = u"ربما حُفظ هذا السؤال: لم يصل رد الخادم وتعذر التحقق من الحفظ. إن استوردت الملف "
+                                   u"مرة أخرى فسيظهر السؤال مكررًا إن كان قد حُفظ."_s;
+
+// A row not plainly stored: why, and whether it may be stored after all (nobody could tell).
+struct RowTrouble {
+    QString text;
+    bool unknown = false;
+};
+
 // One new question; its failure sentence, or nothing once it is stored. A lost answer or an id already taken may
 // mean an earlier attempt stored it: the backend is asked, and a question it does not hold is sent once more (its
 // client-made id makes a repeat harmless).
-QCoro::Task<std::optional<QString>> storeOne(SupabaseQuestionsRepository &repository, Question question)
+QCoro::Task<std::optional<RowTrouble>> storeOne(SupabaseQuestionsRepository &repository, Question question)
 {
-    std::optional<QString> failure;
+    QString failure;
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool mayBeStored = false;
         bool unknown = false;
@@ -71,7 +80,7 @@ QCoro::Task<std::optional<QString>> storeOne(SupabaseQuestionsRepository &reposi
             failure = importRowFailureText(error);
         }
         if (!mayBeStored)
-            co_return failure;
+            co_return RowTrouble{failure};
         try {
             QStringList ids;
             ids.append(question.id);
@@ -79,20 +88,20 @@ QCoro::Task<std::optional<QString>> storeOne(SupabaseQuestionsRepository &reposi
             if (stored.contains(question.id))
                 co_return std::nullopt;
         } catch (const std::exception &) {
-            co_return failure; // not known either way
+            co_return RowTrouble{rowMayBeStoredText, true}; // not known either way
         }
         if (!unknown)
-            co_return failure; // the id is someone else's
+            co_return RowTrouble{failure}; // the id is someone else's
     }
-    co_return failure;
+    co_return RowTrouble{failure};
 }
 
 // New questions in one insert; the failure sentence of each row not stored, by row number. A batch the backend
 // refuses is stored row by row, so one bad row fails alone, as it would have on its own.
-QCoro::Task<QHash<int, QString>> storeNewQuestions(SupabaseQuestionsRepository &repository,
-                                                   QList<NumberedQuestion> batch)
+QCoro::Task<QuestionWorkbookImport::StoreOutcome> storeNewQuestions(SupabaseQuestionsRepository &repository,
+                                                                    QList<NumberedQuestion> batch)
 {
-    QHash<int, QString> failures;
+    QuestionWorkbookImport::StoreOutcome outcome;
     if (batch.size() > 1) {
         QList<Question> questions;
         QStringList ids;
@@ -105,7 +114,7 @@ QCoro::Task<QHash<int, QString>> storeNewQuestions(SupabaseQuestionsRepository &
             bool unknown = false;
             try {
                 co_await repository.addQuestions(questions);
-                co_return failures;
+                co_return outcome;
             } catch (const std::exception &error) {
                 unknown = isOutcomeUnknown(error);
                 mayBeStored = unknown || isQuestionIdTaken(error);
@@ -120,17 +129,17 @@ QCoro::Task<QHash<int, QString>> storeNewQuestions(SupabaseQuestionsRepository &
             } catch (const std::exception &) {
             }
             if (allStored)
-                co_return failures;
+                co_return outcome;
             if (!unknown)
                 break;
         }
     }
     for (const auto &[number, question] : std::as_const(batch)) {
-        const std::optional<QString> failure = co_await storeOne(repository, question);
-        if (failure)
-            failures.insert(number, *failure);
+        const std::optional<RowTrouble> trouble = co_await storeOne(repository, question);
+        if (trouble)
+            (trouble->unknown ? outcome.unknown : outcome.failures).insert(number, trouble->text);
     }
-    co_return failures;
+    co_return outcome;
 }
 
 QStringList rowCells(const XlsxRow &row)
@@ -274,11 +283,11 @@ QCoro::Task<QuestionWorkbookImport> openImport(BackendClient &backend, QuestionI
     co_return QuestionWorkbookImport(ofSubject, std::move(readRows), sheet->name());
 }
 
-QCoro::Task<QHash<int, QString>> storeNew(BackendClient &backend, QList<NumberedQuestion> batch)
+QCoro::Task<QuestionWorkbookImport::StoreOutcome> storeNew(BackendClient &backend, QList<NumberedQuestion> batch)
 {
     SupabaseQuestionsRepository repository(backend);
-    QHash<int, QString> failures = co_await storeNewQuestions(repository, std::move(batch));
-    co_return failures;
+    QuestionWorkbookImport::StoreOutcome outcome = co_await storeNewQuestions(repository, std::move(batch));
+    co_return outcome;
 }
 
 QCoro::Task<> replaceQuestion(BackendClient &backend, Question replacement)
@@ -298,8 +307,8 @@ QCoro::Task<QuestionImportResult> importUserQuestionsFromExcel(BackendClient &ba
         if (step.kind == QuestionWorkbookImport::Step::Kind::finished)
             break;
         if (step.kind == QuestionWorkbookImport::Step::Kind::storeNew) {
-            const QHash<int, QString> failures = co_await storeNew(backend, step.batch);
-            import.stored(failures);
+            const QuestionWorkbookImport::StoreOutcome outcome = co_await storeNew(backend, step.batch);
+            import.stored(outcome.failures, outcome.unknown);
             continue;
         }
         DuplicateQuestionPolicy decision = policy;
@@ -349,7 +358,7 @@ QCoro::Task<QuestionWorkbookImport> QuestionImportExportService::openImport(QStr
     return run::openImport(m_backend, m_clock, std::move(path));
 }
 
-QCoro::Task<QHash<int, QString>> QuestionImportExportService::storeNew(
+QCoro::Task<QuestionWorkbookImport::StoreOutcome> QuestionImportExportService::storeNew(
     QList<QuestionWorkbookImport::NumberedQuestion> batch)
 {
     return run::storeNew(m_backend, std::move(batch));

@@ -40,8 +40,8 @@ public:
     QCoro::Task<QuestionWorkbookImport> openImport(QString path);
     // New questions in one insert (a batch the backend refuses is stored row by row, so one bad row fails alone):
     // the failure sentence of each row not stored, by row number. A row whose answer was lost is looked up before it
-    // counts as failed.
-    QCoro::Task<QHash<int, QString>> storeNew(QList<QuestionWorkbookImport::NumberedQuestion> batch);
+    // counts as failed; one whose look-up fails too may be stored, and is reported so.
+    QCoro::Task<QuestionWorkbookImport::StoreOutcome> storeNew(QList<QuestionWorkbookImport::NumberedQuestion> batch);
     QCoro::Task<> replaceQuestion(Question replacement);
     QDateTime now() const;
 

@@ -26,6 +26,8 @@ struct QuestionImportResult {
     QList<QuestionImportError> errors;   // in row order
     QList<QuestionImportDroppedCell> droppedCells; // in row order
     QString sheetName;                   // the sheet the rows were read from
+    // Rows whose insert lost every answer and whose read-back failed too: they may be stored. In row order.
+    QList<QuestionImportError> unknown;
 
     int failedCount() const { return int(errors.size()); }
     bool hasErrors() const { return !errors.isEmpty(); }

@@ -71,11 +71,13 @@ QuestionWorkbookImport::Step QuestionWorkbookImport::next()
     return Step{};
 }
 
-void QuestionWorkbookImport::stored(const QHash<int, QString> &failures)
+void QuestionWorkbookImport::stored(const QHash<int, QString> &failures, const QHash<int, QString> &unknown)
 {
     for (const auto &[number, question] : std::as_const(m_storing)) {
         if (const auto failure = failures.constFind(number); failure != failures.constEnd()) {
             m_failures.insert(number, *failure);
+        } else if (const auto maybe = unknown.constFind(number); maybe != unknown.constEnd()) {
+            m_unknown.insert(number, *maybe);
         } else {
             m_existing.insert(questionIdentity(question), question);
             ++m_result.importedCount;
@@ -133,6 +135,8 @@ QuestionImportResult QuestionWorkbookImport::result() const
             for (const int column : row.outcome.droppedColumns)
                 result.droppedCells.append(QuestionImportDroppedCell{row.number, column});
         }
+        if (const auto maybe = m_unknown.constFind(row.number); maybe != m_unknown.constEnd())
+            result.unknown.append(QuestionImportError{row.number, *maybe});
     }
     return result;
 }

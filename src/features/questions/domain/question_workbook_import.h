@@ -23,6 +23,12 @@ public:
     static constexpr int maxRowsPerInsert = 500;
 
     using NumberedQuestion = std::pair<int, Question>; // sheet row number, question
+    // What storing a batch gave, by row number: why each row not stored failed, and why each row that may be stored
+    // is not known to be.
+    struct StoreOutcome {
+        QHash<int, QString> failures;
+        QHash<int, QString> unknown;
+    };
 
     struct ReadRow {
         int number = 0; // sheet row number
@@ -49,8 +55,9 @@ public:
 
     // What to do next; call again after telling how it went.
     Step next();
-    // The outcome of the last storeNew: the failure sentence of each row not stored, by row number.
-    void stored(const QHash<int, QString> &failures);
+    // The outcome of the last storeNew: the failure sentence of each row not stored, by row number, and of each row
+    // that may be stored (counted neither as imported nor as failed).
+    void stored(const QHash<int, QString> &failures, const QHash<int, QString> &unknown = {});
     // The outcome of the last decideDuplicate.
     void skipped();
     void replaced(const Question &replacement);
@@ -78,6 +85,7 @@ private:
     int m_duplicateRow = 0; // the row of the last decideDuplicate
     QString m_duplicateKey;
     QHash<int, QString> m_failures; // row number → sentence
+    QHash<int, QString> m_unknown; // row number → sentence
     QSet<int> m_skippedRows;
     QuestionImportResult m_result;
     int m_done = 0;

@@ -3,6 +3,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/backend_errors.h"
 #include "platform/backend/repeatable_write.h"
 
 #include <QStringList>
@@ -77,6 +78,7 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
     std::optional<QString> failure;
     QString done;
     QString addedId; // the new question's id once its insert was sent
+    bool mayBeStored = false; // the insert's answer was lost, or a repeat of it was refused as a duplicate
     try {
         if (!m_question) {
             const std::optional<ActiveUserSubject> subject = co_await m_profiles.getActiveSubject();
@@ -138,17 +140,23 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
         }
     } catch (const std::exception &error) {
         failure = backendFailureText(u"تعذر حفظ السؤال"_s, error);
+        const auto *refusal = dynamic_cast<const BackendError *>(&error);
+        mayBeStored = RepeatableWrite::isTransportFailure(error) || (refusal && refusal->status() == 409);
     }
     if (!guard.alive())
         co_return std::nullopt;
     if (failure && !addedId.isEmpty()) {
         // A lost answer, or a refusal of a repeat of this very insert: what the server holds decides.
-        const bool stored = co_await isStoredAsMine(addedId);
+        const std::optional<bool> stored = co_await isStoredAsMine(addedId);
         if (!guard.alive())
             co_return std::nullopt;
-        if (stored) {
+        if (stored == true) {
             failure.reset();
             done = u"تم حفظ السؤال بنجاح"_s;
+        } else if (!stored && mayBeStored) {
+            // Saving again sends the same id: found, never stored twice.
+            failure = u"ربما حُفظ السؤال: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن يُحفظ السؤال "
+                      u"مرتين."_s;
         }
     }
     if (!failure && !addedId.isEmpty())
@@ -161,7 +169,7 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
     co_return done;
 }
 
-QCoro::Task<bool> AddQuestionController::isStoredAsMine(QString questionId)
+QCoro::Task<std::optional<bool>> AddQuestionController::isStoredAsMine(QString questionId)
 {
     BackendClient &backend = m_services.backend;
     const std::optional<AuthUser> user = backend.currentUser();
@@ -172,6 +180,6 @@ QCoro::Task<bool> AddQuestionController::isStoredAsMine(QString questionId)
         const std::optional<Question> found = co_await repository.getQuestionById(questionId);
         co_return found && found->ownerId == user->id;
     } catch (const std::exception &) {
-        co_return false;
+        co_return std::nullopt;
     }
 }

@@ -114,6 +114,15 @@ QuestionImportReportDialog::QuestionImportReportDialog(const QuestionImportResul
             lines->addWidget(line(droppedCellLine(cell, result.sheetName), u"droppedCellLine"_s,
                                   chromeFont(this, AppType::note), tokens.textPrimary, content));
     }
+    if (!result.unknown.isEmpty()) {
+        lines->addSpacing(6);
+        lines->addWidget(line(u"صفوف ربما حُفظت ولم يُتحقق من حفظها: "_s + QString::number(result.unknown.size()),
+                              u"unknownHeading"_s, chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary,
+                              content));
+        for (const QuestionImportError &row : result.unknown)
+            lines->addWidget(
+                line(errorLine(row), u"unknownLine"_s, chromeFont(this, AppType::note), tokens.textPrimary, content));
+    }
     lines->addStretch(1);
 
     auto *scroll = new AppScrollArea(this);

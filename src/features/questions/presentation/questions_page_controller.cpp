@@ -6,6 +6,8 @@
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/backend_errors.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/errors/failure_text.h"
 
 #include <exception>
@@ -245,13 +247,38 @@ QCoro::Task<> QuestionsPageController::reportQuestion(Question question, QString
 {
     const FlowGuard guard(this);
     std::optional<QString> failure;
+    bool mayBeStored = false; // the answer was lost, or a repeat of this very report was refused
+    const QString reportId = m_reportId.idFor(question.id + u'\n' + reason + u'\n' + details);
+    QuestionModerationRepository moderation = m_moderation;
     try {
-        co_await m_moderation.reportQuestion(question.id, reason, details);
+        co_await moderation.reportQuestion(question.id, reason, details, reportId);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
+        const auto *refusal = dynamic_cast<const BackendError *>(&error);
+        mayBeStored = RepeatableWrite::isTransportFailure(error) || (refusal && refusal->status() == 409);
     }
     if (!guard.alive())
         co_return;
+    if (mayBeStored) {
+        std::optional<bool> stored;
+        try {
+            stored = co_await moderation.isOwnReportStored(reportId);
+        } catch (const std::exception &) {
+        }
+        if (!guard.alive())
+            co_return;
+        if (stored == true) {
+            failure.reset();
+        } else if (!stored) {
+            // Reporting again sends the same id: found, never filed twice.
+            tell(u"ربما حُفظ البلاغ: لم يصل رد الخادم وتعذر التحقق من الإرسال. أعد الإبلاغ للتحقق: لن يُرسل البلاغ "
+                 u"مرتين."_s,
+                 failed, defaultMessage);
+            co_return;
+        }
+    }
+    if (!failure)
+        m_reportId.confirm();
     if (failure) {
         tell(u"تعذر إرسال البلاغ. قد يكون هناك بلاغ مفتوح على السؤال بالفعل.\n"_s + *failure, failed, defaultMessage);
         co_return;

@@ -149,7 +149,7 @@ QCoro::Task<> QuestionsPageController::importQuestions(QString path)
     }
     if (!result)
         co_return;
-    if (result->hasErrors() || !result->droppedCells.isEmpty() || result->skippedCount > 0
+    if (result->hasErrors() || !result->unknown.isEmpty() || !result->droppedCells.isEmpty() || result->skippedCount > 0
         || result->replacedCount > 0) {
         Q_EMIT importReported(*result);
         co_return;
@@ -180,10 +180,10 @@ QCoro::Task<std::optional<QuestionImportResult>> QuestionsPageController::import
         if (step.kind == QuestionWorkbookImport::Step::Kind::finished)
             break;
         if (step.kind == QuestionWorkbookImport::Step::Kind::storeNew) {
-            const QHash<int, QString> failures = co_await m_workbook->storeNew(step.batch);
+            const QuestionWorkbookImport::StoreOutcome outcome = co_await m_workbook->storeNew(step.batch);
             if (!guard.alive())
                 co_return std::nullopt; // the rows after this insert stay unsent
-            import.stored(failures);
+            import.stored(outcome.failures, outcome.unknown);
         } else {
             DuplicateQuestionPolicy decision = policy;
             if (policy == DuplicateQuestionPolicy::ask) {

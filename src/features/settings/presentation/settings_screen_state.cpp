@@ -214,6 +214,9 @@ QCoro::Task<> SettingsScreenState::applyTheme(QString themeKey)
         co_return;
     if (!applied)
         message(u"تعذر تطبيق الثيم. حدّث الصفحة وحاول مجددًا."_s);
+    else if (!stored && theme.uploadMayHaveLanded(userId().value_or(QString())))
+        message(u"ربما حُفظ الثيم في حسابك: تم تطبيقه على هذا الجهاز، ولم يصل رد الخادم وتعذر التحقق من الحفظ. سيُحفظ "
+                u"في حسابك عند تشغيل البرنامج القادم، أو اختره مرة أخرى للتحقق الآن."_s);
     else if (!stored)
         message(u"تم تطبيق الثيم على هذا الجهاز، وتعذر حفظه في حسابك الآن. سيُحفظ في حسابك عند تشغيل البرنامج القادم، أو اختره مرة أخرى لإعادة المحاولة الآن."_s);
     else

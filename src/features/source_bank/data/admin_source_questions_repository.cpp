@@ -58,8 +58,10 @@ QCoro::Task<bool> sourceExists(BackendClient &backend, QString sourceCode)
     co_return !rows.isEmpty();
 }
 
-QCoro::Task<QString> saveQuestion(BackendClient &backend, AdminSourceQuestion question)
+QCoro::Task<QString> saveQuestion(BackendClient &backend, AdminSourceQuestion question, QString requestId)
 {
+    if (requestId.isEmpty())
+        requestId = RepeatableWrite::newRequestId();
     const QJsonObject content = AdminSourceQuestionRow::toRpcMap(question);
     const QString sentId = question.id;
     QJsonObject parameters;
@@ -73,10 +75,11 @@ QCoro::Task<QString> saveQuestion(BackendClient &backend, AdminSourceQuestion qu
     parameters.insert(u"p_options"_s, content.value(u"options"));
     parameters.insert(u"p_correct"_s, content.value(u"correct"));
     parameters.insert(u"p_review_status"_s, u"published"_s);
-    const QJsonValue result = co_await backend.rpc(u"admin_save_source_question"_s, parameters);
-    if (result.isNull() || result.isUndefined())
-        co_return sentId;
-    co_return LenientJson::text(result, sentId);
+    parameters.insert(u"p_request_id"_s, requestId);
+    const QJsonValue result
+        = co_await RepeatableWrite::rpcOrReadBack(backend, u"admin_save_source_question"_s, std::move(parameters));
+    const QString savedId = RepeatableWrite::answeredText(result, u"id"_s);
+    co_return savedId.isEmpty() ? sentId : savedId;
 }
 
 QCoro::Task<> deleteQuestion(BackendClient &backend, QString questionId)
@@ -173,9 +176,9 @@ QCoro::Task<QList<AdminSourceQuestion>> AdminSourceQuestionsRepository::getQuest
     return run::getQuestions(m_backend, std::move(sourceCode));
 }
 
-QCoro::Task<QString> AdminSourceQuestionsRepository::saveQuestion(AdminSourceQuestion question)
+QCoro::Task<QString> AdminSourceQuestionsRepository::saveQuestion(AdminSourceQuestion question, QString requestId)
 {
-    return run::saveQuestion(m_backend, std::move(question));
+    return run::saveQuestion(m_backend, std::move(question), std::move(requestId));
 }
 
 QCoro::Task<bool> AdminSourceQuestionsRepository::sourceExists(QString sourceCode)

@@ -27,8 +27,11 @@ public:
 
     // Every question of the source, newest first (then by id), read page by page past the service's row cap.
     QCoro::Task<QList<AdminSourceQuestion>> getQuestions(QString sourceCode);
-    // Creates (blank id) or updates the question of question.sourceType; the saved question's id.
-    QCoro::Task<QString> saveQuestion(AdminSourceQuestion question);
+    // Creates (blank id) or updates the question of question.sourceType; the saved question's id. The backend
+    // carries a request id out once: a repeat saves into the question the first call made, so a save whose answers
+    // were lost is sent again with the same id (a blank one takes a new id). When every answer was lost, the
+    // backend's record of the id tells; RepeatableWrite::OutcomeUnknown when that read failed too.
+    QCoro::Task<QString> saveQuestion(AdminSourceQuestion question, QString requestId = {});
     QCoro::Task<> deleteQuestion(QString questionId);
     // Whether the source itself is still there: another administrator may have deleted it, and its questions with it.
     QCoro::Task<bool> sourceExists(QString sourceCode);

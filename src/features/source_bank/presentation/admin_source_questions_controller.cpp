@@ -25,6 +25,8 @@ QString failureOf(const QString &sentence, const std::exception &error)
 }
 
 const QString sourceGoneText = u"لم يعد هذا المصدر موجودًا، فقد حُذف مع أسئلته. ارجع إلى قائمة المصادر."_s;
+const QString mayHaveBeenSavedText
+    = u"ربما حُفظ السؤال: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن يُحفظ السؤال مرتين."_s;
 
 QString searchKeyOf(const AdminSourceQuestion &question)
 {
@@ -237,16 +239,18 @@ QCoro::Task<bool> AdminSourceQuestionsController::reloadQuietly()
     co_return true;
 }
 
-QCoro::Task<bool> AdminSourceQuestionsController::saveQuestion(AdminSourceQuestion question, bool newQuestion)
+QCoro::Task<bool> AdminSourceQuestionsController::saveQuestion(AdminSourceQuestion question, bool newQuestion,
+                                                                QString requestId)
 {
     const QPointer<AdminSourceQuestionsController> self(this);
     setBusy(true);
     std::optional<QString> savedId;
     QString failure;
     try {
-        savedId = co_await m_repository.saveQuestion(question);
+        savedId = co_await m_repository.saveQuestion(question, requestId);
     } catch (const std::exception &error) {
-        failure = failureOf(u"تعذر حفظ السؤال"_s, error);
+        failure = RepeatableWrite::isOutcomeUnknown(error) ? mayHaveBeenSavedText
+                                                           : failureOf(u"تعذر حفظ السؤال"_s, error);
     }
     if (!self)
         co_return false;

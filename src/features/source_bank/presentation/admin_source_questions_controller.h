@@ -89,8 +89,9 @@ public:
     void replaceQuestions(QList<AdminSourceQuestion> questions);
 
     // Saves the approved question under the busy flag and puts the saved copy in the list; false (and the failure
-    // message) when the backend refused it.
-    QCoro::Task<bool> saveQuestion(AdminSourceQuestion question, bool newQuestion);
+    // message) when the backend refused it or its outcome is unknown. A save sent again with the same request id
+    // (an editor's second attempt at one question) never stores the question twice.
+    QCoro::Task<bool> saveQuestion(AdminSourceQuestion question, bool newQuestion, QString requestId = {});
     QCoro::Task<> deleteQuestion(AdminSourceQuestion question);
     // Deletes every loaded question of the source; the caller holds the busy flag. The result lines to show when some
     // deletions failed (the list is then read again), nothing otherwise.

@@ -4,6 +4,7 @@
 
 #include "features/source_bank/presentation/source_question_widgets.h"
 #include "platform/async/detach.h"
+#include "platform/backend/repeatable_write.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
@@ -549,6 +550,8 @@ QCoro::Task<> AdminSourceQuestionsPage::openQuestionDialog(std::optional<AdminSo
                                      : AdminSourceQuestionDialog::Purpose::edit;
     std::optional<AdminSourceQuestion> draft = std::move(question);
     QString problem;
+    // Every attempt of this editor is one save: one whose answer was lost is found, not stored again.
+    const QString requestId = RepeatableWrite::newRequestId();
     // What the administrator typed is never dropped: a refusal of any kind opens the editor again with it, and with
     // the reason. Only a source deleted meanwhile ends it: there is nothing left to save into.
     while (true) {
@@ -563,7 +566,7 @@ QCoro::Task<> AdminSourceQuestionsPage::openQuestionDialog(std::optional<AdminSo
             continue;
         if (m_controller->isBusy())
             co_return; // another flow took the page meanwhile
-        const bool saved = co_await m_controller->saveQuestion(*approved, newQuestion);
+        const bool saved = co_await m_controller->saveQuestion(*approved, newQuestion, requestId);
         if (!self || saved || m_controller->isSourceGone())
             co_return;
         problem = m_controller->lastSaveFailure();

@@ -111,9 +111,13 @@ QCoro::Task<std::optional<QString>> findTicketByRequestId(BackendClient &backend
     QJsonObject parameters;
     parameters.insert(u"p_request_id"_s, requestId);
     const QJsonValue result = co_await backend.rpc(u"find_my_support_ticket_by_request"_s, std::move(parameters));
-    if (!result.isString())
+    if (!result.isString() || result.toString().isEmpty())
         co_return std::nullopt;
-    co_return result.toString();
+    // Found after every answer to its creation was lost: the staff have not been told of it yet. The backend mails
+    // them once per ticket, however often this is asked.
+    const QString ticketNumber = result.toString();
+    co_await tellStaff(backend, ticketNumber);
+    co_return ticketNumber;
 }
 
 } // namespace run

@@ -32,7 +32,8 @@ public:
     QCoro::Task<QString> createZelvoraTicket(QString subject, QString category, QString message,
                                              QString requestId = {});
     // The number of the caller's ticket made with this request id, or nothing when no creation with it reached the
-    // backend.
+    // backend. A ticket found here is one whose creation was never confirmed: the staff are told of it as a
+    // confirmed creation tells them.
     QCoro::Task<std::optional<QString>> findTicketByRequestId(QString requestId);
 
 private:

@@ -2,6 +2,9 @@
 
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/repeatable_write.h"
+
+#include <QStringList>
 
 #include <exception>
 
@@ -60,16 +63,29 @@ QCoro::Task<bool> AdminAcademicCalendarController::saveTerm(std::optional<AdminA
     if (term)
         id = term->id;
     const bool isNew = !id.has_value();
+    const QString requestId = m_writeId.idFor(QStringList{id.value_or(QString()), input.academicYearLabel, input.termName,
+                                                          AdminAcademicCalendar::dateOnly(input.startsOn),
+                                                          AdminAcademicCalendar::dateOnly(input.endsOn),
+                                                          input.isEnabled ? u"1"_s : u"0"_s}
+                                                  .join(u'\n'));
+    bool unknown = false;
     try {
-        co_await m_repository.saveTerm(id, input);
+        co_await m_repository.saveTerm(id, input, requestId);
     } catch (const BackendError &error) {
         failure = error.text();
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
+        unknown = RepeatableWrite::isOutcomeUnknown(error);
     }
     if (!guard.alive())
         co_return false;
-    if (failure) {
+    if (!failure)
+        m_writeId.confirm();
+    if (unknown) {
+        Q_EMIT message(u"ربما حُفظ الفصل الدراسي: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن يُضاف "
+                       u"الفصل مرتين."_s,
+                       AdminMessageKind::failure);
+    } else if (failure) {
         Q_EMIT message(AdminAcademicCalendar::friendlySaveError(*failure), AdminMessageKind::failure);
     } else {
         if (isNew)

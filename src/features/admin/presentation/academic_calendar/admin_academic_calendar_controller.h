@@ -3,6 +3,7 @@
 #include "features/admin/data/admin_academic_calendar_repository.h"
 #include "features/admin/domain/admin_academic_term.h"
 #include "features/admin/presentation/shared/admin_message.h"
+#include "platform/backend/creation_request_id.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -39,6 +40,8 @@ Q_SIGNALS:
 
 private:
     AdminAcademicCalendarRepository m_repository;
+    // The same write pressed again after an answer that never came keeps its request id: it is found, not made twice.
+    CreationRequestId m_writeId;
     QList<AdminAcademicTerm> m_terms;
     bool m_loading = true;
     bool m_saving = false;

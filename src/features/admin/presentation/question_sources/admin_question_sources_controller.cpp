@@ -2,6 +2,9 @@
 
 #include "features/admin/data/admin_write_refused.h"
 #include "platform/async/flow_guard.h"
+#include "platform/backend/repeatable_write.h"
+
+#include <QJsonDocument>
 
 #include <algorithm>
 #include <exception>
@@ -108,17 +111,26 @@ QCoro::Task<> AdminQuestionSourcesController::addSource(AdminQuestionSource sour
     if (m_sourceBusy)
         co_return;
     const FlowGuard guard(this);
+    const QString requestId = m_writeId.idFor(QString::fromUtf8(
+        QJsonDocument(AdminQuestionSourceRows::toWriteMap(source)).toJson(QJsonDocument::Compact)));
     setBusy(true);
     bool added = false;
+    bool unknown = false;
     try {
-        co_await m_repository.addSource(std::move(source));
+        co_await m_repository.addSource(std::move(source), requestId);
         added = true;
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
+    } catch (const std::exception &error) {
+        unknown = RepeatableWrite::isOutcomeUnknown(error);
     }
     if (!guard.alive())
         co_return;
-    if (added) {
+    if (added)
+        m_writeId.confirm();
+    if (unknown) {
+        Q_EMIT message(u"ربما حُفظ مصدر الأسئلة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الإضافة للتحقق: لن "
+                       u"يُضاف المصدر مرتين."_s,
+                       AdminMessageKind::failure);
+    } else if (added) {
         Q_EMIT message(u"تمت إضافة مصدر الأسئلة"_s, AdminMessageKind::success);
         co_await loadSourcesAfterWrite();
         if (!guard.alive())

@@ -4,6 +4,7 @@
 #include "features/admin/domain/admin_question_source.h"
 #include "features/admin/presentation/shared/admin_message.h"
 #include "platform/async/latest_request.h"
+#include "platform/backend/creation_request_id.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -55,6 +56,8 @@ private:
     void setBusy(bool busy);
 
     QuestionSourcesAdminRepository m_repository;
+    // The same write pressed again after an answer that never came keeps its request id: it is found, not made twice.
+    CreationRequestId m_writeId;
     QList<AdminQuestionSource> m_sources;
     QList<AdminSubjectCatalogItem> m_subjects;
     bool m_loadingSources = false;

@@ -2,6 +2,9 @@
 
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/repeatable_write.h"
+
+#include <QStringList>
 
 #include <exception>
 
@@ -83,17 +86,29 @@ QCoro::Task<bool> AdminSubjectCatalogController::save(std::optional<AdminSubject
     std::optional<QString> id;
     if (entry)
         id = entry->id;
+    const QString requestId = m_writeId.idFor(QStringList{id.value_or(QString()), draft.stage, draft.grade, draft.period,
+                                                          draft.subject, draft.academicTrack, draft.catalogVersion,
+                                                          draft.isActive ? u"1"_s : u"0"_s}
+                                                  .join(u'\n'));
     bool saved = false;
     bool gone = false;
+    bool unknown = false;
     try {
-        co_await m_repository.save(std::move(id), std::move(draft));
+        co_await m_repository.save(std::move(id), std::move(draft), requestId);
         saved = true;
     } catch (const std::exception &error) {
-        gone = isGone(error); // else shown below as the section's fixed sentence
+        unknown = RepeatableWrite::isOutcomeUnknown(error);
+        gone = !unknown && isGone(error); // else shown below as the section's fixed sentence
     }
     if (!guard.alive())
         co_return saved || gone;
-    if (saved) {
+    if (saved)
+        m_writeId.confirm();
+    if (unknown) {
+        Q_EMIT message(u"ربما حُفظت المادة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن تُضاف المادة "
+                       u"مرتين."_s,
+                       AdminMessageKind::failure);
+    } else if (saved) {
         Q_EMIT message(isNew ? u"تمت إضافة المادة."_s : u"تم حفظ تعديل المادة."_s, AdminMessageKind::success);
         co_await load(isNew);
         if (!guard.alive())

@@ -4,6 +4,7 @@
 #include "features/admin/domain/admin_subject_catalog_entry.h"
 #include "features/admin/presentation/shared/admin_message.h"
 #include "platform/async/paged_search.h"
+#include "platform/backend/creation_request_id.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -64,6 +65,8 @@ Q_SIGNALS:
 
 private:
     AdminSubjectCatalogRepository m_repository;
+    // The same write pressed again after an answer that never came keeps its request id: it is found, not made twice.
+    CreationRequestId m_writeId;
     QString m_searchText;
     QString m_statusFilter;
     PagedSearch<AdminSubjectCatalogEntry> m_search;

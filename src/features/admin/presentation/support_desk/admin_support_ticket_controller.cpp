@@ -1,6 +1,9 @@
 #include "features/admin/presentation/support_desk/admin_support_ticket_controller.h"
 
 #include "platform/async/flow_guard.h"
+#include "platform/backend/repeatable_write.h"
+
+#include <QStringList>
 
 #include <exception>
 
@@ -61,15 +64,24 @@ QCoro::Task<bool> AdminSupportTicketController::save(QString reply)
     m_saving = true;
     Q_EMIT changed();
     bool saved = false;
+    bool unknown = false;
+    const QString requestId = m_writeId.idFor(QStringList{m_ticket.id, m_status, m_priority, reply}.join(u'\n'));
     try {
-        co_await m_repository.updateTicket(m_ticket.id, m_status, m_priority, reply);
+        co_await m_repository.updateTicket(m_ticket.id, m_status, m_priority, reply, requestId);
         saved = true;
     } catch (const std::exception &error) {
         qWarning().noquote() << "support desk: updating the ticket failed:" << QString::fromUtf8(error.what());
+        unknown = RepeatableWrite::isOutcomeUnknown(error);
     }
     if (!guard.alive())
         co_return saved;
-    if (saved) {
+    if (saved)
+        m_writeId.confirm();
+    if (unknown) {
+        Q_EMIT message(u"ربما حُفظ تحديث التذكرة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن يُرسل "
+                       u"الرد مرتين."_s,
+                       AdminMessageKind::failure);
+    } else if (saved) {
         co_await loadMessages(true);
         if (!guard.alive())
             co_return true;

@@ -4,6 +4,7 @@
 #include "features/admin/domain/admin_support_ticket.h"
 #include "features/admin/presentation/shared/admin_message.h"
 #include "platform/async/latest_request.h"
+#include "platform/backend/creation_request_id.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -38,6 +39,8 @@ Q_SIGNALS:
 
 private:
     AdminSupportRepository m_repository;
+    // The same write pressed again after an answer that never came keeps its request id: it is found, not made twice.
+    CreationRequestId m_writeId;
     AdminSupportTicket m_ticket;
     QString m_status;
     QString m_priority;

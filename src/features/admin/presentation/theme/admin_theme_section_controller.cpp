@@ -2,6 +2,7 @@
 
 #include "features/admin/data/admin_visual_settings_repository.h"
 #include "platform/async/flow_guard.h"
+#include "platform/backend/repeatable_write.h"
 #include "theme/app_theme_controller.h"
 #include "theme/theme_color.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QStringList>
 
 #include <algorithm>
 #include <exception>
@@ -378,16 +380,20 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
     const FlowGuard guard(this);
     const bool isNew = !theme.has_value();
     setBusy(true);
-    enum class Outcome { saved, savedNotRefreshed, inUse, failed } outcome = Outcome::failed;
+    enum class Outcome { saved, savedNotRefreshed, inUse, unknown, failed } outcome = Outcome::failed;
     QString savedKey;
     QList<AppThemeCatalogItem> themes;
     // Built before the await: GCC 12 mishandles a conditional's temporary inside a co_await expression.
     std::optional<QString> key;
     if (theme)
         key = theme->themeKey;
+    const QString requestId = m_themeWriteId.idFor(QStringList{key.value_or(QString()), result.labelAr, result.colorHex,
+                                                               result.isActive ? u"1"_s : u"0"_s,
+                                                               QString::number(result.sortOrder)}
+                                                       .join(u'\n'));
     try {
         savedKey = co_await m_catalog.saveAdminTheme(std::move(key), result.labelAr, result.colorHex, result.isActive,
-                                                     result.sortOrder);
+                                                     result.sortOrder, requestId);
         if (!guard.alive())
             co_return;
         themes = co_await m_catalog.getAdminThemes();
@@ -400,12 +406,16 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
         outcome = Outcome::savedNotRefreshed;
     } catch (const AppThemeInUseError &) {
         outcome = Outcome::inUse;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         if (!savedKey.isEmpty())
             outcome = Outcome::savedNotRefreshed; // saved; reading the catalog again failed
+        else if (RepeatableWrite::isOutcomeUnknown(error))
+            outcome = Outcome::unknown;
     }
     if (!guard.alive())
         co_return;
+    if (outcome == Outcome::saved || outcome == Outcome::savedNotRefreshed)
+        m_themeWriteId.confirm();
 
     if (outcome == Outcome::saved || outcome == Outcome::savedNotRefreshed) {
         if (savedKey == m_settings.defaultThemeKey)
@@ -436,6 +446,11 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
         break;
     case Outcome::inUse:
         Q_EMIT message(u"لا يمكن تعطيل هذا الثيم لأنه مستخدم حاليًا كثيم عام أو موسمي."_s, AdminMessageKind::failure);
+        break;
+    case Outcome::unknown:
+        Q_EMIT message(u"ربما حُفظ الثيم الدائم: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن يُضاف "
+                       u"الثيم مرتين."_s,
+                       AdminMessageKind::failure);
         break;
     case Outcome::failed:
         Q_EMIT message(u"تعذر حفظ الثيم الدائم. تحقق من البيانات والصلاحية."_s, AdminMessageKind::failure);

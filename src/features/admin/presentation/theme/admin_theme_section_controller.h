@@ -3,6 +3,7 @@
 #include "features/admin/domain/admin_visual_settings.h"
 #include "features/admin/presentation/shared/admin_message.h"
 #include "features/admin/presentation/theme/admin_theme_form.h"
+#include "platform/backend/creation_request_id.h"
 #include "theme/app_theme_catalog_item.h"
 #include "theme/data/app_theme_catalog_repository.h"
 
@@ -103,6 +104,8 @@ private:
     AdminVisualSettingsRepository &m_visualSettings;
     AppThemeController &m_themeController;
     AppThemeCatalogRepository m_catalog;
+    // The same theme saved again after an answer that never came keeps its request id: found, not added twice.
+    CreationRequestId m_themeWriteId;
     AdminVisualSettings m_settings;
     QList<AppThemeCatalogItem> m_themes;
     QString m_defaultHex;

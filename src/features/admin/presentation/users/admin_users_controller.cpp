@@ -128,8 +128,15 @@ QCoro::Task<> AdminUsersController::changeStatus(AdminUserAccount account, QStri
         if (!guard.alive())
             co_return;
         written = stored == wanted;
+        unknown = !stored.has_value();
     }
-    if (written) {
+    if (unknown) {
+        // Neither the answer nor the account could be read: the change may have gone through. Setting a status
+        // again is safe.
+        Q_EMIT message(u"ربما حُفظت حالة الحساب الجديدة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد المحاولة للتحقق: "
+                       u"لن يتغير شيء إن كانت قد حُفظت."_s,
+                       AdminMessageKind::failure);
+    } else if (written) {
         Q_EMIT message(wanted == u"active" ? u"تم تفعيل الحساب"_s : u"تم إيقاف الحساب"_s,
                        AdminMessageKind::success);
         co_await loadUsers(false);
