@@ -97,7 +97,8 @@ QCoro::Task<QJsonValue> rpcOrReadBack(BackendClient &backend, QString name, QJso
     bool read = false;
     std::optional<QJsonValue> stored;
     try {
-        const QJsonValue found = co_await backend.rpc(readBack, QJsonObject{{u"p_request_id"_s, requestId}});
+        QJsonObject byRequest{{u"p_request_id"_s, requestId}};
+        const QJsonValue found = co_await backend.rpc(readBack, std::move(byRequest));
         read = true;
         if (found.isObject())
             stored = found.toObject().value(u"result"_s);

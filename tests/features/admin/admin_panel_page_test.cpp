@@ -2,6 +2,7 @@
 // opens, the two layouts and the hosted views.
 #include "admin_people_fixture.h"
 #include "app/page_wiring.h"
+#include "features/admin/domain/admin_audit_log_entry.h"
 #include "features/admin/presentation/audit_log/admin_audit_log_section.h"
 #include "features/admin/presentation/overview/admin_overview_section.h"
 #include "features/admin/presentation/panel/admin_navigation_entry.h"
@@ -362,14 +363,28 @@ void AdminPanelPageTest::aTappedAuditEntryShowsItsDetailsBelowTheListAtANarrowWi
     QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
     section->searchField()->setText(token);
     QTest::keyClick(section->searchField(), Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
-    QTRY_COMPARE(section->findChildren<QWidget *>(u"auditEntry"_s).size(), 25);
+    // The search's own rows, listed: the first page's rows stay shown until its answer comes.
+    const auto entryBoxes = [section] { return section->findChildren<QWidget *>(u"auditEntry"_s); };
+    const auto showsTheSearch = [&] {
+        const QList<QWidget *> boxes = entryBoxes();
+        return !section->controller().isLoading() && boxes.size() == 25
+               && std::all_of(boxes.cbegin(), boxes.cend(), [&token](const QWidget *box) {
+                      return box->findChild<QLabel *>(u"entrySummary"_s)->text().contains(token);
+                  });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(showsTheSearch(), 15000);
     auto *scroll = page->findChild<QScrollArea *>(u"sectionScroll"_s);
     QVERIFY(scroll);
     scroll->verticalScrollBar()->setValue(0);
 
-    QTest::mouseClick(section->findChildren<QWidget *>(u"auditEntry"_s).at(1), Qt::LeftButton, {}, QPoint(20, 10));
-    QCOMPARE(section->controller().selectedId().value_or(QString()), section->controller().entries().at(1).id);
+    const AdminAuditLogEntry second = section->controller().entries().at(1);
+    const QList<QWidget *> boxes = entryBoxes();
+    const auto tapped = std::find_if(boxes.cbegin(), boxes.cend(), [&second](const QWidget *box) {
+        return box->findChild<QLabel *>(u"entrySummary"_s)->text() == AdminAuditLog::shownSummary(second.summary);
+    });
+    QVERIFY(tapped != boxes.cend());
+    QTest::mouseClick(*tapped, Qt::LeftButton, {}, QPoint(20, 10));
+    QCOMPARE(section->controller().selectedId().value_or(QString()), second.id);
     const auto detailsTopInView = [&] {
         const QWidget *details = section->findChild<QWidget *>(u"auditDetails"_s);
         const int top = details->mapTo(scroll->viewport(), QPoint(0, 0)).y();
