@@ -369,7 +369,8 @@ void AdminPanelPageTest::aTappedAuditEntryShowsItsDetailsBelowTheListAtANarrowWi
         const QList<QWidget *> boxes = entryBoxes();
         return !section->controller().isLoading() && boxes.size() == 25
                && std::all_of(boxes.cbegin(), boxes.cend(), [&token](const QWidget *box) {
-                      return box->findChild<QLabel *>(u"entrySummary"_s)->text().contains(token);
+                      // A new box is shown by its layout a turn of the event loop later, and only then takes a tap.
+                      return box->isVisible() && box->findChild<QLabel *>(u"entrySummary"_s)->text().contains(token);
                   });
     };
     QTRY_VERIFY_WITH_TIMEOUT(showsTheSearch(), 15000);
