@@ -384,7 +384,14 @@ void AdminPanelPageTest::aTappedAuditEntryShowsItsDetailsBelowTheListAtANarrowWi
         return box->findChild<QLabel *>(u"entrySummary"_s)->text() == AdminAuditLog::shownSummary(second.summary);
     });
     QVERIFY(tapped != boxes.cend());
-    QTest::mouseClick(*tapped, Qt::LeftButton, {}, QPoint(20, 10));
+    // The tap goes to the window at that point, as a real one does: it reaches the box once the list is laid out.
+    QWidget *box = *tapped;
+    const QPoint tapPoint(20, 10);
+    QTRY_VERIFY([&] {
+        QWidget *hit = box->window()->childAt(box->mapTo(box->window(), tapPoint));
+        return hit && (hit == box || box->isAncestorOf(hit));
+    }());
+    QTest::mouseClick(box, Qt::LeftButton, {}, tapPoint);
     QCOMPARE(section->controller().selectedId().value_or(QString()), second.id);
     const auto detailsTopInView = [&] {
         const QWidget *details = section->findChild<QWidget *>(u"auditDetails"_s);
