@@ -273,7 +273,8 @@ void AdminAdministratorsSectionTest::bothAccountDialogsOpenWithNobodyChosenSearc
         for (QDialog *dialog : {static_cast<QDialog *>(&grant), static_cast<QDialog *>(&appoint)}) {
             dialog->setLayoutDirection(Qt::RightToLeft);
             dialog->show();
-            QTest::qWait(150);
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             dialog->grab().save(folder + u"/admin-account-dialog-"_s + dialog->objectName() + u".png"_s);
             dialog->hide();
         }

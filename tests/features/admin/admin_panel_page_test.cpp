@@ -556,7 +556,15 @@ void AdminPanelPageTest::everySectionIsGrabbedAtThreeSizesWhenAsked()
                 // Tapped at this width, as an administrator would: the details come into view.
                 if (QWidget *entry = auditEntry())
                     QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(20, 10));
-                QTest::qWait(300);
+                const auto detailsInView = [&window] {
+                    const QWidget *details = window.findChild<QWidget *>(u"auditDetails"_s);
+                    const auto *scroll = window.findChild<QScrollArea *>(u"sectionScroll"_s);
+                    if (!details || !scroll)
+                        return true;
+                    const int top = details->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+                    return top >= 0 && top < scroll->viewport()->height();
+                };
+                QVERIFY(QTest::qWaitFor(detailsInView, 5000));
             }
             window.grab().save(folder + u"/admin-"_s + name + u'-' + QString::number(size.width()) + u".png"_s);
         }
