@@ -150,6 +150,11 @@ QCoro::Task<QByteArray> BackendClient::rpcRaw(QString name, QJsonObject paramete
     return m_data->rpcRaw(std::move(name), std::move(parameters), limit);
 }
 
+QJsonValue BackendClient::decodeRpcAnswer(const QByteArray &rawAnswer)
+{
+    return BackendReply::parseJson(200, rawAnswer);
+}
+
 QCoro::Task<QJsonValue> BackendClient::invokeFunction(QString name, QJsonObject body, std::optional<milliseconds> limit)
 {
     return m_data->invokeFunction(std::move(name), std::move(body), limit);

@@ -97,6 +97,8 @@ public:
     // The same call's result as the raw JSON text, for readers that must tell 3 from 3.0.
     QCoro::Task<QByteArray> rpcRaw(QString name, QJsonObject parameters = {},
                                    std::optional<std::chrono::milliseconds> limit = std::nullopt);
+    // rpcRaw's text decoded as rpc() decodes it: null when blank; throws BackendError when it is not JSON.
+    static QJsonValue decodeRpcAnswer(const QByteArray &rawAnswer);
 
     // Storage. Returns the object's key as the service names it.
     QCoro::Task<QString> uploadObject(QString bucket, QString path, QByteArray bytes,

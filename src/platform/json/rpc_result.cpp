@@ -1,8 +1,12 @@
 #include "platform/json/rpc_result.h"
 
 #include "platform/json/lenient_json.h"
+#include "platform/json/raw_json.h"
+#include "platform/json/row_format_error.h"
 
 #include <QJsonArray>
+
+#include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +37,24 @@ RpcList page(const QJsonValue &result, QStringView idKey)
         const QJsonValue first = result.toArray().first();
         if (first.isObject())
             list.totalCount = LenientJson::integer(first.toObject().value(u"total_count")).value_or(0);
+    }
+    return list;
+}
+
+RpcList pageOfRawAnswer(const QJsonValue &result, QByteArrayView rawAnswer, const QString &procedure,
+                        QStringView idKey)
+{
+    RpcList list;
+    if (!result.isArray() || result.toArray().isEmpty())
+        return list;
+    if (!result.toArray().first().isObject())
+        throw RowFormatError(procedure, u"the first row is not a record"_s);
+    list.rows = records(result, idKey);
+    const nlohmann::json answer = nlohmann::json::parse(rawAnswer.begin(), rawAnswer.end(), nullptr, false);
+    if (answer.is_array() && !answer.empty() && answer.front().is_object()) {
+        const auto total = answer.front().find("total_count");
+        if (total != answer.front().end())
+            list.totalCount = RawJson::wholeNumber(*total).value_or(0);
     }
     return list;
 }

@@ -1,5 +1,7 @@
 #include "platform/json/rpc_result.h"
 
+#include "platform/json/row_format_error.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -32,6 +34,9 @@ private Q_SLOTS:
     void readsListsTolerantly();
     void takesThePageTotalFromTheFirstRow_data();
     void takesThePageTotalFromTheFirstRow();
+    void readsAPageOfARawAnswerWithAWholeTotal_data();
+    void readsAPageOfARawAnswerWithAWholeTotal();
+    void refusesARawPageWhoseFirstElementIsNoRecord();
     void keepsRecordsWithoutIdentifierWhenNoneIsNamed();
     void readsTheOneRecordFromTheFirstRow_data();
     void readsTheOneRecordFromTheFirstRow();
@@ -88,6 +93,54 @@ void RpcResultTest::takesThePageTotalFromTheFirstRow()
     const RpcList page = RpcResult::page(value);
     QCOMPARE(page.totalCount, total);
     QCOMPARE(page.rows.size(), rows);
+}
+
+void RpcResultTest::readsAPageOfARawAnswerWithAWholeTotal_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("whole number") << QByteArray(R"([{"id":"a","total_count":57},{"id":"b"}])") << qint64(57)
+                                  << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("digits as text") << QByteArray(R"([{"id":"a","total_count":" 31 "}])") << qint64(31)
+                                    << QStringList{u"a"_s};
+    QTest::newRow("fraction") << QByteArray(R"([{"id":"a","total_count":12.0}])") << qint64(0) << QStringList{u"a"_s};
+    QTest::newRow("exponent") << QByteArray(R"([{"id":"a","total_count":1e3}])") << qint64(0) << QStringList{u"a"_s};
+    QTest::newRow("beyond 64 bits") << QByteArray(R"([{"id":"a","total_count":18446744073709551615}])") << qint64(0)
+                                    << QStringList{u"a"_s};
+    QTest::newRow("word") << QByteArray(R"([{"id":"a","total_count":"many"}])") << qint64(0) << QStringList{u"a"_s};
+    QTest::newRow("flag") << QByteArray(R"([{"id":"a","total_count":true}])") << qint64(0) << QStringList{u"a"_s};
+    QTest::newRow("missing") << QByteArray(R"([{"id":"a"}])") << qint64(0) << QStringList{u"a"_s};
+    QTest::newRow("first row dropped for its id still counts")
+        << QByteArray(R"([{"id":"","total_count":9},7,{"id":"b","total_count":4}])") << qint64(9)
+        << QStringList{u"b"_s};
+    QTest::newRow("record instead of list") << QByteArray(R"({"id":"a","total_count":4})") << qint64(0)
+                                            << QStringList();
+    QTest::newRow("empty list") << QByteArray("[]") << qint64(0) << QStringList();
+    QTest::newRow("null") << QByteArray("null") << qint64(0) << QStringList();
+}
+
+void RpcResultTest::readsAPageOfARawAnswerWithAWholeTotal()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(qint64, total);
+    QFETCH(QStringList, expected);
+
+    const RpcList page = RpcResult::pageOfRawAnswer(result(answer.constData()), answer, u"list_things"_s);
+    QCOMPARE(page.totalCount, total);
+    QCOMPARE(ids(page.rows), expected);
+}
+
+void RpcResultTest::refusesARawPageWhoseFirstElementIsNoRecord()
+{
+    const QByteArray answer = R"([5,{"id":"a","total_count":1}])";
+    try {
+        RpcResult::pageOfRawAnswer(result(answer.constData()), answer, u"list_things"_s);
+        QFAIL("a list that starts with a number read as a page");
+    } catch (const RowFormatError &error) {
+        QCOMPARE(error.field(), u"list_things"_s);
+    }
 }
 
 void RpcResultTest::keepsRecordsWithoutIdentifierWhenNoneIsNamed()

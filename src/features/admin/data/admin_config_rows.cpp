@@ -1,9 +1,10 @@
 #include "features/admin/data/admin_config_rows.h"
 
 #include "build_settings.h"
-#include "features/admin/data/admin_raw_json.h"
+#include "platform/backend/backend_client.h"
 #include "platform/json/lenient_json.h"
 #include "platform/json/row_format_error.h"
+#include "platform/json/rpc_result.h"
 
 #include <QJsonArray>
 
@@ -113,22 +114,12 @@ AdminAuditLogEntry auditEntryFromMap(const QJsonObject &row)
 
 AdminAuditLogPageResult auditPageFromResult(const QByteArray &json)
 {
+    const RpcList list
+        = RpcResult::pageOfRawAnswer(BackendClient::decodeRpcAnswer(json), json, u"admin_list_audit_log_v2"_s);
     AdminAuditLogPageResult page;
-    const QJsonValue result = AdminRawJson::decode(json);
-    if (!result.isArray() || result.toArray().isEmpty())
-        return page;
-    const QJsonArray elements = result.toArray();
-    if (!elements.first().isObject())
-        throw RowFormatError(u"admin_list_audit_log_v2"_s, u"the first row is not a record"_s);
-    for (const QJsonValue &element : elements) {
-        if (!element.isObject())
-            continue;
-        AdminAuditLogEntry entry = auditEntryFromMap(element.toObject());
-        if (!entry.id.isEmpty())
-            page.entries.append(std::move(entry));
-    }
-    const std::optional<QHash<QString, QString>> first = AdminRawJson::firstRecordTexts(json);
-    page.totalCount = first ? AdminRawJson::wholeDecimalOrZero(*first, u"total_count"_s) : 0;
+    for (const QJsonObject &row : list.rows)
+        page.entries.append(auditEntryFromMap(row));
+    page.totalCount = list.totalCount;
     return page;
 }
 

@@ -44,7 +44,7 @@ namespace run {
 QCoro::Task<AdminDashboardMetrics> getMetrics(BackendClient &backend)
 {
     const QByteArray json = co_await backend.rpcRaw(u"admin_get_dashboard_metrics"_s);
-    AdminRawJson::decode(json); // unreadable text is a failed call, as for every other procedure
+    BackendClient::decodeRpcAnswer(json); // unreadable text is a failed call, as for every other procedure
     co_return AdminDashboardMetricsRow::fromResult(json);
 }
 

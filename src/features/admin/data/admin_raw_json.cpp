@@ -1,29 +1,10 @@
 #include "features/admin/data/admin_raw_json.h"
 
-#include "platform/backend/backend_errors.h"
 #include "platform/json/raw_json.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
 
 #include <nlohmann/json.hpp>
 
-using namespace Qt::StringLiterals;
-
 namespace AdminRawJson {
-
-QJsonValue decode(const QByteArray &json)
-{
-    if (json.trimmed().isEmpty())
-        return QJsonValue(QJsonValue::Null);
-    // Wrapped in a list because QJsonDocument reads no scalar at the top level.
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson('[' + json + ']', &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
-        throw BackendError(200, QString(), u"The service answered with unreadable JSON"_s);
-    return document.array().first();
-}
 
 std::optional<QHash<QString, QString>> firstRecordTexts(const QByteArray &json)
 {

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QJsonValue>
 #include <QString>
 #include <QtGlobal>
 
@@ -11,10 +10,6 @@
 // Procedure answers read from their raw text, for the counts that must tell 12 from 12.0: Qt's JSON reader turns
 // both into 12, and a count sent with a fraction reads as 0.
 namespace AdminRawJson {
-
-// The answer decoded as BackendClient::rpc decodes it (a list, a record, a scalar or null). Throws BackendError for
-// text that is not JSON.
-QJsonValue decode(const QByteArray &json);
 
 // The first element of the answer when the answer is a list and that element is a record: each of its values as
 // written, a text as it is, a whole number in decimal digits, a number with a fraction or an exponent with its "."

@@ -1,13 +1,10 @@
 #include "features/admin/data/admin_subject_catalog_repository.h"
 
-#include "features/admin/data/admin_raw_json.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/json/lenient_json.h"
 #include "platform/json/raw_json.h"
-#include "platform/json/row_format_error.h"
-
-#include <QJsonArray>
+#include "platform/json/rpc_result.h"
 
 using namespace Qt::StringLiterals;
 
@@ -48,22 +45,12 @@ AdminSubjectCatalogEntry fromMap(const QJsonObject &row)
 
 AdminSubjectCatalogPageResult pageFromResult(const QByteArray &json)
 {
+    const RpcList list
+        = RpcResult::pageOfRawAnswer(BackendClient::decodeRpcAnswer(json), json, u"admin_list_subject_catalog"_s);
     AdminSubjectCatalogPageResult page;
-    const QJsonValue result = AdminRawJson::decode(json);
-    if (!result.isArray() || result.toArray().isEmpty())
-        return page;
-    const QJsonArray rows = result.toArray();
-    if (!rows.first().isObject())
-        throw RowFormatError(u"admin_list_subject_catalog"_s, u"the first row is not a record"_s);
-    for (const QJsonValue &row : rows) {
-        if (!row.isObject())
-            continue;
-        AdminSubjectCatalogEntry entry = fromMap(row.toObject());
-        if (!entry.id.isEmpty())
-            page.entries.append(std::move(entry));
-    }
-    const std::optional<QHash<QString, QString>> first = AdminRawJson::firstRecordTexts(json);
-    page.totalCount = first ? AdminRawJson::wholeDecimalOrZero(*first, u"total_count"_s) : 0;
+    for (const QJsonObject &row : list.rows)
+        page.entries.append(fromMap(row));
+    page.totalCount = list.totalCount;
     return page;
 }
 

@@ -1,12 +1,9 @@
 #include "features/admin/data/admin_users_repository.h"
 
-#include "features/admin/data/admin_raw_json.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/json/lenient_json.h"
-#include "platform/json/row_format_error.h"
-
-#include <QJsonArray>
+#include "platform/json/rpc_result.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,22 +24,12 @@ AdminUserAccount fromMap(const QJsonObject &row)
 
 AdminUserPageResult pageFromResult(const QByteArray &json)
 {
+    const RpcList list
+        = RpcResult::pageOfRawAnswer(BackendClient::decodeRpcAnswer(json), json, u"admin_list_users"_s);
     AdminUserPageResult page;
-    const QJsonValue result = AdminRawJson::decode(json);
-    if (!result.isArray() || result.toArray().isEmpty())
-        return page;
-    const QJsonArray entries = result.toArray();
-    if (!entries.first().isObject())
-        throw RowFormatError(u"admin_list_users"_s, u"the first row is not a record"_s);
-    for (const QJsonValue &entry : entries) {
-        if (!entry.isObject())
-            continue;
-        AdminUserAccount account = fromMap(entry.toObject());
-        if (!account.id.isEmpty())
-            page.users.append(std::move(account));
-    }
-    const std::optional<QHash<QString, QString>> first = AdminRawJson::firstRecordTexts(json);
-    page.totalCount = first ? AdminRawJson::wholeDecimalOrZero(*first, u"total_count"_s) : 0;
+    for (const QJsonObject &row : list.rows)
+        page.users.append(fromMap(row));
+    page.totalCount = list.totalCount;
     return page;
 }
 

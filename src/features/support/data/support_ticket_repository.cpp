@@ -2,12 +2,11 @@
 
 #include "features/support/data/support_ticket_rows.h"
 #include "platform/backend/backend_client.h"
-#include "platform/backend/backend_errors.h"
+#include "platform/backend/repeatable_write.h"
 
 #include <build_settings.h>
 
 #include <QJsonObject>
-#include <QUuid>
 
 #include <exception>
 
@@ -17,7 +16,7 @@ namespace {
 
 QString requestIdOr(const QString &requestId)
 {
-    return requestId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : requestId;
+    return requestId.isEmpty() ? RepeatableWrite::newRequestId() : requestId;
 }
 
 } // namespace
@@ -31,26 +30,6 @@ SupportTicketRepository::SupportTicketRepository(BackendClient &backend)
 // the page owning the object may delete it while a request is out.
 namespace {
 namespace run {
-
-// The call, repeated while the exchange itself fails (twice after a broken connection, once after a timeout).
-QCoro::Task<QJsonValue> repeatableRpc(BackendClient &backend, QString name, QJsonObject parameters)
-{
-    int brokenConnections = 0;
-    int timeouts = 0;
-    while (true) {
-        try {
-            const QJsonValue result = co_await backend.rpc(name, parameters);
-            co_return result;
-        } catch (const NetworkError &) {
-            // The server may have carried the call out before the link broke; the request id makes a repeat safe.
-            if (++brokenConnections > 2)
-                throw;
-        } catch (const TimeoutError &) {
-            if (++timeouts > 1)
-                throw;
-        }
-    }
-}
 
 QCoro::Task<> tellStaff(BackendClient &backend, QString ticketNumber)
 {
@@ -83,7 +62,7 @@ QCoro::Task<> addMessage(BackendClient &backend, QString ticketId, QString messa
     parameters.insert(u"p_ticket_id"_s, ticketId);
     parameters.insert(u"p_message"_s, message.trimmed());
     parameters.insert(u"p_request_id"_s, requestIdOr(requestId));
-    co_await repeatableRpc(backend, u"add_my_support_message"_s, std::move(parameters));
+    co_await RepeatableWrite::rpc(backend, u"add_my_support_message"_s, std::move(parameters));
 }
 
 QCoro::Task<QString> createZelvoraTicket(BackendClient &backend, QString subject, QString category, QString message,
@@ -97,7 +76,8 @@ QCoro::Task<QString> createZelvoraTicket(BackendClient &backend, QString subject
     parameters.insert(u"p_app_version"_s, QString::fromUtf8(BuildSettings::supportVersionText));
     parameters.insert(u"p_platform_info"_s, QString::fromUtf8(BuildSettings::supportPlatformText));
     parameters.insert(u"p_request_id"_s, requestIdOr(requestId));
-    const QJsonValue result = co_await repeatableRpc(backend, u"create_my_support_ticket"_s, std::move(parameters));
+    const QJsonValue result
+        = co_await RepeatableWrite::rpc(backend, u"create_my_support_ticket"_s, std::move(parameters));
 
     // The ticket exists from here on: nothing below may turn the outcome into a failure.
     const QString ticketNumber = SupportTicketRows::ticketNumberFromCreation(result);
