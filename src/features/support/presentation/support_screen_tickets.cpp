@@ -1,0 +1,151 @@
+#include "features/support/presentation/support_screen.h"
+
+#include "features/support/domain/support_ticket_labels.h"
+#include "features/support/presentation/support_screen_parts.h"
+#include "features/support/presentation/support_ticket_dialog.h"
+#include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
+#include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_tappable_card.h"
+#include "shared/presentation/widgets/app_theme_follower.h"
+#include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+QWidget *SupportScreen::buildMyTicketsTab()
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    m_ticketsPage = new QWidget;
+    m_noTickets = createPlainLabel(chromeFont(this, AppType::label), tokens.textSecondary, m_ticketsPage);
+    m_noTickets->setObjectName(u"noTickets"_s);
+    m_noTickets->setAlignment(Qt::AlignCenter);
+    m_noTickets->setText(u"لا توجد لديك تذاكر دعم حتى الآن."_s);
+
+    // A desktop list has no pull-down gesture: the refresh button stands in for it.
+    auto *refresh = new AppSecondaryButton(u"تحديث"_s, AppIcon::refresh);
+    refresh->setObjectName(u"refreshTicketsButton"_s);
+    auto *listHolder = new QWidget;
+    m_ticketList = new QWidget(listHolder);
+    m_ticketList->setMaximumWidth(900);
+    m_ticketListLayout = new QVBoxLayout(m_ticketList);
+    m_ticketListLayout->setContentsMargins(0, 8, 0, 18);
+    m_ticketListLayout->setSpacing(10);
+    auto *centre = new QHBoxLayout(listHolder);
+    centre->setContentsMargins(20, 0, 20, 0);
+    centre->addStretch(1);
+    centre->addWidget(m_ticketList, 100);
+    centre->addStretch(1);
+    auto *listArea = supportScrollingColumn(listHolder, u"ticketList"_s);
+    auto *listPage = new QWidget(m_ticketsPage);
+    listPage->setObjectName(u"ticketListPage"_s);
+    m_ticketListPage = listPage;
+    auto *refreshRow = new QHBoxLayout;
+    refreshRow->setContentsMargins(20, 12, 20, 0);
+    refreshRow->addStretch(1);
+    refreshRow->addWidget(refresh);
+    auto *listLayout = new QVBoxLayout(listPage);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addLayout(refreshRow);
+    listLayout->addWidget(listArea, 1);
+
+    auto *layout = new QVBoxLayout(m_ticketsPage);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_noTickets);
+    layout->addWidget(listPage);
+
+    connect(refresh, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
+
+    m_ticketsState = new AppLoadStateCard(m_ticketsPage);
+    m_ticketsState->setObjectName(u"ticketsState"_s);
+    return m_ticketsState;
+}
+
+QWidget *SupportScreen::buildTicketCard(const SupportTicket &ticket)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *body = new QWidget;
+    auto *card = new AppTappableCard(body, QMargins(16, 14, 16, 14), std::nullopt, m_ticketList);
+    card->setObjectName(u"ticketCard"_s);
+    card->setProperty("ticketId", ticket.id);
+
+    auto *icon = new QLabel(body);
+    followTheme(card, [icon](const AppThemeTokens &theme) {
+        icon->setPixmap(makeAppIcon(AppIcon::checklist, theme.primary).pixmap(26, 26));
+    });
+    auto *subject = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, body);
+    subject->setObjectName(u"subject"_s);
+    subject->setText(ticket.subject);
+    auto *numberLine = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, body);
+    numberLine->setObjectName(u"numberLine"_s);
+    // The number is Latin: a right-to-left mark keeps the line in Arabic order, number first.
+    numberLine->setText(QChar(0x200F) + ticket.ticketNumber + u" • "_s + ticket.productNameAr);
+    auto *statusLine = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, body);
+    statusLine->setObjectName(u"statusLine"_s);
+    statusLine->setText(SupportTicketLabels::categoryLabel(ticket.category) + u" • "_s
+                        + SupportTicketLabels::statusLabel(ticket.status) + u" • "_s
+                        + SupportTicketLabels::dateText(ticket.lastMessageAt));
+    auto *chevron = new QLabel(body);
+    chevron->setPixmap(makeAppIcon(AppIcon::arrowLeft, tokens.textMuted).pixmap(20, 20));
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(subject);
+    texts->addWidget(numberLine);
+    texts->addWidget(statusLine);
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+    row->addWidget(chevron, 0, Qt::AlignVCenter);
+
+    connect(card, &AppTappableCard::tapped, this, [this, ticket] { detach(this, openTicket(ticket)); });
+    return card;
+}
+
+void SupportScreen::renderTickets()
+{
+    if (m_controller.isLoading()) {
+        m_ticketsState->showLoading();
+        return;
+    }
+    m_ticketsState->showContent();
+    while (QLayoutItem *item = m_ticketListLayout->takeAt(0)) {
+        if (QWidget *card = item->widget()) {
+            card->setObjectName(QString());
+            card->hide();
+            card->deleteLater();
+        }
+        delete item;
+    }
+    const QList<SupportTicket> &tickets = m_controller.tickets();
+    m_noTickets->setVisible(tickets.isEmpty());
+    m_ticketListPage->setVisible(!tickets.isEmpty());
+    for (const SupportTicket &ticket : tickets)
+        m_ticketListLayout->addWidget(buildTicketCard(ticket));
+    m_ticketListLayout->addStretch(1);
+}
+
+QCoro::Task<> SupportScreen::openTicket(SupportTicket ticket)
+{
+    const FlowGuard guard(this);
+    const QPointer<SupportTicketDialog> dialog = new SupportTicketDialog(m_controller.ticketRepository(),
+                                                                         std::move(ticket), this);
+    co_await m_services.dialogs.open(dialog);
+    if (dialog)
+        dialog->deleteLater();
+    if (!guard.alive())
+        co_return;
+    co_await m_controller.load();
+}
