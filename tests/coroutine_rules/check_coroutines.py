@@ -7,7 +7,23 @@
   - a conditional operator in the awaited operand ("co_await f(a ? b() : c)"): GCC 12 destroys the temporary the
     conditional makes twice when the full-expression also suspends;
   - a lambda with captures that is itself a coroutine: its captures live in the closure object, not in the
-    coroutine's frame, so they are gone whenever the closure dies before the coroutine ends.
+    coroutine's frame, so they are gone whenever the closure dies before the coroutine ends;
+
+and on two flows that cannot hold a FlowGuard (platform/async/flow_guard.h), the one guard a flow takes:
+
+  - a QPointer to `this` made in a coroutine (a function whose own body holds a co_await), as
+    "QPointer<Page> self(this)", "QPointer self(this)", "QPointer<Page> self{this}" or "= this", anywhere;
+  - a member function that waits, of a class that is not a QObject, in the presentation (features/*/presentation,
+    shared/presentation, theme/, app/): nothing can tell its flow after a wait that the object is gone. Its work
+    belongs to a QObject that guards it, or to a free coroutine over values.
+
+Whether a class is a QObject is read from its definition under src/ (its header, or the source file for a class of
+that file): the Q_OBJECT macro in its body, or in the body of a base class defined under src/ (a class template,
+which cannot carry the macro, derives from one that does). Qt's own classes are not read, so a QObject without the
+macro is reported too; the macro mends it, as moc reads every header. A class name defined in several places is
+looked up in the function's own file first, then in its folder, then anywhere; a qualified name that names no class
+under src/ (a namespace's function) is no member. The data classes of theme/data follow the data folders' rule
+(check_member_coroutines.cmake) instead.
 
     check_coroutines.py <src folder>
 """
@@ -255,11 +271,181 @@ def declares_operator(text, position):
     return text[max(0, position - 9):position].rstrip().endswith("operator")
 
 
+# ---- flows that cannot hold a FlowGuard ----
+
+CLASS_HEAD = re.compile(
+    r"(?:^|[\s;{}>])(?:class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?(?:[A-Z][A-Z0-9_]*_EXPORT\s+)?(?P<name>[A-Za-z_]\w*)"
+    r"(?:\s+final)?\s*(?::[^{]*)?$")
+FUNCTION_NAME = re.compile(r"(?P<name>~?[A-Za-z_]\w*(?:\s*::\s*~?[A-Za-z_]\w*)*)\s*$")
+NOT_A_NAME = {"noexcept", "decltype", "requires", "alignas", "throw", "sizeof", "__attribute__"}
+SELF_POINTER = re.compile(
+    r"\bQPointer\s*(?:<[^;{}()]*>)?\s+[A-Za-z_]\w*\s*(?:\(\s*this\s*\)|\{\s*this\s*\}|=\s*this\s*;)")
+PRESENTATION = re.compile(r"^src/(?:features/[^/]+/presentation|shared/presentation|theme(?!/data/)|app)/")
+
+
+def function_name(head):
+    """The name before a function head's parameters (the last parenthesis at the top level that follows a name
+    other than noexcept and its kind), qualified as written; "" when there is none."""
+    name = ""
+    parentheses = 0
+    for j, ch in enumerate(head):
+        if ch == "(":
+            if parentheses == 0:
+                found = FUNCTION_NAME.search(head[:j])
+                if found and found.group("name") not in NOT_A_NAME:
+                    name = re.sub(r"\s+", "", found.group("name"))
+            parentheses += 1
+        elif ch == ")":
+            parentheses -= 1
+    return name
+
+
+class Outline:
+    """The classes and function bodies of one file, read from its text with comments and literals blanked: each
+    class's name, the names of its bases and whether its own body holds Q_OBJECT; each function's name as written,
+    the class whose body holds it (if any), the line its head starts on, and where its body lies."""
+
+    def __init__(self, text):
+        self.text = text
+        self.classes = []
+        self.functions = []
+        self.lambdas = lambdas(text)
+        self._read(0, len(text), None)
+
+    def own_body(self, function):
+        """A function's body with the bodies of the lambdas in it blanked."""
+        return own_text(self.text, function["start"], function["end"] + 1, self.lambdas)
+
+    def _read(self, start, end, enclosing):
+        """Reads a file, namespace or class body; returns its text without the bodies nested in it."""
+        text = self.text
+        own = []
+        head_start = start
+        i = start
+        while i < end:
+            ch = text[i]
+            if ch in ";}":
+                own.append(text[head_start:i + 1])
+                head_start = i = i + 1
+                continue
+            if ch == "(":
+                close = matching(text, i, "(", ")")
+                i = end if close == -1 else close + 1
+                continue
+            if ch != "{":
+                i += 1
+                continue
+            close = matching(text, i, "{", "}")
+            close = end - 1 if close == -1 or close >= end else close
+            head = text[head_start:i]
+            own.append(head)
+            bare = " ".join(head.split())
+            if re.search(r"\bnamespace\b", bare) or bare.startswith("extern \""):
+                self._read(i + 1, close, enclosing)
+            elif re.search(r"\benum\b", bare) or "=" in bare.replace("==", "").split("(")[0]:
+                pass  # an enumeration, or a value's initialiser
+            elif "(" not in bare and CLASS_HEAD.search(bare):
+                found = CLASS_HEAD.search(bare)
+                body = self._read(i + 1, close, found.group("name"))
+                self.classes.append((found.group("name"), base_names(bare[found.end("name"):]),
+                                     re.search(r"\bQ_OBJECT\b", body) is not None))
+            elif re.search(r"\)[^()]*$", bare):
+                self.functions.append({
+                    "name": function_name(head),
+                    "enclosing": enclosing,
+                    "line": line_of(text, head_start + len(head) - len(head.lstrip())),
+                    "start": i,
+                    "end": close,
+                })
+            head_start = i = close + 1
+        own.append(text[head_start:end])
+        return "".join(own)
+
+
+def base_names(rest):
+    """The unqualified names of the bases in what follows a class's name ("final : public A, private B<C>")."""
+    if ":" not in rest:
+        return []
+    names = []
+    depth = 0
+    current = ""
+    for ch in rest[rest.index(":") + 1:] + ",":
+        if ch == "<":
+            depth += 1
+        elif ch == ">":
+            depth -= 1
+        elif ch == "," and depth == 0:
+            words = re.findall(r"[A-Za-z_]\w*", current)
+            words = [w for w in words if w not in ("public", "protected", "private", "virtual")]
+            if words:
+                names.append(words[-1])
+            current = ""
+        elif depth == 0:
+            current += ch
+    return names
+
+
+def awaits(body):
+    return re.search(r"\bco_await\b", body) is not None
+
+
+def self_pointers_in_coroutines(outline):
+    problems = []
+    for function in outline.functions:
+        body = outline.own_body(function)
+        if not awaits(body):
+            continue
+        for match in SELF_POINTER.finditer(body):
+            problems.append((line_of(outline.text, function["start"] + match.start()),
+                             "a QPointer to this guards a coroutine: take a FlowGuard"))
+    return problems
+
+
+def member_class(function):
+    """The class a function is a member of, by where it is defined or by its qualified name."""
+    if function["enclosing"]:
+        return function["enclosing"], function["enclosing"] + "::" + function["name"].split("::")[-1]
+    parts = function["name"].split("::")
+    if len(parts) < 2:
+        return None, None
+    return parts[-2], function["name"]
+
+
+def is_qobject(name, relative, classes, seen=()):
+    """Whether the definitions of a class name nearest to the file (the file, its folder, anywhere) hold Q_OBJECT,
+    or one of their bases does; None when no class of that name is defined."""
+    definitions = classes.get(name, [])
+    folder = os.path.dirname(relative)
+    for nearest in ([d for d in definitions if d[0] == relative],
+                    [d for d in definitions if os.path.dirname(d[0]) == folder],
+                    definitions):
+        if nearest:
+            return any(qobject or any(base not in seen and is_qobject(base, where, classes, seen + (name,))
+                                      for base in bases)
+                       for (where, bases, qobject) in nearest)
+    return None
+
+
+def waiting_members_of_plain_classes(outline, relative, classes):
+    problems = []
+    if not PRESENTATION.match(relative):
+        return problems
+    for function in outline.functions:
+        owner, name = member_class(function)
+        if owner is None or not awaits(outline.own_body(function)):
+            continue
+        if is_qobject(owner, relative, classes) is False:
+            problems.append((function["line"], f"{name} waits in a class that is not a QObject: it can hold no "
+                                               "FlowGuard"))
+    return problems
+
+
 def main():
     if len(sys.argv) != 2 or not os.path.isdir(sys.argv[1]):
         sys.exit("usage: check_coroutines.py <src folder>")
     root = sys.argv[1]
-    reported = []
+    files = []
+    classes = {}
     for folder, _, names in os.walk(root):
         for name in names:
             if not name.endswith((".h", ".cpp")):
@@ -268,9 +454,17 @@ def main():
             with open(path, encoding="utf-8") as source:
                 text = blank(source.read())
             relative = os.path.relpath(path, os.path.dirname(os.path.abspath(root)))
-            problems = awaits_in_larger_expressions(text) + capturing_lambda_coroutines(text)
-            for line, reason in set(problems):
-                reported.append((relative, line, reason))
+            outline = Outline(text)
+            for (class_name, bases, qobject) in outline.classes:
+                classes.setdefault(class_name, []).append((relative, bases, qobject))
+            files.append((relative, text, outline))
+    reported = []
+    for relative, text, outline in files:
+        problems = (awaits_in_larger_expressions(text) + capturing_lambda_coroutines(text)
+                    + self_pointers_in_coroutines(outline)
+                    + waiting_members_of_plain_classes(outline, relative, classes))
+        for line, reason in set(problems):
+            reported.append((relative, line, reason))
     reported.sort()
     for relative, line, reason in reported:
         print(f"{relative}:{line}: {reason}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The coroutine check finds each refused shape in a small tree, names its file and line, and lets the allowed forms
-pass."""
+"""The coroutine check finds each refused shape and flow in a small tree, names its file and line, and lets the allowed
+forms pass."""
 
 import os
 import subprocess
@@ -17,7 +17,18 @@ expected = [
     "src/features/demo/data/shapes.cpp:11: a lambda with captures is a coroutine",
     "src/features/demo/data/shapes.cpp:14: a lambda with captures is a coroutine",
     "src/features/demo/data/shapes.cpp:15: a conditional operator in an awaited expression",
-    "7 coroutine shape(s) to rewrite",
+    "src/features/demo/presentation/demo_page.cpp:23: a QPointer to this guards a coroutine: take a FlowGuard",
+    "src/features/demo/presentation/demo_page.cpp:29: a QPointer to this guards a coroutine: take a FlowGuard",
+    "src/features/demo/presentation/demo_page.cpp:35: a QPointer to this guards a coroutine: take a FlowGuard",
+    "src/features/demo/presentation/demo_page.cpp:41: a QPointer to this guards a coroutine: take a FlowGuard",
+    "src/features/demo/presentation/demo_page.cpp:69: DemoExporter::write waits in a class that is not a QObject: "
+    "it can hold no FlowGuard",
+    "src/features/demo/presentation/demo_page.cpp:74: ExportStep::run waits in a class that is not a QObject: "
+    "it can hold no FlowGuard",
+    "src/features/demo/presentation/demo_page.h:30: DemoExporter::flush waits in a class that is not a QObject: "
+    "it can hold no FlowGuard",
+    "src/theme/theme_tint.cpp:6: ThemeTint::fade waits in a class that is not a QObject: it can hold no FlowGuard",
+    "15 coroutine shape(s) to rewrite",
 ]
 if run.returncode == 0:
     sys.exit("the check passed a tree with refused shapes:\n" + run.stdout + run.stderr)

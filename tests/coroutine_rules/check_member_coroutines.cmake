@@ -1,5 +1,5 @@
 # Fails, naming the file and line, where a repository could touch itself after a wait: a function of a data/ folder
-# of a feature or of core/ that is defined with a qualified name (a member, Class::name) and contains a co_await in
+# of a feature or of the theme, or of core/, that is defined with a qualified name (a member, Class::name) and contains a co_await in
 # its body. Such a class is a value that a page owns and may delete while a request is out; its public functions hand
 # the work to free coroutines of their file (taking the process-wide backend client and the arguments by value), so
 # no coroutine there holds `this`. A header in those folders contains no co_await at all.
@@ -18,6 +18,7 @@ endif()
 string(REPLACE "|" ";" exempt "${EXEMPT_FILES}")
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" LIST_DIRECTORIES false
      "${SOURCE_DIR}/features/*/data/*.cpp" "${SOURCE_DIR}/features/*/data/*.h"
+     "${SOURCE_DIR}/theme/data/*.cpp" "${SOURCE_DIR}/theme/data/*.h"
      "${SOURCE_DIR}/core/*.cpp" "${SOURCE_DIR}/core/*.h")
 list(SORT files)
 

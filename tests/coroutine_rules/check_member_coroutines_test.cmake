@@ -15,7 +15,8 @@ set(expected
     "src/features/home/data/profile_repository.cpp:19: ProfileRepository::rename is a member coroutine (co_await on line 22)"
     "src/features/home/data/profile_repository.cpp:25: ProfileRepository::count is a member coroutine (co_await on line 29)"
     "src/features/home/data/profile_repository.h:12: co_await in a header of a data class"
-    "4 member coroutine(s) in data classes"
+    "src/theme/data/theme_store.cpp:4: ThemeStore::currentTheme is a member coroutine (co_await on line 6)"
+    "5 member coroutine(s) in data classes"
 )
 if(result EQUAL 0)
     message(FATAL_ERROR "the check passed a tree with member coroutines:\n${output}")
@@ -28,6 +29,6 @@ foreach(line IN LISTS expected)
 endforeach()
 string(REGEX MATCHALL "src/[^\n]*:[0-9]+: " reported "${output}")
 list(LENGTH reported count)
-if(NOT count EQUAL 4)
-    message(FATAL_ERROR "the check reported ${count} places, not 4:\n${output}")
+if(NOT count EQUAL 5)
+    message(FATAL_ERROR "the check reported ${count} places, not 5:\n${output}")
 endif()
