@@ -13,6 +13,8 @@
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_text_direction.h"
+#include "support/holding_proxy.h"
+#include "support/requests_in_flight.h"
 #include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
@@ -22,7 +24,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -103,7 +107,8 @@ void grabAtThreeSizesIfAsked(QWidget &widget, const QString &name)
         return;
     for (const QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700)}) {
         widget.resize(size);
-        QTest::qWait(150);
+        QTRY_COMPARE(widget.size(), size);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         widget.grab().save(folder + u'/' + name + u'-' + QString::number(size.width()) + u".png"_s);
     }
 }
@@ -115,7 +120,8 @@ void grabDialogIfAsked(QWidget &dialog, const QString &name)
     if (folder.isEmpty())
         return;
     dialog.show();
-    QTest::qWait(150);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     dialog.grab().save(folder + u'/' + name + u".png"_s);
 }
 
@@ -158,8 +164,13 @@ private Q_SLOTS:
     void thePageTakesAThemeChangedWhileItIsOpen();
 
 private:
+    // How the page reaches the backend: directly, through a proxy that refuses the routes it is told, or through one
+    // that holds them.
+    enum class Link { direct, refusing, holding };
+
     struct Opened {
         std::unique_ptr<RouteRefusingProxy> proxy;
+        std::unique_ptr<HoldingProxy> holding;
         std::unique_ptr<ScreenTestFixture> app;
         QPointer<AdminSourceQuestionsPage> page;
         QStringList editorTitles;
@@ -172,7 +183,7 @@ private:
     QString importWorkbook(const QStringList &texts);
     QString newSource(const QString &name = u"مصدر الاختبار"_s);
     void addQuestions(const QString &code, const QList<QJsonObject> &rows);
-    void open(Opened &opened, const QString &code, const QString &name = u"مصدر الاختبار"_s, bool proxied = false,
+    void open(Opened &opened, const QString &code, const QString &name = u"مصدر الاختبار"_s, Link link = Link::direct,
               bool enabled = true);
     int storedCount(const QString &code);
 
@@ -220,12 +231,18 @@ int AdminSourceQuestionsPageTest::storedCount(const QString &code)
         .toInt();
 }
 
-void AdminSourceQuestionsPageTest::open(Opened &opened, const QString &code, const QString &name, bool proxied,
+void AdminSourceQuestionsPageTest::open(Opened &opened, const QString &code, const QString &name, Link link,
                                        bool enabled)
 {
-    if (proxied)
+    QUrl url;
+    if (link == Link::refusing) {
         opened.proxy = std::make_unique<RouteRefusingProxy>(m_backend->url(), QStringList());
-    opened.app = std::make_unique<ScreenTestFixture>(*m_backend, proxied ? opened.proxy->url() : QUrl());
+        url = opened.proxy->url();
+    } else if (link == Link::holding) {
+        opened.holding = std::make_unique<HoldingProxy>(m_backend->url());
+        url = opened.holding->url();
+    }
+    opened.app = std::make_unique<ScreenTestFixture>(*m_backend, url);
     opened.app->signIn(m_admin);
     opened.app->dialogs().setDialogHandler([&opened](QDialog *dialog) -> int {
         if (auto *editor = qobject_cast<AdminSourceQuestionDialog *>(dialog)) {
@@ -748,7 +765,7 @@ void AdminSourceQuestionsPageTest::aFailedSaveReopensTheEditorWithWhatWasEntered
 {
     const QString code = newSource();
     Opened opened;
-    open(opened, code, u"مصدر الاختبار"_s, true);
+    open(opened, code, u"مصدر الاختبار"_s, Link::refusing);
     opened.proxy->refuse(u"/rest/v1/rpc/admin_save_source_question"_s);
     QStringList reopened;
     QString shownWhileReopened;
@@ -818,7 +835,7 @@ void AdminSourceQuestionsPageTest::cardsNameTheUnitOnceAndAStoppedSourceIsNotInT
     addQuestions(code, {named, numbered});
     for (const bool enabled : {true, false}) {
         Opened opened;
-        open(opened, code, u"مصدر الاختبار"_s, false, enabled);
+        open(opened, code, u"مصدر الاختبار"_s, Link::direct, enabled);
         QStringList units;
         QStringList availability;
         for (SourceQuestionCard *card : opened.page->cards()) {
@@ -873,7 +890,7 @@ void AdminSourceQuestionsPageTest::cancelledConfirmationsSendNothing()
                  {blankRow(2, u"ما أطول نهر؟"_s, u"جغرافيا"_s, u"النيل"_s),
                   blankRow(3, u"ما أكبر محيط؟"_s, u"جغرافيا"_s, u"الهادئ"_s)});
     Opened opened;
-    open(opened, code, u"مصدر الجغرافيا"_s, true);
+    open(opened, code, u"مصدر الجغرافيا"_s, Link::refusing);
     opened.proxy->refuse(u"/rest/v1/rpc/admin_delete_source_question"_s);
     opened.proxy->refuse(u"/rest/v1/rpc/admin_delete_all_source_questions"_s);
     AdminSourceQuestionsPage *page = opened.page;
@@ -942,7 +959,7 @@ void AdminSourceQuestionsPageTest::aPartialDeleteAllShowsItsLinesAndReloads()
         rows.append(blankRow(index + 2, u"سؤال للحذف "_s + QString::number(index), u"عام"_s));
     addQuestions(code, rows);
     Opened opened;
-    open(opened, code, u"مصدر الاختبار"_s, true);
+    open(opened, code, u"مصدر الاختبار"_s, Link::refusing);
     // A backend without the delete-all procedure: the page's ids go one by one, and ten of them are gone already.
     opened.proxy->answer(u"/rest/v1/rpc/admin_delete_all_source_questions"_s, 404,
                          R"({"code":"PGRST202","message":"Could not find the function"})");
@@ -1128,7 +1145,7 @@ void AdminSourceQuestionsPageTest::aPageClosedDuringTheImportCallReadsNothingMor
     const QString code = newSource();
     addQuestions(code, {blankRow(2, u"ما عاصمة الدولة رقم 1؟"_s, u"جغرافيا"_s, u"القاهرة"_s)});
     Opened opened;
-    open(opened, code);
+    open(opened, code, u"مصدر الاختبار"_s, Link::holding); // holds nothing: counts the reads
     opened.app->files().queueAnswer(importWorkbook({u"ما عاصمة الدولة رقم 1؟"_s, u"ما عاصمة الدولة رقم 2؟"_s}));
     // The duplicate policy is answered as the page closes: the import call still goes, then the flow stops.
     opened.importAnswers = {u"استبدال المكرر"_s};
@@ -1136,8 +1153,11 @@ void AdminSourceQuestionsPageTest::aPageClosedDuringTheImportCallReadsNothingMor
 
     opened.page->findChild<QAbstractButton *>(u"importExcel"_s)->click();
     QTRY_VERIFY_WITH_TIMEOUT(opened.page.isNull(), 20000);
+    const int reads = opened.holding->requestsTo("GET /rest/v1/questions");
     QTRY_COMPARE_WITH_TIMEOUT(storedCount(code), 2, 20000);
-    QTest::qWait(200);
+    // Once the call's answer is in, the flow has run as far as it goes.
+    QTRY_COMPARE_WITH_TIMEOUT(requestsRunning(opened.app->services().backend()), 0, 20000);
+    QCOMPARE(opened.holding->requestsTo("GET /rest/v1/questions"), reads);
     QVERIFY(opened.shownLines.isEmpty());
 }
 
