@@ -1,7 +1,7 @@
 // The page of a managed source's curated questions, offscreen against the real backend with its dialogs scripted: the
-// pager, the search and category filter, the toolbar's gating, the editor with its quality review and a failed save,
-// deletion, delete all and the quality audit. The filter and the audit's report lines are also checked on the
-// controller alone, and the editor's form on the dialog alone.
+// pager, the search and category filter, the toolbar's gating while a write is out, the editor with its quality review
+// and a failed save, deletion, delete all and the quality audit. The filter and the audit's report lines are also
+// checked on the controller alone, and the editor's form on the dialog alone.
 #include "app/page_wiring.h"
 #include "features/source_bank/data/admin_source_questions_excel_service.h"
 #include "features/source_bank/data/admin_source_questions_repository.h"
@@ -38,11 +38,24 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A write's task with its result left out, so that writes of every kind make one table.
+template <typename T>
+QCoro::Task<> untilDone(QCoro::Task<T> task)
+{
+    [[maybe_unused]] const T result = co_await std::move(task);
+}
+
+QCoro::Task<> untilDone(QCoro::Task<> task)
+{
+    co_await std::move(task);
+}
 
 const QStringList fourCities{u"طوكيو"_s, u"بكين"_s, u"سيول"_s, u"بانكوك"_s};
 
@@ -145,6 +158,8 @@ private Q_SLOTS:
 
     void pagesFortyAtATimeAndClampsAfterADeletion();
     void anEmptySourceAndTheBusyFlagGateTheToolbar();
+    void eachWriteHoldsTheBusyFlagUntilItsAnswer_data();
+    void eachWriteHoldsTheBusyFlagUntilItsAnswer();
     void theCategoryFallsBackWhenItsLastQuestionGoes();
     void theQualityReviewDecidesWhatIsSaved_data();
     void theQualityReviewDecidesWhatIsSaved();
@@ -330,7 +345,9 @@ void AdminSourceQuestionsPageTest::filtersBySearchAndTrimmedCategory()
 void AdminSourceQuestionsPageTest::listChangedComesOnlyWhenTheCardsChange()
 {
     ScreenTestFixture app;
-    AdminSourceQuestionsController controller(AdminQuestionSource{}, app.services().backend());
+    const QString folder = m_downloads.path();
+    AdminSourceQuestionsController controller(AdminQuestionSource{}, app.services().backend(),
+                                              [folder] { return std::optional<QString>(folder); });
     QStringList heard;
     connect(&controller, &AdminSourceQuestionsController::listChanged, &controller,
             [&heard] { heard.append(u"list"_s); });
@@ -340,8 +357,7 @@ void AdminSourceQuestionsPageTest::listChangedComesOnlyWhenTheCardsChange()
                                  listed(u"2"_s, u"كوكب أحمر"_s, u"علوم"_s, u"المريخ"_s)});
     QCOMPARE(heard, (QStringList{u"list"_s, u"state"_s})); // the cards first, then what they enable
     heard.clear();
-    controller.setBusy(true);
-    controller.setBusy(false);
+    awaitTask(controller.createTemplate()); // busy, then idle again
     QCOMPARE(heard, (QStringList{u"state"_s, u"state"_s}));
     heard.clear();
     controller.setSearchText(u"كوكب"_s);
@@ -588,7 +604,7 @@ void AdminSourceQuestionsPageTest::anEmptySourceAndTheBusyFlagGateTheToolbar()
 {
     const QString code = newSource();
     Opened opened;
-    open(opened, code);
+    open(opened, code, u"مصدر الاختبار"_s, Link::holding);
     AdminSourceQuestionsPage *page = opened.page;
     const auto enabledOf = [page](const QString &name) {
         return page->findChild<QAbstractButton *>(name)->isEnabled();
@@ -617,7 +633,14 @@ void AdminSourceQuestionsPageTest::anEmptySourceAndTheBusyFlagGateTheToolbar()
     QCOMPARE(categories->count(), 3);
     QCOMPARE(categories->itemText(0), u"كل المجالات"_s);
 
-    page->controller().setBusy(true);
+    // A deletion waiting on the backend holds the page's writes.
+    opened.holding->holdRequestsBefore("POST /rest/v1/rpc/admin_delete_source_question");
+    const QList<AdminSourceQuestion> &questions = page->controller().questions();
+    const auto capital = std::find_if(questions.cbegin(), questions.cend(), [](const AdminSourceQuestion &question) {
+        return question.text == u"ما عاصمة مصر؟"_s;
+    });
+    QVERIFY(capital != questions.cend());
+    QCoro::Task<> deleting = page->controller().deleteQuestion(*capital);
     for (const QString &name : {u"addQuestion"_s, u"importExcel"_s, u"templateExcel"_s, u"exportExcel"_s,
                                 u"deleteAll"_s, u"qualityAudit"_s, u"refresh"_s})
         QVERIFY2(!enabledOf(name), qPrintable(name));
@@ -629,10 +652,73 @@ void AdminSourceQuestionsPageTest::anEmptySourceAndTheBusyFlagGateTheToolbar()
     page->findChild<QLineEdit *>(u"searchField"_s)->setText(u"نهر"_s);
     QCOMPARE(page->cards().size(), 1);
     QVERIFY(!page->cards().first()->findChild<QAbstractButton *>(u"editQuestion"_s)->isEnabled());
-    page->controller().setBusy(false);
+    opened.holding->release();
+    awaitTask(std::move(deleting));
+    QVERIFY(!page->controller().isBusy());
+    QCOMPARE(page->cards().size(), 1);
     QVERIFY(page->cards().first()->findChild<QAbstractButton *>(u"editQuestion"_s)->isEnabled());
     page->findChild<QLineEdit *>(u"searchField"_s)->setText(u"غير موجود"_s);
     QCOMPARE(labelText(page, u"emptyHint"_s), u"غيّر البحث أو المرشحات الحالية."_s);
+}
+
+// Each write of the controller holds the busy flag from its start until its answer has come, whoever started it.
+void AdminSourceQuestionsPageTest::eachWriteHoldsTheBusyFlagUntilItsAnswer_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QByteArray>("route");
+    QTest::addColumn<QStringList>("texts"); // the list once the write is done
+
+    QTest::newRow("one question") << u"delete"_s << QByteArray("POST /rest/v1/rpc/admin_delete_source_question")
+                                  << QStringList{u"ما أكبر محيط؟"_s};
+    QTest::newRow("every question") << u"delete all"_s
+                                    << QByteArray("POST /rest/v1/rpc/admin_delete_all_source_questions")
+                                    << QStringList();
+    QTest::newRow("a save") << u"save"_s << QByteArray("POST /rest/v1/rpc/admin_save_source_question")
+                            << QStringList{u"ما أطول نهر في العالم؟"_s, u"ما أكبر محيط؟"_s};
+}
+
+void AdminSourceQuestionsPageTest::eachWriteHoldsTheBusyFlagUntilItsAnswer()
+{
+    QFETCH(QString, write);
+    QFETCH(QByteArray, route);
+    QFETCH(QStringList, texts);
+
+    const QString code = newSource();
+    addQuestions(code,
+                 {blankRow(2, u"ما أطول نهر؟"_s, u"جغرافيا"_s, u"النيل"_s),
+                  blankRow(3, u"ما أكبر محيط؟"_s, u"جغرافيا"_s, u"الهادئ"_s)});
+    Opened opened;
+    open(opened, code, u"مصدر الاختبار"_s, Link::holding);
+    AdminSourceQuestionsController &controller = opened.page->controller();
+    const auto river = std::find_if(
+        controller.questions().cbegin(), controller.questions().cend(),
+        [](const AdminSourceQuestion &question) { return question.text == u"ما أطول نهر؟"_s; });
+    QVERIFY(river != controller.questions().cend());
+    AdminSourceQuestion changed = *river;
+    changed.text = u"ما أطول نهر في العالم؟"_s;
+    QSignalSpy held(opened.holding.get(), &HoldingProxy::requestHeld);
+    opened.holding->holdRequestsBefore(route);
+
+    const auto start = [&]() -> QCoro::Task<> {
+        if (write == u"delete"_s)
+            return untilDone(controller.deleteQuestion(*river));
+        if (write == u"delete all"_s)
+            return untilDone(controller.deleteAll());
+        return untilDone(controller.saveQuestion(changed, false));
+    };
+    QCoro::Task<> running = start();
+    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 20000);
+    QVERIFY(controller.isBusy());
+    for (const QString &name : {u"addQuestion"_s, u"importExcel"_s, u"deleteAll"_s, u"refresh"_s})
+        QVERIFY2(!opened.page->findChild<QAbstractButton *>(name)->isEnabled(), qPrintable(name));
+
+    opened.holding->release();
+    awaitTask(std::move(running));
+    QVERIFY(!controller.isBusy());
+    QVERIFY(opened.page->findChild<QAbstractButton *>(u"refresh"_s)->isEnabled());
+    QStringList shown = textsOf(controller.questions());
+    shown.sort();
+    QCOMPARE(shown, texts);
 }
 
 void AdminSourceQuestionsPageTest::theCategoryFallsBackWhenItsLastQuestionGoes()

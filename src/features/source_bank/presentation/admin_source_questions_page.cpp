@@ -4,6 +4,7 @@
 
 #include "features/source_bank/presentation/source_question_widgets.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/backend/repeatable_write.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
@@ -95,9 +96,9 @@ AdminSourceQuestionsPage::AdminSourceQuestionsPage(SourceBankPagesServices servi
     connect(m_controller.get(), &AdminSourceQuestionsController::importPrompted, this,
             [this](const SourceImportPrompt &prompt) {
                 // The prompt may close the page before it returns: the context is looked at afterwards.
-                const QPointer<AdminSourceQuestionsPage> self(this);
+                const QPointer<AdminSourceQuestionsPage> page(this);
                 QCoro::Task<> answering = answerImportPrompt(prompt);
-                detach(self ? static_cast<QObject *>(self.data()) : QCoreApplication::instance(),
+                detach(page ? static_cast<QObject *>(page.data()) : QCoreApplication::instance(),
                        std::move(answering));
             });
     connect(m_controller.get(), &AdminSourceQuestionsController::importReported, this,
@@ -520,7 +521,7 @@ void AdminSourceQuestionsPage::showMessage(const QString &text, AdminSourceQuest
 QCoro::Task<std::optional<AdminSourceQuestion>> AdminSourceQuestionsPage::editQuestionInDialog(
     std::optional<AdminSourceQuestion> question, AdminSourceQuestionDialog::Purpose purpose, QString problem)
 {
-    const QPointer<AdminSourceQuestionsPage> self(this);
+    const FlowGuard guard(this);
     auto *dialog = new AdminSourceQuestionDialog(m_controller->source().code, std::move(question), purpose,
                                                  m_services.now, this);
     // The editor shows its own problems, and why the last save failed, where its modal window cannot cover them.
@@ -530,10 +531,10 @@ QCoro::Task<std::optional<AdminSourceQuestion>> AdminSourceQuestionsPage::editQu
                                u"لم تُحفظ تعديلات هذا السؤال بعد، وستضيع إذا أغلقت المحرر. هل تريد الإغلاق دون حفظ؟"_s,
                                u"الإغلاق دون حفظ"_s, u"متابعة التحرير"_s, AppButtonTone::danger);
     });
-    const QPointer<AdminSourceQuestionDialog> guard(dialog);
+    const QPointer<AdminSourceQuestionDialog> dialogGuard(dialog);
     const int answer = co_await m_services.dialogs.open(dialog);
-    if (!self || !guard)
-        co_return std::nullopt;
+    if (!guard.alive() || !dialogGuard)
+        co_return std::nullopt; // the page, and the editor with it, is gone
     const std::optional<AdminSourceQuestion> finished = answer == QDialog::Accepted ? dialog->finishedQuestion()
                                                                                     : std::nullopt;
     dialog->deleteLater();
@@ -544,7 +545,7 @@ QCoro::Task<> AdminSourceQuestionsPage::openQuestionDialog(std::optional<AdminSo
 {
     if (m_controller->isBusy())
         co_return;
-    const QPointer<AdminSourceQuestionsPage> self(this);
+    const FlowGuard guard(this);
     const bool newQuestion = !question.has_value();
     const auto purpose = newQuestion ? AdminSourceQuestionDialog::Purpose::add
                                      : AdminSourceQuestionDialog::Purpose::edit;
@@ -556,18 +557,18 @@ QCoro::Task<> AdminSourceQuestionsPage::openQuestionDialog(std::optional<AdminSo
     // the reason. Only a source deleted meanwhile ends it: there is nothing left to save into.
     while (true) {
         const std::optional<AdminSourceQuestion> finished = co_await editQuestionInDialog(draft, purpose, problem);
-        if (!self || !finished)
+        if (!guard.alive() || !finished)
             co_return;
         draft = finished;
         const std::optional<AdminSourceQuestion> approved = co_await reviewQualityBeforeSave(*finished);
-        if (!self)
+        if (!guard.alive())
             co_return;
         if (!approved)
             continue;
         if (m_controller->isBusy())
             co_return; // another flow took the page meanwhile
         const bool saved = co_await m_controller->saveQuestion(*approved, newQuestion, requestId);
-        if (!self || saved || m_controller->isSourceGone())
+        if (!guard.alive() || saved || m_controller->isSourceGone())
             co_return;
         problem = m_controller->lastSaveFailure();
     }
@@ -576,7 +577,7 @@ QCoro::Task<> AdminSourceQuestionsPage::openQuestionDialog(std::optional<AdminSo
 QCoro::Task<std::optional<AdminSourceQuestion>> AdminSourceQuestionsPage::reviewQualityBeforeSave(
     AdminSourceQuestion question)
 {
-    const QPointer<AdminSourceQuestionsPage> self(this);
+    const FlowGuard guard(this);
     const AdminSourceQuestion copy = question.copyWith();
     const QuestionQualityReport report = m_validator.validate(QuestionQualityInput::fromQuestion(copy),
                                                               m_controller->questions());
@@ -593,50 +594,54 @@ QCoro::Task<std::optional<AdminSourceQuestion>> AdminSourceQuestionsPage::review
         u"تنبيهات جودة السؤال"_s, lines, qualityDialogWidth, this,
         u"وجد الفحص الآلي ملاحظات تحريرية. القرار النهائي لك: يمكنك العودة للتعديل أو نشر السؤال كما هو."_s,
         u"نشر كما هو"_s, u"العودة للتعديل"_s);
-    const QPointer<SourceLinesDialog> guard(dialog);
+    const QPointer<SourceLinesDialog> dialogGuard(dialog);
     const int answer = co_await m_services.dialogs.open(dialog);
-    if (guard)
-        guard->deleteLater();
-    const bool publish = answer == QDialog::Accepted;
-    if (!self || !publish)
+    if (!guard.alive() || !dialogGuard)
+        co_return std::nullopt; // the page, and the dialog with it, is gone
+    dialog->deleteLater();
+    if (answer != QDialog::Accepted)
         co_return std::nullopt;
     co_return copy;
 }
 
 QCoro::Task<> AdminSourceQuestionsPage::showQualityIssues(QuestionQualityReport report)
 {
+    const FlowGuard guard(this);
     QStringList lines;
     for (const QuestionQualityIssue &issue : report.issues)
         lines.append((issue.severity == QuestionQualitySeverity::error ? u"⛔"_s : u"⚠"_s) + u" "_s + issue.message);
     auto *dialog = new SourceLinesDialog(u"يلزم تعديل السؤال قبل الحفظ"_s, lines, qualityDialogWidth, this);
-    const QPointer<SourceLinesDialog> guard(dialog);
+    const QPointer<SourceLinesDialog> dialogGuard(dialog);
     co_await m_services.dialogs.open(dialog);
-    if (guard)
-        guard->deleteLater();
+    if (!guard.alive() || !dialogGuard)
+        co_return; // the page, and the dialog with it, is gone
+    dialog->deleteLater();
 }
 
 QCoro::Task<> AdminSourceQuestionsPage::showImportResult(QString title, QStringList lines)
 {
+    const FlowGuard guard(this);
     QStringList bulleted;
     bulleted.reserve(lines.size());
     for (const QString &line : std::as_const(lines))
         bulleted.append(u"• "_s + line);
     auto *dialog = new SourceLinesDialog(title, bulleted, resultDialogWidth, this);
-    const QPointer<SourceLinesDialog> guard(dialog);
+    const QPointer<SourceLinesDialog> dialogGuard(dialog);
     co_await m_services.dialogs.open(dialog);
-    if (guard)
-        guard->deleteLater();
+    if (!guard.alive() || !dialogGuard)
+        co_return; // the page, and the dialog with it, is gone
+    dialog->deleteLater();
 }
 
 QCoro::Task<> AdminSourceQuestionsPage::confirmDelete(AdminSourceQuestion question)
 {
     if (m_controller->isBusy())
         co_return;
-    const QPointer<AdminSourceQuestionsPage> self(this);
+    const FlowGuard guard(this);
     const bool confirmed = co_await m_services.dialogs.confirm(
         this, u"حذف السؤال"_s, u"سيُحذف السؤال من هذا المصدر نهائيًا. هل تريد المتابعة؟"_s, u"حذف"_s, u"إلغاء"_s,
         AppButtonTone::danger);
-    if (!self || !confirmed || m_controller->isBusy())
+    if (!guard.alive() || !confirmed || m_controller->isBusy())
         co_return;
     co_await m_controller->deleteQuestion(std::move(question));
 }
@@ -645,67 +650,61 @@ QCoro::Task<> AdminSourceQuestionsPage::confirmDeleteAll()
 {
     if (m_controller->questions().isEmpty() || m_controller->isBusy())
         co_return;
-    const QPointer<AdminSourceQuestionsPage> self(this);
+    const FlowGuard guard(this);
     const qsizetype count = m_controller->questions().size();
     const bool confirmed = co_await m_services.dialogs.confirm(
         this, u"حذف جميع أسئلة المصدر"_s,
         u"سيتم حذف "_s + QString::number(count) + u" سؤالًا من مصدر «"_s + m_controller->source().nameAr
             + u"» فقط. لن تتأثر أسئلة أي مصدر آخر، ولا يمكن التراجع عن الحذف. هل تريد المتابعة؟"_s,
         u"حذف الكل"_s, u"إلغاء"_s, AppButtonTone::danger);
-    if (!self || !confirmed || m_controller->isBusy())
+    if (!guard.alive() || !confirmed || m_controller->isBusy())
         co_return;
-    m_controller->setBusy(true);
     const std::optional<QStringList> lines = co_await m_controller->deleteAll();
-    if (!self)
+    if (!guard.alive() || !lines)
         co_return;
-    if (lines) {
-        co_await showImportResult(u"نتيجة حذف الكل"_s, *lines);
-        if (!self)
-            co_return;
-    }
-    m_controller->setBusy(false);
+    co_await showImportResult(u"نتيجة حذف الكل"_s, *lines);
 }
 
 QCoro::Task<> AdminSourceQuestionsPage::showQualityAudit()
 {
     if (m_controller->questions().isEmpty() || m_controller->isBusy())
         co_return;
-    const QPointer<AdminSourceQuestionsPage> self(this);
-    m_controller->setBusy(true);
+    // The audit waits for nothing, so it needs no busy flag; its report is window-modal: nothing starts meanwhile.
     const QStringList lines = m_controller->runAudit();
     co_await showImportResult(u"تقرير فحص جودة المصدر"_s, lines);
-    if (!self)
-        co_return;
-    m_controller->setBusy(false);
 }
 
 QCoro::Task<> AdminSourceQuestionsPage::importExcel()
 {
     if (m_controller->isBusy())
         co_return;
-    const QPointer<AdminSourceQuestionsPage> self(this);
+    const FlowGuard guard(this);
     const std::optional<QString> path = co_await m_services.files.openFile(this, u"استيراد أسئلة المصدر"_s, QString(),
                                                                           u"ملفات Excel (*.xlsx)"_s);
-    if (!self || !path || path->isEmpty())
+    if (!guard.alive() || !path || path->isEmpty())
         co_return;
     co_await m_controller->importWorkbook(*path);
 }
 
+// A page gone before the answer leaves the import waiting on nobody: the controller goes with the page, and its
+// destructor ends the wait.
 QCoro::Task<> AdminSourceQuestionsPage::answerImportPrompt(SourceImportPrompt prompt)
 {
-    const QPointer<AdminSourceQuestionsPage> self(this);
+    const FlowGuard guard(this);
     if (prompt.kind == SourceImportPrompt::Kind::editRow) {
         std::optional<AdminSourceQuestion> edited = co_await editQuestionInDialog(std::move(prompt.question),
                                                                                  AdminSourceQuestionDialog::Purpose::edit);
-        if (self)
-            m_controller->answerImportPrompt(SourceImportAnswer{SourceImportAnswer::Choice::edit, std::move(edited)});
+        if (!guard.alive())
+            co_return;
+        m_controller->answerImportPrompt(SourceImportAnswer{SourceImportAnswer::Choice::edit, std::move(edited)});
         co_return;
     }
     SourceQuestionImportDialog *dialog = createImportPromptDialog(prompt, this);
-    const QPointer<QDialog> guard(dialog);
+    const QPointer<QDialog> dialogGuard(dialog);
     const int result = co_await m_services.dialogs.open(dialog);
-    if (guard)
-        guard->deleteLater();
-    if (self)
-        m_controller->answerImportPrompt(importAnswerOf(prompt, result));
+    if (!guard.alive())
+        co_return;
+    if (dialogGuard)
+        dialog->deleteLater();
+    m_controller->answerImportPrompt(importAnswerOf(prompt, result));
 }
