@@ -75,7 +75,6 @@ private:
     void sendState();
     void setOpening(bool opening);
     void forgetWindow(WindowId window);
-    QCoro::Task<std::optional<WindowId>> findExistingProjectorWindow();
     QCoro::Task<bool> sendStateWithRetry(WindowId window);
 
     QPointer<HoneycombGameController> m_game;
