@@ -1,6 +1,6 @@
 #include "features/games/presentation/cards/card_reveal_dialog.h"
 
-#include "features/games/domain/card_game_question_tools.h"
+#include "features/games/domain/cards/card_game_question_tools.h"
 #include "features/games/presentation/cards/card_flip_transform.h"
 #include "features/games/presentation/cards/card_game_widgets.h"
 #include "features/games/presentation/shared/setup_widgets.h"

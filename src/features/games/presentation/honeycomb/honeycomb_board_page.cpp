@@ -1,7 +1,7 @@
 #include "features/games/presentation/honeycomb/honeycomb_board_page.h"
 
-#include "features/games/data/honeycomb_question_usage_repository.h"
-#include "features/games/domain/game_random.h"
+#include "features/games/data/honeycomb/honeycomb_question_usage_repository.h"
+#include "features/games/domain/shared/game_random.h"
 #include "features/games/presentation/honeycomb/board/honeycomb_board_view.h"
 #include "features/games/presentation/honeycomb/honeycomb_game_controller.h"
 #include "features/games/presentation/honeycomb/honeycomb_game_hud.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/games/domain/honeycomb_question_tools.h"
+#include "features/games/domain/honeycomb/honeycomb_question_tools.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_state.h"
 #include "platform/windows/window_definition.h"
 

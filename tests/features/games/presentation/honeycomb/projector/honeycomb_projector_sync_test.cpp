@@ -1,8 +1,8 @@
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_sync.h"
 
-#include "features/games/honeycomb_game_test_support.h"
 #include "features/games/presentation/honeycomb/board/honeycomb_board_view.h"
 #include "features/games/presentation/honeycomb/board/honeycomb_geometry.h"
+#include "features/games/presentation/honeycomb/honeycomb_game_test_support.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_app.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_page.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_protocol.h"
