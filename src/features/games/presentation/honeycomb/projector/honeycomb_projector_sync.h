@@ -39,8 +39,8 @@ public:
     static inline const QString openFailedMessage = QStringLiteral(
         "تعذر فتح شاشة العرض على هذا الجهاز. تأكد من تشغيل نسخة Windows المحدثة ثم أعد المحاولة.");
 
-    // Installs itself as the controller's projector hand-over. The host and the clock outlive this object (they
-    // belong to the process); the controller may go first.
+    // Installs itself as the controller's projector hand-over, and takes it back when it goes. The host and the
+    // clock outlive this object (they belong to the process); the controller may go first.
     HoneycombProjectorSync(HoneycombGameController &game, MultiWindowHost &host, TimerClock &clock,
                            QObject *parent = nullptr);
     ~HoneycombProjectorSync() override;
