@@ -1,4 +1,4 @@
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "features/admin/presentation/panel/admin_panel_controller.h"
 #include "support/route_refusing_proxy.h"
 #include "support/test_await.h"

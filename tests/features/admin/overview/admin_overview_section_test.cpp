@@ -1,5 +1,5 @@
 // The overview offscreen: the identity card, and the counters' grid at its breakpoints.
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "core/admin/admin_access_repository.h"
 #include "features/admin/presentation/overview/admin_metric_grid.h"
 #include "features/admin/presentation/overview/admin_overview_controller.h"

@@ -1,7 +1,7 @@
 // The question-sources section offscreen against the real backend: each card's buttons by type, code and system
 // flag, adding through the dialog, cancelling, deleting after the question, the busy gating of a write, and a write
 // whose reload fails.
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "app/page_wiring.h"
 #include "features/admin/presentation/question_sources/admin_question_sources_section.h"
 #include "features/admin/presentation/question_sources/question_source_dialog.h"

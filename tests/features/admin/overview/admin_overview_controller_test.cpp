@@ -1,4 +1,4 @@
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "features/admin/presentation/overview/admin_overview_controller.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
