@@ -853,16 +853,7 @@ public:
     }
     QString press() override
     {
-        while (true) {
-            const QuestionWorkbookImport::Step step = m_import->next();
-            if (step.kind == QuestionWorkbookImport::Step::Kind::finished)
-                break;
-            if (step.kind != QuestionWorkbookImport::Step::Kind::storeNew)
-                throw std::runtime_error("the workbook's question is not new");
-            const QuestionWorkbookImport::StoreOutcome outcome = awaitTask(m_service->storeNew(step.batch));
-            m_import->stored(outcome.failures, outcome.unknown);
-        }
-        const QuestionImportResult result = m_import->result();
+        const QuestionImportResult result = awaitTask(m_service->importRows(*m_import, DuplicateQuestionPolicy::skip));
         return u"imported %1 | failed %2 | unknown %3"_s.arg(result.importedCount)
             .arg(result.failedCount())
             .arg(result.unknown.size());
