@@ -3,7 +3,7 @@
 // afterwards; where a row says so, the user then tries again on a healthy link.
 
 #include "app/page_wiring.h"
-#include "features/admin/admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "features/admin/presentation/academic_calendar/admin_academic_calendar_controller.h"
 #include "features/admin/presentation/panel/admin_panel_page.h"
 #include "features/admin/presentation/question_sources/admin_question_sources_controller.h"

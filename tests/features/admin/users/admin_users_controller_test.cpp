@@ -1,4 +1,4 @@
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "features/admin/presentation/users/admin_users_controller.h"
 #include "platform/async/manual_timer_clock.h"
 #include "support/holding_proxy.h"

@@ -1,4 +1,4 @@
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "features/admin/presentation/panel/admin_panel_controller.h"
 #include "support/route_refusing_proxy.h"
 #include "support/test_await.h"
@@ -27,8 +27,6 @@ private Q_SLOTS:
     void onlyAnAdministratorsPanelLoadsAnything_data();
     void onlyAnAdministratorsPanelLoadsAnything();
     void aFailedLoadIsTheDashboardsErrorAndTheFrameStaysUsable();
-    void aFailedRefreshDropsTheCountersAndARetryBringsThemBack();
-    void aSecondLoadWhileOneRunsDoesNothing();
     void onlyASuperAdministratorMayOpenTheAdministratorsSection();
     void theReviewQueueSeesAnAdministratorNeverAModerator();
     void closingThePanelWhileItChecksIsHarmless();
@@ -72,8 +70,8 @@ void AdminPanelControllerTest::onlyAnAdministratorsPanelLoadsAnything()
     QVERIFY(!controller.isAccessLoading());
     QCOMPARE(controller.isAdmin(), isAdmin);
     QCOMPARE(proxy.refusedCount(), isAdmin ? 1 : 0);
-    QCOMPARE(controller.dashboardError().value_or(QString()), isAdmin ? dashboardFailure : QString());
-    QVERIFY(!controller.metrics());
+    QCOMPARE(controller.overview().errorText().value_or(QString()), isAdmin ? dashboardFailure : QString());
+    QVERIFY(!controller.overview().metrics());
     QCOMPARE(controller.currentUserId(), user ? user->id : QString());
 }
 
@@ -85,53 +83,10 @@ void AdminPanelControllerTest::aFailedLoadIsTheDashboardsErrorAndTheFrameStaysUs
     AdminPanelController controller(session->client(), QString());
     awaitTask(controller.initialize());
 
-    QCOMPARE(controller.dashboardError().value_or(QString()), dashboardFailure);
-    QVERIFY(!controller.isDashboardLoading());
+    QCOMPARE(controller.overview().errorText().value_or(QString()), dashboardFailure);
+    QVERIFY(!controller.overview().isLoading());
     controller.selectSection(AdminSection::users);
     QCOMPARE(controller.selectedSection(), AdminSection::users);
-}
-
-void AdminPanelControllerTest::aFailedRefreshDropsTheCountersAndARetryBringsThemBack()
-{
-    const std::optional<TestUser> admin = AdminPeopleFixture::createCaller(*m_backend, Caller::adminByRow);
-    const auto session = AdminPeopleFixture::openAs(*m_backend, admin);
-    AdminPanelController controller(session->client(), QString());
-    awaitTask(controller.initialize());
-    QVERIFY(controller.metrics());
-    QVERIFY(controller.metrics()->usersTotal >= 1);
-    QVERIFY(!controller.dashboardError());
-
-    // The rights go while the panel is open: the backend refuses the refresh.
-    RestQuery row(u"app_admins"_s);
-    row.eq(u"user_id"_s, admin->id);
-    awaitTask(m_backend->service().deleteRows(std::move(row)));
-    awaitTask(controller.loadDashboard());
-    QVERIFY(!controller.metrics());
-    QCOMPARE(controller.dashboardError().value_or(QString()), dashboardFailure);
-
-    AdminPeopleFixture::addAdminRow(*m_backend, admin->id, u"admin"_s);
-    awaitTask(controller.loadDashboard());
-    QVERIFY(controller.metrics());
-    QVERIFY(!controller.dashboardError());
-}
-
-void AdminPanelControllerTest::aSecondLoadWhileOneRunsDoesNothing()
-{
-    const auto session = AdminPeopleFixture::openAs(*m_backend,
-                                                    AdminPeopleFixture::createCaller(*m_backend, Caller::adminByRow));
-    AdminPanelController controller(session->client(), QString());
-    awaitTask(controller.initialize());
-
-    QSignalSpy changes(&controller, &AdminPanelController::changed);
-    QCoro::Task<> first = controller.loadDashboard();
-    QVERIFY(controller.isDashboardLoading());
-    QVERIFY(controller.metrics()); // a refresh keeps showing the counters it has
-    const int changesOfFirst = int(changes.size());
-    QCoro::Task<> second = controller.loadDashboard();
-    QVERIFY(second.isReady());
-    QCOMPARE(changes.size(), changesOfFirst);
-    awaitTask(std::move(first));
-    QVERIFY(!controller.isDashboardLoading());
 }
 
 void AdminPanelControllerTest::onlyASuperAdministratorMayOpenTheAdministratorsSection()

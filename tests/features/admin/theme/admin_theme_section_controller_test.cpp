@@ -1,7 +1,7 @@
 // The admin theme section's state against the real backend: the save's sequence of upload, procedure and removal of
 // the replaced image (also when a step fails), the image checks, the date's round trip, the hex fields, and the
 // permanent themes' saves. It changes the one global settings row that every program reads.
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "features/admin/data/admin_visual_settings_repository.h"
 #include "features/admin/presentation/theme/admin_theme_section_controller.h"
 #include "platform/preferences/preferences_store.h"

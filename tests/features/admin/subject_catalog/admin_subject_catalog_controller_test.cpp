@@ -1,6 +1,6 @@
 // The subject catalog section's state against the real backend: each test's entries carry a token of their own in
 // their stage, which the search finds them by.
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "features/admin/presentation/subject_catalog/admin_subject_catalog_controller.h"
 #include "platform/async/manual_timer_clock.h"
 #include "support/holding_proxy.h"

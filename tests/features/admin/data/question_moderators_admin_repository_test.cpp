@@ -1,4 +1,4 @@
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "features/admin/data/question_moderators_admin_repository.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/errors/app_error.h"

@@ -1,6 +1,6 @@
 // The subject catalog section offscreen against the real backend, as an administrator sees it: the entry cards and
 // what each allows, the pager, the editor with its required fields, and a failed save that keeps what was typed.
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "app/page_wiring.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"

@@ -1,6 +1,6 @@
 // The administrators section offscreen against the real backend: the cards as a super administrator sees them, the
 // role dialog for granting and changing rights, revoking, and the refusal a plain administrator meets.
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "app/page_wiring.h"
 #include "features/admin/presentation/administrators/admin_administrators_section.h"
 #include "features/admin/presentation/administrators/admin_role_dialog.h"

@@ -1,4 +1,4 @@
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "features/admin/data/admin_administrators_repository.h"
 #include "features/admin/data/admin_users_repository.h"
 #include "platform/backend/backend_errors.h"

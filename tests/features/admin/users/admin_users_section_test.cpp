@@ -1,6 +1,6 @@
 // The users section offscreen against the real backend, as an administrator sees it: the toolbar's count and pages,
 // the list and the details card, the protection of administrators' accounts, and a confirmed suspension.
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "app/page_wiring.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"

@@ -1,6 +1,6 @@
 // The calendar, program settings, audit-log and support-desk procedures and the reply function through the gateway,
 // as an anonymous caller, a teacher and an administrator see them, and the repositories over them.
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "features/admin/data/admin_audit_log_repository.h"
 #include "features/admin/data/admin_support_repository.h"
 #include "platform/backend/backend_client.h"

@@ -1,8 +1,9 @@
 // The overview offscreen: the identity card, and the counters' grid at its breakpoints.
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
+#include "core/admin/admin_access_repository.h"
 #include "features/admin/presentation/overview/admin_metric_grid.h"
+#include "features/admin/presentation/overview/admin_overview_controller.h"
 #include "features/admin/presentation/overview/admin_overview_section.h"
-#include "features/admin/presentation/panel/admin_panel_controller.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "support/route_refusing_proxy.h"
@@ -96,18 +97,19 @@ void AdminOverviewSectionTest::showsWhoIsSignedInAndTheLoadedCounters()
     const TestUser admin = awaitTask(m_backend->createUser());
     AdminPeopleFixture::addAdminRow(*m_backend, admin.id, u"admin"_s);
     const auto session = AdminPeopleFixture::openAs(*m_backend, admin);
-    AdminPanelController panel(session->client(), QString());
-    AdminOverviewSection overview(panel);
+    AdminAccessRepository rights(session->client());
+    AdminOverviewController dashboard(session->client());
+    AdminOverviewSection overview(awaitTask(rights.getCurrentAccess()), dashboard);
     overview.resize(1000, 900);
     // What the section showed while the first load ran, seen after the section rendered it.
     bool sawLoading = false;
-    QObject::connect(&panel, &AdminPanelController::changed, &overview, [&] {
-        if (!panel.isDashboardLoading() || panel.metrics())
+    QObject::connect(&dashboard, &AdminOverviewController::changed, &overview, [&] {
+        if (!dashboard.isLoading() || dashboard.metrics())
             return;
         sawLoading = !overview.refreshButton()->isEnabled()
             && !overview.findChild<QWidget *>(u"adminProgressCard"_s)->isHidden() && overview.grid()->isHidden();
     });
-    awaitTask(panel.initialize());
+    awaitTask(dashboard.load());
     QVERIFY(sawLoading);
 
     QCOMPARE(overview.findChild<QLabel *>(u"identityName"_s)->text(), u"حساب المدير"_s);
@@ -120,10 +122,10 @@ void AdminOverviewSectionTest::showsWhoIsSignedInAndTheLoadedCounters()
 
     // A refresh keeps the counters on screen under a thin bar.
     overview.refreshButton()->click();
-    QVERIFY(panel.isDashboardLoading());
+    QVERIFY(dashboard.isLoading());
     QVERIFY(!overview.grid()->isHidden());
     QVERIFY(!overview.findChild<QProgressBar *>(u"refreshBar"_s)->isHidden());
-    QTRY_VERIFY_WITH_TIMEOUT(!panel.isDashboardLoading(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dashboard.isLoading(), 15000);
     QVERIFY(overview.findChild<QProgressBar *>(u"refreshBar"_s)->isHidden());
 }
 
@@ -135,11 +137,12 @@ void AdminOverviewSectionTest::aRetryKeepsItsFailureCardWhileItRuns()
     const TestUser admin = awaitTask(m_backend->createUser());
     AdminPeopleFixture::addAdminRow(*m_backend, admin.id, u"admin"_s);
     const auto session = AdminPeopleFixture::openAs(*m_backend, admin, proxy.url());
-    AdminPanelController panel(session->client(), QString());
-    AdminOverviewSection overview(panel);
+    AdminAccessRepository rights(session->client());
+    AdminOverviewController dashboard(session->client());
+    AdminOverviewSection overview(awaitTask(rights.getCurrentAccess()), dashboard);
     overview.resize(1000, 900);
-    awaitTask(panel.initialize());
-    QVERIFY(panel.dashboardError());
+    awaitTask(dashboard.load());
+    QVERIFY(dashboard.errorText());
     const auto *card = overview.findChild<QWidget *>(u"adminErrorCard"_s);
     QVERIFY(card && card->isVisibleTo(&overview));
 
@@ -147,9 +150,9 @@ void AdminOverviewSectionTest::aRetryKeepsItsFailureCardWhileItRuns()
     QVERIFY(retry);
     retry->click();
     QVERIFY2(retry, "the retry button was deleted by its own click");
-    QVERIFY(panel.isDashboardLoading());
+    QVERIFY(dashboard.isLoading());
     QVERIFY(!retry->isVisibleTo(&overview));
-    QTRY_VERIFY_WITH_TIMEOUT(!panel.isDashboardLoading(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dashboard.isLoading(), 15000);
     QVERIFY(retry && retry->isVisibleTo(&overview));
     QVERIFY(proxy.refusedCount() >= 2);
 }

@@ -1,7 +1,7 @@
 // The question-sources section offscreen against the real backend: each card's buttons by type, code and system
 // flag, adding through the dialog, cancelling, deleting after the question, the busy gating of a write, and a write
 // whose reload fails.
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "app/page_wiring.h"
 #include "features/admin/presentation/question_sources/admin_question_sources_section.h"
 #include "features/admin/presentation/question_sources/question_source_dialog.h"
@@ -300,6 +300,14 @@ void AdminQuestionSourcesSectionTest::aFullLoadOvertakenByAReloadKeepsItsSubject
         *m_database->query(u"select id::text from public.question_sources where code = $1"_s, {code}).first().value(0);
     source.code = code;
     source.nameAr = name;
+    // An active subject of its own: the catalog may hold none when this test runs first.
+    const QString subjectId = *m_database
+                                   ->query(u"insert into public.subjects_catalog (stage, grade, period, subject, "
+                                           "is_active) values ($1, 'الأول', 'الفصل الأول', 'علوم', true) "
+                                           "returning id::text"_s,
+                                           {TestDatabase::uniqueName(u"مرحلة"_s)})
+                                   .first()
+                                   .value(0);
 
     // The section's first load waits on its subjects while a write's reload brings the sources first.
     HoldingProxy proxy(m_backend->url());
@@ -322,8 +330,12 @@ void AdminQuestionSourcesSectionTest::aFullLoadOvertakenByAReloadKeepsItsSubject
                                      [&code](const AdminQuestionSource &each) { return each.code == code; });
     QVERIFY(listed != sources.cend());
     QVERIFY2(!listed->enabled, "the reload's newer list stays");
-    QVERIFY2(!opened.section->controller().subjects().isEmpty(), "the overtaken load's subjects are kept");
+    const QList<AdminSubjectCatalogItem> subjects = opened.section->controller().subjects();
+    QVERIFY2(std::any_of(subjects.cbegin(), subjects.cend(),
+                         [&subjectId](const AdminSubjectCatalogItem &each) { return each.id == subjectId; }),
+             "the overtaken load's subjects are kept");
     QVERIFY(!opened.section->controller().errorText());
+    m_database->query(u"delete from public.subjects_catalog where id = $1"_s, {subjectId});
 }
 
 // The question's count is one number read with the buttons held: a second click while it is read (a click delivered

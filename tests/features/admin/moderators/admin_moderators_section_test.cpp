@@ -1,7 +1,7 @@
 // The moderators section offscreen against the real backend: appointing through the editor, switching and revoking
 // a moderator, the editor's refusal of a subject moderator without subjects, and a subject no longer active kept
 // through an edit.
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "app/page_wiring.h"
 #include "features/admin/data/question_moderators_admin_repository.h"
 #include "features/admin/presentation/moderators/admin_moderators_section.h"

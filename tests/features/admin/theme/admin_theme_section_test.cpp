@@ -1,7 +1,7 @@
 // The admin theme section offscreen against the real backend: what the occasion switch shows, the hex field's error
 // while typing, the dimming label, the preview's local badge, and the channel picker and the permanent-theme editor
 // driven through their dialogs.
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "app/page_wiring.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/theme/admin_color_picker_dialog.h"

@@ -1,6 +1,6 @@
 // The admin panel's frame offscreen against the real backend: who gets in, which sections are offered, where it
 // opens, the two layouts and the hosted views.
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "app/page_wiring.h"
 #include "features/admin/domain/admin_audit_log_entry.h"
 #include "features/admin/presentation/audit_log/admin_audit_log_section.h"

@@ -1,4 +1,4 @@
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "features/admin/presentation/administrators/admin_administrators_controller.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
