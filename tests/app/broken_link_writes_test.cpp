@@ -228,7 +228,7 @@ public:
         m_session = awaitTask(backend.signIn(m_teacher, url));
         m_controller = std::make_unique<QuestionCardsController>(
             std::make_shared<SupabaseQuestionCardsRepository>(m_session->client()), m_session->client());
-        m_wizard = std::make_unique<AddNumberQuestionCardsPageState>(*m_controller);
+        m_wizard = std::make_unique<AddNumberQuestionCardsPageState>(m_controller->creations());
         QObject::connect(m_wizard.get(), &AddNumberQuestionCardsPageState::messageRequested, m_wizard.get(),
                          [this](const QuestionCardsMessage &message) { m_told = message.text; });
     }
