@@ -122,6 +122,7 @@ private Q_SLOTS:
     void savingIsRefusedToAnyoneButAdministrators();
     void uploadsNamesAndTypesImagesAndRemovesThem();
     void closingTheSettingsWhileTheirRefreshRunsIsHarmless();
+    void closingTheSettingsWhileTheirSaveRunsKeepsTheSaveAndAppliesNothing();
 
 private:
     std::unique_ptr<Program> offlineProgram();
@@ -528,6 +529,31 @@ void AdminVisualSettingsRepositoryTest::closingTheSettingsWhileTheirRefreshRunsI
     RestQuery query(u"app_visual_settings"_s);
     query.select(u"id"_s).eq(u"id"_s, u"global"_s);
     QCOMPARE(awaitTask(client->client().select(std::move(query))).size(), 1);
+}
+
+void AdminVisualSettingsRepositoryTest::closingTheSettingsWhileTheirSaveRunsKeepsTheSaveAndAppliesNothing()
+{
+    const std::unique_ptr<TestClient> client = awaitTask(m_backend->signIn(awaitTask(m_backend->createAdmin())));
+    AppThemeController controller(client->client(), client->preferences());
+    controller.initialize();
+    const QString themeBefore = controller.effectiveThemeKey();
+    auto repository = std::make_unique<AdminVisualSettingsRepository>(client->client(), client->preferences(),
+                                                                      controller, client->folder() + u"/cache"_s);
+    AdminVisualSettings saved = occasionBetween(QDateTime::currentDateTime().addDays(-1), std::nullopt);
+    saved.occasionThemeKey = u"green"_s;
+    saved.occasionThemeColorHex = u"#0b7a55"_s;
+    QSignalSpy themeChanged(&controller, &AppThemeController::changed);
+
+    QCoro::Task<> saving = repository->saveSettings(saved);
+    repository.reset();
+    awaitTask(std::move(saving));
+
+    // The backend has it; here nobody is left to cache or apply it, so the theme in force stays.
+    QCOMPARE(m_database->query(u"select occasion_theme_id from public.app_visual_settings where id = 'global'"_s),
+             (QList<QList<std::optional<QString>>>{{u"green"_s}}));
+    QCOMPARE(themeChanged.count(), 0);
+    QCOMPARE(controller.effectiveThemeKey(), themeBefore);
+    QVERIFY(!client->preferences().contains(settingsCacheKey));
 }
 
 QTEST_GUILESS_MAIN(AdminVisualSettingsRepositoryTest)
