@@ -7,7 +7,7 @@
 #include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_form_dialog.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
-#include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -462,7 +462,7 @@ QWidget *SupportScreen::buildMyTicketsTab()
 
     connect(refresh, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
 
-    m_ticketsState = new AppLoadStateCard(m_ticketsPage);
+    m_ticketsState = new AppLoadStateStack(m_ticketsPage);
     m_ticketsState->setObjectName(u"ticketsState"_s);
     return m_ticketsState;
 }

@@ -9,7 +9,7 @@
 
 class AdminMetricGrid;
 class AdminPanelController;
-class AdminStateStack;
+class AppLoadStateStack;
 class QGridLayout;
 class QLabel;
 class QProgressBar;
@@ -35,8 +35,7 @@ private:
     QLabel *m_email;
     QWidget *m_badgeHost;
     QToolButton *m_refresh;
-    QWidget *m_progressCard;
-    AdminStateStack *m_failure;
+    AppLoadStateStack *m_body;
     AdminMetricGrid *m_grid;
     QProgressBar *m_refreshBar;
     std::optional<AdminDashboardMetrics> m_shownMetrics;
