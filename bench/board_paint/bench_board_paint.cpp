@@ -6,10 +6,10 @@
 
 #include "bench_size.h"
 
-#include "features/games/domain/game_random.h"
-#include "features/games/domain/honeycomb_alphabets.h"
-#include "features/games/domain/honeycomb_board_factory.h"
-#include "features/games/domain/honeycomb_game_settings.h"
+#include "features/games/domain/honeycomb/honeycomb_alphabets.h"
+#include "features/games/domain/honeycomb/honeycomb_board_factory.h"
+#include "features/games/domain/honeycomb/honeycomb_game_settings.h"
+#include "features/games/domain/shared/game_random.h"
 #include "features/games/presentation/honeycomb/board/honeycomb_board_paint_cache.h"
 #include "features/games/presentation/honeycomb/board/honeycomb_board_painter.h"
 #include "theme/app_theme_tokens.h"

@@ -4,10 +4,10 @@
 
 #include "bench_size.h"
 
-#include "features/games/domain/honeycomb_alphabets.h"
-#include "features/games/domain/honeycomb_board_factory.h"
-#include "features/games/domain/honeycomb_board_rules.h"
-#include "features/games/domain/honeycomb_game_settings.h"
+#include "features/games/domain/honeycomb/honeycomb_alphabets.h"
+#include "features/games/domain/honeycomb/honeycomb_board_factory.h"
+#include "features/games/domain/honeycomb/honeycomb_board_rules.h"
+#include "features/games/domain/honeycomb/honeycomb_game_settings.h"
 
 #include <benchmark/benchmark.h>
 

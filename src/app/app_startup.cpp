@@ -4,6 +4,7 @@
 #include "app/root_view.h"
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "features/admin/data/admin_visual_settings_repository.h"
+#include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_controller.h"
@@ -64,15 +65,24 @@ QCoro::Task<QWidget *> AppStartup::run(WindowQuery currentWindow, QUrl backendUr
 
     // The first screen shows the product's mark; it is decoded meanwhile too.
     startDecodingBrandMark();
+    const FlowGuard guard(this);
     AppServices &services = m_services;
     services.themeController().initialize();
     co_await services.backend().open(std::move(backendUrl), std::move(publishableKey));
+    if (!guard.alive())
+        co_return nullptr;
     co_await services.themeController().refreshThemeCatalog(false);
+    if (!guard.alive())
+        co_return nullptr;
     co_await services.adminVisualSettings().loadAndApply();
+    if (!guard.alive())
+        co_return nullptr;
     std::optional<QString> userId;
     if (const std::optional<AuthUser> user = services.backend().currentUser())
         userId = user->id;
     co_await services.soundSettings().setUser(userId);
+    if (!guard.alive())
+        co_return nullptr;
     m_applicationStarted = true;
     AppThemeTransition::prepareApplication(services.themeController());
     co_return new RootView(services, m_timerClock, true);

@@ -3,6 +3,7 @@
 #include "platform/windows/multi_window_host.h"
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -18,8 +19,10 @@ class QWidget;
 // window, the main one included, is the full application: theme, backend client (with the session an earlier run
 // kept), theme catalog, cached visual settings and the signed-in user's sound settings, in that order, then the
 // root view.
-class AppStartup
+class AppStartup : public QObject
 {
+    Q_OBJECT
+
 public:
     // The projector root for a window, or nullptr when its argument is no readable projector argument.
     using ProjectorHook = std::function<QWidget *(const WindowDefinition &window)>;
@@ -30,6 +33,7 @@ public:
     ~AppStartup();
 
     // The main window's root, not yet shown. Throws when a step of the application's start fails.
+    // Nothing when this object goes first.
     QCoro::Task<QWidget *> run(WindowQuery currentWindow, QUrl backendUrl, QString publishableKey);
     // The host's decision for windows created later: the projector view, or the full application's root.
     MultiWindowHost::RoleDecision roleDecision();

@@ -5,6 +5,7 @@
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "features/updates/presentation/update_auto_check_coordinator.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/async/timer_clock.h"
 #include "platform/backend/backend_client.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -12,7 +13,6 @@
 #include "theme/app_theme_transition.h"
 
 #include <QEvent>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -86,9 +86,9 @@ void RootView::finishFirstFrame()
 
 QCoro::Task<> RootView::runUpdateCheckLater()
 {
-    const QPointer<RootView> self(this);
+    const FlowGuard guard(this);
     co_await m_timerClock.sleep(updateCheckDelay);
-    if (!self || !isVisible() || !m_navigator->currentPage())
+    if (!guard.alive() || !isVisible() || !m_navigator->currentPage())
         co_return;
     // Over the window, not over the page shown now: pages replace themselves (sign-in, access check, home) while
     // the check runs and while its dialog is open.

@@ -1,11 +1,10 @@
 #include "theme/app_theme_controller.h"
 
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/errors/app_error.h"
 #include "platform/preferences/preferences_store.h"
-
-#include <QPointer>
 
 #include <exception>
 #include <functional>
@@ -59,9 +58,9 @@ void AppThemeController::initialize()
 
 QCoro::Task<> AppThemeController::refreshThemeCatalog(bool notify)
 {
-    const QPointer<AppThemeController> self(this);
+    const FlowGuard guard(this);
     const QList<AppThemeCatalogItem> items = co_await m_repository.getThemes(true);
-    if (!self)
+    if (!guard.alive())
         co_return;
     m_catalog = themeCatalogTable(items);
     const EffectiveTheme before = m_effective;
@@ -75,9 +74,9 @@ QCoro::Task<> AppThemeController::loadForUser(QString userId)
     const QString user = userId.trimmed();
     if (user.isEmpty())
         co_return;
-    const QPointer<AppThemeController> self(this);
+    const FlowGuard guard(this);
     co_await refreshThemeCatalog(false);
-    if (!self)
+    if (!guard.alive())
         co_return;
     m_currentUserId = user;
 
@@ -90,7 +89,7 @@ QCoro::Task<> AppThemeController::loadForUser(QString userId)
 
     if (!dirty || !localTheme) {
         const RemotePreferenceLoad remote = co_await loadRemotePreference(user);
-        if (!self)
+        if (!guard.alive())
             co_return;
         if (remote.preference) {
             choice = *remote.preference;
@@ -117,9 +116,9 @@ QCoro::Task<bool> AppThemeController::setUserThemeKey(QString themeKey, std::opt
 {
     std::optional<AppThemeCatalogItem> theme = activeCatalogTheme(m_catalog, themeKey);
     if (!theme) {
-        const QPointer<AppThemeController> self(this);
+        const FlowGuard guard(this);
         co_await refreshThemeCatalog(false);
-        if (!self)
+        if (!guard.alive())
             co_return false;
         theme = activeCatalogTheme(m_catalog, themeKey);
     }
@@ -201,14 +200,14 @@ std::optional<QString> AppThemeController::loginBackgroundFilePath() const
 
 QCoro::Task<AppThemeController::RemotePreferenceLoad> AppThemeController::loadRemotePreference(QString userId)
 {
-    const QPointer<AppThemeController> self(this);
+    const FlowGuard guard(this);
     std::optional<ThemeChoice> stored;
     try {
         stored = co_await m_preferenceRepository.read(userId);
     } catch (const std::exception &) {
         co_return RemotePreferenceLoad{false, std::nullopt};
     }
-    if (!self)
+    if (!guard.alive())
         co_return RemotePreferenceLoad{false, std::nullopt};
     if (!stored)
         co_return RemotePreferenceLoad{true, std::nullopt};
@@ -240,7 +239,7 @@ QCoro::Task<bool> AppThemeController::syncPreference(QString userId)
     const std::optional<QString> key = trimmedOrNothing(storedKey);
     if (!key)
         co_return false;
-    const QPointer<AppThemeController> self(this);
+    const FlowGuard guard(this);
     const ThemeChoice sent{*key, normalizedThemeMarker(storedMarker)};
     m_unconfirmedUploads.remove(userId);
     bool answerLost = false;
@@ -252,7 +251,7 @@ QCoro::Task<bool> AppThemeController::syncPreference(QString userId)
             co_return false;
         answerLost = true;
     }
-    if (!self)
+    if (!guard.alive())
         co_return false;
     if (answerLost) {
         std::optional<ThemeChoice> stored;
@@ -262,7 +261,7 @@ QCoro::Task<bool> AppThemeController::syncPreference(QString userId)
             read = true;
         } catch (const std::exception &) {
         }
-        if (!self)
+        if (!guard.alive())
             co_return false;
         if (!read)
             m_unconfirmedUploads.insert(userId);

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void noUpdateCheckOnceTheRootIsGoneOrHidden();
     void aFailingUpdateCheckIsLoggedAndTheWindowCarriesOn();
     void pagesChangingDuringTheUpdateCheckKeepItsOffer();
+    void aStartupGoneMidwayBuildsNoRoot();
 
 private:
     void useStandIns(AppServices &services);
@@ -397,6 +398,17 @@ void AppStartupTest::pagesChangingDuringTheUpdateCheckKeepItsOffer()
     QCOMPARE(server.requestCount(manifestPath), 1);
     // The offer was shown, so it counts as the check of these 12 hours.
     QVERIFY(awaitTask(UpdatePreferencesStore(services.preferences()).lastCheckAt()).has_value());
+}
+
+void AppStartupTest::aStartupGoneMidwayBuildsNoRoot()
+{
+    auto startup = std::make_unique<AppStartup>(m_app->services(), *m_clock, AppStartup::ProjectorHook());
+    AppStartup::WindowQuery mainWindow = [] { return WindowDefinition{}; };
+    QCoro::Task<QWidget *> starting = startup->run(std::move(mainWindow), m_backend->url(), m_backend->anonKey());
+
+    startup.reset(); // the program quits while its services start
+
+    QVERIFY(!awaitTask(std::move(starting)));
 }
 
 QTEST_MAIN(AppStartupTest)

@@ -3,7 +3,7 @@
 // afterwards; where a row says so, the user then tries again on a healthy link.
 
 #include "app/page_wiring.h"
-#include "features/admin/admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "features/admin/presentation/academic_calendar/admin_academic_calendar_controller.h"
 #include "features/admin/presentation/panel/admin_panel_page.h"
 #include "features/admin/presentation/question_sources/admin_question_sources_controller.h"
@@ -228,7 +228,7 @@ public:
         m_session = awaitTask(backend.signIn(m_teacher, url));
         m_controller = std::make_unique<QuestionCardsController>(
             std::make_shared<SupabaseQuestionCardsRepository>(m_session->client()), m_session->client());
-        m_wizard = std::make_unique<AddNumberQuestionCardsPageState>(*m_controller);
+        m_wizard = std::make_unique<AddNumberQuestionCardsPageState>(m_controller->creations());
         QObject::connect(m_wizard.get(), &AddNumberQuestionCardsPageState::messageRequested, m_wizard.get(),
                          [this](const QuestionCardsMessage &message) { m_told = message.text; });
     }
@@ -853,16 +853,7 @@ public:
     }
     QString press() override
     {
-        while (true) {
-            const QuestionWorkbookImport::Step step = m_import->next();
-            if (step.kind == QuestionWorkbookImport::Step::Kind::finished)
-                break;
-            if (step.kind != QuestionWorkbookImport::Step::Kind::storeNew)
-                throw std::runtime_error("the workbook's question is not new");
-            const QuestionWorkbookImport::StoreOutcome outcome = awaitTask(m_service->storeNew(step.batch));
-            m_import->stored(outcome.failures, outcome.unknown);
-        }
-        const QuestionImportResult result = m_import->result();
+        const QuestionImportResult result = awaitTask(m_service->importRows(*m_import, DuplicateQuestionPolicy::skip));
         return u"imported %1 | failed %2 | unknown %3"_s.arg(result.importedCount)
             .arg(result.failedCount())
             .arg(result.unknown.size());

@@ -128,6 +128,22 @@ private Q_SLOTS:
         QCOMPARE(m_navigator->depth(), 3);
     }
 
+    void anAnswerThatComesAfterTheNavigatorHasGonePopsNothing()
+    {
+        QWidget *page = namedPage(u"settings"_s);
+        QCoro::Task<QVariant> closed = m_navigator->push(page);
+        const PendingResult<bool> answer;
+        Navigator::setLeaveHandler(page, [answer] { return answerLater(answer); });
+        QCoro::Task<bool> leaving = m_navigator->maybePop();
+
+        delete m_stack;
+        m_stack = nullptr;
+        answer.complete(true);
+
+        QVERIFY(!awaitTask(std::move(leaving)));
+        QVERIFY(!awaitTask(std::move(closed)).isValid());
+    }
+
     void aDestroyedPageCompletesItsPushWithNothing()
     {
         QWidget *page = namedPage(u"notifications"_s);

@@ -1,6 +1,6 @@
 #include "core/user_settings/user_sound_settings_controller.h"
 
-#include <QPointer>
+#include "platform/async/flow_guard.h"
 
 #include <exception>
 #include <utility>
@@ -24,7 +24,7 @@ QCoro::Task<> UserSoundSettingsController::setUser(std::optional<QString> userId
         m_loading = true;
         Q_EMIT changed();
 
-        const QPointer<UserSoundSettingsController> self(this);
+        const FlowGuard guard(this);
         std::optional<UserSoundSettings> loaded;
         std::exception_ptr failure;
         try {
@@ -32,7 +32,7 @@ QCoro::Task<> UserSoundSettingsController::setUser(std::optional<QString> userId
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!self || m_userId != userId) {
+        if (!guard.alive() || m_userId != userId) {
             if (failure)
                 std::rethrow_exception(failure);
             co_return;                    // gone, or a newer call has switched the user and owns the state

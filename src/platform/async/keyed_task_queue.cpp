@@ -68,9 +68,9 @@ void KeyedTaskQueue::finish(const QString &key, const std::shared_ptr<KeyedTaskT
             m_lanes.erase(lane);
     }
     const bool last = !m_lanes.contains(key);
-    const QPointer<KeyedTaskQueue> self(this);
+    const FlowGuard guard(this);
     // Opening resumes the next job of this key at once, inside this call; it may even destroy the queue.
     turn->open();
-    if (last && self)
+    if (last && guard.alive())
         Q_EMIT idle(key);
 }

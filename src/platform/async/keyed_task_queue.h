@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/async/abandoned_error.h"
+#include "platform/async/flow_guard.h"
 
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <coroutine>
@@ -52,6 +52,8 @@ private:
 //
 // The queue may go away while jobs are pending (its owner closes mid-write): the running job finishes without touching
 // the queue, and every job still waiting never starts and fails with AbandonedError instead, from the event loop.
+// (The turns are an ordering primitive, not a guard of the owner: a job still takes its own FlowGuard when it touches
+// its owner after a wait.)
 class KeyedTaskQueue : public QObject
 {
     Q_OBJECT
@@ -85,7 +87,7 @@ private:
 template <typename T>
 QCoro::Task<T> KeyedTaskQueue::run(QString key, std::function<QCoro::Task<T>()> job)
 {
-    const QPointer<KeyedTaskQueue> self(this);
+    const FlowGuard guard(this);
     const std::shared_ptr<KeyedTaskTurn> previous = lastTurn(key);
     const std::shared_ptr<KeyedTaskTurn> mine = enqueue(key);
     if (previous) {
@@ -107,8 +109,8 @@ QCoro::Task<T> KeyedTaskQueue::run(QString key, std::function<QCoro::Task<T>()> 
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self)
-        self->finish(key, mine);
+    if (guard.alive())
+        finish(key, mine);
     if (failure)
         std::rethrow_exception(failure);
     if constexpr (!std::is_void_v<T>)

@@ -1,13 +1,13 @@
 #include "platform/backend/backend_session.h"
 
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/async/pending_operation.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/secure_store/secure_store.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
-#include <QPointer>
 
 #include <algorithm>
 #include <limits>
@@ -82,7 +82,7 @@ BackendSession::~BackendSession()
 
 QCoro::Task<> BackendSession::restore()
 {
-    const QPointer<BackendSession> self(this);
+    const FlowGuard guard(this);
     std::optional<QString> stored;
     QString failure;
     try {
@@ -90,7 +90,7 @@ QCoro::Task<> BackendSession::restore()
     } catch (const std::exception &error) {
         failure = storeFailure(error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (!failure.isEmpty())
         Q_EMIT sessionStoreFailed(failure);
@@ -139,9 +139,9 @@ QCoro::Task<> BackendSession::resetPasswordForEmail(QString email)
 QCoro::Task<> BackendSession::signOut()
 {
     const std::optional<AuthSession> previous = m_session;
-    const QPointer<BackendSession> self(this);
+    const FlowGuard guard(this);
     co_await dropSession();
-    if (!self || !previous)
+    if (!guard.alive() || !previous)
         co_return;
     try {
         co_await sendAuth("POST", u"logout"_s, {}, {}, previous->accessToken, signOutLimit);
@@ -159,14 +159,14 @@ QCoro::Task<> BackendSession::refreshSession()
 
     const auto refresh = std::make_shared<PendingOperation>();
     m_refresh = refresh;
-    const QPointer<BackendSession> self(this);
+    const FlowGuard guard(this);
     std::exception_ptr failure;
     try {
         co_await performRefresh();
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self)
+    if (guard.alive())
         m_refresh.reset();
     refresh->finish(failure);
     if (failure)
@@ -178,8 +178,8 @@ QCoro::Task<> BackendSession::performRefresh()
     if (!m_session)
         throw AuthError(401, u"session_not_found"_s, u"Auth session missing!"_s);
 
-    const QPointer<BackendSession> self(this);
-    const RequestTicket ticket = m_sessionChanges.current();
+    // A different session (or none) becoming current meanwhile overtakes this refresh.
+    const FlowGuard guard(this, m_sessionChanges.current());
     QJsonObject body;
     body.insert(u"refresh_token"_s, m_session->refreshToken);
     std::optional<AuthSession> renewed;
@@ -198,7 +198,7 @@ QCoro::Task<> BackendSession::performRefresh()
         failure = std::current_exception();
     }
 
-    if (!self || !ticket.isCurrent()) {
+    if (!guard.alive()) {
         // Signed out, or signed in anew, while this refresh ran: its answer belongs to a session that is gone.
         if (failure)
             std::rethrow_exception(failure);
@@ -253,7 +253,7 @@ QCoro::Task<> BackendSession::storeSession()
 
     const auto write = std::make_shared<PendingOperation>();
     m_storeWrite = write;
-    const QPointer<BackendSession> self(this);
+    const FlowGuard guard(this);
     while (m_storeDirty) {
         m_storeDirty = false;
         const std::optional<QString> text = m_session ? std::optional<QString>(m_session->toStoredText())
@@ -267,7 +267,7 @@ QCoro::Task<> BackendSession::storeSession()
         } catch (const std::exception &error) {
             failure = storeFailure(error);
         }
-        if (!self) {
+        if (!guard.alive()) {
             write->finish();
             co_return;
         }

@@ -72,6 +72,8 @@ private:
     LatestRequest m_sessionChanges; // a different session (or none) becoming current overtakes a running refresh
     std::optional<AuthStateEvent> m_latestEvent;
     QTimer m_refreshTimer;
+    // One refresh and one store write at a time, which every caller arriving meanwhile joins: shared operations, not
+    // guards. The joiners hold them, so that they are told (AbandonedError) even after this session has gone.
     std::shared_ptr<PendingOperation> m_refresh;
     std::shared_ptr<PendingOperation> m_storeWrite;
     bool m_storeDirty = false;

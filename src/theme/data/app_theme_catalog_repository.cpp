@@ -9,6 +9,7 @@
 #include "theme/theme_catalog_rules.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 
 #include <exception>
@@ -57,13 +58,35 @@ AppThemeCatalogRepository::AppThemeCatalogRepository(BackendClient &backend, Pre
 {
 }
 
-QCoro::Task<QList<AppThemeCatalogItem>> AppThemeCatalogRepository::getThemes(bool includeInactive)
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the page owning the object may delete it while a request is out.
+namespace {
+namespace themeCatalogRun {
+
+QList<AppThemeCatalogItem> cachedThemes(const PreferencesStore &preferences)
 {
-    // The repository may go before the reply arrives; the preferences store it writes to does not.
-    PreferencesStore &preferences = m_preferences;
+    return AppThemeCatalogRow::fromCacheText(preferences.value(cacheKey));
+}
+
+QCoro::Task<QList<AppThemeCatalogItem>> readCatalogTable(BackendClient &backend)
+{
+    RestQuery query(u"app_theme_catalog"_s);
+    query.select(u"theme_key,label_ar,color_hex,is_active,is_system,sort_order,updated_at"_s)
+        .order(u"sort_order"_s)
+        .order(u"label_ar"_s)
+        .timeLimit(AppThemeCatalogRepository::readLimit);
+    // One answer: a handful of themes never nears the row cap, and paging would cost every start a second round
+    // trip before the first frame.
+    const QJsonArray rows = co_await backend.select(std::move(query));
+    co_return itemsOfRecords(rows, u"تعذر قراءة قائمة الثيمات: صف غير صالح"_s);
+}
+
+QCoro::Task<QList<AppThemeCatalogItem>> getThemes(BackendClient &backend, PreferencesStore &preferences,
+                                                  bool includeInactive)
+{
     std::optional<QList<AppThemeCatalogItem>> completed;
     try {
-        QList<AppThemeCatalogItem> items = co_await readCatalogTable(m_backend);
+        QList<AppThemeCatalogItem> items = co_await readCatalogTable(backend);
         items = withBuiltInFallbacks(namedThemesOnly(items));
         writeCache(preferences, items);
         completed = std::move(items);
@@ -71,24 +94,13 @@ QCoro::Task<QList<AppThemeCatalogItem>> AppThemeCatalogRepository::getThemes(boo
         completed.reset();
     }
     if (!completed)
-        co_return withoutInactiveUnless(includeInactive, loadCached(preferences));
+        co_return withoutInactiveUnless(includeInactive, cachedThemes(preferences));
     co_return withoutInactiveUnless(includeInactive, *completed);
 }
 
-QList<AppThemeCatalogItem> AppThemeCatalogRepository::loadCached() const
+QCoro::Task<QList<AppThemeCatalogItem>> getAdminThemes(BackendClient &backend, PreferencesStore &preferences)
 {
-    return loadCached(m_preferences);
-}
-
-QList<AppThemeCatalogItem> AppThemeCatalogRepository::loadCached(const PreferencesStore &preferences)
-{
-    return AppThemeCatalogRow::fromCacheText(preferences.value(cacheKey));
-}
-
-QCoro::Task<QList<AppThemeCatalogItem>> AppThemeCatalogRepository::getAdminThemes()
-{
-    PreferencesStore &preferences = m_preferences;
-    const QJsonValue result = co_await m_backend.rpc(u"admin_list_theme_catalog"_s);
+    const QJsonValue result = co_await backend.rpc(u"admin_list_theme_catalog"_s);
     const QString failure = u"تعذر قراءة قائمة الثيمات: رد الخادم ليس قائمة سجلات"_s;
     if (!result.isArray())
         throw AppError(failure);
@@ -97,25 +109,11 @@ QCoro::Task<QList<AppThemeCatalogItem>> AppThemeCatalogRepository::getAdminTheme
     co_return items;
 }
 
-QCoro::Task<QString> AppThemeCatalogRepository::saveAdminTheme(std::optional<QString> themeKey, QString labelAr,
-                                                               QString colorHex, bool isActive, int sortOrder,
-                                                               QString requestId)
+QCoro::Task<QString> saveAdminTheme(BackendClient &backend, PreferencesStore &preferences, QJsonObject parameters)
 {
-    if (requestId.isEmpty())
-        requestId = RepeatableWrite::newRequestId();
-    // A copy of this repository: the second call must not need this object, which may be gone by then.
-    AppThemeCatalogRepository repository(m_backend, m_preferences);
-    const QJsonObject parameters{
-        {u"p_theme_key"_s, themeKey ? QJsonValue(*themeKey) : QJsonValue(QJsonValue::Null)},
-        {u"p_label_ar"_s, labelAr.trimmed()},
-        {u"p_color_hex"_s, colorHex.trimmed().toUpper()},
-        {u"p_is_active"_s, isActive},
-        {u"p_sort_order"_s, sortOrder},
-        {u"p_request_id"_s, requestId},
-    };
     QJsonValue result;
     try {
-        result = co_await RepeatableWrite::rpcOrReadBack(repository.m_backend, u"admin_save_theme_catalog"_s, parameters);
+        result = co_await RepeatableWrite::rpcOrReadBack(backend, u"admin_save_theme_catalog"_s, parameters);
     } catch (const BackendError &refusal) {
         if (refusesThemeInUse(refusal))
             throw AppThemeInUseError(refusal);
@@ -123,22 +121,44 @@ QCoro::Task<QString> AppThemeCatalogRepository::saveAdminTheme(std::optional<QSt
     }
     const QString savedKey = result.isObject() ? RepeatableWrite::answeredText(result, u"id"_s) : LenientJson::text(result);
     try {
-        co_await repository.getAdminThemes();
+        co_await getAdminThemes(backend, preferences);
     } catch (const std::exception &error) {
         throw AppThemeCatalogRefreshError(savedKey, QString::fromUtf8(error.what()));
     }
     co_return savedKey;
 }
 
-QCoro::Task<QList<AppThemeCatalogItem>> AppThemeCatalogRepository::readCatalogTable(BackendClient &backend)
+} // namespace themeCatalogRun
+} // namespace
+
+QCoro::Task<QList<AppThemeCatalogItem>> AppThemeCatalogRepository::getThemes(bool includeInactive)
 {
-    RestQuery query(u"app_theme_catalog"_s);
-    query.select(u"theme_key,label_ar,color_hex,is_active,is_system,sort_order,updated_at"_s)
-        .order(u"sort_order"_s)
-        .order(u"label_ar"_s)
-        .timeLimit(readLimit);
-    // One answer: a handful of themes never nears the row cap, and paging would cost every start a second round
-    // trip before the first frame.
-    const QJsonArray rows = co_await backend.select(std::move(query));
-    co_return itemsOfRecords(rows, u"تعذر قراءة قائمة الثيمات: صف غير صالح"_s);
+    return themeCatalogRun::getThemes(m_backend, m_preferences, includeInactive);
+}
+
+QList<AppThemeCatalogItem> AppThemeCatalogRepository::loadCached() const
+{
+    return themeCatalogRun::cachedThemes(m_preferences);
+}
+
+QCoro::Task<QList<AppThemeCatalogItem>> AppThemeCatalogRepository::getAdminThemes()
+{
+    return themeCatalogRun::getAdminThemes(m_backend, m_preferences);
+}
+
+QCoro::Task<QString> AppThemeCatalogRepository::saveAdminTheme(std::optional<QString> themeKey, QString labelAr,
+                                                               QString colorHex, bool isActive, int sortOrder,
+                                                               QString requestId)
+{
+    if (requestId.isEmpty())
+        requestId = RepeatableWrite::newRequestId();
+    QJsonObject parameters{
+        {u"p_theme_key"_s, themeKey ? QJsonValue(*themeKey) : QJsonValue(QJsonValue::Null)},
+        {u"p_label_ar"_s, labelAr.trimmed()},
+        {u"p_color_hex"_s, colorHex.trimmed().toUpper()},
+        {u"p_is_active"_s, isActive},
+        {u"p_sort_order"_s, sortOrder},
+        {u"p_request_id"_s, requestId},
+    };
+    return themeCatalogRun::saveAdminTheme(m_backend, m_preferences, std::move(parameters));
 }

@@ -66,10 +66,6 @@ public:
                                         bool isActive, int sortOrder, QString requestId = {});
 
 private:
-    // Static: these run on after a suspension, when the repository that started them may be gone.
-    static QCoro::Task<QList<AppThemeCatalogItem>> readCatalogTable(BackendClient &backend);
-    static QList<AppThemeCatalogItem> loadCached(const PreferencesStore &preferences);
-
     BackendClient &m_backend;
     PreferencesStore &m_preferences;
 };

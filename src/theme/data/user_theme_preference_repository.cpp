@@ -16,11 +16,18 @@ UserThemePreferenceRepository::UserThemePreferenceRepository(BackendClient &back
 {
 }
 
-QCoro::Task<std::optional<ThemeChoice>> UserThemePreferenceRepository::read(QString userId)
+// Each call runs as a free coroutine over what this object was given (process-wide, outliving every page), so that
+// the object's owner may delete it while a request is out.
+namespace {
+namespace themePreferenceRun {
+
+QCoro::Task<std::optional<ThemeChoice>> readPreference(BackendClient &backend, QString userId)
 {
     RestQuery query(table);
-    query.select(u"theme_id,occasion_override_marker"_s).eq(u"user_id"_s, userId).timeLimit(requestLimit);
-    const std::optional<QJsonObject> row = co_await m_backend.maybeSingle(std::move(query));
+    query.select(u"theme_id,occasion_override_marker"_s)
+        .eq(u"user_id"_s, userId)
+        .timeLimit(UserThemePreferenceRepository::requestLimit);
+    const std::optional<QJsonObject> row = co_await backend.maybeSingle(std::move(query));
     if (!row)
         co_return std::nullopt;
     co_return ThemeChoice{
@@ -29,16 +36,29 @@ QCoro::Task<std::optional<ThemeChoice>> UserThemePreferenceRepository::read(QStr
     };
 }
 
+QCoro::Task<> writePreference(BackendClient &backend, QJsonObject row)
+{
+    RestQuery target(table);
+    target.timeLimit(UserThemePreferenceRepository::requestLimit);
+    QStringList conflictColumns{u"user_id"_s};
+    co_await backend.upsert(std::move(target), row, std::move(conflictColumns));
+}
+
+} // namespace themePreferenceRun
+} // namespace
+
+QCoro::Task<std::optional<ThemeChoice>> UserThemePreferenceRepository::read(QString userId)
+{
+    return themePreferenceRun::readPreference(m_backend, std::move(userId));
+}
+
 QCoro::Task<> UserThemePreferenceRepository::write(QString userId, QString themeKey,
                                                    std::optional<QString> occasionMarker)
 {
-    const QJsonObject row{
+    QJsonObject row{
         {u"user_id"_s, userId},
         {u"theme_id"_s, themeKey},
         {u"occasion_override_marker"_s, occasionMarker ? QJsonValue(*occasionMarker) : QJsonValue(QJsonValue::Null)},
     };
-    RestQuery target(table);
-    target.timeLimit(requestLimit);
-    QStringList conflictColumns{u"user_id"_s};
-    co_await m_backend.upsert(std::move(target), row, std::move(conflictColumns));
+    return themePreferenceRun::writePreference(m_backend, std::move(row));
 }

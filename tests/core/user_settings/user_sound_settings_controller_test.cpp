@@ -35,6 +35,7 @@ private Q_SLOTS:
 
     void loadsTheSignedInUsersSettingsAndTellsTwice();
     void aSwitchWhileALoadIsPendingEndsWithTheNewerUser();
+    void aControllerClosedWhileALoadIsPendingEndsItQuietly();
     void theSameUserTwiceLoadsOnce();
     void signingOutTwiceTellsOnce();
     void anEmptyUserIdHoldsTheDefaultsWithoutLoading();
@@ -97,6 +98,16 @@ void UserSoundSettingsControllerTest::aSwitchWhileALoadIsPendingEndsWithTheNewer
     QCOMPARE(m_controller->userId(), std::optional<QString>(teacherB));
     QVERIFY(!m_controller->isLoading());
     QVERIFY(!seen.contains(settingsOfA));                       // A's answer, arriving first, was dropped
+}
+
+void UserSoundSettingsControllerTest::aControllerClosedWhileALoadIsPendingEndsItQuietly()
+{
+    QCoro::Task<> loading = m_controller->setUser(teacherA);
+    QVERIFY(m_controller->isLoading());
+
+    m_controller.reset();
+
+    awaitTask(std::move(loading));   // ends without touching the controller (the address sanitizer watches here)
 }
 
 void UserSoundSettingsControllerTest::theSameUserTwiceLoadsOnce()

@@ -1,6 +1,6 @@
 // The calendar, program settings, audit-log and support-desk sections offscreen against the real backend, as an
 // administrator uses them.
-#include "admin_people_fixture.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "app/page_wiring.h"
 #include "features/admin/presentation/academic_calendar/admin_academic_calendar_section.h"
 #include "features/admin/presentation/academic_calendar/admin_academic_term_dialog.h"

@@ -75,7 +75,7 @@ void AddQuestionCardsPageStatesTest::cleanup()
 
 void AddQuestionCardsPageStatesTest::theWizardStartsOnTheUnitsStepWithUnitOne()
 {
-    AddNumberQuestionCardsPageState wizard(*m_controller);
+    AddNumberQuestionCardsPageState wizard(m_controller->creations());
     QCOMPARE(wizard.step(), AddNumberQuestionCardsPageState::Step::units);
     QCOMPARE(wizard.selectedUnits(), QStringList{u"1"_s});
     QCOMPARE(wizard.selectionText(), u"تم اختيار 1 وحدة"_s);
@@ -85,7 +85,7 @@ void AddQuestionCardsPageStatesTest::theWizardStartsOnTheUnitsStepWithUnitOne()
 
 void AddQuestionCardsPageStatesTest::theWizardWantsAUnitBeforeMovingOn()
 {
-    AddNumberQuestionCardsPageState wizard(*m_controller);
+    AddNumberQuestionCardsPageState wizard(m_controller->creations());
     QSignalSpy messages(&wizard, &AddNumberQuestionCardsPageState::messageRequested);
     wizard.toggleUnit(u"1"_s);
     QCOMPARE(wizard.selectionText(), u"تم اختيار 0 وحدات"_s);
@@ -103,7 +103,7 @@ void AddQuestionCardsPageStatesTest::theWizardWantsAUnitBeforeMovingOn()
 
 void AddQuestionCardsPageStatesTest::theWizardReviewsTheUnitsInNumberOrderAndGoesBack()
 {
-    AddNumberQuestionCardsPageState wizard(*m_controller);
+    AddNumberQuestionCardsPageState wizard(m_controller->creations());
     wizard.toggleUnit(u"1"_s);
     wizard.toggleUnit(u"10"_s);
     wizard.toggleUnit(u"2"_s);
@@ -125,7 +125,7 @@ void AddQuestionCardsPageStatesTest::theWizardReviewsTheUnitsInNumberOrderAndGoe
 
 void AddQuestionCardsPageStatesTest::theWizardStaysOnReviewWhenNoQuestionFits()
 {
-    AddNumberQuestionCardsPageState wizard(*m_controller);
+    AddNumberQuestionCardsPageState wizard(m_controller->creations());
     for (int i = 0; i < 3; ++i)
         wizard.next();
     QSignalSpy messages(&wizard, &AddNumberQuestionCardsPageState::messageRequested);
@@ -147,7 +147,7 @@ void AddQuestionCardsPageStatesTest::theWizardMakesTheCardsAndSaysHowMany()
         questions.append(OwnQuestion{m_prefix + u'_' + QString::number(i), i % 2 ? u"2"_s : u"1"_s, u"أ"_s, i});
     seedOwnQuestions(*m_backend, m_teacher.id, m_scope, questions);
 
-    AddNumberQuestionCardsPageState wizard(*m_controller);
+    AddNumberQuestionCardsPageState wizard(m_controller->creations());
     wizard.toggleUnit(u"2"_s);
     QSignalSpy messages(&wizard, &AddNumberQuestionCardsPageState::messageRequested);
     QVERIFY(awaitTask(wizard.create()));
@@ -162,7 +162,7 @@ void AddQuestionCardsPageStatesTest::theWizardMakesTheCardsAndSaysHowMany()
 void AddQuestionCardsPageStatesTest::closingTheWizardWhileItCreatesLetsTheRunFinish()
 {
     seedOwnQuestions(*m_backend, m_teacher.id, m_scope, {{m_prefix + u"_1"_s, u"1"_s, u"أ"_s, 0}});
-    auto wizard = std::make_unique<AddNumberQuestionCardsPageState>(*m_controller);
+    auto wizard = std::make_unique<AddNumberQuestionCardsPageState>(m_controller->creations());
     QCoro::Task<bool> creating = wizard->create();
     QVERIFY(wizard->isSaving());
     wizard.reset();
@@ -176,7 +176,7 @@ void AddQuestionCardsPageStatesTest::theLetterPageStartsWithAlefAndUnitOne()
 {
     seedOwnQuestions(*m_backend, m_teacher.id, m_scope,
                      {{m_prefix + u"_lion"_s, u"1"_s, u"الأسد"_s, 0}, {m_prefix + u"_door"_s, u"1"_s, u"باب"_s, 1}});
-    AddLetterQuestionCardPageState page(*m_controller);
+    AddLetterQuestionCardPageState page(m_controller->creations());
     QCOMPARE(page.selectedLetter(), u"أ"_s);
     QCOMPARE(page.selectedUnits(), QStringList{u"1"_s});
 
@@ -190,7 +190,7 @@ void AddQuestionCardsPageStatesTest::theLetterPageStartsWithAlefAndUnitOne()
 
 void AddQuestionCardsPageStatesTest::theLetterPageWantsAUnitAndAsksNothingWithout()
 {
-    AddLetterQuestionCardPageState page(*m_controller);
+    AddLetterQuestionCardPageState page(m_controller->creations());
     page.toggleUnit(u"1"_s);
     QSignalSpy messages(&page, &AddLetterQuestionCardPageState::messageRequested);
     QSignalSpy changes(&page, &AddLetterQuestionCardPageState::changed);
@@ -201,7 +201,7 @@ void AddQuestionCardsPageStatesTest::theLetterPageWantsAUnitAndAsksNothingWithou
 
 void AddQuestionCardsPageStatesTest::theLetterPageAsksForTheUnitsInTextOrder()
 {
-    AddLetterQuestionCardPageState page(*m_controller);
+    AddLetterQuestionCardPageState page(m_controller->creations());
     page.toggleUnit(u"1"_s);
     page.toggleUnit(u"4"_s);
     page.toggleUnit(u"2"_s);
@@ -214,7 +214,7 @@ void AddQuestionCardsPageStatesTest::theLetterPageAsksForTheUnitsInTextOrder()
 void AddQuestionCardsPageStatesTest::theLetterPageNamesTheLetterThatFitsNoQuestion()
 {
     seedOwnQuestions(*m_backend, m_teacher.id, m_scope, {{m_prefix + u"_lion"_s, u"1"_s, u"الأسد"_s, 0}});
-    AddLetterQuestionCardPageState page(*m_controller);
+    AddLetterQuestionCardPageState page(m_controller->creations());
     page.setLetter(u"ب"_s);
     QSignalSpy messages(&page, &AddLetterQuestionCardPageState::messageRequested);
     QVERIFY(!awaitTask(page.create()));

@@ -78,8 +78,8 @@ void QuestionCardsPageStateTest::showsARunInNumberOrderBetweenOlderAndLaterCards
     awaitTask(repository.addCard(scopeCard(m_scope, m_teacher.id, m_prefix + u"_older"_s, lastYear)));
 
     QuestionCardsPageState state(m_session->client());
-    QCOMPARE(awaitTask(state.controller().createNumberCardsFromMyQuestions(false, {u"1"_s})), 3);
-    awaitTask(state.controller().createLetterCardFromMyQuestions(u"أ"_s, {u"1"_s}));
+    QCOMPARE(awaitTask(state.controller().creations().createNumberCardsFromMyQuestions(false, {u"1"_s})), 3);
+    awaitTask(state.controller().creations().createLetterCardFromMyQuestions(u"أ"_s, {u"1"_s}));
 
     awaitTask(state.load());
     QStringList shown;
@@ -101,7 +101,7 @@ void QuestionCardsPageStateTest::aCardCountsNoQuestionsUntilItsEntriesArrive()
     HoldingProxy proxy(m_backend->url());
     const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(m_teacher, proxy.url()));
     QuestionCardsPageState state(session->client());
-    QCOMPARE(awaitTask(state.controller().createNumberCardsFromMyQuestions(false, {u"1"_s})), 1);
+    QCOMPARE(awaitTask(state.controller().creations().createNumberCardsFromMyQuestions(false, {u"1"_s})), 1);
     // A question of the card goes; the card still counts its entry.
     awaitTask(m_backend->service().deleteRows(RestQuery(u"questions"_s).eq(u"id"_s, m_prefix + u"_0"_s)));
 
@@ -237,7 +237,7 @@ void QuestionCardsPageStateTest::closingTheListWhileItLoadsIsHarmless()
 {
     seedOwnQuestions(*m_backend, m_teacher.id, m_scope, unitQuestions(m_prefix, 13));
     auto state = std::make_unique<QuestionCardsPageState>(m_session->client());
-    QCOMPARE(awaitTask(state->controller().createNumberCardsFromMyQuestions(false, {u"1"_s})), 2);
+    QCOMPARE(awaitTask(state->controller().creations().createNumberCardsFromMyQuestions(false, {u"1"_s})), 2);
 
     QCoro::Task<> loading = state->load();
     QCoro::Task<> deleting = state->deleteCard(m_prefix + u"_unknown"_s);

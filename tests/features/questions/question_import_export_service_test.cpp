@@ -84,11 +84,20 @@ struct DuplicateAnswers {
     QList<std::pair<Question, Question>> asked;
 };
 
-QCoro::Task<DuplicateQuestionPolicy> answerFrom(DuplicateAnswers *answers, Question existing, Question incoming)
+QCoro::Task<std::optional<DuplicateQuestionPolicy>> answerFrom(DuplicateAnswers *answers, Question existing,
+                                                               Question incoming)
 {
     answers->asked.append({existing, incoming});
     co_return answers->answers.value(answers->asked.size() - 1, DuplicateQuestionPolicy::skip);
 }
+
+QCoro::Task<std::optional<DuplicateQuestionPolicy>> answerWith(std::optional<DuplicateQuestionPolicy> answer)
+{
+    co_return answer;
+}
+
+// What steers the import in steeringEndsTheImportWhereItSays.
+enum class Steer { never, stopOnceTheFirstInsertIsIn, answerNothing, runnerGoesWhileAsked, runnerGoneFirst };
 
 QStringList errorLines(const QuestionImportResult &result)
 {
@@ -118,6 +127,8 @@ private Q_SLOTS:
     void duplicatesFollowThePolicy_data();
     void duplicatesFollowThePolicy();
     void aReplacedQuestionKeepsItsStatusAndImage();
+    void steeringEndsTheImportWhereItSays_data();
+    void steeringEndsTheImportWhereItSays();
     void aRefusedWriteFailsItsRowInArabicWithTheCode();
     void aBatchCutOffEveryTimeFailsItsRowsAndIsStoredOnTheNextTry_data();
     void aBatchCutOffEveryTimeFailsItsRowsAndIsStoredOnTheNextTry();
@@ -402,14 +413,14 @@ void QuestionImportExportServiceTest::duplicatesFollowThePolicy()
     const QString path = writeFile(m_folder, u"duplicates.xlsx"_s, workbookBytes(rows));
 
     DuplicateAnswers recorder{answers, {}};
-    QuestionImportExportService::DuplicateCallback callback;
+    QuestionImportSteering steering;
     if (withCallback) {
-        callback = [&recorder](Question existing, Question incoming) {
+        steering.askDuplicate = [&recorder](Question existing, Question incoming) {
             return answerFrom(&recorder, std::move(existing), std::move(incoming));
         };
     }
     QuestionImportExportService service(m_session->client());
-    const QuestionImportResult result = awaitTask(service.importUserQuestionsFromExcel(path, policy, callback));
+    const QuestionImportResult result = awaitTask(service.importUserQuestionsFromExcel(path, policy, steering));
     QCOMPARE(errorLines(result), QStringList());
     QCOMPARE(result.importedCount, 2);
     QCOMPARE(result.skippedCount, skipped);
@@ -478,6 +489,88 @@ void QuestionImportExportServiceTest::aReplacedQuestionKeepsItsStatusAndImage()
         "FROM public.question_reports WHERE question_id = $1"_s,
         {held.id});
     QCOMPARE(proposal.first(), (QList<std::optional<QString>>{u"awaiting_review"_s, u"مصحح"_s, u"images/a.png"_s}));
+}
+
+void QuestionImportExportServiceTest::steeringEndsTheImportWhereItSays_data()
+{
+    QTest::addColumn<Steer>("steer");
+    QTest::addColumn<QList<int>>("progress"); // the rows done at each report
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("imported");
+    QTest::addColumn<int>("skipped");
+
+    // Four new rows around one duplicate: the two before it go in one insert, then the question, then the two after.
+    QTest::newRow("to the end") << Steer::never << QList<int>{0, 2, 3, 5} << true << 4 << 1;
+    QTest::newRow("stopped once the first insert is in") << Steer::stopOnceTheFirstInsertIsIn << QList<int>{0, 2}
+                                                         << false << 2 << 0;
+    QTest::newRow("the question answered with nothing") << Steer::answerNothing << QList<int>{0, 2} << true << 2 << 0;
+    // A replace answered as the runner goes is not sent, and nothing of the runner's is called again.
+    QTest::newRow("the runner gone while asked") << Steer::runnerGoesWhileAsked << QList<int>{0, 2} << true << 2 << 0;
+    QTest::newRow("the runner gone first") << Steer::runnerGoneFirst << QList<int>{} << false << 0 << 0;
+}
+
+void QuestionImportExportServiceTest::steeringEndsTheImportWhereItSays()
+{
+    QFETCH(Steer, steer);
+    QFETCH(QList<int>, progress);
+    QFETCH(bool, asked);
+    QFETCH(int, imported);
+    QFETCH(int, skipped);
+
+    SeedQuestion own;
+    own.id = uniqueQuestionId();
+    own.ownerId = m_teacher.id;
+    own.scope = m_scope;
+    own.type = u"fill_blank"_s;
+    own.text = u"سؤال موجود"_s;
+    seedQuestions(*m_backend, {own});
+    const QString fill = u"أكمل الفراغ"_s;
+    const QString path = writeFile(m_folder, u"steered.xlsx"_s,
+                                   workbookBytes({{1, fill, u"جديد 1"_s, u"جواب"_s},
+                                                  {1, fill, u"جديد 2"_s, u"جواب"_s},
+                                                  {1, fill, u"سؤال موجود"_s, u"بديل"_s},
+                                                  {1, fill, u"جديد 3"_s, u"جواب"_s},
+                                                  {1, fill, u"جديد 4"_s, u"جواب"_s}}));
+
+    auto runner = std::make_unique<QObject>();
+    QList<int> reported;
+    bool wasAsked = false;
+    QuestionImportSteering steering;
+    steering.guard.emplace(runner.get());
+    steering.progressed = [&reported](int done, int total) {
+        QCOMPARE(total, 5);
+        reported.append(done);
+    };
+    steering.stopRequested = [&reported, steer] {
+        return steer == Steer::stopOnceTheFirstInsertIsIn && reported.size() >= 2;
+    };
+    steering.askDuplicate = [&wasAsked, &runner, steer](const Question &, const Question &) {
+        wasAsked = true;
+        if (steer == Steer::answerNothing)
+            return answerWith(std::nullopt);
+        if (steer == Steer::runnerGoesWhileAsked) {
+            runner.reset();
+            return answerWith(DuplicateQuestionPolicy::replace);
+        }
+        return answerWith(DuplicateQuestionPolicy::skip);
+    };
+    if (steer == Steer::runnerGoneFirst)
+        runner.reset();
+
+    QuestionImportExportService service(m_session->client());
+    const QuestionImportResult result = awaitTask(
+        service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::ask, steering));
+    QCOMPARE(reported, progress);
+    QCOMPARE(wasAsked, asked);
+    QCOMPARE(result.importedCount, imported);
+    QCOMPARE(result.skippedCount, skipped);
+    QCOMPARE(result.replacedCount, 0);
+    QCOMPARE(errorLines(result), QStringList());
+
+    const QList<Question> stored = ownQuestions(*m_session);
+    QCOMPARE(stored.size(), 1 + imported);
+    QCOMPARE(stored.first().id, own.id);
+    QCOMPARE(stored.first().correct, std::optional<QString>(u"صح"_s)); // never replaced
 }
 
 void QuestionImportExportServiceTest::aRefusedWriteFailsItsRowInArabicWithTheCode()

@@ -49,9 +49,12 @@ private Q_SLOTS:
     void decidesRecordsAndOffers();
     void aSecondRunWhileOneIsUnderWayDoesNothing();
     void theDialogComesOncePerProgramRun();
+    void aCoordinatorGoneDuringTheCheckOffersNothing();
 
 private:
     UpdateAutoCheckCoordinator makeCoordinator();
+    UpdateDialogOpener dialogOpener();
+    UpdateAutoCheckCoordinator::ServiceFactory serviceFactory();
     void serveManifest(int build, bool mandatory);
     std::optional<int> pendingBuild()
     {
@@ -87,17 +90,25 @@ void UpdateAutoCheckCoordinatorTest::cleanup()
 
 UpdateAutoCheckCoordinator UpdateAutoCheckCoordinatorTest::makeCoordinator()
 {
-    const auto open = [this](QWidget *context, UpdateManifest manifest, UpdateService &service) {
+    return UpdateAutoCheckCoordinator(*m_preferences, dialogOpener(), serviceFactory(), [] { return now; });
+}
+
+UpdateDialogOpener UpdateAutoCheckCoordinatorTest::dialogOpener()
+{
+    return [this](QWidget *context, UpdateManifest manifest, UpdateService &service) {
         m_dialogs.append(OpenedDialog{context, manifest, &service});
         return closesAtOnce();
     };
-    const auto makeService = [this] {
+}
+
+UpdateAutoCheckCoordinator::ServiceFactory UpdateAutoCheckCoordinatorTest::serviceFactory()
+{
+    return [this] {
         ++m_servicesMade;
         UpdateServiceLimits limits;
         limits.manifestHeaders = std::chrono::milliseconds(300);
         return std::make_unique<UpdateService>(m_server->url(manifestPath), m_server->certificateAuthorities(), limits);
     };
-    return UpdateAutoCheckCoordinator(*m_preferences, open, makeService, [] { return now; });
 }
 
 void UpdateAutoCheckCoordinatorTest::serveManifest(int build, bool mandatory)
@@ -216,6 +227,22 @@ void UpdateAutoCheckCoordinatorTest::theDialogComesOncePerProgramRun()
     awaitTask(coordinator.run(m_context.get()));
     QCOMPARE(m_dialogs.size(), 1);
     QCOMPARE(m_server->requestCount(manifestPath), 1);
+}
+
+void UpdateAutoCheckCoordinatorTest::aCoordinatorGoneDuringTheCheckOffersNothing()
+{
+    serveManifest(62, false);
+    auto coordinator = std::make_unique<UpdateAutoCheckCoordinator>(*m_preferences, dialogOpener(), serviceFactory(),
+                                                                   [] { return now; });
+    QCoro::Task<> run = coordinator->run(m_context.get());
+    QTRY_COMPARE(m_servicesMade, 1); // the check is on its way
+
+    coordinator.reset();
+
+    // The check ends with its service intact, and offers nothing for a coordinator that is gone.
+    awaitTask(std::move(run));
+    QCOMPARE(m_server->requestCount(manifestPath), 1);
+    QVERIFY(m_dialogs.isEmpty());
 }
 
 QTEST_MAIN(UpdateAutoCheckCoordinatorTest)

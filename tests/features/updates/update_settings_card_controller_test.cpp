@@ -50,6 +50,7 @@ private Q_SLOTS:
     void manualCheck();
     void aFailedCheckIsNotRecorded();
     void busyWhileTheDialogIsOpen();
+    void aCardClosedWhileItsFlowsWaitOpensNoDialog();
 
 private:
     std::unique_ptr<UpdateSettingsCardController> makeCard(QUrl manifestUrl = {});
@@ -191,6 +192,21 @@ void UpdateSettingsCardControllerTest::busyWhileTheDialogIsOpen()
     closed.complete(true);
     awaitTask(std::move(check));
     QVERIFY(!card->isChecking());
+}
+
+void UpdateSettingsCardControllerTest::aCardClosedWhileItsFlowsWaitOpensNoDialog()
+{
+    serveManifest(62, false);
+    auto card = makeCard();
+    QCoro::Task<> loading = card->loadPreference();
+    QCoro::Task<> check = card->checkNow(&m_context);
+
+    card.reset(); // the teacher leaves the settings while the preference loads and the manifest is on its way
+
+    awaitTask(std::move(loading));
+    awaitTask(std::move(check));
+    QCOMPARE(m_server->requestCount(manifestPath), 1);
+    QVERIFY(m_dialogs.isEmpty());
 }
 
 QTEST_MAIN(UpdateSettingsCardControllerTest)

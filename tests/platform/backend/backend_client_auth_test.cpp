@@ -1,5 +1,8 @@
 #include "platform/backend/backend_client.h"
+#include "platform/async/abandoned_error.h"
+#include "platform/async/pending_result.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/secure_store/secure_store.h"
 
 #include "support/auth_event_log.h"
 #include "support/second_gateway.h"
@@ -26,6 +29,53 @@ int requestsInFlight(const BackendClient &client)
     const QList<QNetworkReply *> replies = client.findChildren<QNetworkReply *>();
     return int(std::count_if(replies.begin(), replies.end(),
                              [](const QNetworkReply *reply) { return !reply->isFinished(); }));
+}
+
+// A credential store whose next operation waits until the test lets it go on, as a slow system keyring would.
+class HeldSecureStore : public SecureStore
+{
+public:
+    void holdNext() { m_next.emplace(); }
+    bool isHolding() const { return m_held && !m_held->isCompleted(); }
+    void release() { m_held->complete(true); }
+    const QHash<QString, QString> &entries() const { return m_entries; }
+
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        co_await passTheHold();
+        const auto entry = m_entries.constFind(key);
+        co_return entry == m_entries.cend() ? std::nullopt : std::optional<QString>(*entry);
+    }
+    QCoro::Task<> write(QString key, QString secret) override
+    {
+        co_await passTheHold();
+        m_entries.insert(key, secret);
+    }
+    QCoro::Task<> remove(QString key) override
+    {
+        co_await passTheHold();
+        m_entries.remove(key);
+    }
+
+private:
+    QCoro::Task<> passTheHold()
+    {
+        if (!m_next)
+            co_return;
+        m_held = *std::exchange(m_next, std::nullopt);
+        const PendingResult<bool> held = *m_held;
+        co_await held;
+    }
+
+    QHash<QString, QString> m_entries;
+    std::optional<PendingResult<bool>> m_next;
+    std::optional<PendingResult<bool>> m_held;
+};
+
+template <typename T>
+QCoro::Task<> withoutResult(QCoro::Task<T> task)
+{
+    co_await std::move(task);
 }
 
 } // namespace
@@ -55,6 +105,8 @@ private Q_SLOTS:
     void signsOutOfflineAndForgetsTheStoredSession();
     void signOutRevokesTheSessionOnTheServer();
     void reportsASecureStoreFailureWithoutWritingAPlainFile();
+    void closingTheClientWhileTheStoreIsBusyLetsTheStoreFinish_data();
+    void closingTheClientWhileTheStoreIsBusyLetsTheStoreFinish();
 
 private:
     std::unique_ptr<TestBackend> m_backend;
@@ -385,6 +437,56 @@ void BackendClientAuthTest::reportsASecureStoreFailureWithoutWritingAPlainFile()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!file.readAll().contains(session.refreshToken.toUtf8()));
     }
+}
+
+void BackendClientAuthTest::closingTheClientWhileTheStoreIsBusyLetsTheStoreFinish_data()
+{
+    QTest::addColumn<QString>("flow");
+    QTest::addColumn<bool>("storedAfter");
+
+    QTest::newRow("restore") << u"restore"_s << false;
+    QTest::newRow("sign-in") << u"sign-in"_s << true;
+    QTest::newRow("refresh") << u"refresh"_s << true;
+    QTest::newRow("sign-out") << u"sign-out"_s << false;
+}
+
+void BackendClientAuthTest::closingTheClientWhileTheStoreIsBusyLetsTheStoreFinish()
+{
+    QFETCH(QString, flow);
+    QFETCH(bool, storedAfter);
+    const TestUser user = awaitTask(m_backend->createUser());
+    HeldSecureStore store;
+    auto client = std::make_unique<BackendClient>(store);
+    if (flow != u"restore")
+        awaitTask(client->open(m_backend->url(), m_backend->anonKey()));
+    if (flow == u"refresh" || flow == u"sign-out")
+        awaitTask(client->signInWithPassword(user.email, user.password));
+
+    store.holdNext();
+    std::optional<QCoro::Task<>> running;
+    std::optional<QCoro::Task<>> joined; // a second caller of the same refresh
+    if (flow == u"restore") {
+        running = client->open(m_backend->url(), m_backend->anonKey());
+    } else if (flow == u"sign-in") {
+        running = withoutResult(client->signInWithPassword(user.email, user.password));
+    } else if (flow == u"refresh") {
+        running = client->refreshSession();
+        joined = client->refreshSession();
+    } else {
+        running = client->signOut();
+    }
+    QTRY_VERIFY(store.isHolding());
+
+    client.reset(); // the program closes while the keyring is slow
+    store.release();
+
+    // The running flow ends without touching the client (the address sanitizer watches here); a joined caller is told
+    // that nobody is left to finish for it; the store's own operation went through.
+    awaitTask(std::move(*running));
+    if (joined) {
+        QVERIFY_THROWS_EXCEPTION(AbandonedError, awaitTask(std::move(*joined)));
+    }
+    QCOMPARE(store.entries().contains(sessionKey), storedAfter);
 }
 
 QTEST_GUILESS_MAIN(BackendClientAuthTest)

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void aBackendSlowerThanTheLimitGivesTheCachedCatalog();
     void readsTheCatalogWithoutASessionAndCachesInactiveEntriesToo();
     void savesAThemeAndRefreshesTheCache();
+    void callsRunToTheirEndAfterTheRepositoryIsGone();
     void administratorOperationsAreRefusedToOthers_data();
     void administratorOperationsAreRefusedToOthers();
 
@@ -174,6 +175,32 @@ void AppThemeCatalogRepositoryTest::savesAThemeAndRefreshesTheCache()
     QCOMPARE(itemWithKey(listed, key)->colorHex, u"#365314"_s);
     QVERIFY(!itemWithKey(listed, key)->isActive);
     QVERIFY(!itemWithKey(repository.loadCached(), key)->isActive);
+}
+
+void AppThemeCatalogRepositoryTest::callsRunToTheirEndAfterTheRepositoryIsGone()
+{
+    const TestUser admin = awaitTask(m_backend->createAdmin());
+    const std::unique_ptr<TestClient> client = awaitTask(m_backend->signIn(admin));
+    const auto newRepository = [&client] {
+        return std::make_unique<AppThemeCatalogRepository>(client->client(), client->preferences());
+    };
+    const QString label = uniqueLabel(u"رملي"_s);
+
+    // The administrator's section closes while each call is out.
+    auto repository = newRepository();
+    QCoro::Task<QList<AppThemeCatalogItem>> reading = repository->getThemes(true);
+    repository.reset();
+    QVERIFY(!awaitTask(std::move(reading)).isEmpty());
+
+    repository = newRepository();
+    QCoro::Task<QString> saving = repository->saveAdminTheme(std::nullopt, label, u"#A16207"_s, true, 72);
+    repository.reset();
+    const QString key = awaitTask(std::move(saving));
+
+    // The save's second step, reading the catalog again into the cache, ran without the repository.
+    const std::optional<AppThemeCatalogItem> cached = itemWithKey(newRepository()->loadCached(), key);
+    QVERIFY(cached);
+    QCOMPARE(cached->labelAr, label);
 }
 
 void AppThemeCatalogRepositoryTest::administratorOperationsAreRefusedToOthers_data()

@@ -3,6 +3,7 @@
 #include "features/admin/data/admin_visual_settings_row.h"
 #include "features/admin/domain/login_background_files.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/errors/app_error.h"
 #include "platform/preferences/preferences_store.h"
 #include "theme/app_theme_controller.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPointer>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -81,10 +81,10 @@ QCoro::Task<AdminVisualSettings> AdminVisualSettingsRepository::getRemoteSetting
 {
     RestQuery query(u"app_visual_settings"_s);
     query.select(settingsColumns).eq(u"id"_s, u"global"_s);
-    const QPointer<AdminVisualSettingsRepository> self(this);
+    const FlowGuard guard(this);
     const std::optional<QJsonObject> row = co_await m_backend.maybeSingle(std::move(query));
     const AdminVisualSettings settings = row ? AdminVisualSettingsRow::fromMap(*row) : AdminVisualSettings();
-    if (self)
+    if (guard.alive())
         cacheSettings(settings);
     co_return settings;
 }
@@ -93,9 +93,9 @@ QCoro::Task<> AdminVisualSettingsRepository::saveSettings(AdminVisualSettings se
 {
     if (!m_backend.currentSession())
         throw AppError(u"Authentication required"_s);
-    const QPointer<AdminVisualSettingsRepository> self(this);
+    const FlowGuard guard(this);
     co_await m_backend.rpc(u"admin_save_visual_settings"_s, AdminVisualSettingsRow::toSaveParameters(settings));
-    if (!self)
+    if (!guard.alive())
         co_return; // saved; nobody is left to cache or apply it
     try {
         cacheSettings(settings);
@@ -213,7 +213,7 @@ QCoro::Task<> AdminVisualSettingsRepository::refreshRemoteAndApply()
 {
     QElapsedTimer elapsed;
     elapsed.start();
-    const QPointer<AdminVisualSettingsRepository> self(this);
+    const FlowGuard guard(this);
     ++m_refreshesRunning;
     std::optional<AdminVisualSettings> settings;
     try {
@@ -221,7 +221,7 @@ QCoro::Task<> AdminVisualSettingsRepository::refreshRemoteAndApply()
     } catch (const std::exception &) {
         settings.reset();
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     --m_refreshesRunning;
     // A late answer is in the cache for the next start, but the settings applied from the cache stay for now.
@@ -267,14 +267,14 @@ QCoro::Task<> AdminVisualSettingsRepository::cacheAndReapply(QUrl url, AdminVisu
     if (m_cacheInFlight.contains(storagePath))
         co_return;
     m_cacheInFlight.insert(storagePath);
-    const QPointer<AdminVisualSettingsRepository> self(this);
+    const FlowGuard guard(this);
     std::optional<QString> file;
     try {
         file = co_await ensureCachedImage(std::move(url), storagePath);
     } catch (const std::exception &) {
         file.reset();
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     m_cacheInFlight.remove(storagePath);
     if (file)
@@ -286,14 +286,14 @@ QCoro::Task<std::optional<QString>> AdminVisualSettingsRepository::ensureCachedI
     if (const std::optional<QString> existing = existingCachedImage(storagePath))
         co_return existing;
 
-    const QPointer<AdminVisualSettingsRepository> self(this);
+    const FlowGuard guard(this);
     DownloadResult download;
     try {
         download = co_await m_backend.boundedDownload(std::move(url), m_loginImageLimits);
     } catch (const std::exception &) {
         co_return std::nullopt;
     }
-    if (!self)
+    if (!guard.alive())
         co_return std::nullopt;
     if (download.status < 200 || download.status > 299 || download.body.isEmpty())
         co_return std::nullopt;

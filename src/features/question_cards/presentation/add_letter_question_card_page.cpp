@@ -1,6 +1,7 @@
 #include "features/question_cards/presentation/add_letter_question_card_page.h"
 
 #include "features/question_cards/domain/question_card_rules.h"
+#include "features/question_cards/presentation/question_cards_controller.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
@@ -38,7 +39,7 @@ const QColor letterSoftInk(0x55, 0x65, 0x5D);
 
 AddLetterQuestionCardPage::AddLetterQuestionCardPage(QuestionCardsController &controller, QWidget *parent)
     : QWidget(parent)
-    , m_state(controller)
+    , m_state(controller.creations())
 {
     setObjectName(u"addLetterQuestionCard"_s);
     setLayoutDirection(Qt::RightToLeft);

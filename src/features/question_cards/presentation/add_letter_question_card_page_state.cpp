@@ -1,6 +1,6 @@
 #include "features/question_cards/presentation/add_letter_question_card_page_state.h"
 
-#include "features/question_cards/presentation/question_cards_controller.h"
+#include "features/question_cards/presentation/question_card_creations.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/repeatable_write.h"
 
@@ -10,9 +10,9 @@
 
 using namespace Qt::StringLiterals;
 
-AddLetterQuestionCardPageState::AddLetterQuestionCardPageState(QuestionCardsController &controller, QObject *parent)
+AddLetterQuestionCardPageState::AddLetterQuestionCardPageState(QuestionCardCreations &creations, QObject *parent)
     : QObject(parent)
-    , m_controller(controller)
+    , m_creations(creations)
 {
 }
 
@@ -55,10 +55,10 @@ QCoro::Task<bool> AddLetterQuestionCardPageState::create()
 
     bool made = false;
     QString failure;
-    const QPointer<QuestionCardsController> controller(&m_controller);
+    const QPointer<QuestionCardCreations> creations(&m_creations); // the list's, which may go first
     try {
         const QString runId = m_runId.idFor(letter + u'\n' + units.join(u'\n'));
-        co_await m_controller.createLetterCardFromMyQuestions(letter, units, runId);
+        co_await m_creations.createLetterCardFromMyQuestions(letter, units, runId);
         made = true;
     } catch (const std::exception &error) {
         failure = RepeatableWrite::isOutcomeUnknown(error)
@@ -71,8 +71,8 @@ QCoro::Task<bool> AddLetterQuestionCardPageState::create()
              : QuestionCardsMessage(failure, QuestionCardsMessage::Kind::error);
     if (!guard.alive()) {
         // The teacher left the page while it saved: the list that opened it tells them and shows the card.
-        if (controller)
-            controller->reportCreationAfterLeaving(outcome);
+        if (creations)
+            creations->reportCreationAfterLeaving(outcome);
         co_return made;
     }
 

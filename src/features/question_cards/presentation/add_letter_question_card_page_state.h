@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-class QuestionCardsController;
+class QuestionCardCreations;
 
 // The state of the letter card page: the chosen letter ("أ" at first), the chosen units (unit 1 at first) and
 // whether the card is being made. changed() announces every change. The letter and the units may change while
@@ -18,15 +18,15 @@ class AddLetterQuestionCardPageState : public QObject
     Q_OBJECT
 
 public:
-    // The controller is the list's; it outlives the page.
-    explicit AddLetterQuestionCardPageState(QuestionCardsController &controller, QObject *parent = nullptr);
+    // The creations are the list's; they outlive the page.
+    explicit AddLetterQuestionCardPageState(QuestionCardCreations &creations, QObject *parent = nullptr);
     ~AddLetterQuestionCardPageState() override;
 
     const QString &selectedLetter() const { return m_selectedLetter; }
     const QStringList &selectedUnits() const { return m_selectedUnits; }
     bool isSelected(const QString &unit) const { return m_selectedUnits.contains(unit); }
     bool isSaving() const { return m_saving; }
-    // The units as the card is asked for: sorted as texts ("10" before "2"); the controller orders them as numbers.
+    // The units as the card is asked for: sorted as texts ("10" before "2"); the creation orders them as numbers.
     QStringList requestUnits() const;
 
     void setLetter(const QString &letter);
@@ -42,7 +42,7 @@ Q_SIGNALS:
 private:
     void setSaving(bool saving);
 
-    QuestionCardsController &m_controller;
+    QuestionCardCreations &m_creations;
     QString m_selectedLetter = QStringLiteral("أ");
     QStringList m_selectedUnits{QStringLiteral("1")};
     bool m_saving = false;

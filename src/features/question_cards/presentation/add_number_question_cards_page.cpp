@@ -145,7 +145,7 @@ QWidget *summaryRow(AppIcon icon, const QString &label, QLabel **value, QLabel *
 
 AddNumberQuestionCardsPage::AddNumberQuestionCardsPage(QuestionCardsController &controller, QWidget *parent)
     : QWidget(parent)
-    , m_state(controller)
+    , m_state(controller.creations())
 {
     setObjectName(u"addNumberQuestionCards"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -479,7 +479,7 @@ QCoro::Task<> AddNumberQuestionCardsPage::create()
     if (!navigator || navigator->currentPage() != this) {
         // The teacher went back while it saved: the list below says so and shows the cards.
         if (success)
-            m_state.controller().reportCreationAfterLeaving(*success);
+            m_state.creations().reportCreationAfterLeaving(*success);
         co_return;
     }
     navigator->pop(true); // this page goes; the message belongs to the list below

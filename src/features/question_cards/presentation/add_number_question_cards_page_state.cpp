@@ -1,7 +1,7 @@
 #include "features/question_cards/presentation/add_number_question_cards_page_state.h"
 
 #include "features/question_cards/domain/question_card_rules.h"
-#include "features/question_cards/presentation/question_cards_controller.h"
+#include "features/question_cards/presentation/question_card_creations.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/repeatable_write.h"
 
@@ -15,9 +15,9 @@ const QString noUnitMessage = u"يرجى اختيار وحدة واحدة على
 
 } // namespace
 
-AddNumberQuestionCardsPageState::AddNumberQuestionCardsPageState(QuestionCardsController &controller, QObject *parent)
+AddNumberQuestionCardsPageState::AddNumberQuestionCardsPageState(QuestionCardCreations &creations, QObject *parent)
     : QObject(parent)
-    , m_controller(controller)
+    , m_creations(creations)
 {
 }
 
@@ -89,10 +89,10 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
 
     std::optional<int> made;
     QString failure;
-    const QPointer<QuestionCardsController> controller(&m_controller);
+    const QPointer<QuestionCardCreations> creations(&m_creations); // the list's, which may go first
     try {
         const QString runId = m_runId.idFor(QString::number(int(m_shuffle)) + u'\n' + m_selectedUnits.join(u'\n'));
-        made = co_await m_controller.createNumberCardsFromMyQuestions(m_shuffle, m_selectedUnits, runId);
+        made = co_await m_creations.createNumberCardsFromMyQuestions(m_shuffle, m_selectedUnits, runId);
     } catch (const std::exception &error) {
         failure = RepeatableWrite::isOutcomeUnknown(error)
                       ? u"ربما حُفظت البطاقات المرقمة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الإنشاء للتحقق: "
@@ -105,8 +105,8 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
              : QuestionCardsMessage(failure, QuestionCardsMessage::Kind::error);
     if (!guard.alive()) {
         // The teacher left the wizard while it saved: the list that opened it tells them and shows the cards.
-        if (controller)
-            controller->reportCreationAfterLeaving(outcome);
+        if (creations)
+            creations->reportCreationAfterLeaving(outcome);
         co_return made.has_value();
     }
 

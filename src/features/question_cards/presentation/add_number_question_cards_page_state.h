@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-class QuestionCardsController;
+class QuestionCardCreations;
 
 // The state of the numbered cards wizard: the chosen units (in the order chosen, unit 1 at first), the order of
 // the questions, the step shown and whether the cards are being made. changed() announces every change. Nothing is
@@ -20,10 +20,10 @@ class AddNumberQuestionCardsPageState : public QObject
 public:
     enum class Step { units, order, settings, review };
 
-    // The controller is the list's; it outlives the wizard.
-    explicit AddNumberQuestionCardsPageState(QuestionCardsController &controller, QObject *parent = nullptr);
+    // The creations are the list's; they outlive the wizard.
+    explicit AddNumberQuestionCardsPageState(QuestionCardCreations &creations, QObject *parent = nullptr);
 
-    QuestionCardsController &controller() const { return m_controller; }
+    QuestionCardCreations &creations() const { return m_creations; }
     ~AddNumberQuestionCardsPageState() override;
 
     const QStringList &selectedUnits() const { return m_selectedUnits; }
@@ -54,7 +54,7 @@ Q_SIGNALS:
 private:
     void setSaving(bool saving);
 
-    QuestionCardsController &m_controller;
+    QuestionCardCreations &m_creations;
     QStringList m_selectedUnits{QStringLiteral("1")};
     bool m_shuffle = false;
     bool m_saving = false;

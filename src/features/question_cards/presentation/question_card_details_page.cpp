@@ -5,7 +5,9 @@
 #include "features/question_cards/presentation/question_card_review_page.h"
 #include "features/question_cards/presentation/question_cards_error.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "platform/async/resume_later.h"
+#include "platform/errors/failure_text.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
@@ -183,7 +185,7 @@ QuestionCardDetailsPage::~QuestionCardDetailsPage() = default;
 
 void QuestionCardDetailsPage::printCard()
 {
-    detach(this, m_state.printCard(*this));
+    detach(this, print());
 }
 
 void QuestionCardDetailsPage::showEvent(QShowEvent *event)
@@ -216,9 +218,9 @@ void QuestionCardDetailsPage::render()
 
 QCoro::Task<> QuestionCardDetailsPage::load()
 {
-    const QPointer<QuestionCardDetailsPage> self(this);
+    const FlowGuard guard(this);
     const bool printNow = co_await m_state.load();
-    if (!self || !printNow)
+    if (!guard.alive() || !printNow)
         co_return;
     // After the first frame of the loaded card.
     QTimer::singleShot(0, this, [this] {
@@ -242,34 +244,51 @@ bool QuestionCardDetailsPage::isShown() const
     return isVisible();
 }
 
-QCoro::Task<std::optional<int>> QuestionCardDetailsPage::chooseCardsPerSheet()
+QImage QuestionCardDetailsPage::captureShownSlice() const
 {
-    const QPointer<QuestionCardPrintLayoutDialog> dialog = new QuestionCardPrintLayoutDialog(this);
-    const int result = co_await m_dialogs.open(dialog);
-    if (dialog)
-        dialog->deleteLater();
-    if (result == 1 || result == 2 || result == 4)
-        co_return result;
-    co_return std::nullopt;
-}
-
-QCoro::Task<QImage> QuestionCardDetailsPage::captureShownSlice()
-{
-    const QPointer<QuestionCardDetailsPage> self(this);
-    m_scroll->ensureWidgetVisible(m_card, 0, 0);
-    co_await NextTurn{};
     // The card paints itself from its own layout, so a page opened over this one meanwhile does not matter.
-    if (!self)
-        throw QuestionCardsError(u"تعذر تجهيز البطاقة للطباعة"_s);
     if (m_body->currentIndex() != contentPage)
         throw QuestionCardsError(u"تعذر التقاط البطاقة للطباعة"_s);
     QImage image = m_card->capture();
     if (image.isNull())
         throw QuestionCardsError(u"تعذر إنشاء نسخة الطباعة"_s);
-    co_return image;
+    return image;
 }
 
-QCoro::Task<bool> QuestionCardDetailsPage::printSheets(QList<QImage> images, int cardsPerSheet)
+QCoro::Task<> QuestionCardDetailsPage::print()
 {
-    co_return co_await m_printService.printA4Cards(std::move(images), cardsPerSheet, this);
+    if (!m_state.startPrint())
+        co_return;
+    const FlowGuard guard(this);
+    QString failure;
+    bool printed = false;
+    try {
+        const QPointer<QuestionCardPrintLayoutDialog> dialog = new QuestionCardPrintLayoutDialog(this);
+        const int cardsPerSheet = co_await m_dialogs.open(dialog);
+        if (dialog)
+            dialog->deleteLater();
+        if (!guard.alive())
+            co_return;
+        if (cardsPerSheet == 1 || cardsPerSheet == 2 || cardsPerSheet == 4) {
+            QList<QImage> images;
+            for (int i = 0; i < m_state.sliceCount(); ++i) {
+                m_state.showPrintSlice(i);
+                m_scroll->ensureWidgetVisible(m_card, 0, 0);
+                co_await NextTurn{};
+                if (!guard.alive())
+                    co_return;
+                images.append(captureShownSlice());
+            }
+            printed = co_await m_printService.printA4Cards(std::move(images), cardsPerSheet, this);
+            if (!guard.alive())
+                co_return;
+        }
+    } catch (const std::exception &error) {
+        failure = failureText(u"تعذر فتح الطباعة"_s, error);
+    } catch (...) {
+        failure = failureText(u"تعذر فتح الطباعة"_s, QString());
+    }
+    if (!guard.alive())
+        co_return;
+    m_state.endPrint(printed, failure);
 }

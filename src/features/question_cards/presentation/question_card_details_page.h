@@ -4,6 +4,7 @@
 #include "features/question_cards/presentation/question_card_print_service.h"
 
 #include <QCoroTask>
+#include <QImage>
 #include <QWidget>
 
 class AppPrimaryButton;
@@ -16,7 +17,7 @@ class QStackedWidget;
 
 // One card as it will be printed, with the doors to printing it on A4 and to reviewing it question by question.
 // With printOnOpen the print run starts by itself once the card's questions are loaded.
-class QuestionCardDetailsPage : public QWidget, private QuestionCardPrintHost
+class QuestionCardDetailsPage : public QWidget
 {
     Q_OBJECT
 
@@ -38,13 +39,15 @@ protected:
 private:
     // The page is the navigator's current one (or, outside a navigator, visible).
     bool isShown() const;
-    QCoro::Task<std::optional<int>> chooseCardsPerSheet() override;
-    QCoro::Task<QImage> captureShownSlice() override;
-    QCoro::Task<bool> printSheets(QList<QImage> images, int cardsPerSheet) override;
+    // The printable card as drawn now; throws QuestionCardsError.
+    QImage captureShownSlice() const;
 
     void render();
     QCoro::Task<> load();
     QCoro::Task<> openReview();
+    // The print run: failures end in a message. Only the page's end ends it silently: a page opened over this one
+    // meanwhile does not.
+    QCoro::Task<> print();
 
     QuestionCardDetailsPageState m_state;
     DialogPresenter &m_dialogs;

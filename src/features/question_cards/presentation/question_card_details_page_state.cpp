@@ -2,13 +2,10 @@
 
 #include "features/question_cards/domain/question_card_content.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
+#include "platform/async/flow_guard.h"
 #include "platform/errors/failure_text.h"
 
-#include <QPointer>
-
 using namespace Qt::StringLiterals;
-
-QuestionCardPrintHost::~QuestionCardPrintHost() = default;
 
 QuestionCardDetailsPageState::QuestionCardDetailsPageState(QuestionCard card, QuestionCardsController &controller,
                                                            bool printOnOpen, QObject *parent)
@@ -33,13 +30,13 @@ PrintableCardData QuestionCardDetailsPageState::printableCard() const
 
 QCoro::Task<bool> QuestionCardDetailsPageState::load()
 {
-    const QPointer<QuestionCardDetailsPageState> self(this);
+    const FlowGuard guard(this);
     m_loading = true;
     m_error.reset();
     Q_EMIT changed();
 
     const bool loaded = co_await m_controller.loadCardEntries(m_card.id);
-    if (!self)
+    if (!guard.alive())
         co_return false;
     if (loaded) {
         m_entries = QuestionCardContent::sortedEntries(m_controller.entriesByCardId().value(m_card.id));
@@ -54,44 +51,25 @@ QCoro::Task<bool> QuestionCardDetailsPageState::load()
     co_return m_printOnOpen && !m_error && !m_entries.isEmpty();
 }
 
-QCoro::Task<> QuestionCardDetailsPageState::printCard(QuestionCardPrintHost &host)
+bool QuestionCardDetailsPageState::startPrint()
 {
     if (m_printing || m_loading || m_error || m_entries.isEmpty())
-        co_return;
-    // The state is the page's: while it lives, so does the host, covered by another page or not.
-    const QPointer<QuestionCardDetailsPageState> self(this);
-
+        return false;
     m_printing = true; // the choice is open: a second press waits for it
-    QString failure;
-    bool printed = false;
-    try {
-        const std::optional<int> cardsPerSheet = co_await host.chooseCardsPerSheet();
-        if (!self)
-            co_return;
-        if (cardsPerSheet) {
-            m_printMode = true;
-            m_printPageIndex = 0;
-            Q_EMIT changed();
-            QList<QImage> images;
-            for (int i = 0; i < sliceCount(); ++i) {
-                if (i != m_printPageIndex) {
-                    m_printPageIndex = i;
-                    Q_EMIT changed();
-                }
-                QImage image = co_await host.captureShownSlice();
-                if (!self)
-                    co_return;
-                images.append(std::move(image));
-            }
-            printed = co_await host.printSheets(std::move(images), *cardsPerSheet);
-        }
-    } catch (const std::exception &error) {
-        failure = failureText(u"تعذر فتح الطباعة"_s, error);
-    } catch (...) {
-        failure = failureText(u"تعذر فتح الطباعة"_s, QString());
-    }
-    if (!self)
-        co_return;
+    return true;
+}
+
+void QuestionCardDetailsPageState::showPrintSlice(int index)
+{
+    if (m_printMode && m_printPageIndex == index)
+        return;
+    m_printMode = true;
+    m_printPageIndex = index;
+    Q_EMIT changed();
+}
+
+void QuestionCardDetailsPageState::endPrint(bool printed, const QString &failure)
+{
     if (!failure.isEmpty())
         Q_EMIT messageRequested(QuestionCardsMessage{failure, QuestionCardsMessage::Kind::error});
     else if (printed)

@@ -6,7 +6,6 @@
 #include "features/questions/domain/question.h"
 
 #include <QCoroTask>
-#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -14,21 +13,6 @@
 #include <optional>
 
 class QuestionCardsController;
-
-// What a print run asks of the screen: the layout, the printable card drawn and captured, and the printing itself.
-// The host is the page that owns the state, so it lives exactly as long as the run may touch it.
-class QuestionCardPrintHost
-{
-public:
-    virtual ~QuestionCardPrintHost();
-
-    // 1, 2 or 4 cards to a sheet, or nothing when the teacher dismissed the choice.
-    virtual QCoro::Task<std::optional<int>> chooseCardsPerSheet() = 0;
-    // The printable card as drawn once the current state is on screen; throws QuestionCardsError.
-    virtual QCoro::Task<QImage> captureShownSlice() = 0;
-    // True once the sheets went to the printer; false when the teacher closed the print dialog.
-    virtual QCoro::Task<bool> printSheets(QList<QImage> images, int cardsPerSheet) = 0;
-};
 
 // The state of one card's details page: its load, then the card's entries and questions as they were when it ended
 // (the list may reload the shared controller meanwhile), and the print runs, which show the card slice by slice.
@@ -57,10 +41,12 @@ public:
 
     // Reads the card's entries and questions afresh. True when the page should now start printing by itself.
     QCoro::Task<bool> load();
-    // The print run: nothing while one runs or without entries; failures end in a message. Only the page's end
-    // ends it silently: a page opened over this one meanwhile does not, and every other ending gives the print
-    // button back.
-    QCoro::Task<> printCard(QuestionCardPrintHost &host);
+    // The print run, which the page drives. It starts neither while one runs nor without entries: false then.
+    bool startPrint();
+    // The slice of twelve that the printable card shows for its capture; the first one turns the print mode on.
+    void showPrintSlice(int index);
+    // Every ending gives the print button back: printed says so, a failure (not empty) says why it stopped.
+    void endPrint(bool printed, const QString &failure);
 
 Q_SIGNALS:
     void changed();

@@ -11,12 +11,11 @@
 
 #include <memory>
 
-QuestionCardPrintService::QuestionCardPrintService(DialogPresenter &dialogs)
-    : m_dialogs(dialogs)
-{
-}
+namespace {
 
-QCoro::Task<bool> QuestionCardPrintService::printA4Cards(QList<QImage> images, int cardsPerSheet, QWidget *parent)
+// The service is its page's, which may be gone when the dialog closes: the run takes the process-wide dialogs and
+// its arguments as values.
+QCoro::Task<bool> printCardSheets(DialogPresenter &dialogs, QList<QImage> images, int cardsPerSheet, QWidget *parent)
 {
     if (images.isEmpty())
         co_return false;
@@ -26,7 +25,7 @@ QCoro::Task<bool> QuestionCardPrintService::printA4Cards(QList<QImage> images, i
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), parent);
     dialog->setLayoutDirection(Qt::RightToLeft);
     fitQtDialog(dialog, parent, QSize(560, 260)); // the system's print dialog where there is one
-    const int result = co_await m_dialogs.open(dialog);
+    const int result = co_await dialogs.open(dialog);
     delete dialog.data();
     if (result != QDialog::Accepted)
         co_return false;
@@ -36,4 +35,16 @@ QCoro::Task<bool> QuestionCardPrintService::printA4Cards(QList<QImage> images, i
         throw QuestionCardsError(error.message());
     }
     co_return true;
+}
+
+} // namespace
+
+QuestionCardPrintService::QuestionCardPrintService(DialogPresenter &dialogs)
+    : m_dialogs(dialogs)
+{
+}
+
+QCoro::Task<bool> QuestionCardPrintService::printA4Cards(QList<QImage> images, int cardsPerSheet, QWidget *parent)
+{
+    return printCardSheets(m_dialogs, std::move(images), cardsPerSheet, parent);
 }

@@ -2,7 +2,7 @@
 
 #include "features/question_cards/data/question_cards_repository.h"
 #include "features/question_cards/domain/question_card.h"
-#include "features/question_cards/presentation/question_cards_message.h"
+#include "features/question_cards/presentation/question_card_creations.h"
 #include "features/questions/domain/question.h"
 #include "platform/async/latest_request.h"
 
@@ -11,7 +11,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -19,8 +18,8 @@
 class BackendClient;
 
 // The one observable object behind the question cards screens: the cards of the active subject, each card's
-// entries and questions once loaded, and the creation of numbered and letter cards from the teacher's own
-// questions. The list screen owns it and lends it to the pages it opens. changed() announces every change.
+// entries and questions once loaded, and the making of numbered and letter cards from the teacher's own questions
+// (creations()). The list screen owns it and lends it to the pages it opens. changed() announces every change.
 //
 // A newer loadCards supersedes an older one still running: the older one's result is dropped, and so is that of
 // every loadCardEntries that started before the newer loadCards, so a slow earlier load never shows the cards (or
@@ -50,23 +49,11 @@ public:
     // Throws QuestionCardsError for a blank id, and backend failures; on failure nothing local changes.
     QCoro::Task<> deleteCard(QString cardId);
 
-    // The creations leave this object's state alone (the list reloads after them) and need it only to start: they
-    // run to their end even when the screen that started them is gone. A run of cards is stored in one call, all of
-    // it or nothing. requestId (uuid text; a new one when empty) names the run: the screen keeps it for the same
-    // choices until a run succeeds, so sending again after a lost answer gives the first run's outcome and stores
-    // nothing twice.
-    //
-    // The questions of the units, 12 to a card in order (shuffled when asked); the number of cards made.
-    QCoro::Task<int> createNumberCardsFromMyQuestions(bool shuffle, QStringList units, QString requestId = {});
-    // One card of the questions of the units whose answers begin with the letter.
-    QCoro::Task<> createLetterCardFromMyQuestions(QString letter, QStringList units, QString requestId = {});
-
-    // A creation page that the teacher left while it saved hands its outcome here, for the list to show and reload.
-    void reportCreationAfterLeaving(const QuestionCardsMessage &outcome);
+    // The making of cards, which the creation pages borrow.
+    QuestionCardCreations &creations() { return m_creations; }
 
 Q_SIGNALS:
     void changed();
-    void creationEndedAfterLeaving(const QuestionCardsMessage &outcome);
 
 private:
     std::shared_ptr<QuestionCardsRepository> m_repository;
@@ -77,4 +64,5 @@ private:
     QHash<QString, QList<QuestionCardEntry>> m_entriesByCardId;
     QHash<QString, QList<Question>> m_questionsByCardId;
     LatestRequest m_cardLoads; // a new ticket for every loadCards
+    QuestionCardCreations m_creations;
 };

@@ -140,7 +140,7 @@ QuestionCardsPage::QuestionCardsPage(QuestionCardPagesServices services, QWidget
     });
     // A creation page left while it saved: its outcome shows on the page the teacher is on now, and the list
     // reloads, so the cards made are not made again.
-    connect(&m_state.controller(), &QuestionCardsController::creationEndedAfterLeaving, this,
+    connect(&m_state.controller().creations(), &QuestionCardCreations::creationEndedAfterLeaving, this,
             [this](const QuestionCardsMessage &outcome) {
                 Navigator *navigator = Navigator::of(this);
                 QWidget *shown = navigator && navigator->currentPage() ? navigator->currentPage() : this;

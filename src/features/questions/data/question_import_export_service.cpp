@@ -283,59 +283,79 @@ QCoro::Task<QuestionWorkbookImport> openImport(BackendClient &backend, QuestionI
     co_return QuestionWorkbookImport(ofSubject, std::move(readRows), sheet->name());
 }
 
-QCoro::Task<QuestionWorkbookImport::StoreOutcome> storeNew(BackendClient &backend, QList<NumberedQuestion> batch)
+// The one import of a read file, whoever runs it. It goes on after a failed row and stops only at the steering's word,
+// or quietly once the steering's guard is no longer alive: what the runner owns is touched only while it is.
+QCoro::Task<QuestionImportResult> importRows(BackendClient &backend, QuestionImportExportService::Clock clock,
+                                             QuestionWorkbookImport import, DuplicateQuestionPolicy policy,
+                                             QuestionImportSteering steering)
 {
-    SupabaseQuestionsRepository repository(backend);
-    QuestionWorkbookImport::StoreOutcome outcome = co_await storeNewQuestions(repository, std::move(batch));
-    co_return outcome;
-}
+    const auto runnerGone = [&steering] { return steering.guard && !steering.guard->alive(); };
+    const auto progressed = [&steering, &import] {
+        if (steering.progressed)
+            steering.progressed(import.done(), import.total());
+    };
+    if (runnerGone())
+        co_return import.result();
+    progressed();
 
-QCoro::Task<> replaceQuestion(BackendClient &backend, Question replacement)
-{
-    SupabaseQuestionsRepository repository(backend);
-    co_await repository.updateQuestion(std::move(replacement));
+    // Each step is one request or one question to the teacher; the steering is asked for after each.
+    while (!steering.stopRequested || !steering.stopRequested()) {
+        const QuestionWorkbookImport::Step step = import.next();
+        if (step.kind == QuestionWorkbookImport::Step::Kind::finished)
+            break;
+        if (step.kind == QuestionWorkbookImport::Step::Kind::storeNew) {
+            SupabaseQuestionsRepository repository(backend);
+            const QuestionWorkbookImport::StoreOutcome outcome = co_await storeNewQuestions(repository, step.batch);
+            import.stored(outcome.failures, outcome.unknown);
+            if (runnerGone())
+                co_return import.result(); // the rows after this insert stay unsent
+        } else {
+            DuplicateQuestionPolicy decision = policy;
+            if (policy == DuplicateQuestionPolicy::ask) {
+                decision = DuplicateQuestionPolicy::skip;
+                if (steering.askDuplicate) {
+                    QCoro::Task<std::optional<DuplicateQuestionPolicy>> asking = steering.askDuplicate(step.existing,
+                                                                                                        step.incoming);
+                    const std::optional<DuplicateQuestionPolicy> answer = co_await std::move(asking);
+                    if (!answer || runnerGone())
+                        break; // nothing more is sent
+                    decision = *answer;
+                }
+            }
+            if (decision == DuplicateQuestionPolicy::replace) {
+                const Question replacement = QuestionWorkbookImport::replacementFor(step.existing, step.incoming,
+                                                                                    clock());
+                std::optional<QString> failure;
+                try {
+                    SupabaseQuestionsRepository repository(backend);
+                    co_await repository.updateQuestion(replacement);
+                } catch (const std::exception &error) {
+                    failure = importRowFailureText(error);
+                }
+                if (failure)
+                    import.failed(*failure);
+                else
+                    import.replaced(replacement);
+                if (runnerGone())
+                    co_return import.result();
+            } else {
+                import.skipped();
+            }
+        }
+        progressed();
+    }
+    co_return import.result();
 }
 
 QCoro::Task<QuestionImportResult> importUserQuestionsFromExcel(BackendClient &backend,
                                                                QuestionImportExportService::Clock clock, QString path,
                                                                DuplicateQuestionPolicy policy,
-                                                               QuestionImportExportService::DuplicateCallback onDuplicate)
+                                                               QuestionImportSteering steering)
 {
     QuestionWorkbookImport import = co_await openImport(backend, clock, std::move(path));
-    while (true) {
-        const QuestionWorkbookImport::Step step = import.next();
-        if (step.kind == QuestionWorkbookImport::Step::Kind::finished)
-            break;
-        if (step.kind == QuestionWorkbookImport::Step::Kind::storeNew) {
-            const QuestionWorkbookImport::StoreOutcome outcome = co_await storeNew(backend, step.batch);
-            import.stored(outcome.failures, outcome.unknown);
-            continue;
-        }
-        DuplicateQuestionPolicy decision = policy;
-        if (policy == DuplicateQuestionPolicy::ask) {
-            decision = DuplicateQuestionPolicy::skip;
-            if (onDuplicate) {
-                QCoro::Task<DuplicateQuestionPolicy> asking = onDuplicate(step.existing, step.incoming);
-                decision = co_await std::move(asking);
-            }
-        }
-        if (decision != DuplicateQuestionPolicy::replace) {
-            import.skipped();
-            continue;
-        }
-        const Question replacement = QuestionWorkbookImport::replacementFor(step.existing, step.incoming, clock());
-        std::optional<QString> failure;
-        try {
-            co_await replaceQuestion(backend, replacement);
-        } catch (const std::exception &error) {
-            failure = importRowFailureText(error);
-        }
-        if (failure)
-            import.failed(*failure);
-        else
-            import.replaced(replacement);
-    }
-    co_return import.result();
+    QuestionImportResult result = co_await importRows(backend, std::move(clock), std::move(import), policy,
+                                                      std::move(steering));
+    co_return result;
 }
 
 } // namespace run
@@ -358,25 +378,15 @@ QCoro::Task<QuestionWorkbookImport> QuestionImportExportService::openImport(QStr
     return run::openImport(m_backend, m_clock, std::move(path));
 }
 
-QCoro::Task<QuestionWorkbookImport::StoreOutcome> QuestionImportExportService::storeNew(
-    QList<QuestionWorkbookImport::NumberedQuestion> batch)
+QCoro::Task<QuestionImportResult> QuestionImportExportService::importRows(QuestionWorkbookImport import,
+                                                                        DuplicateQuestionPolicy policy,
+                                                                        QuestionImportSteering steering)
 {
-    return run::storeNew(m_backend, std::move(batch));
-}
-
-QCoro::Task<> QuestionImportExportService::replaceQuestion(Question replacement)
-{
-    return run::replaceQuestion(m_backend, std::move(replacement));
-}
-
-QDateTime QuestionImportExportService::now() const
-{
-    return m_clock();
+    return run::importRows(m_backend, m_clock, std::move(import), policy, std::move(steering));
 }
 
 QCoro::Task<QuestionImportResult> QuestionImportExportService::importUserQuestionsFromExcel(
-    QString path, DuplicateQuestionPolicy policy, DuplicateCallback onDuplicate)
+    QString path, DuplicateQuestionPolicy policy, QuestionImportSteering steering)
 {
-    return run::importUserQuestionsFromExcel(m_backend, m_clock, std::move(path), std::move(policy),
-                                             std::move(onDuplicate));
+    return run::importUserQuestionsFromExcel(m_backend, m_clock, std::move(path), policy, std::move(steering));
 }

@@ -4,6 +4,7 @@
 #include "features/questions/domain/question.h"
 #include "features/questions/domain/question_import_result.h"
 #include "features/questions/domain/question_workbook_import.h"
+#include "platform/async/flow_guard.h"
 #include "platform/files/app_folders.h"
 
 #include <QCoroTask>
@@ -13,8 +14,23 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class BackendClient;
+
+// How whoever runs an import follows and steers it; each part may be left out.
+struct QuestionImportSteering {
+    // The runner's own: once it is no longer alive, the import sends nothing more and calls none of the parts below.
+    std::optional<FlowGuard> guard;
+    // Asked before each step: the import ends there, with what it stored so far.
+    std::function<bool()> stopRequested;
+    // Asked about each duplicate in turn when the policy is to ask (the teacher's existing question, the incoming
+    // one): replace or skip, or nothing to end the import there. Without it such a duplicate is skipped.
+    std::function<QCoro::Task<std::optional<DuplicateQuestionPolicy>>(Question existing, Question incoming)>
+        askDuplicate;
+    // The rows settled of the file's rows: once the file is read (none yet), then after each step.
+    std::function<void(int done, int total)> progressed;
+};
 
 // Moves the teacher's questions in and out of the teacher question workbook: the export of a list, the empty
 // template with examples, and the import into the active subject.
@@ -22,9 +38,6 @@ class QuestionImportExportService
 {
 public:
     using Clock = std::function<QDateTime()>;   // local time now
-    // Asked about each duplicate in turn: the teacher's existing question and the incoming one; answers replace or
-    // skip.
-    using DuplicateCallback = std::function<QCoro::Task<DuplicateQuestionPolicy>(Question existing, Question incoming)>;
 
     explicit QuestionImportExportService(BackendClient &backend, AppFolders folders = AppFolders::forThisSystem(),
                                          Clock clock = {});
@@ -35,20 +48,17 @@ public:
     QCoro::Task<QString> exportUserQuestions(QString exportDirectorySetting, QList<Question> questions);
     QCoro::Task<QString> exportUserQuestionsTemplate(QString exportDirectorySetting);
 
-    // The import's steps, for a flow that drives a QuestionWorkbookImport itself. openImport reads the file against
-    // the active subject and the teacher's own questions; a problem of the whole file throws and stores nothing.
+    // openImport reads the file against the active subject and the teacher's own questions; a problem of the whole
+    // file throws and stores nothing. importRows then stores its rows: new ones a batch per insert (a batch the
+    // backend refuses goes row by row, so one bad row fails alone; a row whose answer was lost is looked up before it
+    // counts as failed, and one whose look-up fails too is reported as possibly stored), each duplicate as the policy
+    // or the steering says; a bad row is reported with its row number and the import goes on.
     QCoro::Task<QuestionWorkbookImport> openImport(QString path);
-    // New questions in one insert (a batch the backend refuses is stored row by row, so one bad row fails alone):
-    // the failure sentence of each row not stored, by row number. A row whose answer was lost is looked up before it
-    // counts as failed; one whose look-up fails too may be stored, and is reported so.
-    QCoro::Task<QuestionWorkbookImport::StoreOutcome> storeNew(QList<QuestionWorkbookImport::NumberedQuestion> batch);
-    QCoro::Task<> replaceQuestion(Question replacement);
-    QDateTime now() const;
-
-    // The whole import without a page: a bad row is reported with its row number and the import goes on; each
-    // duplicate follows the policy, or onDuplicate when it is to ask (skipped without one).
+    QCoro::Task<QuestionImportResult> importRows(QuestionWorkbookImport import, DuplicateQuestionPolicy policy,
+                                                 QuestionImportSteering steering = {});
+    // Both of them.
     QCoro::Task<QuestionImportResult> importUserQuestionsFromExcel(QString path, DuplicateQuestionPolicy policy,
-                                                                   DuplicateCallback onDuplicate = {});
+                                                                   QuestionImportSteering steering = {});
 
 private:
     QString outputFolder(const QString &exportDirectorySetting) const;

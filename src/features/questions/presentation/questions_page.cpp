@@ -1,15 +1,11 @@
 #include "features/questions/presentation/questions_page.h"
 
-#include "features/questions/presentation/add_question_page.h"
 #include "features/questions/presentation/question_card.h"
 #include "features/questions/presentation/question_card_list.h"
-#include "features/questions/presentation/question_import_dialogs.h"
-#include "features/questions/presentation/question_report_dialog.h"
 #include "features/questions/presentation/questions_controller.h"
 #include "features/questions/presentation/questions_page_parts.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
-#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_message_bar.h"
@@ -21,8 +17,6 @@
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
-#include "shared/presentation/widgets/dialog_presenter.h"
-#include "shared/presentation/widgets/file_picker.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -42,16 +36,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The applied search and filters in words, each named even when it takes everything.
-QString describeFilters(const QuestionListFilters &filters)
-{
-    QStringList parts;
-    parts.append(filters.search.isEmpty() ? u"دون بحث"_s : u"البحث «"_s + isolated(filters.search) + u"»"_s);
-    parts.append(filters.type ? u"نوع السؤال: "_s + questionTypeLabel(*filters.type) : u"كل أنواع الأسئلة"_s);
-    parts.append(filters.unit ? u"الوحدة "_s + *filters.unit : u"كل الوحدات"_s);
-    return parts.join(u"، "_s);
-}
 
 enum ListPage { loadingPage, errorPage, emptyPage, listPage };
 
@@ -96,9 +80,9 @@ QuestionsPage::QuestionsPage(QuestionPagesServices services, QWidget *parent)
     connect(controller, &QuestionsPageController::duplicateQuestionAsked, this,
             [this](const Question &existing, const Question &incoming) {
                 // The question may close the page before it returns: the context is looked at afterwards.
-                const QPointer<QuestionsPage> self(this);
+                const FlowGuard page(this);
                 QCoro::Task<> answering = answerDuplicateQuestion(existing, incoming);
-                detach(self ? static_cast<QObject *>(self.data()) : QCoreApplication::instance(),
+                detach(page.alive() ? static_cast<QObject *>(this) : QCoreApplication::instance(),
                        std::move(answering));
             });
     connect(controller, &QuestionsPageController::importReported, this,
@@ -109,49 +93,6 @@ QuestionsPage::QuestionsPage(QuestionPagesServices services, QWidget *parent)
     renderList();
     Navigator::setLeaveHandler(this, [this] { return mayLeave(); });
     detach(this, loadQuestions());
-}
-
-QCoro::Task<bool> QuestionsPage::mayLeave()
-{
-    if (!m_controller->isImporting())
-        co_return true;
-    if (m_controller->isStoppingImport())
-        co_return false; // the first leave is on its way out, once the stop has its answer
-    const QPointer<QuestionsPage> self(this);
-    const int total = m_controller->importTotal();
-    const QString counted = total > 0 ? u"تم استيراد %1 من %2 حتى الآن. "_s.arg(m_controller->importDone()).arg(total)
-                                      : QString();
-    // The question is moot once the import ends behind it: its parent goes then, and closes it unanswered (the
-    // page stays, with the import's report).
-    delete m_leaveQuestionParent;
-    auto *parent = new QWidget(this);
-    parent->hide();
-    m_leaveQuestionParent = parent;
-    const QPointer<QWidget> asked(parent);
-    const bool leave = co_await m_services.dialogs.confirm(
-        parent, u"الاستيراد جارٍ…"_s,
-        counted
-            + u"إذا غادرت الصفحة الآن يتوقف الاستيراد بعد حفظ الدفعة الجارية، وتبقى الأسئلة التي تم استيرادها محفوظة."_s,
-        u"إيقاف الاستيراد والمغادرة"_s, u"متابعة الاستيراد"_s);
-    if (!self)
-        co_return false;
-    const bool stillAsked = !asked.isNull();
-    delete asked.data();
-    if (!leave || !stillAsked)
-        co_return false;
-
-    // The insert on its way is stored whole or not at all: the page waits for its answer, so that the teacher is
-    // told what the file left behind instead of a count from before it.
-    const std::optional<QuestionImportStop> stopped = co_await m_controller->stopImport();
-    if (!self)
-        co_return false;
-    if (stopped) {
-        // On the window, not the page: the page goes now, and the sentence stays over the one it returns to.
-        AppMessageBar::of(window())->showInfo(
-            u"تم إيقاف الاستيراد بعد حفظ %1 سؤال من %2."_s.arg(stopped->stored).arg(stopped->total),
-            std::chrono::milliseconds(6000));
-    }
-    co_return true;
 }
 
 QuestionsPage::~QuestionsPage()
@@ -414,8 +355,10 @@ void QuestionsPage::renderList()
 void QuestionsPage::renderControls()
 {
     const QuestionsPageController &controller = *m_controller;
-    if (!controller.isImporting() && m_leaveQuestionParent)
+    if (!controller.isImporting() && m_leaveQuestionParent) {
+        m_leaveQuestions.supersede();
         m_leaveQuestionParent->deleteLater();
+    }
     const QuestionsTab tab = controller.tab();
     for (int i = 0; i < m_tabButtons.size(); ++i)
         m_tabButtons.at(i)->setChecked(i == int(tab));
@@ -466,119 +409,4 @@ void QuestionsPage::showMessage(const QuestionsPageMessage &message)
         : message.kind == QuestionsPageMessage::Kind::error                              ? AppMessageBar::Kind::error
                                                                                          : AppMessageBar::Kind::info;
     AppMessageBar::of(this)->showMessage(message.text, kind, message.duration);
-}
-
-QCoro::Task<> QuestionsPage::openAddQuestionPage()
-{
-    const FlowGuard guard(this);
-    Navigator *navigator = Navigator::of(this);
-    if (!navigator)
-        co_return;
-    co_await navigator->push(new AddQuestionPage(m_services, std::nullopt));
-    if (!guard.alive())
-        co_return;
-    co_await m_controller->reloadQuestions();
-}
-
-QCoro::Task<> QuestionsPage::openEditQuestionPage(Question question)
-{
-    const FlowGuard guard(this);
-    Navigator *navigator = Navigator::of(this);
-    if (!navigator)
-        co_return;
-    co_await navigator->push(new AddQuestionPage(m_services, std::move(question)));
-    if (!guard.alive())
-        co_return;
-    co_await m_controller->reloadQuestions();
-}
-
-QCoro::Task<> QuestionsPage::confirmDeleteQuestion(Question question)
-{
-    const FlowGuard guard(this);
-    const bool confirmed = co_await m_services.dialogs.confirm(
-        this, u"حذف السؤال"_s, u"هل أنت متأكد من حذف هذا السؤال؟ لا يمكن التراجع عن هذه العملية."_s, u"حذف"_s,
-        u"إلغاء"_s, AppButtonTone::danger);
-    if (!guard.alive() || !confirmed)
-        co_return;
-    co_await m_controller->deleteQuestion(std::move(question));
-}
-
-QCoro::Task<> QuestionsPage::confirmDeleteCurrentQuestions()
-{
-    const FlowGuard guard(this);
-    if (m_controller->list().isLoading())
-        co_return;
-    const QList<Question> listed = m_controller->list().questions();
-    if (listed.isEmpty()) {
-        AppMessageBar::of(this)->showInfo(u"لا توجد أسئلة لحذفها حسب الفلاتر الحالية"_s, std::chrono::seconds(3));
-        co_return;
-    }
-    // The listed questions are those of the filters last applied: the message names them, and a search typed but not
-    // applied, which would mislead the teacher into thinking it narrowed the list.
-    const QuestionListFilters &shown = m_controller->list().shownFilters();
-    QString message = u"سيتم حذف "_s + QString::number(listed.size())
-                      + u" سؤال من تبويب أسئلتي حسب الفلاتر المطبّقة على القائمة المعروضة: "_s
-                      + describeFilters(shown) + u"."_s;
-    const QString typed = m_search->text().trimmed();
-    if (typed != shown.search) {
-        message += typed.isEmpty() ? u"\nحقل البحث فارغ الآن، لكن الحذف يتبع البحث المطبّق على القائمة."_s
-                                   : u"\nنص البحث «"_s + isolated(typed)
-                                         + u"» لم يُطبَّق بعد ولا يدخل في الحذف؛ اضغط «بحث» لتطبيقه أولًا."_s;
-    }
-    message += u"\nلا يمكن التراجع عن هذه العملية."_s;
-    const bool confirmed = co_await m_services.dialogs.confirm(this, u"حذف النتائج الحالية"_s, message, u"حذف"_s,
-                                                               u"إلغاء"_s, AppButtonTone::danger);
-    if (!guard.alive() || !confirmed)
-        co_return;
-    co_await m_controller->deleteQuestions(listed);
-}
-
-QCoro::Task<> QuestionsPage::reportQuestion(Question question)
-{
-    const FlowGuard guard(this);
-    const QPointer<QuestionReportDialog> dialog = new QuestionReportDialog(this);
-    const int answer = co_await m_services.dialogs.open(dialog);
-    QString reason;
-    QString details;
-    if (dialog) {
-        reason = dialog->reason();
-        details = dialog->details().trimmed();
-        dialog->deleteLater();
-    }
-    if (!guard.alive() || answer != QDialog::Accepted || reason.isEmpty())
-        co_return;
-    co_await m_controller->reportQuestion(std::move(question), std::move(reason), std::move(details));
-}
-
-QCoro::Task<> QuestionsPage::importQuestionsFromExcel()
-{
-    const QPointer<QuestionsPage> self(this);
-    const std::optional<QString> path = co_await m_services.filePicker.openFile(this, u"استيراد أسئلة"_s, QString(),
-                                                                                u"ملفات Excel (*.xlsx)"_s);
-    if (!self || !path || path->isEmpty())
-        co_return;
-    co_await m_controller->importQuestions(*path);
-}
-
-QCoro::Task<> QuestionsPage::answerDuplicateQuestion(Question existing, Question incoming)
-{
-    Q_UNUSED(existing);
-    const QPointer<QuestionsPage> self(this);
-    const QPointer<QuestionDuplicateDialog> dialog = new QuestionDuplicateDialog(incoming.text, this);
-    const int answer = co_await m_services.dialogs.open(dialog);
-    if (dialog)
-        dialog->deleteLater();
-    if (!self)
-        co_return;
-    // Asked for this row alone: nothing is remembered for the next duplicate.
-    m_controller->answerDuplicateQuestion(answer == QDialog::Accepted ? DuplicateQuestionPolicy::replace
-                                                                      : DuplicateQuestionPolicy::skip);
-}
-
-QCoro::Task<> QuestionsPage::showImportReportDialog(QuestionImportResult result)
-{
-    const QPointer<QuestionImportReportDialog> dialog = new QuestionImportReportDialog(result, this);
-    co_await m_services.dialogs.open(dialog);
-    if (dialog)
-        dialog->deleteLater();
 }

@@ -6,6 +6,7 @@
 #include "features/questions/presentation/question_pages_services.h"
 #include "features/questions/presentation/questions_page_controller.h"
 #include "features/questions/presentation/questions_tab.h"
+#include "platform/async/latest_request.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -97,6 +98,7 @@ private:
 
     // The parent of the open "import running" question: it goes when the import ends, and the question with it.
     QPointer<QWidget> m_leaveQuestionParent;
+    LatestRequest m_leaveQuestions;
     QList<QAbstractButton *> m_tabButtons;
     QLineEdit *m_search = nullptr;
     QComboBox *m_typeBox = nullptr;

@@ -12,8 +12,6 @@
 #include "platform/errors/failure_text.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 
-#include <QPointer>
-
 #include <exception>
 #include <utility>
 
@@ -30,7 +28,7 @@ QCoro::Task<UserQuestionIoSettings> QuestionsPageController::loadQuestionIoSetti
 
 QCoro::Task<> QuestionsPageController::exportMyQuestions()
 {
-    const QPointer<QuestionsPageController> self(this);
+    const FlowGuard guard(this);
     if (m_list->isLoading())
         co_return; // the list may still be the previous tab's
     const QList<Question> listed = m_list->questions();
@@ -44,13 +42,13 @@ QCoro::Task<> QuestionsPageController::exportMyQuestions()
     std::optional<QString> failure;
     try {
         const UserQuestionIoSettings settings = co_await loadQuestionIoSettings();
-        if (!self)
+        if (!guard.alive())
             co_return;
         written = co_await m_workbook->exportUserQuestions(settings.exportDirectory, listed);
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر تصدير أسئلتي"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (failure)
         tell(*failure, QuestionsPageMessage::Kind::error, defaultMessage);
@@ -61,18 +59,18 @@ QCoro::Task<> QuestionsPageController::exportMyQuestions()
 
 QCoro::Task<> QuestionsPageController::exportQuestionsTemplate()
 {
-    const QPointer<QuestionsPageController> self(this);
+    const FlowGuard guard(this);
     QString written;
     std::optional<QString> failure;
     try {
         const UserQuestionIoSettings settings = co_await loadQuestionIoSettings();
-        if (!self)
+        if (!guard.alive())
             co_return;
         written = co_await m_workbook->exportUserQuestionsTemplate(settings.exportDirectory);
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر تصدير نموذج الأسئلة"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (failure)
         tell(*failure, QuestionsPageMessage::Kind::error, mediumMessage);
@@ -168,64 +166,25 @@ QCoro::Task<std::optional<QuestionImportResult>> QuestionsPageController::import
     const UserQuestionIoSettings settings = co_await loadQuestionIoSettings();
     if (!guard.alive())
         co_return std::nullopt;
-    const DuplicateQuestionPolicy policy = settings.duplicatePolicy;
-    QuestionWorkbookImport import = co_await m_workbook->openImport(path);
+    // The steering's parts are called only while the guard is alive.
+    QuestionImportSteering steering;
+    steering.guard = guard;
+    steering.stopRequested = [this] { return m_importStop.has_value(); };
+    steering.askDuplicate = [this](Question existing, Question incoming) {
+        return askDuplicate(std::move(existing), std::move(incoming));
+    };
+    steering.progressed = [this](int done, int total) { setImportProgress(done, total); };
+    const QuestionImportResult result = co_await m_workbook->importUserQuestionsFromExcel(
+        std::move(path), settings.duplicatePolicy, std::move(steering));
     if (!guard.alive())
         co_return std::nullopt;
-    setImportProgress(0, import.total());
-
-    // Each step is one request or one question to the teacher; the controller is asked for after each.
-    while (!m_importStop) {
-        const QuestionWorkbookImport::Step step = import.next();
-        if (step.kind == QuestionWorkbookImport::Step::Kind::finished)
-            break;
-        if (step.kind == QuestionWorkbookImport::Step::Kind::storeNew) {
-            const QuestionWorkbookImport::StoreOutcome outcome = co_await m_workbook->storeNew(step.batch);
-            if (!guard.alive())
-                co_return std::nullopt; // the rows after this insert stay unsent
-            import.stored(outcome.failures, outcome.unknown);
-        } else {
-            DuplicateQuestionPolicy decision = policy;
-            if (policy == DuplicateQuestionPolicy::ask) {
-                const std::optional<DuplicateQuestionPolicy> answer = co_await askDuplicate(step.existing,
-                                                                                             step.incoming);
-                if (!guard.alive())
-                    co_return std::nullopt;
-                if (!answer) {
-                    if (m_importStop)
-                        break; // the teacher left while asked: nothing more is sent
-                    co_return std::nullopt;
-                }
-                decision = *answer;
-            }
-            if (decision == DuplicateQuestionPolicy::replace) {
-                const Question replacement = QuestionWorkbookImport::replacementFor(step.existing, step.incoming,
-                                                                                    m_workbook->now());
-                std::optional<QString> failure;
-                try {
-                    co_await m_workbook->replaceQuestion(replacement);
-                } catch (const std::exception &error) {
-                    failure = importRowFailureText(error);
-                }
-                if (!guard.alive())
-                    co_return std::nullopt;
-                if (failure)
-                    import.failed(*failure);
-                else
-                    import.replaced(replacement);
-            } else {
-                import.skipped();
-            }
-        }
-        setImportProgress(import.done(), import.total());
-    }
 
     if (!m_importStop) {
         co_await reloadQuestions();
         if (!guard.alive())
             co_return std::nullopt;
     }
-    co_return import.result();
+    co_return result;
 }
 
 QCoro::Task<> QuestionsPageController::createAutomaticBackupBeforeImport()

@@ -16,7 +16,6 @@
 
 #include <QBoxLayout>
 #include <QEvent>
-#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -35,7 +34,6 @@ SettingsScreen::SettingsScreen(SettingsPagesServices services, QWidget *parent)
     , m_updatesCard(services.updatesCard)
 {
     setLayoutDirection(Qt::RightToLeft);
-    const QPointer<SettingsScreen> screen(this);
     FilePicker *picker = &services.filePicker; // process-wide, or the test's: outlives the screen
     SettingsScreenServices screenServices{
         services.backend,
@@ -43,7 +41,8 @@ SettingsScreen::SettingsScreen(SettingsPagesServices services, QWidget *parent)
         services.themeController,
         services.soundSettings,
         std::move(services.audioPlayers),
-        [picker, screen](QString title) { return picker->chooseFolder(screen.data(), std::move(title), QString()); },
+        // Called by the state, the screen's child, only while it lives: the screen is there to parent the dialog.
+        [picker, this](QString title) { return picker->chooseFolder(this, std::move(title), QString()); },
     };
     m_state = new SettingsScreenState(std::move(screenServices), this);
 

@@ -1,13 +1,13 @@
 #include "features/source_bank/presentation/admin_source_questions_controller.h"
 
 #include "features/source_bank/domain/source_question_errors.h"
+#include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/errors/failure_text.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 
 #include <QDateTime>
-#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -180,8 +180,7 @@ void AdminSourceQuestionsController::replaceQuestions(QList<AdminSourceQuestion>
 
 QCoro::Task<> AdminSourceQuestionsController::load()
 {
-    const QPointer<AdminSourceQuestionsController> self(this);
-    const RequestTicket ticket = m_lists.next();
+    const FlowGuard guard(this, m_lists.next()); // a newer read, or a write, overtakes this one
     if (!m_loading) {
         m_loading = true;
         Q_EMIT changed();
@@ -202,7 +201,7 @@ QCoro::Task<> AdminSourceQuestionsController::load()
     } catch (const std::exception &) {
         // unknown: the list decides
     }
-    if (!self || !ticket.isCurrent())
+    if (!guard.alive())
         co_return;
     m_sourceGone = sourceThere == false;
     if (m_sourceGone) {
@@ -221,18 +220,16 @@ QCoro::Task<> AdminSourceQuestionsController::load()
 
 QCoro::Task<bool> AdminSourceQuestionsController::reloadQuietly()
 {
-    const QPointer<AdminSourceQuestionsController> self(this);
-    const RequestTicket ticket = m_lists.next();
+    const FlowGuard guard(this, m_lists.next());
     std::optional<QList<AdminSourceQuestion>> loaded;
     try {
         loaded = co_await m_repository.getQuestions(m_source.code);
     } catch (const std::exception &) {
     }
-    if (!self)
+    if (!guard.ownerAlive() || !loaded)
         co_return false;
-    if (!loaded)
-        co_return false;
-    if (ticket.isCurrent()) {
+    // An overtaken read still succeeded; the newer list it lost to is the one shown.
+    if (guard.alive()) {
         setQuestions(std::move(*loaded));
         Q_EMIT changed();
     }
@@ -242,7 +239,7 @@ QCoro::Task<bool> AdminSourceQuestionsController::reloadQuietly()
 QCoro::Task<bool> AdminSourceQuestionsController::saveQuestion(AdminSourceQuestion question, bool newQuestion,
                                                                 QString requestId)
 {
-    const QPointer<AdminSourceQuestionsController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     std::optional<QString> savedId;
     QString failure;
@@ -252,7 +249,7 @@ QCoro::Task<bool> AdminSourceQuestionsController::saveQuestion(AdminSourceQuesti
         failure = RepeatableWrite::isOutcomeUnknown(error) ? mayHaveBeenSavedText
                                                            : failureOf(u"تعذر حفظ السؤال"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return false;
     if (!savedId) {
         // Refused: the source may have gone meanwhile, and its questions with it. Then say so, and show no bank.
@@ -261,7 +258,7 @@ QCoro::Task<bool> AdminSourceQuestionsController::saveQuestion(AdminSourceQuesti
             sourceThere = co_await m_repository.sourceExists(m_source.code);
         } catch (const std::exception &) {
         }
-        if (!self)
+        if (!guard.alive())
             co_return false;
         if (sourceThere == false) {
             failure = u"تعذر حفظ السؤال: "_s + sourceGoneText;
@@ -294,7 +291,7 @@ QCoro::Task<bool> AdminSourceQuestionsController::saveQuestion(AdminSourceQuesti
 
 QCoro::Task<> AdminSourceQuestionsController::deleteQuestion(AdminSourceQuestion question)
 {
-    const QPointer<AdminSourceQuestionsController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     bool deleted = false;
     QString failure;
@@ -304,7 +301,7 @@ QCoro::Task<> AdminSourceQuestionsController::deleteQuestion(AdminSourceQuestion
     } catch (const std::exception &error) {
         failure = failureOf(u"تعذر حذف السؤال"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (deleted) {
         m_lists.supersede();
@@ -321,7 +318,8 @@ QCoro::Task<> AdminSourceQuestionsController::deleteQuestion(AdminSourceQuestion
 
 QCoro::Task<std::optional<QStringList>> AdminSourceQuestionsController::deleteAll()
 {
-    const QPointer<AdminSourceQuestionsController> self(this);
+    const FlowGuard guard(this);
+    setBusy(true);
     QStringList ids;
     ids.reserve(m_questions.size());
     for (const AdminSourceQuestion &question : std::as_const(m_questions))
@@ -333,7 +331,7 @@ QCoro::Task<std::optional<QStringList>> AdminSourceQuestionsController::deleteAl
     } catch (const std::exception &error) {
         failure = failureOf(u"تعذر حذف جميع الأسئلة"_s, error);
     }
-    if (!self)
+    if (!guard.alive())
         co_return std::nullopt;
     std::optional<QStringList> lines;
     if (!result) {
@@ -351,11 +349,12 @@ QCoro::Task<std::optional<QStringList>> AdminSourceQuestionsController::deleteAl
         lines->append(result->errors.mid(0, deleteAllErrorLines));
         // What was deleted must not stay on screen to be edited or deleted again.
         const bool reloaded = co_await reloadQuietly();
-        if (!self)
+        if (!guard.alive())
             co_return std::nullopt;
         if (!reloaded)
             Q_EMIT message(u"تمت العملية لكن تعذر تحديث قائمة الأسئلة."_s, MessageKind::failure);
     }
+    setBusy(false);
     co_return lines;
 }
 
@@ -409,7 +408,7 @@ QStringList AdminSourceQuestionsController::runAudit()
 
 QCoro::Task<> AdminSourceQuestionsController::createTemplate()
 {
-    const QPointer<AdminSourceQuestionsController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     QString text;
     MessageKind kind = MessageKind::success;
@@ -420,7 +419,7 @@ QCoro::Task<> AdminSourceQuestionsController::createTemplate()
         text = failureOf(u"تعذر إنشاء النموذج"_s, error);
         kind = MessageKind::failure;
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     Q_EMIT message(text, kind);
     setBusy(false);
@@ -428,7 +427,7 @@ QCoro::Task<> AdminSourceQuestionsController::createTemplate()
 
 QCoro::Task<> AdminSourceQuestionsController::exportExcel()
 {
-    const QPointer<AdminSourceQuestionsController> self(this);
+    const FlowGuard guard(this);
     setBusy(true);
     QString text;
     MessageKind kind = MessageKind::success;
@@ -439,7 +438,7 @@ QCoro::Task<> AdminSourceQuestionsController::exportExcel()
         text = failureOf(u"تعذر تصدير الأسئلة"_s, error);
         kind = MessageKind::failure;
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     Q_EMIT message(text, kind);
     setBusy(false);

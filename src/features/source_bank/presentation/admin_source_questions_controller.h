@@ -79,8 +79,6 @@ public:
     AdminSourceQuestionsRepository &repository() { return m_repository; }
     AdminSourceQuestionsExcelService &workbooks() { return m_workbooks; }
 
-    void setBusy(bool busy);
-
     // Reads the list anew; a failure keeps the list and sets the error.
     QCoro::Task<> load();
     // Reads the list without the progress view; false when the read failed (the list stays as it was).
@@ -93,8 +91,8 @@ public:
     // (an editor's second attempt at one question) never stores the question twice.
     QCoro::Task<bool> saveQuestion(AdminSourceQuestion question, bool newQuestion, QString requestId = {});
     QCoro::Task<> deleteQuestion(AdminSourceQuestion question);
-    // Deletes every loaded question of the source; the caller holds the busy flag. The result lines to show when some
-    // deletions failed (the list is then read again), nothing otherwise.
+    // Deletes every loaded question of the source under the busy flag. The result lines to show when some deletions
+    // failed (the list is then read again), nothing otherwise.
     QCoro::Task<std::optional<QStringList>> deleteAll();
     // Validates every question against the whole list, keeps the reports for the cards and gives the report's lines.
     // Makes no backend call.
@@ -131,6 +129,8 @@ private:
     QCoro::Task<> importParsedWorkbook(QString path);
     QCoro::Task<std::optional<ReviewedImport>> reviewImportQuality(PreparedImportQuality prepared);
     bool exceedsRequestLimit(const QJsonArray &rows) const;
+    // Set and cleared by the controller's own writes alone: no view holds it around its dialogs.
+    void setBusy(bool busy);
 
     void setQuestions(QList<AdminSourceQuestion> questions);
     void refilter();

@@ -2,27 +2,34 @@
 
 #include "features/updates/data/update_service.h"
 #include "features/updates/data/update_source_config.h"
+#include "platform/async/flow_guard.h"
 
 #include <QPointer>
 #include <QWidget>
 
 namespace {
 
-// Clears the running flag however the run ends, a thrown failure included.
+// Clears the running flag however the run ends, a thrown failure included, while the coordinator is there.
 class RunningFlag
 {
 public:
-    explicit RunningFlag(bool &flag)
+    RunningFlag(bool &flag, const FlowGuard &guard)
         : m_flag(flag)
+        , m_guard(guard)
     {
         m_flag = true;
     }
-    ~RunningFlag() { m_flag = false; }
+    ~RunningFlag()
+    {
+        if (m_guard.ownerAlive())
+            m_flag = false;
+    }
     RunningFlag(const RunningFlag &) = delete;
     RunningFlag &operator=(const RunningFlag &) = delete;
 
 private:
     bool &m_flag;
+    const FlowGuard &m_guard;
 };
 
 } // namespace
@@ -41,11 +48,12 @@ QCoro::Task<> UpdateAutoCheckCoordinator::run(QWidget *context)
 {
     if (m_running || m_dialogShown)
         co_return;
+    const FlowGuard guard(this);
     // Before the first suspension: a second call made meanwhile must find this run under way.
-    const RunningFlag running(m_running);
+    const RunningFlag running(m_running, guard);
     const QPointer<QWidget> shownContext(context);
     const bool due = co_await m_preferences.shouldRunAutomaticCheck();
-    if (!due)
+    if (!guard.alive() || !due)
         co_return;
 
     bool failed = false;
@@ -54,7 +62,7 @@ QCoro::Task<> UpdateAutoCheckCoordinator::run(QWidget *context)
     } catch (...) {
         failed = true;
     }
-    if (!failed)
+    if (!guard.alive() || !failed)
         co_return;
     // A failed automatic check counts as a check too, so that the next one waits its 12 hours.
     try {
@@ -65,12 +73,18 @@ QCoro::Task<> UpdateAutoCheckCoordinator::run(QWidget *context)
 
 QCoro::Task<> UpdateAutoCheckCoordinator::checkAndOffer(QWidget *context)
 {
+    const FlowGuard guard(this);
     const QPointer<QWidget> shownContext(context);
     if (!m_service)
         m_service = m_makeService();
-    const UpdateCheckResult result = co_await m_service->checkForUpdate();
+    const std::shared_ptr<UpdateService> service = m_service;
+    const UpdateCheckResult result = co_await service->checkForUpdate();
+    if (!guard.alive())
+        co_return;
     if (!result.available || !result.manifest) {
         co_await m_preferences.setPendingMandatoryBuild(std::nullopt);
+        if (!guard.alive())
+            co_return;
         co_await m_preferences.markCheckedNow();
         co_return;
     }
@@ -80,12 +94,12 @@ QCoro::Task<> UpdateAutoCheckCoordinator::checkAndOffer(QWidget *context)
     const std::optional<int> pendingBuild = required ? std::optional<int>(manifest.build) : std::nullopt;
     co_await m_preferences.setPendingMandatoryBuild(pendingBuild);
     // An offer that nobody saw is no check either: the next start offers it again.
-    if (!shownContext || !shownContext->isVisible())
+    if (!guard.alive() || !shownContext || !shownContext->isVisible())
         co_return;
     m_dialogShown = true;
     const UpdateDialogOpener openDialog = m_openDialog;
     // The dialog is on screen once the opener first waits; only then is the offer recorded.
-    QCoro::Task<> dialogClosed = openDialog(shownContext, manifest, *m_service);
+    QCoro::Task<> dialogClosed = openDialog(shownContext, manifest, *service);
     if (!required) {
         try {
             co_await m_preferences.markCheckedNow();

@@ -5,6 +5,7 @@
 #include "platform/async/clock.h"
 
 #include <QCoroTask>
+#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -17,8 +18,10 @@ class UpdateService;
 // checks without a word, records the outcome and, when a newer build exists and the context is still shown, opens the
 // update dialog over it; an offer counts as a check only once its dialog is on screen. Process-wide (AppServices owns
 // it); its update service is made on first use.
-class UpdateAutoCheckCoordinator
+class UpdateAutoCheckCoordinator : public QObject
 {
+    Q_OBJECT
+
 public:
     using ServiceFactory = std::function<std::unique_ptr<UpdateService>()>;
 
@@ -40,7 +43,8 @@ private:
     UpdatePreferencesStore m_preferences;
     UpdateDialogOpener m_openDialog;
     ServiceFactory m_makeService;
-    std::unique_ptr<UpdateService> m_service;
+    // Shared with the check that uses it: the service owns the network access its replies belong to.
+    std::shared_ptr<UpdateService> m_service;
     bool m_running = false;
     bool m_dialogShown = false;
 };

@@ -5,9 +5,9 @@
 #include "features/updates/data/update_source_config.h"
 #include "features/updates/domain/update_exception.h"
 #include "features/updates/domain/update_rules.h"
+#include "platform/async/flow_guard.h"
 #include "platform/async/timer_clock.h"
 
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -60,7 +60,7 @@ QCoro::Task<> UpdateAvailableDialogController::startUpdate()
 {
     if (m_busy)
         co_return;
-    const QPointer<UpdateAvailableDialogController> self(this);
+    const FlowGuard guard(this);
     // What the flow needs once the dialog may be gone: the installer's end, the pause and the exit.
     const UpdateManifest manifest = m_manifest;
     UpdateService &service = m_service;
@@ -77,20 +77,20 @@ QCoro::Task<> UpdateAvailableDialogController::startUpdate()
     std::optional<StagedUpdatePackage> staged;
     QString failure;
     try {
-        const auto onProgress = [self](const UpdateDownloadProgress &progress) {
-            if (self)
-                self->showProgress(progress);
+        const auto onProgress = [this, guard](const UpdateDownloadProgress &progress) {
+            if (guard.alive())
+                showProgress(progress);
         };
         StagedUpdatePackage package = co_await service.downloadAndVerify(manifest, onProgress);
         staged = std::move(package);
         // Closed meanwhile: nothing is installed.
-        if (self) {
+        if (guard.alive()) {
             m_progress = 1.0;
             m_status = verifiedText;
             Q_EMIT changed();
             const UpdateInstallLaunchResult launch = co_await installer->launchInstaller(*staged);
             if (launch.started) {
-                if (self) {
+                if (guard.alive()) {
                     m_status = closingText;
                     Q_EMIT changed();
                 }
@@ -109,7 +109,7 @@ QCoro::Task<> UpdateAvailableDialogController::startUpdate()
     // Nothing runs from the staged folder: it goes, also when the dialog has gone meanwhile.
     if (staged)
         co_await UpdateService::deleteWorkingDirectoryQuietly(staged->workingDirectory);
-    if (!self)
+    if (!guard.alive())
         co_return;
     showFailure(failure);
 }

@@ -4,6 +4,7 @@
 #include "features/updates/data/update_source_config.h"
 #include "features/updates/domain/update_exception.h"
 #include "features/updates/domain/update_rules.h"
+#include "platform/async/flow_guard.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -44,9 +45,9 @@ void UpdateSettingsCardController::showMessage(const QString &message, bool isEr
 
 QCoro::Task<> UpdateSettingsCardController::loadPreference()
 {
-    const QPointer<UpdateSettingsCardController> self(this);
+    const FlowGuard guard(this);
     const bool enabled = co_await m_preferences.isAutoCheckEnabled();
-    if (!self)
+    if (!guard.alive())
         co_return;
     m_autoCheckEnabled = enabled;
     m_loadingPreference = false;
@@ -64,7 +65,7 @@ QCoro::Task<> UpdateSettingsCardController::checkNow(QWidget *dialogContext)
 {
     if (m_checking)
         co_return;
-    const QPointer<UpdateSettingsCardController> self(this);
+    const FlowGuard guard(this);
     const QPointer<QWidget> context(dialogContext);
     m_checking = true;
     showMessage(checkingText, false);
@@ -75,22 +76,22 @@ QCoro::Task<> UpdateSettingsCardController::checkNow(QWidget *dialogContext)
     std::optional<QString> failure;
     try {
         const UpdateCheckResult result = co_await service->checkForUpdate();
-        if (!self)
+        if (!guard.alive())
             co_return;
         // A successful manual check counts as the last check; a failed one does not.
         co_await preferences.markCheckedNow();
-        if (!self)
+        if (!guard.alive())
             co_return;
         if (!result.available || !result.manifest) {
             co_await preferences.setPendingMandatoryBuild(std::nullopt);
-            if (self)
+            if (guard.alive())
                 showMessage(upToDateText, false);
         } else {
             const UpdateManifest manifest = *result.manifest;
             const bool required = manifest.isRequiredFor(UpdateSourceConfig::runningBuild());
             const std::optional<int> pendingBuild = required ? std::optional<int>(manifest.build) : std::nullopt;
             co_await preferences.setPendingMandatoryBuild(pendingBuild);
-            if (self) {
+            if (guard.alive()) {
                 showMessage(newerVersionText + manifest.version, false);
                 const UpdateDialogOpener openDialog = m_openDialog;
                 co_await openDialog(context, manifest, *service);
@@ -101,7 +102,7 @@ QCoro::Task<> UpdateSettingsCardController::checkNow(QWidget *dialogContext)
     } catch (...) {
         failure = checkFailedText;
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (failure)
         showMessage(*failure, true);

@@ -66,8 +66,7 @@ QCoro::Task<std::optional<QString>> AppFilePicker::openFile(QWidget *parent, QSt
 {
     QFileDialog *dialog = fileDialog(parent, title, folder, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
     dialog->setNameFilter(filter);
-    const std::optional<QString> path = co_await choose(dialog);
-    co_return path;
+    return choose(dialog);
 }
 
 QCoro::Task<std::optional<QString>> AppFilePicker::saveFile(QWidget *parent, QString title, QString suggestedPath,
@@ -75,14 +74,12 @@ QCoro::Task<std::optional<QString>> AppFilePicker::saveFile(QWidget *parent, QSt
 {
     QFileDialog *dialog = fileDialog(parent, title, suggestedPath, QFileDialog::AnyFile, QFileDialog::AcceptSave);
     dialog->setNameFilter(filter);
-    const std::optional<QString> path = co_await choose(dialog);
-    co_return path;
+    return choose(dialog);
 }
 
 QCoro::Task<std::optional<QString>> AppFilePicker::chooseFolder(QWidget *parent, QString title, QString folder)
 {
     QFileDialog *dialog = fileDialog(parent, title, folder, QFileDialog::Directory, QFileDialog::AcceptOpen);
     dialog->setOption(QFileDialog::ShowDirsOnly);
-    const std::optional<QString> path = co_await choose(dialog);
-    co_return path;
+    return choose(dialog);
 }

@@ -1,5 +1,6 @@
 #include "shared/presentation/widgets/navigator.h"
 
+#include "platform/async/flow_guard.h"
 #include "platform/async/timer_clock.h"
 
 #include <QGraphicsOpacityEffect>
@@ -162,12 +163,13 @@ QCoro::Task<bool> Navigator::maybePop(QVariant result)
     if (m_entries.size() < 2)
         co_return false;
 
-    const QPointer<Navigator> self(this);
+    const FlowGuard guard(this);
+    // Not a guard of this flow: the answer is for this page alone, which must still be on top when it comes.
     const QPointer<QWidget> page = m_entries.last().page;
     const LeaveHandler handler = leaveHandlerOf(page);
     if (handler) {
         const bool mayLeave = co_await handler();
-        if (!self || !page || currentPage() != page || !mayLeave)
+        if (!guard.alive() || !page || currentPage() != page || !mayLeave)
             co_return false;
     }
     pop(std::move(result));

@@ -1,5 +1,6 @@
 #include "features/admin/presentation/academic_calendar/admin_academic_calendar_controller.h"
 
+#include "features/admin/presentation/shared/admin_writes.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/repeatable_write.h"
@@ -54,10 +55,6 @@ QCoro::Task<bool> AdminAcademicCalendarController::saveTerm(std::optional<AdminA
         Q_EMIT message(*problem, AdminMessageKind::failure);
         co_return false;
     }
-    const FlowGuard guard(this);
-    m_saving = true;
-    Q_EMIT changed();
-    std::optional<QString> failure;
     // Worked out before the first suspension: g++ mishandles a conditional of temporaries inside a coroutine.
     std::optional<QString> id;
     if (term)
@@ -68,35 +65,22 @@ QCoro::Task<bool> AdminAcademicCalendarController::saveTerm(std::optional<AdminA
                                                           AdminAcademicCalendar::dateOnly(input.endsOn),
                                                           input.isEnabled ? u"1"_s : u"0"_s}
                                                   .join(u'\n'));
-    bool unknown = false;
-    try {
-        co_await m_repository.saveTerm(id, input, requestId);
-    } catch (const BackendError &error) {
-        failure = error.text();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-        unknown = RepeatableWrite::isOutcomeUnknown(error);
-    }
-    if (!guard.alive())
-        co_return false;
-    if (!failure)
-        m_writeId.confirm();
-    if (unknown) {
-        Q_EMIT message(u"ربما حُفظ الفصل الدراسي: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن يُضاف "
-                       u"الفصل مرتين."_s,
-                       AdminMessageKind::failure);
-    } else if (failure) {
-        Q_EMIT message(AdminAcademicCalendar::friendlySaveError(*failure), AdminMessageKind::failure);
-    } else {
-        if (isNew)
-            Q_EMIT message(u"تمت إضافة الفصل الدراسي."_s, AdminMessageKind::success);
-        else
-            Q_EMIT message(u"تم حفظ تعديل الفصل الدراسي."_s, AdminMessageKind::success);
-        co_await load();
-        if (!guard.alive())
-            co_return true;
-    }
-    m_saving = false;
-    Q_EMIT changed();
-    co_return !failure;
+    BusyWrite steps = AdminWrites::stepsOf(this);
+    steps.setBusy = [this](bool busy) {
+        m_saving = busy;
+        Q_EMIT changed();
+    };
+    steps.write = [this, id, input, requestId] { return answerUnused(m_repository.saveTerm(id, input, requestId)); };
+    steps.onWritten = [this] { m_writeId.confirm(); };
+    steps.reload = [this] { return load(); };
+    steps.writtenText = isNew ? u"تمت إضافة الفصل الدراسي."_s : u"تم حفظ تعديل الفصل الدراسي."_s;
+    steps.failure = [](const std::exception &error) {
+        const auto *refusal = dynamic_cast<const BackendError *>(&error);
+        return WriteFailure{WriteOutcome::failed, AdminAcademicCalendar::friendlySaveError(
+                                                      refusal ? refusal->text() : QString::fromUtf8(error.what()))};
+    };
+    steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
+    steps.unknownText = u"ربما حُفظ الفصل الدراسي: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن "
+                        u"يُضاف الفصل مرتين."_s;
+    co_return co_await runBusyWrite(*this, std::move(steps)) == WriteOutcome::written;
 }

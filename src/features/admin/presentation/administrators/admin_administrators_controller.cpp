@@ -1,5 +1,6 @@
 #include "features/admin/presentation/administrators/admin_administrators_controller.h"
 
+#include "features/admin/presentation/shared/admin_writes.h"
 #include "platform/async/flow_guard.h"
 
 #include <exception>
@@ -63,56 +64,34 @@ QCoro::Task<> AdminAdministratorsController::load()
     Q_EMIT changed();
 }
 
+BusyWrite AdminAdministratorsController::writeSteps()
+{
+    BusyWrite steps = AdminWrites::stepsOf(this);
+    steps.setBusy = [this](bool busy) { setBusy(busy); };
+    steps.reload = [this] { return load(); };
+    return steps;
+}
+
 QCoro::Task<> AdminAdministratorsController::saveRole(QString userId, QString role, QString note)
 {
     if (m_busy)
         co_return;
-    const FlowGuard guard(this);
-    setBusy(true);
-    bool saved = false;
-    try {
-        co_await m_repository.setRole(std::move(userId), std::move(role), note.trimmed());
-        saved = true;
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
-    }
-    if (!guard.alive())
-        co_return;
-    if (saved) {
-        Q_EMIT message(u"تم حفظ الصلاحية الإدارية."_s, AdminMessageKind::success);
-        co_await load();
-        if (!guard.alive())
-            co_return;
-    } else {
-        Q_EMIT message(u"تعذر حفظ الصلاحية الإدارية."_s, AdminMessageKind::failure);
-    }
-    setBusy(false);
+    BusyWrite steps = writeSteps();
+    steps.write = [this, userId, role, note = note.trimmed()] { return m_repository.setRole(userId, role, note); };
+    steps.writtenText = u"تم حفظ الصلاحية الإدارية."_s;
+    steps.failedText = u"تعذر حفظ الصلاحية الإدارية."_s;
+    co_await runBusyWrite(*this, std::move(steps));
 }
 
 QCoro::Task<> AdminAdministratorsController::removeAdministrator(AdminAdministratorAccount administrator)
 {
     if (!canChange(administrator))
         co_return;
-    const FlowGuard guard(this);
-    setBusy(true);
-    bool removed = false;
-    try {
-        co_await m_repository.remove(administrator.userId);
-        removed = true;
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
-    }
-    if (!guard.alive())
-        co_return;
-    if (removed) {
-        Q_EMIT message(u"تم سحب الصلاحية الإدارية."_s, AdminMessageKind::success);
-        co_await load();
-        if (!guard.alive())
-            co_return;
-    } else {
-        Q_EMIT message(u"تعذر سحب الصلاحية الإدارية."_s, AdminMessageKind::failure);
-    }
-    setBusy(false);
+    BusyWrite steps = writeSteps();
+    steps.write = [this, userId = administrator.userId] { return m_repository.remove(userId); };
+    steps.writtenText = u"تم سحب الصلاحية الإدارية."_s;
+    steps.failedText = u"تعذر سحب الصلاحية الإدارية."_s;
+    co_await runBusyWrite(*this, std::move(steps));
 }
 
 void AdminAdministratorsController::setBusy(bool busy)

@@ -3,6 +3,7 @@
 #include "features/admin/data/admin_administrators_repository.h"
 #include "features/admin/domain/admin_administrator_account.h"
 #include "features/admin/presentation/shared/admin_message.h"
+#include "platform/async/busy_write.h"
 #include "platform/async/latest_request.h"
 
 #include <QCoroTask>
@@ -48,6 +49,8 @@ Q_SIGNALS:
     void message(const QString &text, AdminMessageKind kind);
 
 private:
+    // What both writes share: the busy flag, the messages, the reload.
+    BusyWrite writeSteps();
     void setBusy(bool busy);
 
     AdminAdministratorsRepository m_repository;

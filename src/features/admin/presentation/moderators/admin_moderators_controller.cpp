@@ -1,6 +1,6 @@
 #include "features/admin/presentation/moderators/admin_moderators_controller.h"
 
-#include "features/admin/data/admin_write_refused.h"
+#include "features/admin/presentation/shared/admin_writes.h"
 #include "platform/async/flow_guard.h"
 
 #include <exception>
@@ -81,90 +81,51 @@ QCoro::Task<> AdminModeratorsController::load()
     Q_EMIT changed();
 }
 
+BusyWrite AdminModeratorsController::writeSteps()
+{
+    BusyWrite steps = AdminWrites::stepsOf(this);
+    steps.setBusy = [this](bool busy) { setBusy(busy); };
+    steps.reload = [this] { return load(); };
+    steps.tellAfterReload = true;
+    return steps;
+}
+
 QCoro::Task<> AdminModeratorsController::saveAssignment(QString userId, QString role, bool enabled, QString note,
                                                         QStringList subjectIds)
 {
     if (m_busy)
         co_return;
-    const FlowGuard guard(this);
-    setBusy(true);
-    bool saved = false;
-    try {
-        co_await m_repository.saveAssignment(std::move(userId), std::move(role), enabled, std::move(note),
-                                             std::move(subjectIds));
-        saved = true;
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
-    }
-    if (!guard.alive())
-        co_return;
-    if (saved) {
-        co_await load();
-        if (!guard.alive())
-            co_return;
-        Q_EMIT message(u"تم حفظ صلاحية المشرف"_s, AdminMessageKind::success);
-    } else {
-        Q_EMIT message(u"تعذر حفظ صلاحية المشرف"_s, AdminMessageKind::failure);
-    }
-    setBusy(false);
+    BusyWrite steps = writeSteps();
+    steps.write = [this, userId, role, enabled, note, subjectIds] {
+        return m_repository.saveAssignment(userId, role, enabled, note, subjectIds);
+    };
+    steps.writtenText = u"تم حفظ صلاحية المشرف"_s;
+    steps.failedText = u"تعذر حفظ صلاحية المشرف"_s;
+    co_await runBusyWrite(*this, std::move(steps));
 }
 
 QCoro::Task<> AdminModeratorsController::toggle(QuestionModeratorAssignment assignment, bool enabled)
 {
     if (m_busy)
         co_return;
-    const FlowGuard guard(this);
-    setBusy(true);
-    bool switched = false;
-    QString refusal;
-    try {
-        co_await m_repository.setEnabled(assignment.userId, enabled);
-        switched = true;
-    } catch (const AdminWriteRefused &refused) {
-        refusal = refused.message(); // nothing changed: the sentence says why and what to do
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
-    }
-    if (!guard.alive())
-        co_return;
-    if (switched) {
-        co_await load();
-        if (!guard.alive())
-            co_return;
-        Q_EMIT message(enabled ? u"تم تفعيل المشرف"_s : u"تم إيقاف صلاحية المشرف"_s, AdminMessageKind::success);
-    } else {
-        Q_EMIT message(refusal.isEmpty() ? u"تعذر تحديث صلاحية المشرف"_s : refusal, AdminMessageKind::failure);
-    }
-    setBusy(false);
+    BusyWrite steps = writeSteps();
+    steps.write = [this, userId = assignment.userId, enabled] { return m_repository.setEnabled(userId, enabled); };
+    steps.writtenText = enabled ? u"تم تفعيل المشرف"_s : u"تم إيقاف صلاحية المشرف"_s;
+    steps.failure = AdminWrites::refusalOrFailure;
+    steps.failedText = u"تعذر تحديث صلاحية المشرف"_s;
+    co_await runBusyWrite(*this, std::move(steps));
 }
 
 QCoro::Task<> AdminModeratorsController::remove(QuestionModeratorAssignment assignment)
 {
     if (m_busy)
         co_return;
-    const FlowGuard guard(this);
-    setBusy(true);
-    bool removed = false;
-    QString refusal;
-    try {
-        co_await m_repository.removeAssignment(assignment.userId);
-        removed = true;
-    } catch (const AdminWriteRefused &refused) {
-        refusal = refused.message(); // nothing changed: the sentence says why and what to do
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
-    }
-    if (!guard.alive())
-        co_return;
-    if (removed) {
-        co_await load();
-        if (!guard.alive())
-            co_return;
-        Q_EMIT message(u"تم سحب صلاحية الإشراف"_s, AdminMessageKind::success);
-    } else {
-        Q_EMIT message(refusal.isEmpty() ? u"تعذر سحب صلاحية الإشراف"_s : refusal, AdminMessageKind::failure);
-    }
-    setBusy(false);
+    BusyWrite steps = writeSteps();
+    steps.write = [this, userId = assignment.userId] { return m_repository.removeAssignment(userId); };
+    steps.writtenText = u"تم سحب صلاحية الإشراف"_s;
+    steps.failure = AdminWrites::refusalOrFailure;
+    steps.failedText = u"تعذر سحب صلاحية الإشراف"_s;
+    co_await runBusyWrite(*this, std::move(steps));
 }
 
 void AdminModeratorsController::setBusy(bool busy)

@@ -2,6 +2,7 @@
 
 #include "features/admin/data/question_moderators_admin_repository.h"
 #include "features/admin/presentation/shared/admin_message.h"
+#include "platform/async/busy_write.h"
 #include "platform/async/latest_request.h"
 
 #include <QCoroTask>
@@ -51,6 +52,8 @@ Q_SIGNALS:
     void message(const QString &text, AdminMessageKind kind);
 
 private:
+    // What the writes share: the busy flag, the reload, then the message (told once the list shows the change).
+    BusyWrite writeSteps();
     void setBusy(bool busy);
 
     QuestionModeratorsAdminRepository m_repository;

@@ -1,7 +1,7 @@
 #include "features/admin/presentation/overview/admin_overview_section.h"
 
 #include "features/admin/presentation/overview/admin_metric_grid.h"
-#include "features/admin/presentation/panel/admin_panel_controller.h"
+#include "features/admin/presentation/overview/admin_overview_controller.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_badge.h"
@@ -25,9 +25,11 @@
 
 using namespace Qt::StringLiterals;
 
-AdminOverviewSection::AdminOverviewSection(AdminPanelController &panel, QWidget *parent)
+AdminOverviewSection::AdminOverviewSection(AdminAccessSnapshot access, AdminOverviewController &overview,
+                                           QWidget *parent)
     : QWidget(parent)
-    , m_panel(panel)
+    , m_access(std::move(access))
+    , m_overview(overview)
 {
     setObjectName(u"adminOverviewSection"_s);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
@@ -50,7 +52,7 @@ AdminOverviewSection::AdminOverviewSection(AdminPanelController &panel, QWidget 
     auto *badgeLayout = new QHBoxLayout(m_badgeHost);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
     m_refresh = createAdminIconButton(AppIcon::refresh, u"تحديث المؤشرات"_s, u"refreshMetrics"_s, identity);
-    connect(m_refresh, &QToolButton::clicked, this, [this] { detach(&m_panel, m_panel.loadDashboard()); });
+    connect(m_refresh, &QToolButton::clicked, this, [this] { detach(&m_overview, m_overview.load()); });
     auto *identityRow = new QHBoxLayout(identity);
     identityRow->setContentsMargins(0, 0, 0, 0);
     identityRow->setSpacing(14);
@@ -64,7 +66,7 @@ AdminOverviewSection::AdminOverviewSection(AdminPanelController &panel, QWidget 
     m_body = new AppLoadStateStack(nullptr, this);
     m_body->setLoadingPage(createAdminProgressCard(m_body));
     setAdminFailurePage(m_body);
-    connect(m_body, &AppLoadStateStack::retryRequested, this, [this] { detach(&m_panel, m_panel.loadDashboard()); });
+    connect(m_body, &AppLoadStateStack::retryRequested, this, [this] { detach(&m_overview, m_overview.load()); });
     m_grid = new AdminMetricGrid(m_body);
     m_body->setContent(m_grid);
     m_refreshBar = new QProgressBar(this);
@@ -85,33 +87,31 @@ AdminOverviewSection::AdminOverviewSection(AdminPanelController &panel, QWidget 
     layout->addWidget(m_body);
     layout->addWidget(m_refreshBar);
 
-    connect(&m_panel, &AdminPanelController::changed, this, &AdminOverviewSection::render);
+    showIdentity();
+    connect(&m_overview, &AdminOverviewController::changed, this, &AdminOverviewSection::render);
     render();
+}
+
+void AdminOverviewSection::showIdentity()
+{
+    const QString fullName = m_access.fullName.trimmed();
+    const QString email = m_access.email.trimmed();
+    m_name->setText(fullName.isEmpty() ? u"حساب المدير"_s : fullName);
+    m_email->setText(email);
+    m_email->setVisible(!email.isEmpty());
+    auto *badge = new AppBadge(m_access.isSuperAdmin ? u"مدير أعلى"_s : u"صلاحية مدير"_s, m_badgeHost);
+    badge->setObjectName(u"rankBadge"_s);
+    m_badgeHost->layout()->addWidget(badge);
 }
 
 void AdminOverviewSection::render()
 {
-    const std::optional<AdminAccessSnapshot> &access = m_panel.access();
-    const QString fullName = access ? access->fullName.trimmed() : QString();
-    const QString email = access ? access->email.trimmed() : QString();
-    m_name->setText(fullName.isEmpty() ? u"حساب المدير"_s : fullName);
-    m_email->setText(email);
-    m_email->setVisible(!email.isEmpty());
-    const QString rank = m_panel.isSuperAdmin() ? u"مدير أعلى"_s : u"صلاحية مدير"_s;
-    auto *badge = m_badgeHost->findChild<AppBadge *>();
-    if (!badge || badge->text() != rank) {
-        delete badge;
-        badge = new AppBadge(rank, m_badgeHost);
-        badge->setObjectName(u"rankBadge"_s);
-        m_badgeHost->layout()->addWidget(badge);
-    }
-
-    const bool loading = m_panel.isDashboardLoading();
-    const std::optional<AdminDashboardMetrics> &metrics = m_panel.metrics();
+    const bool loading = m_overview.isLoading();
+    const std::optional<AdminDashboardMetrics> &metrics = m_overview.metrics();
     m_refresh->setEnabled(!loading);
-    const bool failed = !loading && !metrics && m_panel.dashboardError().has_value();
+    const bool failed = !loading && !metrics && m_overview.errorText().has_value();
     // While a refresh runs, the counters shown stay, with the bar under them.
-    m_body->follow(loading && !metrics, failed ? m_panel.dashboardError() : std::nullopt);
+    m_body->follow(loading && !metrics, failed ? m_overview.errorText() : std::nullopt);
     if (metrics)
         m_grid->setMetrics(*metrics);
     // Before the first load starts there is nothing to show.

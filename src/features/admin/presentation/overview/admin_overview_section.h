@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/admin/admin_access_snapshot.h"
 #include "features/admin/domain/admin_dashboard_metrics.h"
 
 #include <QList>
@@ -8,29 +9,31 @@
 #include <optional>
 
 class AdminMetricGrid;
-class AdminPanelController;
+class AdminOverviewController;
 class AppLoadStateStack;
 class QGridLayout;
 class QLabel;
 class QProgressBar;
 class QToolButton;
 
-// The overview section: who is signed in and with which rank, and the dashboard's counters that the panel holds
-// (loaded once after the rights check, again on refresh or retry).
+// The overview section: who is signed in and with which rank (the rights the panel checked), and the dashboard's
+// counters, which outlive the section (loaded once after the rights check, again on refresh or retry).
 class AdminOverviewSection : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit AdminOverviewSection(AdminPanelController &panel, QWidget *parent = nullptr);
+    AdminOverviewSection(AdminAccessSnapshot access, AdminOverviewController &overview, QWidget *parent = nullptr);
 
     AdminMetricGrid *grid() const { return m_grid; }
     QToolButton *refreshButton() const { return m_refresh; }
 
 private:
+    void showIdentity();
     void render();
 
-    AdminPanelController &m_panel;
+    AdminAccessSnapshot m_access;
+    AdminOverviewController &m_overview;
     QLabel *m_name;
     QLabel *m_email;
     QWidget *m_badgeHost;

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 AdminPanelController::AdminPanelController(BackendClient &backend, QString initialSectionKey, QObject *parent)
     : QObject(parent)
     , m_accessRepository(backend)
-    , m_dashboardRepository(backend)
+    , m_overview(backend)
     , m_selected(AdminSections::initialSection(initialSectionKey))
 {
 }
@@ -52,34 +52,7 @@ QCoro::Task<> AdminPanelController::initialize()
     Q_EMIT changed();
     if (!access.isAdmin)
         co_return;
-    co_await loadDashboard();
-}
-
-QCoro::Task<> AdminPanelController::loadDashboard()
-{
-    if (m_dashboardLoading)
-        co_return;
-    const FlowGuard guard(this);
-    m_dashboardLoading = true;
-    m_dashboardError.reset();
-    Q_EMIT changed();
-
-    std::optional<AdminDashboardMetrics> metrics;
-    try {
-        metrics = co_await m_dashboardRepository.getMetrics();
-    } catch (const std::exception &) {
-        // shown below as the dashboard's fixed sentence
-    }
-    if (!guard.alive())
-        co_return;
-    if (metrics) {
-        m_metrics = metrics;
-    } else {
-        m_metrics.reset();
-        m_dashboardError = u"تعذر تحميل مؤشرات لوحة المدير."_s;
-    }
-    m_dashboardLoading = false;
-    Q_EMIT changed();
+    co_await m_overview.load();
 }
 
 void AdminPanelController::selectSection(AdminSection section)

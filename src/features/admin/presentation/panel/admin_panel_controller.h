@@ -3,9 +3,8 @@
 #include "core/admin/admin_access_repository.h"
 #include "core/admin/admin_access_snapshot.h"
 #include "core/moderation/moderation_access_snapshot.h"
-#include "features/admin/data/admin_dashboard_repository.h"
-#include "features/admin/domain/admin_dashboard_metrics.h"
 #include "features/admin/domain/admin_section.h"
+#include "features/admin/presentation/overview/admin_overview_controller.h"
 #include "features/admin/presentation/shared/admin_message.h"
 
 #include <QCoroTask>
@@ -18,8 +17,8 @@
 class BackendClient;
 
 // The admin panel's state: the signed-in user's rights (checked once, when the panel opens), the section shown and
-// the dashboard's counters. Only an administrator's panel loads anything after the rights check. changed()
-// announces every change.
+// the overview's controller, whose counters load after the rights check, for an administrator alone. changed()
+// announces every change of the rights and the section.
 class AdminPanelController : public QObject
 {
     Q_OBJECT
@@ -39,14 +38,11 @@ public:
     // The review queue the panel hosts sees an administrator, never a moderator.
     ModerationAccessSnapshot reviewQueueAccess() const;
 
-    const std::optional<AdminDashboardMetrics> &metrics() const { return m_metrics; }
-    bool isDashboardLoading() const { return m_dashboardLoading; }
-    const std::optional<QString> &dashboardError() const { return m_dashboardError; }
+    // The dashboard's counters, kept while the administrator visits other sections.
+    AdminOverviewController &overview() { return m_overview; }
 
     // The rights check, then, for an administrator, the panel's loads. Nothing is thrown.
     QCoro::Task<> initialize();
-    // A no-op while a dashboard load runs. A failure drops the counters held before and sets the error.
-    QCoro::Task<> loadDashboard();
     // Only a super administrator may open the administrators section; anyone else gets a message and stays.
     void selectSection(AdminSection section);
 
@@ -56,11 +52,8 @@ Q_SIGNALS:
 
 private:
     AdminAccessRepository m_accessRepository;
-    AdminDashboardRepository m_dashboardRepository;
+    AdminOverviewController m_overview;
     AdminSection m_selected;
     bool m_accessLoading = true;
     std::optional<AdminAccessSnapshot> m_access;
-    std::optional<AdminDashboardMetrics> m_metrics;
-    bool m_dashboardLoading = false;
-    std::optional<QString> m_dashboardError;
 };

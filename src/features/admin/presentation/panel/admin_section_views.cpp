@@ -21,12 +21,18 @@ const QHash<AdminSection, AdminSectionFactory> &adminSectionFactories()
 {
     static const QHash<AdminSection, AdminSectionFactory> factories{
         {AdminSection::overview,
-         [](const AdminSectionContext &context) { return new AdminOverviewSection(context.panel); }},
+         [](const AdminSectionContext &context) {
+             return new AdminOverviewSection(context.panel.access().value_or(AdminAccessSnapshot{}),
+                                             context.panel.overview());
+         }},
         {AdminSection::administrators,
          [](const AdminSectionContext &context) {
              return new AdminAdministratorsSection(context.services, context.panel.currentUserId(), context.messages);
          }},
-        {AdminSection::reviewQueue, createAdminReviewQueueView},
+        {AdminSection::reviewQueue,
+         [](const AdminSectionContext &context) {
+             return createAdminReviewQueueView(context.services, context.panel.reviewQueueAccess(), context.messages);
+         }},
         {AdminSection::questionSources,
          [](const AdminSectionContext &context) {
              return new AdminQuestionSourcesSection(context.services, context.messages);

@@ -12,7 +12,8 @@ class AdminPanelController;
 class QWidget;
 
 // What a section's view is made from: the program's services, the panel's state (rights, the signed-in user, the
-// dashboard) and the panel's one message routine.
+// overview's controller) and the panel's one message routine. The sections themselves never see the panel: each
+// factory hands its section what it needs of it.
 struct AdminSectionContext {
     const AdminPagesServices &services;
     AdminPanelController &panel;

@@ -1,6 +1,7 @@
 #include "features/admin/presentation/program_settings/admin_program_settings_controller.h"
 
 #include "features/admin/presentation/shared/admin_config_widgets.h"
+#include "features/admin/presentation/shared/admin_writes.h"
 #include "platform/async/flow_guard.h"
 
 #include <exception>
@@ -44,26 +45,14 @@ QCoro::Task<> AdminProgramSettingsController::save(QString address)
     }
     if (m_saving)
         co_return;
-    const FlowGuard guard(this);
-    m_saving = true;
-    Q_EMIT changed();
-    bool saved = false;
-    try {
-        co_await m_repository.saveSettings(trimmed);
-        saved = true;
-    } catch (const std::exception &) {
-        // the section's fixed sentence below
-    }
-    if (!guard.alive())
-        co_return;
-    if (saved) {
-        Q_EMIT message(u"تم حفظ إعدادات البرنامج."_s, AdminMessageKind::success);
-        co_await load();
-        if (!guard.alive())
-            co_return;
-    } else {
-        Q_EMIT message(u"تعذر حفظ إعدادات البرنامج."_s, AdminMessageKind::failure);
-    }
-    m_saving = false;
-    Q_EMIT changed();
+    BusyWrite steps = AdminWrites::stepsOf(this);
+    steps.setBusy = [this](bool busy) {
+        m_saving = busy;
+        Q_EMIT changed();
+    };
+    steps.write = [this, trimmed] { return m_repository.saveSettings(trimmed); };
+    steps.reload = [this] { return load(); };
+    steps.writtenText = u"تم حفظ إعدادات البرنامج."_s;
+    steps.failedText = u"تعذر حفظ إعدادات البرنامج."_s;
+    co_await runBusyWrite(*this, std::move(steps));
 }

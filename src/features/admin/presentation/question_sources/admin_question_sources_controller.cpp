@@ -1,6 +1,6 @@
 #include "features/admin/presentation/question_sources/admin_question_sources_controller.h"
 
-#include "features/admin/data/admin_write_refused.h"
+#include "features/admin/presentation/shared/admin_writes.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/repeatable_write.h"
 
@@ -10,12 +10,6 @@
 #include <exception>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const QString sourceGone = u"لم يعد هذا المصدر موجودًا، فربما حذفه مدير آخر. حُدّثت القائمة."_s;
-
-} // namespace
 
 AdminQuestionSourcesController::AdminQuestionSourcesController(BackendClient &backend, QObject *parent)
     : QObject(parent)
@@ -106,109 +100,58 @@ QCoro::Task<bool> AdminQuestionSourcesController::reloadFindsGone(QString source
                            [&sourceId](const AdminQuestionSource &listed) { return listed.id == sourceId; });
 }
 
+BusyWrite AdminQuestionSourcesController::writeSteps(const QString &sourceId)
+{
+    BusyWrite steps = AdminWrites::stepsOf(this);
+    steps.setBusy = [this](bool busy) { setBusy(busy); };
+    steps.reload = [this] { return loadSourcesAfterWrite(); };
+    steps.failure = AdminWrites::refusalOrFailure;
+    // Another administrator may have deleted it meanwhile: the list is read again before the failure is told.
+    steps.findGone = [this, sourceId] { return reloadFindsGone(sourceId); };
+    steps.goneText = u"لم يعد هذا المصدر موجودًا، فربما حذفه مدير آخر. حُدّثت القائمة."_s;
+    return steps;
+}
+
 QCoro::Task<> AdminQuestionSourcesController::addSource(AdminQuestionSource source)
 {
     if (m_sourceBusy)
         co_return;
-    const FlowGuard guard(this);
     const QString requestId = m_writeId.idFor(QString::fromUtf8(
         QJsonDocument(AdminQuestionSourceRows::toWriteMap(source)).toJson(QJsonDocument::Compact)));
-    setBusy(true);
-    bool added = false;
-    bool unknown = false;
-    try {
-        co_await m_repository.addSource(std::move(source), requestId);
-        added = true;
-    } catch (const std::exception &error) {
-        unknown = RepeatableWrite::isOutcomeUnknown(error);
-    }
-    if (!guard.alive())
-        co_return;
-    if (added)
-        m_writeId.confirm();
-    if (unknown) {
-        Q_EMIT message(u"ربما حُفظ مصدر الأسئلة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الإضافة للتحقق: لن "
-                       u"يُضاف المصدر مرتين."_s,
-                       AdminMessageKind::failure);
-    } else if (added) {
-        Q_EMIT message(u"تمت إضافة مصدر الأسئلة"_s, AdminMessageKind::success);
-        co_await loadSourcesAfterWrite();
-        if (!guard.alive())
-            co_return;
-    } else {
-        Q_EMIT message(u"تعذر إضافة مصدر الأسئلة"_s, AdminMessageKind::failure);
-    }
-    setBusy(false);
+    BusyWrite steps = AdminWrites::stepsOf(this);
+    steps.setBusy = [this](bool busy) { setBusy(busy); };
+    steps.reload = [this] { return loadSourcesAfterWrite(); };
+    steps.write = [this, source, requestId] { return m_repository.addSource(source, requestId); };
+    steps.onWritten = [this] { m_writeId.confirm(); };
+    steps.writtenText = u"تمت إضافة مصدر الأسئلة"_s;
+    steps.failedText = u"تعذر إضافة مصدر الأسئلة"_s;
+    steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
+    steps.unknownText = u"ربما حُفظ مصدر الأسئلة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الإضافة للتحقق: لن "
+                        u"يُضاف المصدر مرتين."_s;
+    co_await runBusyWrite(*this, std::move(steps));
 }
 
 QCoro::Task<> AdminQuestionSourcesController::updateSource(AdminQuestionSource source)
 {
     if (m_sourceBusy)
         co_return;
-    const FlowGuard guard(this);
-    const QString sourceId = source.id;
-    setBusy(true);
-    bool saved = false;
-    QString refusal;
-    try {
-        co_await m_repository.updateSource(source);
-        saved = true;
-    } catch (const AdminWriteRefused &refused) {
-        refusal = refused.message(); // nothing changed: the sentence says why and what to do
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
-    }
-    if (!guard.alive())
-        co_return;
-    if (saved) {
-        Q_EMIT message(u"تم حفظ تعديلات المصدر"_s, AdminMessageKind::success);
-        co_await loadSourcesAfterWrite();
-        if (!guard.alive())
-            co_return;
-    } else {
-        // Another administrator may have deleted it meanwhile: the list is read again before the failure is told.
-        const bool gone = co_await reloadFindsGone(sourceId);
-        if (!guard.alive())
-            co_return;
-        Q_EMIT message(gone ? sourceGone : (refusal.isEmpty() ? u"تعذر حفظ تعديلات المصدر"_s : refusal),
-                       AdminMessageKind::failure);
-    }
-    setBusy(false);
+    BusyWrite steps = writeSteps(source.id);
+    steps.write = [this, source] { return m_repository.updateSource(source); };
+    steps.writtenText = u"تم حفظ تعديلات المصدر"_s;
+    steps.failedText = u"تعذر حفظ تعديلات المصدر"_s;
+    co_await runBusyWrite(*this, std::move(steps));
 }
 
 QCoro::Task<> AdminQuestionSourcesController::toggleSource(AdminQuestionSource source, bool enabled)
 {
     if (m_sourceBusy)
         co_return;
-    const FlowGuard guard(this);
-    const QString sourceId = source.id;
-    setBusy(true);
-    bool switched = false;
-    QString refusal;
-    try {
-        co_await m_repository.setEnabled(source, enabled);
-        switched = true;
-    } catch (const AdminWriteRefused &refused) {
-        refusal = refused.message(); // nothing changed: the sentence says why and what to do
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
-    }
-    if (!guard.alive())
-        co_return;
-    if (switched) {
-        co_await loadSourcesAfterWrite();
-        if (!guard.alive())
-            co_return;
-        Q_EMIT message(enabled ? u"تم تفعيل المصدر"_s : u"تم إيقاف المصدر"_s, AdminMessageKind::success);
-    } else {
-        // Another administrator may have deleted it meanwhile: the list is read again before the failure is told.
-        const bool gone = co_await reloadFindsGone(sourceId);
-        if (!guard.alive())
-            co_return;
-        Q_EMIT message(gone ? sourceGone : (refusal.isEmpty() ? u"تعذر تحديث حالة المصدر"_s : refusal),
-                       AdminMessageKind::failure);
-    }
-    setBusy(false);
+    BusyWrite steps = writeSteps(source.id);
+    steps.write = [this, source, enabled] { return m_repository.setEnabled(source, enabled); };
+    steps.writtenText = enabled ? u"تم تفعيل المصدر"_s : u"تم إيقاف المصدر"_s;
+    steps.tellAfterReload = true;
+    steps.failedText = u"تعذر تحديث حالة المصدر"_s;
+    co_await runBusyWrite(*this, std::move(steps));
 }
 
 QCoro::Task<std::optional<qint64>> AdminQuestionSourcesController::curatedQuestionCount(AdminQuestionSource source)
@@ -231,35 +174,12 @@ QCoro::Task<> AdminQuestionSourcesController::deleteSource(AdminQuestionSource s
 {
     if (m_sourceBusy)
         co_return;
-    const FlowGuard guard(this);
-    const QString sourceId = source.id;
-    setBusy(true);
-    bool deleted = false;
-    QString refusal;
-    try {
-        co_await m_repository.deleteSource(source);
-        deleted = true;
-    } catch (const AdminWriteRefused &refused) {
-        refusal = refused.message(); // nothing changed: the sentence says why and what to do
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
-    }
-    if (!guard.alive())
-        co_return;
-    if (deleted) {
-        co_await loadSourcesAfterWrite();
-        if (!guard.alive())
-            co_return;
-        Q_EMIT message(u"تم حذف المصدر"_s, AdminMessageKind::success);
-    } else {
-        // Another administrator may have deleted it meanwhile: the list is read again before the failure is told.
-        const bool gone = co_await reloadFindsGone(sourceId);
-        if (!guard.alive())
-            co_return;
-        Q_EMIT message(gone ? sourceGone : (refusal.isEmpty() ? u"تعذر حذف المصدر"_s : refusal),
-                       AdminMessageKind::failure);
-    }
-    setBusy(false);
+    BusyWrite steps = writeSteps(source.id);
+    steps.write = [this, source] { return m_repository.deleteSource(source); };
+    steps.writtenText = u"تم حذف المصدر"_s;
+    steps.tellAfterReload = true;
+    steps.failedText = u"تعذر حذف المصدر"_s;
+    co_await runBusyWrite(*this, std::move(steps));
 }
 
 void AdminQuestionSourcesController::setBusy(bool busy)

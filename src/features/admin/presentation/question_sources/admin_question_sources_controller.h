@@ -3,6 +3,7 @@
 #include "features/admin/data/question_sources_admin_repository.h"
 #include "features/admin/domain/admin_question_source.h"
 #include "features/admin/presentation/shared/admin_message.h"
+#include "platform/async/busy_write.h"
 #include "platform/async/latest_request.h"
 #include "platform/backend/creation_request_id.h"
 
@@ -50,6 +51,8 @@ Q_SIGNALS:
     void message(const QString &text, AdminMessageKind kind);
 
 private:
+    // What the writes on a listed source share: the busy flag, the messages, the reload, a source gone meanwhile.
+    BusyWrite writeSteps(const QString &sourceId);
     QCoro::Task<> loadSourcesAfterWrite();
     // After a failed write: reloads the sources and tells whether the one written is no longer among them.
     QCoro::Task<bool> reloadFindsGone(QString sourceId);

@@ -1,16 +1,17 @@
 #include "features/admin/presentation/review_queue/admin_review_queue_view.h"
 
-#include "features/admin/presentation/panel/admin_panel_controller.h"
-#include "features/admin/presentation/panel/admin_section_views.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
-QWidget *createAdminReviewQueueView(const AdminSectionContext &context)
+QWidget *createAdminReviewQueueView(const AdminPagesServices &services, ModerationAccessSnapshot access,
+                                    AdminMessages &messages)
 {
     auto *box = new QWidget;
     box->setObjectName(u"reviewQueueBox"_s);
@@ -19,11 +20,11 @@ QWidget *createAdminReviewQueueView(const AdminSectionContext &context)
     layout->setContentsMargins(0, 0, 0, 0);
     // The queue's results show on the panel's bar with every other section's: its own bar would sit at the bottom
     // of this tall box, below the window.
-    const QPointer<AdminMessages> messages(&context.messages);
-    layout->addWidget(context.services.questionReviewPanel(
-        context.panel.reviewQueueAccess(), [messages](const QString &text, bool failed) {
-            if (messages)
-                messages->show(text, failed ? AdminMessageKind::failure : AdminMessageKind::success);
+    const QPointer<AdminMessages> bar(&messages);
+    layout->addWidget(
+        services.questionReviewPanel(std::move(access), [bar](const QString &text, bool failed) {
+            if (bar)
+                bar->show(text, failed ? AdminMessageKind::failure : AdminMessageKind::success);
         }));
     return box;
 }

@@ -1,7 +1,12 @@
 #pragma once
 
-class QWidget;
-struct AdminSectionContext;
+#include "core/moderation/moderation_access_snapshot.h"
+#include "features/admin/presentation/shared/admin_pages_services.h"
 
-// The moderation area's review queue, in a box of fixed height: it scrolls its own list.
-QWidget *createAdminReviewQueueView(const AdminSectionContext &context);
+class AdminMessages;
+class QWidget;
+
+// The moderation area's review queue, in a box of fixed height: it scrolls its own list. access: the rights the queue
+// sees, as the panel checked them.
+QWidget *createAdminReviewQueueView(const AdminPagesServices &services, ModerationAccessSnapshot access,
+                                    AdminMessages &messages);

@@ -3,6 +3,7 @@
 #include "features/admin/data/admin_subject_catalog_repository.h"
 #include "features/admin/domain/admin_subject_catalog_entry.h"
 #include "features/admin/presentation/shared/admin_message.h"
+#include "platform/async/busy_write.h"
 #include "platform/async/paged_search.h"
 #include "platform/backend/creation_request_id.h"
 
@@ -64,6 +65,9 @@ Q_SIGNALS:
     void message(const QString &text, AdminMessageKind kind);
 
 private:
+    // What the three writes share: the turn on the list, the messages, an entry gone meanwhile.
+    BusyWrite writeSteps();
+
     AdminSubjectCatalogRepository m_repository;
     // The same write pressed again after an answer that never came keeps its request id: it is found, not made twice.
     CreationRequestId m_writeId;

@@ -1,5 +1,6 @@
 #include "features/admin/presentation/support_desk/admin_support_ticket_controller.h"
 
+#include "features/admin/presentation/shared/admin_writes.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/repeatable_write.h"
 
@@ -60,36 +61,27 @@ QCoro::Task<bool> AdminSupportTicketController::save(QString reply)
 {
     if (m_saving)
         co_return false;
-    const FlowGuard guard(this);
-    m_saving = true;
-    Q_EMIT changed();
-    bool saved = false;
-    bool unknown = false;
-    const QString requestId = m_writeId.idFor(QStringList{m_ticket.id, m_status, m_priority, reply}.join(u'\n'));
-    try {
-        co_await m_repository.updateTicket(m_ticket.id, m_status, m_priority, reply, requestId);
-        saved = true;
-    } catch (const std::exception &error) {
+    BusyWrite steps = AdminWrites::stepsOf(this);
+    steps.setBusy = [this](bool busy) {
+        m_saving = busy;
+        Q_EMIT changed();
+    };
+    // The request id is taken as the write starts, after the busy mark rose, as the fields are then.
+    steps.write = [this, reply] {
+        const QString requestId = m_writeId.idFor(QStringList{m_ticket.id, m_status, m_priority, reply}.join(u'\n'));
+        return m_repository.updateTicket(m_ticket.id, m_status, m_priority, reply, requestId);
+    };
+    steps.onWritten = [this] { m_writeId.confirm(); };
+    steps.reload = [this] { return loadMessages(true); };
+    steps.writtenText = u"تم تحديث التذكرة."_s;
+    steps.tellAfterReload = true;
+    steps.failedText = u"تعذر تحديث التذكرة."_s;
+    steps.failure = [](const std::exception &error) {
         qWarning().noquote() << "support desk: updating the ticket failed:" << QString::fromUtf8(error.what());
-        unknown = RepeatableWrite::isOutcomeUnknown(error);
-    }
-    if (!guard.alive())
-        co_return saved;
-    if (saved)
-        m_writeId.confirm();
-    if (unknown) {
-        Q_EMIT message(u"ربما حُفظ تحديث التذكرة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن يُرسل "
-                       u"الرد مرتين."_s,
-                       AdminMessageKind::failure);
-    } else if (saved) {
-        co_await loadMessages(true);
-        if (!guard.alive())
-            co_return true;
-        Q_EMIT message(u"تم تحديث التذكرة."_s, AdminMessageKind::success);
-    } else {
-        Q_EMIT message(u"تعذر تحديث التذكرة."_s, AdminMessageKind::failure);
-    }
-    m_saving = false;
-    Q_EMIT changed();
-    co_return saved;
+        return WriteFailure{};
+    };
+    steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
+    steps.unknownText = u"ربما حُفظ تحديث التذكرة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن "
+                        u"يُرسل الرد مرتين."_s;
+    co_return co_await runBusyWrite(*this, std::move(steps)) == WriteOutcome::written;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/games/domain/card_flip_deck.h"
-#include "features/games/domain/card_game_settings.h"
+#include "features/games/domain/cards/card_flip_deck.h"
+#include "features/games/domain/cards/card_game_settings.h"
 #include "features/games/presentation/cards/card_game_play_dependencies.h"
 #include "features/games/presentation/cards/card_game_sound_service.h"
 #include "features/games/presentation/cards/card_reveal_controller.h"

@@ -1,11 +1,12 @@
 #include "features/games/presentation/cards/card_flip_game_page.h"
 
-#include "features/games/domain/card_game_layout.h"
-#include "features/games/domain/card_game_texts.h"
+#include "features/games/domain/cards/card_game_layout.h"
+#include "features/games/domain/cards/card_game_texts.h"
 #include "features/games/presentation/cards/card_flip_tile.h"
 #include "features/games/presentation/cards/card_game_widgets.h"
 #include "features/games/presentation/cards/card_reveal_dialog.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_dialogs.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -124,18 +125,18 @@ int CardFlipGamePage::gridColumns() const
 
 QCoro::Task<std::optional<CardGameOutcome>> CardFlipGamePage::reveal(CardRevealRequest request)
 {
-    // The dialog is the page's child: leaving the page closes it, and its push then completes.
-    auto *dialog = new CardRevealDialog(std::move(request), m_clock, this);
-    m_dialog = dialog;
-    const QPointer<CardRevealDialog> guard(dialog);
-    const int result = co_await showDialog(dialog);
+    const FlowGuard guard(this);
+    // The dialog is the page's child: leaving the page closes it, and its wait then ends. The controller opens one
+    // card at a time, so m_dialog is this flow's dialog until the flow clears it.
+    m_dialog = new CardRevealDialog(std::move(request), m_clock, this);
+    const int result = co_await showDialog(m_dialog);
+    if (!guard.alive() || !m_dialog)
+        co_return std::nullopt;
     std::optional<CardGameOutcome> outcome;
-    if (guard) {
-        if (result == QDialog::Accepted)
-            outcome = guard->outcome();
-        guard->deleteLater();
-        m_dialog.clear(); // the guard lives, so does this page, its parent
-    }
+    if (result == QDialog::Accepted)
+        outcome = m_dialog->outcome();
+    m_dialog->deleteLater();
+    m_dialog.clear();
     co_return outcome;
 }
 

@@ -1,6 +1,6 @@
 #include "features/games/presentation/cards/card_flip_tile.h"
 
-#include "features/games/domain/card_game_layout.h"
+#include "features/games/domain/cards/card_game_layout.h"
 #include "features/games/presentation/cards/card_game_widgets.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_scale.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/games/domain/card_game_outcome.h"
+#include "features/games/domain/cards/card_game_outcome.h"
 
 #include <QAbstractButton>
 #include <QVariantAnimation>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/games/domain/game_random.h"
+#include "features/games/domain/shared/game_random.h"
 #include "platform/audio/audio_player.h"
 
 #include <memory>

@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-struct CardGameSoundService::Player {
+struct CardGameSoundPlayer {
     std::unique_ptr<AudioPlayer> audio;
     std::shared_ptr<PendingOperation> setUp = std::make_shared<PendingOperation>();
     bool disposed = false;
@@ -18,7 +18,28 @@ struct CardGameSoundService::Player {
 
 using GameSoundEffects::bestEffort;
 
-void CardGameSoundService::configure(const std::shared_ptr<Player> &player)
+namespace {
+
+// A play waits for the set-up, and the screen may close its service meanwhile: it holds the player it plays on, not
+// the service, and the settings controller is the process's.
+QCoro::Task<> playCardEffectOnceSetUp(std::shared_ptr<CardGameSoundPlayer> player,
+                                      const UserSoundSettingsController &settings, QString asset)
+{
+    if (!GameSoundEffects::effectsVolume(settings.settings()))
+        co_return; // sounds off: no wait for the set-up
+    try {
+        co_await PendingOperation::wait(player->setUp);
+    } catch (...) {
+        co_return; // disposed before the set-up ran
+    }
+    if (player->disposed)
+        co_return;
+    GameSoundEffects::playEffect(settings.settings(), player->audio.get(), asset);
+}
+
+} // namespace
+
+void CardGameSoundService::configure(const std::shared_ptr<CardGameSoundPlayer> &player)
 {
     if (!player || player->setUp->isDone())
         return;
@@ -30,7 +51,7 @@ void CardGameSoundService::configure(const std::shared_ptr<Player> &player)
 CardGameSoundService::CardGameSoundService(const UserSoundSettingsController &settings,
                                            const AudioPlayerFactory &createPlayer)
     : m_settings(settings)
-    , m_player(std::make_shared<Player>())
+    , m_player(std::make_shared<CardGameSoundPlayer>())
 {
     m_player->audio = GameSoundEffects::newPlayer(createPlayer);
     QCoreApplication *application = QCoreApplication::instance();
@@ -39,7 +60,8 @@ CardGameSoundService::CardGameSoundService(const UserSoundSettingsController &se
         return;
     }
     QMetaObject::invokeMethod(
-        application, [player = std::weak_ptr<Player>(m_player)] { configure(player.lock()); }, Qt::QueuedConnection);
+        application, [player = std::weak_ptr<CardGameSoundPlayer>(m_player)] { configure(player.lock()); },
+        Qt::QueuedConnection);
 }
 
 CardGameSoundService::~CardGameSoundService()
@@ -66,26 +88,12 @@ QString CardGameSoundService::assetFor(CardGameSoundEvent event)
 
 QCoro::Task<> CardGameSoundService::play(CardGameSoundEvent event)
 {
-    if (!GameSoundEffects::effectsVolume(m_settings.settings()))
-        co_return; // sounds off: no wait for the set-up
-    const QString asset = assetFor(event);
-    // Taken before the wait: the service may be gone when the set-up is done; the shared player is not, nor the
-    // process-wide settings.
-    const std::shared_ptr<Player> player = m_player;
-    const UserSoundSettingsController &settings = m_settings;
-    try {
-        co_await PendingOperation::wait(player->setUp);
-    } catch (...) {
-        co_return; // disposed before the set-up ran
-    }
-    if (player->disposed)
-        co_return;
-    GameSoundEffects::playEffect(settings.settings(), player->audio.get(), asset);
+    return playCardEffectOnceSetUp(m_player, m_settings, assetFor(event));
 }
 
 void CardGameSoundService::dispose()
 {
-    Player &player = *m_player;
+    CardGameSoundPlayer &player = *m_player;
     if (player.disposed)
         return;
     player.disposed = true;

@@ -8,6 +8,7 @@
 #include <memory>
 
 class UserSoundSettingsController;
+struct CardGameSoundPlayer;
 
 enum class CardGameSoundEvent { open, correct, wrong, sequentialCorrect, sequentialWrong };
 
@@ -37,10 +38,8 @@ public:
     static QString assetFor(CardGameSoundEvent event);
 
 private:
-    struct Player;
-
-    static void configure(const std::shared_ptr<Player> &player);
+    static void configure(const std::shared_ptr<CardGameSoundPlayer> &player);
 
     const UserSoundSettingsController &m_settings;
-    std::shared_ptr<Player> m_player; // shared with the plays waiting for the set-up
+    std::shared_ptr<CardGameSoundPlayer> m_player; // shared with the plays waiting for the set-up
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/games/domain/card_game_layout.h"
-#include "features/games/domain/card_game_outcome.h"
+#include "features/games/domain/cards/card_game_layout.h"
+#include "features/games/domain/cards/card_game_outcome.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_icon.h"
 

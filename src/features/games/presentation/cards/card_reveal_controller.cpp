@@ -1,7 +1,7 @@
 #include "features/games/presentation/cards/card_reveal_controller.h"
 
-#include "features/games/domain/card_game_question_tools.h"
-#include "features/games/domain/card_game_texts.h"
+#include "features/games/domain/cards/card_game_question_tools.h"
+#include "features/games/domain/cards/card_game_texts.h"
 #include "platform/async/timer_clock.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "features/games/presentation/cards/card_reveal_dialog.h"
 
-#include "features/games/domain/card_game_question_tools.h"
+#include "features/games/domain/cards/card_game_question_tools.h"
 #include "features/games/presentation/cards/card_flip_transform.h"
 #include "features/games/presentation/cards/card_game_widgets.h"
 #include "features/games/presentation/shared/setup_widgets.h"
@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -271,8 +270,8 @@ void CardRevealDialog::showEvent(QShowEvent *event)
     m_overlay->raise();
     m_turn.start();
     // The countdown runs from the first frame on, during the turn too.
-    QTimer::singleShot(0, this, [self = QPointer<CardRevealDialog>(this)] {
-        if (self && self->isVisible())
-            self->m_controller->startTimer();
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            m_controller->startTimer();
     });
 }

@@ -1,6 +1,6 @@
 #include "features/games/presentation/cards/card_sequential_game_controller.h"
 
-#include "features/games/domain/card_game_question_tools.h"
+#include "features/games/domain/cards/card_game_question_tools.h"
 #include "platform/async/detach.h"
 #include "platform/async/timer_clock.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/games/domain/card_sequential_round.h"
+#include "features/games/domain/cards/card_sequential_round.h"
 #include "features/games/presentation/cards/card_game_play_dependencies.h"
 #include "features/games/presentation/cards/card_game_sound_service.h"
 

@@ -1,7 +1,7 @@
 #include "features/games/presentation/cards/card_sequential_game_page.h"
 
-#include "features/games/domain/card_game_layout.h"
-#include "features/games/domain/card_game_texts.h"
+#include "features/games/domain/cards/card_game_layout.h"
+#include "features/games/domain/cards/card_game_texts.h"
 #include "features/games/presentation/cards/card_game_widgets.h"
 #include "features/games/presentation/shared/setup_widgets.h"
 #include "shared/presentation/widgets/app_flow_layout.h"

@@ -1,7 +1,7 @@
 #include "features/games/presentation/honeycomb/honeycomb_board_page.h"
 
-#include "features/games/data/honeycomb_question_usage_repository.h"
-#include "features/games/domain/game_random.h"
+#include "features/games/data/honeycomb/honeycomb_question_usage_repository.h"
+#include "features/games/domain/shared/game_random.h"
 #include "features/games/presentation/honeycomb/board/honeycomb_board_view.h"
 #include "features/games/presentation/honeycomb/honeycomb_game_controller.h"
 #include "features/games/presentation/honeycomb/honeycomb_game_hud.h"
@@ -12,6 +12,7 @@
 #include "features/games/presentation/honeycomb/overlays/honeycomb_victory_overlay.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_sync.h"
 #include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -126,13 +127,13 @@ QCoro::Task<bool> HoneycombBoardPage::mayLeave()
         co_return false; // a second press while asking: the one question stands
     if (!m_game->state().currentQuestion)
         co_return true; // only a question in play is lost by leaving
-    const QPointer<HoneycombBoardPage> self(this);
+    const FlowGuard guard(this);
     m_askingToLeave = true;
     const bool leave = co_await m_services.dialogs.confirm(
         this, u"مغادرة الجولة؟"_s,
         u"السؤال الحالي لم يُحسم بعد. إذا غادرت الآن تنتهي الجولة دون احتساب هذا السؤال."_s, u"مغادرة الجولة"_s,
         u"متابعة الجولة"_s);
-    if (!self)
+    if (!guard.alive())
         co_return false;
     m_askingToLeave = false;
     co_return leave;

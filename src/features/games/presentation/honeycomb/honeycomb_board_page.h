@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/games/domain/honeycomb_round_inputs.h"
+#include "features/games/domain/honeycomb/honeycomb_round_inputs.h"
 #include "features/games/presentation/honeycomb/honeycomb_round_portal_factory.h"
 #include "features/games/presentation/shared/game_pages_services.h"
 

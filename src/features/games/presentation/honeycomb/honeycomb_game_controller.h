@@ -1,9 +1,9 @@
 #pragma once
 
-#include "features/games/domain/honeycomb_game_state.h"
-#include "features/games/domain/honeycomb_question_pool.h"
-#include "features/games/domain/honeycomb_round_inputs.h"
-#include "features/games/domain/honeycomb_round_reducer.h"
+#include "features/games/domain/honeycomb/honeycomb_game_state.h"
+#include "features/games/domain/honeycomb/honeycomb_question_pool.h"
+#include "features/games/domain/honeycomb/honeycomb_round_inputs.h"
+#include "features/games/domain/honeycomb/honeycomb_round_reducer.h"
 #include "features/games/presentation/honeycomb/honeycomb_round_runner.h"
 #include "platform/audio/audio_player.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/games/domain/honeycomb_game_settings.h"
-#include "features/games/domain/honeycomb_game_state.h"
+#include "features/games/domain/honeycomb/honeycomb_game_settings.h"
+#include "features/games/domain/honeycomb/honeycomb_game_state.h"
 #include "shared/presentation/widgets/app_icon.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/games/domain/honeycomb_enums.h"
-#include "features/games/domain/honeycomb_game_settings.h"
-#include "features/games/domain/honeycomb_game_state.h"
+#include "features/games/domain/honeycomb/honeycomb_enums.h"
+#include "features/games/domain/honeycomb/honeycomb_game_settings.h"
+#include "features/games/domain/honeycomb/honeycomb_game_state.h"
 #include "shared/presentation/widgets/app_icon.h"
 
 #include <QColor>

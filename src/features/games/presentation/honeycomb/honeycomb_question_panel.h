@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/games/domain/honeycomb_question_tools.h"
+#include "features/games/domain/honeycomb/honeycomb_question_tools.h"
 #include "features/games/presentation/honeycomb/honeycomb_question_display.h"
 
 #include <QString>

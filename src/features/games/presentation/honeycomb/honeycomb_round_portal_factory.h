@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/games/domain/honeycomb_round_inputs.h"
+#include "features/games/domain/honeycomb/honeycomb_round_inputs.h"
 
 #include <functional>
 

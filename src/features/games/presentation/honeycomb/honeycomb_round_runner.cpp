@@ -1,6 +1,6 @@
 #include "features/games/presentation/honeycomb/honeycomb_round_runner.h"
 
-#include "features/games/domain/honeycomb_question_usage_log.h"
+#include "features/games/domain/honeycomb/honeycomb_question_usage_log.h"
 #include "platform/async/timer_clock.h"
 #include "platform/errors/failure_text.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/games/domain/honeycomb_round_inputs.h"
-#include "features/games/domain/honeycomb_round_reducer.h"
+#include "features/games/domain/honeycomb/honeycomb_round_inputs.h"
+#include "features/games/domain/honeycomb/honeycomb_round_reducer.h"
 #include "features/games/presentation/honeycomb/honeycomb_sound_service.h"
 #include "platform/audio/audio_player.h"
 

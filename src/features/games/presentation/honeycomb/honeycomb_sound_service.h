@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/games/domain/honeycomb_sound_event.h"
+#include "features/games/domain/honeycomb/honeycomb_sound_event.h"
 #include "platform/audio/audio_player.h"
 
 #include <memory>

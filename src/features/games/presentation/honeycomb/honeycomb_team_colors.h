@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/games/domain/honeycomb_enums.h"
+#include "features/games/domain/honeycomb/honeycomb_enums.h"
 
 #include <QColor>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/games/domain/game_question_source.h"
-#include "features/games/domain/game_setup_rules.h"
+#include "features/games/domain/shared/game_question_source.h"
+#include "features/games/domain/shared/game_setup_rules.h"
 #include "shared/presentation/widgets/app_icon.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "app/app_services.h"
 #include "app/page_wiring.h"
-#include "features/games/data/card_game_settings_store.h"
+#include "features/games/data/cards/card_game_settings_store.h"
 #include "features/games/presentation/cards/card_flip_game_page.h"
 #include "features/games/presentation/cards/card_sequential_game_page.h"
 #include "features/games/presentation/cards/setup/card_game_settings_controller.h"

@@ -1,4 +1,4 @@
-#include "features/games/card_game_test_support.h"
+#include "features/games/presentation/cards/card_game_test_support.h"
 #include "features/games/presentation/cards/card_game_widgets.h"
 #include "features/games/presentation/cards/card_sequential_game_page.h"
 #include "shared/presentation/widgets/app_tappable_card.h"

@@ -1,8 +1,7 @@
 #include "features/games/presentation/honeycomb/honeycomb_board_page.h"
 
 #include "core/user_settings/user_sound_settings_controller.h"
-#include "features/games/data/honeycomb_question_usage_repository.h"
-#include "features/games/honeycomb_screen_test_support.h"
+#include "features/games/data/honeycomb/honeycomb_question_usage_repository.h"
 #include "features/games/presentation/honeycomb/board/honeycomb_board_view.h"
 #include "features/games/presentation/honeycomb/board/honeycomb_geometry.h"
 #include "features/games/presentation/honeycomb/honeycomb_filled_button.h"
@@ -10,6 +9,7 @@
 #include "features/games/presentation/honeycomb/honeycomb_game_hud.h"
 #include "features/games/presentation/honeycomb/honeycomb_question_panel.h"
 #include "features/games/presentation/honeycomb/honeycomb_round_panel.h"
+#include "features/games/presentation/honeycomb/honeycomb_screen_test_support.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_individual_result_overlay.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_turn_lottery_overlay.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_victory_overlay.h"

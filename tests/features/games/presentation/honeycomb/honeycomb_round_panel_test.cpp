@@ -1,5 +1,5 @@
-#include "features/games/honeycomb_game_test_support.h"
 #include "features/games/presentation/honeycomb/honeycomb_filled_button.h"
+#include "features/games/presentation/honeycomb/honeycomb_game_test_support.h"
 #include "features/games/presentation/honeycomb/honeycomb_question_panel.h"
 #include "features/games/presentation/honeycomb/honeycomb_round_panel.h"
 #include "shared/presentation/widgets/app_primary_button.h"

@@ -1,8 +1,8 @@
 #include "features/games/presentation/cards/setup/card_game_settings_controller.h"
 
-#include "features/games/data/card_game_question_source_service.h"
-#include "features/games/domain/card_game_setup_rules.h"
-#include "features/games/domain/game_setup_rules.h"
+#include "features/games/data/cards/card_game_question_source_service.h"
+#include "features/games/domain/cards/card_game_setup_rules.h"
+#include "features/games/domain/shared/game_setup_rules.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
 

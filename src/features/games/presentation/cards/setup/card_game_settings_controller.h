@@ -1,9 +1,9 @@
 #pragma once
 
-#include "features/games/data/card_game_settings_store.h"
-#include "features/games/domain/card_game_question_source_snapshot.h"
-#include "features/games/domain/card_game_settings.h"
-#include "features/games/domain/game_question_source.h"
+#include "features/games/data/cards/card_game_settings_store.h"
+#include "features/games/domain/cards/card_game_question_source_snapshot.h"
+#include "features/games/domain/cards/card_game_settings.h"
+#include "features/games/domain/shared/game_question_source.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "features/games/presentation/cards/setup/card_game_settings_page.h"
 
-#include "features/games/domain/game_random.h"
+#include "features/games/domain/shared/game_random.h"
 #include "features/games/presentation/cards/card_flip_game_page.h"
 #include "features/games/presentation/cards/card_sequential_game_page.h"
 #include "features/games/presentation/cards/setup/card_game_settings_controller.h"

@@ -1,6 +1,6 @@
 #include "features/games/presentation/cards/setup/card_game_settings_view.h"
 
-#include "features/games/domain/card_game_setup_rules.h"
+#include "features/games/domain/cards/card_game_setup_rules.h"
 #include "features/games/presentation/cards/setup/card_game_settings_controller.h"
 #include "features/games/presentation/shared/setup_widgets.h"
 #include "platform/async/detach.h"

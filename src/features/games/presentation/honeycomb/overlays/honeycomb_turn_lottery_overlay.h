@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/games/domain/game_random.h"
-#include "features/games/domain/honeycomb_enums.h"
+#include "features/games/domain/honeycomb/honeycomb_enums.h"
+#include "features/games/domain/shared/game_random.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_modal_overlay.h"
 
 #include <QColor>

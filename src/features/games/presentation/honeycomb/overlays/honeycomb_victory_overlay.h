@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/games/domain/honeycomb_board.h"
+#include "features/games/domain/honeycomb/honeycomb_board.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_modal_overlay.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_victory_texts.h"
 

@@ -1,6 +1,6 @@
 #include "features/games/presentation/honeycomb/overlays/honeycomb_victory_texts.h"
 
-#include "features/games/domain/honeycomb_board_rules.h"
+#include "features/games/domain/honeycomb/honeycomb_board_rules.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/games/domain/honeycomb_board.h"
+#include "features/games/domain/honeycomb/honeycomb_board.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/games/domain/honeycomb_enums.h"
+#include "features/games/domain/honeycomb/honeycomb_enums.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_golden_reward_overlay.h"
 
 #include <QPointer>

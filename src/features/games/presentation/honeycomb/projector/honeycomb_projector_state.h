@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/games/domain/honeycomb_board.h"
-#include "features/games/domain/honeycomb_enums.h"
+#include "features/games/domain/honeycomb/honeycomb_board.h"
+#include "features/games/domain/honeycomb/honeycomb_enums.h"
 #include "platform/errors/app_error.h"
 
 #include <QSet>

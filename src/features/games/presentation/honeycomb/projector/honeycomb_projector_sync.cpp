@@ -10,7 +10,6 @@
 #include "theme/theme_color.h"
 
 #include <exception>
-#include <functional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -42,16 +41,22 @@ QCoro::Task<> hideIgnoringFailure(QPointer<MultiWindowHost> host, WindowId windo
     }
 }
 
-QCoro::Task<bool> noHandOver()
+// Asks the host alone, which belongs to the process: the sync may be gone when the answer comes.
+QCoro::Task<std::optional<WindowId>> findProjectorWindowOf(QPointer<MultiWindowHost> host)
 {
-    co_return false;
-}
-
-QCoro::Task<bool> handOverThrough(const QPointer<HoneycombProjectorSync> &sync)
-{
-    if (!sync)
-        return noHandOver();
-    return sync->prepareForNextRound();
+    if (!host)
+        co_return std::nullopt;
+    QList<WindowDefinition> windows;
+    try {
+        windows = co_await host->windows();
+    } catch (const std::exception &) {
+        co_return std::nullopt;
+    }
+    for (const WindowDefinition &window : std::as_const(windows)) {
+        if (HoneycombProjectorProtocol::isProjectorArguments(window.launchArgument))
+            co_return window.id;
+    }
+    co_return std::nullopt;
 }
 
 void failWithoutHost(const QPointer<MultiWindowHost> &host)
@@ -85,12 +90,14 @@ HoneycombProjectorSync::HoneycombProjectorSync(HoneycombGameController &game, Mu
     , m_clock(clock)
 {
     connect(&game, &HoneycombGameController::changed, this, &HoneycombProjectorSync::queueSync);
-    // The controller may outlive this object by a moment (the screen's children go one by one): ask through a guard.
-    game.setProjectorHandOver(std::bind_front(&handOverThrough, QPointer<HoneycombProjectorSync>(this)));
+    game.setProjectorHandOver([this] { return prepareForNextRound(); });
 }
 
 HoneycombProjectorSync::~HoneycombProjectorSync()
 {
+    // The controller may outlive this object by a moment (the screen's children go one by one).
+    if (m_game)
+        m_game->setProjectorHandOver({});
     m_syncTimer.reset();
     // Hidden without waiting for the host; a window handed over stays on for the next round.
     if (m_window && !m_handedOver && m_host)
@@ -187,46 +194,30 @@ void HoneycombProjectorSync::forgetWindow(WindowId window)
         m_window.reset();
 }
 
-QCoro::Task<std::optional<WindowId>> HoneycombProjectorSync::findExistingProjectorWindow()
-{
-    const QPointer<MultiWindowHost> host = m_host;
-    if (!host)
-        co_return std::nullopt;
-    QList<WindowDefinition> windows;
-    try {
-        windows = co_await host->windows();
-    } catch (const std::exception &) {
-        co_return std::nullopt;
-    }
-    for (const WindowDefinition &window : std::as_const(windows)) {
-        if (HoneycombProjectorProtocol::isProjectorArguments(window.launchArgument))
-            co_return window.id;
-    }
-    co_return std::nullopt;
-}
-
 QCoro::Task<bool> HoneycombProjectorSync::sendStateWithRetry(WindowId window)
 {
     const FlowGuard guard(this);
-    const QPointer<MultiWindowHost> host = m_host;
-    TimerClock &clock = m_clock;
     for (int attempt = 1; attempt <= firstStateAttempts; ++attempt) {
-        if (!guard.alive() || !host)
+        if (!m_host)
             co_return false;
         // Built afresh each time: the game may have moved on while the window was starting.
         QVariantMap state = projectorState().toMap();
         bool accepted = false;
         try {
-            const std::optional<bool> reply = co_await host->invoke(
+            const std::optional<bool> reply = co_await m_host->invoke(
                 window, QString(HoneycombProjectorProtocol::stateMethod), std::move(state));
             // A window that answers nothing has taken the state all the same.
             accepted = reply != std::optional<bool>(false);
         } catch (const std::exception &) {
             accepted = false;
         }
+        if (!guard.alive())
+            co_return false;
         if (accepted)
             co_return true;
-        co_await clock.sleep(retryDelay);
+        co_await m_clock.sleep(retryDelay);
+        if (!guard.alive())
+            co_return false;
     }
     co_return false;
 }
@@ -262,7 +253,7 @@ QCoro::Task<> HoneycombProjectorSync::openProjectorWindow()
     bool failed = false;
     bool synced = true;
     try {
-        std::optional<WindowId> window = co_await findExistingProjectorWindow();
+        std::optional<WindowId> window = co_await findProjectorWindowOf(m_host);
         if (!guard.alive())
             co_return;
         if (!window) {
@@ -299,7 +290,7 @@ QCoro::Task<> HoneycombProjectorSync::attachExistingProjectorWindow()
     const FlowGuard guard(this);
     setOpening(true);
 
-    const std::optional<WindowId> window = co_await findExistingProjectorWindow();
+    const std::optional<WindowId> window = co_await findProjectorWindowOf(m_host);
     if (!guard.alive())
         co_return;
     if (!window) {

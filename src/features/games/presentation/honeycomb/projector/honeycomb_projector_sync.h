@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/games/domain/honeycomb_question_tools.h"
+#include "features/games/domain/honeycomb/honeycomb_question_tools.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_state.h"
 #include "platform/windows/window_definition.h"
 
@@ -39,8 +39,8 @@ public:
     static inline const QString openFailedMessage = QStringLiteral(
         "تعذر فتح شاشة العرض على هذا الجهاز. تأكد من تشغيل نسخة Windows المحدثة ثم أعد المحاولة.");
 
-    // Installs itself as the controller's projector hand-over. The host and the clock outlive this object (they
-    // belong to the process); the controller may go first.
+    // Installs itself as the controller's projector hand-over, and takes it back when it goes. The host and the
+    // clock outlive this object (they belong to the process); the controller may go first.
     HoneycombProjectorSync(HoneycombGameController &game, MultiWindowHost &host, TimerClock &clock,
                            QObject *parent = nullptr);
     ~HoneycombProjectorSync() override;
@@ -75,7 +75,6 @@ private:
     void sendState();
     void setOpening(bool opening);
     void forgetWindow(WindowId window);
-    QCoro::Task<std::optional<WindowId>> findExistingProjectorWindow();
     QCoro::Task<bool> sendStateWithRetry(WindowId window);
 
     QPointer<HoneycombGameController> m_game;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/user_settings/user_sound_settings.h"
-#include "features/games/domain/game_question_source.h"
-#include "features/games/domain/honeycomb_game_settings.h"
-#include "features/games/domain/honeycomb_question_source_snapshot.h"
-#include "features/games/domain/honeycomb_round_inputs.h"
+#include "features/games/domain/honeycomb/honeycomb_game_settings.h"
+#include "features/games/domain/honeycomb/honeycomb_question_source_snapshot.h"
+#include "features/games/domain/honeycomb/honeycomb_round_inputs.h"
+#include "features/games/domain/shared/game_question_source.h"
 #include "features/games/presentation/shared/game_pages_services.h"
 #include "platform/async/latest_request.h"
 

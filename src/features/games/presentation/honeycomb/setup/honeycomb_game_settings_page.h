@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/games/domain/game_question_source.h"
-#include "features/games/domain/honeycomb_game_settings.h"
-#include "features/games/domain/honeycomb_question_source_snapshot.h"
+#include "features/games/domain/honeycomb/honeycomb_game_settings.h"
+#include "features/games/domain/honeycomb/honeycomb_question_source_snapshot.h"
+#include "features/games/domain/shared/game_question_source.h"
 #include "features/games/presentation/honeycomb/honeycomb_round_portal_factory.h"
 #include "features/games/presentation/honeycomb/setup/honeycomb_game_settings_view.h"
 #include "features/games/presentation/shared/game_pages_services.h"

@@ -1,6 +1,6 @@
 #include "features/games/presentation/honeycomb/setup/honeycomb_game_settings_view.h"
 
-#include "features/games/domain/honeycomb_setup_rules.h"
+#include "features/games/domain/honeycomb/honeycomb_setup_rules.h"
 #include "features/games/presentation/honeycomb/setup/honeycomb_game_settings_controller.h"
 #include "features/games/presentation/shared/setup_widgets.h"
 #include "shared/presentation/widgets/app_choice_chip.h"

@@ -1,4 +1,3 @@
-#include "features/games/honeycomb_screen_test_support.h"
 #include "features/games/presentation/honeycomb/board/honeycomb_board_view.h"
 #include "features/games/presentation/honeycomb/board/honeycomb_geometry.h"
 #include "features/games/presentation/honeycomb/honeycomb_filled_button.h"
@@ -6,6 +5,7 @@
 #include "features/games/presentation/honeycomb/honeycomb_game_hud.h"
 #include "features/games/presentation/honeycomb/honeycomb_question_panel.h"
 #include "features/games/presentation/honeycomb/honeycomb_round_panel.h"
+#include "features/games/presentation/honeycomb/honeycomb_screen_test_support.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_victory_overlay.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_app.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_page.h"

@@ -1,8 +1,8 @@
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_sync.h"
 
-#include "features/games/honeycomb_game_test_support.h"
 #include "features/games/presentation/honeycomb/board/honeycomb_board_view.h"
 #include "features/games/presentation/honeycomb/board/honeycomb_geometry.h"
+#include "features/games/presentation/honeycomb/honeycomb_game_test_support.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_app.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_page.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_protocol.h"
@@ -193,6 +193,7 @@ private Q_SLOTS:
     void theHandOverSendsTheBoardWithoutTheQuestion_data();
     void theHandOverSendsTheBoardWithoutTheQuestion();
     void theNextRoundReattachesTheWindowHandedOver();
+    void aRoundThatOutlivesItsSyncGoesOnWithoutAHandOver();
     void leavingTheGameHidesTheWindowButNeverClosesIt();
     void leavingWhileTheWindowIsOpeningStopsTheRetries();
     // end to end
@@ -200,6 +201,8 @@ private Q_SLOTS:
 
 private:
     void makeGame(HoneycombRoundInputs inputs);
+    // Red claims cells 0 to 4 while green misses, with the question shown on the projector; true once red has won.
+    bool winTheRoundForRed();
     // Lets time pass on the game's clock a millisecond at a time, running the host's queued calls at each step.
     void passTime(milliseconds duration);
     // Passes time until the task is done; false when it is not done within the limit.
@@ -670,10 +673,8 @@ void HoneycombProjectorSyncTest::theHandOverSendsTheBoardWithoutTheQuestion()
     QVERIFY(m_host->widget(window));
 }
 
-void HoneycombProjectorSyncTest::theNextRoundReattachesTheWindowHandedOver()
+bool HoneycombProjectorSyncTest::winTheRoundForRed()
 {
-    makeGame(plainRound(3));
-    const WindowId window = openWindow();
     HoneycombGameController &game = m_game->game();
     game.handleLotteryResult(red);
     game.setShowQuestionOnProjector(true);
@@ -685,9 +686,17 @@ void HoneycombProjectorSyncTest::theNextRoundReattachesTheWindowHandedOver()
             m_game->wrong();
         }
     }
-    QCOMPARE(m_game->state().winner, red);
     passTime(2s);
     m_windows->calls.clear();
+    return m_game->state().winner == red;
+}
+
+void HoneycombProjectorSyncTest::theNextRoundReattachesTheWindowHandedOver()
+{
+    makeGame(plainRound(3));
+    const WindowId window = openWindow();
+    HoneycombGameController &game = m_game->game();
+    QVERIFY(winTheRoundForRed());
 
     const QCoro::Task<> next = game.continueAfterVictory();
     QVERIFY(passTimeUntilDone(next));
@@ -710,6 +719,22 @@ void HoneycombProjectorSyncTest::theNextRoundReattachesTheWindowHandedOver()
     QCOMPARE(nextSync.projectorWindow(), std::optional<WindowId>(window));
     QCOMPARE(m_windows->calls.last().argument.value(u"round_label"_s).toString(), u"الجولة 2 من 3"_s);
     QCOMPARE(m_windows->calls.last().argument.value(u"team_one_round_wins"_s).toInt(), 1);
+}
+
+void HoneycombProjectorSyncTest::aRoundThatOutlivesItsSyncGoesOnWithoutAHandOver()
+{
+    makeGame(plainRound(3));
+    const WindowId window = openWindow();
+    QVERIFY(winTheRoundForRed());
+    m_sync.reset(); // the screen's children go one by one: the sync may go before the controller
+
+    const QCoro::Task<> next = m_game->game().continueAfterVictory();
+    QVERIFY(passTimeUntilDone(next));
+
+    QCOMPARE(m_game->nextRounds.size(), 1);
+    QVERIFY(!m_game->nextRounds.at(0).reattachProjector);
+    QVERIFY(m_windows->calls.isEmpty());
+    QVERIFY(!isShown(window));
 }
 
 void HoneycombProjectorSyncTest::leavingTheGameHidesTheWindowButNeverClosesIt()

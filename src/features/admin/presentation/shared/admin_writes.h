@@ -1,0 +1,31 @@
+#pragma once
+
+#include "features/admin/data/admin_write_refused.h"
+#include "features/admin/presentation/shared/admin_message.h"
+#include "platform/async/busy_write.h"
+
+#include <QString>
+
+#include <exception>
+
+namespace AdminWrites {
+
+// A write's steps that tell through the controller's message signal.
+template <typename Controller>
+BusyWrite stepsOf(Controller *controller)
+{
+    BusyWrite steps;
+    steps.tell = [controller](const QString &text, bool failure) {
+        Q_EMIT controller->message(text, failure ? AdminMessageKind::failure : AdminMessageKind::success);
+    };
+    return steps;
+}
+
+// A refusal tells its own sentence, which says why nothing changed and what to do; any other failure the steps'.
+inline WriteFailure refusalOrFailure(const std::exception &error)
+{
+    const auto *refused = dynamic_cast<const AdminWriteRefused *>(&error);
+    return WriteFailure{WriteOutcome::failed, refused ? refused->message() : QString()};
+}
+
+} // namespace AdminWrites

@@ -1,8 +1,0 @@
-#include "features/games/domain/card_game_question_source_snapshot.h"
-
-#include "features/games/domain/game_setup_rules.h"
-
-QStringList CardGameQuestionSourceSnapshot::units() const
-{
-    return GameSetupRules::questionUnits(questions, source.lockUnits);
-}

@@ -1,0 +1,176 @@
+#include "features/question_cards/presentation/question_card_creations.h"
+
+#include "core/user/app_user_profile_repository.h"
+#include "features/question_cards/data/question_cards_repository.h"
+#include "features/question_cards/domain/question_card_rules.h"
+#include "features/question_cards/presentation/question_cards_error.h"
+#include "features/questions/data/supabase_questions_repository.h"
+#include "platform/async/clock.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What both creations start from: the teacher, the active subject, the cleaned units and the teacher's questions
+// of those units, by unit and newest first within a unit, each once.
+struct CreationSource {
+    ActiveUserSubject subject;
+    QString ownerId;
+    QStringList units;
+    QList<Question> questions;
+};
+
+QCoro::Task<CreationSource> collectMyQuestions(BackendClient &backend, QStringList units)
+{
+    AppUserProfileRepository profiles(backend);
+    const std::optional<ActiveUserSubject> subject = co_await profiles.getActiveSubject();
+    const std::optional<AppUserProfile> profile = co_await profiles.getCurrentUserProfile();
+    if (!subject)
+        throw QuestionCardsError(u"يرجى اختيار مادة نشطة من الإعدادات أولًا."_s);
+    if (!profile || profile->id.isEmpty())
+        throw QuestionCardsError(u"تعذر تحديد المستخدم الحالي"_s);
+    CreationSource source{*subject, profile->id, QuestionCardRules::sortUnits(units), {}};
+    if (source.units.isEmpty())
+        throw QuestionCardsError(u"يرجى اختيار وحدة واحدة على الأقل"_s);
+
+    SupabaseQuestionsRepository questions(backend);
+    QSet<QString> collected;
+    for (const QString &unit : std::as_const(source.units)) {
+        QuestionQuery query{subject->stage,   subject->grade, subject->period, QuestionScope::mine,
+                            subject->subject, unit,           std::nullopt,    std::nullopt};
+        const QList<Question> ofUnit = co_await questions.getQuestions(std::move(query));
+        for (const Question &question : ofUnit) {
+            if (collected.contains(question.id))
+                continue;
+            collected.insert(question.id);
+            source.questions.append(question);
+        }
+    }
+    co_return source;
+}
+
+QuestionCard newCard(const CreationSource &source, qint64 stamp)
+{
+    QuestionCard card;
+    card.ownerId = source.ownerId;
+    card.stage = source.subject.stage;
+    card.grade = source.subject.grade;
+    card.period = source.subject.period;
+    card.subject = source.subject.subject;
+    card.units = source.units;
+    card.isPublic = false;
+    card.createdAt = PreciseDateTime::fromEpochMicroseconds(stamp);
+    card.updatedAt = card.createdAt;
+    return card;
+}
+
+QuestionCardEntry newEntry(QString id, const QString &cardId, const Question &question, int sortOrder)
+{
+    return QuestionCardEntry{std::move(id), cardId, question.id, question.subject, question.correct.value_or(QString()),
+                             sortOrder};
+}
+
+// The creations are writes that end what they started when their page, or the list, is gone: they work with the
+// backend client and the repository they were given, never with the object that started them.
+QCoro::Task<int> createNumberCards(BackendClient &backend, std::shared_ptr<QuestionCardsRepository> repository,
+                                   bool shuffle, QStringList units, QString requestId)
+{
+    CreationSource source = co_await collectMyQuestions(backend, std::move(units));
+    if (source.questions.isEmpty())
+        throw QuestionCardsError(u"لا توجد أسئلة في الوحدات المختارة"_s);
+
+    const qint64 stamp = epochMicroseconds();
+    QList<Question> ordered = source.questions;
+    if (shuffle) {
+        std::mt19937_64 generator(static_cast<std::uint64_t>(stamp));
+        std::shuffle(ordered.begin(), ordered.end(), generator);
+    }
+
+    const QString stampText = QString::number(stamp);
+    const int count = QuestionCardRules::numberCardCount(int(ordered.size()));
+    QList<QuestionCardDraft> cards;
+    for (int j = 0; j < count; ++j) {
+        QuestionCard card = newCard(source, stamp);
+        card.id = u"card_%1_%2"_s.arg(stampText).arg(j);
+        card.letter = QString::number(j + 1);
+        card.targetValue = card.letter;
+        card.cardType = QuestionCardType::number;
+        card.title = QuestionCardRules::numberCardTitle(j + 1, source.units);
+
+        QList<QuestionCardEntry> entries;
+        const qsizetype first = qsizetype(j) * QuestionCardRules::questionsPerNumberCard;
+        const qsizetype end = std::min(first + QuestionCardRules::questionsPerNumberCard, ordered.size());
+        for (qsizetype position = first; position < end; ++position) {
+            const int k = int(position - first);
+            entries.append(
+                newEntry(u"entry_%1_%2_%3"_s.arg(stampText).arg(j).arg(k), card.id, ordered.at(position), k + 1));
+        }
+        cards.append({std::move(card), std::move(entries)});
+    }
+    const int stored = co_await repository->addCardRun(std::move(cards), std::move(requestId));
+    co_return stored;
+}
+
+QCoro::Task<> createLetterCard(BackendClient &backend, std::shared_ptr<QuestionCardsRepository> repository,
+                               QString letter, QStringList units, QString requestId)
+{
+    CreationSource source = co_await collectMyQuestions(backend, std::move(units));
+    QList<Question> matching;
+    for (const Question &question : std::as_const(source.questions)) {
+        if (QuestionCardRules::answerStartsWithLetter(question.correct.value_or(QString()), letter))
+            matching.append(question);
+    }
+    if (matching.isEmpty())
+        throw QuestionCardsError(u"لا توجد أسئلة تبدأ إجاباتها بحرف "_s + letter + u" في الوحدات المختارة"_s);
+
+    const qint64 stamp = epochMicroseconds();
+    const QString stampText = QString::number(stamp);
+    QuestionCard card = newCard(source, stamp);
+    card.id = u"card_"_s + stampText;
+    card.letter = letter;
+    card.targetValue = letter;
+    card.cardType = QuestionCardType::letter;
+    card.title = QuestionCardRules::letterCardTitle(letter, source.units);
+
+    QList<QuestionCardEntry> entries;
+    for (qsizetype k = 0; k < matching.size(); ++k)
+        entries.append(newEntry(u"entry_%1_%2"_s.arg(stampText).arg(k), card.id, matching.at(k), int(k) + 1));
+    QList<QuestionCardDraft> cards;
+    cards.append({std::move(card), std::move(entries)});
+    co_await repository->addCardRun(std::move(cards), std::move(requestId));
+}
+
+} // namespace
+
+QuestionCardCreations::QuestionCardCreations(BackendClient &backend, std::shared_ptr<QuestionCardsRepository> cards,
+                                             QObject *parent)
+    : QObject(parent)
+    , m_backend(backend)
+    , m_cards(std::move(cards))
+{
+}
+
+QuestionCardCreations::~QuestionCardCreations() = default;
+
+QCoro::Task<int> QuestionCardCreations::createNumberCardsFromMyQuestions(bool shuffle, QStringList units,
+                                                                         QString requestId) const
+{
+    return createNumberCards(m_backend, m_cards, shuffle, std::move(units), std::move(requestId));
+}
+
+QCoro::Task<> QuestionCardCreations::createLetterCardFromMyQuestions(QString letter, QStringList units,
+                                                                     QString requestId) const
+{
+    return createLetterCard(m_backend, m_cards, std::move(letter), std::move(units), std::move(requestId));
+}
+
+void QuestionCardCreations::reportCreationAfterLeaving(const QuestionCardsMessage &outcome)
+{
+    Q_EMIT creationEndedAfterLeaving(outcome);
+}

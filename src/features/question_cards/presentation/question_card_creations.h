@@ -1,0 +1,45 @@
+#pragma once
+
+#include "features/question_cards/presentation/question_cards_message.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class BackendClient;
+class QuestionCardsRepository;
+
+// The making of numbered and letter cards from the teacher's own questions, which the creation pages ask for, and
+// the list's ear for a creation whose page the teacher left while it saved. The list's controller owns it.
+//
+// A creation changes nothing here (the list reloads after it) and runs to its end even when this object, or the
+// page that started it, is gone. A run of cards is stored in one call, all of it or nothing. requestId (uuid text;
+// a new one when empty) names the run: the page keeps it for the same choices until a run succeeds, so sending
+// again after a lost answer gives the first run's outcome and stores nothing twice.
+class QuestionCardCreations : public QObject
+{
+    Q_OBJECT
+
+public:
+    QuestionCardCreations(BackendClient &backend, std::shared_ptr<QuestionCardsRepository> cards,
+                          QObject *parent = nullptr);
+    ~QuestionCardCreations() override;
+
+    // The questions of the units, 12 to a card in order (shuffled when asked); the number of cards made.
+    QCoro::Task<int> createNumberCardsFromMyQuestions(bool shuffle, QStringList units, QString requestId = {}) const;
+    // One card of the questions of the units whose answers begin with the letter.
+    QCoro::Task<> createLetterCardFromMyQuestions(QString letter, QStringList units, QString requestId = {}) const;
+
+    // A creation page that the teacher left while it saved hands its outcome here, for the list to show and reload.
+    void reportCreationAfterLeaving(const QuestionCardsMessage &outcome);
+
+Q_SIGNALS:
+    void creationEndedAfterLeaving(const QuestionCardsMessage &outcome);
+
+private:
+    BackendClient &m_backend;
+    std::shared_ptr<QuestionCardsRepository> m_cards;
+};

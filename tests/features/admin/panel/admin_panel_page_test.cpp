@@ -1,0 +1,575 @@
+// The admin panel's frame offscreen against the real backend: who gets in, which sections are offered, where it
+// opens, the two layouts and the hosted views.
+#include "features/admin/shared/admin_people_fixture.h"
+#include "app/page_wiring.h"
+#include "features/admin/domain/admin_audit_log_entry.h"
+#include "features/admin/presentation/audit_log/admin_audit_log_section.h"
+#include "features/admin/presentation/overview/admin_overview_section.h"
+#include "features/admin/presentation/panel/admin_navigation_entry.h"
+#include "features/admin/presentation/panel/admin_panel_page.h"
+#include "features/admin/presentation/shared/admin_messages.h"
+#include "features/admin/presentation/shared/admin_widgets.h"
+#include "features/admin/presentation/theme/admin_theme_section.h"
+#include "features/admin/presentation/users/admin_user_tile.h"
+#include "features/admin/presentation/users/admin_users_section.h"
+#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/navigator.h"
+#include "support/route_refusing_proxy.h"
+#include "support/screen_test_fixture.h"
+#include "support/test_await.h"
+#include "support/test_backend.h"
+#include "support/test_database.h"
+#include "support/theme_pixels.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using AdminPeopleFixture::Caller;
+
+namespace {
+
+const QString dashboardRoute = u"/rest/v1/rpc/admin_get_dashboard_metrics"_s;
+
+QStringList entryTitles(const AdminPanelPage &page)
+{
+    QStringList titles;
+    for (const AdminNavigationEntry *entry : page.navigationEntries())
+        titles.append(entry->text());
+    return titles;
+}
+
+QStringList selectorTitles(const AdminPanelPage &page)
+{
+    QStringList titles;
+    for (int i = 0; i < page.compactSelector()->count(); ++i)
+        titles.append(page.compactSelector()->itemText(i));
+    return titles;
+}
+
+QString shownHeader(const AdminPanelPage &page)
+{
+    const auto *header = page.findChild<AdminSectionHeader *>();
+    return header ? header->title() : QString();
+}
+
+void resizeBody(AdminPanelPage &page, int width)
+{
+    QResizeEvent event(QSize(width, 700), page.body()->size());
+    QApplication::sendEvent(page.body(), &event);
+}
+
+} // namespace
+
+class AdminPanelPageTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void opensAtTheSectionItsKeyNames_data();
+    void opensAtTheSectionItsKeyNames();
+    void aSuperAdministratorIsOfferedTheAdministratorsSectionFifth();
+    void refusesAnyoneWithoutAdministratorRightsAndLoadsNothing_data();
+    void refusesAnyoneWithoutAdministratorRightsAndLoadsNothing();
+    void theNavigationColumnGivesWayToTheSelectorBelow900Pixels();
+    void sectionsAreMadeAfreshAndNoneIsBeingPrepared();
+    void theReviewQueueIsHostedWithAnAdministratorsAccess();
+    void aPlainAdministratorIsToldTheAdministratorsSectionIsNotTheirs();
+    void aMessageWaitsBehindTheOneShown();
+    void leavingTheThemesWithUnsavedEditsAsksFirst();
+    void aTappedAuditEntryShowsItsDetailsBelowTheListAtANarrowWidth();
+    void anOpenSectionTakesAThemeChangedUnderIt_data();
+    void anOpenSectionTakesAThemeChangedUnderIt();
+    void everySectionIsGrabbedAtThreeSizesWhenAsked();
+
+private:
+    // A panel of a signed-in caller, opened with the key, after its rights check and first loads.
+    std::unique_ptr<AdminPanelPage> openPanel(ScreenTestFixture &app, Caller caller, const QString &key, QUrl url = {});
+
+    std::unique_ptr<TestBackend> m_backend;
+};
+
+void AdminPanelPageTest::initTestCase()
+{
+    m_backend = TestBackend::fromEnvironment();
+    if (!m_backend)
+        QFAIL(TestBackend::notStarted);
+}
+
+std::unique_ptr<AdminPanelPage> AdminPanelPageTest::openPanel(ScreenTestFixture &app, Caller caller, const QString &key,
+                                                              QUrl url)
+{
+    const QUrl address = url.isEmpty() ? m_backend->url() : url;
+    if (const std::optional<TestUser> user = AdminPeopleFixture::createCaller(*m_backend, caller))
+        awaitTask(app.signIn(address, m_backend->anonKey(), *user));
+    else
+        awaitTask(app.open(address, m_backend->anonKey()));
+    auto page = std::make_unique<AdminPanelPage>(adminPagesServices(app.services()), key);
+    return page;
+}
+
+void AdminPanelPageTest::opensAtTheSectionItsKeyNames_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("header");
+
+    QTest::newRow("empty/overview") << QString() << u"نظرة عامة"_s;
+    QTest::newRow("support/spaces around") << u"  support "_s << u"الدعم الفني"_s;
+    QTest::newRow("support/capital first letter") << u"Support"_s << u"نظرة عامة"_s;
+    QTest::newRow("reviewQueue") << u"reviewQueue"_s << u"مراجعة البلاغات"_s;
+    QTest::newRow("overview named") << u"overview"_s << u"نظرة عامة"_s;
+    QTest::newRow("another section's key") << u"users"_s << u"نظرة عامة"_s;
+}
+
+void AdminPanelPageTest::opensAtTheSectionItsKeyNames()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, header);
+
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::adminByRow, key);
+    QCOMPARE(page->bodyState(), AdminPanelPage::BodyState::checkingAccess);
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+
+    QCOMPARE(shownHeader(*page), header);
+    // A plain administrator: eleven sections, none of them the administrators'.
+    QCOMPARE(entryTitles(*page).size(), 11);
+    QVERIFY(!entryTitles(*page).contains(u"إدارة المديرين"_s));
+    QCOMPARE(selectorTitles(*page), entryTitles(*page));
+    QCOMPARE(page->compactSelector()->currentText(), header);
+    int current = 0;
+    for (const AdminNavigationEntry *entry : page->navigationEntries())
+        current += entry->isCurrent() ? 1 : 0;
+    QCOMPARE(current, 1);
+}
+
+void AdminPanelPageTest::aSuperAdministratorIsOfferedTheAdministratorsSectionFifth()
+{
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::superAdmin, QString());
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+
+    const QStringList titles = entryTitles(*page);
+    QCOMPARE(titles.size(), 12);
+    QCOMPARE(titles.at(4), u"إدارة المديرين"_s);
+    QCOMPARE(selectorTitles(*page), titles);
+
+    page->navigationEntries().at(4)->click();
+    QCOMPARE(shownHeader(*page), u"إدارة المديرين"_s);
+    QCOMPARE(page->sectionView()->objectName(), u"adminAdministratorsSection"_s);
+}
+
+void AdminPanelPageTest::refusesAnyoneWithoutAdministratorRightsAndLoadsNothing_data()
+{
+    QTest::addColumn<Caller>("caller");
+
+    QTest::newRow("signed out") << Caller::anon;
+    QTest::newRow("teacher") << Caller::teacher;
+    QTest::newRow("user metadata claims super admin") << Caller::userMetadataClaim;
+}
+
+void AdminPanelPageTest::refusesAnyoneWithoutAdministratorRightsAndLoadsNothing()
+{
+    QFETCH(Caller, caller);
+
+    RouteRefusingProxy proxy(m_backend->url(), {dashboardRoute});
+    ScreenTestFixture app;
+    Navigator &navigator = app.showWindow();
+    app.start(new QWidget);
+    auto page = openPanel(app, caller, u"support"_s, proxy.url());
+    QPointer<AdminPanelPage> shown(page.release());
+    QCoro::Task<QVariant> pushed = navigator.push(shown);
+    QTRY_COMPARE(shown->bodyState(), AdminPanelPage::BodyState::accessDenied);
+
+    QVERIFY(shown->findChild<QWidget *>(u"accessDeniedCard"_s)->isVisible());
+    QCOMPARE(shown->findChild<QLabel *>(u"deniedTitle"_s)->text(), u"لا توجد صلاحية مدير لهذا الحساب"_s);
+    QVERIFY(!shown->shownSection());
+    QVERIFY(shown->navigationEntries().isEmpty());
+    QCOMPARE(proxy.refusedCount(), 0);
+
+    shown->findChild<AppPrimaryButton *>(u"deniedBackButton"_s)->click();
+    awaitTask(std::move(pushed));
+    QTRY_VERIFY(!shown);
+}
+
+void AdminPanelPageTest::theNavigationColumnGivesWayToTheSelectorBelow900Pixels()
+{
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::adminByRow, u"support"_s);
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    QWidget *view = page->sectionView();
+
+    resizeBody(*page, 900);
+    QVERIFY(page->isWideLayout());
+    QVERIFY(!page->findChild<QWidget *>(u"adminNavigation"_s)->isHidden());
+    QVERIFY(page->findChild<QWidget *>(u"compactSelectorBox"_s)->isHidden());
+    QCOMPARE(page->findChild<QWidget *>(u"adminNavigation"_s)->width(), 254);
+
+    resizeBody(*page, 899);
+    QVERIFY(!page->isWideLayout());
+    QVERIFY(page->findChild<QWidget *>(u"adminNavigation"_s)->isHidden());
+    QVERIFY(!page->findChild<QWidget *>(u"compactSelectorBox"_s)->isHidden());
+    // The section chosen before, and its view, survive the change of layout.
+    QCOMPARE(page->shownSection(), AdminSection::support);
+    QCOMPARE(page->sectionView(), view);
+
+    // The selector chooses a section as the navigation does.
+    QComboBox *selector = page->compactSelector();
+    const int users = selector->findText(u"المستخدمون"_s);
+    selector->setCurrentIndex(users);
+    Q_EMIT selector->activated(users);
+    QCOMPARE(page->shownSection(), AdminSection::users);
+}
+
+void AdminPanelPageTest::sectionsAreMadeAfreshAndNoneIsBeingPrepared()
+{
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::adminByRow, QString());
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    QVERIFY(qobject_cast<AdminOverviewSection *>(page->sectionView()));
+
+    // Every section the caller is offered is built: none is left "being prepared".
+    for (AdminSection section : page->controller().visibleSections()) {
+        page->controller().selectSection(section);
+        QVERIFY2(page->sectionView()->objectName() != u"adminPreparingView"_s,
+                 qPrintable(AdminSections::text(section).title));
+        QCOMPARE(shownHeader(*page), AdminSections::text(section).title);
+    }
+    page->controller().selectSection(AdminSection::questionSources);
+    QCOMPARE(page->sectionView()->objectName(), u"adminQuestionSourcesSection"_s);
+    page->controller().selectSection(AdminSection::moderators);
+    QCOMPARE(page->sectionView()->objectName(), u"adminModeratorsSection"_s);
+
+    page->controller().selectSection(AdminSection::users);
+    const QPointer<QWidget> users = page->sectionView();
+    QCOMPARE(users->objectName(), u"adminUsersSection"_s);
+    page->controller().selectSection(AdminSection::users);
+    QCOMPARE(page->sectionView(), users.data()); // choosing the shown section changes nothing
+    page->controller().selectSection(AdminSection::overview);
+    page->controller().selectSection(AdminSection::users);
+    QTRY_VERIFY(!users); // left, it went; chosen again, it is a new one
+    QVERIFY(page->sectionView());
+}
+
+void AdminPanelPageTest::theReviewQueueIsHostedWithAnAdministratorsAccess()
+{
+    ScreenTestFixture app;
+    const TestUser admin = *AdminPeopleFixture::createCaller(*m_backend, Caller::superAdmin);
+    awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), admin));
+    AdminPagesServices services = adminPagesServices(app.services());
+    std::optional<ModerationAccessSnapshot> given;
+    services.questionReviewPanel = [&given](ModerationAccessSnapshot access, ReviewMessageSink) {
+        given = access;
+        auto *panel = new QLabel(u"review queue"_s);
+        panel->setObjectName(u"hostedQueue"_s);
+        return panel;
+    };
+    AdminPanelPage page(services, u"reviewQueue"_s);
+    QTRY_COMPARE(page.bodyState(), AdminPanelPage::BodyState::sections);
+
+    QVERIFY(given);
+    QCOMPARE(*given, (ModerationAccessSnapshot{true, true, false, admin.id}));
+    QCOMPARE(page.sectionView()->objectName(), u"reviewQueueBox"_s);
+    QCOMPARE(page.sectionView()->height(), 760);
+    QVERIFY(page.sectionView()->findChild<QLabel *>(u"hostedQueue"_s));
+
+    // The program's own wiring hosts the moderation area's panel there.
+    AdminPanelPage wired(adminPagesServices(app.services()), u"reviewQueue"_s);
+    QTRY_COMPARE(wired.bodyState(), AdminPanelPage::BodyState::sections);
+    QCOMPARE(wired.sectionView()->objectName(), u"reviewQueueBox"_s);
+    const QList<QWidget *> hosted = wired.sectionView()->findChildren<QWidget *>();
+    QVERIFY(std::any_of(hosted.begin(), hosted.end(), [](const QWidget *widget) {
+        return qstrcmp(widget->metaObject()->className(), "QuestionReviewPanel") == 0;
+    }));
+}
+
+void AdminPanelPageTest::aPlainAdministratorIsToldTheAdministratorsSectionIsNotTheirs()
+{
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::adminByAppMetadata, u"support"_s);
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+
+    page->controller().selectSection(AdminSection::administrators);
+    QCOMPARE(page->shownSection(), AdminSection::support);
+    QCOMPARE(page->messages().current(), u"إدارة المديرين متاحة للمدير الأعلى فقط"_s);
+}
+
+// The themes' form keeps its edits only while the section is open: leaving it asks first, and staying keeps them.
+void AdminPanelPageTest::leavingTheThemesWithUnsavedEditsAsksFirst()
+{
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::superAdmin, QString());
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    awaitTask(page->goToSection(AdminSection::themes));
+    auto *themes = qobject_cast<AdminThemeSection *>(page->sectionView());
+    QVERIFY(themes);
+    QTRY_VERIFY_WITH_TIMEOUT(!themes->controller().isLoading(), 15000);
+    QVERIFY(!themes->controller().loadError());
+
+    // Nothing edited: no question.
+    awaitTask(page->goToSection(AdminSection::overview));
+    QCOMPARE(app.dialogs().questions().size(), 0);
+    QCOMPARE(page->shownSection(), AdminSection::overview);
+
+    awaitTask(page->goToSection(AdminSection::themes));
+    themes = qobject_cast<AdminThemeSection *>(page->sectionView());
+    QTRY_VERIFY_WITH_TIMEOUT(!themes->controller().isLoading(), 15000);
+    themes->controller().setOccasionName(themes->controller().settings().occasionName + u" (مسودة)"_s);
+    app.dialogs().queueConfirmAnswer(false);
+    awaitTask(page->goToSection(AdminSection::overview));
+    QCOMPARE(app.dialogs().questions().size(), 1);
+    QCOMPARE(app.dialogs().questions().first().title, u"تعديلات غير محفوظة"_s);
+    QCOMPARE(page->shownSection(), AdminSection::themes);
+    QCOMPARE(page->sectionView(), themes);
+    QVERIFY(themes->hasUnsavedEdits());
+
+    app.dialogs().queueConfirmAnswer(true);
+    awaitTask(page->goToSection(AdminSection::overview));
+    QCOMPARE(app.dialogs().questions().size(), 2);
+    QCOMPARE(page->shownSection(), AdminSection::overview);
+}
+
+// Narrower than the list and the details side by side (the program's window at 1100 or 900 px), the audit log's details
+// stand under its 25 entries: a tap on an entry brings them into view.
+void AdminPanelPageTest::aTappedAuditEntryShowsItsDetailsBelowTheListAtANarrowWidth()
+{
+    TestDatabase database(m_backend->databaseUrl());
+    const QString token = TestDatabase::uniqueName(u"audit-narrow"_s);
+    database.query(
+        u"insert into public.admin_audit_log (actor_email, category, action, entity_type, entity_id, summary, details, "
+        "created_at) select 'boss@school.example', 'system', 'update', 'academic_terms', 't' || i, $1 || ' ' || i, "
+        "'{}'::jsonb, now() - make_interval(days => 30, secs => i) from generate_series(1, 25) i"_s,
+        {token}); // a month old, so that the log's first page still shows the other tests' entries
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::superAdmin, QString());
+    page->resize(1000, 700);
+    page->show();
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    awaitTask(page->goToSection(AdminSection::auditLog));
+    auto *section = qobject_cast<AdminAuditLogSection *>(page->sectionView());
+    QVERIFY(section);
+    QTRY_VERIFY(section->width() < AdminAuditLogSection::wideMinWidth);
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    section->searchField()->setText(token);
+    QTest::keyClick(section->searchField(), Qt::Key_Return);
+    // The search's own rows, listed: the first page's rows stay shown until its answer comes.
+    const auto entryBoxes = [section] { return section->findChildren<QWidget *>(u"auditEntry"_s); };
+    const auto showsTheSearch = [&] {
+        const QList<QWidget *> boxes = entryBoxes();
+        return !section->controller().isLoading() && boxes.size() == 25
+               && std::all_of(boxes.cbegin(), boxes.cend(), [&token](const QWidget *box) {
+                      // A new box is shown by its layout a turn of the event loop later, and only then takes a tap.
+                      return box->isVisible() && box->findChild<QLabel *>(u"entrySummary"_s)->text().contains(token);
+                  });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(showsTheSearch(), 15000);
+    auto *scroll = page->findChild<QScrollArea *>(u"sectionScroll"_s);
+    QVERIFY(scroll);
+    scroll->verticalScrollBar()->setValue(0);
+
+    const AdminAuditLogEntry second = section->controller().entries().at(1);
+    const QList<QWidget *> boxes = entryBoxes();
+    const auto tapped = std::find_if(boxes.cbegin(), boxes.cend(), [&second](const QWidget *box) {
+        return box->findChild<QLabel *>(u"entrySummary"_s)->text() == AdminAuditLog::shownSummary(second.summary);
+    });
+    QVERIFY(tapped != boxes.cend());
+    // The tap goes to the window at that point, as a real one does: it reaches the box once the list is laid out.
+    QWidget *box = *tapped;
+    const QPoint tapPoint(20, 10);
+    QTRY_VERIFY([&] {
+        QWidget *hit = box->window()->childAt(box->mapTo(box->window(), tapPoint));
+        return hit && (hit == box || box->isAncestorOf(hit));
+    }());
+    QTest::mouseClick(box, Qt::LeftButton, {}, tapPoint);
+    QCOMPARE(section->controller().selectedId().value_or(QString()), second.id);
+    const auto detailsTopInView = [&] {
+        const QWidget *details = section->findChild<QWidget *>(u"auditDetails"_s);
+        const int top = details->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+        return details->height() > 60 && top >= 0 && top < scroll->viewport()->height();
+    };
+    QTRY_VERIFY(detailsTopInView());
+}
+
+void AdminPanelPageTest::aMessageWaitsBehindTheOneShown()
+{
+    QWidget host;
+    host.resize(800, 600);
+    AdminMessages messages(&host);
+    messages.show(u"تم حفظ الصلاحية الإدارية."_s, AdminMessageKind::success);
+    messages.show(u"تعذر سحب الصلاحية الإدارية."_s, AdminMessageKind::failure);
+    messages.show(u"تم إيقاف الحساب"_s, AdminMessageKind::success);
+
+    QCOMPARE(messages.current(), u"تم حفظ الصلاحية الإدارية."_s);
+    QCOMPARE(messages.pending(), (QStringList{u"تعذر سحب الصلاحية الإدارية."_s, u"تم إيقاف الحساب"_s}));
+    messages.bar()->dismiss(); // its four seconds are up
+    QCOMPARE(messages.current(), u"تعذر سحب الصلاحية الإدارية."_s);
+    messages.bar()->dismiss();
+    QCOMPARE(messages.current(), u"تم إيقاف الحساب"_s);
+    QVERIFY(messages.pending().isEmpty());
+    messages.bar()->dismiss();
+    QCOMPARE(messages.current(), QString());
+}
+
+void AdminPanelPageTest::anOpenSectionTakesAThemeChangedUnderIt_data()
+{
+    QTest::addColumn<QString>("title");
+
+    // The themes section is left out: its swatches show every theme's colours, the one in force among them.
+    for (const QString &title :
+         {u"نظرة عامة"_s, u"مصادر الأسئلة"_s, u"كتالوج المواد"_s, u"المشرفون والصلاحيات"_s, u"إدارة المديرين"_s,
+          u"المستخدمون"_s, u"الدعم الفني"_s, u"التقويم الدراسي"_s, u"إعدادات البرنامج"_s, u"سجل العمليات"_s})
+        QTest::newRow(qPrintable(title)) << title;
+}
+
+void AdminPanelPageTest::anOpenSectionTakesAThemeChangedUnderIt()
+{
+    QFETCH(QString, title);
+
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::superAdmin, QString());
+    page->resize(1366, 768);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    const QList<AdminNavigationEntry *> entries = page->navigationEntries();
+    const auto entry = std::find_if(entries.cbegin(), entries.cend(),
+                                    [&](const AdminNavigationEntry *each) { return each->text() == title; });
+    QVERIFY(entry != entries.cend());
+    (*entry)->click();
+    QTRY_VERIFY(std::ranges::none_of(page->findChildren<QWidget *>(u"adminProgressCard"_s),
+                                     [](const QWidget *card) { return card->isVisible(); }));
+    QWidget *section = page->sectionView();
+    const AppThemeTokens before = AppThemeTokens::fromPalette(page->palette());
+    QVERIFY(ThemePixels::countIn(*page, before) > 0);
+
+    const AppThemeTokens next = ThemePixels::otherTheme();
+    QVERIFY(next.primary != before.primary);
+    ThemePixels::changeTheme(*page, next);
+
+    // The section stays the one built before, every part of it in the new colours.
+    QCOMPARE(page->sectionView(), section);
+    QCOMPARE(ThemePixels::countIn(*page, before), 0);
+    QVERIFY(ThemePixels::countIn(*page, next) > 0);
+    QCOMPARE(shownHeader(*page), title);
+    const QImage selectorIcon = page->compactSelector()->itemIcon(0).pixmap(40, 40).toImage().convertToFormat(
+        QImage::Format_ARGB32);
+    QVERIFY(ThemePixels::countIn(selectorIcon, {next.primary.rgb()}) > 0);
+}
+
+// Pictures of every section at the three window sizes the walk uses, for a person to look at; only when
+// ZELVORA_SCREEN_GRABS names a folder. Texts that mix scripts are seeded on purpose: a long e-mail, a year
+// "2043-2044", a version "1.0.0+61", an English note.
+void AdminPanelPageTest::everySectionIsGrabbedAtThreeSizesWhenAsked()
+{
+    const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+    if (folder.isEmpty())
+        QSKIP("no ZELVORA_SCREEN_GRABS folder");
+    TestDatabase database(m_backend->databaseUrl());
+    // The same in every run, so that grabs before and after a change can be compared pixel for pixel; each run has
+    // a backend of its own.
+    const QString tag = u"a7c3e9"_s;
+    const TestUser teacher = awaitTask(m_backend->createUser({}, QJsonObject{{u"full_name"_s, u"Jonathan Alexander Whitfield-Montgomery"_s}}));
+    database.query(u"update public.profiles set email = $2 where id = $1"_s,
+                   {teacher.id, u"jonathan.alexander.whitfield-montgomery."_s + tag + u"@riverside-international-academy.example.org"_s});
+    database.query(u"insert into public.question_moderators (user_id, role, enabled, note) values ($1, 'general', true, "
+                   "'Science committee, term 2043-2044') on conflict do nothing"_s,
+                   {teacher.id});
+    database.query(u"insert into public.academic_terms (academic_year_label, term_name, starts_on, ends_on, is_enabled) "
+                   "values ($1, 'الفصل الدراسي الأول', '2043-09-01', '2044-01-20', false)"_s,
+                   {u"2043-2044 "_s + tag});
+    {
+        const auto session = awaitTask(m_backend->signIn(teacher));
+        awaitTask(session->client().rpc(u"create_my_support_ticket"_s,
+                                        QJsonObject{{u"p_product_key"_s, u"zelvora"_s},
+                                                    {u"p_subject"_s, u"The game window stays black"_s},
+                                                    {u"p_category"_s, u"technical"_s},
+                                                    {u"p_message"_s, u"لا تعمل اللعبة على جهازي"_s},
+                                                    {u"p_app_version"_s, u"1.0.0+61"_s}}));
+    }
+    // A ticket's status changed, for the audit log's details.
+    database.query(u"update public.support_tickets set status = 'waiting_user' where requester_id = $1"_s, {teacher.id});
+
+    ScreenTestFixture app;
+    // Made before the panel, so that the panel goes first and the window does not delete it a second time.
+    QWidget window;
+    const auto page = openPanel(app, Caller::superAdmin, QString());
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    window.setLayoutDirection(Qt::RightToLeft);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    AdminPanelPage *panel = page.get();
+    layout->addWidget(panel);
+    window.show();
+    const QList<std::pair<AdminSection, QString>> sections{
+        {AdminSection::overview, u"overview"_s},           {AdminSection::users, u"users"_s},
+        {AdminSection::administrators, u"administrators"_s}, {AdminSection::moderators, u"moderators"_s},
+        {AdminSection::questionSources, u"sources"_s},     {AdminSection::subjectCatalog, u"catalog"_s},
+        {AdminSection::themes, u"themes"_s},               {AdminSection::support, u"support"_s},
+        {AdminSection::academicCalendar, u"calendar"_s},   {AdminSection::appSettings, u"settings"_s},
+        {AdminSection::auditLog, u"audit"_s},             {AdminSection::reviewQueue, u"review"_s}};
+    for (const auto &[section, name] : sections) {
+        panel->controller().selectSection(section);
+        QTest::qWait(2500);
+        // The audit entry whose details a grab shows: a ticket's change, with its changed fields, else the newest.
+        const auto auditEntry = [panel]() -> QWidget * {
+            const QList<QWidget *> entries = panel->findChildren<QWidget *>(u"auditEntry"_s);
+            for (QWidget *entry : entries) {
+                const auto *summary = entry->findChild<QLabel *>(u"entrySummary"_s);
+                if (summary && summary->text().startsWith(u"تعديل تذكرة"_s))
+                    return entry;
+            }
+            return entries.value(0);
+        };
+        if (section == AdminSection::auditLog) {
+            if (QWidget *entry = auditEntry()) {
+                QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(20, 10));
+                QTest::qWait(300);
+            }
+        }
+        if (section == AdminSection::users) {
+            // The long e-mail's account, found by searching for it and chosen.
+            if (auto *search = panel->findChild<QLineEdit *>(u"searchField"_s)) {
+                search->setText(tag);
+                QTest::qWait(2000);
+            }
+            for (AdminUserTile *tile : panel->findChildren<AdminUserTile *>()) {
+                if (tile->accountId() == teacher.id)
+                    tile->click();
+            }
+            QTest::qWait(200);
+        }
+        for (const QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700)}) {
+            window.resize(size);
+            QTest::qWait(150);
+            if (section == AdminSection::auditLog && size.width() < 1366) {
+                // Tapped at this width, as an administrator would: the details come into view.
+                if (QWidget *entry = auditEntry())
+                    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(20, 10));
+                const auto detailsInView = [&window] {
+                    const QWidget *details = window.findChild<QWidget *>(u"auditDetails"_s);
+                    const auto *scroll = window.findChild<QScrollArea *>(u"sectionScroll"_s);
+                    if (!details || !scroll)
+                        return true;
+                    const int top = details->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+                    return top >= 0 && top < scroll->viewport()->height();
+                };
+                QVERIFY(QTest::qWaitFor(detailsInView, 5000));
+            }
+            window.grab().save(folder + u"/admin-"_s + name + u'-' + QString::number(size.width()) + u".png"_s);
+        }
+    }
+}
+
+QTEST_MAIN(AdminPanelPageTest)
+#include "admin_panel_page_test.moc"
