@@ -12,7 +12,7 @@
 #include "platform/preferences/preferences_store.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_drawer.h"
-#include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_main_sidebar.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -163,7 +163,7 @@ HomeScreen *HomeScreenTest::openHome(ScreenTestFixture &host, std::optional<QStr
 
 void HomeScreenTest::waitLoaded(HomeScreen *screen)
 {
-    QTRY_COMPARE_WITH_TIMEOUT(screen->loadState()->state(), AppLoadStateCard::State::loaded, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->loadState()->state(), AppLoadStateStack::State::loaded, 20000);
 }
 
 void HomeScreenTest::addUnread(const QString &userId, int count)
@@ -525,13 +525,13 @@ void HomeScreenTest::backFromTheSettingsTheDashboardStaysWhileItReloads()
     proxy.holdRequestsTo("/rest/v1/profiles");
     host.navigator().pop();
     QTRY_VERIFY_WITH_TIMEOUT(proxy.heldBytes() > 0, 20000);
-    QCOMPARE(screen->loadState()->state(), AppLoadStateCard::State::loaded);
+    QCOMPARE(screen->loadState()->state(), AppLoadStateStack::State::loaded);
     QCOMPARE(screen->findChild<QLabel *>(u"subjectName"_s)->text(), u"العلوم"_s);
 
     proxy.release();
     proxy.holdRequestsTo({});
     awaitTask(std::move(routing));
-    QCOMPARE(screen->loadState()->state(), AppLoadStateCard::State::loaded);
+    QCOMPARE(screen->loadState()->state(), AppLoadStateStack::State::loaded);
     QCOMPARE(screen->findChild<QLabel *>(u"subjectName"_s)->text(), u"الرياضيات"_s);
 }
 

@@ -3,7 +3,7 @@
 #include "platform/async/detach.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/rest_query.h"
-#include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_tappable_card.h"
@@ -188,8 +188,8 @@ void NotificationsPageTest::anAdministratorWhoseAdminListFailsSeesTheErrorCard()
     QTRY_VERIFY(!page.controller().isLoading());
 
     QCOMPARE(proxy.refusedCount(), 1);
-    auto *state = page.findChild<AppLoadStateCard *>();
-    QCOMPARE(state->state(), AppLoadStateCard::State::failed);
+    auto *state = page.findChild<AppLoadStateStack *>();
+    QCOMPARE(state->state(), AppLoadStateStack::State::failed);
     QCOMPARE(state->failureMessage(), u"تعذر تحميل الإشعارات. أعد المحاولة بعد التأكد من الاتصال."_s);
     // The personal list was read, yet nothing of the failed load is kept.
     QVERIFY(page.controller().personalItems().isEmpty());

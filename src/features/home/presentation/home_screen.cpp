@@ -10,7 +10,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/errors/failure_text.h"
 #include "shared/presentation/widgets/app_drawer.h"
-#include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_main_sidebar.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -58,7 +58,7 @@ HomeScreen::HomeScreen(HomePagesServices services, std::optional<QString> resetN
     , m_userNotifications(services.backend)
     , m_adminNotifications(services.backend)
     , m_shortcuts(defaultHomeShortcuts())
-    , m_loadState(new AppLoadStateCard(nullptr, this))
+    , m_loadState(new AppLoadStateStack(nullptr, this))
     , m_openingStatus(new AppSurface(AppRadius::control))
     , m_sidebar(new AppMainSidebar)
     , m_scroll(new AppScrollArea)
@@ -121,7 +121,7 @@ HomeScreen::HomeScreen(HomePagesServices services, std::optional<QString> resetN
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_loadState);
 
-    connect(m_loadState, &AppLoadStateCard::retryRequested, this, [this] { detach(this, reloadProfile()); });
+    connect(m_loadState, &AppLoadStateStack::retryRequested, this, [this] { detach(this, reloadProfile()); });
     connect(m_dashboard, &HomeDashboard::sectionRequested, this,
             [this](AppMainSection section) { detach(this, openSection(section)); });
     connect(m_dashboard, &HomeDashboard::subjectSettingsRequested, this,

@@ -24,7 +24,7 @@ class AppDrawer;
 class AppSpinner;
 class QAbstractButton;
 class QLabel;
-class AppLoadStateCard;
+class AppLoadStateStack;
 class AppMainSidebar;
 class ClockTimer;
 class DialogPresenter;
@@ -68,7 +68,7 @@ public:
     AppDrawer *drawer() const;
     AppMainSidebar *inlineSidebar() const { return m_sidebar; }
     HomeDashboard *dashboard() const { return m_dashboard; }
-    AppLoadStateCard *loadState() const { return m_loadState; }
+    AppLoadStateStack *loadState() const { return m_loadState; }
     // The strip above the dashboard while a section behind the subject check opens, and after that check failed.
     QWidget *openingStatus() const { return m_openingStatus; }
 
@@ -124,7 +124,7 @@ private:
     LatestRequest m_loads;
     std::unique_ptr<ClockTimer> m_pollTimer;
 
-    AppLoadStateCard *m_loadState;
+    AppLoadStateStack *m_loadState;
     QWidget *m_openingStatus;
     AppSpinner *m_openingSpinner;
     QLabel *m_openingText;

@@ -3,7 +3,7 @@
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
-#include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -217,7 +217,7 @@ NotificationsPage::NotificationsPage(NotificationPagesServices services, QWidget
     // The cards stand on the page's own background; setWidget() turned the fill on.
     m_list->setAutoFillBackground(false);
     m_body->addWidget(scroll);
-    m_loadState = new AppLoadStateCard(m_body, content);
+    m_loadState = new AppLoadStateStack(m_body, content);
 
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -233,7 +233,7 @@ NotificationsPage::NotificationsPage(NotificationPagesServices services, QWidget
             [this] { m_controller.selectSection(NotificationsController::Section::admin); });
     connect(m_markAllButton, &QAbstractButton::clicked, this, [this] { detach(this, markAllRead()); });
     connect(m_refreshButton, &QAbstractButton::clicked, this, [this] { detach(this, reload()); });
-    connect(m_loadState, &AppLoadStateCard::retryRequested, this, [this] { detach(this, reload()); });
+    connect(m_loadState, &AppLoadStateStack::retryRequested, this, [this] { detach(this, reload()); });
 
     render();
     detach(this, reload());

@@ -7,7 +7,7 @@
 #include <QCoroTask>
 #include <QWidget>
 
-class AppLoadStateCard;
+class AppLoadStateStack;
 class AppPageShell;
 class AppPrimaryButton;
 class AppSecondaryButton;
@@ -54,7 +54,7 @@ private:
     AppPrimaryButton *m_markAllButton;
     AppSecondaryButton *m_refreshButton;
     QLabel *m_unreadLabel;
-    AppLoadStateCard *m_loadState;
+    AppLoadStateStack *m_loadState;
     QStackedWidget *m_body;
     QWidget *m_list;
     QVBoxLayout *m_listLayout;

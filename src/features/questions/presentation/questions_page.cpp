@@ -7,7 +7,7 @@
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
-#include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -281,7 +281,7 @@ QWidget *QuestionsPage::buildListArea()
     m_listArea = new QStackedWidget;
     m_listArea->setObjectName(u"listArea"_s);
 
-    auto *loading = new AppLoadStateCard;
+    auto *loading = new AppLoadStateStack;
     loading->setObjectName(u"loadingIndicator"_s);
     loading->showLoading();
     m_listArea->insertWidget(loadingPage, loading);

@@ -5,7 +5,7 @@
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
 #include "platform/json/lenient_json.h"
-#include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -31,7 +31,7 @@ AccessCheckScreen::AccessCheckScreen(SessionPagesServices services, QWidget *par
     : QWidget(parent)
     , m_services(services)
     , m_termService(services.backend)
-    , m_loadState(new AppLoadStateCard(nullptr, this))
+    , m_loadState(new AppLoadStateStack(nullptr, this))
 {
     setLayoutDirection(Qt::RightToLeft);
     setAutoFillBackground(true);

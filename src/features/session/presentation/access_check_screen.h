@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class AppLoadStateCard;
+class AppLoadStateStack;
 class AppSecondaryButton;
 class QLabel;
 class QPushButton;
@@ -44,7 +44,7 @@ private:
     bool m_signingOut = false;
     std::optional<QString> m_message;
 
-    AppLoadStateCard *m_loadState;
+    AppLoadStateStack *m_loadState;
     QLabel *m_messageLabel;
     AppSecondaryButton *m_retryButton;
     QPushButton *m_signOutButton;

@@ -1,7 +1,7 @@
 #include "features/settings/presentation/settings_parts.h"
 
 #include "shared/presentation/widgets/app_icon_tile.h"
-#include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -104,7 +104,7 @@ QString folderLineText(const QString &folder)
 QWidget *createProgressIndicator(int verticalSpace, QWidget *parent)
 {
     // The load state card without content shows just its ring.
-    auto *ring = new AppLoadStateCard(nullptr, parent);
+    auto *ring = new AppLoadStateStack(nullptr, parent);
     ring->setObjectName(u"progressIndicator"_s);
     ring->setFixedHeight(40 + 2 * verticalSpace);
     return ring;

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class AppLimitedTextEdit;
-class AppLoadStateCard;
+class AppLoadStateStack;
 class AppPrimaryButton;
 class AppSecondaryButton;
 class QComboBox;
@@ -55,7 +55,7 @@ private:
     QLabel *m_supportEmail;
     AppSecondaryButton *m_copyEmailButton;
     QLabel *m_helpCenter;
-    AppLoadStateCard *m_ticketsState;
+    AppLoadStateStack *m_ticketsState;
     QWidget *m_ticketsPage;
     QLabel *m_noTickets;
     QWidget *m_ticketListPage;

@@ -5,7 +5,7 @@
 #include "features/support/presentation/support_ticket_dialog.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
-#include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_tappable_card.h"
@@ -66,7 +66,7 @@ QWidget *SupportScreen::buildMyTicketsTab()
 
     connect(refresh, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
 
-    m_ticketsState = new AppLoadStateCard(m_ticketsPage);
+    m_ticketsState = new AppLoadStateStack(m_ticketsPage);
     m_ticketsState->setObjectName(u"ticketsState"_s);
     return m_ticketsState;
 }

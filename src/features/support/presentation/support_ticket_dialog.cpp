@@ -6,7 +6,7 @@
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
-#include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
@@ -92,7 +92,7 @@ SupportTicketDialog::SupportTicketDialog(SupportTicketRepository &repository, Su
     auto *scroll = new AppScrollArea;
     scroll->setObjectName(u"messagesArea"_s);
     scroll->setWidget(messages);
-    m_loadState = new AppLoadStateCard(scroll, content);
+    m_loadState = new AppLoadStateStack(scroll, content);
 
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "platform/backend/creation_request_id.h"
 #include "features/support/domain/support_ticket.h"
 #include "features/support/domain/support_ticket_message.h"
+#include "platform/backend/creation_request_id.h"
 
 #include <QCoroTask>
 #include <QDialog>
 #include <QList>
 
 class AppLimitedTextEdit;
-class AppLoadStateCard;
+class AppLoadStateStack;
 class AppPrimaryButton;
 class QVBoxLayout;
 class SupportTicketRepository;
@@ -44,7 +44,7 @@ private:
     bool m_loading = true;
     bool m_sending = false;
     CreationRequestId m_replyId;
-    AppLoadStateCard *m_loadState;
+    AppLoadStateStack *m_loadState;
     QVBoxLayout *m_messagesLayout;
     AppLimitedTextEdit *m_replyField = nullptr;
     AppPrimaryButton *m_sendButton = nullptr;

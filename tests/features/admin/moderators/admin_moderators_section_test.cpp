@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSet>
 #include <QTest>
 
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void aSubjectNoLongerActiveStaysAssignedThroughAnEdit();
     void aRefusedLoadOrWriteSaysSo_data();
     void aRefusedLoadOrWriteSaysSo();
+    void aChangeKeepsTheWidgetsItDoesNotTouch();
 
 private:
     struct Opened {
@@ -319,6 +321,49 @@ void AdminModeratorsSectionTest::aRefusedLoadOrWriteSaysSo()
         QVERIFY(stored->enabled);
         QVERIFY(cardOf(section, label)->findChild<AppSwitch *>(u"moderatorSwitch"_s)->isChecked());
     }
+}
+
+// A switch's click ends in a reload: the card of the moderator who changed is made again, and the rest of the list,
+// the toolbar and the other cards, is the same widgets, so a pointer, a focus or a scroll position taken before still
+// holds.
+void AdminModeratorsSectionTest::aChangeKeepsTheWidgetsItDoesNotTouch()
+{
+    const TestUser untouchedUser = awaitTask(m_backend->createUser());
+    const TestUser switchedUser = awaitTask(m_backend->createUser());
+    for (const TestUser &user : {untouchedUser, switchedUser}) {
+        m_database->query(
+            u"insert into public.question_moderators (user_id, role, enabled) values ($1, 'general', true)"_s, {user.id});
+    }
+    Opened opened;
+    open(opened);
+    if (QTest::currentTestFailed())
+        return;
+    AdminModeratorsSection &section = *opened.section;
+    const QString untouchedLabel = u"\u200F\u2066"_s + untouchedUser.email + u"\u2069"_s;
+    const QString switchedLabel = u"\u200F\u2066"_s + switchedUser.email + u"\u2069"_s;
+    const QPointer<QWidget> content = section.bodyView();
+    const QPointer<QAbstractButton> refresh = section.findChild<QAbstractButton *>(u"refreshModerators"_s);
+    const QPointer<QWidget> untouched = cardOf(section, untouchedLabel);
+    const QPointer<QWidget> switched = cardOf(section, switchedLabel);
+    QVERIFY(content && refresh && untouched && switched);
+
+    switched->findChild<AppSwitch *>(u"moderatorSwitch"_s)->click();
+    QVERIFY(section.controller().isBusy());
+    QVERIFY(!untouched->findChild<QAbstractButton *>(u"editModerator"_s)->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!section.controller().isBusy() && !section.controller().isLoading(), 15000);
+    QCOMPARE(section.bodyView(), content.data());
+    QCOMPARE(section.findChild<QAbstractButton *>(u"refreshModerators"_s), refresh.data());
+    QCOMPARE(cardOf(section, untouchedLabel), untouched.data());
+    QVERIFY(untouched->findChild<QAbstractButton *>(u"editModerator"_s)->isEnabled());
+    QVERIFY(!cardOf(section, switchedLabel)->findChild<AppSwitch *>(u"moderatorSwitch"_s)->isChecked());
+    QTRY_VERIFY(!switched);
+
+    // A reload that finds the moderator as he was keeps his card.
+    refresh->click();
+    QVERIFY(section.controller().isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!section.controller().isLoading(), 15000);
+    QCOMPARE(section.bodyView(), content.data());
+    QCOMPARE(cardOf(section, untouchedLabel), untouched.data());
 }
 
 QTEST_MAIN(AdminModeratorsSectionTest)

@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void aFailedLoadShowsItsCard();
     void aWriteOnASourceDeletedElsewhereSaysSoAndDropsIt_data();
     void aWriteOnASourceDeletedElsewhereSaysSoAndDropsIt();
+    void aChangeKeepsTheWidgetsItDoesNotTouch();
 
 private:
     struct Opened {
@@ -511,6 +513,43 @@ void AdminQuestionSourcesSectionTest::aWriteOnASourceDeletedElsewhereSaysSoAndDr
     QVERIFY(std::none_of(controller.sources().cbegin(), controller.sources().cend(),
                          [&code](const AdminQuestionSource &source) { return source.code == code; }));
     QTRY_VERIFY(!cardOf(*opened.section, name));
+}
+
+// A switch's click ends in a reload: the card of the source that changed is made again, and the rest of the list is
+// the same widgets, so a pointer, a focus or a scroll position taken before still holds.
+void AdminQuestionSourcesSectionTest::aChangeKeepsTheWidgetsItDoesNotTouch()
+{
+    const QString untouchedName = TestDatabase::uniqueName(u"باق"_s);
+    const QString switchedName = TestDatabase::uniqueName(u"مبدل"_s);
+    insertSource(untouchedName, u"custom"_s);
+    insertSource(switchedName, u"custom"_s);
+    Opened opened;
+    open(opened);
+    if (QTest::currentTestFailed())
+        return;
+    AdminQuestionSourcesSection &section = *opened.section;
+    const QPointer<QWidget> list = section.bodyView();
+    const QPointer<QWidget> untouched = cardOf(section, untouchedName);
+    const QPointer<QWidget> switched = cardOf(section, switchedName);
+    QVERIFY(list && untouched && switched);
+
+    switched->findChild<AppSwitch *>(u"sourceSwitch"_s)->click();
+    QVERIFY(section.controller().isBusy());
+    QVERIFY(!untouched->findChild<QAbstractButton *>(u"editSource"_s)->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!section.controller().isBusy() && !section.controller().isLoading(), 15000);
+    QCOMPARE(opened.messages->current(), u"تم إيقاف المصدر"_s);
+    QCOMPARE(section.bodyView(), list.data());
+    QCOMPARE(cardOf(section, untouchedName), untouched.data());
+    QVERIFY(untouched->findChild<QAbstractButton *>(u"editSource"_s)->isEnabled());
+    QVERIFY(!cardOf(section, switchedName)->findChild<AppSwitch *>(u"sourceSwitch"_s)->isChecked());
+    QTRY_VERIFY(!switched);
+
+    // A reload that finds the source as it was keeps its card.
+    section.refreshButton()->click();
+    QVERIFY(section.controller().isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!section.controller().isLoading(), 15000);
+    QCOMPARE(section.bodyView(), list.data());
+    QCOMPARE(cardOf(section, untouchedName), untouched.data());
 }
 
 QTEST_MAIN(AdminQuestionSourcesSectionTest)

@@ -19,6 +19,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void cardsShowWhatEachEntryAllows();
     void thePagerShowsOnlyForMoreThanOnePage();
     void theEditorNeedsTheFourMainTextsAndKeepsThemAfterAFailedSave();
+    void aChangeKeepsTheWidgetsItDoesNotTouch();
 
 private:
     struct Opened {
@@ -253,6 +255,48 @@ void AdminSubjectCatalogSectionTest::theEditorNeedsTheFourMainTextsAndKeepsThemA
     QCOMPARE(reopenedWith, (QStringList{stage, u"الأول"_s, u"الفصل الأول"_s, u"الرياضيات"_s, QString(), QString()}));
     QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isBusy(), 15000);
     QCOMPARE(opened.section->controller().totalCount(), qint64(1));
+}
+
+// A switch's click ends in a reload: the card of the entry that changed is made again, and the rest of the list, the
+// pager and the other cards among it, is the same widgets, so a pointer, a focus or a scroll position taken before
+// still holds.
+void AdminSubjectCatalogSectionTest::aChangeKeepsTheWidgetsItDoesNotTouch()
+{
+    const QString token = TestDatabase::uniqueName(u"kept"_s);
+    const QString stage = u"مرحلة "_s + token;
+    for (int i = 1; i <= 31; ++i)
+        insertEntry(stage, u"%1"_s.arg(i, 2, 10, QChar(u'0')), u"مادة"_s, i != 2);
+    Opened opened;
+    open(opened, token);
+    if (QTest::currentTestFailed())
+        return;
+    AdminSubjectCatalogSection &section = *opened.section;
+    QCOMPARE(section.entryCards().size(), 30);
+    const QPointer<QWidget> results = section.bodyView();
+    const QPointer<QWidget> pager = section.pager();
+    const QPointer<AdminSubjectEntryCard> untouched = section.entryCards().at(0);
+    const QPointer<AdminSubjectEntryCard> switched = section.entryCards().at(1);
+    QVERIFY(results && pager && untouched && switched);
+
+    QVERIFY(switched->activeSwitch()->isEnabled());
+    switched->activeSwitch()->click();
+    QVERIFY(section.controller().isBusy());
+    QVERIFY(!untouched->editButton()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!section.controller().isBusy() && !section.controller().isLoading(), 30000);
+    QCOMPARE(section.bodyView(), results.data());
+    QCOMPARE(section.pager(), pager.data());
+    QCOMPARE(section.entryCards().at(0), untouched.data());
+    QVERIFY(untouched->editButton()->isEnabled());
+    QVERIFY(section.entryCards().at(1)->activeSwitch()->isChecked());
+    QTRY_VERIFY(!switched);
+
+    // Another page: the pager stays, with its page.
+    section.pager()->findChild<QToolButton *>(u"nextPage"_s)->click();
+    waitForLoad(section);
+    QCOMPARE(section.pager(), pager.data());
+    QCOMPARE(labelText(pager, u"pageLabel"_s), u"2 / 2"_s);
+    QCOMPARE(section.entryCards().size(), 1);
+    QTRY_VERIFY(!untouched);
 }
 
 QTEST_MAIN(AdminSubjectCatalogSectionTest)

@@ -3,7 +3,6 @@
 #include "features/admin/presentation/academic_calendar/admin_academic_term_dialog.h"
 #include "features/admin/presentation/shared/admin_config_widgets.h"
 #include "features/admin/presentation/shared/admin_messages.h"
-#include "features/admin/presentation/shared/admin_state_stack.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
@@ -11,6 +10,7 @@
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_section_card.h"
@@ -56,9 +56,11 @@ AdminAcademicCalendarSection::AdminAcademicCalendarSection(const AdminPagesServi
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(14);
-    m_body = new AdminStateStack(this);
-    m_body->setPage(AdminStateStack::State::loading, createAdminProgressCard(m_body));
-    m_body->setPage(AdminStateStack::State::content, buildContent());
+    m_body = new AppLoadStateStack(nullptr, this);
+    m_body->setLoadingPage(createAdminProgressCard(m_body));
+    m_body->setContent(buildContent());
+    setAdminFailurePage(m_body);
+    connect(m_body, &AppLoadStateStack::retryRequested, this, [this] { detach(this, m_controller.load()); });
     m_layout->addWidget(m_body);
     m_layout->addStretch(1);
     connect(&m_controller, &AdminAcademicCalendarController::changed, this, &AdminAcademicCalendarSection::render);
@@ -74,17 +76,9 @@ QWidget *AdminAcademicCalendarSection::bodyView() const
 
 void AdminAcademicCalendarSection::render()
 {
-    using State = AdminStateStack::State;
-    if (m_controller.isLoading()) {
-        m_body->showState(State::loading);
-    } else if (m_controller.errorText()) {
-        m_body->showFailure(*m_controller.errorText(), [this](const QString &text) {
-            return createAdminErrorCard(text, [this] { detach(this, m_controller.load()); }, m_body);
-        });
-    } else {
+    if (m_body->follow(m_controller.isLoading(), m_controller.errorText()) == AppLoadStateStack::State::loaded) {
         renderCurrentTerm();
         renderTerms();
-        m_body->showState(State::content);
     }
 }
 

@@ -13,7 +13,7 @@
 #include <optional>
 
 class AdminMessages;
-class AdminStateStack;
+class AppLoadStateStack;
 class AppPrimaryButton;
 class QVBoxLayout;
 
@@ -48,7 +48,7 @@ private:
     std::function<QDate()> m_today;
     AdminAcademicCalendarController m_controller;
     QVBoxLayout *m_layout;
-    AdminStateStack *m_body = nullptr;
+    AppLoadStateStack *m_body = nullptr;
     QVBoxLayout *m_calendarLayout = nullptr;
     QWidget *m_currentTermBox = nullptr;
     // The term the box shows (inner none: no current term); nothing before the first list.

@@ -2,12 +2,12 @@
 
 #include "features/admin/presentation/administrators/admin_role_dialog.h"
 #include "features/admin/presentation/shared/admin_messages.h"
-#include "features/admin/presentation/shared/admin_state_stack.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -55,9 +55,11 @@ AdminAdministratorsSection::AdminAdministratorsSection(const AdminPagesServices 
     setLayoutDirection(Qt::RightToLeft);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_body = new AdminStateStack(this);
-    m_body->setPage(AdminStateStack::State::loading, buildLoading());
-    m_body->setPage(AdminStateStack::State::content, buildContent());
+    m_body = new AppLoadStateStack(nullptr, this);
+    m_body->setLoadingPage(buildLoading());
+    m_body->setContent(buildContent());
+    setAdminFailurePage(m_body);
+    connect(m_body, &AppLoadStateStack::retryRequested, this, [this] { detach(this, m_controller.load()); });
     m_layout->addWidget(m_body);
 
     connect(&m_controller, &AdminAdministratorsController::changed, this, &AdminAdministratorsSection::render);
@@ -122,22 +124,12 @@ QWidget *AdminAdministratorsSection::buildContent()
 
 void AdminAdministratorsSection::render()
 {
-    using State = AdminStateStack::State;
-    if (m_controller.isLoading()) {
-        m_body->showState(State::loading);
+    if (m_body->follow(m_controller.isLoading(), m_controller.errorText()) != AppLoadStateStack::State::loaded)
         return;
-    }
-    if (m_controller.errorText()) {
-        m_body->showFailure(*m_controller.errorText(), [this](const QString &text) {
-            return createAdminErrorCard(text, [this] { detach(this, m_controller.load()); }, m_body);
-        });
-        return;
-    }
     m_add->setEnabled(m_controller.canAssign());
     m_refresh->setEnabled(!m_controller.isBusy());
     m_count->setText(QString::number(m_controller.administrators().size()) + u" مدير"_s);
     renderCards();
-    m_body->showState(State::content);
 }
 
 // The cards are made again only for another list; a write that starts or ends only turns their buttons on or off,

@@ -10,7 +10,7 @@
 #include <optional>
 
 class AdminMessages;
-class AdminStateStack;
+class AppLoadStateStack;
 class AppPrimaryButton;
 class AppSecondaryButton;
 class QLabel;
@@ -48,7 +48,7 @@ private:
     DialogPresenter &m_dialogs;
     AdminAdministratorsController m_controller;
     QVBoxLayout *m_layout;
-    AdminStateStack *m_body = nullptr;
+    AppLoadStateStack *m_body = nullptr;
     AppPrimaryButton *m_add = nullptr;
     AppSecondaryButton *m_refresh = nullptr;
     QLabel *m_count = nullptr;

@@ -2,7 +2,6 @@
 
 #include "features/admin/presentation/audit_log/admin_date_range_dialog.h"
 #include "features/admin/presentation/shared/admin_config_widgets.h"
-#include "features/admin/presentation/shared/admin_state_stack.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
@@ -10,6 +9,7 @@
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -193,10 +193,12 @@ AdminAuditLogSection::AdminAuditLogSection(const AdminPagesServices &services, Q
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(14);
     m_layout->addWidget(buildFilters());
-    m_body = new AdminStateStack(this);
-    m_body->setPage(AdminStateStack::State::loading, createAdminProgressCard(m_body));
-    m_body->setPage(AdminStateStack::State::empty, buildEmpty());
-    m_body->setPage(AdminStateStack::State::content, buildContent());
+    m_body = new AppLoadStateStack(nullptr, this);
+    m_body->setLoadingPage(createAdminProgressCard(m_body));
+    m_body->setEmptyPage( buildEmpty());
+    m_body->setContent(buildContent());
+    setAdminFailurePage(m_body);
+    connect(m_body, &AppLoadStateStack::retryRequested, this, [this] { detach(this, m_controller.load()); });
     m_layout->addWidget(m_body);
     m_layout->addStretch(1);
     connect(&m_controller, &AdminAuditLogController::changed, this, &AdminAuditLogSection::render);
@@ -296,19 +298,10 @@ QWidget *AdminAuditLogSection::bodyView() const
 
 void AdminAuditLogSection::renderBody()
 {
-    using State = AdminStateStack::State;
-    if (m_controller.isLoading()) {
-        m_body->showState(State::loading);
-    } else if (m_controller.errorText()) {
-        m_body->showFailure(*m_controller.errorText(), [this](const QString &text) {
-            return createAdminErrorCard(text, [this] { detach(this, m_controller.load()); }, m_body);
-        });
-    } else if (m_controller.entries().isEmpty()) {
-        m_body->showState(State::empty);
-    } else {
+    if (m_body->follow(m_controller.isLoading(), m_controller.errorText(), m_controller.entries().isEmpty())
+        == AppLoadStateStack::State::loaded) {
         renderEntries();
         renderDetails();
-        m_body->showState(State::content);
     }
 }
 

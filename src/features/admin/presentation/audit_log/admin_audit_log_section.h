@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class AdminStateStack;
+class AppLoadStateStack;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -67,7 +67,7 @@ private:
     QComboBox *m_action;
     AppSecondaryButton *m_range;
     QLabel *m_count;
-    AdminStateStack *m_body = nullptr;
+    AppLoadStateStack *m_body = nullptr;
     QGridLayout *m_contentLayout = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_entriesLayout = nullptr;

@@ -8,6 +8,7 @@
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -41,12 +42,20 @@ AdminModeratorsSection::AdminModeratorsSection(const AdminPagesServices &service
     : QWidget(parent)
     , m_dialogs(services.dialogs)
     , m_controller(services.backend)
+    , m_cards([](const ShownAssignment &shown) { return shown.assignment.userId; },
+              [this](const ShownAssignment &shown) { return buildAssignmentCard(shown.assignment); })
 {
     setObjectName(u"adminModeratorsSection"_s);
     setLayoutDirection(Qt::RightToLeft);
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_body = new AppLoadStateStack(nullptr, this);
+    m_body->setLoadingPage(buildLoading());
+    setAdminFailurePage(m_body);
+    m_body->setContent(buildContent());
+    layout->addWidget(m_body);
 
+    connect(m_body, &AppLoadStateStack::retryRequested, this, [this] { detach(this, m_controller.load()); });
     connect(&m_controller, &AdminModeratorsController::changed, this, &AdminModeratorsSection::render);
     connect(&m_controller, &AdminModeratorsController::message, &messages, &AdminMessages::show);
     render();
@@ -55,91 +64,116 @@ AdminModeratorsSection::AdminModeratorsSection(const AdminPagesServices &service
 
 AdminModeratorsSection::~AdminModeratorsSection() = default;
 
-void AdminModeratorsSection::render()
+QWidget *AdminModeratorsSection::bodyView() const
 {
-    // A card's own switch may be what started this change: its body goes once the click has been handled.
-    if (m_bodyView) {
-        m_bodyView->hide();
-        m_bodyView->setParent(nullptr);
-        m_bodyView->deleteLater();
-    }
-    if (m_controller.isLoading()) {
-        m_bodyView = new QWidget(this);
-        m_bodyView->setObjectName(u"moderatorsLoading"_s);
-        auto *layout = new QVBoxLayout(m_bodyView);
-        layout->setContentsMargins(0, 32, 0, 32);
-        layout->addWidget(new AppSpinner(40, 4, 2, m_bodyView), 0, Qt::AlignCenter);
-        m_layout->addWidget(m_bodyView);
-        return;
-    }
-    if (m_controller.errorText()) {
-        m_bodyView = createAdminErrorCard(
-            *m_controller.errorText(), [this] { detach(this, m_controller.load()); }, this);
-        m_layout->addWidget(m_bodyView);
-        return;
-    }
+    return m_body->currentPage();
+}
 
+QWidget *AdminModeratorsSection::buildLoading()
+{
+    auto *loading = new QWidget(m_body);
+    loading->setObjectName(u"moderatorsLoading"_s);
+    auto *layout = new QVBoxLayout(loading);
+    layout->setContentsMargins(0, 32, 0, 32);
+    layout->addWidget(new AppSpinner(40, 4, 2, loading), 0, Qt::AlignCenter);
+    return loading;
+}
+
+QWidget *AdminModeratorsSection::buildContent()
+{
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_bodyView = new QWidget(this);
-    m_bodyView->setObjectName(u"moderatorsContent"_s);
-    auto *column = new QVBoxLayout(m_bodyView);
+    auto *content = new QWidget(m_body);
+    content->setObjectName(u"moderatorsContent"_s);
+    auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto *appoint = new AppPrimaryButton(u"تعيين مشرف"_s, AppIcon::personOutline, m_bodyView);
-    appoint->setObjectName(u"appointModerator"_s);
-    appoint->setEnabled(m_controller.canAppoint());
-    connect(appoint, &QAbstractButton::clicked, this, [this] { detach(this, openEditor(std::nullopt)); });
-    auto *refresh = new AppSecondaryButton(u"تحديث"_s, AppIcon::refresh, m_bodyView);
-    refresh->setObjectName(u"refreshModerators"_s);
-    refresh->setEnabled(!m_controller.isBusy());
-    connect(refresh, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
-    QLabel *count = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textSecondary, m_bodyView);
-    alignToPageDirection(count);
-    count->setObjectName(u"moderatorsCount"_s);
-    count->setWordWrap(false);
-    count->setText(QString::number(m_controller.assignments().size()) + u" مشرف"_s);
+    m_appoint = new AppPrimaryButton(u"تعيين مشرف"_s, AppIcon::personOutline, content);
+    m_appoint->setObjectName(u"appointModerator"_s);
+    connect(m_appoint, &QAbstractButton::clicked, this, [this] { detach(this, openEditor(std::nullopt)); });
+    m_refresh = new AppSecondaryButton(u"تحديث"_s, AppIcon::refresh, content);
+    m_refresh->setObjectName(u"refreshModerators"_s);
+    connect(m_refresh, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
+    m_count = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textSecondary, content);
+    alignToPageDirection(m_count);
+    m_count->setObjectName(u"moderatorsCount"_s);
+    m_count->setWordWrap(false);
     auto *toolbar = new QHBoxLayout;
     toolbar->setSpacing(10);
-    toolbar->addWidget(appoint);
-    toolbar->addWidget(refresh);
+    toolbar->addWidget(m_appoint);
+    toolbar->addWidget(m_refresh);
     toolbar->addStretch(1);
-    toolbar->addWidget(count);
+    toolbar->addWidget(m_count);
     column->addLayout(toolbar);
 
-    if (m_controller.assignments().isEmpty()) {
-        auto *body = new QWidget;
-        auto *icon = new AppIconTile(AppIcon::groups, 48, Qt::transparent, mutedInk, body);
-        QLabel *title = createPlainLabel(chromeFont(this, AppType::label, QFont::ExtraBold), tokens.textPrimary, body);
-        alignToPageDirection(title);
-        title->setObjectName(u"emptyText"_s);
-        title->setAlignment(Qt::AlignCenter);
-        title->setText(u"لا يوجد مشرفون حتى الآن"_s);
-        QLabel *line = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, body);
-        alignToPageDirection(line);
-        line->setAlignment(Qt::AlignCenter);
-        line->setText(u"يمكن للمدير تعيين مشرف عام أو مشرف لمادة أو عدة مواد."_s);
-        auto *layout = new QVBoxLayout(body);
-        layout->setContentsMargins(0, 16, 0, 16);
-        layout->setSpacing(8);
-        layout->addWidget(icon, 0, Qt::AlignHCenter);
-        layout->addWidget(title);
-        layout->addWidget(line);
-        auto *card = new AppSectionCard(body, std::nullopt, std::nullopt, m_bodyView);
-        card->setObjectName(u"noModerators"_s);
-        column->addWidget(card);
-    } else {
-        for (const QuestionModeratorAssignment &assignment : m_controller.assignments())
-            column->addWidget(buildAssignmentCard(assignment));
+    m_empty = buildEmpty(content);
+    column->addWidget(m_empty);
+    m_cardsLayout = new QVBoxLayout;
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    m_cardsLayout->setSpacing(12);
+    column->addLayout(m_cardsLayout);
+    return content;
+}
+
+QWidget *AdminModeratorsSection::buildEmpty(QWidget *parent)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *body = new QWidget;
+    auto *icon = new AppIconTile(AppIcon::groups, 48, Qt::transparent, mutedInk, body);
+    QLabel *title = createPlainLabel(chromeFont(this, AppType::label, QFont::ExtraBold), tokens.textPrimary, body);
+    alignToPageDirection(title);
+    title->setObjectName(u"emptyText"_s);
+    title->setAlignment(Qt::AlignCenter);
+    title->setText(u"لا يوجد مشرفون حتى الآن"_s);
+    QLabel *line = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, body);
+    alignToPageDirection(line);
+    line->setAlignment(Qt::AlignCenter);
+    line->setText(u"يمكن للمدير تعيين مشرف عام أو مشرف لمادة أو عدة مواد."_s);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 16, 0, 16);
+    layout->setSpacing(8);
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    layout->addWidget(title);
+    layout->addWidget(line);
+    auto *card = new AppSectionCard(body, std::nullopt, std::nullopt, parent);
+    card->setObjectName(u"noModerators"_s);
+    return card;
+}
+
+void AdminModeratorsSection::render()
+{
+    if (m_body->follow(m_controller.isLoading(), m_controller.errorText()) != AppLoadStateStack::State::loaded)
+        return;
+    m_appoint->setEnabled(m_controller.canAppoint());
+    m_refresh->setEnabled(!m_controller.isBusy());
+    m_count->setText(QString::number(m_controller.assignments().size()) + u" مشرف"_s);
+    m_empty->setVisible(m_controller.assignments().isEmpty());
+    renderCards();
+}
+
+// A card is made again only when what it shows changes; a write that starts or ends only turns the controls on or
+// off, so the switch or button whose click started it is never deleted by it.
+void AdminModeratorsSection::renderCards()
+{
+    QList<ShownAssignment> shown;
+    for (const QuestionModeratorAssignment &assignment : m_controller.assignments()) {
+        QStringList labels{m_controller.userLabel(assignment.userId)};
+        for (const QString &subjectId : assignment.subjectIds)
+            labels.append(m_controller.subjectLabel(subjectId));
+        shown.append({assignment, labels});
     }
-    m_layout->addWidget(m_bodyView);
+    m_cards.show(m_cardsLayout, shown);
+    const bool busy = m_controller.isBusy();
+    for (QWidget *card : m_cards.widgets()) {
+        for (QAbstractButton *action : card->findChildren<QAbstractButton *>())
+            action->setEnabled(!busy);
+    }
 }
 
 QWidget *AdminModeratorsSection::buildAssignmentCard(const QuestionModeratorAssignment &assignment)
 {
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    const bool busy = m_controller.isBusy();
 
     const AppIcon tileIcon = assignment.isGeneral() ? AppIcon::adminShield : AppIcon::book;
     auto *tile = assignment.enabled
@@ -162,7 +196,6 @@ QWidget *AdminModeratorsSection::buildAssignmentCard(const QuestionModeratorAssi
     toggle->setObjectName(u"moderatorSwitch"_s);
     toggle->setAccessibleName(u"الصلاحية مفعلة"_s);
     toggle->setChecked(assignment.enabled);
-    toggle->setEnabled(!busy);
     // The switch shows the stored value: the reloaded list shows the change.
     connect(toggle, &QAbstractButton::clicked, this, [this, assignment, toggle](bool on) {
         toggle->setChecked(assignment.enabled);
@@ -205,7 +238,6 @@ QWidget *AdminModeratorsSection::buildAssignmentCard(const QuestionModeratorAssi
 
     auto *edit = new AppSecondaryButton(u"تعديل الصلاحية"_s, AppIcon::edit, body);
     edit->setObjectName(u"editModerator"_s);
-    edit->setEnabled(!busy);
     connect(edit, &QAbstractButton::clicked, this, [this, assignment] { detach(this, openEditor(assignment)); });
     auto *remove = new QPushButton(u"سحب الصلاحية"_s, body);
     remove->setObjectName(u"removeModerator"_s);
@@ -215,7 +247,6 @@ QWidget *AdminModeratorsSection::buildAssignmentCard(const QuestionModeratorAssi
     QPalette removePalette = remove->palette();
     removePalette.setColor(QPalette::ButtonText, dangerInk);
     remove->setPalette(removePalette);
-    remove->setEnabled(!busy);
     connect(remove, &QAbstractButton::clicked, this,
             [this, assignment] { detach(this, removeAssignment(assignment)); });
     auto *actions = new QHBoxLayout;
@@ -225,7 +256,7 @@ QWidget *AdminModeratorsSection::buildAssignmentCard(const QuestionModeratorAssi
     actions->addStretch(1);
     layout->addLayout(actions);
 
-    auto *card = new AppSectionCard(body, QMargins(18, 14, 18, 14), std::nullopt, m_bodyView);
+    auto *card = new AppSectionCard(body, QMargins(18, 14, 18, 14), std::nullopt, m_cardsLayout->parentWidget());
     card->setObjectName(u"moderatorCard"_s);
     return card;
 }

@@ -2,11 +2,11 @@
 
 #include "features/admin/presentation/overview/admin_metric_grid.h"
 #include "features/admin/presentation/overview/admin_overview_controller.h"
-#include "features/admin/presentation/shared/admin_state_stack.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
@@ -63,8 +63,12 @@ AdminOverviewSection::AdminOverviewSection(AdminAccessSnapshot access, AdminOver
     auto *identityCard = new AppSectionCard(identity, QMargins(18, 16, 18, 16), std::nullopt, this);
     identityCard->setObjectName(u"identityCard"_s);
 
-    m_progressCard = createAdminProgressCard(this);
-    m_grid = new AdminMetricGrid(this);
+    m_body = new AppLoadStateStack(nullptr, this);
+    m_body->setLoadingPage(createAdminProgressCard(m_body));
+    setAdminFailurePage(m_body);
+    connect(m_body, &AppLoadStateStack::retryRequested, this, [this] { detach(&m_overview, m_overview.load()); });
+    m_grid = new AdminMetricGrid(m_body);
+    m_body->setContent(m_grid);
     m_refreshBar = new QProgressBar(this);
     m_refreshBar->setObjectName(u"refreshBar"_s);
     m_refreshBar->setRange(0, 0);
@@ -80,11 +84,7 @@ AdminOverviewSection::AdminOverviewSection(AdminAccessSnapshot access, AdminOver
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
     layout->addWidget(identityCard);
-    layout->addWidget(m_progressCard);
-    m_failure = new AdminStateStack(this);
-    m_failure->hide();
-    layout->addWidget(m_failure);
-    layout->addWidget(m_grid);
+    layout->addWidget(m_body);
     layout->addWidget(m_refreshBar);
 
     showIdentity();
@@ -109,17 +109,12 @@ void AdminOverviewSection::render()
     const bool loading = m_overview.isLoading();
     const std::optional<AdminDashboardMetrics> &metrics = m_overview.metrics();
     m_refresh->setEnabled(!loading);
-    m_progressCard->setVisible(loading && !metrics);
     const bool failed = !loading && !metrics && m_overview.errorText().has_value();
-    // The failure card is kept while the retry it holds runs: its click is still being delivered to it.
-    if (failed) {
-        m_failure->showFailure(*m_overview.errorText(), [this](const QString &text) {
-            return createAdminErrorCard(text, [this] { detach(&m_overview, m_overview.load()); }, m_failure);
-        });
-    }
-    m_failure->setVisible(failed);
+    // While a refresh runs, the counters shown stay, with the bar under them.
+    m_body->follow(loading && !metrics, failed ? m_overview.errorText() : std::nullopt);
     if (metrics)
         m_grid->setMetrics(*metrics);
-    m_grid->setVisible(metrics.has_value() && !failed);
+    // Before the first load starts there is nothing to show.
+    m_body->setVisible(loading || failed || metrics.has_value());
     m_refreshBar->setVisible(loading && metrics.has_value());
 }

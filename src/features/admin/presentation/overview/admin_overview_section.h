@@ -10,7 +10,7 @@
 
 class AdminMetricGrid;
 class AdminOverviewController;
-class AdminStateStack;
+class AppLoadStateStack;
 class QGridLayout;
 class QLabel;
 class QProgressBar;
@@ -38,8 +38,7 @@ private:
     QLabel *m_email;
     QWidget *m_badgeHost;
     QToolButton *m_refresh;
-    QWidget *m_progressCard;
-    AdminStateStack *m_failure;
+    AppLoadStateStack *m_body;
     AdminMetricGrid *m_grid;
     QProgressBar *m_refreshBar;
     std::optional<AdminDashboardMetrics> m_shownMetrics;

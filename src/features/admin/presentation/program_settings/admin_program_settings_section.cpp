@@ -2,11 +2,11 @@
 
 #include "features/admin/presentation/shared/admin_config_widgets.h"
 #include "features/admin/presentation/shared/admin_messages.h"
-#include "features/admin/presentation/shared/admin_state_stack.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -43,8 +43,8 @@ AdminProgramSettingsSection::AdminProgramSettingsSection(const AdminPagesService
     m_layout->setSpacing(14);
 
     // Built once: the field keeps what was typed across renders.
-    m_body = new AdminStateStack(this);
-    m_body->setPage(AdminStateStack::State::loading, createAdminProgressCard(m_body));
+    m_body = new AppLoadStateStack(nullptr, this);
+    m_body->setLoadingPage(createAdminProgressCard(m_body));
     m_content = new QWidget(m_body);
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -109,7 +109,9 @@ AdminProgramSettingsSection::AdminProgramSettingsSection(const AdminPagesService
     m_lastUpdateCard = new AppSectionCard(lastUpdate, QMargins(18, 12, 18, 12), std::nullopt);
     m_lastUpdateCard->setObjectName(u"lastUpdateCard"_s);
     column->addWidget(m_lastUpdateCard);
-    m_body->setPage(AdminStateStack::State::content, m_content);
+    m_body->setContent(m_content);
+    setAdminFailurePage(m_body, AdminErrorLook::plain);
+    connect(m_body, &AppLoadStateStack::retryRequested, this, [this] { detach(this, m_controller.load()); });
     m_layout->addWidget(m_body);
     m_layout->addStretch(1);
 
@@ -127,17 +129,7 @@ QWidget *AdminProgramSettingsSection::bodyView() const
 
 void AdminProgramSettingsSection::render()
 {
-    using State = AdminStateStack::State;
-    if (m_controller.isLoading()) {
-        m_body->showState(State::loading);
-    } else if (m_controller.errorText()) {
-        m_body->showFailure(*m_controller.errorText(), [this](const QString &text) {
-            return createAdminErrorCard(
-                text, [this] { detach(this, m_controller.load()); }, m_body, AdminErrorLook::plain);
-        });
-    } else {
-        m_body->showState(State::content);
-    }
+    m_body->follow(m_controller.isLoading(), m_controller.errorText());
 
     const bool saving = m_controller.isSaving();
     m_email->setEnabled(!saving);

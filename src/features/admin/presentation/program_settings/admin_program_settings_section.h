@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class AdminMessages;
-class AdminStateStack;
+class AppLoadStateStack;
 class AppPrimaryButton;
 class AppSecondaryButton;
 class QLabel;
@@ -44,5 +44,5 @@ private:
     AppPrimaryButton *m_save;
     AppSecondaryButton *m_restore;
     QLabel *m_lastUpdate;
-    AdminStateStack *m_body = nullptr;
+    AppLoadStateStack *m_body = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -68,6 +69,8 @@ AdminQuestionSourcesSection::AdminQuestionSourcesSection(const AdminPagesService
     , m_now(services.now)
     , m_sourceQuestionsPage(services.sourceQuestionsPage)
     , m_controller(services.backend)
+    , m_cards([](const ShownSource &shown) { return shown.source.id; },
+              [this](const ShownSource &shown) { return buildSourceCard(shown.source); })
 {
     setObjectName(u"adminQuestionSourcesSection"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -90,10 +93,28 @@ AdminQuestionSourcesSection::AdminQuestionSourcesSection(const AdminPagesService
     toolbar->addStretch(1);
     toolbar->addWidget(m_count);
 
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(12);
-    m_layout->addLayout(toolbar);
+    m_body = new AppLoadStateStack(nullptr, this);
+    auto *loading = new QWidget(m_body);
+    loading->setObjectName(u"sourcesLoading"_s);
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->setContentsMargins(0, 40, 0, 40);
+    loadingLayout->addWidget(new AppSpinner(40, 4, 2, loading), 0, Qt::AlignCenter);
+    m_body->setLoadingPage(loading);
+    buildSourceError();
+    m_body->setEmptyPage(createAdminEmptyCard(AppIcon::source, u"لا توجد مصادر أسئلة بعد"_s, m_body));
+    m_list = new QWidget(m_body);
+    m_list->setObjectName(u"sourcesList"_s);
+    auto *column = new QVBoxLayout(m_list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_body->setContent(m_list);
+    connect(m_body, &AppLoadStateStack::retryRequested, this, [this] { detach(this, m_controller.loadSources()); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addLayout(toolbar);
+    layout->addWidget(m_body);
 
     connect(&m_controller, &AdminQuestionSourcesController::changed, this, &AdminQuestionSourcesSection::render);
     connect(&m_controller, &AdminQuestionSourcesController::message, &messages, &AdminMessages::show);
@@ -103,41 +124,39 @@ AdminQuestionSourcesSection::AdminQuestionSourcesSection(const AdminPagesService
 
 AdminQuestionSourcesSection::~AdminQuestionSourcesSection() = default;
 
+QWidget *AdminQuestionSourcesSection::bodyView() const
+{
+    return m_body->currentPage();
+}
+
 void AdminQuestionSourcesSection::render()
 {
     m_addButton->setEnabled(!m_controller.isBusy());
     m_refreshButton->setEnabled(!m_controller.isLoading());
     m_count->setText(QString::number(m_controller.sources().size()) + u" مصدر"_s);
-
-    // A card's own button may be what started this change: its body goes once the click has been handled.
-    if (m_bodyView) {
-        m_bodyView->hide();
-        m_bodyView->setParent(nullptr);
-        m_bodyView->deleteLater();
-    }
-    if (m_controller.isLoading()) {
-        m_bodyView = new QWidget(this);
-        m_bodyView->setObjectName(u"sourcesLoading"_s);
-        auto *layout = new QVBoxLayout(m_bodyView);
-        layout->setContentsMargins(0, 40, 0, 40);
-        layout->addWidget(new AppSpinner(40, 4, 2, m_bodyView), 0, Qt::AlignCenter);
-    } else if (m_controller.errorText()) {
-        m_bodyView = buildSourceError(*m_controller.errorText());
-    } else if (m_controller.sources().isEmpty()) {
-        m_bodyView = createAdminEmptyCard(AppIcon::source, u"لا توجد مصادر أسئلة بعد"_s, this);
-    } else {
-        m_bodyView = new QWidget(this);
-        m_bodyView->setObjectName(u"sourcesList"_s);
-        auto *column = new QVBoxLayout(m_bodyView);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(12);
-        for (const AdminQuestionSource &source : m_controller.sources())
-            column->addWidget(buildSourceCard(source));
-    }
-    m_layout->addWidget(m_bodyView);
+    if (m_body->follow(m_controller.isLoading(), m_controller.errorText(), m_controller.sources().isEmpty())
+        == AppLoadStateStack::State::loaded)
+        renderCards();
 }
 
-QWidget *AdminQuestionSourcesSection::buildSourceError(const QString &text)
+// A card is made again only when what it shows changes; a write that starts or ends only turns the controls on or
+// off, so the switch or button whose click started it is never deleted by it.
+void AdminQuestionSourcesSection::renderCards()
+{
+    QList<ShownSource> shown;
+    for (const AdminQuestionSource &source : m_controller.sources()) {
+        shown.append({source, AdminQuestionSourceLabels::subjectLabel(source.subjectCatalogId,
+                                                                      m_controller.subjects())});
+    }
+    m_cards.show(static_cast<QVBoxLayout *>(m_list->layout()), shown);
+    const bool busy = m_controller.isBusy();
+    for (QWidget *card : m_cards.widgets()) {
+        for (QAbstractButton *action : card->findChildren<QAbstractButton *>())
+            action->setEnabled(!busy);
+    }
+}
+
+void AdminQuestionSourcesSection::buildSourceError()
 {
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
@@ -152,10 +171,8 @@ QWidget *AdminQuestionSourcesSection::buildSourceError(const QString &text)
     QLabel *message = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, body);
     alignToPageDirection(message);
     message->setObjectName(u"errorText"_s);
-    message->setText(text);
     auto *retry = new AppSecondaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, body);
     retry->setObjectName(u"retryButton"_s);
-    connect(retry, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.loadSources()); });
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -163,17 +180,16 @@ QWidget *AdminQuestionSourcesSection::buildSourceError(const QString &text)
     layout->addWidget(message);
     layout->addSpacing(4);
     layout->addWidget(retry, 0, Qt::AlignLeading);
-    auto *card = new AppSectionCard(body, QMargins(18, 16, 18, 16), tokens.primarySubtle, this);
+    auto *card = new AppSectionCard(body, QMargins(18, 16, 18, 16), tokens.primarySubtle, m_body);
     followTheme(card, [card](const AppThemeTokens &theme) { card->setColor(theme.primarySubtle); });
     card->setObjectName(u"sourcesErrorCard"_s);
-    return card;
+    m_body->setFailurePage(card, message, retry);
 }
 
 QWidget *AdminQuestionSourcesSection::buildSourceCard(const AdminQuestionSource &source)
 {
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    const bool busy = m_controller.isBusy();
 
     auto *tile = new AppIconTile(source.code == u"general" ? AppIcon::globe : AppIcon::source, 44,
                                  source.enabled ? &AppThemeTokens::primarySoft : &AppThemeTokens::surfaceAlt,
@@ -206,7 +222,6 @@ QWidget *AdminQuestionSourcesSection::buildSourceCard(const AdminQuestionSource 
     toggle->setObjectName(u"sourceSwitch"_s);
     toggle->setAccessibleName(u"المصدر مفعّل"_s);
     toggle->setChecked(source.enabled);
-    toggle->setEnabled(!busy);
     // The switch shows the stored state: a tap asks for the change, and the reloaded list shows it.
     connect(toggle, &QAbstractButton::clicked, this, [this, source, toggle](bool on) {
         toggle->setChecked(source.enabled);
@@ -236,20 +251,17 @@ QWidget *AdminQuestionSourcesSection::buildSourceCard(const AdminQuestionSource 
     auto *actions = new AppFlowLayout(8, 8);
     auto *edit = new AppSecondaryButton(u"تعديل"_s, AppIcon::edit, body);
     edit->setObjectName(u"editSource"_s);
-    edit->setEnabled(!busy);
     connect(edit, &QAbstractButton::clicked, this, [this, source] { detach(this, openSourceDialog(source)); });
     actions->addWidget(edit);
     if (source.supportsManagedContent()) {
         auto *manage = new AppSecondaryButton(u"إدارة الأسئلة"_s, AppIcon::book, body);
         manage->setObjectName(u"manageQuestions"_s);
-        manage->setEnabled(!busy);
         connect(manage, &QAbstractButton::clicked, this, [this, source] { detach(this, openSourceQuestions(source)); });
         actions->addWidget(manage);
     }
     if (!source.isSystem) {
         QPushButton *remove = textButton(u"حذف"_s, AppIcon::cancel, tokens.danger, u"deleteSource"_s, body);
-        remove->setEnabled(!busy);
-        connect(remove, &QAbstractButton::clicked, this, [this, source] { detach(this, confirmDeleteSource(source)); });
+            connect(remove, &QAbstractButton::clicked, this, [this, source] { detach(this, confirmDeleteSource(source)); });
         actions->addWidget(remove);
     }
     auto *state = source.enabled ? new AppBadge(u"مفعّل"_s, body)
@@ -263,7 +275,7 @@ QWidget *AdminQuestionSourcesSection::buildSourceCard(const AdminQuestionSource 
     layout->addLayout(head);
     layout->addLayout(chips);
     layout->addLayout(actions);
-    auto *card = new AppSectionCard(body, QMargins(18, 16, 18, 16), std::nullopt, m_bodyView);
+    auto *card = new AppSectionCard(body, QMargins(18, 16, 18, 16), std::nullopt, m_list);
     card->setObjectName(u"sourceCard"_s);
     return card;
 }

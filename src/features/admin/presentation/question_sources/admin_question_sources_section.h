@@ -2,6 +2,7 @@
 
 #include "features/admin/presentation/question_sources/admin_question_sources_controller.h"
 #include "features/admin/presentation/shared/admin_pages_services.h"
+#include "shared/presentation/widgets/keyed_widget_rows.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -11,8 +12,9 @@
 #include <optional>
 
 class AdminMessages;
-class QLabel;
+class AppLoadStateStack;
 class QAbstractButton;
+class QLabel;
 class QVBoxLayout;
 
 // The question-sources section: every source as a card with its type, subject or scope, unit lock and board rule;
@@ -27,7 +29,7 @@ public:
     ~AdminQuestionSourcesSection() override;
 
     AdminQuestionSourcesController &controller() { return m_controller; }
-    QWidget *bodyView() const { return m_bodyView; }
+    QWidget *bodyView() const;
     QAbstractButton *addButton() const { return m_addButton; }
     QAbstractButton *refreshButton() const { return m_refreshButton; }
     QLabel *countLabel() const { return m_count; }
@@ -39,17 +41,25 @@ public:
 
 private:
     void render();
+    void renderCards();
     QWidget *buildSourceCard(const AdminQuestionSource &source);
-    QWidget *buildSourceError(const QString &text);
+    void buildSourceError();
 
     DialogPresenter &m_dialogs;
     Clock m_now;
     std::function<QWidget *(AdminQuestionSource source)> m_sourceQuestionsPage;
     AdminQuestionSourcesController m_controller;
-    QVBoxLayout *m_layout;
     QAbstractButton *m_addButton;
     QAbstractButton *m_refreshButton;
     QLabel *m_count;
-    QWidget *m_bodyView = nullptr;
+    AppLoadStateStack *m_body;
+    QWidget *m_list;
+    // A source with the label of its subject, as its card shows them.
+    struct ShownSource {
+        AdminQuestionSource source;
+        QString subjectLabel;
+        friend bool operator==(const ShownSource &, const ShownSource &) = default;
+    };
+    KeyedWidgetRows<ShownSource> m_cards;
     bool m_deletionAsked = false; // from the click until the deletion's question is answered
 };

@@ -2,6 +2,7 @@
 
 #include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
@@ -179,7 +180,7 @@ private:
 
 } // namespace
 
-QWidget *createAdminErrorCard(const QString &text, std::function<void()> retry, QWidget *parent, AdminErrorLook look)
+void setAdminFailurePage(AppLoadStateStack *stack, AdminErrorLook look)
 {
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(body->palette());
@@ -193,10 +194,8 @@ QWidget *createAdminErrorCard(const QString &text, std::function<void()> retry, 
         alignToPageDirection(message);
     else
         message->setAlignment(Qt::AlignCenter);
-    message->setText(text);
     auto *button = new AppSecondaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, body);
     button->setObjectName(u"retryButton"_s);
-    QObject::connect(button, &QAbstractButton::clicked, body, [retry = std::move(retry)] { retry(); });
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, plain ? 0 : 16, 0, plain ? 0 : 16);
     layout->setSpacing(12);
@@ -210,9 +209,9 @@ QWidget *createAdminErrorCard(const QString &text, std::function<void()> retry, 
     layout->addWidget(message);
     // Right to left, the leading edge is the right.
     layout->addWidget(button, 0, plain ? Qt::AlignLeading : Qt::AlignHCenter);
-    auto *card = new AppSectionCard(body, std::nullopt, std::nullopt, parent);
+    auto *card = new AppSectionCard(body, std::nullopt, std::nullopt, stack);
     card->setObjectName(u"adminErrorCard"_s);
-    return card;
+    stack->setFailurePage(card, message, button);
 }
 
 QString fittedNameAndEmail(const QFontMetrics &metrics, const QString &name, const QString &email, int width)

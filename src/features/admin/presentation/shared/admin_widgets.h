@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class AppLoadStateStack;
 class QAbstractButton;
 class QFontMetrics;
 class QLabel;
@@ -52,8 +53,8 @@ QWidget *createAdminProgressCard(QWidget *parent = nullptr);
 // cloud-off glyph in the warning colour; program settings the text alone in red, right-aligned, the button under it
 // at the right.
 enum class AdminErrorLook { standard, offline, plain };
-QWidget *createAdminErrorCard(const QString &text, std::function<void()> retry, QWidget *parent = nullptr,
-                              AdminErrorLook look = AdminErrorLook::standard);
+// Gives the stack the failure card of the look; the stack sets its text and passes its retry on.
+void setAdminFailurePage(AppLoadStateStack *stack, AdminErrorLook look = AdminErrorLook::standard);
 // "name • e-mail" within the width: a long name gives way, the e-mail stays whole.
 QString fittedNameAndEmail(const QFontMetrics &metrics, const QString &name, const QString &email, int width);
 

@@ -6,6 +6,7 @@
 #include "features/admin/presentation/subject_catalog/admin_subject_entry_card.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_section_card.h"
@@ -32,14 +33,23 @@ AdminSubjectCatalogSection::AdminSubjectCatalogSection(const AdminPagesServices 
     : QWidget(parent)
     , m_dialogs(services.dialogs)
     , m_controller(services.backend, services.clock)
+    , m_cards([](const AdminSubjectCatalogEntry &entry) { return entry.id; },
+              [this](const AdminSubjectCatalogEntry &entry) { return buildCard(entry); })
 {
     setObjectName(u"adminSubjectCatalogSection"_s);
     setLayoutDirection(Qt::RightToLeft);
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(14);
-    m_layout->addWidget(buildToolbar());
-    m_layout->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    layout->addWidget(buildToolbar());
+    m_body = new AppLoadStateStack(nullptr, this);
+    m_body->setLoadingPage(createAdminProgressCard(m_body));
+    setAdminFailurePage(m_body);
+    m_body->setEmptyPage(createAdminEmptyCard(AppIcon::search, u"لا توجد مواد مطابقة للفلاتر الحالية."_s, m_body));
+    m_body->setContent(buildResults());
+    connect(m_body, &AppLoadStateStack::retryRequested, this, [this] { detach(this, m_controller.load(false)); });
+    layout->addWidget(m_body);
+    layout->addStretch(1);
 
     connect(&m_controller, &AdminSubjectCatalogController::changed, this, &AdminSubjectCatalogSection::render);
     connect(&m_controller, &AdminSubjectCatalogController::message, &messages, &AdminMessages::show);
@@ -51,7 +61,22 @@ AdminSubjectCatalogSection::~AdminSubjectCatalogSection() = default;
 
 QList<AdminSubjectEntryCard *> AdminSubjectCatalogSection::entryCards() const
 {
-    return m_bodyView ? m_bodyView->findChildren<AdminSubjectEntryCard *>() : QList<AdminSubjectEntryCard *>();
+    QList<AdminSubjectEntryCard *> cards;
+    if (m_body->state() == AppLoadStateStack::State::loaded) {
+        for (QWidget *card : m_cards.widgets())
+            cards.append(static_cast<AdminSubjectEntryCard *>(card));
+    }
+    return cards;
+}
+
+QWidget *AdminSubjectCatalogSection::bodyView() const
+{
+    return m_body->currentPage();
+}
+
+QWidget *AdminSubjectCatalogSection::pager() const
+{
+    return entryCards().isEmpty() || m_pager->isHidden() ? nullptr : m_pager;
 }
 
 QWidget *AdminSubjectCatalogSection::buildToolbar()
@@ -134,52 +159,59 @@ void AdminSubjectCatalogSection::render()
     m_add->setEnabled(!m_controller.isBusy());
     m_refresh->setEnabled(!m_controller.isLoading());
     m_filter->setCurrentIndex(m_filter->findData(m_controller.statusFilter()));
-
-    if (m_bodyView) {
-        // Later: a card's own switch or button may be what started this change.
-        m_layout->removeWidget(m_bodyView);
-        m_bodyView->hide();
-        m_bodyView->deleteLater();
+    if (m_body->follow(m_controller.isLoading(), m_controller.errorText(), m_controller.entries().isEmpty())
+        == AppLoadStateStack::State::loaded) {
+        renderCards();
+        renderPager();
     }
-    m_pager = nullptr;
-    if (m_controller.isLoading()) {
-        m_bodyView = createAdminProgressCard(this);
-    } else if (m_controller.errorText()) {
-        m_bodyView = createAdminErrorCard(
-            *m_controller.errorText(), [this] { detach(this, m_controller.load(false)); }, this);
-    } else if (m_controller.entries().isEmpty()) {
-        m_bodyView = createAdminEmptyCard(AppIcon::search, u"لا توجد مواد مطابقة للفلاتر الحالية."_s, this);
-    } else {
-        m_bodyView = buildResults();
-    }
-    m_layout->insertWidget(1, m_bodyView);
 }
 
 QWidget *AdminSubjectCatalogSection::buildResults()
 {
-    auto *results = new QWidget(this);
+    auto *results = new QWidget(m_body);
     results->setObjectName(u"subjectCatalogResults"_s);
     auto *layout = new QVBoxLayout(results);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    for (const AdminSubjectCatalogEntry &entry : m_controller.entries()) {
-        auto *card = new AdminSubjectEntryCard(entry, m_controller.isBusy(), results);
-        connect(card->activeSwitch(), &QAbstractButton::clicked, this, [this, entry, card](bool checked) {
-            // The switch shows the entry's state until the reload does.
-            card->activeSwitch()->setChecked(entry.isActive);
-            detach(this, m_controller.setActive(entry, checked));
-        });
-        connect(card->editButton(), &QToolButton::clicked, this, [this, entry] { detach(this, openEditor(entry)); });
-        connect(card->deleteButton(), &QToolButton::clicked, this,
-                [this, entry] { detach(this, confirmDelete(entry)); });
-        layout->addWidget(card);
-    }
-    if (m_controller.pageCount() > 1) {
-        m_pager = buildPager();
-        m_pager->setParent(results);
-        layout->addWidget(m_pager);
-    }
+    m_cardsLayout = new QVBoxLayout;
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    m_cardsLayout->setSpacing(10);
+    layout->addLayout(m_cardsLayout);
+    m_pager = buildPager();
+    m_pager->setParent(results);
+    layout->addWidget(m_pager);
     return results;
+}
+
+AdminSubjectEntryCard *AdminSubjectCatalogSection::buildCard(const AdminSubjectCatalogEntry &entry)
+{
+    auto *card = new AdminSubjectEntryCard(entry, m_controller.isBusy(), m_cardsLayout->parentWidget());
+    connect(card->activeSwitch(), &QAbstractButton::clicked, this, [this, entry, card](bool checked) {
+        // The switch shows the entry's state until the reload does.
+        card->activeSwitch()->setChecked(entry.isActive);
+        detach(this, m_controller.setActive(entry, checked));
+    });
+    connect(card->editButton(), &QToolButton::clicked, this, [this, entry] { detach(this, openEditor(entry)); });
+    connect(card->deleteButton(), &QToolButton::clicked, this, [this, entry] { detach(this, confirmDelete(entry)); });
+    return card;
+}
+
+// A card is made again only when its entry changes; a write that starts or ends only turns the actions on or off,
+// so the switch or button whose click started it is never deleted by it.
+void AdminSubjectCatalogSection::renderCards()
+{
+    m_cards.show(m_cardsLayout, m_controller.entries());
+    for (AdminSubjectEntryCard *card : entryCards())
+        card->setBusy(m_controller.isBusy());
+}
+
+void AdminSubjectCatalogSection::renderPager()
+{
+    m_pager->setVisible(m_controller.pageCount() > 1);
+    m_previousPage->setEnabled(m_controller.canGoToPreviousPage());
+    m_nextPage->setEnabled(m_controller.canGoToNextPage());
+    m_pageLabel->setText(QString::number(m_controller.page() + 1) + u" / "_s
+                         + QString::number(m_controller.pageCount()));
 }
 
 QWidget *AdminSubjectCatalogSection::buildPager()
@@ -188,24 +220,22 @@ QWidget *AdminSubjectCatalogSection::buildPager()
     pager->setObjectName(u"pager"_s);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     // Right to left, "previous" points right (back toward the start) and "next" left.
-    QToolButton *previous = createAdminIconButton(AppIcon::arrowRight, u"السابق"_s, u"previousPage"_s, pager);
-    QToolButton *next = createAdminIconButton(AppIcon::arrowLeft, u"التالي"_s, u"nextPage"_s, pager);
-    previous->setEnabled(m_controller.canGoToPreviousPage());
-    next->setEnabled(m_controller.canGoToNextPage());
-    connect(previous, &QToolButton::clicked, this, [this] { m_controller.goToPreviousPage(); });
-    connect(next, &QToolButton::clicked, this, [this] { m_controller.goToNextPage(); });
-    QLabel *label = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.textPrimary, pager);
-    alignToPageDirection(label);
-    label->setObjectName(u"pageLabel"_s);
-    label->setWordWrap(false);
-    label->setText(QString::number(m_controller.page() + 1) + u" / "_s + QString::number(m_controller.pageCount()));
+    m_previousPage = createAdminIconButton(AppIcon::arrowRight, u"السابق"_s, u"previousPage"_s, pager);
+    m_nextPage = createAdminIconButton(AppIcon::arrowLeft, u"التالي"_s, u"nextPage"_s, pager);
+    connect(m_previousPage, &QToolButton::clicked, this, [this] { m_controller.goToPreviousPage(); });
+    connect(m_nextPage, &QToolButton::clicked, this, [this] { m_controller.goToNextPage(); });
+    m_pageLabel = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.textPrimary, pager);
+    alignToPageDirection(m_pageLabel);
+    m_pageLabel->setObjectName(u"pageLabel"_s);
+    m_pageLabel->setWordWrap(false);
     auto *layout = new QHBoxLayout(pager);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->addStretch(1);
-    layout->addWidget(previous);
-    layout->addWidget(label);
-    layout->addWidget(next);
+    layout->addWidget(m_previousPage);
+    layout->addWidget(m_pageLabel);
+    layout->addWidget(m_nextPage);
     layout->addStretch(1);
+    pager->hide();
     return pager;
 }
 

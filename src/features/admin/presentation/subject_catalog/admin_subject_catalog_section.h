@@ -2,6 +2,7 @@
 
 #include "features/admin/presentation/shared/admin_pages_services.h"
 #include "features/admin/presentation/subject_catalog/admin_subject_catalog_controller.h"
+#include "shared/presentation/widgets/keyed_widget_rows.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -10,6 +11,7 @@
 
 class AdminMessages;
 class AdminSubjectEntryCard;
+class AppLoadStateStack;
 class AppPrimaryButton;
 class AppSwitch;
 class QComboBox;
@@ -34,10 +36,10 @@ public:
     AppPrimaryButton *addButton() const { return m_add; }
     QToolButton *refreshButton() const { return m_refresh; }
     QLabel *countLabel() const { return m_count; }
-    QWidget *bodyView() const { return m_bodyView; }
+    QWidget *bodyView() const;
     QList<AdminSubjectEntryCard *> entryCards() const;
     // Null while the pager is hidden.
-    QWidget *pager() const { return m_pager; }
+    QWidget *pager() const;
 
     // The editor for a new entry (none) or an existing one, then the save; a failed save opens it again with what
     // was typed.
@@ -48,7 +50,10 @@ private:
     QWidget *buildToolbar();
     QWidget *buildResults();
     QWidget *buildPager();
+    AdminSubjectEntryCard *buildCard(const AdminSubjectCatalogEntry &entry);
     void render();
+    void renderCards();
+    void renderPager();
 
     DialogPresenter &m_dialogs;
     AdminSubjectCatalogController m_controller;
@@ -57,7 +62,11 @@ private:
     AppPrimaryButton *m_add;
     QToolButton *m_refresh;
     QLabel *m_count;
-    QVBoxLayout *m_layout;
-    QWidget *m_bodyView = nullptr;
+    AppLoadStateStack *m_body;
+    QVBoxLayout *m_cardsLayout = nullptr;
+    KeyedWidgetRows<AdminSubjectCatalogEntry> m_cards;
     QWidget *m_pager = nullptr;
+    QLabel *m_pageLabel = nullptr;
+    QToolButton *m_previousPage = nullptr;
+    QToolButton *m_nextPage = nullptr;
 };

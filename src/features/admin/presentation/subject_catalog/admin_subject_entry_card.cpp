@@ -31,6 +31,8 @@ AppBadge *subjectBadge(const QString &label, const AppThemeTokens &tokens, QWidg
 AdminSubjectEntryCard::AdminSubjectEntryCard(const AdminSubjectCatalogEntry &entry, bool busy, QWidget *parent)
     : AppSurface(AppRadius::tile, &AppThemeTokens::surface, parent)
     , m_entryId(entry.id)
+    , m_canSwitch(AdminSubjectCatalog::canSwitch(entry))
+    , m_canDelete(entry.canDelete())
 {
     setObjectName(u"subjectEntryCard"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -75,12 +77,10 @@ AdminSubjectEntryCard::AdminSubjectEntryCard(const AdminSubjectCatalogEntry &ent
     m_switch->setChecked(entry.isActive);
     m_switch->setToolTip(AdminSubjectCatalog::switchToolTip(entry));
     m_switch->setAccessibleName(m_switch->toolTip());
-    m_switch->setEnabled(!busy && AdminSubjectCatalog::canSwitch(entry));
     m_edit = createAdminIconButton(AppIcon::edit, u"تعديل"_s, u"editButton"_s, this);
-    m_edit->setEnabled(!busy);
     m_delete = createAdminIconButton(AppIcon::cancel, AdminSubjectCatalog::deleteToolTip(entry), u"deleteButton"_s, this);
     m_delete->setIcon(makeAppIcon(AppIcon::cancel, tokens.danger));
-    m_delete->setEnabled(!busy && entry.canDelete());
+    setBusy(busy);
     auto *actions = new QVBoxLayout;
     actions->setSpacing(4);
     actions->addWidget(m_switch, 0, Qt::AlignHCenter);
@@ -93,4 +93,11 @@ AdminSubjectEntryCard::AdminSubjectEntryCard(const AdminSubjectCatalogEntry &ent
     layout->addWidget(tile, 0, Qt::AlignTop);
     layout->addLayout(texts, 1);
     layout->addLayout(actions);
+}
+
+void AdminSubjectEntryCard::setBusy(bool busy)
+{
+    m_switch->setEnabled(!busy && m_canSwitch);
+    m_edit->setEnabled(!busy);
+    m_delete->setEnabled(!busy && m_canDelete);
 }

@@ -19,9 +19,13 @@ public:
     AppSwitch *activeSwitch() const { return m_switch; }
     QToolButton *editButton() const { return m_edit; }
     QToolButton *deleteButton() const { return m_delete; }
+    // While a write runs, the card's actions wait.
+    void setBusy(bool busy);
 
 private:
     QString m_entryId;
+    bool m_canSwitch;
+    bool m_canDelete;
     AppSwitch *m_switch;
     QToolButton *m_edit;
     QToolButton *m_delete;

@@ -2,7 +2,6 @@
 
 #include "features/admin/presentation/shared/admin_config_widgets.h"
 #include "features/admin/presentation/shared/admin_messages.h"
-#include "features/admin/presentation/shared/admin_state_stack.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "features/admin/presentation/support_desk/admin_support_ticket_controller.h"
 #include "features/admin/presentation/support_desk/admin_support_ticket_dialog.h"
@@ -11,6 +10,7 @@
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/app_surface.h"
@@ -157,18 +157,18 @@ AdminSupportSection::AdminSupportSection(const AdminPagesServices &services, Adm
     flow->addWidget(m_refresh);
     m_layout->addWidget(toolbar);
 
-    m_body = new AdminStateStack(this);
+    m_body = new AppLoadStateStack(nullptr, this);
     m_body->setObjectName(u"supportBody"_s);
     QWidget *loading = buildPage(28);
     static_cast<QVBoxLayout *>(loading->layout())->addWidget(new AppSpinner(40, 4, 2, loading), 0, Qt::AlignCenter);
-    m_body->setPage(AdminStateStack::State::loading, loading);
+    m_body->setLoadingPage(loading);
     QWidget *empty = buildPage(28);
     QLabel *emptyText = label(empty, AppType::body, QFont::Normal, tokens.textSecondary, u"لا توجد تذاكر مطابقة."_s);
     emptyText->setObjectName(u"emptyText"_s);
     emptyText->setAlignment(Qt::AlignCenter);
     empty->layout()->addWidget(emptyText);
-    m_body->setPage(AdminStateStack::State::empty, empty);
-    m_body->setPage(AdminStateStack::State::content, buildPage(0));
+    m_body->setEmptyPage( empty);
+    m_body->setContent(buildPage(0));
     m_layout->addWidget(m_body);
     m_layout->addStretch(1);
 
@@ -199,16 +199,10 @@ QWidget *AdminSupportSection::buildPage(int verticalMargin)
 
 void AdminSupportSection::render()
 {
-    using State = AdminStateStack::State;
     m_refresh->setEnabled(!m_controller.isLoading());
-    if (m_controller.isLoading()) {
-        m_body->showState(State::loading);
-    } else if (m_controller.tickets().isEmpty()) {
-        m_body->showState(State::empty);
-    } else {
+    if (m_body->follow(m_controller.isLoading(), std::nullopt, m_controller.tickets().isEmpty())
+        == AppLoadStateStack::State::loaded)
         renderTickets();
-        m_body->showState(State::content);
-    }
 }
 
 // The cards are made again only for another list of tickets.
@@ -219,7 +213,7 @@ void AdminSupportSection::renderTickets()
     m_shownTickets = m_controller.tickets();
     qDeleteAll(m_cards);
     m_cards.clear();
-    QWidget *page = m_body->page(AdminStateStack::State::content);
+    QWidget *page = m_body->page(AppLoadStateStack::State::loaded);
     for (const AdminSupportTicket &ticket : *m_shownTickets) {
         auto *card = new TicketCard(ticket, [this, ticket] { detach(this, openTicket(ticket)); }, page);
         page->layout()->addWidget(card);

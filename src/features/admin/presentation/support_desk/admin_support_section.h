@@ -11,7 +11,7 @@
 #include <optional>
 
 class AdminMessages;
-class AdminStateStack;
+class AppLoadStateStack;
 class QComboBox;
 class QLineEdit;
 class QToolButton;
@@ -47,7 +47,7 @@ private:
     QLineEdit *m_search;
     QComboBox *m_filter;
     QToolButton *m_refresh;
-    AdminStateStack *m_body = nullptr;
+    AppLoadStateStack *m_body = nullptr;
     QList<QWidget *> m_cards;
     std::optional<QList<AdminSupportTicket>> m_shownTickets; // what the cards show
 };

@@ -2,7 +2,6 @@
 
 #include "features/admin/data/admin_visual_settings_repository.h"
 #include "features/admin/presentation/shared/admin_messages.h"
-#include "features/admin/presentation/shared/admin_state_stack.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "features/admin/presentation/theme/admin_color_picker_dialog.h"
 #include "features/admin/presentation/theme/admin_date_picker_dialog.h"
@@ -15,6 +14,7 @@
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/file_picker.h"
@@ -39,8 +39,10 @@ AdminThemeSection::AdminThemeSection(const AdminPagesServices &services, AdminMe
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(14);
-    m_states = new AdminStateStack(this);
-    m_states->setPage(AdminStateStack::State::loading, createAdminProgressCard(m_states));
+    m_states = new AppLoadStateStack(nullptr, this);
+    m_states->setLoadingPage(createAdminProgressCard(m_states));
+    setAdminFailurePage(m_states, AdminErrorLook::offline);
+    connect(m_states, &AppLoadStateStack::retryRequested, this, [this] { detach(this, m_controller.load()); });
     m_layout->addWidget(m_states);
     connect(&m_controller, &AdminThemeSectionController::changed, this, &AdminThemeSection::render);
     connect(&m_controller, &AdminThemeSectionController::message, &messages, &AdminMessages::show);
@@ -94,30 +96,15 @@ void AdminThemeSection::build()
     saveRow->addStretch(1);
     column->addLayout(saveRow);
     column->addStretch(1);
-    m_layout->addWidget(m_content);
+    m_states->setContent(m_content);
 }
 
 void AdminThemeSection::render()
 {
-    if (m_controller.isLoading() || m_controller.loadError()) {
-        if (m_content)
-            m_content->hide();
-        // The cards are kept and shown in turn: a retry's click must not delete the card it is delivered to.
-        if (m_controller.isLoading()) {
-            m_states->showState(AdminStateStack::State::loading);
-        } else {
-            m_states->showFailure(*m_controller.loadError(), [this](const QString &text) {
-                return createAdminErrorCard(
-                    text, [this] { detach(this, m_controller.load()); }, m_states, AdminErrorLook::offline);
-            });
-        }
-        m_states->show();
+    if (m_states->follow(m_controller.isLoading(), m_controller.loadError()) != AppLoadStateStack::State::loaded)
         return;
-    }
-    m_states->hide();
     if (!m_content)
         build();
-    m_content->show();
 
     const AdminVisualSettings &settings = m_controller.settings();
     const bool busy = m_controller.isBusy();

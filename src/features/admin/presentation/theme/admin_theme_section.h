@@ -11,7 +11,7 @@
 
 class AdminDefaultThemeCard;
 class AdminMessages;
-class AdminStateStack;
+class AppLoadStateStack;
 class AdminPermanentThemesCard;
 class AdminThemeColorEditor;
 class AppPrimaryButton;
@@ -65,7 +65,7 @@ private:
     AdminPagesServices m_services; // a copy: the struct it was made from may be a temporary
     AdminThemeSectionController m_controller;
     QVBoxLayout *m_layout;
-    AdminStateStack *m_states;
+    AppLoadStateStack *m_states;
     QWidget *m_content = nullptr;
     AdminPermanentThemesCard *m_permanentCard = nullptr;
     AdminDefaultThemeCard *m_defaultCard = nullptr;

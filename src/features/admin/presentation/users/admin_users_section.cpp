@@ -1,7 +1,6 @@
 #include "features/admin/presentation/users/admin_users_section.h"
 
 #include "features/admin/presentation/shared/admin_messages.h"
-#include "features/admin/presentation/shared/admin_state_stack.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "features/admin/presentation/users/admin_user_status_badge.h"
 #include "features/admin/presentation/users/admin_user_tile.h"
@@ -9,6 +8,7 @@
 #include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -58,11 +58,12 @@ AdminUsersSection::AdminUsersSection(const AdminPagesServices &services, QString
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(14);
     m_layout->addWidget(buildToolbar());
-    m_body = new AdminStateStack(this);
-    m_body->setPage(AdminStateStack::State::loading, createAdminProgressCard(m_body));
-    m_body->setPage(AdminStateStack::State::empty,
-                    createAdminEmptyCard(AppIcon::search, u"لا توجد حسابات مطابقة"_s, m_body));
-    m_body->setPage(AdminStateStack::State::content, buildContent());
+    m_body = new AppLoadStateStack(nullptr, this);
+    m_body->setLoadingPage(createAdminProgressCard(m_body));
+    m_body->setEmptyPage(createAdminEmptyCard(AppIcon::search, u"لا توجد حسابات مطابقة"_s, m_body));
+    m_body->setContent(buildContent());
+    setAdminFailurePage(m_body);
+    connect(m_body, &AppLoadStateStack::retryRequested, this, [this] { detach(this, m_controller.loadUsers()); });
     m_layout->addWidget(m_body);
 
     connect(&m_controller, &AdminUsersController::changed, this, &AdminUsersSection::render);
@@ -75,7 +76,7 @@ AdminUsersSection::~AdminUsersSection() = default;
 
 QList<AdminUserTile *> AdminUsersSection::tiles() const
 {
-    return m_body->state() == AdminStateStack::State::content ? m_tiles : QList<AdminUserTile *>();
+    return m_body->state() == AppLoadStateStack::State::loaded ? m_tiles : QList<AdminUserTile *>();
 }
 
 QWidget *AdminUsersSection::buildToolbar()
@@ -251,19 +252,10 @@ QWidget *AdminUsersSection::bodyView() const
 
 void AdminUsersSection::renderBody()
 {
-    using State = AdminStateStack::State;
-    if (m_controller.isLoading()) {
-        m_body->showState(State::loading);
-    } else if (m_controller.errorText()) {
-        m_body->showFailure(*m_controller.errorText(), [this](const QString &text) {
-            return createAdminErrorCard(text, [this] { detach(this, m_controller.loadUsers()); }, m_body);
-        });
-    } else if (m_controller.users().isEmpty()) {
-        m_body->showState(State::empty);
-    } else {
+    if (m_body->follow(m_controller.isLoading(), m_controller.errorText(), m_controller.users().isEmpty())
+        == AppLoadStateStack::State::loaded) {
         renderTiles();
         renderDetails();
-        m_body->showState(State::content);
     }
 }
 

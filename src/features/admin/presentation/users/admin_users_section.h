@@ -11,7 +11,7 @@
 #include <utility>
 
 class AdminMessages;
-class AdminStateStack;
+class AppLoadStateStack;
 class AdminUserTile;
 class QComboBox;
 class QGridLayout;
@@ -75,7 +75,7 @@ private:
     QLabel *m_pageLabel;
     QGridLayout *m_toolbarRow;
     QVBoxLayout *m_layout;
-    AdminStateStack *m_body = nullptr;
+    AppLoadStateStack *m_body = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_tilesLayout = nullptr;
     QList<AdminUserTile *> m_tiles;

@@ -6,7 +6,7 @@
 #include "features/games/presentation/cards/setup/card_game_settings_controller.h"
 #include "features/games/presentation/cards/setup/card_game_settings_view.h"
 #include "platform/async/detach.h"
-#include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -23,7 +23,7 @@ CardGameSettingsPage::CardGameSettingsPage(GamePagesServices services, QWidget *
               return openGame(std::move(settings), std::move(questions));
           },
           this))
-    , m_loadState(new AppLoadStateCard)
+    , m_loadState(new AppLoadStateStack)
     , m_scroll(new AppScrollArea)
     , m_view(nullptr)
 {

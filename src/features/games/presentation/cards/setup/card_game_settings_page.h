@@ -6,7 +6,7 @@
 #include <QCoroTask>
 #include <QList>
 
-class AppLoadStateCard;
+class AppLoadStateStack;
 class CardGameSettingsController;
 class CardGameSettingsView;
 class QScrollArea;
@@ -40,7 +40,7 @@ private:
 
     GamePagesServices m_services;
     CardGameSettingsController *m_controller;
-    AppLoadStateCard *m_loadState;
+    AppLoadStateStack *m_loadState;
     QScrollArea *m_scroll;
     CardGameSettingsView *m_view;
 };

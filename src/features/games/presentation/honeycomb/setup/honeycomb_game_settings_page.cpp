@@ -4,7 +4,7 @@
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "platform/async/pending_result.h"
-#include "shared/presentation/widgets/app_load_state_card.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -25,7 +25,7 @@ HoneycombGameSettingsPage::HoneycombGameSettingsPage(GamePagesServices services,
                    AppIcon::hexagonGrid, settingsContentWidth, true, parent)
     , m_portalFactory(std::move(portalFactory))
     , m_controller(new HoneycombGameSettingsController(services, this))
-    , m_loadState(new AppLoadStateCard)
+    , m_loadState(new AppLoadStateStack)
     , m_scroll(new AppScrollArea)
     , m_view(nullptr)
 {

@@ -14,7 +14,7 @@
 
 #include <optional>
 
-class AppLoadStateCard;
+class AppLoadStateStack;
 class HoneycombGameSettingsController;
 class QScrollArea;
 
@@ -57,7 +57,7 @@ private:
 
     HoneycombRoundPortalFactory m_portalFactory;
     HoneycombGameSettingsController *m_controller;
-    AppLoadStateCard *m_loadState;
+    AppLoadStateStack *m_loadState;
     QScrollArea *m_scroll;
     HoneycombGameSettingsView *m_view;
 };
