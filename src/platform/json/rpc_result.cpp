@@ -41,15 +41,12 @@ RpcList page(const QJsonValue &result, QStringView idKey)
     return list;
 }
 
-RpcList pageOfRawAnswer(const QJsonValue &result, QByteArrayView rawAnswer, const QString &procedure,
-                        QStringView idKey)
+RpcList page(const QJsonValue &result, QByteArrayView rawAnswer, const QString &procedure, QStringView idKey)
 {
-    RpcList list;
-    if (!result.isArray() || result.toArray().isEmpty())
-        return list;
-    if (!result.toArray().first().isObject())
+    if (result.isArray() && !result.toArray().isEmpty() && !result.toArray().first().isObject())
         throw RowFormatError(procedure, u"the first row is not a record"_s);
-    list.rows = records(result, idKey);
+    RpcList list = page(result, idKey);
+    list.totalCount = 0;
     const nlohmann::json answer = nlohmann::json::parse(rawAnswer.begin(), rawAnswer.end(), nullptr, false);
     if (answer.is_array() && !answer.empty() && answer.front().is_object()) {
         const auto total = answer.front().find("total_count");

@@ -24,12 +24,11 @@ QList<QJsonObject> records(const QJsonValue &result, QStringView idKey = u"id");
 // As records(), with the total taken from the first row's total_count (0 when missing or unreadable).
 RpcList page(const QJsonValue &result, QStringView idKey = u"id");
 
-// As page(), for counts that must tell 12 from 12.0: `result` is the procedure's raw answer `rawAnswer` decoded. The
+// As above, for counts that must tell 12 from 12.0: `result` is the procedure's raw answer `rawAnswer` decoded. The
 // total is the first row's total_count written as a whole decimal (57 or "57"), 0 otherwise (57.0, 1e3, "many",
 // missing), and a list whose first element is not a record is a broken answer, not an empty page: RowFormatError
 // naming the procedure.
-RpcList pageOfRawAnswer(const QJsonValue &result, QByteArrayView rawAnswer, const QString &procedure,
-                        QStringView idKey = u"id");
+RpcList page(const QJsonValue &result, QByteArrayView rawAnswer, const QString &procedure, QStringView idKey = u"id");
 
 // The one record of a procedure: the first row when the result is a list whose first element is a record; nothing
 // otherwise (callers then read their defaults).

@@ -127,7 +127,7 @@ void RpcResultTest::readsAPageOfARawAnswerWithAWholeTotal()
     QFETCH(qint64, total);
     QFETCH(QStringList, expected);
 
-    const RpcList page = RpcResult::pageOfRawAnswer(result(answer.constData()), answer, u"list_things"_s);
+    const RpcList page = RpcResult::page(result(answer.constData()), answer, u"list_things"_s);
     QCOMPARE(page.totalCount, total);
     QCOMPARE(ids(page.rows), expected);
 }
@@ -136,7 +136,7 @@ void RpcResultTest::refusesARawPageWhoseFirstElementIsNoRecord()
 {
     const QByteArray answer = R"([5,{"id":"a","total_count":1}])";
     try {
-        RpcResult::pageOfRawAnswer(result(answer.constData()), answer, u"list_things"_s);
+        RpcResult::page(result(answer.constData()), answer, u"list_things"_s);
         QFAIL("a list that starts with a number read as a page");
     } catch (const RowFormatError &error) {
         QCOMPARE(error.field(), u"list_things"_s);

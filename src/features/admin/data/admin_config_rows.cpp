@@ -115,7 +115,7 @@ AdminAuditLogEntry auditEntryFromMap(const QJsonObject &row)
 AdminAuditLogPageResult auditPageFromResult(const QByteArray &json)
 {
     const RpcList list
-        = RpcResult::pageOfRawAnswer(BackendClient::decodeRpcAnswer(json), json, u"admin_list_audit_log_v2"_s);
+        = RpcResult::page(BackendClient::decodeRpcAnswer(json), json, u"admin_list_audit_log_v2"_s);
     AdminAuditLogPageResult page;
     for (const QJsonObject &row : list.rows)
         page.entries.append(auditEntryFromMap(row));

@@ -46,7 +46,7 @@ AdminSubjectCatalogEntry fromMap(const QJsonObject &row)
 AdminSubjectCatalogPageResult pageFromResult(const QByteArray &json)
 {
     const RpcList list
-        = RpcResult::pageOfRawAnswer(BackendClient::decodeRpcAnswer(json), json, u"admin_list_subject_catalog"_s);
+        = RpcResult::page(BackendClient::decodeRpcAnswer(json), json, u"admin_list_subject_catalog"_s);
     AdminSubjectCatalogPageResult page;
     for (const QJsonObject &row : list.rows)
         page.entries.append(fromMap(row));

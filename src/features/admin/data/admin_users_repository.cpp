@@ -25,7 +25,7 @@ AdminUserAccount fromMap(const QJsonObject &row)
 AdminUserPageResult pageFromResult(const QByteArray &json)
 {
     const RpcList list
-        = RpcResult::pageOfRawAnswer(BackendClient::decodeRpcAnswer(json), json, u"admin_list_users"_s);
+        = RpcResult::page(BackendClient::decodeRpcAnswer(json), json, u"admin_list_users"_s);
     AdminUserPageResult page;
     for (const QJsonObject &row : list.rows)
         page.users.append(fromMap(row));
