@@ -13,6 +13,7 @@
 #include "features/admin/presentation/users/admin_user_tile.h"
 #include "features/admin/presentation/users/admin_users_section.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
@@ -518,9 +519,14 @@ void AdminPanelPageTest::everySectionIsGrabbedAtThreeSizesWhenAsked()
         {AdminSection::themes, u"themes"_s},               {AdminSection::support, u"support"_s},
         {AdminSection::academicCalendar, u"calendar"_s},   {AdminSection::appSettings, u"settings"_s},
         {AdminSection::auditLog, u"audit"_s},             {AdminSection::reviewQueue, u"review"_s}};
+    // A section is ready for its picture once nothing in the panel is still loading.
+    const auto settled = [panel] {
+        const QList<AppSpinner *> spinners = panel->findChildren<AppSpinner *>();
+        return std::ranges::none_of(spinners, [](const AppSpinner *spinner) { return spinner->isVisible(); });
+    };
     for (const auto &[section, name] : sections) {
         panel->controller().selectSection(section);
-        QTest::qWait(2500);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 15000);
         // The audit entry whose details a grab shows: a ticket's change, with its changed fields, else the newest.
         const auto auditEntry = [panel]() -> QWidget * {
             const QList<QWidget *> entries = panel->findChildren<QWidget *>(u"auditEntry"_s);
@@ -532,28 +538,46 @@ void AdminPanelPageTest::everySectionIsGrabbedAtThreeSizesWhenAsked()
             return entries.value(0);
         };
         if (section == AdminSection::auditLog) {
-            if (QWidget *entry = auditEntry()) {
+            if (QWidget *entry = auditEntry())
                 QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(20, 10));
-                QTest::qWait(300);
-            }
         }
         if (section == AdminSection::users) {
             // The long e-mail's account, found by searching for it and chosen.
+            const auto teacherTile = [panel, &teacher]() -> AdminUserTile * {
+                const QList<AdminUserTile *> tiles = panel->findChildren<AdminUserTile *>();
+                const auto found = std::ranges::find_if(
+                    tiles, [&teacher](const AdminUserTile *tile) { return tile->accountId() == teacher.id; });
+                return found == tiles.end() ? nullptr : *found;
+            };
             if (auto *search = panel->findChild<QLineEdit *>(u"searchField"_s)) {
                 search->setText(tag);
-                QTest::qWait(2000);
+                // The search has answered once the teacher's tile is the only one listed.
+                const auto onlyTheTeacher = [panel, &teacherTile] {
+                    const QList<AdminUserTile *> tiles = panel->findChildren<AdminUserTile *>();
+                    return teacherTile() && std::ranges::count_if(tiles, [](const AdminUserTile *tile) {
+                                                return tile->isVisible();
+                                            }) == 1;
+                };
+                QTRY_VERIFY_WITH_TIMEOUT(onlyTheTeacher() && settled(), 15000);
             }
-            for (AdminUserTile *tile : panel->findChildren<AdminUserTile *>()) {
-                if (tile->accountId() == teacher.id)
-                    tile->click();
-            }
-            QTest::qWait(200);
+            if (AdminUserTile *tile = teacherTile())
+                tile->click();
+            QTRY_VERIFY(settled());
         }
         for (const QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700)}) {
             window.resize(size);
-            QTest::qWait(150);
+            QTRY_COMPARE(panel->size(), size);
+            // Qt lays the new size out from posted requests, nested scroll areas one level a turn; the picture is of
+            // the laid-out window, so every layout is settled now, the outer ones first.
+            for (int pass = 0; pass < 4; ++pass) {
+                for (QLayout *each : window.findChildren<QLayout *>())
+                    each->activate();
+            }
             if (section == AdminSection::auditLog && size.width() < 1366) {
-                // Tapped at this width, as an administrator would: the details come into view.
+                // Tapped at this width, as an administrator would, from the top of the section: the details come
+                // into view (beside the list where the section is wide enough for two columns, else below it).
+                if (auto *scroll = window.findChild<QScrollArea *>(u"sectionScroll"_s))
+                    scroll->verticalScrollBar()->setValue(0);
                 if (QWidget *entry = auditEntry())
                     QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(20, 10));
                 const auto detailsInView = [&window] {
