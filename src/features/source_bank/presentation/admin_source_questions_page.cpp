@@ -33,8 +33,6 @@ namespace {
 
 enum BodyPage { loadingPage, errorPage, contentPage };
 
-constexpr int resultDialogWidth = 560;
-
 } // namespace
 
 AdminSourceQuestionsPage::AdminSourceQuestionsPage(SourceBankPagesServices services, AdminQuestionSource source,
@@ -218,19 +216,4 @@ void AdminSourceQuestionsPage::showMessage(const QString &text, AdminSourceQuest
         m_messages->showInfo(text);
     else
         m_messages->showError(text);
-}
-
-QCoro::Task<> AdminSourceQuestionsPage::showImportResult(QString title, QStringList lines)
-{
-    const FlowGuard guard(this);
-    QStringList bulleted;
-    bulleted.reserve(lines.size());
-    for (const QString &line : std::as_const(lines))
-        bulleted.append(u"• "_s + line);
-    auto *dialog = new SourceLinesDialog(title, bulleted, resultDialogWidth, this);
-    const QPointer<SourceLinesDialog> dialogGuard(dialog);
-    co_await m_services.dialogs.open(dialog);
-    if (!guard.alive() || !dialogGuard)
-        co_return; // the page, and the dialog with it, is gone
-    dialog->deleteLater();
 }
