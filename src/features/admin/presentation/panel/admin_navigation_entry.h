@@ -28,5 +28,5 @@ protected:
 private:
     AdminSection m_section;
     bool m_current = false;
-    QVariantAnimation m_fill; // 0: transparent, 1: the soft fill
+    QVariantAnimation m_fill{this}; // 0: transparent, 1: the soft fill
 };

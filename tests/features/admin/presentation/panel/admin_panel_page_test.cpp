@@ -22,6 +22,7 @@
 #include "support/test_database.h"
 #include "support/theme_pixels.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -519,10 +520,16 @@ void AdminPanelPageTest::everySectionIsGrabbedAtThreeSizesWhenAsked()
         {AdminSection::themes, u"themes"_s},               {AdminSection::support, u"support"_s},
         {AdminSection::academicCalendar, u"calendar"_s},   {AdminSection::appSettings, u"settings"_s},
         {AdminSection::auditLog, u"audit"_s},             {AdminSection::reviewQueue, u"review"_s}};
-    // A section is ready for its picture once nothing in the panel is still loading.
+    // A section is ready for its picture once nothing in the panel is still loading and the navigation's fill has
+    // moved to the chosen entry.
     const auto settled = [panel] {
         const QList<AppSpinner *> spinners = panel->findChildren<AppSpinner *>();
-        return std::ranges::none_of(spinners, [](const AppSpinner *spinner) { return spinner->isVisible(); });
+        const QList<QAbstractAnimation *> fills = panel->findChild<QWidget *>(u"adminNavigation"_s)
+                                                      ->findChildren<QAbstractAnimation *>();
+        return std::ranges::none_of(spinners, [](const AppSpinner *spinner) { return spinner->isVisible(); })
+            && std::ranges::none_of(fills, [](const QAbstractAnimation *fill) {
+                   return fill->state() == QAbstractAnimation::Running;
+               });
     };
     for (const auto &[section, name] : sections) {
         panel->controller().selectSection(section);
