@@ -272,7 +272,40 @@ QCoro::Task<> AdminAuditLogSection::pickDateRange()
 void AdminAuditLogSection::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const bool wide = event->size().width() >= wideMinWidth;
+    arrangeForWidth();
+}
+
+void AdminAuditLogSection::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QScrollArea *scroll = nullptr;
+    for (QWidget *ancestor = parentWidget(); ancestor && !scroll; ancestor = ancestor->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(ancestor);
+    QWidget *viewport = scroll ? scroll->viewport() : nullptr;
+    if (viewport != m_viewport) {
+        if (m_viewport)
+            m_viewport->removeEventFilter(this);
+        m_viewport = viewport;
+        if (m_viewport)
+            m_viewport->installEventFilter(this);
+    }
+    arrangeForWidth();
+}
+
+bool AdminAuditLogSection::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_viewport && event->type() == QEvent::Resize)
+        arrangeForWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Two columns with a long unbroken value in the details need more than the breakpoint, and a scroll area gives a
+// page at least the width it needs: judged by its own width, a log narrowed from wide would keep both columns and be
+// cut off at the window's edge. So the room it has is the viewport's, where that is less.
+void AdminAuditLogSection::arrangeForWidth()
+{
+    const int room = m_viewport ? qMin(width(), m_viewport->width()) : width();
+    const bool wide = room >= wideMinWidth;
     if (wide != m_wide) {
         m_wide = wide;
         placeContent();

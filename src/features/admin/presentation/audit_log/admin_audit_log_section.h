@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -43,6 +44,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildFilters();
@@ -56,6 +59,7 @@ private:
     void renderDetails();
     void bringDetailsIntoView();
     void placeContent();
+    void arrangeForWidth();
 
     DialogPresenter &m_dialogs;
     Clock m_now;
@@ -81,4 +85,6 @@ private:
     // The entry the details card shows (inner none: the hint to choose one); nothing before the first.
     std::optional<std::optional<AdminAuditLogEntry>> m_shownDetails;
     bool m_wide = true;
+    // The scroll area's viewport the section is shown in: the room it really has (see arrangeForWidth).
+    QPointer<QWidget> m_viewport;
 };

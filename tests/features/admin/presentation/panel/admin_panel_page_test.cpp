@@ -91,6 +91,7 @@ private Q_SLOTS:
     void aMessageWaitsBehindTheOneShown();
     void leavingTheThemesWithUnsavedEditsAsksFirst();
     void aTappedAuditEntryShowsItsDetailsBelowTheListAtANarrowWidth();
+    void anAuditLogNarrowedAfterItWasWideFitsTheWindow();
     void anOpenSectionTakesAThemeChangedUnderIt_data();
     void anOpenSectionTakesAThemeChangedUnderIt();
     void everySectionIsGrabbedAtThreeSizesWhenAsked();
@@ -401,6 +402,49 @@ void AdminPanelPageTest::aTappedAuditEntryShowsItsDetailsBelowTheListAtANarrowWi
         return details->height() > 60 && top >= 0 && top < scroll->viewport()->height();
     };
     QTRY_VERIFY(detailsTopInView());
+}
+
+// The two columns need more room than their breakpoint when an entry's details hold a long unbroken value (an
+// e-mail): narrowed from a wide window, the log still goes to one column instead of holding the width it had and
+// being cut off at the window's edge.
+void AdminPanelPageTest::anAuditLogNarrowedAfterItWasWideFitsTheWindow()
+{
+    TestDatabase database(m_backend->databaseUrl());
+    const QString token = TestDatabase::uniqueName(u"audit-wide"_s);
+    database.query(
+        u"insert into public.admin_audit_log (actor_email, category, action, entity_type, entity_id, summary, details, "
+        "created_at) values ('jonathanwhitfieldmontgomery@riversideacademy.example', 'system', "
+        "'update', 'academic_terms', 't1', $1, '{}'::jsonb, now() - make_interval(days => 30))"_s,
+        {token});
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::superAdmin, QString());
+    page->resize(1366, 768);
+    page->show();
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    awaitTask(page->goToSection(AdminSection::auditLog));
+    auto *section = qobject_cast<AdminAuditLogSection *>(page->sectionView());
+    QVERIFY(section);
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    section->searchField()->setText(token);
+    QTest::keyClick(section->searchField(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading() && section->controller().entries().size() == 1
+                                 && section->controller().entries().first().summary == token,
+                             15000);
+    section->controller().select(section->controller().entries().first().id);
+    auto *scroll = page->findChild<QScrollArea *>(u"sectionScroll"_s);
+    QVERIFY(scroll);
+    const auto columns = [section] {
+        const QWidget *list = section->findChild<QWidget *>(u"auditList"_s);
+        const QWidget *details = section->findChild<QWidget *>(u"auditDetails"_s);
+        return list && details && details->mapTo(section, QPoint(0, 0)).y() < list->mapTo(section, QPoint(0, list->height())).y()
+                   ? 2
+                   : 1;
+    };
+    QTRY_COMPARE(columns(), 2);
+
+    page->resize(1100, 700);
+    QTRY_COMPARE(columns(), 1);
+    QTRY_VERIFY(section->width() <= scroll->viewport()->width());
 }
 
 void AdminPanelPageTest::aMessageWaitsBehindTheOneShown()
