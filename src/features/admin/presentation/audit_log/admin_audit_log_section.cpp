@@ -275,12 +275,19 @@ void AdminAuditLogSection::resizeEvent(QResizeEvent *event)
     arrangeForWidth();
 }
 
+QScrollArea *AdminAuditLogSection::enclosingScroll() const
+{
+    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(ancestor))
+            return scroll;
+    }
+    return nullptr;
+}
+
 void AdminAuditLogSection::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    QScrollArea *scroll = nullptr;
-    for (QWidget *ancestor = parentWidget(); ancestor && !scroll; ancestor = ancestor->parentWidget())
-        scroll = qobject_cast<QScrollArea *>(ancestor);
+    QScrollArea *scroll = enclosingScroll();
     QWidget *viewport = scroll ? scroll->viewport() : nullptr;
     if (viewport != m_viewport) {
         if (m_viewport)
@@ -461,9 +468,7 @@ void AdminAuditLogSection::bringDetailsIntoView()
     if (m_wide)
         return;
     QTimer::singleShot(0, this, [this] {
-        QScrollArea *scroll = nullptr;
-        for (QWidget *ancestor = parentWidget(); ancestor && !scroll; ancestor = ancestor->parentWidget())
-            scroll = qobject_cast<QScrollArea *>(ancestor);
+        QScrollArea *scroll = enclosingScroll();
         if (!scroll || !scroll->widget() || !m_details || m_wide)
             return;
         if (QLayout *layout = scroll->widget()->layout())

@@ -15,6 +15,7 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class AppSecondaryButton;
@@ -60,6 +61,7 @@ private:
     void bringDetailsIntoView();
     void placeContent();
     void arrangeForWidth();
+    QScrollArea *enclosingScroll() const;
 
     DialogPresenter &m_dialogs;
     Clock m_now;
