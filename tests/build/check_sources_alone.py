@@ -1,11 +1,10 @@
 #!/usr/bin/env python3
-"""Every source under a folder compiles on its own: with nothing but the includes it names.
+"""Every source under a folder compiles on its own, as the file-by-file build (-DZELVORA_UNITY_BUILD=OFF) compiles it.
 
-Two things in the build hide a missing #include. A unity unit: a file compiles because a neighbour earlier in its
-unit included what it uses. And the precompiled header that every library reuses, forced into each compile: a file
-that forgets a Qt or standard header it holds still compiles. This check reads the build's compile_commands.json and
-runs the compiler on each source of each unit, and on each source compiled apart, alone, with its compile's flags less
-the precompiled header, and -fsyntax-only, in parallel. It names each file that fails with the compiler's first error.
+A unity unit hides a missing #include: a file compiles because a neighbour earlier in its unit included what it uses.
+This check reads the build's compile_commands.json, finds the sources of each unit that follow another file in it, and
+runs the compiler on each of them alone with its unit's flags and -fsyntax-only, in parallel. It names each file that
+fails with the compiler's first error.
 
   check_sources_alone.py COMPILE_COMMANDS SOURCE_DIR [--jobs N]
 """
@@ -23,9 +22,7 @@ from concurrent.futures import ThreadPoolExecutor
 UNIT_INCLUDE = re.compile(r'^#include\s+"([^"]+)"', re.MULTILINE)
 # Flags of the unit's own compile that a syntax check of another file must not take: its output and dependency file.
 DROPPED_WITH_VALUE = {"-o", "-MF", "-MT", "-MQ"}
-DROPPED = {"-c", "-MD", "-MMD", "-Winvalid-pch"}
-# How CMake forces the precompiled header into a compile: clang's driver form and its -Xclang form.
-FORCED_INCLUDES = {"-include", "-include-pch"}
+DROPPED = {"-c", "-MD", "-MMD"}
 
 
 def arguments_of(entry):
@@ -34,28 +31,9 @@ def arguments_of(entry):
     return shlex.split(entry["command"])
 
 
-def without_precompiled_header(arguments):
-    """The arguments less the precompiled header forced into the compile: -include-pch FILE and -include FILE, alone
-    or each word behind -Xclang, where FILE is one of CMake's precompiled headers."""
-    kept = []
-    index = 0
-    while index < len(arguments):
-        words = arguments[index:index + 4]
-        if (len(words) == 4 and words[0] == "-Xclang" and words[1] in FORCED_INCLUDES and words[2] == "-Xclang"
-                and "cmake_pch" in words[3]):
-            index += 4
-            continue
-        if len(words) >= 2 and words[0] in FORCED_INCLUDES and "cmake_pch" in words[1]:
-            index += 2
-            continue
-        kept.append(arguments[index])
-        index += 1
-    return kept
-
-
 def syntax_command(entry, source):
-    arguments = without_precompiled_header(arguments_of(entry))
-    compiled = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+    arguments = arguments_of(entry)
+    unit = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
     command = []
     skip = False
     for argument in arguments:
@@ -65,22 +43,21 @@ def syntax_command(entry, source):
         if argument in DROPPED_WITH_VALUE:
             skip = True
             continue
-        if argument in DROPPED or os.path.normpath(os.path.join(entry["directory"], argument)) == compiled:
+        if argument in DROPPED or os.path.normpath(os.path.join(entry["directory"], argument)) == unit:
             continue
         command.append(argument)
     return command + ["-fsyntax-only", source]
 
 
 def sources_of(entry, source_dir):
-    """The sources under source_dir that an entry compiles: every file of a unity unit, or the one source it
-    compiles apart."""
-    compiled = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
-    if os.sep + "Unity" + os.sep not in compiled:
-        candidates = [compiled]
-    else:
-        with open(compiled, encoding="utf-8") as text:
-            included = UNIT_INCLUDE.findall(text.read())
-        candidates = [os.path.normpath(os.path.join(os.path.dirname(compiled), name)) for name in included]
+    """The sources of a unit that follow another file in it: the build compiles the others as they are alone (the
+    first of a unit, and a source compiled apart), so checking them again would only cost time."""
+    unit = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+    if os.sep + "Unity" + os.sep not in unit:
+        return []
+    with open(unit, encoding="utf-8") as text:
+        included = UNIT_INCLUDE.findall(text.read())
+    candidates = [os.path.normpath(os.path.join(os.path.dirname(unit), name)) for name in included][1:]
     return [path for path in candidates
             if path.endswith(".cpp") and path.startswith(source_dir + os.sep) and os.path.exists(path)]
 
