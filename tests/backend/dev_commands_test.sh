@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# ./dev build installs the missing Debian packages before CMake looks for them, and
-# ./dev backend deploy refuses a connection string given as an argument before doing anything.
+# ./dev build installs the missing Debian packages before CMake looks for them, ./dev bench builds in a folder of its
+# own, and ./dev backend deploy refuses a connection string given as an argument before doing anything.
 # dpkg-query, apt-get, sudo and cmake are stand-ins on PATH that log their calls: nothing is
 # installed or built.
 set -euo pipefail
@@ -78,6 +78,11 @@ for row in "${cases[@]}"; do
     ((DEV_CODE != 0)) || fail "$name: ./dev build succeeded with a failing cmake" "$DEV_OUTPUT"
 done
 
+# ./dev bench measures an optimised build of its own, whatever build/ was last configured as.
+run_dev "" 0 bench
+grep -Eq '^cmake (--preset linux-bench |--build [^ ]*/build-bench )' "$log" ||
+    fail "bench: not built in build-bench/ with its preset" "$(cat "$log")"
+
 secret="password=not-for-arguments-$RANDOM"
 run_dev "qt6-base-dev" 0 backend deploy "host=db.example.org user=postgres $secret"
 ((DEV_CODE != 0)) || fail "deploy with an argument: accepted" "$DEV_OUTPUT"
@@ -85,4 +90,4 @@ run_dev "qt6-base-dev" 0 backend deploy "host=db.example.org user=postgres $secr
 [[ $DEV_OUTPUT != *"$secret"* ]] || fail "deploy with an argument: the argument is printed" "$DEV_OUTPUT"
 [[ ! -s $log ]] || fail "deploy with an argument: installed or built before refusing" "$(cat "$log")"
 
-printf './dev commands: %d build cases and the deploy argument refusal passed\n' "${#cases[@]}"
+printf './dev commands: %d build cases, the benchmark folder and the deploy argument refusal passed\n' "${#cases[@]}"

@@ -3,8 +3,15 @@
 # the key out of its cache.
 #
 # cmake -DMODULE=<cmake/publishable_key.cmake> -DSOURCE_DIR=<project> -DWORK_DIR=<scratch folder>
-#       -DGENERATOR=<generator> -P publishable_key_check_test.cmake
+#       -DGENERATOR=<generator> -DMAKE_PROGRAM=<its build tool> -DCXX_COMPILER=<the build's compiler>
+#       -P publishable_key_check_test.cmake
 cmake_minimum_required(VERSION 3.25)
+
+foreach(variable IN ITEMS MODULE SOURCE_DIR WORK_DIR GENERATOR MAKE_PROGRAM CXX_COMPILER)
+    if("${${variable}}" STREQUAL "")
+        message(FATAL_ERROR "publishable key check: ${variable} is not set")
+    endif()
+endforeach()
 
 # Unsigned test tokens: the check reads the role claim, it does not verify signatures.
 set(header "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9")
@@ -81,6 +88,7 @@ set(build_dir "${WORK_DIR}/refused-configure")
 file(REMOVE_RECURSE "${build_dir}")
 execute_process(
     COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${build_dir}" -G "${GENERATOR}"
+            "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
             "-DZELVORA_PUBLISHABLE_KEY=${service_jwt}"
     RESULT_VARIABLE code OUTPUT_VARIABLE output ERROR_VARIABLE output)
 string(REGEX REPLACE "[ \n]+" " " folded "${output}")

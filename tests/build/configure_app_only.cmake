@@ -1,14 +1,15 @@
-# Configures the application alone (the linux-app-only preset, ZELVORA_APP_ONLY=ON) in a fresh scratch folder and
-# writes down what the checks read, without compiling anything:
+# Configures the application alone (the linux-app-only preset, ZELVORA_APP_ONLY=ON, with the compiler of the build
+# under test) in a fresh scratch folder and writes down what the checks read, without compiling anything:
 #   <WORK_DIR>/app-only/CMakeCache.txt  what the configure step found
 #   <WORK_DIR>/trace.json                the project's own CMake commands as they ran (find_package, pkg_check_modules)
 #   <WORK_DIR>/link.txt                  the command that links the program
 #   <WORK_DIR>/targets.txt               every target the build would make
 #
-#   cmake -DSOURCE_DIR=<project> -DWORK_DIR=<scratch> -DNINJA=<ninja> -P configure_app_only.cmake
+#   cmake -DSOURCE_DIR=<project> -DWORK_DIR=<scratch> -DNINJA=<ninja> -DCXX_COMPILER=<the build's compiler>
+#         -P configure_app_only.cmake
 cmake_minimum_required(VERSION 3.25)
 
-foreach(variable IN ITEMS SOURCE_DIR WORK_DIR NINJA)
+foreach(variable IN ITEMS SOURCE_DIR WORK_DIR NINJA CXX_COMPILER)
     if("${${variable}}" STREQUAL "")
         message(FATAL_ERROR "configure_app_only: ${variable} is not set")
     endif()
@@ -29,6 +30,7 @@ endforeach()
 
 execute_process(
     COMMAND "${CMAKE_COMMAND}" --preset linux-app-only -B "${build_dir}" "-DCMAKE_MAKE_PROGRAM=${NINJA}"
+            "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
             --trace-expand --trace-format=json-v1 "--trace-redirect=${WORK_DIR}/trace.json" ${trace_sources}
     WORKING_DIRECTORY "${SOURCE_DIR}"
     RESULT_VARIABLE result
