@@ -3,14 +3,16 @@
 // afterwards; where a row says so, the user then tries again on a healthy link.
 
 #include "app/page_wiring.h"
-#include "features/admin/shared/admin_people_fixture.h"
 #include "features/admin/presentation/academic_calendar/admin_academic_calendar_controller.h"
 #include "features/admin/presentation/panel/admin_panel_page.h"
 #include "features/admin/presentation/question_sources/admin_question_sources_controller.h"
+#include "features/admin/presentation/question_sources/admin_question_sources_section.h"
+#include "features/admin/presentation/question_sources/question_source_dialog.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/subject_catalog/admin_subject_catalog_controller.h"
 #include "features/admin/presentation/support_desk/admin_support_ticket_controller.h"
 #include "features/admin/presentation/users/admin_users_controller.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "features/moderation/presentation/question_review_panel.h"
 #include "features/moderation/presentation/review_dialogs.h"
 #include "features/moderation/review_fixture.h"
@@ -44,7 +46,9 @@
 #include "support/test_database.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -63,12 +67,15 @@ namespace {
 enum class Flow {
     questionEditor,
     numberCards,
+    // As numberCards with units 1 and 2 ticked; pressed again, the teacher has ticked them anew in the other order.
+    numberCardsReticked,
     subjectsSave,
     activeSubject,
     accountStatus,
     supportTicket,
     curatedImport,
     reviewerMessage,
+    reviewDecision,
     importStopped,
     // Creations and appends whose answers are lost: each carries a request id, and a lost outcome is read back.
     curatedSave,
@@ -80,6 +87,9 @@ enum class Flow {
     teacherImport,
     supportTicketMail,
     questionReport,
+    // As supportTicket and supportTicketMail; pressed again, the user has edited the description first.
+    supportTicketEdited,
+    supportTicketMailEdited,
 };
 
 enum class Fault {
@@ -87,6 +97,9 @@ enum class Fault {
     everyAnswerLost, // every answer to the write is lost, also those to the repeats
     resetMidBody, // every request of the write is cut off half-way: the backend never sees one
     everyAnswerLostAndNoReadBack, // as everyAnswerLost, and the flow's read of the truth is refused too
+    // As everyAnswerLostAndNoReadBack, but only the reads after the first lost answer are refused: those before the
+    // write (an import's look for duplicates) still work.
+    everyAnswerLostAndNoLaterRead,
 };
 
 // The write's route, and the read that tells whether it went through.
@@ -104,6 +117,7 @@ Routes routesOf(Flow flow)
     case Flow::questionEditor:
         return {u"POST /rest/v1/questions"_s, u"GET /rest/v1/questions"_s};
     case Flow::numberCards:
+    case Flow::numberCardsReticked:
         return {u"POST /rest/v1/rpc/create_my_question_cards"_s, writeRecord};
     case Flow::subjectsSave:
         return {u"POST /rest/v1/rpc/replace_my_subjects"_s, u"GET /rest/v1/user_subjects"_s};
@@ -119,6 +133,8 @@ Routes routesOf(Flow flow)
     case Flow::reviewerMessage:
         return {u"POST /rest/v1/rpc/send_question_review_message"_s,
                 u"POST /rest/v1/rpc/find_my_question_review_message"_s};
+    case Flow::reviewDecision:
+        return {u"POST /rest/v1/rpc/review_question_report"_s, u"GET /rest/v1/question_reports"_s};
     case Flow::importStopped:
         return {u"POST /rest/v1/questions"_s, u"GET /rest/v1/questions"_s};
     case Flow::curatedSave:
@@ -136,6 +152,8 @@ Routes routesOf(Flow flow)
     case Flow::teacherImport:
         return {u"POST /rest/v1/questions"_s, u"GET /rest/v1/questions"_s};
     case Flow::supportTicketMail:
+    case Flow::supportTicketEdited:
+    case Flow::supportTicketMailEdited:
         return routesOf(Flow::supportTicket);
     case Flow::questionReport:
         return {u"POST /rest/v1/question_reports"_s, u"POST /rest/v1/rpc/is_my_question_report"_s};
@@ -158,6 +176,10 @@ void breakLink(RouteRefusingProxy &proxy, const Routes &routes, Fault fault)
     case Fault::everyAnswerLostAndNoReadBack:
         proxy.loseAnswers(routes.write, RouteRefusingProxy::everyRequest);
         proxy.refuse(routes.readBack);
+        break;
+    case Fault::everyAnswerLostAndNoLaterRead:
+        proxy.loseAnswers(routes.write, RouteRefusingProxy::everyRequest);
+        proxy.refuseAfterFirstFault(routes.readBack);
         break;
     }
 }
@@ -214,8 +236,9 @@ private:
 class NumberCardsRun : public FlowRun
 {
 public:
-    NumberCardsRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+    NumberCardsRun(TestBackend &backend, TestDatabase &database, const QUrl &url, bool reticking = false)
         : m_database(database)
+        , m_reticking(reticking)
     {
         const TestScope scope = TestScope::unique();
         m_teacher = awaitTask(backend.createUser());
@@ -231,9 +254,20 @@ public:
         m_wizard = std::make_unique<AddNumberQuestionCardsPageState>(m_controller->creations());
         QObject::connect(m_wizard.get(), &AddNumberQuestionCardsPageState::messageRequested, m_wizard.get(),
                          [this](const QuestionCardsMessage &message) { m_told = message.text; });
+        if (m_reticking)
+            m_wizard->toggleUnit(u"2"_s); // unit 1 is ticked from the start
     }
     QString press() override
     {
+        if (m_reticking && m_presses > 0) {
+            m_wizard->toggleUnit(u"1"_s);
+            m_wizard->toggleUnit(u"2"_s);
+            m_wizard->toggleUnit(u"2"_s);
+            m_wizard->toggleUnit(u"1"_s);
+            if (m_wizard->selectedUnits() != QStringList{u"2"_s, u"1"_s})
+                return u"the units were not ticked anew"_s;
+        }
+        ++m_presses;
         awaitTask(m_wizard->create());
         return m_told;
     }
@@ -245,6 +279,8 @@ public:
 
 private:
     TestDatabase &m_database;
+    const bool m_reticking;
+    int m_presses = 0;
     TestUser m_teacher;
     std::unique_ptr<TestClient> m_session;
     std::unique_ptr<QuestionCardsController> m_controller;
@@ -354,8 +390,9 @@ private:
 class SupportTicketRun : public FlowRun
 {
 public:
-    SupportTicketRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+    SupportTicketRun(TestBackend &backend, TestDatabase &database, const QUrl &url, bool editedOnRetry = false)
         : m_database(database)
+        , m_editedOnRetry(editedOnRetry)
     {
         m_user = awaitTask(backend.createUser());
         m_session = awaitTask(backend.signIn(m_user, url));
@@ -363,8 +400,11 @@ public:
     }
     QString press() override
     {
+        const QString description = m_editedOnRetry && m_presses > 0 ? u"لا تظهر أسئلة الوحدتين الثانية والثالثة."_s
+                                                                     : u"لا تظهر أسئلة الوحدة الثانية."_s;
+        ++m_presses;
         const std::optional<QString> number = awaitTask(
-            m_controller->createTicket(u"لا تظهر الأسئلة"_s, u"technical"_s, u"لا تظهر أسئلة الوحدة الثانية."_s));
+            m_controller->createTicket(u"لا تظهر الأسئلة"_s, u"technical"_s, description));
         if (number)
             return u"تم إرسال الطلب"_s;
         return m_controller->creationRefusal().isEmpty() ? u"تعذر إرسال طلب الدعم"_s : m_controller->creationRefusal();
@@ -381,6 +421,8 @@ protected:
 
 private:
     TestDatabase &m_database;
+    const bool m_editedOnRetry;
+    int m_presses = 0;
     TestUser m_user;
     std::unique_ptr<TestClient> m_session;
     std::unique_ptr<SupportController> m_controller;
@@ -506,6 +548,74 @@ public:
         return countOf(m_database,
                        u"SELECT count(*) FROM public.question_moderation_events "
                        u"WHERE report_id = $1::uuid AND action = 'reviewer_message'"_s,
+                       m_reportId);
+    }
+
+private:
+    TestDatabase &m_database;
+    ReviewFixture m_review;
+    ScreenTestFixture m_app;
+    QString m_reportId;
+    std::unique_ptr<AdminPanelPage> m_page;
+    QuestionReviewPanel *m_panel = nullptr;
+};
+
+// An administrator dismisses a report ("رفض البلاغ وإعادة النشر") from the review section of the admin panel; told
+// what the panel's message bar says. The moderator's page runs the same controller.
+class ReviewDecisionRun : public FlowRun
+{
+public:
+    ReviewDecisionRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+        , m_review(backend)
+        , m_app(backend, url)
+    {
+        m_reportId = m_review.fileReports({u"سؤال يُرفض بلاغه فوق رابط متقطع"_s}).first();
+        m_app.signIn(awaitTask(backend.createAdmin()));
+        m_page = std::make_unique<AdminPanelPage>(adminPagesServices(m_app.services()), u"reviewQueue"_s);
+        m_page->resize(1366, 768);
+        m_page->show();
+        const bool loaded = QTest::qWaitFor(
+            [this] {
+                m_panel = m_page->findChild<QuestionReviewPanel *>();
+                return m_panel && !m_panel->controller().isLoading();
+            },
+            20000);
+        if (!loaded || !m_panel->cardOf(m_reportId))
+            throw std::runtime_error("the report did not show in the review section");
+        m_app.dialogs().setDialogHandler([](QDialog *dialog) {
+            auto *note = qobject_cast<ReviewNoteDialog *>(dialog);
+            note->field()->setPlainText(u"السؤال صحيح كما هو"_s);
+            note->submit();
+            return note->QDialog::result();
+        });
+    }
+    QString press() override
+    {
+        QWidget *card = m_panel->cardOf(m_reportId);
+        auto *dismiss = card ? card->findChild<QAbstractButton *>(u"dismissButton"_s) : nullptr;
+        if (!dismiss)
+            return u"the card offers no dismissal"_s;
+        QSignalSpy results(&m_panel->controller(), &QuestionReviewController::message);
+        dismiss->click();
+        if (results.isEmpty() && !results.wait(20000))
+            return QString();
+        // A message still on the bar keeps a newer one waiting behind it.
+        const QStringList waiting = m_page->messages().pending();
+        const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+        if (!folder.isEmpty() && waiting.isEmpty() && !m_page->messages().bar()->closesItself()) {
+            for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+                m_page->resize(size);
+                QCoreApplication::processEvents();
+                m_page->grab().save(folder + u"/admin-review-decision-unknown-%1.png"_s.arg(size.width()));
+            }
+        }
+        return waiting.isEmpty() ? m_page->messages().current() : waiting.last();
+    }
+    int storedRows() override
+    {
+        return countOf(m_database,
+                       u"SELECT count(*) FROM public.question_reports WHERE id = $1::uuid AND status = 'dismissed'"_s,
                        m_reportId);
     }
 
@@ -753,36 +863,48 @@ private:
     QString m_told;
 };
 
+// An administrator adds a source through the section's dialog, as in the panel. Each opening of the dialog makes a
+// new code: only what the administrator entered ties one attempt to the next.
 class QuestionSourceRun : public FlowRun
 {
 public:
     QuestionSourceRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
         : m_database(database)
+        , m_app(backend, url)
     {
-        const TestUser admin = awaitTask(backend.createAdmin());
-        m_session = awaitTask(backend.signIn(admin, url));
-        m_controller = std::make_unique<AdminQuestionSourcesController>(m_session->client());
-        QObject::connect(m_controller.get(), &AdminQuestionSourcesController::message, m_controller.get(),
+        m_app.signIn(awaitTask(backend.createAdmin()));
+        m_host.resize(1000, 900);
+        m_messages = new AdminMessages(&m_host);
+        m_section = new AdminQuestionSourcesSection(adminPagesServices(m_app.services()), *m_messages, &m_host);
+        if (!QTest::qWaitFor([this] { return !m_section->controller().isLoading(); }, 15000))
+            throw std::runtime_error("the sources did not load");
+        QObject::connect(&m_section->controller(), &AdminQuestionSourcesController::message, m_section,
                          [this](const QString &text) { m_told = text; });
+        m_app.dialogs().setDialogHandler([this](QDialog *dialog) {
+            auto *sourceDialog = qobject_cast<QuestionSourceDialog *>(dialog);
+            sourceDialog->nameArField()->setText(m_name);
+            sourceDialog->submit();
+            return sourceDialog->QDialog::result();
+        });
     }
     QString press() override
     {
-        AdminQuestionSource source;
-        source.code = m_code;
-        source.nameAr = u"مصدر جديد"_s;
-        awaitTask(m_controller->addSource(source));
+        m_told.clear();
+        awaitTask(m_section->openSourceDialog(std::nullopt));
         return m_told;
     }
     int storedRows() override
     {
-        return countOf(m_database, u"SELECT count(*) FROM public.question_sources WHERE code = $1"_s, m_code);
+        return countOf(m_database, u"SELECT count(*) FROM public.question_sources WHERE name_ar = $1"_s, m_name);
     }
 
 private:
     TestDatabase &m_database;
-    const QString m_code = TestDatabase::uniqueName(u"src"_s);
-    std::unique_ptr<TestClient> m_session;
-    std::unique_ptr<AdminQuestionSourcesController> m_controller;
+    const QString m_name = TestDatabase::uniqueName(u"مصدر"_s);
+    ScreenTestFixture m_app;
+    QWidget m_host;
+    AdminMessages *m_messages = nullptr;
+    AdminQuestionSourcesSection *m_section = nullptr;
     QString m_told;
 };
 
@@ -955,6 +1077,8 @@ std::unique_ptr<FlowRun> BrokenLinkWritesTest::start(Flow flow, const QUrl &url)
         return std::make_unique<QuestionEditorRun>(*m_backend, url);
     case Flow::numberCards:
         return std::make_unique<NumberCardsRun>(*m_backend, *m_database, url);
+    case Flow::numberCardsReticked:
+        return std::make_unique<NumberCardsRun>(*m_backend, *m_database, url, true);
     case Flow::subjectsSave:
         return std::make_unique<SubjectsRun>(*m_backend, *m_database, url, false);
     case Flow::activeSubject:
@@ -967,6 +1091,8 @@ std::unique_ptr<FlowRun> BrokenLinkWritesTest::start(Flow flow, const QUrl &url)
         return std::make_unique<CuratedImportRun>(*m_backend, *m_database, url);
     case Flow::reviewerMessage:
         return std::make_unique<ReviewerMessageRun>(*m_backend, *m_database, url);
+    case Flow::reviewDecision:
+        return std::make_unique<ReviewDecisionRun>(*m_backend, *m_database, url);
     case Flow::importStopped:
         return std::make_unique<ImportStoppedRun>(*m_backend, url);
     case Flow::curatedSave:
@@ -985,6 +1111,10 @@ std::unique_ptr<FlowRun> BrokenLinkWritesTest::start(Flow flow, const QUrl &url)
         return std::make_unique<TeacherImportRun>(*m_backend, *m_database, url);
     case Flow::supportTicketMail:
         return std::make_unique<SupportTicketMailRun>(*m_backend, *m_database, url);
+    case Flow::supportTicketEdited:
+        return std::make_unique<SupportTicketRun>(*m_backend, *m_database, url, true);
+    case Flow::supportTicketMailEdited:
+        return std::make_unique<SupportTicketMailRun>(*m_backend, *m_database, url, true);
     case Flow::questionReport:
         return std::make_unique<QuestionReportRun>(*m_backend, *m_database, url);
     }
@@ -1077,17 +1207,37 @@ void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth_data()
     QTest::newRow("reviewer message/reset mid-body, pressed again")
         << Flow::reviewerMessage << Fault::resetMidBody << u"تعذر إرسال الرسالة"_s << 0 << messageSent << 1;
 
+    // A decision whose answer was lost is read back from the report: it went through, and is told so.
+    const QString decided = u"تم حفظ قرار المراجعة"_s;
+    QTest::newRow("review decision/answer lost once")
+        << Flow::reviewDecision << Fault::answerLostOnce << decided << 1 << QString() << 0;
+    QTest::newRow("review decision/every answer lost")
+        << Flow::reviewDecision << Fault::everyAnswerLost << decided << 1 << QString() << 0;
+    QTest::newRow("review decision/reset mid-body, pressed again")
+        << Flow::reviewDecision << Fault::resetMidBody << u"تعذر تنفيذ قرار المراجعة: تعذر الاتصال بالخادم"_s << 0
+        << decided << 1;
+    QTest::newRow("review decision/no read-back, pressed again")
+        << Flow::reviewDecision << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظ قرار المراجعة: "_s << 1 << decided
+        << 1;
+
     // The stop waits for the insert on its way and says what it stored.
     const QString stoppedWhole = u"تم إيقاف الاستيراد بعد حفظ 300 سؤال من 300."_s;
     QTest::newRow("import stopped/answer lost once")
         << Flow::importStopped << Fault::answerLostOnce << stoppedWhole << 300 << QString() << 0;
     QTest::newRow("import stopped/every answer lost")
         << Flow::importStopped << Fault::everyAnswerLost << stoppedWhole << 300 << QString() << 0;
+    // Nobody could tell whether the rows were stored: the stop says they may have been.
+    QTest::newRow("import stopped/no read-back")
+        << Flow::importStopped << Fault::everyAnswerLostAndNoLaterRead
+        << u"تم إيقاف الاستيراد بعد حفظ 0 سؤال من 300، وربما حُفظ 300 سؤال آخر: "_s << 300 << QString() << 0;
 
     // Creations and appends with a request id: a repeat answers the first call's result, a lost outcome is read
     // back from the backend's record of the id, and one that cannot be read is told as possibly saved.
     QTest::newRow("number cards/no read-back, pressed again")
         << Flow::numberCards << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظت البطاقات المرقمة: "_s << 2
+        << cardsMade << 2;
+    QTest::newRow("number cards/no read-back, units ticked anew in another order")
+        << Flow::numberCardsReticked << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظت البطاقات المرقمة: "_s << 2
         << cardsMade << 2;
     QTest::newRow("account status/no read-back, pressed again")
         << Flow::accountStatus << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظت حالة الحساب الجديدة: "_s << 1
@@ -1134,7 +1284,8 @@ void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth_data()
                                                       << 1 << QString() << 0;
     QTest::newRow("question source/every answer lost") << Flow::questionSource << Fault::everyAnswerLost
                                                        << sourceAdded << 1 << QString() << 0;
-    QTest::newRow("question source/no read-back, pressed again")
+    // Added again through the dialog, under a new code, with the same name and settings.
+    QTest::newRow("question source/no read-back, added again")
         << Flow::questionSource << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظ مصدر الأسئلة: "_s << 1
         << sourceAdded << 1;
 
@@ -1167,6 +1318,15 @@ void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth_data()
     // A ticket found by its request id is mailed to the staff once, as a confirmed one is.
     QTest::newRow("support ticket mail/every answer lost") << Flow::supportTicketMail << Fault::everyAnswerLost
                                                            << ticketSent << 1 << QString() << 0;
+
+    // Edited after "ربما أُرسل", the request first reads whether the earlier one went: it did, so the edited one is
+    // not sent as a second ticket, and the staff are told of the one that went.
+    const QString maySent = u"لم يصل رد الخادم، وربما أُرسل طلب الدعم."_s;
+    const QString earlierSent = u"تبيّن أن طلب الدعم السابق قد أُرسل رقم "_s;
+    QTest::newRow("support ticket/no read-back, edited and sent again")
+        << Flow::supportTicketEdited << Fault::everyAnswerLostAndNoReadBack << maySent << 1 << earlierSent << 1;
+    QTest::newRow("support ticket mail/no read-back, edited and sent again")
+        << Flow::supportTicketMailEdited << Fault::everyAnswerLostAndNoReadBack << maySent << 0 << earlierSent << 1;
 }
 
 void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth()

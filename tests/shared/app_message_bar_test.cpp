@@ -1,8 +1,10 @@
 #include "shared/presentation/widgets/app_message_bar.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -44,6 +46,37 @@ private Q_SLOTS:
 
         QCOMPARE(bar->text(), u"الثانية"_s);
         QCOMPARE(bar->kind(), AppMessageBar::Kind::error);
+        QTRY_VERIFY(!bar->isVisible());
+    }
+
+    void aMessageToActOnStaysUntilClosed()
+    {
+        AppMessageBar *bar = AppMessageBar::of(m_host);
+        QSignalSpy dismissed(bar, &AppMessageBar::dismissed);
+        // The timed message it replaces must not take it away when its own time is up.
+        bar->showInfo(u"تم الحفظ"_s, 100ms);
+        bar->showError(u"ربما حُفظ السؤال"_s, AppMessageBar::untilClosed);
+        QVERIFY(!bar->closesItself());
+        QVERIFY(bar->closeButton()->isVisible());
+
+        // Well past the replaced message's time, and through the events that came meanwhile.
+        QTimer later;
+        later.setSingleShot(true);
+        QSignalSpy passed(&later, &QTimer::timeout);
+        later.start(400ms);
+        QVERIFY(passed.wait());
+        QCOMPARE(bar->text(), u"ربما حُفظ السؤال"_s);
+        QVERIFY(!bar->closesItself());
+        QCOMPARE(dismissed.count(), 0);
+
+        bar->closeButton()->click();
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(dismissed.count(), 1);
+
+        // A timed message after it closes itself again, without the button.
+        bar->showSuccess(u"تم الحفظ"_s, 150ms);
+        QVERIFY(bar->closesItself());
+        QVERIFY(!bar->closeButton()->isVisible());
         QTRY_VERIFY(!bar->isVisible());
     }
 

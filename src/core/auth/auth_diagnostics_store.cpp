@@ -34,6 +34,9 @@ QString AuthDiagnosticsStore::errorText(const std::exception &error)
 {
     if (const auto *authError = dynamic_cast<const AuthError *>(&error))
         return authError->message();
+    // The user's sentence leaves out the transport's own description; support needs it.
+    if (const auto *network = dynamic_cast<const NetworkError *>(&error); network && !network->detail().isEmpty())
+        return network->text() + u" ("_s + network->detail() + u')';
     return QString::fromUtf8(error.what());
 }
 

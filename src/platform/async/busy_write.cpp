@@ -38,20 +38,20 @@ QCoro::Task<WriteOutcome> runBusyWrite(QObject &owner, BusyWrite steps)
         if (steps.onWritten)
             steps.onWritten();
         if (!steps.tellAfterReload && !steps.writtenText.isEmpty())
-            steps.tell(steps.writtenText, false);
+            steps.tell(steps.writtenText, WriteOutcome::written);
         if (steps.reload) {
             co_await steps.reload();
             if (!guard.alive())
                 co_return outcome;
         }
         if (steps.tellAfterReload && !steps.writtenText.isEmpty())
-            steps.tell(steps.writtenText, false);
+            steps.tell(steps.writtenText, WriteOutcome::written);
         break;
     case WriteOutcome::unknown:
-        steps.tell(steps.unknownText, true);
+        steps.tell(steps.unknownText, WriteOutcome::unknown);
         break;
     case WriteOutcome::gone:
-        steps.tell(steps.goneText, true);
+        steps.tell(steps.goneText, WriteOutcome::gone);
         if (steps.goneReload || steps.reload) {
             QCoro::Task<> reading = steps.goneReload ? steps.goneReload() : steps.reload();
             co_await std::move(reading);
@@ -69,7 +69,7 @@ QCoro::Task<WriteOutcome> runBusyWrite(QObject &owner, BusyWrite steps)
                 failureText = steps.goneText;
             }
         }
-        steps.tell(failureText, true);
+        steps.tell(failureText, outcome);
         break;
     }
     steps.setBusy(false);

@@ -36,8 +36,9 @@ struct BusyWrite {
     std::function<QCoro::Task<>()> takeTurn;
     // The write itself; what it throws is a failure.
     std::function<QCoro::Task<>()> write;
-    // Tells the user a result: a success, or a failure.
-    std::function<void(const QString &text, bool failure)> tell;
+    // Tells the user a result: a success (written), a failure (failed, gone), or that the write may have gone
+    // through (unknown), which the user must check.
+    std::function<void(const QString &text, WriteOutcome outcome)> tell;
     // Reads the rows again after a write (none: nothing is read).
     std::function<QCoro::Task<>()> reload;
 

@@ -61,26 +61,23 @@ QString seconds(std::chrono::milliseconds limit)
     return QLocale::c().toString(static_cast<double>(limit.count()) / 1000.0, 'g', QLocale::FloatingPointShortest);
 }
 
-QString describeNetworkError(NetworkError::Kind kind, const QString &detail)
+// In our own words only: the transport's description is English, or Qt's translation of it, which reads badly in a
+// sentence of ours ("أغلق الاتّصال" reads as an order).
+QString describeNetworkError(NetworkError::Kind kind)
 {
-    QString sentence;
     switch (kind) {
     case NetworkError::Kind::connectionRefused:
-        sentence = u"تعذر الاتصال بالخادم: رفض الخادم الاتصال"_s;
-        break;
+        return u"تعذر الاتصال بالخادم: رفض الخادم الاتصال"_s;
     case NetworkError::Kind::hostNotFound:
-        sentence = u"تعذر الاتصال بالخادم: لم يتم العثور على عنوان الخادم"_s;
-        break;
+        return u"تعذر الاتصال بالخادم: لم يتم العثور على عنوان الخادم"_s;
     case NetworkError::Kind::tls:
-        sentence = u"تعذر إنشاء اتصال آمن مع الخادم"_s;
-        break;
+        return u"تعذر إنشاء اتصال آمن مع الخادم"_s;
+    case NetworkError::Kind::connectionLost:
+        return u"تعذر الاتصال بالخادم: انقطع الاتصال قبل وصول الرد"_s;
     case NetworkError::Kind::other:
-        sentence = u"تعذر الاتصال بالخادم"_s;
         break;
     }
-    if (detail.isEmpty())
-        return sentence;
-    return u"%1 (%2)"_s.arg(sentence, detail);
+    return u"تعذر الاتصال بالخادم"_s;
 }
 
 } // namespace
@@ -126,13 +123,13 @@ AuthError AuthError::fromResponse(int status, const QByteArray &body)
 }
 
 TimeoutError::TimeoutError(std::chrono::milliseconds limit)
-    : AppError(u"انتهت مهلة الاتصال بالخادم بعد %1 ثانية (timeout)"_s.arg(seconds(limit)))
+    : AppError(u"انتهت مهلة الاتصال بالخادم بعد %1 ثانية"_s.arg(seconds(limit)))
     , m_limit(limit)
 {
 }
 
 NetworkError::NetworkError(Kind kind, QString detail)
-    : AppError(describeNetworkError(kind, detail))
+    : AppError(describeNetworkError(kind))
     , m_kind(kind)
     , m_detail(std::move(detail))
 {

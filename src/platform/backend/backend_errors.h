@@ -65,11 +65,11 @@ private:
 };
 
 // No answer could be had: the connection was refused, the host name did not resolve, the secure handshake failed
-// or the connection broke.
+// or the connection broke. The text says which in our words; the transport's own description is kept apart.
 class NetworkError : public AppError
 {
 public:
-    enum class Kind { connectionRefused, hostNotFound, tls, other };
+    enum class Kind { connectionRefused, hostNotFound, tls, connectionLost, other };
 
     NetworkError(Kind kind, QString detail);
 

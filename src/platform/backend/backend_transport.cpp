@@ -26,6 +26,12 @@ NetworkError::Kind kindOf(QNetworkReply::NetworkError error)
         return NetworkError::Kind::hostNotFound;
     case QNetworkReply::SslHandshakeFailedError:
         return NetworkError::Kind::tls;
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+        return NetworkError::Kind::connectionLost;
     default:
         return NetworkError::Kind::other;
     }

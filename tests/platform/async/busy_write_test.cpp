@@ -66,8 +66,11 @@ BusyWrite notingSteps(QStringList &log)
 {
     BusyWrite steps;
     steps.setBusy = [&log](bool busy) { log.append(busy ? u"busy"_s : u"idle"_s); };
-    steps.tell = [&log](const QString &text, bool failure) {
-        log.append((failure ? u"failure: "_s : u"success: "_s) + text);
+    steps.tell = [&log](const QString &text, WriteOutcome outcome) {
+        const QString said = outcome == WriteOutcome::written ? u"success: "_s
+            : outcome == WriteOutcome::unknown                ? u"unknown: "_s
+                                                              : u"failure: "_s;
+        log.append(said + text);
     };
     steps.reload = [&log] { return noteStep(log, u"reload"_s); };
     steps.onWritten = [&log] { log.append(u"confirm"_s); };
@@ -124,7 +127,7 @@ void BusyWriteTest::eachOutcomeIsToldAndReadAgainInItsOrder_data()
         << QStringList{u"busy"_s, u"failure: refused, and why"_s, u"idle"_s};
     QTest::newRow("answer lost: maybe saved, no confirm, nothing read")
         << u"lost"_s << false << 0 << WriteOutcome::unknown
-        << QStringList{u"busy"_s, u"failure: maybe saved"_s, u"idle"_s};
+        << QStringList{u"busy"_s, u"unknown: maybe saved"_s, u"idle"_s};
     QTest::newRow("gone by the answer: told, then read again")
         << u"missing"_s << false << -1 << WriteOutcome::gone
         << QStringList{u"busy"_s, u"failure: gone"_s, u"reload"_s, u"idle"_s};

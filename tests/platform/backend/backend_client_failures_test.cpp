@@ -1,6 +1,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 
+#include "support/route_refusing_proxy.h"
 #include "support/silent_server.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
@@ -8,6 +9,8 @@
 #include "support/trickling_server.h"
 
 #include <QTest>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using std::chrono::milliseconds;
@@ -52,7 +55,7 @@ void BackendClientFailuresTest::abandonsARequestThatRunsOutOfItsLimit()
         QFAIL("a request to a silent server returned");
     } catch (const TimeoutError &error) {
         QCOMPARE(error.limit(), milliseconds(300));
-        QVERIFY(error.text().contains(u"timeout"));
+        QVERIFY(error.text().startsWith(u"انتهت مهلة الاتصال بالخادم"));
     }
     QCOMPARE(server.connectionCount(), 1);
 
@@ -97,6 +100,7 @@ void BackendClientFailuresTest::tellsTheKindsOfNetworkFailureApart_data()
     QTest::newRow("connection refused") << int(NetworkError::Kind::connectionRefused);
     QTest::newRow("host not found") << int(NetworkError::Kind::hostNotFound);
     QTest::newRow("tls handshake") << int(NetworkError::Kind::tls);
+    QTest::newRow("connection closed") << int(NetworkError::Kind::connectionLost);
 }
 
 void BackendClientFailuresTest::tellsTheKindsOfNetworkFailureApart()
@@ -104,10 +108,15 @@ void BackendClientFailuresTest::tellsTheKindsOfNetworkFailureApart()
     QFETCH(int, kind);
 
     TricklingServer plainServer;
+    std::optional<RouteRefusingProxy> cutting;
     QUrl url;
     if (kind == int(NetworkError::Kind::connectionRefused))
         url = closedPortUrl();
-    else if (kind == int(NetworkError::Kind::hostNotFound))
+    else if (kind == int(NetworkError::Kind::connectionLost)) {
+        cutting.emplace(plainServer.url(), QStringList());
+        cutting->resetMidBody(u"GET /rest/v1/profiles"_s, RouteRefusingProxy::everyRequest);
+        url = cutting->url();
+    } else if (kind == int(NetworkError::Kind::hostNotFound))
         url = QUrl(u"http://zelvora-no-such-host.invalid"_s);
     else
         url = plainServer.tlsUrl(); // plain text where a TLS handshake is expected
@@ -120,8 +129,9 @@ void BackendClientFailuresTest::tellsTheKindsOfNetworkFailureApart()
         QFAIL("the request did not fail");
     } catch (const NetworkError &error) {
         QCOMPARE(int(error.kind()), kind);
+        // The transport's own description is kept for diagnostics, never put into the user's sentence.
         QVERIFY(!error.detail().isEmpty());
-        QVERIFY(error.text().contains(error.detail()));
+        QVERIFY(!error.text().contains(error.detail()));
     }
 }
 

@@ -14,7 +14,8 @@ private Q_SLOTS:
     void readsTheDatabaseRefusal();
     void readsTheAuthenticationServiceShapes_data();
     void readsTheAuthenticationServiceShapes();
-    void describesTimeoutsAndNetworkFailuresInArabicWithTheirCause();
+    void describesTimeoutsAndNetworkFailuresInOurOwnArabicWords_data();
+    void describesTimeoutsAndNetworkFailuresInOurOwnArabicWords();
     void allKindsShareTheApplicationBase();
 };
 
@@ -95,17 +96,35 @@ void BackendErrorsTest::readsTheAuthenticationServiceShapes()
     QCOMPARE(error.text(), message);
 }
 
-void BackendErrorsTest::describesTimeoutsAndNetworkFailuresInArabicWithTheirCause()
+void BackendErrorsTest::describesTimeoutsAndNetworkFailuresInOurOwnArabicWords_data()
 {
-    const TimeoutError timeout(milliseconds(4000));
-    QCOMPARE(timeout.text(), u"انتهت مهلة الاتصال بالخادم بعد 4 ثانية (timeout)"_s);
-    QCOMPARE(TimeoutError(milliseconds(250)).text(), u"انتهت مهلة الاتصال بالخادم بعد 0.25 ثانية (timeout)"_s);
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
 
-    const NetworkError refused(NetworkError::Kind::connectionRefused, u"Connection refused"_s);
-    QCOMPARE(refused.text(), u"تعذر الاتصال بالخادم: رفض الخادم الاتصال (Connection refused)"_s);
-    QCOMPARE(NetworkError(NetworkError::Kind::hostNotFound, u"Host x not found"_s).text(),
-             u"تعذر الاتصال بالخادم: لم يتم العثور على عنوان الخادم (Host x not found)"_s);
-    QCOMPARE(NetworkError(NetworkError::Kind::tls, QString()).text(), u"تعذر إنشاء اتصال آمن مع الخادم"_s);
+    QTest::newRow("timeout/whole seconds")
+        << TimeoutError(milliseconds(4000)).text() << u"انتهت مهلة الاتصال بالخادم بعد 4 ثانية"_s;
+    QTest::newRow("timeout/fraction") << TimeoutError(milliseconds(250)).text()
+                                      << u"انتهت مهلة الاتصال بالخادم بعد 0.25 ثانية"_s;
+    QTest::newRow("refused") << NetworkError(NetworkError::Kind::connectionRefused, u"Connection refused"_s).text()
+                             << u"تعذر الاتصال بالخادم: رفض الخادم الاتصال"_s;
+    QTest::newRow("host not found") << NetworkError(NetworkError::Kind::hostNotFound, u"Host x not found"_s).text()
+                                    << u"تعذر الاتصال بالخادم: لم يتم العثور على عنوان الخادم"_s;
+    QTest::newRow("tls") << NetworkError(NetworkError::Kind::tls, QString()).text()
+                         << u"تعذر إنشاء اتصال آمن مع الخادم"_s;
+    // Qt's own Arabic for a closed connection reads as an order to the user.
+    QTest::newRow("closed/qt's arabic") << NetworkError(NetworkError::Kind::connectionLost, u"أغلق الاتّصال"_s).text()
+                                        << u"تعذر الاتصال بالخادم: انقطع الاتصال قبل وصول الرد"_s;
+    QTest::newRow("closed/english") << NetworkError(NetworkError::Kind::connectionLost, u"Connection closed"_s).text()
+                                    << u"تعذر الاتصال بالخادم: انقطع الاتصال قبل وصول الرد"_s;
+    QTest::newRow("other") << NetworkError(NetworkError::Kind::other, u"Network unreachable"_s).text()
+                           << u"تعذر الاتصال بالخادم"_s;
+}
+
+void BackendErrorsTest::describesTimeoutsAndNetworkFailuresInOurOwnArabicWords()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(text, expected);
 }
 
 void BackendErrorsTest::allKindsShareTheApplicationBase()

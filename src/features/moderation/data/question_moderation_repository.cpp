@@ -4,6 +4,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/errors/app_error.h"
+#include "platform/json/lenient_json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -96,6 +97,24 @@ QCoro::Task<> review(BackendClient &backend, ReviewDecision decision, QString no
     co_await backend.rpc(u"review_question_report"_s, parameters);
 }
 
+QCoro::Task<bool> isOwnDecisionStored(BackendClient &backend, QString reportId, ReviewDecision decision,
+                                      QString reviewedAtBefore)
+{
+    const std::optional<AuthUser> user = backend.currentUser();
+    if (!user || user->id.isEmpty())
+        co_return false;
+    RestQuery query(u"question_reports"_s);
+    query.select(u"status,reviewer_id,reviewed_at"_s).eq(u"id"_s, reportId);
+    const std::optional<QJsonObject> row = co_await backend.maybeSingle(std::move(query));
+    if (!row)
+        co_return false;
+    using LenientJson::text;
+    const bool decided = text(row->value(u"status")) == reviewDecisionStatus(decision);
+    const bool byMe = text(row->value(u"reviewer_id")) == user->id;
+    const bool sinceThen = text(row->value(u"reviewed_at")) != reviewedAtBefore;
+    co_return decided && byMe && sinceThen;
+}
+
 QCoro::Task<> sendReviewerMessage(BackendClient &backend, QString note, QString reportId, QString requestId)
 {
     QJsonObject parameters;
@@ -162,6 +181,12 @@ QCoro::Task<QList<QuestionModerationEvent>> QuestionModerationRepository::getEve
 QCoro::Task<> QuestionModerationRepository::review(ReviewDecision decision, QString note, QString reportId)
 {
     return run::review(m_backend, std::move(decision), std::move(note), std::move(reportId));
+}
+
+QCoro::Task<bool> QuestionModerationRepository::isOwnDecisionStored(QString reportId, ReviewDecision decision,
+                                                                    QString reviewedAtBefore)
+{
+    return run::isOwnDecisionStored(m_backend, std::move(reportId), decision, std::move(reviewedAtBefore));
 }
 
 QCoro::Task<> QuestionModerationRepository::sendReviewerMessage(QString note, QString reportId, QString requestId)

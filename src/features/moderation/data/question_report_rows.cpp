@@ -32,6 +32,7 @@ QuestionReport reportFromRow(const QJsonObject &row)
     report.subject = text(row.value(u"subject"));
     report.originalSnapshot = snapshotFrom(row.value(u"original_snapshot")).value_or(QJsonObject());
     report.proposedSnapshot = snapshotFrom(row.value(u"proposed_snapshot"));
+    report.reviewedAt = text(row.value(u"reviewed_at"));
     return report;
 }
 

@@ -19,6 +19,7 @@ struct QuestionReport {
     QString subject;
     QJsonObject originalSnapshot; // the question as it was reported
     std::optional<QJsonObject> proposedSnapshot; // the owner's proposed correction
+    QString reviewedAt; // the time of the last decision, as the backend renders it; empty before the first
     friend bool operator==(const QuestionReport &, const QuestionReport &) = default;
 
     // reported, awaiting_review or needs_changes (exact comparison).

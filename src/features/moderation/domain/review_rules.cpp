@@ -19,6 +19,19 @@ QString reviewDecisionKey(ReviewDecision decision)
     return {};
 }
 
+QString reviewDecisionStatus(ReviewDecision decision)
+{
+    switch (decision) {
+    case ReviewDecision::approveCorrection:
+        return u"resolved"_s;
+    case ReviewDecision::requestChanges:
+        return u"needs_changes"_s;
+    case ReviewDecision::dismissReport:
+        return u"dismissed"_s;
+    }
+    return {};
+}
+
 const QList<ReviewStatusFilterEntry> &reviewStatusFilterEntries()
 {
     static const QList<ReviewStatusFilterEntry> entries{

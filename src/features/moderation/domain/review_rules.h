@@ -17,6 +17,8 @@ enum class ReviewDecision { approveCorrection, requestChanges, dismissReport };
 
 // approve_correction, request_changes, dismiss_report.
 QString reviewDecisionKey(ReviewDecision decision);
+// The status the decision leaves the report in: resolved, needs_changes, dismissed.
+QString reviewDecisionStatus(ReviewDecision decision);
 
 struct ReviewStatusFilterEntry {
     QString value;

@@ -15,6 +15,9 @@ namespace {
 const QString loadFailure =
     u"تعذر تحميل البلاغات. تأكد من تنفيذ SQL الخاص بـ Batch 33 وأن الحساب يملك صلاحية المراجعة."_s;
 
+const QString decisionMayBeStored = u"ربما حُفظ قرار المراجعة: لم يصل رد الخادم وتعذر التحقق من الحفظ. حدّث القائمة لترى "
+                                    u"حالة البلاغ قبل أن تعيد القرار."_s;
+
 const QString accountSuspended = u"تم إيقاف حسابك، فلا يمكنك مراجعة الأسئلة. تواصل مع الإدارة لرفع الإيقاف."_s;
 
 // The backend's refusal for want of rights, which a suspended account meets everywhere.
@@ -148,16 +151,41 @@ QCoro::Task<> QuestionReviewController::review(QString reportId, ReviewDecision 
         co_return;
     const FlowGuard guard(this);
     setBusy(true);
+    QString reviewedBefore;
+    for (const QuestionReport &report : std::as_const(m_reports)) {
+        if (report.id == reportId)
+            reviewedBefore = report.reviewedAt;
+    }
     std::optional<QString> failure;
     bool refusedForRights = false;
+    bool answerLost = false;
+    bool unknown = false; // stored or not, nobody could tell
     try {
         co_await m_repository.review(decision, note, reportId);
     } catch (const std::exception &error) {
         failure = backendFailureText(u"تعذر تنفيذ قرار المراجعة"_s, error);
         refusedForRights = isRightsRefusal(error);
+        answerLost = RepeatableWrite::isTransportFailure(error);
     }
     if (!guard.alive())
         co_return;
+    if (failure && !refusedForRights) {
+        // The decision may have been stored with its answer lost (and a repeat of it refused, the report being
+        // closed by then): what the report holds decides.
+        std::optional<bool> stored;
+        try {
+            stored = co_await m_repository.isOwnDecisionStored(reportId, decision, reviewedBefore);
+        } catch (const std::exception &) {
+        }
+        if (!guard.alive())
+            co_return;
+        if (stored.value_or(false))
+            failure.reset();
+        else
+            unknown = !stored && answerLost;
+        if (unknown)
+            failure = decisionMayBeStored;
+    }
     const std::optional<QString> suspended = co_await suspensionText(refusedForRights);
     if (!guard.alive())
         co_return;
@@ -167,9 +195,9 @@ QCoro::Task<> QuestionReviewController::review(QString reportId, ReviewDecision 
         co_await load();
         if (!guard.alive())
             co_return;
-        Q_EMIT message(u"تم حفظ قرار المراجعة"_s, false);
+        Q_EMIT message(u"تم حفظ قرار المراجعة"_s, ReviewMessageKind::done);
     } else {
-        Q_EMIT message(*failure, true);
+        Q_EMIT message(*failure, unknown ? ReviewMessageKind::uncertain : ReviewMessageKind::failed);
     }
     setBusy(false);
 }
@@ -181,20 +209,24 @@ QCoro::Task<> QuestionReviewController::sendMessage(QString reportId, QString no
     const FlowGuard guard(this);
     setBusy(true);
     std::optional<QString> failure;
+    bool unknown = false;
     const QString requestId = m_messageId.idFor(reportId + u'\n' + note.trimmed());
     try {
         co_await m_repository.sendReviewerMessage(note, reportId, requestId);
     } catch (const std::exception &error) {
-        failure = RepeatableWrite::isOutcomeUnknown(error)
-                      ? u"ربما حُفظت الرسالة وأُرسلت: لم يصل رد الخادم وتعذر التحقق من الإرسال. أعد الإرسال للتحقق: "
-                        u"لن تُرسل الرسالة مرتين."_s
-                      : failureText(u"تعذر إرسال الرسالة"_s, error);
+        unknown = RepeatableWrite::isOutcomeUnknown(error);
+        failure = unknown ? u"ربما حُفظت الرسالة وأُرسلت: لم يصل رد الخادم وتعذر التحقق من الإرسال. أعد الإرسال للتحقق: "
+                            u"لن تُرسل الرسالة مرتين."_s
+                          : failureText(u"تعذر إرسال الرسالة"_s, error);
     }
     if (!guard.alive())
         co_return;
     if (!failure)
         m_messageId.confirm();
-    Q_EMIT message(failure.value_or(u"تم إرسال الرسالة"_s), failure.has_value());
+    const ReviewMessageKind kind = !failure ? ReviewMessageKind::done
+        : unknown                           ? ReviewMessageKind::uncertain
+                                            : ReviewMessageKind::failed;
+    Q_EMIT message(failure.value_or(u"تم إرسال الرسالة"_s), kind);
     setBusy(false);
 }
 
@@ -211,11 +243,12 @@ QCoro::Task<bool> QuestionReviewController::checkSelfOverride(QString reportId)
     if (!guard.alive())
         co_return false;
     if (failure) {
-        Q_EMIT message(*failure, true);
+        Q_EMIT message(*failure, ReviewMessageKind::failed);
         co_return false;
     }
     if (!*eligible) {
-        Q_EMIT message(u"لا يمكن الاعتماد الذاتي ما دام يوجد مدير أو مشرف آخر مؤهل لمراجعة هذا السؤال."_s, true);
+        Q_EMIT message(u"لا يمكن الاعتماد الذاتي ما دام يوجد مدير أو مشرف آخر مؤهل لمراجعة هذا السؤال."_s,
+                       ReviewMessageKind::failed);
         co_return false;
     }
     co_return true;
@@ -239,9 +272,9 @@ QCoro::Task<> QuestionReviewController::selfOverride(QString reportId, QString r
         co_await load();
         if (!guard.alive())
             co_return;
-        Q_EMIT message(u"تم الاعتماد الاستثنائي وتسجيل السبب في سجل المراجعة"_s, false);
+        Q_EMIT message(u"تم الاعتماد الاستثنائي وتسجيل السبب في سجل المراجعة"_s, ReviewMessageKind::done);
     } else {
-        Q_EMIT message(*failure, true);
+        Q_EMIT message(*failure, ReviewMessageKind::failed);
     }
     setBusy(false);
 }
@@ -271,6 +304,6 @@ QCoro::Task<std::optional<QList<QuestionModerationEvent>>> QuestionReviewControl
     if (!guard.alive())
         co_return std::nullopt;
     if (!events)
-        Q_EMIT message(u"تعذر تحميل سجل المراجعة"_s, true);
+        Q_EMIT message(u"تعذر تحميل سجل المراجعة"_s, ReviewMessageKind::failed);
     co_return events;
 }

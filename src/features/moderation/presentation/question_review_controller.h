@@ -1,10 +1,11 @@
 #pragma once
 
 #include "core/moderation/moderation_access_snapshot.h"
+#include "core/moderation/review_message_kind.h"
 #include "features/moderation/data/question_moderation_repository.h"
 #include "features/moderation/domain/review_rules.h"
-#include "platform/backend/creation_request_id.h"
 #include "platform/async/latest_request.h"
+#include "platform/backend/creation_request_id.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -65,7 +66,7 @@ Q_SIGNALS:
     // A newly loaded list (not a change of the filters): a view rebuilds its cards only then. Comes before the
     // changed() of the same step.
     void listChanged();
-    void message(const QString &text, bool failed);
+    void message(const QString &text, ReviewMessageKind kind);
 
 private:
     // After a refusal: the suspended account's own sentence when the account is suspended, else nothing.

@@ -47,7 +47,7 @@ constexpr int subjectTextWidth = 190;
 } // namespace
 
 QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, ModerationAccessSnapshot access,
-                                         std::function<void(const QString &text, bool failed)> messages,
+                                         std::function<void(const QString &text, ReviewMessageKind kind)> messages,
                                          QWidget *parent)
     : QWidget(parent)
     , m_services(services)
@@ -284,13 +284,15 @@ QWidget *QuestionReviewPanel::buildCard(qsizetype index)
     return createReviewReportCard(report, m_controller.actionsFor(report), m_controller.isBusy(), requests, this);
 }
 
-void QuestionReviewPanel::showMessage(const QString &text, bool failed)
+void QuestionReviewPanel::showMessage(const QString &text, ReviewMessageKind kind)
 {
     if (m_messages) {
-        m_messages(text, failed);
+        m_messages(text, kind);
         return;
     }
-    AppMessageBar::of(this)->showMessage(text, failed ? AppMessageBar::Kind::error : AppMessageBar::Kind::success);
+    AppMessageBar::of(this)->showMessage(
+        text, kind == ReviewMessageKind::done ? AppMessageBar::Kind::success : AppMessageBar::Kind::error,
+        kind == ReviewMessageKind::uncertain ? AppMessageBar::untilClosed : AppMessageBar::defaultDuration);
 }
 
 QCoro::Task<std::optional<QString>> QuestionReviewPanel::askNote(ReviewNoteRequest request)

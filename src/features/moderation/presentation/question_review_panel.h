@@ -30,7 +30,8 @@ class QuestionReviewPanel : public QWidget
 public:
     // messages: where the results of its actions go (failed: it says what went wrong); empty: its own message bar.
     QuestionReviewPanel(ModerationPagesServices services, ModerationAccessSnapshot access,
-                        std::function<void(const QString &text, bool failed)> messages = {}, QWidget *parent = nullptr);
+                        std::function<void(const QString &text, ReviewMessageKind kind)> messages = {},
+                        QWidget *parent = nullptr);
     ~QuestionReviewPanel() override;
 
     const ModerationAccessSnapshot &access() const { return m_controller.access(); }
@@ -56,10 +57,10 @@ private:
     QCoro::Task<> sendMessage(QString reportId);
     QCoro::Task<> selfOverride(QString reportId);
     QCoro::Task<> showHistory(QString reportId);
-    void showMessage(const QString &text, bool failed);
+    void showMessage(const QString &text, ReviewMessageKind kind);
 
     ModerationPagesServices m_services;
-    std::function<void(const QString &text, bool failed)> m_messages;
+    std::function<void(const QString &text, ReviewMessageKind kind)> m_messages;
     QuestionReviewController m_controller;
     AppBadge *m_openCounter;
     AppBadge *m_awaitingCounter;

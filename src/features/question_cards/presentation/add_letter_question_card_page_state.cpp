@@ -3,6 +3,7 @@
 #include "features/question_cards/presentation/question_card_creations.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/repeatable_write.h"
+#include "shared/presentation/widgets/app_message_bar.h"
 
 #include <algorithm>
 
@@ -55,20 +56,22 @@ QCoro::Task<bool> AddLetterQuestionCardPageState::create()
 
     bool made = false;
     QString failure;
+    bool unknown = false; // the teacher must check whether the cards were made: the message stays until closed
     const QPointer<QuestionCardCreations> creations(&m_creations); // the list's, which may go first
     try {
         const QString runId = m_runId.idFor(letter + u'\n' + units.join(u'\n'));
         co_await m_creations.createLetterCardFromMyQuestions(letter, units, runId);
         made = true;
     } catch (const std::exception &error) {
-        failure = RepeatableWrite::isOutcomeUnknown(error)
-                      ? u"ربما حُفظت البطاقة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الإنشاء للتحقق: لن تُنشأ "
-                        u"البطاقة مرتين."_s
-                      : backendFailureText(u"تعذر إنشاء البطاقة"_s, error);
+        unknown = RepeatableWrite::isOutcomeUnknown(error);
+        failure = unknown ? u"ربما حُفظت البطاقة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الإنشاء للتحقق: لن تُنشأ "
+                            u"البطاقة مرتين."_s
+                          : backendFailureText(u"تعذر إنشاء البطاقة"_s, error);
     }
-    const QuestionCardsMessage outcome =
-        made ? QuestionCardsMessage(u"تم إنشاء بطاقة حرف "_s + letter + u" بنجاح"_s, QuestionCardsMessage::Kind::success)
-             : QuestionCardsMessage(failure, QuestionCardsMessage::Kind::error);
+    const QuestionCardsMessage outcome = made
+        ? QuestionCardsMessage(u"تم إنشاء بطاقة حرف "_s + letter + u" بنجاح"_s, QuestionCardsMessage::Kind::success)
+        : QuestionCardsMessage(failure, QuestionCardsMessage::Kind::error,
+                               unknown ? AppMessageBar::untilClosed : QuestionCardsMessage().duration);
     if (!guard.alive()) {
         // The teacher left the page while it saved: the list that opened it tells them and shows the card.
         if (creations)

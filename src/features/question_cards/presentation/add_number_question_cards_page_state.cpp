@@ -4,6 +4,7 @@
 #include "features/question_cards/presentation/question_card_creations.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/repeatable_write.h"
+#include "shared/presentation/widgets/app_message_bar.h"
 
 #include <QPointer>
 
@@ -89,20 +90,24 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
 
     std::optional<int> made;
     QString failure;
+    bool unknown = false; // the teacher must check whether the cards were made: the message stays until closed
     const QPointer<QuestionCardCreations> creations(&m_creations); // the list's, which may go first
     try {
-        const QString runId = m_runId.idFor(QString::number(int(m_shuffle)) + u'\n' + m_selectedUnits.join(u'\n'));
-        made = co_await m_creations.createNumberCardsFromMyQuestions(m_shuffle, m_selectedUnits, runId);
+        // The units as the cards take them: ticked in another order, they are the same cards and the same request.
+        const QStringList units = QuestionCardRules::sortUnits(m_selectedUnits);
+        const QString runId = m_runId.idFor(QString::number(int(m_shuffle)) + u'\n' + units.join(u'\n'));
+        made = co_await m_creations.createNumberCardsFromMyQuestions(m_shuffle, units, runId);
     } catch (const std::exception &error) {
-        failure = RepeatableWrite::isOutcomeUnknown(error)
-                      ? u"ربما حُفظت البطاقات المرقمة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الإنشاء للتحقق: "
-                        u"لن تُنشأ البطاقات مرتين."_s
-                      : backendFailureText(u"تعذر إنشاء البطاقات المرقمة"_s, error);
+        unknown = RepeatableWrite::isOutcomeUnknown(error);
+        failure = unknown ? u"ربما حُفظت البطاقات المرقمة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الإنشاء للتحقق: "
+                            u"لن تُنشأ البطاقات مرتين."_s
+                          : backendFailureText(u"تعذر إنشاء البطاقات المرقمة"_s, error);
     }
-    const QuestionCardsMessage outcome =
-        made ? QuestionCardsMessage(u"تم إنشاء "_s + QString::number(*made) + u" بطاقة مرقمة بنجاح"_s,
-                            QuestionCardsMessage::Kind::success)
-             : QuestionCardsMessage(failure, QuestionCardsMessage::Kind::error);
+    const QuestionCardsMessage outcome = made
+        ? QuestionCardsMessage(u"تم إنشاء "_s + QString::number(*made) + u" بطاقة مرقمة بنجاح"_s,
+                               QuestionCardsMessage::Kind::success)
+        : QuestionCardsMessage(failure, QuestionCardsMessage::Kind::error,
+                               unknown ? AppMessageBar::untilClosed : QuestionCardsMessage().duration);
     if (!guard.alive()) {
         // The teacher left the wizard while it saved: the list that opened it tells them and shows the cards.
         if (creations)

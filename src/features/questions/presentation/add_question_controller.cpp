@@ -78,6 +78,7 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
     std::optional<QString> failure;
     QString done;
     QString addedId; // the new question's id once its insert was sent
+    bool mayBeSaved = false; // told as possibly saved
     bool mayBeStored = false; // the insert's answer was lost, or a repeat of it was refused as a duplicate
     try {
         if (!m_question) {
@@ -155,6 +156,7 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
             done = u"تم حفظ السؤال بنجاح"_s;
         } else if (!stored && mayBeStored) {
             // Saving again sends the same id: found, never stored twice.
+            mayBeSaved = true;
             failure = u"ربما حُفظ السؤال: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن يُحفظ السؤال "
                       u"مرتين."_s;
         }
@@ -162,7 +164,7 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
     if (!failure && !addedId.isEmpty())
         m_newQuestionId.confirm();
     if (failure) {
-        Q_EMIT messageRequested(*failure);
+        Q_EMIT messageRequested(*failure, mayBeSaved);
         setSaving(false);
         co_return std::nullopt;
     }

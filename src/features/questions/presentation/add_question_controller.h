@@ -36,7 +36,8 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void messageRequested(const QString &text);
+    // staysUntilClosed: the question may have been saved, which the teacher must check.
+    void messageRequested(const QString &text, bool staysUntilClosed = false);
 
 private:
     void setSaving(bool saving);

@@ -286,9 +286,9 @@ void AddQuestionPage::render()
     m_saveButton->setText(saving ? u"جاري الحفظ..."_s : isEditing() ? u"حفظ التعديل"_s : u"حفظ السؤال"_s);
 }
 
-void AddQuestionPage::showValidationMessage(const QString &text)
+void AddQuestionPage::showValidationMessage(const QString &text, bool staysUntilClosed)
 {
-    AppMessageBar::of(this)->showError(text, messageDuration);
+    AppMessageBar::of(this)->showError(text, staysUntilClosed ? AppMessageBar::untilClosed : messageDuration);
 }
 
 QCoro::Task<> AddQuestionPage::saveQuestion()

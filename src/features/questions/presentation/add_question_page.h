@@ -51,7 +51,7 @@ private:
     void showForm(const QuestionForm &form);
     QuestionForm readForm() const;
     void render();
-    void showValidationMessage(const QString &text);
+    void showValidationMessage(const QString &text, bool staysUntilClosed);
     void closePage(const QString &message);
 
     std::unique_ptr<AddQuestionController> m_controller;

@@ -9,6 +9,7 @@
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/errors/failure_text.h"
+#include "shared/presentation/widgets/app_message_bar.h"
 
 #include <exception>
 
@@ -273,7 +274,7 @@ QCoro::Task<> QuestionsPageController::reportQuestion(Question question, QString
             // Reporting again sends the same id: found, never filed twice.
             tell(u"ربما حُفظ البلاغ: لم يصل رد الخادم وتعذر التحقق من الإرسال. أعد الإبلاغ للتحقق: لن يُرسل البلاغ "
                  u"مرتين."_s,
-                 failed, defaultMessage);
+                 failed, AppMessageBar::untilClosed);
             co_return;
         }
     }

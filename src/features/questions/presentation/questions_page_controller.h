@@ -38,10 +38,12 @@ struct QuestionsPageMessage {
     std::chrono::milliseconds duration{4000};
 };
 
-// Where an import stopped at the teacher's word: the questions stored (new and replaced) of the file's rows.
+// Where an import stopped at the teacher's word: the questions stored (new and replaced) of the file's rows, and
+// those that may be stored (every answer to their insert was lost, and so was the check).
 struct QuestionImportStop {
     int stored = 0;
     int total = 0;
+    int mayBeStored = 0;
 };
 
 // The questions page without its widgets: the selected tab, the filters and search text, the favourite ids, whether

@@ -66,9 +66,18 @@ QCoro::Task<bool> QuestionsPage::mayLeave()
         co_return false; // the import's end that this stop brings leaves the teacher's choice standing
     if (stopped) {
         // On the window, not the page: the page goes now, and the sentence stays over the one it returns to.
-        AppMessageBar::of(window())->showInfo(
-            u"تم إيقاف الاستيراد بعد حفظ %1 سؤال من %2."_s.arg(stopped->stored).arg(stopped->total),
-            std::chrono::milliseconds(6000));
+        AppMessageBar *bar = AppMessageBar::of(window());
+        const QString stoppedText =
+            u"تم إيقاف الاستيراد بعد حفظ %1 سؤال من %2"_s.arg(stopped->stored).arg(stopped->total);
+        if (stopped->mayBeStored == 0) {
+            bar->showInfo(stoppedText + u'.', std::chrono::milliseconds(6000));
+        } else {
+            // The teacher must look before importing the file again: it stays until closed.
+            bar->showError(stoppedText
+                               + u"، وربما حُفظ %1 سؤال آخر: لم يصل رد الخادم وتعذر التحقق من الحفظ. راجع أسئلتك قبل "
+                                 u"أن تستورد الملف مرة أخرى، فما حُفظ منها سيظهر مكررًا."_s.arg(stopped->mayBeStored),
+                           AppMessageBar::untilClosed);
+        }
     }
     co_return true;
 }

@@ -137,7 +137,9 @@ QCoro::Task<> QuestionsPageController::importQuestions(QString path)
         const PendingResult<std::optional<QuestionImportStop>> stop = *std::exchange(m_importStop, std::nullopt);
         const int total = m_importTotal;
         setImporting(false);
-        stop.complete(QuestionImportStop{result ? result->importedCount + result->replacedCount : 0, total});
+        stop.complete(result ? QuestionImportStop{result->importedCount + result->replacedCount, total,
+                                                  int(result->unknown.size())}
+                             : QuestionImportStop{0, total, 0});
         co_return;
     }
     setImporting(false);

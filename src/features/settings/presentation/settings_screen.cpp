@@ -64,8 +64,11 @@ SettingsScreen::SettingsScreen(SettingsPagesServices services, QWidget *parent)
     connect(m_navigation, &SettingsNavigation::sectionChosen, this, &SettingsScreen::selectSection);
     connect(m_compactHeader, &SettingsCompactHeader::sectionChosen, this, &SettingsScreen::selectSection);
     connect(m_state, &SettingsScreenState::changed, this, &SettingsScreen::refreshNavigation);
-    connect(m_state, &SettingsScreenState::messageRequested, this,
-            [this](const QString &text) { AppMessageBar::of(this)->showMessage(text); });
+    connect(m_state, &SettingsScreenState::messageRequested, this, [this](const QString &text, bool staysUntilClosed) {
+        AppMessageBar::of(this)->showMessage(text, AppMessageBar::Kind::info,
+                                             staysUntilClosed ? AppMessageBar::untilClosed
+                                                              : AppMessageBar::defaultDuration);
+    });
 
     arrangeForWidth(m_body->width());
     showSelectedSection();

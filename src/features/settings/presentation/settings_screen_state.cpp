@@ -123,7 +123,8 @@ SettingsScreenState::SettingsScreenState(SettingsScreenServices services, QObjec
                                    {.differs = backupSettingsDiffer, .blocked = [this] { return m_creatingBackup; }}));
 
     connect(m_subjects, &SubjectSectionController::changed, this, &SettingsScreenState::changed);
-    connect(m_subjects, &SubjectSectionController::messageRequested, this, &SettingsScreenState::messageRequested);
+    connect(m_subjects, &SubjectSectionController::messageRequested, this,
+            [this](const QString &text) { Q_EMIT messageRequested(text); });
 }
 
 template <typename Settings>
@@ -131,7 +132,8 @@ StoredSettings<Settings> *SettingsScreenState::registerSection(SettingsSection k
 {
     section->setParent(this);
     connect(section, &StoredSettingsSection::changed, this, &SettingsScreenState::changed);
-    connect(section, &StoredSettingsSection::messageRequested, this, &SettingsScreenState::messageRequested);
+    connect(section, &StoredSettingsSection::messageRequested, this,
+            [this](const QString &text) { Q_EMIT messageRequested(text); });
     m_stored.append({key, section});
     return section;
 }
@@ -171,9 +173,9 @@ std::optional<QString> SettingsScreenState::userId() const
     return user->id;
 }
 
-void SettingsScreenState::message(const QString &text)
+void SettingsScreenState::message(const QString &text, bool staysUntilClosed)
 {
-    Q_EMIT messageRequested(text);
+    Q_EMIT messageRequested(text, staysUntilClosed);
 }
 
 // ---- appearance ----
@@ -216,7 +218,8 @@ QCoro::Task<> SettingsScreenState::applyTheme(QString themeKey)
         message(u"تعذر تطبيق الثيم. حدّث الصفحة وحاول مجددًا."_s);
     else if (!stored && theme.uploadMayHaveLanded(userId().value_or(QString())))
         message(u"ربما حُفظ الثيم في حسابك: تم تطبيقه على هذا الجهاز، ولم يصل رد الخادم وتعذر التحقق من الحفظ. سيُحفظ "
-                u"في حسابك عند تشغيل البرنامج القادم، أو اختره مرة أخرى للتحقق الآن."_s);
+                u"في حسابك عند تشغيل البرنامج القادم، أو اختره مرة أخرى للتحقق الآن."_s,
+                true);
     else if (!stored)
         message(u"تم تطبيق الثيم على هذا الجهاز، وتعذر حفظه في حسابك الآن. سيُحفظ في حسابك عند تشغيل البرنامج القادم، أو اختره مرة أخرى لإعادة المحاولة الآن."_s);
     else

@@ -102,11 +102,12 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void messageRequested(const QString &text);
+    // staysUntilClosed: whether something was saved is not known, which the teacher must check.
+    void messageRequested(const QString &text, bool staysUntilClosed = false);
 
 private:
     std::optional<QString> userId() const;
-    void message(const QString &text);
+    void message(const QString &text, bool staysUntilClosed = false);
     void stopPreview();
 
     // The section joins the screen's changes and messages, in the order of the screen's loads.

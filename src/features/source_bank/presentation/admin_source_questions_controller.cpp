@@ -282,7 +282,7 @@ QCoro::Task<bool> AdminSourceQuestionsController::saveQuestion(AdminSourceQuesti
         setQuestions(std::move(questions));
         Q_EMIT message(newQuestion ? u"تمت إضافة السؤال ونشره"_s : u"تم حفظ السؤال ونشره"_s, MessageKind::success);
     } else {
-        Q_EMIT message(failure, MessageKind::failure);
+        Q_EMIT message(failure, failure == mayHaveBeenSavedText ? MessageKind::uncertain : MessageKind::failure);
     }
     m_busy = false;
     Q_EMIT changed();

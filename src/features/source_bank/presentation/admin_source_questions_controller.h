@@ -30,7 +30,8 @@ class AdminSourceQuestionsController : public QObject
     Q_OBJECT
 
 public:
-    enum class MessageKind { success, failure, info };
+    // uncertain: a write whose outcome could not be learnt, which the administrator must check; it stays until closed.
+    enum class MessageKind { success, failure, info, uncertain };
 
     static constexpr int pageSize = 40;
     static constexpr QStringView allCategories = u"all";

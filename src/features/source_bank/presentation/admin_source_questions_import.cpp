@@ -184,12 +184,11 @@ QCoro::Task<> AdminSourceQuestionsController::importParsedWorkbook(QString path)
         co_return;
     if (answerLost) {
         Q_EMIT message(reloaded ? u"لم يصل رد الخادم على الاستيراد، وربما تم. في المصدر الآن %1 سؤالًا (كان %2 قبل "
-                                  u"الاستيراد)؛ راجع القائمة قبل أن تستورد الملف مرة أخرى."_s
-                                      .arg(m_questions.size())
+                                  u"الاستيراد)؛ راجع القائمة قبل أن تستورد الملف مرة أخرى."_s.arg(m_questions.size())
                                       .arg(countBefore)
                                 : u"لم يصل رد الخادم على الاستيراد، وربما تم، وتعذر تحديث قائمة الأسئلة للتحقق. حدّث "
                                   u"القائمة قبل أن تستورد الملف مرة أخرى."_s,
-                       MessageKind::failure);
+                       MessageKind::uncertain);
         co_return;
     }
     Q_EMIT importReported(u"نتيجة الاستيراد"_s, SourceQuestionImport::summaryLines(result, reviewed, parsed.errors));

@@ -214,6 +214,8 @@ void AdminSourceQuestionsPage::showMessage(const QString &text, AdminSourceQuest
         m_messages->showSuccess(text);
     else if (kind == AdminSourceQuestionsController::MessageKind::info)
         m_messages->showInfo(text);
+    else if (kind == AdminSourceQuestionsController::MessageKind::uncertain)
+        m_messages->showError(text, AppMessageBar::untilClosed);
     else
         m_messages->showError(text);
 }

@@ -11,6 +11,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString mayHaveBeenSentText = u"لم يصل رد الخادم، وربما أُرسل طلب الدعم. أعد الإرسال للتحقق: لن يُنشأ طلب مكرر."_s;
+const QString editedMayHaveBeenSentText = u"لم يصل رد الخادم، وربما أُرسل طلب الدعم السابق، وتعذر التحقق منه الآن، فلم "
+                                          u"يُرسل الطلب المعدَّل. أعد الإرسال بعد قليل للتحقق."_s;
+// %1: " رقم <the ticket's number>", or nothing when the backend named none.
+const QString earlierSentText = u"تبيّن أن طلب الدعم السابق قد أُرسل%1، فلم يُرسل الطلب المعدَّل حتى لا يتكرر. أضف ما "
+                                u"عدّلته ردًّا على تلك التذكرة من «طلباتي»."_s;
 
 } // namespace
 
@@ -56,14 +61,45 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
     const FlowGuard guard(this);
     SupportTicketRepository &repository = m_ticketRepository;
     m_creationRefusal.clear();
+    m_creationToCheck = false;
     QString refusal;
     bool unknown = false;
+    const QString content = subject + u'\n' + category + u'\n' + description;
+    if (!m_unsettledId.isEmpty() && content != m_unsettledContent) {
+        // The form was edited after an attempt whose outcome is not known: sent as it stands, it would make a second
+        // ticket if the first went, and the staff would never hear of the first. Whether it went is read first.
+        std::optional<QString> earlier;
+        bool checked = false;
+        try {
+            earlier = co_await repository.findTicketByRequestId(m_unsettledId);
+            checked = true;
+        } catch (const std::exception &) {
+        }
+        if (!guard.alive())
+            co_return std::nullopt;
+        if (!checked) {
+            m_creationRefusal = editedMayHaveBeenSentText;
+            m_creationToCheck = true;
+            co_return std::nullopt;
+        }
+        m_unsettledId.clear();
+        if (earlier) {
+            // The edited form is not sent: it stays on screen for the user to add to the ticket that went.
+            m_creationId.confirm();
+            m_creationRefusal = earlierSentText.arg(earlier->isEmpty() ? QString() : u" رقم "_s + *earlier);
+            m_creationToCheck = true;
+            co_await load();
+            co_return std::nullopt;
+        }
+    }
     // Sending the same form again after a failure may find the ticket the failed attempt made after all.
-    const QString requestId = m_creationId.idFor(subject + u'\n' + category + u'\n' + description);
+    const QString requestId = m_creationId.idFor(content);
     try {
         const QString number = co_await repository.createZelvoraTicket(subject, category, description, requestId);
-        if (guard.alive())
+        if (guard.alive()) {
             m_creationId.confirm();
+            m_unsettledId.clear();
+        }
         co_return number;
     } catch (const BackendError &error) {
         // The backend words its limit on new tickets for the user; any other refusal gets the screen's own words.
@@ -87,10 +123,17 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
             co_return std::nullopt;
         if (found) {
             m_creationId.confirm();
+            m_unsettledId.clear();
             co_return *found;
         }
-        if (!checked)
+        if (!checked) {
             refusal = mayHaveBeenSentText;
+            m_creationToCheck = true;
+            m_unsettledId = requestId;
+            m_unsettledContent = content;
+        } else {
+            m_unsettledId.clear(); // it did not go
+        }
     }
     m_creationRefusal = refusal;
     co_return std::nullopt;

@@ -42,6 +42,9 @@ public:
     // in a short time), or that it may have been sent (every answer was lost and the check for it failed too, so
     // sending again is the safe way to find out); empty otherwise.
     const QString &creationRefusal() const { return m_creationRefusal; }
+    // Whether that refusal is one to act on before sending again (the ticket may have been sent, or an earlier one
+    // was): it stays on screen until closed.
+    bool isCreationRefusalToCheck() const { return m_creationToCheck; }
 
 Q_SIGNALS:
     void changed();
@@ -53,6 +56,10 @@ private:
     AppContactSettings m_contactSettings = AppContactSettings::defaults();
     QList<SupportTicket> m_tickets;
     QString m_creationRefusal;
+    bool m_creationToCheck = false;
     CreationRequestId m_creationId;
+    // The request id of a ticket that may have been sent, and its form, until a read or a resend tells.
+    QString m_unsettledId;
+    QString m_unsettledContent;
     LatestRequest m_loads;
 };

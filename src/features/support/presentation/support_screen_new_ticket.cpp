@@ -261,7 +261,9 @@ QCoro::Task<> SupportScreen::submitTicket()
     if (!ticketNumber) {
         // The form keeps what the user wrote.
         const QString &refusal = m_controller.creationRefusal();
-        AppMessageBar::of(this)->showError(refusal.isEmpty() ? sendFailure : refusal);
+        AppMessageBar::of(this)->showError(refusal.isEmpty() ? sendFailure : refusal,
+                                           m_controller.isCreationRefusalToCheck() ? AppMessageBar::untilClosed
+                                                                                   : AppMessageBar::defaultDuration);
         setSubmitting(false);
         co_return;
     }

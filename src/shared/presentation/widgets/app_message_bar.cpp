@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -32,12 +33,26 @@ AppMessageBar::AppMessageBar(QWidget *host)
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_TranslucentBackground);
 
+    auto *close = new QToolButton(this);
+    close->setAutoRaise(true);
+    m_close = close;
+    m_close->setObjectName(u"messageBarClose"_s);
+    m_close->setText(u"إغلاق"_s);
+    m_close->setFont(chromeFont(this, AppType::body, QFont::Bold));
+    m_close->setCursor(Qt::PointingHandCursor);
+    // White on the bar's own fill, whatever the theme.
+    m_close->setStyleSheet(u"QToolButton { color: white; border: none; padding: 2px 6px; }"_s);
+    m_close->hide();
+
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(20, 14, 20, 22);
-    layout->addWidget(m_label);
+    layout->setSpacing(12);
+    layout->addWidget(m_label, 1);
+    layout->addWidget(m_close, 0, Qt::AlignVCenter);
 
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &AppMessageBar::dismiss);
+    connect(m_close, &QAbstractButton::clicked, this, &AppMessageBar::dismiss);
 
     hide();
     host->installEventFilter(this);
@@ -54,11 +69,16 @@ void AppMessageBar::showMessage(QString text, Kind kind, std::chrono::millisecon
 {
     m_kind = kind;
     m_label->setText(text);
+    const bool staysUntilClosed = duration == untilClosed;
+    m_close->setVisible(staysUntilClosed);
     placeOverHost();
     show();
     raise();
     update();
-    m_timer.start(duration);
+    if (staysUntilClosed)
+        m_timer.stop();
+    else
+        m_timer.start(duration);
 }
 
 void AppMessageBar::showInfo(QString text, std::chrono::milliseconds duration)
@@ -114,7 +134,7 @@ void AppMessageBar::placeOverHost()
     const QWidget *host = parentWidget();
     const int width = qMin(maxWidth, host->width() - 2 * hostMargin);
     // The painted box leaves room around itself for its shadow.
-    const int labelWidth = width - 40;
+    const int labelWidth = width - 40 - (m_close->isHidden() ? 0 : m_close->sizeHint().width() + 12);
     const int height = m_label->heightForWidth(labelWidth) + 36;
     setGeometry((host->width() - width) / 2, host->height() - bottomMargin - height + 10, width, height);
 }

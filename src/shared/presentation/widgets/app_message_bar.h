@@ -7,8 +7,10 @@
 
 class QLabel;
 
+class QAbstractButton;
+
 // A transient message over the bottom of its host widget (usually a page). A new message replaces the
-// one shown; each stays for its duration, 4 seconds unless told otherwise.
+// one shown; each stays for its duration, 4 seconds unless told otherwise, or until closed.
 class AppMessageBar : public QWidget
 {
     Q_OBJECT
@@ -17,6 +19,9 @@ public:
     enum class Kind { info, success, error };
 
     static constexpr std::chrono::milliseconds defaultDuration{4000};
+    // The duration of a message the user must act on (whether a write went through is not known): it stays, with a
+    // button that closes it, until closed or replaced by a newer message.
+    static constexpr std::chrono::milliseconds untilClosed{-1};
 
     explicit AppMessageBar(QWidget *host);
 
@@ -31,6 +36,9 @@ public:
 
     QString text() const;
     Kind kind() const { return m_kind; }
+    // Whether the message shown goes by itself when its time is up (false for one shown until closed).
+    bool closesItself() const { return m_timer.isActive(); }
+    QAbstractButton *closeButton() const { return m_close; }
 
 Q_SIGNALS:
     void dismissed();
@@ -43,6 +51,7 @@ private:
     void placeOverHost();
 
     QLabel *m_label;
+    QAbstractButton *m_close = nullptr;
     QTimer m_timer;
     Kind m_kind = Kind::info;
 };

@@ -116,8 +116,16 @@ QCoro::Task<> AdminQuestionSourcesController::addSource(AdminQuestionSource sour
 {
     if (m_sourceBusy)
         co_return;
-    const QString requestId = m_writeId.idFor(QString::fromUtf8(
-        QJsonDocument(AdminQuestionSourceRows::toWriteMap(source)).toJson(QJsonDocument::Compact)));
+    // The code is made anew each time the dialog opens: the id follows what the administrator entered, and the same
+    // entries sent again after an unknown outcome carry the first attempt's code, so that they find its source.
+    QJsonObject entered = AdminQuestionSourceRows::toWriteMap(source);
+    entered.remove(u"code"_s);
+    const QString requestId = m_writeId.idFor(QString::fromUtf8(QJsonDocument(entered).toJson(QJsonDocument::Compact)),
+                                              [&] {
+                                                  m_pendingCode = source.code;
+                                                  return RepeatableWrite::newRequestId();
+                                              });
+    source.code = m_pendingCode;
     BusyWrite steps = AdminWrites::stepsOf(this);
     steps.setBusy = [this](bool busy) { setBusy(busy); };
     steps.reload = [this] { return loadSourcesAfterWrite(); };

@@ -61,6 +61,7 @@ private:
     QuestionSourcesAdminRepository m_repository;
     // The same write pressed again after an answer that never came keeps its request id: it is found, not made twice.
     CreationRequestId m_writeId;
+    QString m_pendingCode; // the code sent under m_writeId's id
     QList<AdminQuestionSource> m_sources;
     QList<AdminSubjectCatalogItem> m_subjects;
     bool m_loadingSources = false;

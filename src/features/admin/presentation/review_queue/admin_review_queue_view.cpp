@@ -22,9 +22,13 @@ QWidget *createAdminReviewQueueView(const AdminPagesServices &services, Moderati
     // of this tall box, below the window.
     const QPointer<AdminMessages> bar(&messages);
     layout->addWidget(
-        services.questionReviewPanel(std::move(access), [bar](const QString &text, bool failed) {
-            if (bar)
-                bar->show(text, failed ? AdminMessageKind::failure : AdminMessageKind::success);
+        services.questionReviewPanel(std::move(access), [bar](const QString &text, ReviewMessageKind kind) {
+            if (!bar)
+                return;
+            bar->show(text,
+                      kind == ReviewMessageKind::done         ? AdminMessageKind::success
+                          : kind == ReviewMessageKind::failed ? AdminMessageKind::failure
+                                                              : AdminMessageKind::uncertain);
         }));
     return box;
 }

@@ -18,7 +18,9 @@ void AdminMessages::show(const QString &text, AdminMessageKind kind)
     if (!m_bar)
         return;
     const Message message{text, kind};
-    if (!m_bar->isHidden() || !m_pending.isEmpty()) {
+    // One shown until closed has been read by now: a newer result takes its place rather than wait behind it.
+    const bool shownUntilClosed = !m_bar->isHidden() && !m_bar->closesItself();
+    if ((!m_bar->isHidden() && !shownUntilClosed) || !m_pending.isEmpty()) {
         m_pending.append(message);
         return;
     }
@@ -41,9 +43,11 @@ QStringList AdminMessages::pending() const
 void AdminMessages::showNow(const Message &message)
 {
     const AppMessageBar::Kind kind = message.kind == AdminMessageKind::success ? AppMessageBar::Kind::success
-        : message.kind == AdminMessageKind::failure                            ? AppMessageBar::Kind::error
-                                                                               : AppMessageBar::Kind::info;
-    m_bar->showMessage(message.text, kind);
+        : message.kind == AdminMessageKind::info                               ? AppMessageBar::Kind::info
+                                                                               : AppMessageBar::Kind::error;
+    m_bar->showMessage(message.text, kind,
+                       message.kind == AdminMessageKind::uncertain ? AppMessageBar::untilClosed
+                                                                   : AppMessageBar::defaultDuration);
 }
 
 void AdminMessages::showNext()

@@ -11,7 +11,8 @@
 class QWidget;
 
 // The admin panel's one message routine: an action's result at the bottom of the panel for 4 seconds, right to
-// left. A message that arrives while another is shown waits behind it, so two results in a row are both read.
+// left, or until closed when the administrator must check it. A message that arrives while another is shown waits
+// behind it, so two results in a row are both read; one shown until closed gives way to the next.
 // Every admin section reports through the panel's one instance.
 class AdminMessages : public QObject
 {

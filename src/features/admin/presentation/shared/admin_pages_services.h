@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/moderation/moderation_access_snapshot.h"
+#include "core/moderation/review_message_kind.h"
 #include "features/admin/domain/admin_question_source.h"
 #include "platform/async/clock.h"
 
@@ -17,7 +18,7 @@ class PreferencesStore;
 class QWidget;
 class TimerClock;
 
-using ReviewMessageSink = std::function<void(const QString &text, bool failed)>;
+using ReviewMessageSink = std::function<void(const QString &text, ReviewMessageKind kind)>;
 
 // What the admin panel takes from the program: the backend, the dialogs its sections open, the clock of the users
 // search, the review queue of the moderation area, which app/ fills (required), and the page of a managed source's

@@ -15,8 +15,11 @@ template <typename Controller>
 BusyWrite stepsOf(Controller *controller)
 {
     BusyWrite steps;
-    steps.tell = [controller](const QString &text, bool failure) {
-        Q_EMIT controller->message(text, failure ? AdminMessageKind::failure : AdminMessageKind::success);
+    steps.tell = [controller](const QString &text, WriteOutcome outcome) {
+        const AdminMessageKind kind = outcome == WriteOutcome::written ? AdminMessageKind::success
+            : outcome == WriteOutcome::unknown                         ? AdminMessageKind::uncertain
+                                                                       : AdminMessageKind::failure;
+        Q_EMIT controller->message(text, kind);
     };
     return steps;
 }

@@ -450,7 +450,7 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
     case Outcome::unknown:
         Q_EMIT message(u"ربما حُفظ الثيم الدائم: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن يُضاف "
                        u"الثيم مرتين."_s,
-                       AdminMessageKind::failure);
+                       AdminMessageKind::uncertain);
         break;
     case Outcome::failed:
         Q_EMIT message(u"تعذر حفظ الثيم الدائم. تحقق من البيانات والصلاحية."_s, AdminMessageKind::failure);

@@ -135,7 +135,7 @@ QCoro::Task<> AdminUsersController::changeStatus(AdminUserAccount account, QStri
         // again is safe.
         Q_EMIT message(u"ربما حُفظت حالة الحساب الجديدة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد المحاولة للتحقق: "
                        u"لن يتغير شيء إن كانت قد حُفظت."_s,
-                       AdminMessageKind::failure);
+                       AdminMessageKind::uncertain);
     } else if (written) {
         Q_EMIT message(wanted == u"active" ? u"تم تفعيل الحساب"_s : u"تم إيقاف الحساب"_s,
                        AdminMessageKind::success);
