@@ -181,6 +181,7 @@ QCoro::Task<> QuestionReviewController::sendMessage(QString reportId, QString no
     const FlowGuard guard(this);
     setBusy(true);
     std::optional<QString> failure;
+    bool refusedForRights = false;
     const QString requestId = m_messageId.idFor(reportId + u'\n' + note.trimmed());
     try {
         co_await m_repository.sendReviewerMessage(note, reportId, requestId);
@@ -189,9 +190,15 @@ QCoro::Task<> QuestionReviewController::sendMessage(QString reportId, QString no
                       ? u"ربما حُفظت الرسالة وأُرسلت: لم يصل رد الخادم وتعذر التحقق من الإرسال. أعد الإرسال للتحقق: "
                         u"لن تُرسل الرسالة مرتين."_s
                       : failureText(u"تعذر إرسال الرسالة"_s, error);
+        refusedForRights = isRightsRefusal(error);
     }
     if (!guard.alive())
         co_return;
+    const std::optional<QString> suspended = co_await suspensionText(refusedForRights);
+    if (!guard.alive())
+        co_return;
+    if (suspended)
+        failure = suspended;
     if (!failure)
         m_messageId.confirm();
     Q_EMIT message(failure.value_or(u"تم إرسال الرسالة"_s), failure.has_value());
@@ -270,6 +277,14 @@ QCoro::Task<std::optional<QList<QuestionModerationEvent>>> QuestionReviewControl
     }
     if (!guard.alive())
         co_return std::nullopt;
+    // A suspended account's rights are gone, so its read comes back empty: that is no empty history.
+    const std::optional<QString> suspended = co_await suspensionText(events && events->isEmpty());
+    if (!guard.alive())
+        co_return std::nullopt;
+    if (suspended) {
+        Q_EMIT message(*suspended, true);
+        co_return std::nullopt;
+    }
     if (!events)
         Q_EMIT message(u"تعذر تحميل سجل المراجعة"_s, true);
     co_return events;

@@ -74,7 +74,7 @@ private Q_SLOTS:
 
     void theCalendarListsTermsAndAFailedSaveReopensTheDialog();
     void theTermDialogChecksItsFieldsWhileOpen();
-    void aTermThatBecomesCurrentIsSavedOnlyAfterTheResetIsConfirmed();
+    void onlyASaveThatEndsTheRunningTermAsksFirst();
     void programSettingsSaveTheAddressAndShowWhoSavedIt();
     void theAuditLogPagesFiltersOnlyWhenAppliedAndShowsChanges();
     void theDeskShowsTheLatestLoadAndSavesAReply();
@@ -184,7 +184,9 @@ void AdminConfigSectionsTest::theCalendarListsTermsAndAFailedSaveReopensTheDialo
     m_database->query(u"delete from public.academic_terms where academic_year_label = $1"_s, {year});
 }
 
-void AdminConfigSectionsTest::aTermThatBecomesCurrentIsSavedOnlyAfterTheResetIsConfirmed()
+// The question says what the save does: a first current term empties nobody's subjects and asks nothing; moving the
+// running term's end before today ends it, and the subjects chosen up to then are emptied.
+void AdminConfigSectionsTest::onlyASaveThatEndsTheRunningTermAsksFirst()
 {
     const QString year = TestDatabase::uniqueName(u"current"_s);
     Host host;
@@ -195,39 +197,52 @@ void AdminConfigSectionsTest::aTermThatBecomesCurrentIsSavedOnlyAfterTheResetIsC
     section->show();
     QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
     int opened = 0;
+    QDate endTyped = QDate(2040, 5, 20);
     QDate reopenedWith;
     dialogs.setDialogHandler([&](QDialog *dialog) {
         auto *termDialog = qobject_cast<AdminAcademicTermDialog *>(dialog);
-        if (++opened > 1) { // declining the reset comes back to the dialog with what was typed
-            reopenedWith = termDialog->input().startsOn;
+        if (++opened > 1) { // declining comes back to the dialog with what was typed
+            reopenedWith = termDialog->input().endsOn;
             return int(QDialog::Rejected);
         }
         termDialog->yearField()->setText(year);
         termDialog->nameField()->setText(u"الأول"_s);
         termDialog->startPicker()->setDate(QDate(2040, 5, 1));
-        termDialog->endPicker()->setDate(QDate(2040, 5, 20));
+        termDialog->endPicker()->setDate(endTyped);
         return int(QDialog::Accepted);
     });
-    const auto stored = [&] {
-        return m_database->query(u"select 1 from public.academic_terms where academic_year_label = $1"_s, {year})
-            .size();
+    const auto storedEnd = [&] {
+        const QList<QList<std::optional<QString>>> rows = m_database->query(
+            u"select ends_on::text from public.academic_terms where academic_year_label = $1"_s, {year});
+        return rows.isEmpty() ? QString() : rows.first().value(0).value_or(QString());
     };
 
-    dialogs.queueConfirmAnswer(false);
     awaitTask(section->editTerm(std::nullopt));
+    QVERIFY(dialogs.questions().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    QCOMPARE(storedEnd(), u"2040-05-20"_s);
+    const std::optional<AdminAcademicTerm> running = section->controller().currentTerm();
+    QVERIFY(running);
+
+    opened = 0;
+    endTyped = QDate(2040, 5, 5);
+    dialogs.queueConfirmAnswer(false);
+    awaitTask(section->editTerm(running));
     QCOMPARE(dialogs.questions().size(), 1);
-    QCOMPARE(dialogs.questions().first().title, u"تغيير الفصل الحالي"_s);
-    QVERIFY(dialogs.questions().first().message.contains(u"تُفرَّغ مواد جميع المعلمين"_s));
+    QCOMPARE(dialogs.questions().first().title, u"إنهاء الفصل الحالي"_s);
+    QCOMPARE(dialogs.questions().first().message,
+             u"بحفظ هذا الفصل تصبح نهايته \u206605/05/2040\u2069 قبل اليوم، فينتهي الفصل الدراسي الحالي وتُفرَّغ "
+             u"المواد التي اختارها المعلمون حتى ذلك اليوم ليختاروا مواد الفصل من جديد. هل تريد الحفظ؟"_s);
     QCOMPARE(opened, 2);
-    QCOMPARE(reopenedWith, QDate(2040, 5, 1));
-    QCOMPARE(stored(), 0);
+    QCOMPARE(reopenedWith, QDate(2040, 5, 5));
+    QCOMPARE(storedEnd(), u"2040-05-20"_s);
 
     opened = 0;
     dialogs.queueConfirmAnswer(true);
-    awaitTask(section->editTerm(std::nullopt));
+    awaitTask(section->editTerm(running));
     QCOMPARE(dialogs.questions().size(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
-    QCOMPARE(stored(), 1);
+    QCOMPARE(storedEnd(), u"2040-05-05"_s);
     m_database->query(u"delete from public.academic_terms where academic_year_label = $1"_s, {year});
 }
 
@@ -257,11 +272,21 @@ void AdminConfigSectionsTest::theTermDialogChecksItsFieldsWhileOpen()
     dialog.trySave();
     QCOMPARE(dialog.result(), int(QDialog::Rejected)); // the start is still to be chosen
 
-    // A start after the end carries the end along; the end offers no earlier day.
+    // A start after the chosen end moves nothing unseen: the end stays, the dialog says why it cannot be saved and
+    // stays open until the end is put right; then the end offers no earlier day.
     dialog.startPicker()->setDate(QDate(2026, 9, 1));
-    QCOMPARE(dialog.endPicker()->date(), QDate(2026, 9, 1));
-    QCOMPARE(dialog.endPicker()->minimumDate(), QDate(2026, 9, 1));
+    QCOMPARE(dialog.endPicker()->date(), QDate(2026, 6, 30));
+    QVERIFY(!dialog.problemLabel()->isHidden());
+    QCOMPARE(dialog.problemLabel()->text(), u"يجب ألا تكون نهاية الفصل قبل بدايته."_s);
+    grabDialogIfAsked(dialog, u"admin-term-dialog-end-before-start"_s);
     dialog.nameField()->setText(u"الأول"_s);
+    QVERIFY(!dialog.problemLabel()->isHidden());
+    dialog.trySave();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(dialog.input().endsOn, QDate(2026, 6, 30));
+    dialog.endPicker()->setDate(QDate(2026, 9, 1));
+    QVERIFY(dialog.problemLabel()->isHidden());
+    QCOMPARE(dialog.endPicker()->minimumDate(), QDate(2026, 9, 1));
     dialog.trySave();
     QCOMPARE(dialog.result(), int(QDialog::Accepted)); // one day is a term
 
