@@ -28,6 +28,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using AdminPeopleFixture::Caller;
 
@@ -74,6 +76,7 @@ private Q_SLOTS:
 
     void theCalendarListsTermsAndAFailedSaveReopensTheDialog();
     void theTermDialogChecksItsFieldsWhileOpen();
+    void aTermDeletedElsewhereIsSaidToBeGone();
     void onlyASaveThatEndsTheRunningTermAsksFirst();
     void programSettingsSaveTheAddressAndShowWhoSavedIt();
     void theAuditLogPagesFiltersOnlyWhenAppliedAndShowsChanges();
@@ -244,6 +247,44 @@ void AdminConfigSectionsTest::onlyASaveThatEndsTheRunningTermAsksFirst()
     QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
     QCOMPARE(storedEnd(), u"2040-05-05"_s);
     m_database->query(u"delete from public.academic_terms where academic_year_label = $1"_s, {year});
+}
+
+// Another administrator deleted the term after this list was read: the save says so, the list drops it and the
+// dialog does not open again.
+void AdminConfigSectionsTest::aTermDeletedElsewhereIsSaidToBeGone()
+{
+    const QString year = TestDatabase::uniqueName(u"gone"_s);
+    m_database->query(u"insert into public.academic_terms (academic_year_label, term_name, starts_on, ends_on, "
+                      "is_enabled) values ($1, 'الأول', '2033-03-05', '2033-06-30', false)"_s,
+                      {year});
+    Host host;
+    open(host);
+    FakeDialogPresenter &dialogs = host.app->dialogs();
+    auto *section = new AdminAcademicCalendarSection(
+        adminPagesServices(host.app->services()), *host.messages, [] { return QDate(2033, 1, 10); }, host.window.get());
+    section->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    const QList<AdminAcademicTerm> listed = section->controller().terms();
+    const auto term = std::find_if(listed.cbegin(), listed.cend(),
+                                   [&](const AdminAcademicTerm &each) { return each.academicYearLabel == year; });
+    QVERIFY(term != listed.cend());
+    m_database->query(u"delete from public.academic_terms where academic_year_label = $1"_s, {year});
+
+    int opened = 0;
+    dialogs.setDialogHandler([&](QDialog *dialog) {
+        ++opened;
+        qobject_cast<AdminAcademicTermDialog *>(dialog)->nameField()->setText(u"الأول المعدّل"_s);
+        return int(QDialog::Accepted);
+    });
+    awaitTask(section->editTerm(*term));
+    QCOMPARE(opened, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    QVERIFY(shown(*host.messages).contains(u"لم يعد هذا الفصل الدراسي موجودًا، فربما حذفه مدير آخر. حُدّثت القائمة."_s));
+    QVERIFY(!shown(*host.messages).contains(u"تعذر حفظ الفصل الدراسي."_s));
+    QVERIFY(std::none_of(section->controller().terms().cbegin(), section->controller().terms().cend(),
+                         [&](const AdminAcademicTerm &each) { return each.academicYearLabel == year; }));
+    QVERIFY(!texts(section->bodyView(), u"termTitle"_s).join(u'\n').contains(year));
+    QVERIFY(!section->controller().isSaving());
 }
 
 void AdminConfigSectionsTest::theTermDialogChecksItsFieldsWhileOpen()
