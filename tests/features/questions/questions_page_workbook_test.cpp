@@ -255,7 +255,7 @@ void QuestionsPageWorkbookTest::exportAndBulkDeleteLeaveAListThatFailedToLoad()
 
     proxy.loseAnswersTo("/rest/v1/", 100);
     awaitTask(page->loadQuestions());
-    QVERIFY(page->controller().list().errorMessage());
+    QVERIFY(page->controller().errorMessage());
     QCOMPARE(page->controller().questions().size(), 1); // held, but not shown
     QVERIFY(!exportButton->isEnabled());
     QVERIFY(!deleteButton->isEnabled());

@@ -464,6 +464,8 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
                        u"الثيم مرتين."_s,
                        AdminMessageKind::failure);
         break;
+    case Outcome::gone: // told above
+        break;
     case Outcome::failed:
         Q_EMIT message(u"تعذر حفظ الثيم الدائم. تحقق من البيانات والصلاحية."_s, AdminMessageKind::failure);
         break;
