@@ -224,7 +224,12 @@ void AdminConfigSectionsTest::onlyASaveThatEndsTheRunningTermAsksFirst()
     QVERIFY(dialogs.questions().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
     QCOMPARE(storedEnd(), u"2040-05-20"_s);
-    const std::optional<AdminAcademicTerm> running = section->controller().currentTerm();
+    // Running on the section's day (the backend's own day lies years before it).
+    std::optional<AdminAcademicTerm> running;
+    for (const AdminAcademicTerm &term : section->controller().terms()) {
+        if (term.academicYearLabel == year)
+            running = term;
+    }
     QVERIFY(running);
 
     opened = 0;

@@ -15,7 +15,6 @@
 #include "support/test_backend.h"
 #include "support/test_database.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -228,8 +227,7 @@ void AdminUsersSectionTest::aConfirmedSuspensionIsWrittenAndAnnounced()
 
     // Under the "active" filter the second account leaves the list when suspended; it stays in the details, and no
     // other account is put under the pointer.
-    section.findChild<QComboBox *>(u"statusFilter"_s)->setCurrentIndex(
-        section.findChild<QComboBox *>(u"statusFilter"_s)->findData(u"active"_s));
+    section.controller().setStatusFilter(u"active"_s);
     waitForLoad(section);
     section.controller().selectUser(ids.at(1));
     opened.app->dialogs().queueConfirmAnswer(true);
