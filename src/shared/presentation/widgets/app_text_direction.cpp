@@ -139,8 +139,12 @@ protected:
 private:
     static void copySelection(const QLabel *label)
     {
-        if (label->hasSelectedText())
-            QGuiApplication::clipboard()->setText(withoutDirectionMarks(label->selectedText()));
+        if (!label->hasSelectedText())
+            return;
+        // The selection's lines end in paragraph separators; a pasted text ends them as typed.
+        QString text = label->selectedText();
+        text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+        QGuiApplication::clipboard()->setText(withoutDirectionMarks(std::move(text)));
     }
 };
 
