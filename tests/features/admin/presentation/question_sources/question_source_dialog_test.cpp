@@ -112,6 +112,11 @@ void QuestionSourceDialogTest::savingNamesEveryMissingFieldAndStaysOpen()
     QVERIFY(!dialog.result());
     QCOMPARE(errorOf(dialog, u"nameArError"_s), u"اسم المصدر لا يزيد على 100 حرف"_s);
     QCOMPARE(errorOf(dialog, u"nameEnError"_s), u"اسم المصدر لا يزيد على 100 حرف"_s);
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        dialog.show();
+        QTest::qWait(150);
+        dialog.grab().save(folder + u"/question-source-long-names.png"_s);
+    }
     dialog.nameEnField()->setText(QString(100, u'e'));
     QCOMPARE(errorOf(dialog, u"nameEnError"_s), QString());
     dialog.nameArField()->setText(u"مجمّع"_s);
