@@ -108,6 +108,16 @@ QString isolatedLines(const QString &text)
     return lines.join(u'\n');
 }
 
+QString withoutDirectionMarks(QString text)
+{
+    text.removeIf([](QChar c) {
+        const char16_t code = c.unicode();
+        return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E)
+            || (code >= 0x2066 && code <= 0x2069);
+    });
+    return text;
+}
+
 QString nameAndEmail(const QString &name, const QString &email)
 {
     const QString shownName = name.trimmed();

@@ -21,6 +21,9 @@ QString isolated(const QString &value);
 // letters ("+2", "-3", "<b>…", "Paris") reads in its own order, as a whole. A line that holds an isolate already is
 // left as its maker arranged it: "• " + isolated(option) keeps its bullet at the page's side.
 QString isolatedLines(const QString &text);
+// The text without the invisible marks that order it for display (isolates, embeddings, the direction marks): what a
+// copy puts on the clipboard, so that a pasted code or address is the one read.
+QString withoutDirectionMarks(QString text);
 
 // The one "name • e-mail" of a person, the same order wherever it shows: in a right-to-left line the name at the right
 // and the e-mail at the left, whatever script the name is in. Either part alone when the other is empty.

@@ -122,6 +122,15 @@ CREATE FUNCTION pg_temp.teacher_subjects() RETURNS bigint LANGUAGE sql AS $$
     SELECT count(*) FROM public.user_subjects WHERE user_id = '00000000-0000-4000-8000-000000000001'
 $$;
 
+-- The term saved first became current, and no term ended: nothing is emptied, and the sync says so.
+SELECT pg_temp.expect(public.run_academic_term_reset() = 0 AND pg_temp.teacher_subjects() = 1,
+                      'a first current term empties nobody''s subjects');
+SELECT pg_temp.as_user('00000000-0000-4000-8000-000000000001');
+SELECT pg_temp.expect((SELECT NOT subjects_were_reset AND current_term_id IS NOT NULL
+                         FROM public.sync_my_academic_term()),
+                      'the sync after a first current term reports no reset');
+SELECT pg_temp.as_superuser();
+
 -- An end already past, saved (new, changed or switched on): recorded as carried out, nothing removed.
 SELECT pg_temp.as_admin();
 SELECT public.admin_save_academic_term(NULL, '2024-2025', 'الأول', current_date - 300, current_date - 200, true);

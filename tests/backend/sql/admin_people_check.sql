@@ -50,9 +50,10 @@ UPDATE public.profiles p SET created_at = u.created_at FROM auth.users u WHERE u
 UPDATE public.profiles SET status = 'suspended' WHERE id = '00000000-0000-4000-8000-000000000002';
 UPDATE public.profiles SET status = 'pending' WHERE id = '00000000-0000-4000-8000-000000000004';
 
--- Sources: the three built-in ones, a curated one and a switched-off aggregate one.
+-- Sources: the three built-in ones, a curated one, a stopped curated one and a switched-off aggregate one.
 INSERT INTO public.question_sources (code, name_ar, source_type, enabled) VALUES
     ('custom_check', 'مصدر', 'custom', true),
+    ('custom_stopped_check', 'مصدر موقوف', 'custom', false),
     ('aggregate_check', 'مجمع', 'aggregate', false);
 
 INSERT INTO public.subjects_catalog (stage, grade, period, subject, is_active) VALUES
@@ -68,6 +69,8 @@ INSERT INTO public.questions (id, owner_id, source_type, is_active, moderation_s
     ('q-unreviewed', '00000000-0000-4000-8000-0000000000a1', 'custom_check', true, 'published', NULL),
     ('q-reported', '00000000-0000-4000-8000-0000000000a1', 'custom_check', true, 'reported', 'published'),
     ('q-aggregate', '00000000-0000-4000-8000-0000000000a1', 'aggregate_check', true, 'published', 'published'),
+    ('q-stopped-source', '00000000-0000-4000-8000-0000000000a1', 'custom_stopped_check', true, 'published',
+     'published'),
     ('q-teacher', '00000000-0000-4000-8000-000000000001', 'my', true, 'published', 'published'),
     ('q-bank', '00000000-0000-4000-8000-000000000001', 'bank', true, 'published', 'published'),
     ('q-no-source', '00000000-0000-4000-8000-000000000001', 'gone_source', true, 'published', 'published');
@@ -91,7 +94,7 @@ SELECT pg_temp.as_user('00000000-0000-4000-8000-0000000000a1', '{"role": "admin"
 SELECT pg_temp.expect(
     (SELECT (users_total, users_active, users_suspended, open_reports, question_sources_total,
              question_sources_enabled, subjects_active, published_questions, active_moderators)
-            = (5::bigint, 3::bigint, 1::bigint, 3::bigint, 5::bigint, 4::bigint, 2::bigint, 1::bigint, 2::bigint)
+            = (5::bigint, 3::bigint, 1::bigint, 3::bigint, 6::bigint, 4::bigint, 2::bigint, 1::bigint, 2::bigint)
      FROM public.admin_get_dashboard_metrics()),
     'the dashboard counts every counter as it is defined');
 SELECT pg_temp.expect((SELECT count(*) = 1 FROM public.admin_get_dashboard_metrics()), 'the dashboard is one row');

@@ -174,6 +174,18 @@ void QuestionReviewControllerTest::aSuspendedModeratorIsToldTheAccountIsSuspende
 
     awaitTask(controller->load());
     QCOMPARE(controller->errorText().value_or(QString()), suspended);
+
+    // A message to the teacher and the history meet the same refusal: neither shows a code nor an empty history.
+    messages.clear();
+    awaitTask(controller->sendMessage(reportId, u"رسالة"_s));
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().first().toString(), suspended);
+    QVERIFY(!controller->isBusy());
+    messages.clear();
+    const std::optional<QList<QuestionModerationEvent>> history = awaitTask(controller->loadHistory(reportId));
+    QVERIFY(!history);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().first().toString(), suspended);
     m_fixture->database.query(u"update public.profiles set status = 'active' where id = $1"_s,
                               {m_fixture->moderator.id});
 }

@@ -16,6 +16,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 #include <QVariant>
 
 #include <csignal>
@@ -580,8 +582,15 @@ void QuestionImportExportServiceTest::aRefusedWriteFailsItsRowInArabicWithTheCod
         m_folder, u"refused.xlsx"_s,
         workbookBytes({{1, u"أكمل الفراغ"_s, u"سؤال"_s, u"جواب"_s}, {1, u"أكمل الفراغ"_s, u"سؤال آخر"_s, u"جواب"_s}}));
     QuestionImportExportService service(m_session->client());
+    // The refused insert falls back to one row at a time, and the count moves with each.
+    QList<int> reported;
+    QuestionImportSteering steering;
+    steering.progressed = [&reported](int done, int) { reported.append(done); };
     const QuestionImportResult result = awaitTask(
-        service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::skip));
+        service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::skip, steering));
+    QVERIFY2(reported.contains(1), qPrintable(QString::number(reported.size())));
+    QVERIFY(std::is_sorted(reported.cbegin(), reported.cend()));
+    QCOMPARE(reported.last(), 2);
     QCOMPARE(result.importedCount, 0);
     QCOMPARE(result.failedCount(), 2);
     QCOMPARE(result.errors.at(0).rowNumber, 2);

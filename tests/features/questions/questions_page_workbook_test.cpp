@@ -79,6 +79,7 @@ private Q_SLOTS:
 
     void exportWritesTheListedQuestions();
     void exportAndBulkDeleteWaitForTheTabsList();
+    void exportAndBulkDeleteLeaveAListThatFailedToLoad();
     void templateIsWrittenToTheExportFolder();
     void aCancelledFileChoiceChangesNothing();
     void anImportOfNewRowsEndsWithTheShortMessage();
@@ -236,6 +237,33 @@ void QuestionsPageWorkbookTest::exportAndBulkDeleteWaitForTheTabsList()
         QDir(m_fixture->folder.path()).filePath(written.first()), DuplicateQuestionPolicy::skip));
     QCOMPARE(again.skippedCount, 1); // the teacher's own question alone
     QCOMPARE(again.importedCount, 0);
+}
+
+// A reload that failed keeps the earlier list behind its message: neither button may act on what is no longer shown.
+void QuestionsPageWorkbookTest::exportAndBulkDeleteLeaveAListThatFailedToLoad()
+{
+    HoldingProxy proxy(m_backend->url());
+    startThrough(proxy);
+    SeedQuestion own = m_fixture->question(m_fixture->teacher.id, u"سؤالي"_s, 1);
+    own.type = u"fill_blank"_s;
+    seedQuestions(*m_backend, {own});
+    const std::unique_ptr<QuestionsPage> page = openPage();
+    QCOMPARE(page->controller().questions().size(), 1);
+    auto *exportButton = page->findChild<QAbstractButton *>(u"exportButton"_s);
+    auto *deleteButton = page->findChild<QAbstractButton *>(u"deleteResultsButton"_s);
+    QVERIFY(exportButton->isEnabled());
+
+    proxy.loseAnswersTo("/rest/v1/", 100);
+    awaitTask(page->loadQuestions());
+    QVERIFY(page->controller().errorMessage());
+    QCOMPARE(page->controller().questions().size(), 1); // held, but not shown
+    QVERIFY(!exportButton->isEnabled());
+    QVERIFY(!deleteButton->isEnabled());
+    QVERIFY(page->findChild<QAbstractButton *>(u"addButton"_s)->isEnabled());
+    awaitTask(page->exportMyQuestions());
+    awaitTask(page->confirmDeleteCurrentQuestions());
+    QCOMPARE(m_fixture->dialogs.questions().size(), 0);
+    QCOMPARE(QDir(m_fixture->folder.path()).entryList({u"*.xlsx"_s}, QDir::Files), QStringList());
 }
 
 void QuestionsPageWorkbookTest::templateIsWrittenToTheExportFolder()

@@ -54,6 +54,7 @@ public:
         QPointer<AdminSourceQuestionsPage> page;
         QStringList editorTitles;
         QList<QStringList> shownLines; // title, then the lines, of each lines dialog
+        QList<bool> busyWhileShown; // whether the page was busy while each lines dialog was open
         QList<bool> answers; // for the lines dialogs that ask; none left: no
         QList<std::function<void(AdminSourceQuestionDialog *)>> edits; // one per editor opening; none left: cancel
         QStringList importAnswers; // the button pressed in each of the import's own dialogs; none left: closed
@@ -226,6 +227,7 @@ protected:
             }
             if (auto *lines = qobject_cast<SourceLinesDialog *>(dialog)) {
                 opened.shownLines.append(QStringList{lines->windowTitle()} + lines->lines());
+                opened.busyWhileShown.append(opened.page && opened.page->controller().isBusy());
                 if (lines->asksAQuestion() && (opened.answers.isEmpty() || !opened.answers.takeFirst()))
                     return QDialog::Rejected;
                 return QDialog::Accepted;

@@ -135,6 +135,7 @@ void AdminSourceQuestionsPageQualityTest::theAuditLeavesChipsUntilTheListChanges
 
     awaitTask(page->showQualityAudit());
     QCOMPARE(opened.shownLines.size(), 1);
+    QCOMPARE(opened.busyWhileShown, QList<bool>{true}); // no other action starts under the report
     const QStringList lines = opened.shownLines.first();
     QCOMPARE(
         lines.mid(0, 6),

@@ -121,7 +121,7 @@ private Q_SLOTS:
     void bothWorkbooksHaveTheSheetsLook();
     void namesFilesSafelyForWindows_data();
     void namesFilesSafelyForWindows();
-    void writesIntoDownloadsOrTheWorkingFolder();
+    void writesIntoDownloadsMadeWhenMissing();
 };
 
 void SourceQuestionWorkbookWriterTest::theTemplateReadsBackAsItsThreeExamples()
@@ -228,23 +228,31 @@ void SourceQuestionWorkbookWriterTest::namesFilesSafelyForWindows()
     QCOMPARE(Service::safeFilePart(name), part);
 }
 
-void SourceQuestionWorkbookWriterTest::writesIntoDownloadsOrTheWorkingFolder()
+void SourceQuestionWorkbookWriterTest::writesIntoDownloadsMadeWhenMissing()
 {
     const QTemporaryDir profile;
     const QString downloads = QDir(profile.path()).filePath(u"Downloads"_s);
     const QDateTime time(QDate(2026, 3, 5), QTime(14, 7, 9, 123));
     Service service([downloads] { return std::optional<QString>(downloads); }, [time] { return time; });
 
-    // No Downloads folder: the working folder.
+    // The profile's Downloads folder is missing: it is made, and the workbook lands there, never in the working folder.
     const QString previous = QDir::currentPath();
     const QTemporaryDir working;
     QVERIFY(QDir::setCurrent(working.path()));
-    const QString fallback = awaitTask(service.createTemplate(u"  "_s));
+    const QString made = awaitTask(service.createTemplate(u"  "_s));
     QDir::setCurrent(previous);
-    QCOMPARE(QFileInfo(fallback).fileName(), u"نموذج_استيراد_مصدر_الأسئلة.xlsx"_s);
+    QCOMPARE(QFileInfo(made).fileName(), u"نموذج_استيراد_مصدر_الأسئلة.xlsx"_s);
+    QCOMPARE(QFileInfo(made).absolutePath(), QFileInfo(downloads).absoluteFilePath());
+    QVERIFY(QFileInfo(made).isFile());
+    QVERIFY(QDir(working.path()).isEmpty());
+
+    // A system that names no Downloads folder at all: the working folder.
+    Service unnamed([] { return std::optional<QString>(); });
+    QVERIFY(QDir::setCurrent(working.path()));
+    const QString fallback = awaitTask(unnamed.createTemplate(u"  "_s));
+    QDir::setCurrent(previous);
     QCOMPARE(QFileInfo(fallback).absolutePath(), QFileInfo(working.path()).canonicalFilePath());
 
-    QVERIFY(QDir(profile.path()).mkdir(u"Downloads"_s));
     const QString exported = awaitTask(
         service.exportQuestions({question(u"q1"_s, QuestionType::fillBlank, u"ج"_s, {})}, u"ثقافة: عامة"_s));
     QCOMPARE(QFileInfo(exported).fileName(), u"ثقافة_ عامة_2026-03-05T14-07-09-123.xlsx"_s);
@@ -268,6 +276,16 @@ void SourceQuestionWorkbookWriterTest::writesIntoDownloadsOrTheWorkingFolder()
     }
     QDir::setCurrent(previous);
     QVERIFY(failed);
+
+    // A Downloads folder that cannot be made is named in the failure.
+    Service unmakable([] { return std::optional<QString>(u"/proc/zelvora-downloads"_s); });
+    QString failure;
+    try {
+        awaitTask(unmakable.exportQuestions({question(u"q1"_s, QuestionType::fillBlank, u"ج"_s, {})}, u"مصدر"_s));
+    } catch (const AppError &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    QVERIFY2(failure.contains(u"/proc/zelvora-downloads"_s) && failure.contains(u"تعذر إنشاؤه"_s), qPrintable(failure));
 }
 
 QTEST_GUILESS_MAIN(SourceQuestionWorkbookWriterTest)

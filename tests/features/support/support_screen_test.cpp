@@ -554,6 +554,13 @@ void SupportScreenTest::aConversationShowsBothSidesAndTakesAReply()
     // Right to left: the user's own at the right edge, the staff's at the left.
     QVERIFY(own->mapTo(&dialog, QPoint(own->width(), 0)).x() > staff->mapTo(&dialog, QPoint(staff->width(), 0)).x());
     grabIfAsked(dialog, u"support-conversation-"_s + status);
+    // A copied reply is the text as written: the isolates that order it on screen stay behind.
+    QLabel *staffReply = bodies.last();
+    QVERIFY(staffReply->text().contains(QChar(0x2068)));
+    staffReply->setSelection(0, int(staffReply->text().size()));
+    QGuiApplication::clipboard()->clear();
+    QTest::keySequence(staffReply, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"Please restart the program.\n+2 نقطة لكل إجابة صحيحة"_s);
 
     auto *reply = dialog.findChild<AppLimitedTextEdit *>(u"replyField"_s);
     QCOMPARE(reply != nullptr, answerable);

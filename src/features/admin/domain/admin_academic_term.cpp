@@ -33,10 +33,8 @@ QString formatDate(const QDate &date)
         .arg(date.year());
 }
 
-std::optional<QString> inputProblem(const AdminAcademicTermInput &input)
+std::optional<QString> datesProblem(const AdminAcademicTermInput &input)
 {
-    if (input.academicYearLabel.trimmed().isEmpty() || input.termName.trimmed().isEmpty())
-        return u"أدخل العام الدراسي واسم الفصل."_s;
     if (!input.startsOn.isValid() || !input.endsOn.isValid())
         return u"اختر تاريخي بداية الفصل ونهايته."_s;
     if (input.endsOn < input.startsOn)
@@ -44,34 +42,23 @@ std::optional<QString> inputProblem(const AdminAcademicTermInput &input)
     return std::nullopt;
 }
 
-namespace {
-
-std::optional<QString> currentTermOn(const QList<AdminAcademicTerm> &terms, const QDate &day)
+std::optional<QString> inputProblem(const AdminAcademicTermInput &input)
 {
-    const AdminAcademicTerm *current = nullptr;
-    for (const AdminAcademicTerm &term : terms) {
-        if (!term.isEnabled || term.startsOn > day || term.endsOn < day)
-            continue;
-        if (!current || term.startsOn > current->startsOn
-            || (term.startsOn == current->startsOn
-                && (term.endsOn < current->endsOn || (term.endsOn == current->endsOn && term.id < current->id))))
-            current = &term;
-    }
-    return current ? std::optional<QString>(current->id) : std::nullopt;
+    if (input.academicYearLabel.trimmed().isEmpty() || input.termName.trimmed().isEmpty())
+        return u"أدخل العام الدراسي واسم الفصل."_s;
+    return datesProblem(input);
 }
 
-} // namespace
-
-bool changesCurrentTerm(const QList<AdminAcademicTerm> &terms, const std::optional<QString> &editedId,
-                        const AdminAcademicTermInput &input, const QDate &today)
+bool savingEndsRunningTerm(const QList<AdminAcademicTerm> &terms, const std::optional<QString> &editedId,
+                           const AdminAcademicTermInput &input, const QDate &today)
 {
-    QList<AdminAcademicTerm> after = terms;
-    // A new term has no id yet; none of the listed ones has this one.
-    const QString savedId = editedId.value_or(u"\n(new)"_s);
-    after.removeIf([&savedId](const AdminAcademicTerm &term) { return term.id == savedId; });
-    after.append(AdminAcademicTerm{savedId, input.academicYearLabel, input.termName, input.startsOn, input.endsOn,
-                                   input.isEnabled, false});
-    return currentTermOn(terms, today) != currentTermOn(after, today);
+    if (!editedId || !input.isEnabled || !input.endsOn.isValid() || input.endsOn >= today)
+        return false;
+    for (const AdminAcademicTerm &term : terms) {
+        if (term.id == *editedId)
+            return term.isEnabled && term.startsOn <= today && term.endsOn >= today;
+    }
+    return false;
 }
 
 QString friendlySaveError(const QString &errorText)

@@ -32,7 +32,7 @@ namespace AdminAcademicCalendar {
 // The range the date pickers offer.
 QDate earliestDay();
 QDate latestDay();
-// A new term: enabled, its days not yet chosen (a term that starts today would empty every teacher's subjects).
+// A new term: enabled, its days not yet chosen (the administrator picks both; none is taken from today unseen).
 AdminAcademicTermInput newTermInput();
 
 // 2026-03-05, as the backend takes a date.
@@ -41,11 +41,15 @@ QString dateOnly(const QDate &date);
 QString formatDate(const QDate &date);
 // The message for a term the administrator cannot save as typed; nothing when it may be sent.
 std::optional<QString> inputProblem(const AdminAcademicTermInput &input);
-// Whether saving the input over the term of editedId (none: a new term) makes another term current on the day, as
-// the backend decides it: the enabled term that holds the day, the latest start first. Teachers' subjects are
-// emptied when the current term changes.
-bool changesCurrentTerm(const QList<AdminAcademicTerm> &terms, const std::optional<QString> &editedId,
-                        const AdminAcademicTermInput &input, const QDate &today);
+// The part of it about the two days alone.
+std::optional<QString> datesProblem(const AdminAcademicTermInput &input);
+// Whether saving the input over the term of editedId (none: a new term) empties teachers' subjects, by the rule the
+// backend's save and its term-end reset follow: only a save that moves the end of the enabled term running today
+// before today ends a term now, and the reset then empties the subjects chosen up to that end. Every other end already
+// past that a save puts in force is recorded as carried out, and a save that merely makes another term current
+// empties nothing; an end still ahead empties the subjects when it passes, whatever is saved.
+bool savingEndsRunningTerm(const QList<AdminAcademicTerm> &terms, const std::optional<QString> &editedId,
+                           const AdminAcademicTermInput &input, const QDate &today);
 // The message for a failed save, from the error's text.
 QString friendlySaveError(const QString &errorText);
 

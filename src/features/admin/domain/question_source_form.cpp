@@ -194,8 +194,13 @@ void QuestionSourceForm::setGrade(const QString &grade, const QList<AdminSubject
 QuestionSourceForm::Errors QuestionSourceForm::validate() const
 {
     Errors errors;
+    const QString tooLong = u"اسم المصدر لا يزيد على %1 حرف"_s.arg(maxNameLength);
     if (nameAr.trimmed().isEmpty())
         errors.nameAr = u"أدخل اسم المصدر بالعربية"_s;
+    else if (nameAr.trimmed().size() > maxNameLength)
+        errors.nameAr = tooLong;
+    if (nameEn.trimmed().size() > maxNameLength)
+        errors.nameEn = tooLong;
     if (isAggregate()) {
         if (scopeStage.isEmpty())
             errors.stage = u"اختر المرحلة"_s;

@@ -46,12 +46,19 @@ struct QuestionSourceForm {
     void setStage(const QString &stage, const QList<AdminSubjectCatalogItem> &subjects);
     void setGrade(const QString &grade, const QList<AdminSubjectCatalogItem> &subjects);
 
+    // The longest name, Arabic or English, that the backend stores: each is shown on the games' cards.
+    static constexpr int maxNameLength = 100;
+
     struct Errors {
         QString nameAr;
+        QString nameEn;
         QString stage;
         QString grade;
         QString period;
-        bool any() const { return !nameAr.isEmpty() || !stage.isEmpty() || !grade.isEmpty() || !period.isEmpty(); }
+        bool any() const
+        {
+            return !nameAr.isEmpty() || !nameEn.isEmpty() || !stage.isEmpty() || !grade.isEmpty() || !period.isEmpty();
+        }
     };
     Errors validate() const;
 

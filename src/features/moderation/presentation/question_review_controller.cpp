@@ -189,8 +189,10 @@ QCoro::Task<> QuestionReviewController::review(QString reportId, ReviewDecision 
     const std::optional<QString> suspended = co_await suspensionText(refusedForRights);
     if (!guard.alive())
         co_return;
-    if (suspended)
+    if (suspended) {
         failure = suspended;
+        unknown = false;
+    }
     if (!failure) {
         co_await load();
         if (!guard.alive())
@@ -210,6 +212,7 @@ QCoro::Task<> QuestionReviewController::sendMessage(QString reportId, QString no
     setBusy(true);
     std::optional<QString> failure;
     bool unknown = false;
+    bool refusedForRights = false;
     const QString requestId = m_messageId.idFor(reportId + u'\n' + note.trimmed());
     try {
         co_await m_repository.sendReviewerMessage(note, reportId, requestId);
@@ -218,9 +221,17 @@ QCoro::Task<> QuestionReviewController::sendMessage(QString reportId, QString no
         failure = unknown ? u"ربما حُفظت الرسالة وأُرسلت: لم يصل رد الخادم وتعذر التحقق من الإرسال. أعد الإرسال للتحقق: "
                             u"لن تُرسل الرسالة مرتين."_s
                           : failureText(u"تعذر إرسال الرسالة"_s, error);
+        refusedForRights = isRightsRefusal(error);
     }
     if (!guard.alive())
         co_return;
+    const std::optional<QString> suspended = co_await suspensionText(refusedForRights);
+    if (!guard.alive())
+        co_return;
+    if (suspended) {
+        failure = suspended;
+        unknown = false;
+    }
     if (!failure)
         m_messageId.confirm();
     const ReviewMessageKind kind = !failure ? ReviewMessageKind::done
@@ -303,6 +314,14 @@ QCoro::Task<std::optional<QList<QuestionModerationEvent>>> QuestionReviewControl
     }
     if (!guard.alive())
         co_return std::nullopt;
+    // A suspended account's rights are gone, so its read comes back empty: that is no empty history.
+    const std::optional<QString> suspended = co_await suspensionText(events && events->isEmpty());
+    if (!guard.alive())
+        co_return std::nullopt;
+    if (suspended) {
+        Q_EMIT message(*suspended, ReviewMessageKind::failed);
+        co_return std::nullopt;
+    }
     if (!events)
         Q_EMIT message(u"تعذر تحميل سجل المراجعة"_s, ReviewMessageKind::failed);
     co_return events;

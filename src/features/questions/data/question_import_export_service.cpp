@@ -19,6 +19,7 @@
 #include <QSet>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -98,8 +99,11 @@ QCoro::Task<std::optional<RowTrouble>> storeOne(SupabaseQuestionsRepository &rep
 
 // New questions in one insert; the failure sentence of each row not stored, by row number. A batch the backend
 // refuses is stored row by row, so one bad row fails alone, as it would have on its own.
+// rowDone, after each row that the fallback stores on its own, with how many rows of the batch are done: a refused
+// batch of 300 takes its single inserts for more than a minute, and the count must move meanwhile.
 QCoro::Task<QuestionWorkbookImport::StoreOutcome> storeNewQuestions(SupabaseQuestionsRepository &repository,
-                                                                    QList<NumberedQuestion> batch)
+                                                                    QList<NumberedQuestion> batch,
+                                                                    std::function<void(int rowsDone)> rowDone)
 {
     QuestionWorkbookImport::StoreOutcome outcome;
     if (batch.size() > 1) {
@@ -134,10 +138,13 @@ QCoro::Task<QuestionWorkbookImport::StoreOutcome> storeNewQuestions(SupabaseQues
                 break;
         }
     }
+    int rowsDone = 0;
     for (const auto &[number, question] : std::as_const(batch)) {
         const std::optional<RowTrouble> trouble = co_await storeOne(repository, question);
         if (trouble)
             (trouble->unknown ? outcome.unknown : outcome.failures).insert(number, trouble->text);
+        if (rowDone)
+            rowDone(++rowsDone);
     }
     co_return outcome;
 }
@@ -305,7 +312,13 @@ QCoro::Task<QuestionImportResult> importRows(BackendClient &backend, QuestionImp
             break;
         if (step.kind == QuestionWorkbookImport::Step::Kind::storeNew) {
             SupabaseQuestionsRepository repository(backend);
-            const QuestionWorkbookImport::StoreOutcome outcome = co_await storeNewQuestions(repository, step.batch);
+            const int doneBefore = import.done();
+            const auto rowDone = [&runnerGone, &steering, &import, doneBefore](int rowsDone) {
+                if (!runnerGone() && steering.progressed)
+                    steering.progressed(doneBefore + rowsDone, import.total());
+            };
+            const QuestionWorkbookImport::StoreOutcome outcome =
+                co_await storeNewQuestions(repository, step.batch, rowDone);
             import.stored(outcome.failures, outcome.unknown);
             if (runnerGone())
                 co_return import.result(); // the rows after this insert stay unsent

@@ -38,6 +38,9 @@ public:
     ~QuestionsController() override;
 
     bool isLoading() const { return m_loading; }
+    // What questions() holds is the list on screen: no load runs, and none failed (a failure keeps the earlier list
+    // behind its message).
+    bool isListShown() const { return !m_loading && !m_errorMessage; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     const QList<Question> &questions() const { return m_questions; }
     // Those of the questions(): a failed load keeps both.

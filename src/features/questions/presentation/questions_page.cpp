@@ -397,8 +397,9 @@ void QuestionsPage::renderActions()
     for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
              m_clearFiltersButton, m_searchButton, m_addButton, m_templateButton, m_importButton})
         button->setEnabled(!busy);
-    // These act on the listed questions: while a reload runs, the list shown may still be another tab's.
-    const bool listSettled = !m_controller->list().isLoading();
+    // These act on the listed questions: while a reload runs, or after one failed, the list held may be another tab's
+    // or filter's.
+    const bool listSettled = m_controller->list().isListShown();
     m_deleteResultsButton->setEnabled(!busy && listSettled);
     m_exportButton->setEnabled(!busy && listSettled);
 }

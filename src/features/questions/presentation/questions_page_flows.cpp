@@ -120,7 +120,7 @@ QCoro::Task<> QuestionsPage::confirmDeleteQuestion(Question question)
 QCoro::Task<> QuestionsPage::confirmDeleteCurrentQuestions()
 {
     const FlowGuard guard(this);
-    if (m_controller->list().isLoading())
+    if (!m_controller->list().isListShown())
         co_return;
     const QList<Question> listed = m_controller->list().questions();
     if (listed.isEmpty()) {

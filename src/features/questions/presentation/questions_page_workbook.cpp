@@ -29,8 +29,8 @@ QCoro::Task<UserQuestionIoSettings> QuestionsPageController::loadQuestionIoSetti
 QCoro::Task<> QuestionsPageController::exportMyQuestions()
 {
     const FlowGuard guard(this);
-    if (m_list->isLoading())
-        co_return; // the list may still be the previous tab's
+    if (!m_list->isListShown())
+        co_return; // the list held may still be the previous tab's or filter's
     const QList<Question> listed = m_list->questions();
     if (listed.isEmpty()) {
         tell(u"لا توجد أسئلة لتصديرها حسب الفلاتر الحالية"_s, QuestionsPageMessage::Kind::info,

@@ -2,6 +2,7 @@
 
 #include "platform/errors/app_error.h"
 #include "platform/files/app_folders.h"
+#include "platform/text/isolated_text.h"
 #include "platform/xlsx/xlsx_error.h"
 #include "platform/xlsx/xlsx_reader.h"
 #include "platform/xlsx/xlsx_writer.h"
@@ -99,6 +100,12 @@ QByteArray workbookBytes(bool forTemplate, const QList<QStringList> &rows, int w
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
+    // A profile without its Downloads folder (never made, or removed) gets it made, as the teachers' export does: the
+    // working folder of an installed program is nowhere an administrator would look. A failure names the folder.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir() && !AppFolders::ensureFolder(folder))
+        throw AppError(u"تعذر حفظ ملف Excel: المجلد "_s + isolateLeftToRight(QDir::toNativeSeparators(folder))
+                       + u" غير موجود وتعذر إنشاؤه"_s);
     // An earlier file of this name is replaced only once the new one is complete on disk.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -434,8 +441,9 @@ AdminSourceQuestionsExcelService::AdminSourceQuestionsExcelService(DownloadsFold
 
 QString AdminSourceQuestionsExcelService::outputFolder() const
 {
+    // Only a system that names no Downloads folder at all leaves the working folder.
     const std::optional<QString> downloads = m_downloadsFolder();
-    if (downloads && QFileInfo(*downloads).isDir())
+    if (downloads && !downloads->trimmed().isEmpty())
         return *downloads;
     return QDir::currentPath();
 }

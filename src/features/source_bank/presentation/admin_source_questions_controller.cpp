@@ -406,6 +406,21 @@ QStringList AdminSourceQuestionsController::runAudit()
     return auditLines(m_questions, reports);
 }
 
+QStringList AdminSourceQuestionsController::startAudit()
+{
+    m_auditing = true;
+    setBusy(true);
+    return runAudit();
+}
+
+void AdminSourceQuestionsController::endAudit()
+{
+    if (!m_auditing)
+        return;
+    m_auditing = false;
+    setBusy(false);
+}
+
 QCoro::Task<> AdminSourceQuestionsController::createTemplate()
 {
     const FlowGuard guard(this);

@@ -98,6 +98,9 @@ public:
     // Validates every question against the whole list, keeps the reports for the cards and gives the report's lines.
     // Makes no backend call.
     QStringList runAudit();
+    // The page's audit: runAudit() under the busy flag, which endAudit() clears once the report has been read.
+    QStringList startAudit();
+    void endAudit();
     QCoro::Task<> createTemplate();
     QCoro::Task<> exportExcel();
 
@@ -130,7 +133,8 @@ private:
     QCoro::Task<> importParsedWorkbook(QString path);
     QCoro::Task<std::optional<ReviewedImport>> reviewImportQuality(PreparedImportQuality prepared);
     bool exceedsRequestLimit(const QJsonArray &rows) const;
-    // Set and cleared by the controller's own writes alone: no view holds it around its dialogs.
+    // Set and cleared by the controller's own flows alone (the audit's ends with endAudit()): no view holds it around
+    // its own dialogs.
     void setBusy(bool busy);
 
     void setQuestions(QList<AdminSourceQuestion> questions);
@@ -154,6 +158,7 @@ private:
     bool m_loading = true;
     bool m_busy = false;
     bool m_sourceGone = false;
+    bool m_auditing = false;
     QString m_lastSaveFailure;
     std::optional<QString> m_error;
     std::optional<QHash<QString, QuestionQualityReport>> m_qualityReports;

@@ -65,7 +65,11 @@ QCoro::Task<> AdminSourceQuestionsPage::showQualityAudit()
 {
     if (m_controller->questions().isEmpty() || m_controller->isBusy())
         co_return;
-    // The audit waits for nothing, so it needs no busy flag; its report is window-modal: nothing starts meanwhile.
-    const QStringList lines = m_controller->runAudit();
+    const FlowGuard guard(this);
+    // Busy until its report is closed, as every other action of the page.
+    const QStringList lines = m_controller->startAudit();
     co_await showImportResult(u"تقرير فحص جودة المصدر"_s, lines);
+    if (!guard.alive())
+        co_return; // the controller went with the page
+    m_controller->endAudit();
 }

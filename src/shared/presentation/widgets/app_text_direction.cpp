@@ -1,11 +1,17 @@
 #include "shared/presentation/widgets/app_text_direction.h"
 
+#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_text_label.h"
 #include "shared/presentation/widgets/page_direction_text.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -90,6 +96,58 @@ bool isHandOn(Qt::FocusReason reason)
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
 }
 
+// A selectable label's copy, by keys or its menu, without the marks its text carries for display alone.
+class PlainTextCopy : public QObject
+{
+public:
+    static inline const QString name = QStringLiteral("plainTextCopy");
+
+    explicit PlainTextCopy(QLabel *label)
+        : QObject(label)
+    {
+        setObjectName(name);
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *label = qobject_cast<QLabel *>(watched);
+        if (!label)
+            return false;
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+            copySelection(label);
+            return true;
+        }
+        if (event->type() == QEvent::ContextMenu) {
+            // The label's own menu, with a copy of ours; it closes by itself, as the label's does.
+            auto *menu = new QMenu(label);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->setLayoutDirection(label->layoutDirection());
+            QAction *copy = menu->addAction(u"نسخ"_s);
+            copy->setEnabled(label->hasSelectedText());
+            QObject::connect(copy, &QAction::triggered, label, [label] { copySelection(label); });
+            QAction *all = menu->addAction(u"تحديد الكل"_s);
+            QObject::connect(all, &QAction::triggered, label,
+                             [label] { label->setSelection(0, int(label->text().size())); });
+            menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static void copySelection(const QLabel *label)
+    {
+        if (!label->hasSelectedText())
+            return;
+        // The selection's lines end in paragraph separators; a pasted text ends them as typed.
+        QString text = label->selectedText();
+        text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+        QGuiApplication::clipboard()->setText(withoutDirectionMarks(std::move(text)));
+    }
+};
+
 } // namespace
 
 void setReadingText(QLabel *label, const QString &text)
@@ -100,6 +158,8 @@ void setReadingText(QLabel *label, const QString &text)
                             & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable);
     const bool laysOutItself = qobject_cast<AppTextLabel *>(label) && label->wordWrap() && !selectable;
     label->setText(laysOutItself ? text : isolatedLines(text));
+    if (selectable && !label->findChild<QObject *>(PlainTextCopy::name, Qt::FindDirectChildrenOnly))
+        new PlainTextCopy(label);
     alignToPageDirection(label);
 }
 

@@ -49,8 +49,8 @@ private Q_SLOTS:
     void saveFailuresMapToTheirMessages_data();
     void saveFailuresMapToTheirMessages();
     void termInputAndDates();
-    void aSaveThatMakesAnotherTermCurrentIsKnown_data();
-    void aSaveThatMakesAnotherTermCurrentIsKnown();
+    void aSaveThatEmptiesTeachersSubjectsIsKnown_data();
+    void aSaveThatEmptiesTeachersSubjectsIsKnown();
     void aOneDayRangeSendsLocalBoundsInUtc();
     void pagesAndLabels();
     void termRowsFailOnAMissingDateAndDropEmptyIds();
@@ -248,44 +248,52 @@ void AdminConfigRulesTest::termInputAndDates()
              std::optional<QString>(u"يجب ألا تكون نهاية الفصل قبل بدايته."_s));
 }
 
-void AdminConfigRulesTest::aSaveThatMakesAnotherTermCurrentIsKnown_data()
+void AdminConfigRulesTest::aSaveThatEmptiesTeachersSubjectsIsKnown_data()
 {
     QTest::addColumn<QString>("editedId");
     QTest::addColumn<QDate>("startsOn");
     QTest::addColumn<QDate>("endsOn");
     QTest::addColumn<bool>("isEnabled");
-    QTest::addColumn<bool>("changes");
-    // Today is 2031-03-10; "first" (enabled, 2031-01-01 to 2031-04-30) is current, "later" begins in the autumn.
+    QTest::addColumn<bool>("empties");
+    // Today is 2031-03-10; "first" (enabled, 2031-01-01 to 2031-04-30) runs today, "later" begins in the autumn,
+    // "old" (switched off) ended in March. Only the end of the running term moved before today empties subjects: the
+    // backend records every other end already past as carried out, and a current term that merely changes empties
+    // nothing.
     const QDate today(2031, 3, 10);
-    QTest::newRow("a new term from today") << QString() << today << today.addDays(120) << true << true;
-    QTest::newRow("a new term switched off") << QString() << today << today.addDays(120) << false << false;
-    QTest::newRow("a new term in the future") << QString() << QDate(2032, 1, 1) << QDate(2032, 4, 1) << true << false;
-    QTest::newRow("the current term renamed") << u"first"_s << QDate(2031, 1, 1) << QDate(2031, 4, 30) << true << false;
-    QTest::newRow("the current term ended yesterday") << u"first"_s << QDate(2031, 1, 1) << today.addDays(-1) << true
-                                                      << true;
-    QTest::newRow("the current term switched off") << u"first"_s << QDate(2031, 1, 1) << QDate(2031, 4, 30) << false
-                                                   << true;
-    QTest::newRow("the later term brought forward") << u"later"_s << QDate(2031, 3, 1) << QDate(2031, 6, 30) << true
-                                                    << true;
-    QTest::newRow("the later term moved within the future") << u"later"_s << QDate(2031, 9, 15)
-                                                            << QDate(2031, 12, 31) << true << false;
+    QTest::newRow("new/the first current term") << QString() << today << today.addDays(120) << true << false;
+    QTest::newRow("new/switched off") << QString() << today << today.addDays(120) << false << false;
+    QTest::newRow("new/in the future") << QString() << QDate(2032, 1, 1) << QDate(2032, 4, 1) << true << false;
+    QTest::newRow("new/ended already") << QString() << QDate(2030, 1, 1) << QDate(2030, 4, 1) << true << false;
+    QTest::newRow("running/renamed") << u"first"_s << QDate(2031, 1, 1) << QDate(2031, 4, 30) << true << false;
+    QTest::newRow("running/end brought forward, still ahead") << u"first"_s << QDate(2031, 1, 1) << today << true
+                                                             << false;
+    QTest::newRow("running/ended yesterday") << u"first"_s << QDate(2031, 1, 1) << today.addDays(-1) << true << true;
+    QTest::newRow("running/ended long ago") << u"first"_s << QDate(2031, 1, 1) << QDate(2031, 1, 20) << true << true;
+    QTest::newRow("running/ended and switched off") << u"first"_s << QDate(2031, 1, 1) << today.addDays(-1) << false
+                                                   << false;
+    QTest::newRow("running/switched off") << u"first"_s << QDate(2031, 1, 1) << QDate(2031, 4, 30) << false << false;
+    QTest::newRow("running/starts later") << u"first"_s << QDate(2031, 3, 20) << QDate(2031, 4, 30) << true << false;
+    QTest::newRow("later/brought forward") << u"later"_s << QDate(2031, 3, 1) << QDate(2031, 6, 30) << true << false;
+    QTest::newRow("later/moved into the past") << u"later"_s << QDate(2031, 2, 1) << QDate(2031, 2, 20) << true
+                                               << false;
+    QTest::newRow("old/switched on") << u"old"_s << QDate(2030, 9, 1) << QDate(2031, 3, 9) << true << false;
 }
 
-void AdminConfigRulesTest::aSaveThatMakesAnotherTermCurrentIsKnown()
+void AdminConfigRulesTest::aSaveThatEmptiesTeachersSubjectsIsKnown()
 {
     QFETCH(QString, editedId);
     QFETCH(QDate, startsOn);
     QFETCH(QDate, endsOn);
     QFETCH(bool, isEnabled);
-    QFETCH(bool, changes);
+    QFETCH(bool, empties);
     const QList<AdminAcademicTerm> terms{
         {u"later"_s, u"2031"_s, u"الثاني"_s, QDate(2031, 9, 1), QDate(2031, 12, 31), true, false},
         {u"first"_s, u"2031"_s, u"الأول"_s, QDate(2031, 1, 1), QDate(2031, 4, 30), true, true},
-        {u"old"_s, u"2030"_s, u"قديم"_s, QDate(2030, 9, 1), QDate(2031, 3, 30), false, false},
+        {u"old"_s, u"2030"_s, u"قديم"_s, QDate(2030, 9, 1), QDate(2031, 3, 9), false, false},
     };
     const std::optional<QString> edited = editedId.isEmpty() ? std::nullopt : std::optional<QString>(editedId);
     const AdminAcademicTermInput input{u"2031"_s, u"الفصل"_s, startsOn, endsOn, isEnabled};
-    QCOMPARE(AdminAcademicCalendar::changesCurrentTerm(terms, edited, input, QDate(2031, 3, 10)), changes);
+    QCOMPARE(AdminAcademicCalendar::savingEndsRunningTerm(terms, edited, input, QDate(2031, 3, 10)), empties);
 }
 
 void AdminConfigRulesTest::aOneDayRangeSendsLocalBoundsInUtc()

@@ -176,6 +176,9 @@ void QuestionSourcesAdminRepositoryTest::directWritesOfProtectedColumnsAreRefuse
     QTest::newRow("insert a system row") << u"insert"_s << 403;
     QTest::newRow("insert a blank code") << u"blank"_s << 400;
     QTest::newRow("insert a taken code") << u"taken"_s << 409;
+    QTest::newRow("add a name of 101 characters") << u"long name"_s << 400;
+    QTest::newRow("rename to 101 characters") << u"long rename"_s << 400;
+    QTest::newRow("an English name of 101 characters") << u"long English name"_s << 400;
 }
 
 void QuestionSourcesAdminRepositoryTest::directWritesOfProtectedColumnsAreRefused()
@@ -202,14 +205,27 @@ void QuestionSourcesAdminRepositoryTest::directWritesOfProtectedColumnsAreRefuse
                                     QJsonObject{{u"code"_s, source.code + u"_s"_s}, {u"is_system"_s, true}}));
         } else if (what == u"blank") {
             awaitTask(client.insert(std::move(target), QJsonObject{{u"code"_s, u"  "_s}}));
+        } else if (what == u"long name") {
+            AdminQuestionSource longer = newSource(u"long"_s);
+            longer.nameAr = QString(101, u'م');
+            awaitTask(QuestionSourcesAdminRepository(client).addSource(longer));
+        } else if (what == u"long rename") {
+            target.eq(u"code"_s, source.code);
+            awaitTask(client.update(std::move(target), QJsonObject{{u"name_ar"_s, QString(101, u'م')}}));
+        } else if (what == u"long English name") {
+            target.eq(u"code"_s, source.code);
+            awaitTask(client.update(std::move(target), QJsonObject{{u"name_en"_s, QString(101, u'e')}}));
         } else {
             awaitTask(client.insert(std::move(target), QJsonObject{{u"code"_s, source.code}}));
         }
         QFAIL("the write went through");
     } catch (const BackendError &error) {
         QCOMPARE(error.status(), status);
+        if (what.startsWith(u"long"))
+            QVERIFY2(QString::fromUtf8(error.what()).contains(u"لا يزيد على 100 حرف"_s), error.what());
     }
     QVERIFY(stored(source.code));
+    QCOMPARE(stored(source.code)->nameAr, source.nameAr);
     QVERIFY(stored(u"my"_s));
 }
 

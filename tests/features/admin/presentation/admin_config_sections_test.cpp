@@ -28,6 +28,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using AdminPeopleFixture::Caller;
 
@@ -74,7 +76,8 @@ private Q_SLOTS:
 
     void theCalendarListsTermsAndAFailedSaveReopensTheDialog();
     void theTermDialogChecksItsFieldsWhileOpen();
-    void aTermThatBecomesCurrentIsSavedOnlyAfterTheResetIsConfirmed();
+    void aTermDeletedElsewhereIsSaidToBeGone();
+    void onlyASaveThatEndsTheRunningTermAsksFirst();
     void programSettingsSaveTheAddressAndShowWhoSavedIt();
     void theAuditLogPagesFiltersOnlyWhenAppliedAndShowsChanges();
     void theDeskShowsTheLatestLoadAndSavesAReply();
@@ -184,7 +187,9 @@ void AdminConfigSectionsTest::theCalendarListsTermsAndAFailedSaveReopensTheDialo
     m_database->query(u"delete from public.academic_terms where academic_year_label = $1"_s, {year});
 }
 
-void AdminConfigSectionsTest::aTermThatBecomesCurrentIsSavedOnlyAfterTheResetIsConfirmed()
+// The question says what the save does: a first current term empties nobody's subjects and asks nothing; moving the
+// running term's end before today ends it, and the subjects chosen up to then are emptied.
+void AdminConfigSectionsTest::onlyASaveThatEndsTheRunningTermAsksFirst()
 {
     const QString year = TestDatabase::uniqueName(u"current"_s);
     Host host;
@@ -195,40 +200,96 @@ void AdminConfigSectionsTest::aTermThatBecomesCurrentIsSavedOnlyAfterTheResetIsC
     section->show();
     QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
     int opened = 0;
+    QDate endTyped = QDate(2040, 5, 20);
     QDate reopenedWith;
     dialogs.setDialogHandler([&](QDialog *dialog) {
         auto *termDialog = qobject_cast<AdminAcademicTermDialog *>(dialog);
-        if (++opened > 1) { // declining the reset comes back to the dialog with what was typed
-            reopenedWith = termDialog->input().startsOn;
+        if (++opened > 1) { // declining comes back to the dialog with what was typed
+            reopenedWith = termDialog->input().endsOn;
             return int(QDialog::Rejected);
         }
         termDialog->yearField()->setText(year);
         termDialog->nameField()->setText(u"الأول"_s);
         termDialog->startPicker()->setDate(QDate(2040, 5, 1));
-        termDialog->endPicker()->setDate(QDate(2040, 5, 20));
+        termDialog->endPicker()->setDate(endTyped);
         return int(QDialog::Accepted);
     });
-    const auto stored = [&] {
-        return m_database->query(u"select 1 from public.academic_terms where academic_year_label = $1"_s, {year})
-            .size();
+    const auto storedEnd = [&] {
+        const QList<QList<std::optional<QString>>> rows = m_database->query(
+            u"select ends_on::text from public.academic_terms where academic_year_label = $1"_s, {year});
+        return rows.isEmpty() ? QString() : rows.first().value(0).value_or(QString());
     };
 
-    dialogs.queueConfirmAnswer(false);
     awaitTask(section->editTerm(std::nullopt));
+    QVERIFY(dialogs.questions().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    QCOMPARE(storedEnd(), u"2040-05-20"_s);
+    // Running on the section's day (the backend's own day lies years before it).
+    std::optional<AdminAcademicTerm> running;
+    for (const AdminAcademicTerm &term : section->controller().terms()) {
+        if (term.academicYearLabel == year)
+            running = term;
+    }
+    QVERIFY(running);
+
+    opened = 0;
+    endTyped = QDate(2040, 5, 5);
+    dialogs.queueConfirmAnswer(false);
+    awaitTask(section->editTerm(running));
     QCOMPARE(dialogs.questions().size(), 1);
-    QCOMPARE(dialogs.questions().first().title, u"تغيير الفصل الحالي"_s);
-    QVERIFY(dialogs.questions().first().message.contains(u"تُفرَّغ مواد جميع المعلمين"_s));
+    QCOMPARE(dialogs.questions().first().title, u"إنهاء الفصل الحالي"_s);
+    QCOMPARE(dialogs.questions().first().message,
+             u"بحفظ هذا الفصل تصبح نهايته \u206605/05/2040\u2069 قبل اليوم، فينتهي الفصل الدراسي الحالي وتُفرَّغ "
+             u"المواد التي اختارها المعلمون حتى ذلك اليوم ليختاروا مواد الفصل من جديد. هل تريد الحفظ؟"_s);
     QCOMPARE(opened, 2);
-    QCOMPARE(reopenedWith, QDate(2040, 5, 1));
-    QCOMPARE(stored(), 0);
+    QCOMPARE(reopenedWith, QDate(2040, 5, 5));
+    QCOMPARE(storedEnd(), u"2040-05-20"_s);
 
     opened = 0;
     dialogs.queueConfirmAnswer(true);
-    awaitTask(section->editTerm(std::nullopt));
+    awaitTask(section->editTerm(running));
     QCOMPARE(dialogs.questions().size(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
-    QCOMPARE(stored(), 1);
+    QCOMPARE(storedEnd(), u"2040-05-05"_s);
     m_database->query(u"delete from public.academic_terms where academic_year_label = $1"_s, {year});
+}
+
+// Another administrator deleted the term after this list was read: the save says so, the list drops it and the
+// dialog does not open again.
+void AdminConfigSectionsTest::aTermDeletedElsewhereIsSaidToBeGone()
+{
+    const QString year = TestDatabase::uniqueName(u"gone"_s);
+    m_database->query(u"insert into public.academic_terms (academic_year_label, term_name, starts_on, ends_on, "
+                      "is_enabled) values ($1, 'الأول', '2033-03-05', '2033-06-30', false)"_s,
+                      {year});
+    Host host;
+    open(host);
+    FakeDialogPresenter &dialogs = host.app->dialogs();
+    auto *section = new AdminAcademicCalendarSection(
+        adminPagesServices(host.app->services()), *host.messages, [] { return QDate(2033, 1, 10); }, host.window.get());
+    section->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    const QList<AdminAcademicTerm> listed = section->controller().terms();
+    const auto term = std::find_if(listed.cbegin(), listed.cend(),
+                                   [&](const AdminAcademicTerm &each) { return each.academicYearLabel == year; });
+    QVERIFY(term != listed.cend());
+    m_database->query(u"delete from public.academic_terms where academic_year_label = $1"_s, {year});
+
+    int opened = 0;
+    dialogs.setDialogHandler([&](QDialog *dialog) {
+        ++opened;
+        qobject_cast<AdminAcademicTermDialog *>(dialog)->nameField()->setText(u"الأول المعدّل"_s);
+        return int(QDialog::Accepted);
+    });
+    awaitTask(section->editTerm(*term));
+    QCOMPARE(opened, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    QVERIFY(shown(*host.messages).contains(u"لم يعد هذا الفصل الدراسي موجودًا، فربما حذفه مدير آخر. حُدّثت القائمة."_s));
+    QVERIFY(!shown(*host.messages).contains(u"تعذر حفظ الفصل الدراسي."_s));
+    QVERIFY(std::none_of(section->controller().terms().cbegin(), section->controller().terms().cend(),
+                         [&](const AdminAcademicTerm &each) { return each.academicYearLabel == year; }));
+    QVERIFY(!texts(section->bodyView(), u"termTitle"_s).join(u'\n').contains(year));
+    QVERIFY(!section->controller().isSaving());
 }
 
 void AdminConfigSectionsTest::theTermDialogChecksItsFieldsWhileOpen()
@@ -257,11 +318,21 @@ void AdminConfigSectionsTest::theTermDialogChecksItsFieldsWhileOpen()
     dialog.trySave();
     QCOMPARE(dialog.result(), int(QDialog::Rejected)); // the start is still to be chosen
 
-    // A start after the end carries the end along; the end offers no earlier day.
+    // A start after the chosen end moves nothing unseen: the end stays, the dialog says why it cannot be saved and
+    // stays open until the end is put right; then the end offers no earlier day.
     dialog.startPicker()->setDate(QDate(2026, 9, 1));
-    QCOMPARE(dialog.endPicker()->date(), QDate(2026, 9, 1));
-    QCOMPARE(dialog.endPicker()->minimumDate(), QDate(2026, 9, 1));
+    QCOMPARE(dialog.endPicker()->date(), QDate(2026, 6, 30));
+    QVERIFY(!dialog.problemLabel()->isHidden());
+    QCOMPARE(dialog.problemLabel()->text(), u"يجب ألا تكون نهاية الفصل قبل بدايته."_s);
+    grabDialogIfAsked(dialog, u"admin-term-dialog-end-before-start"_s);
     dialog.nameField()->setText(u"الأول"_s);
+    QVERIFY(!dialog.problemLabel()->isHidden());
+    dialog.trySave();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(dialog.input().endsOn, QDate(2026, 6, 30));
+    dialog.endPicker()->setDate(QDate(2026, 9, 1));
+    QVERIFY(dialog.problemLabel()->isHidden());
+    QCOMPARE(dialog.endPicker()->minimumDate(), QDate(2026, 9, 1));
     dialog.trySave();
     QCOMPARE(dialog.result(), int(QDialog::Accepted)); // one day is a term
 

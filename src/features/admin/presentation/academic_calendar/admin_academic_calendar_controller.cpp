@@ -76,11 +76,16 @@ QCoro::Task<bool> AdminAcademicCalendarController::saveTerm(std::optional<AdminA
     steps.writtenText = isNew ? u"تمت إضافة الفصل الدراسي."_s : u"تم حفظ تعديل الفصل الدراسي."_s;
     steps.failure = [](const std::exception &error) {
         const auto *refusal = dynamic_cast<const BackendError *>(&error);
+        // The backend's answer for a term that is no longer there (another administrator deleted it).
+        if (refusal && refusal->status() == 404)
+            return WriteFailure{WriteOutcome::gone, {}};
         return WriteFailure{WriteOutcome::failed, AdminAcademicCalendar::friendlySaveError(
                                                       refusal ? refusal->text() : QString::fromUtf8(error.what()))};
     };
+    steps.goneText = u"لم يعد هذا الفصل الدراسي موجودًا، فربما حذفه مدير آخر. حُدّثت القائمة."_s;
     steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
     steps.unknownText = u"ربما حُفظ الفصل الدراسي: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن "
                         u"يُضاف الفصل مرتين."_s;
-    co_return co_await runBusyWrite(*this, std::move(steps)) == WriteOutcome::written;
+    const WriteOutcome outcome = co_await runBusyWrite(*this, std::move(steps));
+    co_return outcome == WriteOutcome::written || outcome == WriteOutcome::gone;
 }

@@ -31,7 +31,8 @@ public:
     // Nothing is thrown.
     QCoro::Task<> load();
     // Adds (no term) or changes a term, then reloads. False when the input was refused or the save failed: the
-    // message has been given and the administrator may edit the input again.
+    // message has been given and the administrator may edit the input again. A term another administrator deleted
+    // meanwhile is said to be gone and the list is read again; the edit is then over (true).
     QCoro::Task<bool> saveTerm(std::optional<AdminAcademicTerm> term, AdminAcademicTermInput input);
 
 Q_SIGNALS:

@@ -284,12 +284,14 @@ QCoro::Task<> AdminAcademicCalendarSection::editTerm(std::optional<AdminAcademic
         std::optional<QString> editedId;
         if (term)
             editedId = term->id;
-        if (AdminAcademicCalendar::changesCurrentTerm(m_controller.terms(), editedId, input, m_today())) {
-            const bool confirmed = co_await m_dialogs.confirm(
-                this, u"تغيير الفصل الحالي"_s,
-                u"بحفظ هذا الفصل يتغير الفصل الدراسي الحالي، فتُفرَّغ مواد جميع المعلمين ليختاروا مواد الفصل من جديد. "
-                u"هل تريد الحفظ؟"_s,
-                u"حفظ"_s, u"تراجع"_s, AppButtonTone::danger);
+        if (AdminAcademicCalendar::savingEndsRunningTerm(m_controller.terms(), editedId, input, m_today())) {
+            const QString question = u"بحفظ هذا الفصل تصبح نهايته \u2066"_s
+                + AdminAcademicCalendar::formatDate(input.endsOn)
+                + u"\u2069 قبل اليوم، فينتهي الفصل الدراسي الحالي وتُفرَّغ المواد التي اختارها المعلمون حتى ذلك "
+                  u"اليوم ليختاروا مواد الفصل من جديد. هل تريد الحفظ؟"_s;
+            const bool confirmed =
+                co_await m_dialogs.confirm(this, u"إنهاء الفصل الحالي"_s, question, u"حفظ"_s, u"تراجع"_s,
+                                           AppButtonTone::danger);
             if (!guard.alive())
                 co_return;
             if (!confirmed)

@@ -101,14 +101,18 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     m_start->setAccessibleName(u"بداية الفصل"_s);
     m_end = datePicker(u"endPicker"_s, initial.endsOn < initial.startsOn ? initial.startsOn : initial.endsOn, content);
     m_end->setAccessibleName(u"نهاية الفصل"_s);
-    // Once both days are chosen, the end offers no day before the start; a later start carries the end with it.
-    const auto keepEndAfterStart = [this] {
-        if (!isUnset(m_start) && !isUnset(m_end))
+    // Once both days are chosen, the end offers no day before the start. A start moved past the chosen end leaves
+    // the end where it was (a bound would move it unseen): the dialog says so until one of them is put right.
+    const auto boundEndByStart = [this] {
+        if (isUnset(m_start) || isUnset(m_end))
+            return;
+        if (m_end->date() >= m_start->date()) {
             m_end->setMinimumDate(m_start->date());
+            return;
+        }
+        if (const std::optional<QString> problem = AdminAcademicCalendar::datesProblem(input()))
+            showProblem(*problem);
     };
-    keepEndAfterStart();
-    connect(m_start, &QDateEdit::dateChanged, this, keepEndAfterStart);
-    connect(m_end, &QDateEdit::dateChanged, this, keepEndAfterStart);
     auto *dates = new QHBoxLayout;
     dates->setSpacing(12);
     for (const auto &[text, picker] : {std::pair{u"بداية الفصل"_s, m_start}, std::pair{u"نهاية الفصل"_s, m_end}}) {
@@ -142,13 +146,18 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     form->addWidget(m_problem);
     // The message goes once what it named is put right; another waits for "حفظ".
     const auto dropFixedProblem = [this] {
-        if (!m_problem->isHidden() && AdminAcademicCalendar::inputProblem(input()) != m_problem->text())
+        const AdminAcademicTermInput typed = input();
+        if (!m_problem->isHidden() && AdminAcademicCalendar::inputProblem(typed) != m_problem->text()
+            && AdminAcademicCalendar::datesProblem(typed) != m_problem->text())
             m_problem->hide();
     };
     connect(m_year, &QLineEdit::textChanged, this, dropFixedProblem);
     connect(m_name, &QLineEdit::textChanged, this, dropFixedProblem);
     connect(m_start, &QDateEdit::dateChanged, this, dropFixedProblem);
     connect(m_end, &QDateEdit::dateChanged, this, dropFixedProblem);
+    boundEndByStart();
+    connect(m_start, &QDateEdit::dateChanged, this, boundEndByStart);
+    connect(m_end, &QDateEdit::dateChanged, this, boundEndByStart);
 
     addScrollingBody(content);
     // The frame's column spaces by 8; the actions stand 12 under the form and 12 apart.
@@ -166,11 +175,16 @@ AdminAcademicTermInput AdminAcademicTermDialog::input() const
                                   m_enabled->isChecked()};
 }
 
+void AdminAcademicTermDialog::showProblem(const QString &problem)
+{
+    m_problem->setText(problem);
+    m_problem->show();
+}
+
 void AdminAcademicTermDialog::trySave()
 {
     if (const std::optional<QString> problem = AdminAcademicCalendar::inputProblem(input())) {
-        m_problem->setText(*problem);
-        m_problem->show();
+        showProblem(*problem);
         return;
     }
     accept();

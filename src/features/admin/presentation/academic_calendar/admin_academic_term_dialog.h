@@ -28,6 +28,7 @@ public:
     void trySave();
 
 private:
+    void showProblem(const QString &problem);
     QLineEdit *m_year;
     QLineEdit *m_name;
     QDateEdit *m_start;

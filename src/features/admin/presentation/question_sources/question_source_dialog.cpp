@@ -124,9 +124,14 @@ void QuestionSourceDialog::build()
     m_nameEn->setLayoutDirection(Qt::LeftToRight);
     m_nameEn->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     m_nameEn->setText(m_form.nameEn);
-    connect(m_nameEn, &QLineEdit::textChanged, this, [this](const QString &text) { m_form.nameEn = text; });
+    m_nameEnError = errorLabel(u"nameEnError"_s, content);
+    connect(m_nameEn, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_form.nameEn = text;
+        clearFixedErrors();
+    });
     form->addWidget(AppFormDialog::fieldLabel(u"الاسم بالإنجليزية - اختياري"_s, content));
     form->addWidget(m_nameEn);
+    form->addWidget(m_nameEnError);
 
     m_type = choiceBox(u"typeChoice"_s, u"نوع المصدر"_s, content);
     for (const QString &type : QuestionSourceFormChoices::sourceTypeItems(m_form.sourceType))
@@ -312,8 +317,10 @@ void QuestionSourceDialog::clearFixedErrors()
 {
     // A field's message goes as soon as the field is put right; a new one waits for "حفظ".
     const QuestionSourceForm::Errors errors = m_form.validate();
-    for (const auto &[label, text] : {std::pair{m_nameArError, errors.nameAr}, std::pair{m_stageError, errors.stage},
-                                      std::pair{m_gradeError, errors.grade}, std::pair{m_periodError, errors.period}}) {
+    for (const auto &[label, text] :
+         {std::pair{m_nameArError, errors.nameAr}, std::pair{m_nameEnError, errors.nameEn},
+          std::pair{m_stageError, errors.stage}, std::pair{m_gradeError, errors.grade},
+          std::pair{m_periodError, errors.period}}) {
         if (label && text.isEmpty())
             showError(label, QString());
     }
@@ -323,6 +330,7 @@ void QuestionSourceDialog::submit()
 {
     const QuestionSourceForm::Errors errors = m_form.validate();
     showError(m_nameArError, errors.nameAr);
+    showError(m_nameEnError, errors.nameEn);
     showError(m_stageError, errors.stage);
     showError(m_gradeError, errors.grade);
     showError(m_periodError, errors.period);

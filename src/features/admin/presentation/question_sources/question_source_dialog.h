@@ -65,6 +65,7 @@ private:
     QLineEdit *m_nameAr = nullptr;
     QLabel *m_nameArError = nullptr;
     QLineEdit *m_nameEn = nullptr;
+    QLabel *m_nameEnError = nullptr;
     QComboBox *m_type = nullptr;
     QWidget *m_scopeBlock = nullptr;
     QComboBox *m_stage = nullptr;

@@ -2,6 +2,7 @@
 
 #include "features/admin/data/admin_visual_settings_repository.h"
 #include "platform/async/flow_guard.h"
+#include "platform/backend/backend_errors.h"
 #include "platform/backend/repeatable_write.h"
 #include "theme/app_theme_controller.h"
 #include "theme/theme_color.h"
@@ -380,7 +381,7 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
     const FlowGuard guard(this);
     const bool isNew = !theme.has_value();
     setBusy(true);
-    enum class Outcome { saved, savedNotRefreshed, inUse, unknown, failed } outcome = Outcome::failed;
+    enum class Outcome { saved, savedNotRefreshed, inUse, gone, unknown, failed } outcome = Outcome::failed;
     QString savedKey;
     QList<AppThemeCatalogItem> themes;
     // Built before the await: GCC 12 mishandles a conditional's temporary inside a co_await expression.
@@ -407,13 +408,24 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
     } catch (const AppThemeInUseError &) {
         outcome = Outcome::inUse;
     } catch (const std::exception &error) {
+        const auto *refusal = dynamic_cast<const BackendError *>(&error);
         if (!savedKey.isEmpty())
             outcome = Outcome::savedNotRefreshed; // saved; reading the catalog again failed
+        else if (refusal && refusal->status() == 404)
+            outcome = Outcome::gone; // another administrator deleted it meanwhile
         else if (RepeatableWrite::isOutcomeUnknown(error))
             outcome = Outcome::unknown;
     }
     if (!guard.alive())
         co_return;
+    if (outcome == Outcome::gone) {
+        Q_EMIT message(u"لم يعد هذا الثيم موجودًا، فربما حذفه مدير آخر. حُدّثت القائمة."_s, AdminMessageKind::failure);
+        co_await reloadThemes();
+        if (!guard.alive())
+            co_return;
+        setBusy(false);
+        co_return;
+    }
     if (outcome == Outcome::saved || outcome == Outcome::savedNotRefreshed)
         m_themeWriteId.confirm();
 
@@ -452,11 +464,28 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
                        u"الثيم مرتين."_s,
                        AdminMessageKind::uncertain);
         break;
+    case Outcome::gone: // told above
+        break;
     case Outcome::failed:
         Q_EMIT message(u"تعذر حفظ الثيم الدائم. تحقق من البيانات والصلاحية."_s, AdminMessageKind::failure);
         break;
     }
     setBusy(false);
+}
+
+QCoro::Task<> AdminThemeSectionController::reloadThemes()
+{
+    const FlowGuard guard(this);
+    std::optional<QList<AppThemeCatalogItem>> themes;
+    try {
+        themes = co_await m_catalog.getAdminThemes();
+    } catch (const std::exception &) {
+        // the list stays as it was; the gone theme's next write says so again
+    }
+    if (!guard.alive() || !themes)
+        co_return;
+    m_themes = std::move(*themes);
+    Q_EMIT changed();
 }
 
 void AdminThemeSectionController::setBusy(bool busy)

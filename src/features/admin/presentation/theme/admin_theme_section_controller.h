@@ -97,6 +97,8 @@ Q_SIGNALS:
 
 private:
     void setBusy(bool busy);
+    // Reads the catalog again after a write on a theme found gone; a failed read keeps the list.
+    QCoro::Task<> reloadThemes();
     void takeOverSaved(const AdminVisualSettings &saved, const QColor &defaultColor, const QColor &occasionColor);
     // What the form now shows is what is stored.
     void markSaved();

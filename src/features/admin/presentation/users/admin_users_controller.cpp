@@ -25,7 +25,10 @@ AdminUsersController::AdminUsersController(BackendClient &backend, TimerClock &c
                [this] { Q_EMIT changed(); })
 {
     m_search.onShown = [this] { keepSelection(); };
-    m_search.onFailed = [this](const QString &) { m_selectedUserId.reset(); };
+    m_search.onFailed = [this](const QString &) {
+        m_selectedUserId.reset();
+        m_actedOn.reset();
+    };
 }
 
 AdminUsersController::~AdminUsersController() = default;
@@ -38,6 +41,8 @@ std::optional<AdminUserAccount> AdminUsersController::selectedUser() const
         if (account.id == *m_selectedUserId)
             return account;
     }
+    if (m_actedOn && m_actedOn->id == *m_selectedUserId)
+        return m_actedOn;
     return std::nullopt;
 }
 
@@ -62,7 +67,10 @@ void AdminUsersController::keepSelection()
     const bool selectionKept = m_selectedUserId
         && std::any_of(users.cbegin(), users.cend(),
                        [this](const AdminUserAccount &account) { return account.id == *m_selectedUserId; });
-    if (!selectionKept)
+    // The account just acted on stays selected though the filter now leaves it out: another account put under the
+    // pointer would take the next click.
+    const bool actedOnKept = m_actedOn && m_selectedUserId == m_actedOn->id;
+    if (!selectionKept && !actedOnKept)
         m_selectedUserId = users.isEmpty() ? std::nullopt : std::optional<QString>(users.first().id);
 }
 
@@ -71,22 +79,26 @@ void AdminUsersController::setSearchText(QString text)
     if (text == m_searchText)
         return;
     m_searchText = std::move(text);
+    m_actedOn.reset();
     m_search.searchAfterPause();
 }
 
 void AdminUsersController::setStatusFilter(QString filter)
 {
     m_statusFilter = std::move(filter);
+    m_actedOn.reset();
     m_search.reload(true);
 }
 
 void AdminUsersController::goToPreviousPage()
 {
+    m_actedOn.reset();
     m_search.goToPreviousPage();
 }
 
 void AdminUsersController::goToNextPage()
 {
+    m_actedOn.reset();
     m_search.goToNextPage();
 }
 
@@ -95,6 +107,7 @@ void AdminUsersController::selectUser(QString id)
     if (m_selectedUserId == id)
         return;
     m_selectedUserId = std::move(id);
+    m_actedOn.reset();
     Q_EMIT changed();
 }
 
@@ -139,6 +152,10 @@ QCoro::Task<> AdminUsersController::changeStatus(AdminUserAccount account, QStri
     } else if (written) {
         Q_EMIT message(wanted == u"active" ? u"تم تفعيل الحساب"_s : u"تم إيقاف الحساب"_s,
                        AdminMessageKind::success);
+        if (m_selectedUserId == account.id) {
+            m_actedOn = account;
+            m_actedOn->status = wanted;
+        }
         co_await loadUsers(false);
         if (!guard.alive())
             co_return;

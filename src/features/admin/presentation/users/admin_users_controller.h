@@ -76,5 +76,8 @@ private:
     QString m_searchText;
     QString m_statusFilter;
     std::optional<QString> m_selectedUserId;
+    // The account whose status was just changed, as it now stands: selected still when the filter hides it, until
+    // another account, search, filter or page is chosen.
+    std::optional<AdminUserAccount> m_actedOn;
     PagedSearch<AdminUserAccount> m_search;
 };

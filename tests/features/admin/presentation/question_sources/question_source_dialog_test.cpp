@@ -105,6 +105,20 @@ void QuestionSourceDialogTest::savingNamesEveryMissingFieldAndStaysOpen()
     QCOMPARE(errorOf(dialog, u"periodError"_s), u"اختر الفصل أو الفترة"_s);
 
     // Each message goes as soon as its field is put right, before the next save.
+    // A name past what the backend stores is refused here, where it can still be shortened.
+    dialog.nameArField()->setText(QString(101, u'م'));
+    dialog.nameEnField()->setText(QString(101, u'e'));
+    dialog.submit();
+    QVERIFY(!dialog.result());
+    QCOMPARE(errorOf(dialog, u"nameArError"_s), u"اسم المصدر لا يزيد على 100 حرف"_s);
+    QCOMPARE(errorOf(dialog, u"nameEnError"_s), u"اسم المصدر لا يزيد على 100 حرف"_s);
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        dialog.show();
+        QTest::qWait(150);
+        dialog.grab().save(folder + u"/question-source-long-names.png"_s);
+    }
+    dialog.nameEnField()->setText(QString(100, u'e'));
+    QCOMPARE(errorOf(dialog, u"nameEnError"_s), QString());
     dialog.nameArField()->setText(u"مجمّع"_s);
     QCOMPARE(errorOf(dialog, u"nameArError"_s), QString());
     QCOMPARE(errorOf(dialog, u"stageError"_s), u"اختر المرحلة"_s);

@@ -98,6 +98,7 @@ private Q_SLOTS:
     void aPickedMinuteRoundTripsInItsTimeZone();
     void hexFieldsTakeColoursWhenCompleteAndKeepTheKey();
     void permanentThemeSavesSayWhatHappened();
+    void aThemeDeletedElsewhereIsSaidToBeGone();
 
 private:
     std::unique_ptr<Program> openProgram(QUrl url = {});
@@ -411,6 +412,31 @@ void AdminThemeSectionControllerTest::permanentThemeSavesSayWhatHappened()
         (QStringList{u"تمت إضافة الثيم الدائم."_s, u"تم حفظ الثيم العام وإعدادات المناسبة."_s,
                      u"تم تحديث الثيم الدائم."_s, u"لا يمكن تعطيل هذا الثيم لأنه مستخدم حاليًا كثيم عام أو موسمي."_s}));
     m_database->query(u"delete from public.app_theme_catalog where label_ar like $1 || '%'"_s, {label});
+}
+
+// Another administrator deleted the theme after this list was read: the save says so, and the list drops it.
+void AdminThemeSectionControllerTest::aThemeDeletedElsewhereIsSaidToBeGone()
+{
+    std::unique_ptr<Program> program = openProgram();
+    const QString label = TestDatabase::uniqueName(u"ثيم محذوف"_s);
+    awaitTask(program->section.savePermanentTheme(std::nullopt, {label, u"#2E3A5F"_s, true, 70}));
+    const auto listed = [&] {
+        return std::find_if(program->section.themes().cbegin(), program->section.themes().cend(),
+                            [&](const AppThemeCatalogItem &theme) { return theme.labelAr == label; });
+    };
+    QVERIFY(listed() != program->section.themes().cend());
+    const AppThemeCatalogItem theme = *listed();
+    m_database->query(u"delete from public.app_theme_catalog where theme_key = $1"_s, {theme.themeKey});
+    QSignalSpy messages(&program->section, &AdminThemeSectionController::message);
+
+    awaitTask(program->section.savePermanentTheme(theme, {label, u"#2E3A60"_s, true, 70}));
+    QCOMPARE(messageTexts(messages), QStringList{u"لم يعد هذا الثيم موجودًا، فربما حذفه مدير آخر. حُدّثت القائمة."_s});
+    QVERIFY(listed() == program->section.themes().cend());
+    QVERIFY(!program->section.isBusy());
+    QCOMPARE(m_database->query(u"select count(*) from public.app_theme_catalog where label_ar = $1"_s, {label})
+                 .first()
+                 .value(0),
+             std::optional<QString>(u"0"_s)); // nothing written in its place
 }
 
 QTEST_MAIN(AdminThemeSectionControllerTest)

@@ -50,7 +50,7 @@ private Q_SLOTS:
     void anOvertakenLoadDoesNotMoveBackToTheLastPage();
     void aFailedLoadClearsTheListAndKeepsThePage();
     void protectedAccountsCannotBeChanged();
-    void suspendingUnderTheActiveFilterDropsTheAccountAndSelectsTheFirst();
+    void suspendingUnderTheActiveFilterDropsTheAccountAndKeepsItSelected();
     void aRefusedChangeIsAMessageAndNoReload();
     void aChangeAskedForDuringAnotherWaitsItsTurn();
 
@@ -313,7 +313,7 @@ void AdminUsersControllerTest::protectedAccountsCannotBeChanged()
     QCOMPARE(AdminPeopleFixture::statusOf(*m_database, ids.at(1)), u"active"_s);
 }
 
-void AdminUsersControllerTest::suspendingUnderTheActiveFilterDropsTheAccountAndSelectsTheFirst()
+void AdminUsersControllerTest::suspendingUnderTheActiveFilterDropsTheAccountAndKeepsItSelected()
 {
     const QString token = TestDatabase::uniqueName(u"suspend"_s);
     const QStringList ids = AdminPeopleFixture::insertAccounts(*m_database, token, 3);
@@ -332,7 +332,12 @@ void AdminUsersControllerTest::suspendingUnderTheActiveFilterDropsTheAccountAndS
     QCOMPARE(messageTexts(messages), QStringList{u"تم إيقاف الحساب"_s});
     QCOMPARE(AdminPeopleFixture::statusOf(*m_database, ids.at(1)), u"suspended"_s);
     QCOMPARE(idsOf(controller.users()), (QStringList{ids.at(0), ids.at(2)}));
-    QCOMPARE(controller.selectedUserId().value_or(QString()), ids.at(0));
+    // No other account moves under the pointer: the one acted on stays selected, as it now stands.
+    QCOMPARE(controller.selectedUserId().value_or(QString()), ids.at(1));
+    QCOMPARE(controller.selectedUser().value_or(AdminUserAccount()).status, u"suspended"_s);
+    controller.selectUser(ids.at(2));
+    controller.selectUser(ids.at(1)); // once another was chosen, the hidden account is no longer held
+    QVERIFY(!controller.selectedUser());
 
     controller.setStatusFilter(QString());
     QTRY_VERIFY_WITH_TIMEOUT(!controller.isLoading(), 15000);

@@ -15,7 +15,6 @@
 #include "support/test_backend.h"
 #include "support/test_database.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -200,7 +199,7 @@ void AdminUsersSectionTest::theDetailsCardOffersWhatTheAccountAllows()
 void AdminUsersSectionTest::aConfirmedSuspensionIsWrittenAndAnnounced()
 {
     const QString token = TestDatabase::uniqueName(u"view-suspend"_s);
-    const QStringList ids = AdminPeopleFixture::insertAccounts(*m_database, token, 2);
+    const QStringList ids = AdminPeopleFixture::insertAccounts(*m_database, token, 3);
     Opened opened;
     open(opened, token);
     if (QTest::currentTestFailed())
@@ -225,6 +224,30 @@ void AdminUsersSectionTest::aConfirmedSuspensionIsWrittenAndAnnounced()
     // The reloaded page keeps the account selected, now with its way back.
     QVERIFY(section.detailsCard()->findChild<AppPrimaryButton *>(u"activateButton"_s));
     QCOMPARE(labelText(section.detailsCard(), u"statusValue"_s), u"موقوف"_s);
+
+    // Under the "active" filter the second account leaves the list when suspended; it stays in the details, and no
+    // other account is put under the pointer.
+    section.controller().setStatusFilter(u"active"_s);
+    waitForLoad(section);
+    section.controller().selectUser(ids.at(1));
+    opened.app->dialogs().queueConfirmAnswer(true);
+    section.detailsCard()->findChild<AppSecondaryButton *>(u"suspendButton"_s)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(AdminPeopleFixture::statusOf(*m_database, ids.at(1)) == u"suspended"_s, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!section.controller().isBusy() && !section.controller().isLoading(), 15000);
+    QCOMPARE(section.controller().users().size(), 1); // the third account alone
+    QCOMPARE(section.controller().selectedUserId(), std::optional<QString>(ids.at(1)));
+    QCOMPARE(labelText(section.detailsCard(), u"statusValue"_s), u"موقوف"_s);
+    QVERIFY(section.detailsCard()->findChild<AppPrimaryButton *>(u"activateButton"_s));
+    for (const AdminUserTile *tile : section.tiles())
+        QVERIFY(!tile->isSelected());
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+            opened.host->resize(size);
+            section.resize(size);
+            QTest::qWait(150);
+            opened.host->grab().save(folder + u"/users-acted-on-%1.png"_s.arg(size.width()));
+        }
+    }
 }
 
 // The tile clicked chooses its account and stays: the list is the same one, restyled, not made again under the
