@@ -82,10 +82,23 @@ void AdminSourceQuestionsPageDeletionTest::deletingAQuestionKeepsTheListsPlace()
     QScrollBar *bar = scroll->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 2000);
     const int before = bar->maximum();
+    QTest::qWait(0); // the place the page restores after it drew the list, posted then, is restored first
     bar->setValue(1200);
 
+    // Deleted by its card's button, which holds the focus, as after a click.
+    SourceQuestionCard *card = nullptr;
+    for (SourceQuestionCard *each : page->findChildren<SourceQuestionCard *>()) {
+        if (each->question().id == page->controller().shownQuestions().at(12).id)
+            card = each;
+    }
+    QVERIFY(card);
+    auto *remove = card->findChild<QAbstractButton *>(u"deleteQuestion"_s);
+    QVERIFY(remove);
+    opened.app->window().activateWindow();
+    remove->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(bar->value(), 1200);
     opened.app->dialogs().queueConfirmAnswer(true);
-    awaitTask(page->confirmDelete(page->controller().shownQuestions().at(12)));
+    awaitTask(page->confirmDelete(card->question()));
     QCOMPARE(page->controller().questions().size(), 29);
     // Laid out again with one card less, the list has not moved.
     QTRY_VERIFY(bar->maximum() < before);

@@ -316,6 +316,7 @@ void AdminConfigSectionsTest::theTermDialogKeepsItsProblemAndCalendarsInReach()
     QCOMPARE(shownMonth(dialog.endPicker()), QDate(2027, 2, 1));
     dialog.endPicker()->setDate(QDate(2030, 12, 1));
     QCOMPARE(dialog.endPicker()->text(), u"01/12/2030"_s);
+    dialog.resize(500, 600);
     grabDialogIfAsked(dialog, u"admin-term-dialog-dates"_s);
 }
 

@@ -23,6 +23,7 @@
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
@@ -254,8 +255,20 @@ void AdminPanelPage::arrangeForWidth(int width)
     // Right to left, the first of the row stands at the right-hand edge.
     m_sectionsLayout->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     m_sectionsLayout->setSpacing(wide ? 16 : compactGap);
-    m_navigation->setVisible(wide);
-    m_compactBox->setVisible(!wide);
+    // The focus on the sections' control goes to its counterpart in the other layout. Hidden under the focus, the
+    // control would have Qt hand it on to the next field (the support e-mail, its address all selected).
+    QWidget *focused = QApplication::focusWidget();
+    QWidget *leaving = wide ? m_compactBox : m_navigation;
+    const bool focusLeaves = focused && leaving->isAncestorOf(focused);
+    QWidget *coming = wide ? m_navigation : m_compactBox;
+    coming->setVisible(true);
+    if (focusLeaves) {
+        QWidget *counterpart = wide ? static_cast<QWidget *>(m_entries.value(m_controller.selectedSection()))
+                                    : m_compactSelector;
+        if (counterpart)
+            counterpart->setFocus(Qt::OtherFocusReason);
+    }
+    leaving->setVisible(false);
 }
 
 void AdminPanelPage::render()

@@ -36,13 +36,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// An e-mail has no space to wrap at: it may break after its "@" and after each dot, and reads left to right.
+// An e-mail has no space to wrap at: it may break after its "@", its dots and its hyphens, and reads left to right.
 QString wrappableEmail(const QString &email)
 {
     QString breakable;
     for (const QChar c : email) {
         breakable += c;
-        if (c == u'@' || c == u'.')
+        if (c == u'@' || c == u'.' || c == u'-')
             breakable += QChar(0x200B);
     }
     return isolateLeftToRight(breakable);

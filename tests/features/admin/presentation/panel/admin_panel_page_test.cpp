@@ -93,6 +93,7 @@ private Q_SLOTS:
     void aMessageWaitsBehindTheOneShown();
     void leavingTheThemesWithUnsavedEditsAsksFirst();
     void goingBackFromThePanelWithUnsavedEditsAsksFirst();
+    void theSupportEmailWaitsToBeChosenInTheCompactLayout_data();
     void theSupportEmailWaitsToBeChosenInTheCompactLayout();
     void aTappedAuditEntryShowsItsDetailsBelowTheListAtANarrowWidth();
     void anAuditLogNarrowedAfterItWasWideFitsTheWindow();
@@ -381,8 +382,16 @@ void AdminPanelPageTest::goingBackFromThePanelWithUnsavedEditsAsksFirst()
 
 // Below 900 px the sections stand under a drop-down: the support e-mail's field waits to be chosen instead of taking
 // the focus with its address selected, where a key would replace it.
+void AdminPanelPageTest::theSupportEmailWaitsToBeChosenInTheCompactLayout_data()
+{
+    QTest::addColumn<bool>("narrowedAfter");
+    QTest::newRow("chosen in the drop-down") << false;
+    QTest::newRow("chosen in the column, then the window narrows") << true;
+}
+
 void AdminPanelPageTest::theSupportEmailWaitsToBeChosenInTheCompactLayout()
 {
+    QFETCH(bool, narrowedAfter);
     ScreenTestFixture app;
     // Made before the panel, so that the panel goes first and the window does not delete it a second time.
     QWidget window;
@@ -392,23 +401,40 @@ void AdminPanelPageTest::theSupportEmailWaitsToBeChosenInTheCompactLayout()
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel);
-    window.resize(880, 700);
+    window.resize(narrowedAfter ? 1366 : 880, 700);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_COMPARE(panel->bodyState(), AdminPanelPage::BodyState::sections);
-    QTRY_VERIFY(!panel->isWideLayout());
-    QComboBox *selector = panel->compactSelector();
-    selector->setFocus(Qt::MouseFocusReason);
-    const int index = selector->findData(int(AdminSection::appSettings));
-    selector->setCurrentIndex(index);
-    Q_EMIT selector->activated(index);
+    QTRY_COMPARE(panel->isWideLayout(), narrowedAfter);
+    if (narrowedAfter) {
+        // Chosen in the navigation column, which keeps the focus, then the window narrows and the column goes.
+        AdminNavigationEntry *entry = nullptr;
+        for (AdminNavigationEntry *each : panel->navigationEntries()) {
+            if (each->text() == AdminSections::text(AdminSection::appSettings).title)
+                entry = each;
+        }
+        QVERIFY(entry);
+        QTRY_VERIFY(entry->isVisible());
+        entry->setFocus(Qt::MouseFocusReason);
+        entry->click();
+    } else {
+        QComboBox *selector = panel->compactSelector();
+        selector->setFocus(Qt::MouseFocusReason);
+        const int index = selector->findData(int(AdminSection::appSettings));
+        selector->setCurrentIndex(index);
+        Q_EMIT selector->activated(index);
+    }
     QTRY_COMPARE(panel->shownSection(), AdminSection::appSettings);
     QLineEdit *email = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((email = panel->findChild<QLineEdit *>(u"supportEmailField"_s)) && email->isVisible()
                                  && !email->text().isEmpty(),
                              15000);
-    QVERIFY(!email->hasFocus());
-    QVERIFY(!email->hasSelectedText());
+    if (narrowedAfter) {
+        window.resize(880, 700);
+        QTRY_VERIFY(!panel->isWideLayout());
+        QTRY_VERIFY(!panel->findChild<QWidget *>(u"adminNavigation"_s)->isVisible());
+    }
+    QTRY_VERIFY(!email->hasFocus() && !email->hasSelectedText());
 }
 
 // Narrower than the list and the details side by side (the program's window at 1100 or 900 px), the audit log's details
