@@ -735,6 +735,11 @@ void AdminPanelPageTest::everySectionIsGrabbedAtThreeSizesWhenAsked()
                 };
                 QVERIFY(QTest::qWaitFor(detailsInView, 5000));
             }
+            if (const auto *email = window.findChild<QLabel *>(u"emailValue"_s)) {
+                // A wrapped label's height follows its width a few turns of the event loop after the resize.
+                QVERIFY(QTest::qWaitFor([email] { return email->height() >= email->heightForWidth(email->width()); },
+                                        5000));
+            }
             window.grab().save(folder + u"/admin-"_s + name + u'-' + QString::number(size.width()) + u".png"_s);
         }
     }
