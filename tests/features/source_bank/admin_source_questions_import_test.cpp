@@ -302,6 +302,9 @@ void SourceQuestionImportFlowTest::theDecisionTakesEnterAsItsFilledActionAndEsca
     QSignalSpy finished(dialog.get(), &QDialog::finished);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        dialog->grab().save(folder + u"/import-decision-"_s + QString::fromUtf8(QTest::currentDataTag()).replace(u'/', u'-')
+                            + u".png"_s);
     QTest::keyClick(dialog.get(), Qt::Key(key));
     if (result < 0) {
         QCOMPARE(finished.size(), 0);
