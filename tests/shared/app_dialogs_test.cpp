@@ -1,6 +1,7 @@
 #include "shared/presentation/widgets/app_dialogs.h"
 #include "shared/presentation/widgets/app_form_dialog.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "support/fake_dialog_presenter.h"
 #include "support/test_await.h"
 
 #include <QAbstractButton>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -178,6 +180,57 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_Return);
         QVERIFY(dialog.isVisible());
         QCOMPARE(field->text(), u"الرياضيات"_s);
+    }
+
+    // Escape, "إلغاء" and the window's close drop what was typed only after asking, and ask nothing of a form
+    // left as it opened.
+    void closingAFormWithEditsAsksFirst_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("closed");
+        for (const QString &way : {u"escape"_s, u"cancel"_s, u"close"_s}) {
+            const QByteArray name = way.toUtf8();
+            QTest::newRow(name + "/unedited") << way << false << false << 0 << true;
+            QTest::newRow(name + "/edited, stay") << way << true << false << 1 << false;
+            QTest::newRow(name + "/edited, drop") << way << true << true << 1 << true;
+        }
+    }
+
+    void closingAFormWithEditsAsksFirst()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, edited);
+        QFETCH(bool, answer);
+        QFETCH(int, questions);
+        QFETCH(bool, closed);
+
+        FakeDialogPresenter dialogs;
+        AppFormDialog dialog(u"إضافة مادة"_s, m_parent);
+        auto *field = new QLineEdit(u"العلوم"_s, &dialog);
+        dialog.column()->addWidget(field);
+        QAbstractButton *cancel = dialog.addCancelButton();
+        dialog.addConfirmButton(u"حفظ"_s);
+        dialog.askBeforeDroppingEdits(dialogs, [field] { return field->text() != u"العلوم"; });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (edited)
+            field->setText(u"الرياضيات"_s);
+        dialogs.queueConfirmAnswer(answer);
+        if (way == u"escape")
+            QTest::keyClick(field, Qt::Key_Escape);
+        else if (way == u"cancel")
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        else
+            dialog.close();
+
+        QCOMPARE(dialogs.questions().size(), questions);
+        if (questions > 0)
+            QCOMPARE(dialogs.questions().first().title, u"تعديلات غير محفوظة"_s);
+        QTRY_COMPARE(dialog.isVisible(), !closed);
+        QCOMPARE(field->text(), edited ? u"الرياضيات"_s : u"العلوم"_s);
     }
 
 private:

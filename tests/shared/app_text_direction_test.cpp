@@ -98,6 +98,8 @@ private Q_SLOTS:
     void aLongWordWrapsInsteadOfWideningItsColumn();
     void isolatesALeftToRightValueInASentence();
     void aPathThroughArabicFoldersKeepsItsOrder();
+    void aPathInAPersonsTextKeepsItsFolders_data();
+    void aPathInAPersonsTextKeepsItsFolders();
     void aLatinRunAmongArabicWordsKeepsItsSigns_data();
     void aLatinRunAmongArabicWordsKeepsItsSigns();
     void anUnfocusedDropDownOrSpinBoxLetsTheWheelScrollThePage();
@@ -275,6 +277,32 @@ void AppTextDirectionTest::aPathThroughArabicFoldersKeepsItsOrder()
     QVERIFY2(shown.contains(expected), qPrintable(shown));
 }
 
+// A ticket's message names a file through Arabic folders, anywhere in its line, as the sender typed it.
+void AppTextDirectionTest::aPathInAPersonsTextKeepsItsFolders_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown"); // as it must read, left to right
+
+    const QString documents = reversed(u"المستندات"_s);
+    const QString file = reversed(u"ملف"_s);
+    QTest::newRow("inside an Arabic line") << u"لا يفتح الملف /home/u/المستندات/ملف.xlsx على جهازي"_s
+                                           << u"/home/u/"_s + documents + u'/' + file + u".xlsx"_s;
+    QTest::newRow("the whole line") << u"/home/u/المستندات/ملف.xlsx"_s
+                                    << u"/home/u/"_s + documents + u'/' + file + u".xlsx"_s;
+    QTest::newRow("a Windows drive") << u"حفظته في C:\\Users\\المستندات\\ملف.docx"_s
+                                     << u"C:\\Users\\"_s + documents + u'\\' + file + u".docx"_s;
+}
+
+void AppTextDirectionTest::aPathInAPersonsTextKeepsItsFolders()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    const QString visual = visualOrder(isolatedLines(isolatedPaths(text)));
+    QVERIFY2(visual.contains(shown), qPrintable(visual));
+    // A fraction or "و/أو" is no path.
+    QCOMPARE(isolatedPaths(u"اكتب 1/2 و/أو 3/4"_s), u"اكتب 1/2 و/أو 3/4"_s);
+}
+
 void AppTextDirectionTest::aLatinRunAmongArabicWordsKeepsItsSigns_data()
 {
     QTest::addColumn<QString>("text");
@@ -283,6 +311,8 @@ void AppTextDirectionTest::aLatinRunAmongArabicWordsKeepsItsSigns_data()
     QTest::newRow("after a colon") << u"اختر اللون: #1E3A5F"_s << u"#1E3A5F"_s;
     QTest::newRow("two Latin words") << u"افتح ملف Microsoft Excel ثم احفظه"_s << u"Microsoft Excel"_s;
     QTest::newRow("a version with a sign") << u"ثبّت الإصدار +v2.1 اليوم"_s << u"+v2.1"_s;
+    QTest::newRow("degrees in brackets") << u"يغلي الماء عند درجة (212°F) عند سطح البحر"_s << u"212°F"_s;
+    QTest::newRow("degrees ending the line") << u"يغلي الماء عند 100°C"_s << u"100°C"_s;
 }
 
 void AppTextDirectionTest::aLatinRunAmongArabicWordsKeepsItsSigns()

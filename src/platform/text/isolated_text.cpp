@@ -55,14 +55,31 @@ QString isolateLeftToRight(const QString &value)
     return leftToRightIsolate + isolated + popDirectionalIsolate;
 }
 
+QString isolatedPaths(const QString &text)
+{
+    // A token that starts as a path does ("/", "~/", "\\", "C:\", "C:/") and holds one more separator; "1/2" and
+    // "و/أو" are no paths.
+    static const QRegularExpression path(
+        QStringLiteral("(?<![^\\s(\"'«])(?:~?/|\\\\\\\\|[A-Za-z]:[\\\\/])[^\\s/\\\\]*[/\\\\][^\\s\"'»)]*"));
+    QString shown;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = path.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        shown += text.mid(from, match.capturedStart() - from) + isolateLeftToRight(match.captured());
+        from = match.capturedEnd();
+    }
+    return shown + text.mid(from);
+}
+
 QString isolatedLatinRuns(const QString &text)
 {
-    // A run of Latin letters (with the digits and signs it holds: "#1E3A5F", "Microsoft Excel", "v2.1") inside an
-    // Arabic line, each in a left-to-right isolate: set among Arabic words, a leading "#" or "+" would otherwise move
-    // to the run's other end. A line that starts with Latin or digits is left to isolatedLines().
+    // A run of Latin letters (with the digits and signs it holds: "#1E3A5F", "Microsoft Excel", "v2.1", "212°F") inside
+    // an Arabic line, each in a left-to-right isolate: set among Arabic words, a leading "#" or "+" would otherwise move
+    // to the run's other end, and a unit after its degree sign before the number ("F°212"). A line that starts with
+    // Latin or digits is left to isolatedLines().
     static const QRegularExpression run(QStringLiteral(
-        "[#+\\-]?[\\p{Latin}\\d](?:[\\p{Latin}\\d_.:/@#+\\-]*[\\p{Latin}\\d])?"
-        "(?:[ ,]+[#+\\-]?[\\p{Latin}\\d](?:[\\p{Latin}\\d_.:/@#+\\-]*[\\p{Latin}\\d])?)*"));
+        "[#+\\-]?[\\p{Latin}\\d](?:[\\p{Latin}\\d_.:/@#+\\-\u00B0]*[\\p{Latin}\\d])?"
+        "(?:[ ,]+[#+\\-]?[\\p{Latin}\\d](?:[\\p{Latin}\\d_.:/@#+\\-\u00B0]*[\\p{Latin}\\d])?)*"));
     static const QRegularExpression latin(QStringLiteral("\\p{Latin}"));
     QStringList lines = text.split(u'\n');
     for (QString &line : lines) {

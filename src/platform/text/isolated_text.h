@@ -8,6 +8,10 @@
 // Messages built below the screens use it as the screens do, so it lives here rather than in the kit.
 QString isolateLeftToRight(const QString &value);
 
+// Every path in a text a person wrote ("/home/u/المستندات/ملف.xlsx", "C:\Users\أحمد\ملف.docx", "~/تقارير/x.pdf"), as
+// isolateLeftToRight() gives it, so that its folders keep their order wherever the line begins.
+QString isolatedPaths(const QString &text);
+
 // In each line that begins in Arabic, every run of Latin letters (with its digits and signs: "#1E3A5F",
 // "Microsoft Excel") in a left-to-right isolate, so that its signs stay where they were written. Lines that begin with
 // Latin letters or digits are left as they are: isolatedLines() reads them in their own order.

@@ -40,7 +40,8 @@ private Q_SLOTS:
 private:
     // Ids of the rows written, in order; notification i is i minutes old.
     QStringList addPersonal(const QString &userId, const QList<bool> &readStates);
-    QString addAdminNotification(const QString &type, const QString &entityType);
+    QString addAdminNotification(const QString &type, const QString &entityType,
+                                 const QString &message = QStringLiteral("وصلت تذكرة جديدة"));
     bool isPersonalReadOnTheBackend(const QString &id);
 
     std::unique_ptr<TestBackend> m_backend;
@@ -122,7 +123,8 @@ QStringList NotificationsPageTest::addPersonal(const QString &userId, const QLis
     return ids;
 }
 
-QString NotificationsPageTest::addAdminNotification(const QString &type, const QString &entityType)
+QString NotificationsPageTest::addAdminNotification(const QString &type, const QString &entityType,
+                                                   const QString &message)
 {
     RestQuery target(u"admin_notifications"_s);
     target.select(u"id"_s);
@@ -130,7 +132,7 @@ QString NotificationsPageTest::addAdminNotification(const QString &type, const Q
         m_backend->service().insert(std::move(target),
                                     QJsonArray{QJsonObject{{u"notification_type"_s, type},
                                                            {u"title"_s, u"تذكرة دعم جديدة"_s},
-                                                           {u"message"_s, u"وصلت تذكرة جديدة"_s},
+                                                           {u"message"_s, message},
                                                            {u"related_entity_type"_s, entityType}}}));
     return written.first().toObject().value(u"id"_s).toString();
 }
@@ -286,7 +288,9 @@ void NotificationsPageTest::markAllMarksOnlyTheSelectedSection()
 void NotificationsPageTest::anAdminNotificationOpensThePanelAtItsSectionAndReloadsAfter()
 {
     const TestUser admin = awaitTask(m_backend->createAdmin());
-    const QString ticketNotice = addAdminNotification(u"new_support_ticket"_s, u"support_ticket"_s);
+    // As the backend words a new ticket: its number and its subject, here both in Latin letters.
+    const QString ticketNotice = addAdminNotification(u"new_support_ticket"_s, u"support_ticket"_s,
+                                                      u"ZT-000123 • The game window stays black"_s);
     ScreenTestFixture app;
     QStringList openedKeys;
     app.services().featureScreens().adminPanel = [&openedKeys](QString key) {
@@ -305,6 +309,10 @@ void NotificationsPageTest::anAdminNotificationOpensThePanelAtItsSectionAndReloa
 
     // A long list is laid out after the switch: a click before that lands on a card of no height.
     QTRY_VERIFY(cardOf(page, ticketNotice)->height() > 0);
+    // Right to left all the same: the number at the right, each part in its own order.
+    QCOMPARE(cardOf(page, ticketNotice)->findChild<QLabel *>(u"message"_s)->text(),
+             u"\u200F\u2068ZT-000123\u2069 • \u2068The game window stays black\u2069"_s);
+    grabIfAsked(stack, u"notifications-admin-ticket-1366"_s);
     QTest::mouseClick(cardOf(page, ticketNotice), Qt::LeftButton);
     QTRY_COMPARE(navigator.depth(), 2);
     QCOMPARE(openedKeys, QStringList{u"support"_s});

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -229,6 +230,9 @@ private Q_SLOTS:
     void editsUntilTheRowIsCleanOrDecided();
     void asksBeforeDroppingDecisions_data();
     void asksBeforeDroppingDecisions();
+    void aDecisionClosedBeforeAnyChoiceSaysTheImportEnded();
+    void theDecisionTakesEnterAsItsFilledActionAndEscapeAsCancel_data();
+    void theDecisionTakesEnterAsItsFilledActionAndEscapeAsCancel();
     void showsTheOptionsBesideTheirNotes();
     void wordsTheDuplicatePrompt_data();
     void wordsTheDuplicatePrompt();
@@ -251,6 +255,65 @@ private:
     std::unique_ptr<TestClient> m_admin;
     TestUser m_adminUser;
 };
+
+void SourceQuestionImportFlowTest::aDecisionClosedBeforeAnyChoiceSaysTheImportEnded()
+{
+    Page page(m_admin->client(), newSource());
+    page.answers = {u"بدء المراجعة"_s, QString()};
+    page.import(page.workbook(u"cw"_s));
+
+    QCOMPARE(storedCount(page.sourceCode), 0);
+    QCOMPARE(page.results.size(), 0);
+    QCOMPARE(page.messages, QStringList{u"تم إلغاء الاستيراد ولم يُستورد أي سؤال."_s});
+}
+
+void SourceQuestionImportFlowTest::theDecisionTakesEnterAsItsFilledActionAndEscapeAsCancel_data()
+{
+    using namespace SourceQuestionImportDialogResult;
+    QTest::addColumn<bool>("blocking");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result"); // -1: the dialog stays open
+
+    const int accept = decisionBase + int(ImportReviewAction::accept);
+    QTest::newRow("enter/accepts") << false << int(Qt::Key_Return) << accept;
+    QTest::newRow("enter on the keypad/accepts") << false << int(Qt::Key_Enter) << accept;
+    QTest::newRow("enter/nothing to accept") << true << int(Qt::Key_Return) << -1;
+    QTest::newRow("escape/closes without a choice") << false << int(Qt::Key_Escape) << int(QDialog::Rejected);
+}
+
+void SourceQuestionImportFlowTest::theDecisionTakesEnterAsItsFilledActionAndEscapeAsCancel()
+{
+    QFETCH(bool, blocking);
+    QFETCH(int, key);
+    QFETCH(int, result);
+
+    QWidget parent;
+    parent.resize(1000, 700);
+    parent.show();
+    QuestionQualityReport report;
+    const QString code = blocking ? *QuestionQualityValidator::blockingCodes().cbegin() : u"short_text"_s;
+    report.issues.append({code, QuestionQualitySeverity::warning, u"ملاحظة"_s});
+    const QJsonObject row{{u"row_number"_s, 3}, {u"text"_s, u"عند أي درجة يغلي الماء (212°F)؟"_s},
+                          {u"correct"_s, u"100°C"_s}};
+    std::unique_ptr<SourceQuestionImportDialog> dialog(createImportDecisionDialog(1, report, row, 1, &parent));
+    // A number with its unit keeps its order among the Arabic words, as on the curated list's cards.
+    QVERIFY(dialog->findChild<QLabel *>(u"questionText"_s)->text().contains(u"\u2066212°F\u2069"_s));
+    QVERIFY(dialog->findChild<QLabel *>(u"answerText"_s)->text().contains(u"\u2066100°C\u2069"_s));
+    QSignalSpy finished(dialog.get(), &QDialog::finished);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        dialog->grab().save(folder + u"/import-decision-"_s + QString::fromUtf8(QTest::currentDataTag()).replace(u'/', u'-')
+                            + u".png"_s);
+    QTest::keyClick(dialog.get(), Qt::Key(key));
+    if (result < 0) {
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(dialog->isVisible());
+        return;
+    }
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(dialog->result(), result);
+}
 
 void SourceQuestionImportFlowTest::initTestCase()
 {

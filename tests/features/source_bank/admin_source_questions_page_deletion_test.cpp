@@ -3,6 +3,9 @@
 #include "admin_source_questions_page_fixture.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 using namespace Qt::StringLiterals;
 
 class AdminSourceQuestionsPageDeletionTest : public QObject, public SourceQuestionsPageFixture
@@ -15,6 +18,7 @@ private Q_SLOTS:
     void cancelledConfirmationsSendNothing();
     void deleteAllEmptiesTheSource();
     void aPartialDeleteAllShowsItsLinesAndReloads();
+    void deletingAQuestionKeepsTheListsPlace();
 };
 
 void AdminSourceQuestionsPageDeletionTest::initTestCase()
@@ -60,6 +64,45 @@ void AdminSourceQuestionsPageDeletionTest::cancelledConfirmationsSendNothing()
     QCOMPARE(page->controller().questions().size(), 2);
     QVERIFY(!page->controller().isBusy());
     QCOMPARE(storedCount(code), 2);
+}
+
+// A question deleted from the middle of the list: the cards below it move up, and the list stays where it was read.
+void AdminSourceQuestionsPageDeletionTest::deletingAQuestionKeepsTheListsPlace()
+{
+    const QString code = newSource();
+    QList<QJsonObject> rows;
+    for (int index = 0; index < 30; ++index)
+        rows.append(blankRow(index + 2, u"سؤال الجغرافيا رقم "_s + QString::number(index), u"جغرافيا"_s));
+    addQuestions(code, rows);
+    Opened opened;
+    open(opened, code);
+    AdminSourceQuestionsPage *page = opened.page;
+    auto *scroll = page->findChild<QScrollArea *>(u"contentScroll"_s);
+    QVERIFY(scroll);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 2000);
+    const int before = bar->maximum();
+    QTest::qWait(0); // the place the page restores after it drew the list, posted then, is restored first
+    bar->setValue(1200);
+
+    // Deleted by its card's button, which holds the focus, as after a click.
+    SourceQuestionCard *card = nullptr;
+    for (SourceQuestionCard *each : page->findChildren<SourceQuestionCard *>()) {
+        if (each->question().id == page->controller().shownQuestions().at(12).id)
+            card = each;
+    }
+    QVERIFY(card);
+    auto *remove = card->findChild<QAbstractButton *>(u"deleteQuestion"_s);
+    QVERIFY(remove);
+    opened.app->window().activateWindow();
+    remove->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(bar->value(), 1200);
+    opened.app->dialogs().queueConfirmAnswer(true);
+    awaitTask(page->confirmDelete(card->question()));
+    QCOMPARE(page->controller().questions().size(), 29);
+    // Laid out again with one card less, the list has not moved.
+    QTRY_VERIFY(bar->maximum() < before);
+    QCOMPARE(bar->value(), 1200);
 }
 
 void AdminSourceQuestionsPageDeletionTest::deleteAllEmptiesTheSource()

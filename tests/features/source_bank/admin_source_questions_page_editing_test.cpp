@@ -186,6 +186,16 @@ void AdminSourceQuestionsPageEditingTest::editorOpensWithTheStoredAnswer()
     QCOMPARE(labelText(&empty, u"categoryError"_s), u"حدد مجال السؤال"_s);
     QCOMPARE(labelText(&empty, u"textError"_s), u"أدخل نص السؤال"_s);
     QCOMPARE(labelText(&empty, u"correctError"_s), u"أدخل الإجابة الصحيحة"_s);
+    // A message goes once its field is filled; a blank stays wrong until the next save says so again.
+    const auto errorShown = [&empty](const QString &name) { return !empty.findChild<QLabel *>(name)->isHidden(); };
+    empty.findChild<QLineEdit *>(u"categoryField"_s)->setText(u"   "_s);
+    QVERIFY(errorShown(u"categoryError"_s));
+    empty.findChild<QLineEdit *>(u"categoryField"_s)->setText(u"جغرافيا"_s);
+    empty.findChild<QPlainTextEdit *>(u"textField"_s)->setPlainText(u"ما أطول نهر؟"_s);
+    empty.findChild<QLineEdit *>(u"correctField"_s)->setText(u"النيل"_s);
+    QVERIFY(!errorShown(u"categoryError"_s));
+    QVERIFY(!errorShown(u"textError"_s));
+    QVERIFY(!errorShown(u"correctError"_s));
 }
 
 void AdminSourceQuestionsPageEditingTest::savedCopiesTakeTheirPlaceInTheList()

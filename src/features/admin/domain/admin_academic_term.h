@@ -25,6 +25,8 @@ struct AdminAcademicTermInput {
     QDate startsOn;
     QDate endsOn;
     bool isEnabled = true;
+
+    friend bool operator==(const AdminAcademicTermInput &, const AdminAcademicTermInput &) = default;
 };
 
 namespace AdminAcademicCalendar {

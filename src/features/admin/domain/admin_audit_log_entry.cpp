@@ -248,16 +248,23 @@ qint64 pageCount(qint64 totalCount)
     return (totalCount + pageSize - 1) / pageSize;
 }
 
-QList<AdminAuditChange> changedFields(const QJsonObject &details, const QString &entityType)
+QList<AdminAuditChange> changedFields(const QJsonObject &details, const QString &entityType,
+                                      const QHash<QString, QString> &themeNames)
 {
     // The backend names the accounts that the snapshots hold only by id.
     const QJsonObject names = details.value(u"names").toObject();
     QString column;
-    const auto shown = [&names, &column, &entityType](const QJsonValue &value) {
+    const auto shown = [&names, &column, &entityType, &themeNames](const QJsonValue &value) {
         if (value.isString()) {
             const QString name = names.value(value.toString()).toString();
             if (!name.isEmpty())
                 return shownRecordName(name);
+            // The visual settings hold a theme by its key ("theme_dde5ba2bab88", "purple").
+            if (column == u"default_theme_id" || column == u"occasion_theme_id") {
+                const QString theme = themeNames.value(value.toString());
+                if (!theme.isEmpty())
+                    return theme;
+            }
             const QString code = codeLabel(entityType, column, value.toString());
             if (!code.isEmpty())
                 return code;

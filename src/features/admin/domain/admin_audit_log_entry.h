@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -78,8 +79,10 @@ QString shownSummary(const QString &summary);
 qint64 pageCount(qint64 totalCount);
 
 // The columns that differ between details' "before" and "after", at most ten, bookkeeping columns left out. A stored
-// code of the record's kind (a ticket's status, a role) reads as its Arabic word.
-QList<AdminAuditChange> changedFields(const QJsonObject &details, const QString &entityType = {});
+// code of the record's kind (a ticket's status, a role) reads as its Arabic word, and a chosen theme by its name in
+// themeNames (theme key to name), when it has one there.
+QList<AdminAuditChange> changedFields(const QJsonObject &details, const QString &entityType = {},
+                                      const QHash<QString, QString> &themeNames = {});
 QString valueLabel(const QJsonValue &value);
 
 // "05-03-2026 14:07" in local time; "—" without a moment.

@@ -35,6 +35,8 @@ struct QuestionSourceForm {
     bool enabled = true;
     bool lockUnits = false;
 
+    friend bool operator==(const QuestionSourceForm &, const QuestionSourceForm &) = default;
+
     // A new source's defaults, or an edited one's values; a link to an entry that is not among the subjects is kept.
     static QuestionSourceForm forSource(const std::optional<AdminQuestionSource> &source);
 

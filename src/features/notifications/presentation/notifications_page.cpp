@@ -2,6 +2,7 @@
 
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_page_shell.h"
@@ -83,6 +84,19 @@ AppIcon adminIconFor(const QString &type)
     return AppIcon::adminShield;
 }
 
+// The backend joins a notice's parts with " • " ("ZT-000123 • The game window stays black"): they keep their places in
+// the right-to-left line, each read in its own order, even when no part holds an Arabic letter.
+QString shownMessage(const QString &message)
+{
+    const QStringList parts = message.split(u" • "_s);
+    if (parts.size() < 2)
+        return message;
+    QStringList shown;
+    for (const QString &part : parts)
+        shown.append(isolated(part));
+    return QChar(0x200F) + shown.join(u" • "_s);
+}
+
 QString dateText(const std::optional<QDateTime> &time)
 {
     return time ? time->toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s) : QString();
@@ -124,7 +138,7 @@ AppTappableCard *buildNotificationCard(const CardContent &content, QWidget *pare
     auto *message = createPlainLabel(chromeFont(body, AppType::body), tokens.textSecondary, body);
     alignToPageDirection(message);
     message->setObjectName(u"message"_s);
-    message->setText(content.message);
+    message->setText(shownMessage(content.message));
 
     auto *column = new QVBoxLayout;
     column->setSpacing(6);

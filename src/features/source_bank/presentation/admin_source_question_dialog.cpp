@@ -280,6 +280,19 @@ AdminSourceQuestionDialog::AdminSourceQuestionDialog(QString sourceCode, std::op
     connect(m_type, &QComboBox::currentIndexChanged, this, &AdminSourceQuestionDialog::renderAnswers);
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(save, &QAbstractButton::clicked, this, &AdminSourceQuestionDialog::submit);
+    // A field's message goes once the field holds text again; the next save checks every field anew.
+    connect(m_category, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!text.trimmed().isEmpty())
+            showFieldError(m_categoryError, QString());
+    });
+    connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_text->toPlainText().trimmed().isEmpty())
+            showFieldError(m_textError, QString());
+    });
+    connect(m_correct, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!text.trimmed().isEmpty())
+            showFieldError(m_correctError, QString());
+    });
     m_openedWith = formValues();
 }
 

@@ -256,8 +256,11 @@ QCoro::Task<std::optional<ReviewedImport>> AdminSourceQuestionsController::revie
             default: {
                 // Cancelled: decisions already taken are dropped only once the administrator says so.
                 const bool anyDecided = reviewed.excludedCount + reviewed.acceptedCount + reviewed.editedCount > 0;
-                if (!anyDecided)
+                if (!anyDecided) {
+                    // Escape lands here too: the import does not end without a word.
+                    Q_EMIT message(u"تم إلغاء الاستيراد ولم يُستورد أي سؤال."_s, MessageKind::info);
                     co_return std::nullopt;
+                }
                 SourceImportPrompt confirming;
                 confirming.kind = SourceImportPrompt::Kind::cancelReview;
                 confirming.decided = reviewed;

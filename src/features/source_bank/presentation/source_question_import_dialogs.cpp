@@ -1,6 +1,7 @@
 #include "features/source_bank/presentation/source_question_import_dialogs.h"
 
 #include "platform/text/arabic_count.h"
+#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -104,6 +106,8 @@ void SourceQuestionImportDialog::addAction(const QString &text, ActionStyle styl
         flat->setFont(chromeFont(this, AppType::body, QFont::DemiBold));
         flat->setCursor(Qt::PointingHandCursor);
         flat->setMinimumHeight(40);
+        // Else QDialog makes the first flat action ("إلغاء الاستيراد") the one Enter presses.
+        flat->setAutoDefault(false);
         button = flat;
         break;
     }
@@ -112,12 +116,28 @@ void SourceQuestionImportDialog::addAction(const QString &text, ActionStyle styl
         break;
     case ActionStyle::filled:
         button = new AppPrimaryButton(text, icon, this);
+        m_defaultAction = button;
         break;
     }
     button->setObjectName(u"action%1"_s.arg(result));
     button->setProperty("importResult", result);
     connect(button, &QAbstractButton::clicked, this, [this, result] { done(result); });
     m_actions->addWidget(button);
+}
+
+void SourceQuestionImportDialog::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+                       && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!enter) {
+        AppFormDialog::keyPressEvent(event);
+        return;
+    }
+    auto *focused = qobject_cast<QAbstractButton *>(focusWidget());
+    QAbstractButton *pressed = focused && focused->property("importResult").isValid() ? focused : m_defaultAction;
+    if (pressed && pressed->isEnabled())
+        pressed->click();
+    event->accept();
 }
 
 void SourceQuestionImportDialog::showEvent(QShowEvent *event)
@@ -176,7 +196,8 @@ SourceQuestionImportDialog *createImportDecisionDialog(int position, const Quest
     auto *dialog = new SourceQuestionImportDialog(SourceQuestionImport::decisionTitle(position, rowsWithNotes, row),
                                                   700, parent);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(dialog->palette());
-    dialog->addText(row.value(u"text"_s).toString(), true)->setObjectName(u"questionText"_s);
+    // As the curated list's cards show it: "(212°F)" among Arabic words keeps its order.
+    dialog->addText(isolatedLatinRuns(row.value(u"text"_s).toString()), true)->setObjectName(u"questionText"_s);
     // Only the question's text scrolls: its options, answer and notes stay in view below it, so that a note about
     // them can be checked here whatever the text's length.
     if (row.value(u"type"_s).toString() == u"multiple_choice") {
@@ -185,13 +206,15 @@ SourceQuestionImportDialog *createImportDecisionDialog(int position, const Quest
         for (qsizetype i = 0; i < options.size(); ++i) {
             const QJsonObject option = options.at(i).toObject();
             const QString letter = i < letters.size() ? letters.at(i) : QString::number(i + 1);
-            QLabel *line = dialog->addPinnedText(u"الخيار "_s + letter + u": "_s + option.value(u"text"_s).toString()
-                                               + (option.value(u"is_correct"_s).toBool() ? u"  ✓"_s : QString()),
-                                           option.value(u"is_correct"_s).toBool());
+            QLabel *line = dialog->addPinnedText(
+                isolatedLatinRuns(u"الخيار "_s + letter + u": "_s + option.value(u"text"_s).toString()
+                                  + (option.value(u"is_correct"_s).toBool() ? u"  ✓"_s : QString())),
+                option.value(u"is_correct"_s).toBool());
             line->setObjectName(u"optionText"_s);
         }
     }
-    dialog->addPinnedText(u"الإجابة: "_s + row.value(u"correct"_s).toString())->setObjectName(u"answerText"_s);
+    dialog->addPinnedText(isolatedLatinRuns(u"الإجابة: "_s + row.value(u"correct"_s).toString()))
+        ->setObjectName(u"answerText"_s);
     const QSet<QString> &blocking = QuestionQualityValidator::blockingCodes();
     for (const QuestionQualityIssue &issue : report.issues) {
         const bool blocks = blocking.contains(issue.code);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
@@ -35,6 +36,9 @@ public:
     void addAction(const QString &text, ActionStyle style, int result, AppIcon icon = AppIcon::none);
 
 protected:
+    // Enter takes the filled action (the dialog's default), or the action that has the focus; Escape closes without a
+    // choice, which each caller reads as its cancelling answer.
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -43,6 +47,7 @@ private:
     QScrollArea *m_scroll;
     QVBoxLayout *m_pinned;
     QHBoxLayout *m_actions;
+    QAbstractButton *m_defaultAction = nullptr;
 };
 
 // The results of the import's dialogs (apart from QDialog::Rejected).

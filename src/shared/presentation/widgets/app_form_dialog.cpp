@@ -1,10 +1,13 @@
 #include "shared/presentation/widgets/app_form_dialog.h"
 
+#include "platform/async/detach.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -109,4 +112,36 @@ void AppFormDialog::fillWithSurface()
     surface.setColor(QPalette::Window, tokens.surface);
     setPalette(surface);
     setAutoFillBackground(true);
+}
+
+void AppFormDialog::askBeforeDroppingEdits(DialogPresenter &dialogs, std::function<bool()> hasEdits)
+{
+    m_dialogs = &dialogs;
+    m_hasEdits = std::move(hasEdits);
+}
+
+void AppFormDialog::reject()
+{
+    if (m_askingToDrop)
+        return; // the question is on screen already
+    if (!m_dialogs || !m_hasEdits || !m_hasEdits()) {
+        QDialog::reject();
+        return;
+    }
+    detach(this, rejectIfConfirmed());
+}
+
+QCoro::Task<> AppFormDialog::rejectIfConfirmed()
+{
+    const FlowGuard guard(this);
+    m_askingToDrop = true;
+    const bool drop = co_await m_dialogs->confirm(this, u"تعديلات غير محفوظة"_s,
+                                                  u"لم يُحفظ ما أدخلته في هذه النافذة بعد، وسيضيع إذا أغلقتها. هل تريد "
+                                                  u"الإغلاق دون حفظ؟"_s,
+                                                  u"الإغلاق دون حفظ"_s, u"متابعة التحرير"_s, AppButtonTone::danger);
+    if (!guard.alive())
+        co_return;
+    m_askingToDrop = false;
+    if (drop)
+        QDialog::reject();
 }

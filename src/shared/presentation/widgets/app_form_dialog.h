@@ -2,11 +2,15 @@
 
 #include "shared/presentation/widgets/app_icon.h"
 
+#include <QCoroTask>
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class AppPrimaryButton;
 class AppScrollArea;
+class DialogPresenter;
 class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
@@ -49,9 +53,19 @@ public:
     // Painted on the surface colour instead of the window's.
     void fillWithSurface();
 
+    // From now on, closing without confirming (Escape, "إلغاء", the window's own close) asks before it drops what was
+    // typed, whenever hasEdits says the form holds edits. The presenter outlives the dialog.
+    void askBeforeDroppingEdits(DialogPresenter &dialogs, std::function<bool()> hasEdits);
+    void reject() override;
+
 private:
+    QCoro::Task<> rejectIfConfirmed();
+
     QLabel *m_heading;
     QVBoxLayout *m_column;
     QHBoxLayout *m_actions = nullptr;
     QAbstractButton *m_cancel = nullptr;
+    DialogPresenter *m_dialogs = nullptr;
+    std::function<bool()> m_hasEdits;
+    bool m_askingToDrop = false;
 };

@@ -15,6 +15,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using ThemeNames = QHash<QString, QString>;
+
 QJsonObject details(const QJsonObject &before, const QJsonObject &after)
 {
     QJsonObject result;
@@ -66,6 +68,7 @@ void AdminConfigRulesTest::changedFieldsListsWhatDiffers_data()
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<QString>("entity"); // the record's kind, none where it changes nothing
+    QTest::addColumn<ThemeNames>("themeNames"); // theme key to name
 
     QJsonObject before12;
     QJsonObject after12;
@@ -80,17 +83,17 @@ void AdminConfigRulesTest::changedFieldsListsWhatDiffers_data()
     before12.insert(u"updated_at"_s, u"2026-01-01"_s);
     after12.insert(u"updated_at"_s, u"2026-02-02"_s);
     QTest::newRow("twelve differ: the first ten in column order, bookkeeping never")
-        << details(before12, after12) << first10 << QStringList() << QString();
+        << details(before12, after12) << first10 << QStringList() << QString() << ThemeNames();
 
     QTest::newRow("only after: from none") << details({}, QJsonObject{{u"term_name"_s, u"الأول"_s}})
-                                           << QStringList{u"اسم الفصل"_s} << QStringList{u"من: \u2068—\u2069   |   إلى: \u2068الأول\u2069"_s} << QString();
+                                           << QStringList{u"اسم الفصل"_s} << QStringList{u"من: \u2068—\u2069   |   إلى: \u2068الأول\u2069"_s} << QString() << ThemeNames();
     QTest::newRow("equal columns are not listed")
         << details(QJsonObject{{u"status"_s, u"active"_s}, {u"name_ar"_s, u"أ"_s}},
                    QJsonObject{{u"status"_s, u"suspended"_s}, {u"name_ar"_s, u"أ"_s}})
-        << QStringList{u"حالة الحساب"_s} << QStringList{u"من: \u2068active\u2069   |   إلى: \u2068suspended\u2069"_s} << QString();
+        << QStringList{u"حالة الحساب"_s} << QStringList{u"من: \u2068active\u2069   |   إلى: \u2068suspended\u2069"_s} << QString() << ThemeNames();
     QTest::newRow("flags read yes and no")
         << details(QJsonObject{{u"is_enabled"_s, true}}, QJsonObject{{u"is_enabled"_s, false}})
-        << QStringList{u"التفعيل"_s} << QStringList{u"من: \u2068نعم\u2069   |   إلى: \u2068لا\u2069"_s} << QString();
+        << QStringList{u"التفعيل"_s} << QStringList{u"من: \u2068نعم\u2069   |   إلى: \u2068لا\u2069"_s} << QString() << ThemeNames();
     QTest::newRow("the six never-listed columns") << details(QJsonObject{{u"id"_s, 1},
                                                                          {u"created_at"_s, 1},
                                                                          {u"created_by"_s, 1},
@@ -101,11 +104,11 @@ void AdminConfigRulesTest::changedFieldsListsWhatDiffers_data()
                                                                          {u"created_by"_s, 2},
                                                                          {u"updated_by"_s, 2},
                                                                          {u"deleted_by"_s, 2}})
-                                                  << QStringList() << QStringList() << QString();
+                                                  << QStringList() << QStringList() << QString() << ThemeNames();
     QTest::newRow("before that is not a record counts as empty")
         << QJsonObject{{u"before"_s, u"x"_s}, {u"after"_s, QJsonObject{{u"odd_column"_s, 1}}}}
-        << QStringList{u"odd_column"_s} << QStringList{u"من: \u2068—\u2069   |   إلى: \u20681\u2069"_s} << QString();
-    QTest::newRow("no details") << QJsonObject() << QStringList() << QStringList() << QString();
+        << QStringList{u"odd_column"_s} << QStringList{u"من: \u2068—\u2069   |   إلى: \u20681\u2069"_s} << QString() << ThemeNames();
+    QTest::newRow("no details") << QJsonObject() << QStringList() << QStringList() << QString() << ThemeNames();
 
     const QString open = u"من: "_s;
     const QString to = u"   |   إلى: "_s;
@@ -113,22 +116,22 @@ void AdminConfigRulesTest::changedFieldsListsWhatDiffers_data()
     QTest::newRow("a ticket's status is the ticket's, in words")
         << details(QJsonObject{{u"status"_s, u"open"_s}}, QJsonObject{{u"status"_s, u"waiting_user"_s}})
         << QStringList{u"حالة التذكرة"_s}
-        << QStringList{open + isolated(u"مفتوحة"_s) + to + isolated(u"بانتظار المستخدم"_s)} << u"support_tickets"_s;
+        << QStringList{open + isolated(u"مفتوحة"_s) + to + isolated(u"بانتظار المستخدم"_s)} << u"support_tickets"_s << ThemeNames();
     QTest::newRow("an account's status in words")
         << details(QJsonObject{{u"status"_s, u"active"_s}}, QJsonObject{{u"status"_s, u"suspended"_s}})
         << QStringList{u"حالة الحساب"_s} << QStringList{open + isolated(u"فعال"_s) + to + isolated(u"موقوف"_s)}
-        << u"profiles"_s;
+        << u"profiles"_s << ThemeNames();
     QTest::newRow("an administrator's role in words")
         << details({}, QJsonObject{{u"admin_role"_s, u"admin"_s}}) << QStringList{u"الدور الإداري"_s}
-        << QStringList{open + isolated(u"—"_s) + to + isolated(u"مدير"_s)} << u"app_admins"_s;
+        << QStringList{open + isolated(u"—"_s) + to + isolated(u"مدير"_s)} << u"app_admins"_s << ThemeNames();
     QTest::newRow("a moderator's role in words")
         << details(QJsonObject{{u"role"_s, u"general"_s}}, QJsonObject{{u"role"_s, u"subject"_s}})
         << QStringList{u"نوع الإشراف"_s} << QStringList{open + isolated(u"مشرف عام"_s) + to + isolated(u"مشرف مادة"_s)}
-        << u"question_moderators"_s;
+        << u"question_moderators"_s << ThemeNames();
     QTest::newRow("an unknown code stays as stored")
         << details(QJsonObject{{u"status"_s, u"archived"_s}}, QJsonObject{{u"status"_s, u"open"_s}})
         << QStringList{u"حالة التذكرة"_s} << QStringList{open + isolated(u"archived"_s) + to + isolated(u"مفتوحة"_s)}
-        << u"support_tickets"_s;
+        << u"support_tickets"_s << ThemeNames();
     // A name with Latin letters keeps its place before the e-mail: "مدير مساعد ws" at the right, the e-mail at the left.
     const QString id = u"5b0c1a52-8f5e-4d3a-9a7c-2f1e0d9c8b7a"_s;
     QJsonObject named = details({}, QJsonObject{{u"user_id"_s, id}});
@@ -137,7 +140,20 @@ void AdminConfigRulesTest::changedFieldsListsWhatDiffers_data()
         << named << QStringList{u"الحساب"_s}
         << QStringList{open + isolated(u"—"_s) + to
                        + isolated(u"\u200F\u2068مدير مساعد ws\u2069 • \u2066ws.helper@school.example\u2069"_s)}
-        << u"app_admins"_s;
+        << u"app_admins"_s << ThemeNames();
+    const ThemeNames themes{{u"purple"_s, u"بنفسجي"_s}, {u"theme_dde5ba2bab88"_s, u"ثيم اليوم الوطني"_s}};
+    QTest::newRow("a chosen theme by its name")
+        << details(QJsonObject{{u"default_theme_id"_s, u"theme_dde5ba2bab88"_s}},
+                   QJsonObject{{u"default_theme_id"_s, u"purple"_s}})
+        << QStringList{u"الثيم الافتراضي"_s}
+        << QStringList{open + isolated(u"ثيم اليوم الوطني"_s) + to + isolated(u"بنفسجي"_s)} << u"admin_visual_settings"_s
+        << themes;
+    QTest::newRow("a theme the catalog no longer holds, by its key")
+        << details(QJsonObject{{u"occasion_theme_id"_s, u"theme_0a1b2c3d4e5f"_s}},
+                   QJsonObject{{u"occasion_theme_id"_s, u"purple"_s}})
+        << QStringList{u"ثيم المناسبة"_s}
+        << QStringList{open + isolated(u"theme_0a1b2c3d4e5f"_s) + to + isolated(u"بنفسجي"_s)}
+        << u"admin_visual_settings"_s << themes;
 }
 
 void AdminConfigRulesTest::changedFieldsListsWhatDiffers()
@@ -146,7 +162,8 @@ void AdminConfigRulesTest::changedFieldsListsWhatDiffers()
     QFETCH(QStringList, labels);
     QFETCH(QStringList, values);
     QFETCH(QString, entity);
-    const QList<AdminAuditChange> changes = AdminAuditLog::changedFields(details, entity);
+    QFETCH(ThemeNames, themeNames);
+    const QList<AdminAuditChange> changes = AdminAuditLog::changedFields(details, entity, themeNames);
     QCOMPARE(labelsOf(changes), labels);
     for (qsizetype i = 0; i < values.size(); ++i)
         QCOMPARE(changes.at(i).value, values.at(i));

@@ -20,6 +20,7 @@
 #include "support/test_backend.h"
 #include "support/test_database.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QJsonArray>
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void theTermDialogChecksItsFieldsWhileOpen();
     void aTermDeletedElsewhereIsSaidToBeGone();
     void onlyASaveThatEndsTheRunningTermAsksFirst();
+    void theTermDialogKeepsItsProblemAndCalendarsInReach();
     void programSettingsSaveTheAddressAndShowWhoSavedIt();
     void theAuditLogPagesFiltersOnlyWhenAppliedAndShowsChanges();
     void theDeskShowsTheLatestLoadAndSavesAReply();
@@ -138,11 +140,16 @@ void AdminConfigSectionsTest::theCalendarListsTermsAndAFailedSaveReopensTheDialo
 
     // A new term of the same year and name: refused, and the dialog opens again with what was typed.
     QList<AdminAcademicTermInput> opened;
+    qsizetype askedBeforeDropping = -1;
     dialogs.setDialogHandler([&](QDialog *dialog) {
         auto *termDialog = qobject_cast<AdminAcademicTermDialog *>(dialog);
         opened.append(termDialog->input());
-        if (opened.size() > 1)
+        if (opened.size() > 1) {
+            // Opened again with what was typed: Escape asks before it drops that.
+            QTest::keyClick(termDialog, Qt::Key_Escape);
+            askedBeforeDropping = dialogs.questions().size();
             return int(QDialog::Rejected);
+        }
         termDialog->yearField()->setText(year);
         termDialog->nameField()->setText(u"الأول"_s);
         termDialog->startPicker()->setDate(QDate(2031, 1, 10));
@@ -152,6 +159,7 @@ void AdminConfigSectionsTest::theCalendarListsTermsAndAFailedSaveReopensTheDialo
     });
     awaitTask(section->editTerm(std::nullopt));
     QCOMPARE(opened.size(), 2);
+    QCOMPARE(askedBeforeDropping, 1);
     // A new term's days wait to be chosen: one that began today would empty every teacher's subjects.
     QCOMPARE(opened.first().startsOn, QDate());
     QCOMPARE(opened.first().endsOn, QDate());
@@ -349,6 +357,38 @@ void AdminConfigSectionsTest::theTermDialogChecksItsFieldsWhileOpen()
     AdminDateRangeDialog range(std::pair{QDate(2026, 3, 1), QDate(2026, 3, 20)}, QDate(2026, 3, 25));
     QCOMPARE(range.range(), std::pair(QDate(2026, 3, 1), QDate(2026, 3, 20)));
     grabDialogIfAsked(range, u"admin-date-range-dialog"_s);
+}
+
+// On a short window the form scrolls, and the reason "حفظ" refused stays in view; a calendar of a day not chosen yet
+// opens on today's month, the end's on the start's.
+void AdminConfigSectionsTest::theTermDialogKeepsItsProblemAndCalendarsInReach()
+{
+    const QDate today(2026, 12, 16);
+    AdminAcademicTermDialog dialog(true, AdminAcademicCalendar::newTermInput(), today);
+    dialog.resize(480, 300);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.trySave();
+    QVERIFY(!dialog.problemLabel()->isHidden());
+    QTRY_VERIFY(!dialog.problemLabel()->visibleRegion().isEmpty());
+
+    const auto shownMonth = [](QDateEdit *picker) {
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 8, picker->height() / 2));
+        QCalendarWidget *calendar = picker->calendarWidget();
+        if (!QTest::qWaitFor([calendar] { return calendar->isVisible(); }))
+            return QDate();
+        const QDate month(calendar->yearShown(), calendar->monthShown(), 1);
+        calendar->window()->hide();
+        return month;
+    };
+    QCOMPARE(shownMonth(dialog.startPicker()), QDate(2026, 12, 1));
+    QCOMPARE(shownMonth(dialog.endPicker()), QDate(2026, 12, 1));
+    dialog.startPicker()->setDate(QDate(2027, 2, 3));
+    QCOMPARE(shownMonth(dialog.endPicker()), QDate(2027, 2, 1));
+    dialog.endPicker()->setDate(QDate(2030, 12, 1));
+    QCOMPARE(dialog.endPicker()->text(), u"01/12/2030"_s);
+    dialog.resize(500, 600);
+    grabDialogIfAsked(dialog, u"admin-term-dialog-dates"_s);
 }
 
 void AdminConfigSectionsTest::programSettingsSaveTheAddressAndShowWhoSavedIt()

@@ -271,9 +271,14 @@ QCoro::Task<> AdminAcademicCalendarSection::editTerm(std::optional<AdminAcademic
     if (term)
         input = AdminAcademicTermInput{term->academicYearLabel, term->termName, term->startsOn, term->endsOn,
                                        term->isEnabled};
+    std::optional<AdminAcademicTermInput> opened;
     // A failed save opens the dialog again with what was typed, until it is saved or cancelled.
     for (;;) {
-        auto *dialog = new AdminAcademicTermDialog(!term, input, this);
+        auto *dialog = new AdminAcademicTermDialog(!term, input, m_today(), this);
+        // Against the first opening: input reopened after a failed save holds edits from the start.
+        if (!opened)
+            opened = dialog->input();
+        dialog->askBeforeDroppingEdits(m_dialogs, [dialog, opened = *opened] { return dialog->input() != opened; });
         const int answer = co_await m_dialogs.open(dialog);
         if (!guard.alive())
             co_return;

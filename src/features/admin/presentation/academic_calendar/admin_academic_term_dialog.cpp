@@ -9,10 +9,13 @@
 
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using AdminConfigWidgets::label;
@@ -31,6 +34,35 @@ bool isUnset(const QDateEdit *picker)
 {
     return !picker->specialValueText().isEmpty() && picker->date() == picker->minimumDate();
 }
+
+// Opens the calendar of an unset picker on the month of the day it suggests, instead of the hidden day before the
+// range that stands for "unset".
+class UnsetCalendarPage : public QObject
+{
+public:
+    UnsetCalendarPage(QDateEdit *picker, std::function<QDate()> suggested)
+        : QObject(picker)
+        , m_picker(picker)
+        , m_suggested(std::move(suggested))
+    {
+        picker->calendarWidget()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The picker sets its own day on the calendar before it shows it.
+        if (event->type() == QEvent::Show && isUnset(m_picker)) {
+            const QDate day = m_suggested();
+            static_cast<QCalendarWidget *>(watched)->setCurrentPage(day.year(), day.month());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDateEdit *m_picker;
+    std::function<QDate()> m_suggested;
+};
 
 QDateEdit *datePicker(const QString &name, const QDate &value, QWidget *parent)
 {
@@ -66,7 +98,8 @@ QDateEdit *datePicker(const QString &name, const QDate &value, QWidget *parent)
 
 } // namespace
 
-AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademicTermInput &initial, QWidget *parent)
+AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademicTermInput &initial, QDate today,
+                                                 QWidget *parent)
     : AppFormDialog(isNew ? u"إضافة فصل دراسي"_s : u"تعديل الفصل الدراسي"_s, parent)
 {
     setObjectName(u"academicTermDialog"_s);
@@ -113,6 +146,12 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
         if (const std::optional<QString> problem = AdminAcademicCalendar::datesProblem(input()))
             showProblem(*problem);
     };
+    const auto within = [](QDate day) {
+        return qBound(AdminAcademicCalendar::earliestDay(), day, AdminAcademicCalendar::latestDay());
+    };
+    new UnsetCalendarPage(m_start, [today, within] { return within(today); });
+    // The end is picked near the start once there is one.
+    new UnsetCalendarPage(m_end, [this, today, within] { return within(isUnset(m_start) ? today : m_start->date()); });
     auto *dates = new QHBoxLayout;
     dates->setSpacing(12);
     for (const auto &[text, picker] : {std::pair{u"بداية الفصل"_s, m_start}, std::pair{u"نهاية الفصل"_s, m_end}}) {
@@ -140,10 +179,10 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     form->addSpacing(4);
     form->addLayout(switchRow);
 
-    m_problem = label(content, AppType::note, QFont::DemiBold, tokens.danger);
+    // Under the scrolling form, over the actions: a short window shows it beside "حفظ", not below the fold.
+    m_problem = label(this, AppType::note, QFont::DemiBold, tokens.danger);
     m_problem->setObjectName(u"problemLabel"_s);
     m_problem->hide();
-    form->addWidget(m_problem);
     // The message goes once what it named is put right; another waits for "حفظ".
     const auto dropFixedProblem = [this] {
         const AdminAcademicTermInput typed = input();
@@ -160,6 +199,7 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     connect(m_end, &QDateEdit::dateChanged, this, boundEndByStart);
 
     addScrollingBody(content);
+    column()->addWidget(m_problem);
     // The frame's column spaces by 8; the actions stand 12 under the form and 12 apart.
     actionRow(4)->setSpacing(12);
     addCancelButton(CancelStyle::outlined);

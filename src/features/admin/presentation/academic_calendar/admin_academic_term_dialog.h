@@ -15,7 +15,9 @@ class AdminAcademicTermDialog : public AppFormDialog
     Q_OBJECT
 
 public:
-    AdminAcademicTermDialog(bool isNew, const AdminAcademicTermInput &initial, QWidget *parent = nullptr);
+    // today: where the calendar of a day not chosen yet opens.
+    AdminAcademicTermDialog(bool isNew, const AdminAcademicTermInput &initial, QDate today = QDate::currentDate(),
+                            QWidget *parent = nullptr);
 
     AdminAcademicTermInput input() const;
     QLineEdit *yearField() const { return m_year; }

@@ -16,6 +16,7 @@
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/page_direction_text.h"
+#include "theme/app_theme_controller.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QComboBox>
@@ -185,6 +186,7 @@ AdminAuditLogSection::AdminAuditLogSection(const AdminPagesServices &services, Q
     : QWidget(parent)
     , m_dialogs(services.dialogs)
     , m_now(services.now)
+    , m_themes(services.themeController)
     , m_controller(services.backend)
 {
     setObjectName(u"adminAuditLogSection"_s);
@@ -525,7 +527,13 @@ QWidget *AdminAuditLogSection::buildDetails(QWidget *parent)
         if (!entry->entityId.isEmpty())
             layout->addWidget(detailRow(u"المعرّف"_s, entry->entityId, content));
         layout->addWidget(detailRow(u"التاريخ والوقت"_s, AdminAuditLog::formatDateTime(entry->createdAt), content));
-        const QList<AdminAuditChange> changes = AdminAuditLog::changedFields(entry->details, entry->entityType);
+        QHash<QString, QString> themeNames;
+        if (m_themes) {
+            for (const AppThemeCatalogItem &theme : m_themes->catalog())
+                themeNames.insert(theme.themeKey, theme.labelAr);
+        }
+        const QList<AdminAuditChange> changes = AdminAuditLog::changedFields(entry->details, entry->entityType,
+                                                                             themeNames);
         if (!changes.isEmpty()) {
             layout->addSpacing(12);
             QLabel *heading = label(content, AppType::label, QFont::Black, tokens.textPrimary, u"التغييرات"_s);

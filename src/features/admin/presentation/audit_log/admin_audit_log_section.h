@@ -11,6 +11,7 @@
 #include <optional>
 
 class AppLoadStateStack;
+class AppThemeController;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -65,6 +66,7 @@ private:
 
     DialogPresenter &m_dialogs;
     Clock m_now;
+    const AppThemeController *m_themes; // names the themes a change chose; none in a panel without one
     AdminAuditLogController m_controller;
     QVBoxLayout *m_layout;
     QLineEdit *m_search;

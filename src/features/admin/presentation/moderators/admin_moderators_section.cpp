@@ -268,6 +268,7 @@ QCoro::Task<> AdminModeratorsSection::openEditor(std::optional<QuestionModerator
     const FlowGuard guard(this);
     auto *dialog = new ModeratorEditorDialog(m_controller.users(), m_controller.subjects(), std::move(assignment),
                                              this);
+    dialog->askBeforeDroppingEdits(m_dialogs, [dialog, opened = dialog->shown()] { return dialog->shown() != opened; });
     const QPointer<ModeratorEditorDialog> dialogGuard(dialog);
     const int answer = co_await m_dialogs.open(dialog);
     if (!guard.alive() || !dialogGuard)

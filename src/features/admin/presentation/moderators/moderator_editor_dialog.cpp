@@ -188,6 +188,12 @@ void ModeratorEditorDialog::syncRole()
     m_subjectsBlock->setVisible(m_role == u"subject");
 }
 
+ModeratorEditorResult ModeratorEditorDialog::shown() const
+{
+    return ModeratorEditorResult{m_userId, m_role, m_enabled->isChecked(), m_note->toPlainText().trimmed(),
+                                 m_role == u"general" ? QStringList() : m_subjectIds};
+}
+
 void ModeratorEditorDialog::submit()
 {
     if (m_userId.isEmpty())
@@ -196,7 +202,6 @@ void ModeratorEditorDialog::submit()
         m_messages->show(u"اختر مادة واحدة على الأقل لمشرف المادة"_s, AdminMessageKind::failure);
         return;
     }
-    m_result = ModeratorEditorResult{m_userId, m_role, m_enabled->isChecked(), m_note->toPlainText().trimmed(),
-                                     m_role == u"general" ? QStringList() : m_subjectIds};
+    m_result = shown();
     accept();
 }

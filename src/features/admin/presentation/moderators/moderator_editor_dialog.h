@@ -55,6 +55,8 @@ public:
     AppSwitch *enabledSwitch() const { return m_enabled; }
     AdminMessages &messages() const { return *m_messages; }
 
+    // What the form holds now, checked or not.
+    ModeratorEditorResult shown() const;
     // Closes with the result unless no account is chosen or a subject moderator has no subject.
     void submit();
 

@@ -23,6 +23,7 @@
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
@@ -95,6 +96,7 @@ AdminPanelPage::AdminPanelPage(AdminPagesServices services, QString initialSecti
     connect(&m_controller, &AdminPanelController::changed, this, &AdminPanelPage::render);
     connect(&m_controller, &AdminPanelController::message, m_messages, &AdminMessages::show);
     render();
+    Navigator::setLeaveHandler(this, [this] { return mayLeaveSection(); });
     detach(this, m_controller.initialize());
 }
 
@@ -253,8 +255,20 @@ void AdminPanelPage::arrangeForWidth(int width)
     // Right to left, the first of the row stands at the right-hand edge.
     m_sectionsLayout->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     m_sectionsLayout->setSpacing(wide ? 16 : compactGap);
-    m_navigation->setVisible(wide);
-    m_compactBox->setVisible(!wide);
+    // The focus on the sections' control goes to its counterpart in the other layout. Hidden under the focus, the
+    // control would have Qt hand it on to the next field (the support e-mail, its address all selected).
+    QWidget *focused = QApplication::focusWidget();
+    QWidget *leaving = wide ? m_compactBox : m_navigation;
+    const bool focusLeaves = focused && leaving->isAncestorOf(focused);
+    QWidget *coming = wide ? m_navigation : m_compactBox;
+    coming->setVisible(true);
+    if (focusLeaves) {
+        QWidget *counterpart = wide ? static_cast<QWidget *>(m_entries.value(m_controller.selectedSection()))
+                                    : m_compactSelector;
+        if (counterpart)
+            counterpart->setFocus(Qt::OtherFocusReason);
+    }
+    leaving->setVisible(false);
 }
 
 void AdminPanelPage::render()
@@ -302,24 +316,32 @@ void AdminPanelPage::renderSectionList()
     m_compactSelector->setCurrentIndex(m_compactSelector->findData(static_cast<int>(selected)));
 }
 
+QCoro::Task<bool> AdminPanelPage::mayLeaveSection()
+{
+    const auto *edits = dynamic_cast<const AdminUnsavedEdits *>(m_sectionView.data());
+    if (!edits || !edits->hasUnsavedEdits())
+        co_return true;
+    const FlowGuard guard(this);
+    const QPointer<QWidget> view = m_sectionView;
+    const bool leave = co_await m_services.dialogs.confirm(
+        this, u"تعديلات غير محفوظة"_s,
+        u"في هذا القسم تعديلات لم تُحفظ بعد، وستضيع إذا غادرته. هل تريد المغادرة دون حفظ؟"_s,
+        u"المغادرة دون حفظ"_s, u"البقاء في القسم"_s, AppButtonTone::danger);
+    // An answer about a section no longer on screen says nothing about the one there now.
+    co_return guard.alive() && leave && view == m_sectionView;
+}
+
 QCoro::Task<> AdminPanelPage::goToSection(AdminSection section)
 {
     if (section == m_controller.selectedSection())
         co_return;
-    const auto *edits = dynamic_cast<const AdminUnsavedEdits *>(m_sectionView.data());
-    if (edits && edits->hasUnsavedEdits()) {
-        const FlowGuard guard(this);
-        const QPointer<QWidget> view = m_sectionView;
-        const bool leave = co_await m_services.dialogs.confirm(
-            this, u"تعديلات غير محفوظة"_s,
-            u"في هذا القسم تعديلات لم تُحفظ بعد، وستضيع إذا غادرته. هل تريد المغادرة دون حفظ؟"_s,
-            u"المغادرة دون حفظ"_s, u"البقاء في القسم"_s, AppButtonTone::danger);
-        if (!guard.alive())
-            co_return;
-        if (!leave || view != m_sectionView) {
-            renderSectionList(); // the drop-down shows the section on screen again
-            co_return;
-        }
+    const FlowGuard guard(this);
+    const bool leave = co_await mayLeaveSection();
+    if (!guard.alive())
+        co_return;
+    if (!leave) {
+        renderSectionList(); // the drop-down shows the section on screen again
+        co_return;
     }
     m_controller.selectSection(section);
 }

@@ -47,6 +47,9 @@ public:
     // What the navigation and the drop-down do: another section, after asking whether to leave edits unsaved where
     // the section on screen holds any.
     QCoro::Task<> goToSection(AdminSection section);
+    // Asked before the section on screen goes, by the navigation and by leaving the panel: true when it holds no
+    // unsaved edits or the administrator chooses to drop them.
+    QCoro::Task<bool> mayLeaveSection();
 
 private:
     QWidget *buildLoading();

@@ -287,6 +287,7 @@ QCoro::Task<> AdminQuestionSourcesSection::openSourceDialog(std::optional<AdminQ
     const FlowGuard guard(this);
     const bool editing = source.has_value();
     auto *dialog = new QuestionSourceDialog(source, m_controller.subjects(), m_now, this);
+    dialog->askBeforeDroppingEdits(m_dialogs, [dialog, opened = dialog->form()] { return dialog->form() != opened; });
     const QPointer<QuestionSourceDialog> dialogGuard(dialog);
     const int answer = co_await m_dialogs.open(dialog);
     if (!guard.alive() || !dialogGuard)

@@ -159,7 +159,11 @@ void AdminSubjectCatalogSection::render()
     m_add->setEnabled(!m_controller.isBusy());
     m_refresh->setEnabled(!m_controller.isLoading());
     m_filter->setCurrentIndex(m_filter->findData(m_controller.statusFilter()));
-    if (m_body->follow(m_controller.isLoading(), m_controller.errorText(), m_controller.entries().isEmpty())
+    // A reload keeps the list on screen, and with it the scroll place; the refresh button, off, says it runs. The
+    // loading page is for a section with nothing shown yet.
+    const bool listShown = m_body->state() == AppLoadStateStack::State::loaded;
+    const bool loading = m_controller.isLoading() && !listShown;
+    if (m_body->follow(loading, m_controller.errorText(), m_controller.entries().isEmpty())
         == AppLoadStateStack::State::loaded) {
         renderCards();
         renderPager();
@@ -245,8 +249,13 @@ QCoro::Task<> AdminSubjectCatalogSection::openEditor(std::optional<AdminSubjectC
         co_return;
     const FlowGuard guard(this);
     AdminSubjectCatalogDraft draft = entry ? AdminSubjectCatalog::draftOf(*entry) : AdminSubjectCatalogDraft{};
+    std::optional<AdminSubjectCatalogDraft> opened;
     for (;;) {
         auto *dialog = new AdminSubjectEditorDialog(entry, draft, this);
+        // Against the first opening: a draft reopened after a failed save holds edits from the start.
+        if (!opened)
+            opened = dialog->draft();
+        dialog->askBeforeDroppingEdits(m_dialogs, [dialog, opened = *opened] { return dialog->draft() != opened; });
         const QPointer<AdminSubjectEditorDialog> dialogGuard(dialog);
         const int result = co_await m_dialogs.open(dialog);
         if (!guard.alive() || !dialogGuard)

@@ -11,6 +11,7 @@
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/app_surface.h"
+#include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/app_text_hint.h"
 #include "theme/app_theme_tokens.h"
 
@@ -168,9 +169,11 @@ void AdminSupportTicketDialog::render()
         QLabel *author = label(box, AppType::body, QFont::ExtraBold, tokens.textPrimary,
                                AdminSupport::authorLabel(message));
         author->setObjectName(u"messageAuthor"_s);
-        QLabel *body = label(box, AppType::body, QFont::Normal, tokens.textPrimary, message.body);
+        QLabel *body = label(box, AppType::body, QFont::Normal, tokens.textPrimary);
         body->setObjectName(u"messageBody"_s);
         body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // A path through Arabic folders keeps its order, and each line reads in its own.
+        setReadingText(body, isolatedPaths(message.body));
         boxLayout->addWidget(author);
         boxLayout->addWidget(body);
         m_messagesLayout->addWidget(box);

@@ -6,6 +6,7 @@
 #include "features/admin/presentation/users/admin_user_tile.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_load_state_stack.h"
@@ -34,6 +35,18 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// An e-mail has no space to wrap at: it may break after its "@", its dots and its hyphens, and reads left to right.
+QString wrappableEmail(const QString &email)
+{
+    QString breakable;
+    for (const QChar c : email) {
+        breakable += c;
+        if (c == u'@' || c == u'.' || c == u'-')
+            breakable += QChar(0x200B);
+    }
+    return isolateLeftToRight(breakable);
+}
 
 QFrame *divider(QWidget *parent)
 {
@@ -374,24 +387,14 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     }
     layout->addWidget(divider(body));
 
-    // An e-mail has no space to wrap at: it is cut with an ellipsis rather than run past the card.
-    auto detailRow = [&](const QString &label, const QString &value, const QString &name, bool oneLine = false) {
+    auto detailRow = [&](const QString &label, const QString &value, const QString &name) {
         QLabel *labelText = createPlainLabel(chromeFont(this, AppType::note), tokens.textMuted, body);
         alignToPageDirection(labelText);
         labelText->setFixedWidth(130);
         labelText->setText(label);
-        QWidget *valueText;
-        if (oneLine) {
-            auto *elided = new AdminElidedLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary, body);
-            elided->setText(value);
-            valueText = elided;
-        } else {
-            QLabel *wrapped = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary, body);
-            alignToPageDirection(wrapped);
-            alignToPageDirection(wrapped);
-            wrapped->setText(value);
-            valueText = wrapped;
-        }
+        QLabel *valueText = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary, body);
+        alignToPageDirection(valueText);
+        valueText->setText(value);
         valueText->setObjectName(name);
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
@@ -401,7 +404,8 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     };
     if (!account.fullName.isEmpty())
         detailRow(u"الاسم"_s, account.fullName, u"nameValue"_s);
-    detailRow(u"البريد الإلكتروني"_s, account.email, u"emailValue"_s, true);
+    // Whole, on as many lines as it needs: a narrow card cut a long one down to "…@e…".
+    detailRow(u"البريد الإلكتروني"_s, wrappableEmail(account.email), u"emailValue"_s);
     detailRow(u"حالة الحساب"_s, AdminUsers::statusLabel(account.status), u"statusValue"_s);
     detailRow(u"تاريخ إنشاء الحساب"_s, AdminUsers::formatDate(account.createdAt), u"createdValue"_s);
     layout->addWidget(divider(body));

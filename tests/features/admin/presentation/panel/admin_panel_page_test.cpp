@@ -15,6 +15,7 @@
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_spinner.h"
 #include "shared/presentation/widgets/navigator.h"
+#include "platform/async/detach.h"
 #include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -90,6 +92,9 @@ private Q_SLOTS:
     void aPlainAdministratorIsToldTheAdministratorsSectionIsNotTheirs();
     void aMessageWaitsBehindTheOneShown();
     void leavingTheThemesWithUnsavedEditsAsksFirst();
+    void goingBackFromThePanelWithUnsavedEditsAsksFirst();
+    void theSupportEmailWaitsToBeChosenInTheCompactLayout_data();
+    void theSupportEmailWaitsToBeChosenInTheCompactLayout();
     void aTappedAuditEntryShowsItsDetailsBelowTheListAtANarrowWidth();
     void anAuditLogNarrowedAfterItWasWideFitsTheWindow();
     void anOpenSectionTakesAThemeChangedUnderIt_data();
@@ -341,6 +346,95 @@ void AdminPanelPageTest::leavingTheThemesWithUnsavedEditsAsksFirst()
     awaitTask(page->goToSection(AdminSection::overview));
     QCOMPARE(app.dialogs().questions().size(), 2);
     QCOMPARE(page->shownSection(), AdminSection::overview);
+}
+
+// The back arrow leaves the panel, and the section on screen with it: unsaved edits are asked about as a change of
+// section asks.
+void AdminPanelPageTest::goingBackFromThePanelWithUnsavedEditsAsksFirst()
+{
+    ScreenTestFixture app;
+    Navigator &navigator = app.showWindow();
+    auto *first = new QWidget;
+    detach(&navigator, navigator.replaceAll(first));
+    AdminPanelPage *page = openPanel(app, Caller::superAdmin, QString()).release();
+    const QPointer<AdminPanelPage> panel(page);
+    detach(&navigator, navigator.push(page));
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    awaitTask(page->goToSection(AdminSection::themes));
+    auto *themes = qobject_cast<AdminThemeSection *>(page->sectionView());
+    QVERIFY(themes);
+    QTRY_VERIFY_WITH_TIMEOUT(!themes->controller().isLoading(), 15000);
+    themes->controller().setOccasionName(themes->controller().settings().occasionName + u" (مسودة)"_s);
+
+    app.dialogs().queueConfirmAnswer(false);
+    QVERIFY(!awaitTask(navigator.maybePop()));
+    QCOMPARE(app.dialogs().questions().size(), 1);
+    QCOMPARE(app.dialogs().questions().first().title, u"تعديلات غير محفوظة"_s);
+    QCOMPARE(navigator.currentPage(), page);
+    QVERIFY(themes->hasUnsavedEdits());
+
+    app.dialogs().queueConfirmAnswer(true);
+    QVERIFY(awaitTask(navigator.maybePop()));
+    QCOMPARE(app.dialogs().questions().size(), 2);
+    QCOMPARE(navigator.currentPage(), first);
+    QTRY_VERIFY(!panel);
+}
+
+// Below 900 px the sections stand under a drop-down: the support e-mail's field waits to be chosen instead of taking
+// the focus with its address selected, where a key would replace it.
+void AdminPanelPageTest::theSupportEmailWaitsToBeChosenInTheCompactLayout_data()
+{
+    QTest::addColumn<bool>("narrowedAfter");
+    QTest::newRow("chosen in the drop-down") << false;
+    QTest::newRow("chosen in the column, then the window narrows") << true;
+}
+
+void AdminPanelPageTest::theSupportEmailWaitsToBeChosenInTheCompactLayout()
+{
+    QFETCH(bool, narrowedAfter);
+    ScreenTestFixture app;
+    // Made before the panel, so that the panel goes first and the window does not delete it a second time.
+    QWidget window;
+    const auto page = openPanel(app, Caller::superAdmin, QString());
+    AdminPanelPage *panel = page.get();
+    window.setLayoutDirection(Qt::RightToLeft);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+    window.resize(narrowedAfter ? 1366 : 880, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(panel->bodyState(), AdminPanelPage::BodyState::sections);
+    QTRY_COMPARE(panel->isWideLayout(), narrowedAfter);
+    if (narrowedAfter) {
+        // Chosen in the navigation column, which keeps the focus, then the window narrows and the column goes.
+        AdminNavigationEntry *entry = nullptr;
+        for (AdminNavigationEntry *each : panel->navigationEntries()) {
+            if (each->text() == AdminSections::text(AdminSection::appSettings).title)
+                entry = each;
+        }
+        QVERIFY(entry);
+        QTRY_VERIFY(entry->isVisible());
+        entry->setFocus(Qt::MouseFocusReason);
+        entry->click();
+    } else {
+        QComboBox *selector = panel->compactSelector();
+        selector->setFocus(Qt::MouseFocusReason);
+        const int index = selector->findData(int(AdminSection::appSettings));
+        selector->setCurrentIndex(index);
+        Q_EMIT selector->activated(index);
+    }
+    QTRY_COMPARE(panel->shownSection(), AdminSection::appSettings);
+    QLineEdit *email = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((email = panel->findChild<QLineEdit *>(u"supportEmailField"_s)) && email->isVisible()
+                                 && !email->text().isEmpty(),
+                             15000);
+    if (narrowedAfter) {
+        window.resize(880, 700);
+        QTRY_VERIFY(!panel->isWideLayout());
+        QTRY_VERIFY(!panel->findChild<QWidget *>(u"adminNavigation"_s)->isVisible());
+    }
+    QTRY_VERIFY(!email->hasFocus() && !email->hasSelectedText());
 }
 
 // Narrower than the list and the details side by side (the program's window at 1100 or 900 px), the audit log's details
@@ -640,6 +734,11 @@ void AdminPanelPageTest::everySectionIsGrabbedAtThreeSizesWhenAsked()
                     return top >= 0 && top < scroll->viewport()->height();
                 };
                 QVERIFY(QTest::qWaitFor(detailsInView, 5000));
+            }
+            if (const auto *email = window.findChild<QLabel *>(u"emailValue"_s)) {
+                // A wrapped label's height follows its width a few turns of the event loop after the resize.
+                QVERIFY(QTest::qWaitFor([email] { return email->height() >= email->heightForWidth(email->width()); },
+                                        5000));
             }
             window.grab().save(folder + u"/admin-"_s + name + u'-' + QString::number(size.width()) + u".png"_s);
         }

@@ -11,6 +11,7 @@
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -279,6 +281,8 @@ void AdminSubjectCatalogSectionTest::aChangeKeepsTheWidgetsItDoesNotTouch()
     QVERIFY(results && pager && untouched && switched);
 
     QVERIFY(switched->activeSwitch()->isEnabled());
+    // The list stays on screen while it reloads: a page of loading in its place would take the scroll place.
+    QSignalSpy states(section.findChild<AppLoadStateStack *>(), &AppLoadStateStack::stateChanged);
     switched->activeSwitch()->click();
     QVERIFY(section.controller().isBusy());
     QVERIFY(!untouched->editButton()->isEnabled());
@@ -289,6 +293,7 @@ void AdminSubjectCatalogSectionTest::aChangeKeepsTheWidgetsItDoesNotTouch()
     QVERIFY(untouched->editButton()->isEnabled());
     QVERIFY(section.entryCards().at(1)->activeSwitch()->isChecked());
     QTRY_VERIFY(!switched);
+    QCOMPARE(states.size(), 0);
 
     // Another page: the pager stays, with its page.
     section.pager()->findChild<QToolButton *>(u"nextPage"_s)->click();

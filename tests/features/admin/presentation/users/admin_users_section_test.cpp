@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void theDetailsCardOffersWhatTheAccountAllows_data();
     void theDetailsCardOffersWhatTheAccountAllows();
     void aConfirmedSuspensionIsWrittenAndAnnounced();
+    void aLongEmailShowsWholeInANarrowDetailsCard();
     void aTileClickChoosesItsAccountAndKeepsTheList();
     void theToolbarFollowsTheWidthInsideItsCardAndKeepsItsLabels_data();
     void theToolbarFollowsTheWidthInsideItsCardAndKeepsItsLabels();
@@ -194,6 +196,34 @@ void AdminUsersSectionTest::theDetailsCardOffersWhatTheAccountAllows()
     }
     const auto *role = details->findChild<AppBadge *>(u"roleBadge"_s);
     QCOMPARE(role ? role->text() : QString(), kind == u"owner" ? u"مالك"_s : QString());
+}
+
+// The section as a 1100 px window gives it: the details card beside the list is narrow, and a long e-mail goes on as
+// many lines as it needs instead of "…@e…".
+void AdminUsersSectionTest::aLongEmailShowsWholeInANarrowDetailsCard()
+{
+    const QString token = TestDatabase::uniqueName(u"long-mail"_s);
+    const QString id = AdminPeopleFixture::insertAccounts(*m_database, token, 1, QString()).first();
+    const QString email = u"jonathan.alexander.whitfield-montgomery."_s + token
+        + u"@riverside-international-academy.example.org"_s;
+    m_database->query(u"update public.profiles set email = $2 where id = $1::uuid"_s, {id, email});
+    Opened opened;
+    open(opened, token);
+    if (QTest::currentTestFailed())
+        return;
+    AdminUsersSection &section = *opened.section;
+    opened.host->resize(780, 900);
+    section.resize(780, 900);
+    QTRY_COMPARE(section.tiles().size(), 1);
+    const auto *value = section.detailsCard()->findChild<QLabel *>(u"emailValue"_s);
+    QVERIFY(value);
+    QString shown = value->text();
+    shown.remove(QRegularExpression(u"[\\x{200B}\\x{2066}-\\x{2069}]"_s));
+    QCOMPARE(shown, email);
+    // Laid out whole: no piece between its break points is wider than the label, which is as tall as its lines.
+    QTRY_VERIFY(value->width() > 0 && value->height() >= value->heightForWidth(value->width()));
+    for (const QString &piece : value->text().split(QChar(0x200B)))
+        QVERIFY2(value->fontMetrics().horizontalAdvance(piece) <= value->width(), qPrintable(piece));
 }
 
 void AdminUsersSectionTest::aConfirmedSuspensionIsWrittenAndAnnounced()
