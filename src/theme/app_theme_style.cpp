@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStyleOption>
@@ -156,6 +157,12 @@ void paintScrollBar(QPainter &painter, const QStyleOptionSlider &bar, const QRec
     painter.restore();
 }
 
+// A menu (a text field's, most often) floats over a white card, where the fields' pale outline is lost.
+QColor menuOutline(const AppThemeTokens &tokens, const QWidget *widget)
+{
+    return qobject_cast<const QMenu *>(widget) ? tokens.textMuted : tokens.border;
+}
+
 } // namespace
 
 AppThemeStyle::AppThemeStyle()
@@ -222,8 +229,17 @@ void AppThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
         // A drop-down's list and a menu: the fields' fill and outline, not Fusion's grey box.
         const AppThemeTokens tokens = AppThemeTokens::fromPalette(option->palette);
         painter->save();
-        painter->setPen(QPen(tokens.border, 1));
+        painter->setPen(QPen(menuOutline(tokens, widget), 1));
         painter->setBrush(tokens.surface);
+        painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+        return;
+    }
+    case PE_FrameMenu: {
+        // Fusion's frame takes its colours from the window role, which a white card turns white.
+        painter->save();
+        painter->setPen(QPen(menuOutline(AppThemeTokens::fromPalette(option->palette), widget), 1));
+        painter->setBrush(Qt::NoBrush);
         painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
         painter->restore();
         return;

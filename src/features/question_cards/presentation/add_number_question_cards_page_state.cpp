@@ -90,6 +90,7 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
     std::optional<int> made;
     QString failure;
     const QPointer<QuestionCardCreations> creations(&m_creations); // the list's, which may go first
+    const auto reportWhenNobodyListens = m_reportWhenNobodyListens;
     try {
         const QString runId = m_runId.idFor(QString::number(int(m_shuffle)) + u'\n' + m_selectedUnits.join(u'\n'));
         made = co_await m_creations.createNumberCardsFromMyQuestions(m_shuffle, m_selectedUnits, runId);
@@ -107,6 +108,8 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
         // The teacher left the wizard while it saved: the list that opened it tells them and shows the cards.
         if (creations)
             creations->reportCreationAfterLeaving(outcome);
+        else if (reportWhenNobodyListens)
+            reportWhenNobodyListens(outcome);
         co_return made.has_value();
     }
 

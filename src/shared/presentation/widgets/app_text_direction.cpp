@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSlider>
 #include <QTextBrowser>
 #include <QTextEdit>
 
@@ -72,9 +73,11 @@ void moveOnWithTab(QWidget *widget)
         rich->setTabChangesFocus(true);
 }
 
+// A scroll bar is the page's own way to scroll, and keeps the wheel.
 bool takesWheelOnlyWhenFocused(const QObject *object)
 {
-    return qobject_cast<const QComboBox *>(object) || qobject_cast<const QAbstractSpinBox *>(object);
+    return qobject_cast<const QComboBox *>(object) || qobject_cast<const QAbstractSpinBox *>(object)
+           || qobject_cast<const QSlider *>(object);
 }
 
 // A drop-down's open list gets the wheel itself; the closed field never does.
@@ -82,7 +85,7 @@ bool refusesWheel(const QObject *object)
 {
     if (qobject_cast<const QComboBox *>(object))
         return true;
-    return qobject_cast<const QAbstractSpinBox *>(object) && !static_cast<const QWidget *>(object)->hasFocus();
+    return takesWheelOnlyWhenFocused(object) && !static_cast<const QWidget *>(object)->hasFocus();
 }
 
 bool isHandOn(Qt::FocusReason reason)
