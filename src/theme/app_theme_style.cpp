@@ -90,6 +90,7 @@ QRect indicatorColumn(const QRect &field)
 }
 
 constexpr int pushButtonInkRoom = 6;
+constexpr int pushButtonMarkRoom = 3;
 // Scroll bars: a thin rounded thumb on a faint track, without arrow buttons.
 constexpr int scrollBarExtent = 10;
 constexpr int scrollBarThumbMinimum = 28;
@@ -419,9 +420,11 @@ QSize AppThemeStyle::sizeFromContents(ContentsType type, const QStyleOption *opt
         break;
     case CT_PushButton: {
         // Qt's own dialogs (files, printing): an Arabic label's last letter reaches past its advance at the left, and
-        // Fusion leaves it no room; the button is made that much wider on each side.
+        // its marks (the kasra of "ألغِ") below the line, and Fusion leaves them no room; the button is made that much
+        // wider on each side, and taller.
         QSize size = QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
         size.rwidth() += 2 * pushButtonInkRoom;
+        size.rheight() += 2 * pushButtonMarkRoom;
         return size;
     }
     default:
@@ -436,6 +439,9 @@ int AppThemeStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, c
         return textFieldFrameWidth;
     if (metric == PM_ScrollBarExtent)
         return scrollBarExtent;
+    // Fusion gives a menu no frame: its rows, drawn to its edges, covered the panel's outline.
+    if (metric == PM_MenuPanelWidth && qobject_cast<const QMenu *>(widget))
+        return 1;
     if (metric == PM_ScrollBarSliderMin)
         return scrollBarThumbMinimum;
     return QProxyStyle::pixelMetric(metric, option, widget);

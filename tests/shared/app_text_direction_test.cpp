@@ -300,6 +300,7 @@ void AppTextDirectionTest::aPathInASentenceStandsWholeOnALineOfItsOwn()
     document.setDefaultTextOption(option);
     document.setPlainText(message);
     document.setTextWidth(width);
+    document.size(); // lays it out
     QStringList lines;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextLayout *layout = block.layout();

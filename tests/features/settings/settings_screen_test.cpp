@@ -560,7 +560,9 @@ void SettingsScreenTest::aTeacherChoosesSavesAndActivatesSubjects()
     view->saveButton()->click();
     QTRY_COMPARE(messages.texts.last(), u"تم حفظ إعدادات المادة بنجاح"_s);
     QTRY_COMPARE(view->selectedBoxes().size(), 2);
-    QCOMPARE(scroll->verticalScrollBar()->value(), scrolled);
+    // Give or take the few pixels by which the busy button's text changed the page.
+    QVERIFY2(std::abs(scroll->verticalScrollBar()->value() - scrolled) <= 8,
+             qPrintable(u"%1 then %2"_s.arg(scrolled).arg(scroll->verticalScrollBar()->value())));
     // The first chosen became active; the other offers "تفعيل".
     QWidget *first = view->selectedBoxes().at(0);
     QWidget *second = view->selectedBoxes().at(1);

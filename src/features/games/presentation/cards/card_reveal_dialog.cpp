@@ -285,8 +285,8 @@ void CardRevealDialog::fitToWindow()
     const int height = std::max(1, std::min(std::max(contentHeight, frontFaceSize.height()) + 2 * dialogMargin,
                                             room.height() - 2 * areaMargin - frame.height()));
     resize(width, height);
-    if (host)
-        move(room.center() - QPoint((width + frame.width()) / 2, (height + frame.height()) / 2));
+    if (host) // centred by the size it took, which its layout may have held larger
+        move(room.center() - QPoint((this->width() + frame.width()) / 2, (this->height() + frame.height()) / 2));
 }
 
 void CardRevealDialog::resizeEvent(QResizeEvent *event)

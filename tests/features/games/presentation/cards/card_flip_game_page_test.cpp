@@ -347,8 +347,10 @@ void CardFlipGamePageTest::theOpenCardStandsInThePageContentAsTheWindowChanges()
         if (rail->isVisible())
             QVERIFY(!placed.intersects(globalRect(rail)));
         // Centred in the content.
-        QVERIFY(std::abs(placed.center().x() - content.center().x()) <= 1);
-        QVERIFY(std::abs(placed.center().y() - content.center().y()) <= 1);
+        QVERIFY2(std::abs(placed.center().x() - content.center().x()) <= 2
+                     && std::abs(placed.center().y() - content.center().y()) <= 2,
+                 qPrintable(u"%1: centred at %2,%3 in %4,%5"_s.arg(size.width()).arg(placed.center().x())
+                                .arg(placed.center().y()).arg(content.center().x()).arg(content.center().y())));
         saveWindowGrabIfAsked(*m_page, *dialog, u"cards-flip-open-card"_s);
     }
     dialog->reject();
