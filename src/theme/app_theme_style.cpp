@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStyleOption>
@@ -89,6 +90,7 @@ QRect indicatorColumn(const QRect &field)
 }
 
 constexpr int pushButtonInkRoom = 6;
+constexpr int pushButtonMarkRoom = 3;
 // Scroll bars: a thin rounded thumb on a faint track, without arrow buttons.
 constexpr int scrollBarExtent = 10;
 constexpr int scrollBarThumbMinimum = 28;
@@ -154,6 +156,12 @@ void paintScrollBar(QPainter &painter, const QStyleOptionSlider &bar, const QRec
         painter.drawRoundedRect(shown, radius, radius);
     }
     painter.restore();
+}
+
+// A menu (a text field's, most often) floats over a white card, where the fields' pale outline is lost.
+QColor menuOutline(const AppThemeTokens &tokens, const QWidget *widget)
+{
+    return qobject_cast<const QMenu *>(widget) ? tokens.textMuted : tokens.border;
 }
 
 } // namespace
@@ -222,8 +230,17 @@ void AppThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
         // A drop-down's list and a menu: the fields' fill and outline, not Fusion's grey box.
         const AppThemeTokens tokens = AppThemeTokens::fromPalette(option->palette);
         painter->save();
-        painter->setPen(QPen(tokens.border, 1));
+        painter->setPen(QPen(menuOutline(tokens, widget), 1));
         painter->setBrush(tokens.surface);
+        painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+        return;
+    }
+    case PE_FrameMenu: {
+        // Fusion's frame takes its colours from the window role, which a white card turns white.
+        painter->save();
+        painter->setPen(QPen(menuOutline(AppThemeTokens::fromPalette(option->palette), widget), 1));
+        painter->setBrush(Qt::NoBrush);
         painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
         painter->restore();
         return;
@@ -403,9 +420,11 @@ QSize AppThemeStyle::sizeFromContents(ContentsType type, const QStyleOption *opt
         break;
     case CT_PushButton: {
         // Qt's own dialogs (files, printing): an Arabic label's last letter reaches past its advance at the left, and
-        // Fusion leaves it no room; the button is made that much wider on each side.
+        // its marks (the kasra of "ألغِ") below the line, and Fusion leaves them no room; the button is made that much
+        // wider on each side, and taller.
         QSize size = QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
         size.rwidth() += 2 * pushButtonInkRoom;
+        size.rheight() += 2 * pushButtonMarkRoom;
         return size;
     }
     default:
@@ -420,6 +439,9 @@ int AppThemeStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, c
         return textFieldFrameWidth;
     if (metric == PM_ScrollBarExtent)
         return scrollBarExtent;
+    // Fusion gives a menu no frame: its rows, drawn to its edges, covered the panel's outline.
+    if (metric == PM_MenuPanelWidth && qobject_cast<const QMenu *>(widget))
+        return 1;
     if (metric == PM_ScrollBarSliderMin)
         return scrollBarThumbMinimum;
     return QProxyStyle::pixelMetric(metric, option, widget);

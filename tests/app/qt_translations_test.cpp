@@ -100,12 +100,30 @@ void QtTranslationsTest::qtsOwnDialogsShowTheirArabicButtonLabelsWhole()
     // Each label's ink, the last letter's tail at the left included, stands inside its button's frame.
     const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
     QVERIFY(!buttons.isEmpty());
-    for (const QPushButton *button : buttons) {
+    for (QPushButton *button : buttons) {
         if (!button->isVisible() || button->text().isEmpty())
             continue;
         const int ink = button->fontMetrics().boundingRect(button->text()).width();
         QVERIFY2(button->width() >= ink + 16,
                  qPrintable(u"%1: %2 for %3"_s.arg(button->text()).arg(button->width()).arg(ink)));
+        // And the marks above and below the letters (the kasra of "ألغِ") inside it, clear of its frame.
+        if (!button->isEnabled())
+            continue;
+        const QImage picture = button->grab().toImage();
+        int top = picture.height();
+        int bottom = -1;
+        // The text's own dark ink, not the frame (darker around the default button).
+        for (int y = 1; y < picture.height() - 1; ++y) {
+            for (int x = 4; x < picture.width() - 4; ++x) {
+                if (QColor(picture.pixel(x, y)).lightness() < 50) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        QVERIFY2(top >= 4 && bottom <= picture.height() - 5,
+                 qPrintable(u"%1: ink from %2 to %3 in %4"_s.arg(button->text()).arg(top).arg(bottom)
+                                .arg(picture.height())));
     }
     if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
         dialog->grab().save(u"%1/qt-%2-dialog.png"_s.arg(folder, kind));

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,10 +14,13 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTest>
 #include <QTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -100,9 +104,10 @@ private Q_SLOTS:
     void aPathThroughArabicFoldersKeepsItsOrder();
     void aPathInAPersonsTextKeepsItsFolders_data();
     void aPathInAPersonsTextKeepsItsFolders();
+    void aPathInASentenceStandsWholeOnALineOfItsOwn();
     void aLatinRunAmongArabicWordsKeepsItsSigns_data();
     void aLatinRunAmongArabicWordsKeepsItsSigns();
-    void anUnfocusedDropDownOrSpinBoxLetsTheWheelScrollThePage();
+    void anUnfocusedDropDownSpinBoxOrSliderLetsTheWheelScrollThePage();
     void tabInAMultiLineFieldMovesOnToTheNextField_data();
     void tabInAMultiLineFieldMovesOnToTheNextField();
     void noControlTakesTheFocusByItself_data();
@@ -303,6 +308,40 @@ void AppTextDirectionTest::aPathInAPersonsTextKeepsItsFolders()
     QCOMPARE(isolatedPaths(u"اكتب 1/2 و/أو 3/4"_s), u"اكتب 1/2 و/أو 3/4"_s);
 }
 
+// Wrapped with the sentence's words, a path broke at its first "/", which stayed at the end of the words' line while
+// the rest of the path went on under it.
+void AppTextDirectionTest::aPathInASentenceStandsWholeOnALineOfItsOwn()
+{
+    const QString path = u"/tmp/zelvora-a1b2c3/home/teacher/Downloads/اسئلتي_2026_12_16.xlsx"_s;
+    const QString message = withPathLine(u"تم تصدير أسئلتي في: "_s, path);
+    QCOMPARE(message, u"تم تصدير أسئلتي في:\n"_s + isolateLeftToRight(path));
+    QCOMPARE(withPathLine(u"تعذر قراءة الملف:"_s, path, u" Permission denied"_s),
+             u"تعذر قراءة الملف:\n"_s + isolateLeftToRight(path) + u"\nPermission denied"_s);
+
+    // Laid out as a kit label lays out a message, on lines narrower than the sentence and the path together.
+    const int width = QFontMetrics(QApplication::font()).horizontalAdvance(path) + 40;
+    QTextDocument document;
+    document.setDefaultFont(QApplication::font());
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+    document.setPlainText(message);
+    document.setTextWidth(width);
+    document.size(); // lays it out
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.append(block.text().mid(line.textStart(), line.textLength()));
+        }
+    }
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(!lines.first().contains(u'/'), qPrintable(lines.join(u'|')));
+    QCOMPARE(lines.last(), isolateLeftToRight(path));
+}
+
 void AppTextDirectionTest::aLatinRunAmongArabicWordsKeepsItsSigns_data()
 {
     QTest::addColumn<QString>("text");
@@ -326,7 +365,7 @@ void AppTextDirectionTest::aLatinRunAmongArabicWordsKeepsItsSigns()
     QCOMPARE(isolatedLatinRuns(u"كم يساوي 3 + 4؟"_s), u"كم يساوي 3 + 4؟"_s);
 }
 
-void AppTextDirectionTest::anUnfocusedDropDownOrSpinBoxLetsTheWheelScrollThePage()
+void AppTextDirectionTest::anUnfocusedDropDownSpinBoxOrSliderLetsTheWheelScrollThePage()
 {
     QScrollArea area;
     area.setLayoutDirection(Qt::RightToLeft);
@@ -339,9 +378,13 @@ void AppTextDirectionTest::anUnfocusedDropDownOrSpinBoxLetsTheWheelScrollThePage
     auto *count = new QSpinBox(content);
     count->setRange(1, 50);
     count->setValue(10);
+    auto *volume = new QSlider(Qt::Horizontal, content);
+    volume->setRange(0, 20);
+    volume->setValue(4);
     auto *other = new QPlainTextEdit(content);
     layout->addWidget(term);
     layout->addWidget(count);
+    layout->addWidget(volume);
     layout->addWidget(other);
     layout->addStretch();
     area.setWidget(content);
@@ -356,7 +399,11 @@ void AppTextDirectionTest::anUnfocusedDropDownOrSpinBoxLetsTheWheelScrollThePage
     QCOMPARE(term->currentIndex(), 0);
     QVERIFY(!wheelDown(count));
     QCOMPARE(count->value(), 10);
-    QVERIFY(!term->hasFocus() && !count->hasFocus());
+    QVERIFY(!wheelDown(volume));
+    QCOMPARE(volume->value(), 4);
+    QVERIFY(!term->hasFocus() && !count->hasFocus() && !volume->hasFocus());
+    // The page's own scroll bar keeps the wheel.
+    QVERIFY(wheelDown(area.verticalScrollBar()));
 
     // Focused, a closed drop-down still lets the page scroll: a teacher scrolling past the term once chosen changed it.
     term->setFocus();
@@ -368,6 +415,10 @@ void AppTextDirectionTest::anUnfocusedDropDownOrSpinBoxLetsTheWheelScrollThePage
     QTRY_VERIFY(count->hasFocus());
     QVERIFY(wheelDown(count));
     QCOMPARE(count->value(), 9);
+    volume->setFocus();
+    QTRY_VERIFY(volume->hasFocus());
+    QVERIFY(wheelDown(volume));
+    QCOMPARE_LT(volume->value(), 4);
 }
 
 void AppTextDirectionTest::noControlTakesTheFocusByItself_data()

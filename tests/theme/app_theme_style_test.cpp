@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -95,6 +98,7 @@ private Q_SLOTS:
     void aBarWithNothingToScrollIsNotDrawn();
     void aDropDownListIsDrawnInTheThemesColours_data();
     void aDropDownListIsDrawnInTheThemesColours();
+    void aTextFieldsMenuIsOutlinedOnAWhiteCard();
 };
 
 void AppThemeStyleTest::initTestCase()
@@ -353,6 +357,33 @@ void AppThemeStyleTest::aDropDownListIsDrawnInTheThemesColours()
     const QColor edge = image.pixelColor(0, image.height() / 2);
     QVERIFY2(near(edge, tokens.border, 3), qPrintable(edge.name() + u" for "_s + tokens.border.name()));
     comboBox->hidePopup();
+}
+
+void AppThemeStyleTest::aTextFieldsMenuIsOutlinedOnAWhiteCard()
+{
+    showTheme(purpleSeed);
+    const AppThemeTokens tokens = AppThemeTokens::forSeed(purpleSeed);
+    QWidget card;
+    card.setLayoutDirection(Qt::RightToLeft);
+    QPalette white = card.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    card.setPalette(white);
+    card.setAutoFillBackground(true);
+    auto *field = new QLineEdit(&card);
+    field->setText(u"عاصمة مصر"_s);
+    std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+    menu->popup(card.mapToGlobal(QPoint(10, 10)));
+    QTRY_VERIFY(menu->isVisible());
+    const QImage image = menu->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        image.save(folder + u"/text-field-menu.png"_s);
+    // Its edge all round, in a grey that shows on white.
+    for (const QPoint edge : {QPoint(0, image.height() / 2), QPoint(image.width() - 1, image.height() / 2),
+                              QPoint(image.width() / 2, 0), QPoint(image.width() / 2, image.height() - 1)}) {
+        const QColor shown = image.pixelColor(edge);
+        QVERIFY2(near(shown, tokens.textMuted, 3), qPrintable(shown.name() + u" for "_s + tokens.textMuted.name()));
+    }
+    menu->hide();
 }
 
 QTEST_MAIN(AppThemeStyleTest)

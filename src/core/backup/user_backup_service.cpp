@@ -104,7 +104,7 @@ void writeAtomically(const QString &path, const QByteArray &content)
 void ensureFolder(const QString &folder)
 {
     if (!AppFolders::ensureFolder(folder))
-        throw AppError(u"تعذر إنشاء مجلد النسخ الاحتياطية: "_s + isolateLeftToRight(QDir::toNativeSeparators(folder)));
+        throw AppError(withPathLine(u"تعذر إنشاء مجلد النسخ الاحتياطية: "_s, QDir::toNativeSeparators(folder)));
 }
 
 QCoro::Task<QJsonArray> selectCardEntries(BackendClient &backend, QStringList cardIds)

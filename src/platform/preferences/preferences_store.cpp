@@ -75,8 +75,7 @@ void PreferencesStore::sync()
         m_unsaved.clear();
         return;
     }
-    throw AppError(
-        u"تعذر حفظ الإعدادات المحلية في الملف %1"_s.arg(isolateLeftToRight(QDir::toNativeSeparators(m_filePath))));
+    throw AppError(withPathLine(u"تعذر حفظ الإعدادات المحلية في الملف:"_s, QDir::toNativeSeparators(m_filePath)));
 }
 
 // The INI file keeps every scalar as text, so each reader accepts the text form of its type.

@@ -71,6 +71,15 @@ QString isolatedPaths(const QString &text)
     return shown + text.mid(from);
 }
 
+QString withPathLine(const QString &sentence, const QString &path, const QString &rest)
+{
+    QString text = QStringView(sentence).trimmed().toString() + u'\n' + isolateLeftToRight(path);
+    const QString after = rest.trimmed();
+    if (!after.isEmpty())
+        text += u'\n' + after;
+    return text;
+}
+
 QString isolatedLatinRuns(const QString &text)
 {
     // A run of Latin letters (with the digits and signs it holds: "#1E3A5F", "Microsoft Excel", "v2.1", "212°F") inside

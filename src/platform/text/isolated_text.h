@@ -11,6 +11,11 @@ QString isolateLeftToRight(const QString &value);
 // Every path in a text a person wrote ("/home/u/المستندات/ملف.xlsx", "C:\Users\أحمد\ملف.docx", "~/تقارير/x.pdf"), as
 // isolateLeftToRight() gives it, so that its folders keep their order wherever the line begins.
 QString isolatedPaths(const QString &text);
+// A sentence that names a path, the path on a line of its own as one left-to-right run (isolateLeftToRight), and
+// what follows it, if anything, on the next line: set among the words, a path breaks at its separators with the
+// sentence's lines, its leading "/" left at the end of the words' line and its folders scattered over the next ones.
+// "تم تصدير أسئلتي في: " and a path read "تم تصدير أسئلتي في:" over the path.
+QString withPathLine(const QString &sentence, const QString &path, const QString &rest = {});
 
 // In each line that begins in Arabic, every run of Latin letters (with its digits and signs: "#1E3A5F",
 // "Microsoft Excel") in a left-to-right isolate, so that its signs stay where they were written. Lines that begin with

@@ -403,7 +403,7 @@ void UserBackupServiceTest::aFolderThatCannotBeMadeIsNamedReadably()
     } catch (const AppError &error) {
         // The path sits between isolates, so the Arabic sentence around it cannot reorder its parts.
         QCOMPARE(error.message(),
-                 u"تعذر إنشاء مجلد النسخ الاحتياطية: "_s
+                 u"تعذر إنشاء مجلد النسخ الاحتياطية:\n"_s
                      + isolateLeftToRight(QDir::toNativeSeparators(settings.backupDirectory)));
         QVERIFY(error.message().endsWith(QChar(0x2069)));
     }

@@ -9,6 +9,7 @@
 #include "question_cards_fixture.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
 #include "shared/presentation/widgets/app_column_grid.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -151,6 +152,8 @@ private Q_SLOTS:
     void aPageLeftWhileItSavesTellsTheListWhichReloads_data();
     void aPageLeftWhileItSavesTellsTheListWhichReloads();
     void theListTakesAThemeChangedWhileItIsOpen();
+    void aTilesChipIconsTakeItsColour_data();
+    void aTilesChipIconsTakeItsColour();
 
 private:
     QuestionCardsPage *openList();
@@ -554,14 +557,17 @@ void QuestionCardsPagesTest::theLetterPageLeavesWithItsAnswers()
 void QuestionCardsPagesTest::aPageLeftWhileItSavesTellsTheListWhichReloads_data()
 {
     QTest::addColumn<bool>("numbered");
+    QTest::addColumn<bool>("leave");
     QTest::addColumn<QString>("message");
-    QTest::newRow("number cards wizard") << true << u"تم إنشاء 1 بطاقة مرقمة بنجاح"_s;
-    QTest::newRow("letter card page") << false << u"تم إنشاء بطاقة حرف أ بنجاح"_s;
+    QTest::newRow("number cards wizard/left") << true << true << u"تم إنشاء 1 بطاقة مرقمة بنجاح"_s;
+    QTest::newRow("number cards wizard/kept") << true << false << u"تم إنشاء 1 بطاقة مرقمة بنجاح"_s;
+    QTest::newRow("letter card page/left") << false << true << u"تم إنشاء بطاقة حرف أ بنجاح"_s;
 }
 
 void QuestionCardsPagesTest::aPageLeftWhileItSavesTellsTheListWhichReloads()
 {
     QFETCH(bool, numbered);
+    QFETCH(bool, leave);
     QFETCH(QString, message);
     seedOwnQuestions(*m_backend, m_teacher.id, m_scope, unitQuestions(m_prefix, u"1"_s, 3, u"أسد"_s));
     QuestionCardsPage *list = openList();
@@ -578,9 +584,16 @@ void QuestionCardsPagesTest::aPageLeftWhileItSavesTellsTheListWhichReloads()
     } else {
         click(page, u"createButton"_s);
     }
-    // The teacher leaves at once, while the cards are being written.
+    m_app->dialogs().queueConfirmAnswer(leave);
+    // The teacher presses back at once, while the cards are being written.
     click<QAbstractButton>(page, u"backButton"_s);
-    QTRY_COMPARE(m_app->navigator().currentPage(), list);
+    if (numbered) {
+        // The wizard asks first: the making goes on either way.
+        QCOMPARE(m_app->dialogs().questions().size(), 1);
+        QCOMPARE(m_app->dialogs().questions().first().title, u"مغادرة قبل اكتمال الإنشاء؟"_s);
+    }
+    // Left, or closed by the cards made.
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->navigator().currentPage(), list, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(messageOn(list), message, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(loaded(*list) && tilesOf(*list).size() == 1, 15000);
 }
@@ -604,6 +617,36 @@ void QuestionCardsPagesTest::theListTakesAThemeChangedWhileItIsOpen()
     // The count, the creation cards' icons and the number card's badge among them.
     QCOMPARE(ThemePixels::countIn(*page, before), 0);
     QVERIFY(ThemePixels::countIn(*page, next) > 0);
+}
+
+void QuestionCardsPagesTest::aTilesChipIconsTakeItsColour_data()
+{
+    QTest::addColumn<bool>("numbered");
+    QTest::newRow("numbered/the theme colour in force") << true;
+    QTest::newRow("letter/green") << false;
+}
+
+// A numbered card has no colour of its own: its chips' icons were drawn black.
+void QuestionCardsPagesTest::aTilesChipIconsTakeItsColour()
+{
+    QFETCH(bool, numbered);
+    const QString type = numbered ? QuestionCardType::number : QuestionCardType::letter;
+    QuestionCard card = scopeCard(m_scope, m_teacher.id, m_prefix + u"_chips"_s, thisYear);
+    card.cardType = type;
+    card.letter = type == QuestionCardType::number ? u"1"_s : u"أ"_s;
+    card.targetValue = card.letter;
+    QuestionCardTile tile(card, 3, true);
+    const QList<AppIconTile *> icons = tile.findChildren<AppIconTile *>(u"chipIcon"_s);
+    QCOMPARE(icons.size(), 4);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(tile.palette());
+    for (const AppIconTile *icon : icons)
+        QCOMPARE(icon->ink(), type == QuestionCardType::number ? tokens.primary : tokens.success);
+
+    // A theme chosen later reaches them.
+    const AppThemeTokens next = ThemePixels::otherTheme();
+    ThemePixels::changeTheme(tile, next);
+    if (type == QuestionCardType::number)
+        QCOMPARE(icons.first()->ink(), AppThemeTokens::fromPalette(tile.palette()).primary);
 }
 
 QTEST_MAIN(QuestionCardsPagesTest)

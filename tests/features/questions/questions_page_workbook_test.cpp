@@ -181,9 +181,10 @@ void QuestionsPageWorkbookTest::exportWritesTheListedQuestions()
     const QStringList written = QDir(m_fixture->folder.path()).entryList({u"*.xlsx"_s}, QDir::Files);
     QCOMPARE(written.size(), 1);
     const QString path = QDir(m_fixture->folder.path()).filePath(written.first());
-    // The path reads as written inside the Arabic sentence: it stands between a left-to-right isolate and its end.
+    // The path reads as written under the Arabic sentence: on a line of its own, between a left-to-right isolate and
+    // its end.
     const QString message = messageOf(page.get());
-    const QString lead = u"تم تصدير أسئلتي في: "_s + QChar(0x2066);
+    const QString lead = u"تم تصدير أسئلتي في:\n"_s + QChar(0x2066);
     QVERIFY2(message.startsWith(lead) && message.endsWith(QChar(0x2069)), qPrintable(message));
     // The date in the file's Arabic name keeps its order too ("اسئلتي_2026_..."): its digits stand in their own isolate.
     const QString date = QRegularExpression(u"\\d+(?:_\\d+)+"_s).match(written.first()).captured();
@@ -271,7 +272,7 @@ void QuestionsPageWorkbookTest::templateIsWrittenToTheExportFolder()
     const std::unique_ptr<QuestionsPage> page = openPage();
     awaitTask(page->exportQuestionsTemplate());
     const QString message = messageOf(page.get());
-    QVERIFY2(message.startsWith(u"تم تصدير نموذج الأسئلة في: "_s + QChar(0x2066) + m_fixture->folder.path())
+    QVERIFY2(message.startsWith(u"تم تصدير نموذج الأسئلة في:\n"_s + QChar(0x2066) + m_fixture->folder.path())
                  && message.endsWith(QChar(0x2069)),
              qPrintable(message));
     QCOMPARE(QDir(m_fixture->folder.path()).entryList({u"*.xlsx"_s}, QDir::Files).size(), 1);

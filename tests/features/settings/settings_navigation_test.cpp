@@ -1,8 +1,11 @@
 #include "features/settings/presentation/settings_navigation.h"
 #include "platform/async/manual_timer_clock.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -18,6 +21,7 @@ private Q_SLOTS:
     void theHighlightMovesOverTwoHundredMilliseconds();
     void withoutAClockTheHighlightMovesAtOnce();
     void theClosedDropDownShowsItsTitleBesideItsIcon();
+    void anOpenListsEntryShowsItsTextBesideItsIcon();
 };
 
 namespace {
@@ -93,6 +97,42 @@ void SettingsNavigationTest::theClosedDropDownShowsItsTitleBesideItsIcon()
     }
     QVERIFY2(rightmostInk > picture.width() - 48, qPrintable(QString::number(rightmostInk)));
     QVERIFY2(leftmostInk > picture.width() / 2, qPrintable(QString::number(leftmostInk)));
+}
+
+// The list's entries put their titles at the far left, the painter's right-to-left turning "right" into left.
+void SettingsNavigationTest::anOpenListsEntryShowsItsTextBesideItsIcon()
+{
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto *header = new SettingsCompactHeader(&page);
+    header->showState(SettingsSection::general, nothingUnsaved);
+    QComboBox *box = header->sectionChoice();
+    QAbstractItemView *list = box->view();
+    list->setLayoutDirection(Qt::RightToLeft);
+
+    QImage picture(420, 52, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setLayoutDirection(Qt::RightToLeft);
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = picture.rect();
+    option.direction = Qt::RightToLeft;
+    option.widget = list;
+    list->itemDelegate()->paint(&painter, option, box->model()->index(0, 0));
+    painter.end();
+
+    // The ink of the icon (at the right) and of the two lines of text beside it.
+    int leftmostInk = picture.width();
+    for (int x = 0; x < picture.width(); ++x) {
+        for (int y = 0; y < picture.height(); ++y) {
+            if (QColor(picture.pixel(x, y)).lightness() < 200)
+                leftmostInk = std::min(leftmostInk, x);
+        }
+    }
+    QVERIFY2(leftmostInk > picture.width() / 2, qPrintable(QString::number(leftmostInk)));
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        picture.save(folder + QStringLiteral("/settings-section-entry.png"));
 }
 
 QTEST_MAIN(SettingsNavigationTest)

@@ -549,9 +549,20 @@ void SettingsScreenTest::aTeacherChoosesSavesAndActivatesSubjects()
     view->selectedBoxes().at(1)->findChild<AppSecondaryButton *>(u"activateButton"_s)->click();
     QTRY_COMPARE(messages.texts.last(), u"تعذر تحديد المادة المطلوبة"_s);
 
+    // Saved from low on the page: the page stays where the teacher was, the subjects shown while they are read again.
+    QScrollArea *scroll = nullptr;
+    for (QWidget *holder = view->saveButton()->parentWidget(); holder && !scroll; holder = holder->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(holder);
+    QVERIFY(scroll);
+    scroll->ensureWidgetVisible(view->saveButton());
+    const int scrolled = scroll->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
     view->saveButton()->click();
     QTRY_COMPARE(messages.texts.last(), u"تم حفظ إعدادات المادة بنجاح"_s);
     QTRY_COMPARE(view->selectedBoxes().size(), 2);
+    // Give or take the few pixels by which the busy button's text changed the page.
+    QVERIFY2(std::abs(scroll->verticalScrollBar()->value() - scrolled) <= 8,
+             qPrintable(u"%1 then %2"_s.arg(scrolled).arg(scroll->verticalScrollBar()->value())));
     // The first chosen became active; the other offers "تفعيل".
     QWidget *first = view->selectedBoxes().at(0);
     QWidget *second = view->selectedBoxes().at(1);

@@ -345,12 +345,12 @@ void AdminSourceQuestionsPageTest::workbooksReportWhereTheyWent()
     awaitTask(opened.page->createTemplate());
     const QString templatePath = QDir(m_downloads.path()).filePath(u"نموذج_استيراد_مصدر_الخرائط.xlsx"_s);
     QVERIFY(QFile::exists(templatePath));
-    QVERIFY2(opened.page->messageBar()->text().startsWith(u"تم إنشاء نموذج Excel في: "_s),
+    QVERIFY2(opened.page->messageBar()->text().startsWith(u"تم إنشاء نموذج Excel في:\n"_s),
              qPrintable(opened.page->messageBar()->text()));
     QVERIFY(opened.page->messageBar()->text().contains(isolateLeftToRight(QDir::toNativeSeparators(templatePath)))
             || opened.page->messageBar()->text().contains(isolateLeftToRight(templatePath)));
     awaitTask(opened.page->exportExcel());
-    QVERIFY2(opened.page->messageBar()->text().startsWith(u"تم تصدير الأسئلة إلى: "_s),
+    QVERIFY2(opened.page->messageBar()->text().startsWith(u"تم تصدير الأسئلة إلى:\n"_s),
              qPrintable(opened.page->messageBar()->text()));
     QVERIFY(!opened.page->controller().isBusy());
 }

@@ -16,6 +16,7 @@
 #include "shared/presentation/widgets/app_selection_card.h"
 #include "shared/presentation/widgets/app_step_indicator.h"
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -27,6 +28,7 @@
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QPointer>
 #include <QVariantAnimation>
 
 using namespace Qt::StringLiterals;
@@ -143,8 +145,10 @@ QWidget *summaryRow(AppIcon icon, const QString &label, QLabel **value, QLabel *
 
 } // namespace
 
-AddNumberQuestionCardsPage::AddNumberQuestionCardsPage(QuestionCardsController &controller, QWidget *parent)
+AddNumberQuestionCardsPage::AddNumberQuestionCardsPage(QuestionCardsController &controller, DialogPresenter &dialogs,
+                                                       QWidget *parent)
     : QWidget(parent)
+    , m_dialogs(dialogs)
     , m_state(controller.creations())
 {
     setObjectName(u"addNumberQuestionCards"_s);
@@ -208,6 +212,8 @@ AddNumberQuestionCardsPage::AddNumberQuestionCardsPage(QuestionCardsController &
             });
     connect(m_primaryButton, &QAbstractButton::clicked, this, &AddNumberQuestionCardsPage::goForward);
     connect(m_secondaryButton, &QAbstractButton::clicked, this, &AddNumberQuestionCardsPage::goBack);
+
+    Navigator::setLeaveHandler(this, [this] { return mayLeave(); });
 
     arrangeButtons(m_buttons->width());
     render();
@@ -467,10 +473,40 @@ void AddNumberQuestionCardsPage::goBack()
         navigator->pop();
 }
 
+QCoro::Task<bool> AddNumberQuestionCardsPage::mayLeave()
+{
+    if (m_askingToLeave)
+        co_return false; // a second press while asking: the one question stands
+    if (!m_state.isSaving())
+        co_return true;
+    const FlowGuard guard(this);
+    m_askingToLeave = true;
+    const bool leave = co_await m_dialogs.confirm(
+        this, u"مغادرة قبل اكتمال الإنشاء؟"_s,
+        u"يجري إنشاء البطاقات الآن. إذا غادرت يستمر الإنشاء، وتظهر رسالة عند انتهائه."_s, u"مغادرة"_s,
+        u"البقاء"_s);
+    if (!guard.alive())
+        co_return false;
+    m_askingToLeave = false;
+    co_return leave;
+}
+
 QCoro::Task<> AddNumberQuestionCardsPage::create()
 {
     const FlowGuard guard(this);
     m_success.reset();
+    // Should the list that opened the wizard be gone as well when the cards land, the outcome is told on the page
+    // shown then.
+    m_state.setReportWhenNobodyListens(
+        [navigator = QPointer<Navigator>(Navigator::of(this))](const QuestionCardsMessage &outcome) {
+            QWidget *shown = navigator ? navigator->currentPage() : nullptr;
+            if (!shown)
+                return;
+            if (outcome.kind == QuestionCardsMessage::Kind::success)
+                AppMessageBar::of(shown)->showSuccess(outcome.text, outcome.duration);
+            else
+                AppMessageBar::of(shown)->showError(outcome.text, outcome.duration);
+        });
     const bool made = co_await m_state.create();
     if (!guard.alive() || !made)
         co_return;

@@ -10,6 +10,7 @@ class AppPrimaryButton;
 class AppSecondaryButton;
 class AppSelectionCard;
 class AppStepIndicator;
+class DialogPresenter;
 class QBoxLayout;
 class QLabel;
 class QStackedLayout;
@@ -17,7 +18,8 @@ class QuestionCardsController;
 
 // The four-step wizard that makes a set of numbered cards from the teacher's questions of the chosen units: units,
 // order, the fixed settings, then a review and the creation. It closes with true when cards were made, and without
-// an answer when the teacher cancels on the first step.
+// an answer when the teacher cancels on the first step. Left while the cards are being made, it asks first; the
+// making goes on, and its outcome is told on the page shown when it ends.
 class AddNumberQuestionCardsPage : public QWidget
 {
     Q_OBJECT
@@ -28,7 +30,7 @@ public:
     static constexpr int stackedButtonsBelow = 500;
 
     // The controller is the list's, which outlives the wizard.
-    explicit AddNumberQuestionCardsPage(QuestionCardsController &controller, QWidget *parent = nullptr);
+    AddNumberQuestionCardsPage(QuestionCardsController &controller, DialogPresenter &dialogs, QWidget *parent = nullptr);
     ~AddNumberQuestionCardsPage() override;
 
     AddNumberQuestionCardsPageState &state() { return m_state; }
@@ -48,7 +50,10 @@ private:
     void goForward();
     void goBack();
     QCoro::Task<> create();
+    // Asked by the navigator before the page leaves: while the cards are being made, the teacher confirms.
+    QCoro::Task<bool> mayLeave();
 
+    DialogPresenter &m_dialogs;
     AddNumberQuestionCardsPageState m_state;
     AppStepIndicator *m_indicator;
     QStackedLayout *m_stepLayout;
@@ -68,5 +73,6 @@ private:
     AppPrimaryButton *m_primaryButton;
     AppSecondaryButton *m_secondaryButton;
     int m_shownStep = -1;
+    bool m_askingToLeave = false;
     std::optional<QuestionCardsMessage> m_success; // shown on the list once the wizard has closed
 };

@@ -92,6 +92,7 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
     QString failure;
     bool unknown = false; // the teacher must check whether the cards were made: the message stays until closed
     const QPointer<QuestionCardCreations> creations(&m_creations); // the list's, which may go first
+    const auto reportWhenNobodyListens = m_reportWhenNobodyListens;
     try {
         // The units as the cards take them: ticked in another order, they are the same cards and the same request.
         const QStringList units = QuestionCardRules::sortUnits(m_selectedUnits);
@@ -112,6 +113,8 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
         // The teacher left the wizard while it saved: the list that opened it tells them and shows the cards.
         if (creations)
             creations->reportCreationAfterLeaving(outcome);
+        else if (reportWhenNobodyListens)
+            reportWhenNobodyListens(outcome);
         co_return made.has_value();
     }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QuestionCardCreations;
 
 // The state of the numbered cards wizard: the chosen units (in the order chosen, unit 1 at first), the order of
@@ -46,6 +48,11 @@ public:
 
     // True when the cards were made; the wizard then closes with that answer.
     QCoro::Task<bool> create();
+    // Where a run's outcome goes when both the wizard and the list that opened it are gone before it ends.
+    void setReportWhenNobodyListens(std::function<void(const QuestionCardsMessage &)> report)
+    {
+        m_reportWhenNobodyListens = std::move(report);
+    }
 
 Q_SIGNALS:
     void changed();
@@ -61,4 +68,5 @@ private:
     // Kept for the same choices until a run succeeds: creating again after a lost answer gives the first run.
     CreationRequestId m_runId;
     Step m_step = Step::units;
+    std::function<void(const QuestionCardsMessage &)> m_reportWhenNobodyListens;
 };

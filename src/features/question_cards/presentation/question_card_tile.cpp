@@ -4,6 +4,7 @@
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -37,15 +38,17 @@ AppBadge *createCardBadge(const QString &text, const QColor &color, QWidget *par
     return badge;
 }
 
-// A small pill: an icon in the card's colour and a text.
+// A small pill: an icon in the card's colour (the theme colour in force when it has none) and a text.
 QWidget *infoChip(AppIcon icon, const QString &text, const QColor &color, const AppThemeTokens &tokens,
                   const QString &name, QLabel **label, QWidget *parent)
 {
     auto *chip = new AppSectionCard(nullptr, QMargins(10, 5, 10, 5), tokens.surfaceAlt, parent);
     chip->setObjectName(name);
     auto *body = new QWidget;
-    auto *iconLabel = new QLabel(body);
-    iconLabel->setPixmap(makeAppIcon(icon, color).pixmap(16, 16));
+    auto *iconLabel = new AppIconTile(icon, 16, AppTint(),
+                                      color.isValid() ? AppTint(color) : AppTint(&AppThemeTokens::primary), body);
+    iconLabel->setObjectName(u"chipIcon"_s);
+    iconLabel->setIconInset(0);
     auto *textLabel = createPlainLabel(chromeFont(parent, AppType::caption, QFont::DemiBold), tokens.textSecondary,
                                        body);
     textLabel->setObjectName(u"chipText"_s);

@@ -252,7 +252,7 @@ QCoro::Task<> QuestionCardsPage::openCreation(bool numbered)
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QWidget *page = numbered ? static_cast<QWidget *>(new AddNumberQuestionCardsPage(m_state.controller()))
+    QWidget *page = numbered ? static_cast<QWidget *>(new AddNumberQuestionCardsPage(m_state.controller(), m_services.dialogs))
                              : static_cast<QWidget *>(new AddLetterQuestionCardPage(m_state.controller()));
     const QVariant answer = co_await navigator->push(page);
     if (!guard.alive() || answer != QVariant(true))

@@ -32,12 +32,12 @@ void writeFile(const QString &path, const QByteArray &bytes)
     // A profile without its Downloads folder (never made, or removed) gets it made; a failure names the folder, so the
     // teacher knows where it was going and what to choose instead.
     const QString folder = QFileInfo(path).absolutePath();
-    const QString named = isolateLeftToRight(QDir::toNativeSeparators(folder));
+    const QString named = QDir::toNativeSeparators(folder);
     if (!QFileInfo(folder).isDir() && !AppFolders::ensureFolder(folder))
-        throw AppError(u"تعذر حفظ ملف Excel: المجلد "_s + named
-                       + u" غير موجود وتعذر إنشاؤه؛ اختر مجلد التصدير من الإعدادات"_s);
+        throw AppError(withPathLine(u"تعذر حفظ ملف Excel: المجلد"_s, named,
+                                    u"غير موجود وتعذر إنشاؤه؛ اختر مجلد التصدير من الإعدادات"_s));
     const auto failed = [&named](const QString &reason) {
-        return AppError(u"تعذر حفظ ملف Excel في المجلد "_s + named + u": "_s + reason);
+        return AppError(withPathLine(u"تعذر حفظ ملف Excel في المجلد:"_s, named, reason));
     };
     // The earlier file of this name is replaced only once the new one is complete on disk.
     QSaveFile file(path);

@@ -53,7 +53,7 @@ QCoro::Task<> QuestionsPageController::exportMyQuestions()
     if (failure)
         tell(*failure, QuestionsPageMessage::Kind::error, defaultMessage);
     else
-        tell(u"تم تصدير أسئلتي في: "_s + isolateLeftToRight(written), QuestionsPageMessage::Kind::success,
+        tell(withPathLine(u"تم تصدير أسئلتي في: "_s, written), QuestionsPageMessage::Kind::success,
              defaultMessage);
 }
 
@@ -75,7 +75,7 @@ QCoro::Task<> QuestionsPageController::exportQuestionsTemplate()
     if (failure)
         tell(*failure, QuestionsPageMessage::Kind::error, mediumMessage);
     else
-        tell(u"تم تصدير نموذج الأسئلة في: "_s + isolateLeftToRight(written), QuestionsPageMessage::Kind::success,
+        tell(withPathLine(u"تم تصدير نموذج الأسئلة في: "_s, written), QuestionsPageMessage::Kind::success,
              defaultMessage);
 }
 

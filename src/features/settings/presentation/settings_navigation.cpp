@@ -84,7 +84,7 @@ public:
             painter->drawEllipse(dot);
             area = rtl ? area.adjusted(16, 0, 0, 0) : area.adjusted(0, 0, -16, 0);
         }
-        const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const Qt::Alignment align = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         const QRect top(area.left(), area.top(), area.width(), area.height() / 2 + 2);
         const QRect bottom(area.left(), area.top() + area.height() / 2 + 2, area.width(), area.height() / 2 - 2);
         painter->setPen(tokens.textPrimary);

@@ -76,6 +76,7 @@ QCoro::Task<> SubjectSectionController::load()
         m_error = emptyCatalogText;
     else
         m_selection = SubjectSelection::fromLoad(std::move(rows->catalogRows), rows->userRows);
+    m_loaded = m_loaded || !m_error;
     m_loading = false;
     Q_EMIT changed();
 }

@@ -28,6 +28,8 @@ public:
     ~SubjectSectionController() override;
 
     bool isLoading() const { return m_loading; }
+    // Whether a load has shown the subjects once: a later load (after a save) reads them again behind them.
+    bool hasLoaded() const { return m_loaded; }
     bool isSaving() const { return m_saving; }
     // The last load's failure text, shown in place of the section.
     const std::optional<QString> &error() const { return m_error; }
@@ -64,6 +66,7 @@ private:
     std::chrono::milliseconds m_loadLimit = SubjectSettingsRepository::loadLimit;
 
     bool m_loading = true;
+    bool m_loaded = false;
     bool m_saving = false;
     std::optional<QString> m_error;
     SubjectSelection m_selection;

@@ -190,7 +190,8 @@ QStringList SubjectSettingsView::summaryValues() const
 
 void SubjectSettingsView::refresh()
 {
-    const bool loading = m_controller.isLoading();
+    // Read again after a save, the subjects stay as shown (and the page where it was) until the answer replaces them.
+    const bool loading = m_controller.isLoading() && !m_controller.hasLoaded();
     const std::optional<QString> &error = m_controller.error();
     m_progress->setVisible(loading);
     if (m_errorCard) {

@@ -429,7 +429,7 @@ QCoro::Task<> AdminSourceQuestionsController::createTemplate()
     MessageKind kind = MessageKind::success;
     try {
         const QString path = co_await m_workbooks.createTemplate(m_source.nameAr);
-        text = u"تم إنشاء نموذج Excel في: "_s + isolateLeftToRight(path);
+        text = withPathLine(u"تم إنشاء نموذج Excel في: "_s, path);
     } catch (const std::exception &error) {
         text = failureOf(u"تعذر إنشاء النموذج"_s, error);
         kind = MessageKind::failure;
@@ -448,7 +448,7 @@ QCoro::Task<> AdminSourceQuestionsController::exportExcel()
     MessageKind kind = MessageKind::success;
     try {
         const QString path = co_await m_workbooks.exportQuestions(m_questions, m_source.nameAr);
-        text = u"تم تصدير الأسئلة إلى: "_s + isolateLeftToRight(path);
+        text = withPathLine(u"تم تصدير الأسئلة إلى: "_s, path);
     } catch (const std::exception &error) {
         text = failureOf(u"تعذر تصدير الأسئلة"_s, error);
         kind = MessageKind::failure;

@@ -17,13 +17,13 @@ QCoro::Task<QByteArray> ofFile(QString path, qint64 chunkBytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(u"تعذر قراءة الملف %1: %2"_s.arg(isolateLeftToRight(path), file.errorString()));
+        throw AppError(withPathLine(u"تعذر قراءة الملف:"_s, path, file.errorString()));
     Sha256 hash;
     QByteArray chunk(chunkBytes, Qt::Uninitialized);
     while (true) {
         const qint64 read = file.read(chunk.data(), chunk.size());
         if (read < 0)
-            throw AppError(u"تعذر قراءة الملف %1: %2"_s.arg(isolateLeftToRight(path), file.errorString()));
+            throw AppError(withPathLine(u"تعذر قراءة الملف:"_s, path, file.errorString()));
         if (read == 0)
             break;
         hash.addData(QByteArrayView(chunk.constData(), read));

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSlider>
 #include <QTextBrowser>
 #include <QTextEdit>
 
@@ -78,9 +79,11 @@ void moveOnWithTab(QWidget *widget)
         rich->setTabChangesFocus(true);
 }
 
+// A scroll bar is the page's own way to scroll, and keeps the wheel.
 bool takesWheelOnlyWhenFocused(const QObject *object)
 {
-    return qobject_cast<const QComboBox *>(object) || qobject_cast<const QAbstractSpinBox *>(object);
+    return qobject_cast<const QComboBox *>(object) || qobject_cast<const QAbstractSpinBox *>(object)
+           || qobject_cast<const QSlider *>(object);
 }
 
 // A drop-down's open list gets the wheel itself; the closed field never does.
@@ -88,7 +91,7 @@ bool refusesWheel(const QObject *object)
 {
     if (qobject_cast<const QComboBox *>(object))
         return true;
-    return qobject_cast<const QAbstractSpinBox *>(object) && !static_cast<const QWidget *>(object)->hasFocus();
+    return takesWheelOnlyWhenFocused(object) && !static_cast<const QWidget *>(object)->hasFocus();
 }
 
 bool isHandOn(Qt::FocusReason reason)

@@ -20,8 +20,9 @@ void setReadingText(QLabel *label, const QString &text);
 //   line of digits or signs left to right, as an isolate would), so that "+2" neither moves left nor turns into
 //   "2+";
 // - Tab in a multi-line field moves on to the next field rather than typing a tab;
-// - a drop-down never takes the mouse wheel while its list is closed, focused or not, and a spin box only while it has
-//   the focus, so that a teacher scrolling a page past one never changes its value; the wheel then scrolls the page;
+// - a drop-down never takes the mouse wheel while its list is closed, focused or not, and a spin box or a slider only
+//   while it has the focus, so that a teacher scrolling a page past one never changes its value; the wheel then
+//   scrolls the page;
 // - no control takes the focus by itself: when the focused control is disabled (a pressed button while its work
 //   runs) or hidden (a part a narrower window drops), Qt would hand the focus on to the next control in the chain
 //   and scroll the page to it. The focus stays instead with the part of the page that held the control (keys such as

@@ -169,6 +169,16 @@ HoneycombRoundExit HoneycombRoundReducer::exitAfterIndividualTimeout(const Honey
                                                            : HoneycombRoundExit::closeScreen;
 }
 
+bool HoneycombRoundReducer::matchUnderWay(const HoneycombGameState &state) const
+{
+    if (exitAfterVictory(state) == HoneycombRoundExit::closeScreen
+        || exitAfterIndividualTimeout(state) == HoneycombRoundExit::closeScreen)
+        return false; // the match is over; leaving is what its last card offers
+    return m_inputs.roundNumber > 1 || m_inputs.teamOneRoundWins > 0 || m_inputs.teamTwoRoundWins > 0
+           || !state.cellOwners.isEmpty() || !state.disabledCellIndexes.isEmpty() || state.roundClockStarted
+           || state.currentQuestion.has_value() || state.usedQuestionIds != m_inputs.usedQuestionIds;
+}
+
 HoneycombRoundInputs HoneycombRoundReducer::nextRoundInputs(const HoneycombGameState &state,
                                                             bool projectorHandedOver) const
 {

@@ -165,6 +165,8 @@ public:
 
     HoneycombRoundExit exitAfterVictory(const HoneycombGameState &state) const;
     HoneycombRoundExit exitAfterIndividualTimeout(const HoneycombGameState &state) const;
+    // Whether leaving now drops a match under way: a round played in, or a later round, of a match not yet over.
+    bool matchUnderWay(const HoneycombGameState &state) const;
     // The next round's inputs: the match so far and the questions used in it.
     HoneycombRoundInputs nextRoundInputs(const HoneycombGameState &state, bool projectorHandedOver) const;
 

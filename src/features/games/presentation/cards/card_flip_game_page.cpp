@@ -129,6 +129,7 @@ QCoro::Task<std::optional<CardGameOutcome>> CardFlipGamePage::reveal(CardRevealR
     // The dialog is the page's child: leaving the page closes it, and its wait then ends. The controller opens one
     // card at a time, so m_dialog is this flow's dialog until the flow clears it.
     m_dialog = new CardRevealDialog(std::move(request), m_clock, this);
+    m_dialog->followArea(child());
     const int result = co_await showDialog(m_dialog);
     if (!guard.alive() || !m_dialog)
         co_return std::nullopt;

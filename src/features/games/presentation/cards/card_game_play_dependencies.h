@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class DialogPresenter;
 class TimerClock;
 class UserSoundSettingsController;
 
@@ -14,4 +15,5 @@ struct CardGamePlayDependencies {
     TimerClock &clock; // the countdowns
     const UserSoundSettingsController &soundSettings;
     AudioPlayerFactory audio; // the game's sound service plays on these players
+    DialogPresenter &dialogs; // the question before a running round is left
 };

@@ -13,6 +13,7 @@
 #include "theme/app_theme_tokens.h"
 
 #include <QEasingCurve>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -20,12 +21,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int dialogMargin = 16;
-constexpr int windowMargin = 48;
+constexpr int areaMargin = 16;
 
 } // namespace
 
@@ -216,14 +219,49 @@ QImage CardRevealDialog::frontFace() const
     return face;
 }
 
+void CardRevealDialog::followArea(QWidget *area)
+{
+    for (QObject *watched : {static_cast<QObject *>(m_area), static_cast<QObject *>(m_areaWindow)}) {
+        if (watched)
+            watched->removeEventFilter(this);
+    }
+    m_area = area;
+    m_areaWindow = area ? area->window() : nullptr;
+    if (m_area) {
+        m_area->installEventFilter(this);
+        if (m_areaWindow != m_area)
+            m_areaWindow->installEventFilter(this);
+    }
+    fitToWindow();
+}
+
+QWidget *CardRevealDialog::area() const
+{
+    if (m_area)
+        return m_area;
+    return parentWidget() ? parentWidget()->window() : nullptr;
+}
+
+bool CardRevealDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((watched == m_area || watched == m_areaWindow)
+        && (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show))
+        fitToWindow();
+    return QDialog::eventFilter(watched, event);
+}
+
 void CardRevealDialog::fitToWindow()
 {
-    const QWidget *host = parentWidget() ? parentWidget()->window() : nullptr;
-    const QSize room = host ? host->size() : QSize(1366, 768);
-    const int width = std::min(faceMaxWidth + 2 * dialogMargin, room.width() - windowMargin);
+    const QWidget *host = area();
+    const QRect room = host ? QRect(host->mapToGlobal(QPoint(0, 0)), host->size()) : QRect(0, 0, 1366, 768);
+    // A window manager's frame stands around the dialog, inside the room too.
+    const QSize frame = isWindow() && isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    const int width = std::max(1, std::min(faceMaxWidth + 2 * dialogMargin,
+                                           room.width() - 2 * areaMargin - frame.width()));
     const int inner = width - 2 * dialogMargin;
-    // Sized once, for the card with its options, answer and judge buttons all shown: showing them later never moves
-    // the dialog, or a button, under the pointer.
+    // Sized for the card with its options, answer and judge buttons all shown: showing them later never moves the
+    // dialog, or a button, under the pointer.
     QWidget *face = m_scroll->widget();
     QList<QWidget *> hidden;
     for (QWidget *part :
@@ -244,9 +282,11 @@ void CardRevealDialog::fitToWindow()
         part->setVisible(false);
     relayOut();
     // A taller question scrolls inside the dialog.
-    const int height = std::min(std::max(contentHeight, frontFaceSize.height()) + 2 * dialogMargin,
-                                room.height() - windowMargin);
+    const int height = std::max(1, std::min(std::max(contentHeight, frontFaceSize.height()) + 2 * dialogMargin,
+                                            room.height() - 2 * areaMargin - frame.height()));
     resize(width, height);
+    if (host) // centred by the size it took, which its layout may have held larger
+        move(room.center() - QPoint((this->width() + frame.width()) / 2, (this->height() + frame.height()) / 2));
 }
 
 void CardRevealDialog::resizeEvent(QResizeEvent *event)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 #include <QVariantAnimation>
 
 class AppBadge;
@@ -34,7 +35,12 @@ public:
     const std::optional<CardGameOutcome> &outcome() const { return m_controller->outcome(); }
     bool isTurning() const { return m_turn.state() == QAbstractAnimation::Running; }
 
+    // Where the dialog stands: centred over the area (the page's content beside its rail and under its title) and no
+    // larger than it, placed again whenever the area or its window changes. Without one, the parent's window.
+    void followArea(QWidget *area);
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -45,6 +51,7 @@ private:
     QImage frontFace() const;
     void refresh();
     void fitToWindow();
+    QWidget *area() const;
 
     CardRevealController *m_controller;
     QScrollArea *m_scroll;
@@ -58,5 +65,7 @@ private:
     QVariantAnimation m_turn;
     QImage m_front;
     QImage m_questionFace; // grabbed once, when the dialog first shows
+    QPointer<QWidget> m_area;
+    QPointer<QWidget> m_areaWindow;
     bool m_started = false;
 };

@@ -4,6 +4,7 @@
 #include "features/games/domain/cards/card_game_texts.h"
 #include "features/games/presentation/cards/card_game_widgets.h"
 #include "features/games/presentation/shared/setup_widgets.h"
+#include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -12,6 +13,8 @@
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/navigator.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QHBoxLayout>
@@ -23,6 +26,7 @@ using namespace Qt::StringLiterals;
 CardSequentialGamePage::CardSequentialGamePage(CardGameSettings settings, QList<Question> questions,
                                                CardGamePlayDependencies dependencies, QWidget *parent)
     : AppPageShell(u"لعبة البطاقات - اللعب المتتابع"_s, {}, nullptr, AppIcon::swapArrows, contentWidth, true, parent)
+    , m_dialogs(dependencies.dialogs)
 {
     setLayoutDirection(Qt::RightToLeft);
     setObjectName(u"cardSequentialGamePage"_s);
@@ -73,10 +77,28 @@ CardSequentialGamePage::CardSequentialGamePage(CardGameSettings settings, QList<
     setChild(scroll);
 
     connect(m_controller, &CardSequentialGameController::changed, this, &CardSequentialGamePage::refresh);
+    Navigator::setLeaveHandler(this, [this] { return mayLeave(); });
     refresh();
 }
 
 CardSequentialGamePage::~CardSequentialGamePage() = default;
+
+QCoro::Task<bool> CardSequentialGamePage::mayLeave()
+{
+    if (m_askingToLeave)
+        co_return false; // a second press while asking: the one question stands
+    if (!m_controller->round().isRunning())
+        co_return true;
+    const FlowGuard guard(this);
+    m_askingToLeave = true;
+    const bool leave = co_await m_dialogs.confirm(
+        this, u"مغادرة الجولة؟"_s, u"الجولة لم تنتهِ بعد. إذا غادرت الآن تنتهي الجولة دون احتساب نتيجتها."_s,
+        u"مغادرة الجولة"_s, u"متابعة الجولة"_s);
+    if (!guard.alive())
+        co_return false;
+    m_askingToLeave = false;
+    co_return leave;
+}
 
 QWidget *CardSequentialGamePage::buildStartCard()
 {

@@ -3,11 +3,14 @@
 #include "features/games/presentation/cards/card_sequential_game_controller.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 
+#include <QCoroTask>
+
 class AppBadge;
 class AppPrimaryButton;
 class AppSecondaryButton;
 class CardJudgeButtons;
 class CardOptionsPanel;
+class DialogPresenter;
 class NoteBox;
 class QLabel;
 
@@ -34,10 +37,14 @@ private:
     QWidget *buildResultCard();
     void showStage(QWidget *stage);
     void refresh();
+    // Asked by the navigator before the page leaves: a running round is lost, so the teacher confirms.
+    QCoro::Task<bool> mayLeave();
 
+    DialogPresenter &m_dialogs;
     CardSequentialGameController *m_controller;
     int m_shownIndex = -1;
     bool m_shownRunning = false;
+    bool m_askingToLeave = false;
 
     AppBadge *m_progressPill;
     AppBadge *m_timePill;

@@ -125,14 +125,16 @@ QCoro::Task<bool> HoneycombBoardPage::mayLeave()
 {
     if (m_askingToLeave)
         co_return false; // a second press while asking: the one question stands
-    if (!m_game->state().currentQuestion)
-        co_return true; // only a question in play is lost by leaving
+    const bool questionOpen = m_game->state().currentQuestion.has_value();
+    if (!questionOpen && !m_game->matchUnderWay())
+        co_return true; // nothing is lost by leaving
     const FlowGuard guard(this);
     m_askingToLeave = true;
-    const bool leave = co_await m_services.dialogs.confirm(
-        this, u"مغادرة الجولة؟"_s,
-        u"السؤال الحالي لم يُحسم بعد. إذا غادرت الآن تنتهي الجولة دون احتساب هذا السؤال."_s, u"مغادرة الجولة"_s,
-        u"متابعة الجولة"_s);
+    const QString lost = questionOpen
+                             ? u"السؤال الحالي لم يُحسم بعد. إذا غادرت الآن تنتهي الجولة دون احتساب هذا السؤال."_s
+                             : u"اللعبة لم تنتهِ بعد. إذا غادرت الآن تنتهي اللعبة دون إكمال جولاتها."_s;
+    const bool leave = co_await m_services.dialogs.confirm(this, u"مغادرة الجولة؟"_s, lost, u"مغادرة الجولة"_s,
+                                                           u"متابعة الجولة"_s);
     if (!guard.alive())
         co_return false;
     m_askingToLeave = false;

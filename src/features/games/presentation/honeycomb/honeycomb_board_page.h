@@ -72,7 +72,7 @@ private:
     void openNextRound(HoneycombRoundInputs next);
     void closeScreen();
     void leave();
-    // Asked by the navigator before the page leaves: mid-question, the teacher confirms.
+    // Asked by the navigator before the page leaves: mid-question or mid-match, the teacher confirms.
     QCoro::Task<bool> mayLeave();
     void showMessage(const QString &text);
     void followTheme();

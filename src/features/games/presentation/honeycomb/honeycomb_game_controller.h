@@ -64,6 +64,7 @@ public:
     // What the question panel offers. A press on a control it does not offer, or offers disabled, is ignored.
     bool timerControlsEnabled() const { return m_reducer.timerControlsEnabled(m_state); }
     bool judgeEnabled() const { return m_reducer.judgeEnabled(m_state); }
+    bool matchUnderWay() const { return m_reducer.matchUnderWay(m_state); }
     bool showTimerControls() const { return m_reducer.showTimerControls(); }
     bool showReplaceButton() const { return showTimerControls(); }
     bool showSkipButton() const { return !showTimerControls(); }

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 
@@ -46,6 +47,26 @@ bool shown(const QWidget *parent, const QString &name)
     return widget && widget->isVisible();
 }
 
+QRect globalRect(const QWidget *widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// The page with the open card's dialog drawn where it stands, as the teacher sees them.
+void saveWindowGrabIfAsked(QWidget &page, QWidget &dialog, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+    if (folder.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    QPixmap shot = page.grab();
+    QPainter painter(&shot);
+    painter.fillRect(shot.rect(), QColor(0, 0, 0, 90));
+    painter.drawPixmap(dialog.frameGeometry().topLeft() - page.mapToGlobal(QPoint(0, 0)), dialog.grab());
+    painter.end();
+    shot.save(u"%1/%2-%3.png"_s.arg(folder, name).arg(page.width()));
+}
+
 } // namespace
 
 class CardFlipGamePageTest : public QObject
@@ -63,6 +84,7 @@ private Q_SLOTS:
     void optionsShowOnlyForQuestionsThatHaveThem_data();
     void optionsShowOnlyForQuestionsThatHaveThem();
     void aCardTappedTwiceOpensOneDialog();
+    void theOpenCardStandsInThePageContentAsTheWindowChanges();
     void anOutcomeAfterThePageHasGoneIsDropped();
     void anEmptyListShowsBatchZero();
 
@@ -299,6 +321,40 @@ void CardFlipGamePageTest::aCardTappedTwiceOpensOneDialog()
     QTRY_VERIFY(!m_page->controller().openCardIndex());
     QCOMPARE(tile->outcome(), std::nullopt);
     QCOMPARE(tile->chipText(), u"اضغط للفتح"_s);
+}
+
+void CardFlipGamePageTest::theOpenCardStandsInThePageContentAsTheWindowChanges()
+{
+    openPage({multipleChoice(u"عاصمة مصر"_s, {u"القاهرة"_s, u"الجيزة"_s, u"أسوان"_s, u"الأقصر"_s}, u"القاهرة"_s)});
+    m_page->resize(1100, 700);
+    QVERIFY(QTest::qWaitForWindowExposed(m_page));
+    CardRevealDialog *dialog = openCard(0);
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    QTRY_VERIFY(!dialog->isTurning());
+    auto *rail = m_page->findChild<QWidget *>(u"featureRail"_s);
+    // Opened at one size and then narrowed, widened and narrowed again: each time within the content beside the rail
+    // and under the title, never larger than it.
+    for (const QSize size : {QSize(1100, 700), QSize(900, 700), QSize(1366, 768), QSize(1100, 700)}) {
+        m_page->resize(size);
+        QCoreApplication::processEvents();
+        const QRect content = globalRect(m_page->child());
+        const QRect placed = dialog->frameGeometry();
+        QVERIFY2(content.contains(placed), qPrintable(u"%1: the card at %2,%3 %4x%5 in %6,%7 %8x%9"_s.arg(size.width())
+                                                         .arg(placed.x()).arg(placed.y()).arg(placed.width())
+                                                         .arg(placed.height()).arg(content.x()).arg(content.y())
+                                                         .arg(content.width()).arg(content.height())));
+        if (rail->isVisible())
+            QVERIFY(!placed.intersects(globalRect(rail)));
+        // Centred in the content.
+        QVERIFY2(std::abs(placed.center().x() - content.center().x()) <= 2
+                     && std::abs(placed.center().y() - content.center().y()) <= 2,
+                 qPrintable(u"%1: centred at %2,%3 in %4,%5"_s.arg(size.width()).arg(placed.center().x())
+                                .arg(placed.center().y()).arg(content.center().x()).arg(content.center().y())));
+        saveWindowGrabIfAsked(*m_page, *dialog, u"cards-flip-open-card"_s);
+    }
+    dialog->reject();
+    QTRY_VERIFY(!m_page->controller().openCardIndex());
 }
 
 void CardFlipGamePageTest::anOutcomeAfterThePageHasGoneIsDropped()

@@ -5,6 +5,7 @@
 #include "features/games/presentation/cards/card_game_play_dependencies.h"
 #include "features/questions/domain/question.h"
 #include "features/questions/domain/question_type.h"
+#include "support/fake_dialog_presenter.h"
 #include "platform/async/manual_timer_clock.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/preferences/preferences_store.h"
@@ -85,15 +86,17 @@ struct CardPlayFixture {
     UserSoundSettingsController soundSettings{preferences};
     ManualTimerClock clock;
     RecordingAudio audio;
+    FakeDialogPresenter dialogs;
 
     CardGamePlayDependencies dependencies(quint64 seed = 7)
     {
         return CardGamePlayDependencies{std::make_unique<SeededGameRandom>(seed), clock, soundSettings,
-                                        audio.factory()};
+                                        audio.factory(), dialogs};
     }
     CardGamePlayDependencies dependenciesInGivenOrder()
     {
-        return CardGamePlayDependencies{std::make_unique<KeepOrderRandom>(), clock, soundSettings, audio.factory()};
+        return CardGamePlayDependencies{std::make_unique<KeepOrderRandom>(), clock, soundSettings, audio.factory(),
+                                        dialogs};
     }
 
     // The assets the first player was told to play, in order.

@@ -2,10 +2,12 @@
 #include "features/games/presentation/cards/card_game_widgets.h"
 #include "features/games/presentation/cards/card_sequential_game_page.h"
 #include "shared/presentation/widgets/app_tappable_card.h"
+#include "shared/presentation/widgets/navigator.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <chrono>
@@ -60,6 +62,8 @@ private Q_SLOTS:
     void anOptionTappedJudgesAndShowsTheNextQuestion();
     void anEmptyListAnnouncesNoQuestions();
     void digitOnlyTextsSitBesideTheirNumbers();
+    void leavingARunningRoundAsksFirst_data();
+    void leavingARunningRoundAsksFirst();
 
 private:
     CardSequentialGamePage *openPage(QList<Question> questions, CardGameSettings settings);
@@ -95,6 +99,58 @@ void CardSequentialGamePageTest::click(const QString &name)
     auto *button = m_page->findChild<QAbstractButton *>(name);
     QVERIFY2(button && button->isVisible() && button->isEnabled(), qPrintable(name));
     button->click();
+}
+
+void CardSequentialGamePageTest::leavingARunningRoundAsksFirst_data()
+{
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+
+    QTest::newRow("not started/leaves unasked") << u"start"_s << true << false;
+    QTest::newRow("running/stays") << u"running"_s << false << true;
+    QTest::newRow("running/leaves") << u"running"_s << true << true;
+    QTest::newRow("finished/leaves unasked") << u"finished"_s << true << false;
+}
+
+void CardSequentialGamePageTest::leavingARunningRoundAsksFirst()
+{
+    QFETCH(QString, stage);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QStackedWidget stack;
+    stack.resize(1366, 768);
+    auto *navigator = new Navigator(&stack);
+    QCoro::Task<QVariant> settingsClosed = navigator->push(new QWidget);
+    CardGameSettings settings;
+    settings.sequentialQuestionCount = 10;
+    m_page = new CardSequentialGamePage(settings, cardQuestions(3), m_fixture->dependenciesInGivenOrder());
+    QCoro::Task<QVariant> gameClosed = navigator->push(m_page);
+    stack.show();
+    QTRY_COMPARE(navigator->currentPage(), m_page.data());
+    if (stage != u"start"_s)
+        click(u"startRound"_s);
+    if (stage == u"finished"_s) {
+        for (int question = 0; question < 3; ++question)
+            click(u"judgeCorrect"_s);
+    }
+    m_fixture->dialogs.queueConfirmAnswer(answer);
+
+    // The rail's "العودة" at this width, the title bar's arrow on a narrower window: both ask the navigator.
+    auto *back = m_page->findChild<QAbstractButton *>(u"railBackButton"_s);
+    QVERIFY(back && back->isVisible());
+    back->click();
+
+    const bool leaves = answer || !asked;
+    QTRY_COMPARE(navigator->depth(), leaves ? 1 : 2);
+    QCOMPARE(m_fixture->dialogs.questions().size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(m_fixture->dialogs.questions().first().title, u"مغادرة الجولة؟"_s);
+        QCOMPARE(m_fixture->dialogs.questions().first().yesText, u"مغادرة الجولة"_s);
+        QCOMPARE(m_fixture->dialogs.questions().first().noText, u"متابعة الجولة"_s);
+    }
+    if (!leaves)
+        QVERIFY(m_page->controller().round().isRunning());
 }
 
 void CardSequentialGamePageTest::aRoundRunsFromTheStartCardToItsResult()

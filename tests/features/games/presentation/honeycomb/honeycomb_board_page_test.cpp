@@ -154,6 +154,8 @@ private Q_SLOTS:
     void theTeacherLeavesWhileTheDrawWaits();
     void leavingMidQuestionAsksFirst_data();
     void leavingMidQuestionAsksFirst();
+    void leavingMidMatchAsksFirst_data();
+    void leavingMidMatchAsksFirst();
     // layout
     void theSidePanelStandsBesideTheBoardFrom860Pixels_data();
     void theSidePanelStandsBesideTheBoardFrom860Pixels();
@@ -667,6 +669,46 @@ void HoneycombBoardPageTest::leavingMidQuestionAsksFirst()
         QVERIFY(screen->game().state().currentQuestion.has_value());
         QVERIFY(questionPanel()->isVisible());
     }
+}
+
+void HoneycombBoardPageTest::leavingMidMatchAsksFirst_data()
+{
+    QTest::addColumn<QString>("played");
+    QTest::addColumn<bool>("answer");
+    for (const QString &played : {u"round 2 of 3 at 1-0"_s, u"a cell won"_s, u"a question answered wrong"_s}) {
+        QTest::newRow(qPrintable(played + u", stays"_s)) << played << false;
+        QTest::newRow(qPrintable(played + u", leaves"_s)) << played << true;
+    }
+}
+
+void HoneycombBoardPageTest::leavingMidMatchAsksFirst()
+{
+    QFETCH(QString, played);
+    QFETCH(bool, answer);
+    HoneycombRoundInputs inputs = matchOf(HoneycombPlayMode::turns, 3, played == u"round 2 of 3 at 1-0"_s ? 2 : 1);
+    if (inputs.roundNumber == 2)
+        inputs.teamOneRoundWins = 1;
+    HoneycombBoardPage *screen = enter(inputs);
+    QVERIFY(screen);
+    startTurnsWith(red);
+    if (inputs.roundNumber == 1) {
+        tapCell(2, 0);
+        QTRY_VERIFY(questionPanel()->isVisible());
+        press(played == u"a cell won"_s ? questionPanel()->correctButton() : questionPanel()->wrongButton());
+        QTRY_VERIFY(!questionPanel()->isVisible());
+    }
+    QVERIFY(!screen->game().state().currentQuestion);
+    FakeDialogPresenter &dialogs = m_harness->screen.dialogs();
+    dialogs.queueConfirmAnswer(answer);
+
+    press(screen->pageShell()->findChild<QAbstractButton *>(u"backButton"_s));
+    m_harness->passTime(10ms);
+
+    QCOMPARE(dialogs.questions().size(), 1);
+    QCOMPARE(dialogs.questions().first().title, u"مغادرة الجولة؟"_s);
+    QCOMPARE(dialogs.questions().first().message, u"اللعبة لم تنتهِ بعد. إذا غادرت الآن تنتهي اللعبة دون إكمال جولاتها."_s);
+    QCOMPARE(dialogs.questions().first().yesText, u"مغادرة الجولة"_s);
+    QCOMPARE(m_harness->navigator->currentPage(), answer ? m_harness->settingsPage : static_cast<QWidget *>(screen));
 }
 
 void HoneycombBoardPageTest::theSidePanelStandsBesideTheBoardFrom860Pixels_data()

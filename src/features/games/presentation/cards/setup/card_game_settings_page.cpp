@@ -56,7 +56,8 @@ QCoro::Task<> CardGameSettingsPage::openGame(CardGameSettings settings, QList<Qu
     if (!navigator)
         co_return;
     CardGamePlayDependencies dependencies{std::make_unique<SeededGameRandom>(SeededGameRandom::clockSeed()),
-                                          m_services.timerClock, m_services.soundSettings, m_services.audioPlayers};
+                                          m_services.timerClock, m_services.soundSettings, m_services.audioPlayers,
+                                          m_services.dialogs};
     QWidget *page = nullptr;
     if (settings.playMode == CardGamePlayMode::sequential)
         page = new CardSequentialGamePage(std::move(settings), std::move(questions), std::move(dependencies));
