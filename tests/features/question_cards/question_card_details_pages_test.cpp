@@ -17,6 +17,7 @@
 #include "support/test_client.h"
 #include "support/theme_pixels.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPrintDialog>
@@ -26,6 +27,8 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -64,6 +67,25 @@ void grabIfAsked(QWidget &widget, const QString &name)
 struct Option {
     QString text;
     bool correct = false;
+};
+
+// Reached on a turn of the event loop after every turn asked for before it was made, by a zero timer or a queued call:
+// what the page does on such a turn (start a print run, resume a flow) it has done by then.
+class LaterTurn
+{
+public:
+    LaterTurn()
+    {
+        QCoreApplication *application = QCoreApplication::instance();
+        QTimer::singleShot(0, application, [application, reached = m_reached] {
+            QMetaObject::invokeMethod(application, [reached] { *reached = true; }, Qt::QueuedConnection);
+        });
+    }
+
+    bool reached() const { return *m_reached; }
+
+private:
+    std::shared_ptr<bool> m_reached = std::make_shared<bool>(false);
 };
 
 } // namespace
@@ -278,7 +300,8 @@ void QuestionCardDetailsPagesTest::nothingPrintsWithoutEntriesOrAfterAFailedLoad
                                     session->client());
     QuestionCardDetailsPage *page = openDetails(card, true, failedLoad ? &refused : nullptr);
     QTRY_VERIFY(!page->state().isLoading());
-    QTest::qWait(50); // a print run would start on the next turn
+    const LaterTurn afterTheLoad; // a print run on opening starts on the turn after the load
+    QTRY_VERIFY(afterTheLoad.reached());
     QCOMPARE(m_app->dialogs().openedDialogs(), 0);
     auto *body = page->findChild<QStackedWidget *>(u"detailsBody"_s);
     if (failedLoad) {
@@ -292,7 +315,9 @@ void QuestionCardDetailsPagesTest::nothingPrintsWithoutEntriesOrAfterAFailedLoad
     }
     // Pressing print does nothing either.
     page->printCard();
-    QTest::qWait(50);
+    const LaterTurn afterThePress;
+    QTRY_VERIFY(afterThePress.reached());
+    QVERIFY(!page->state().isPrinting());
     QCOMPARE(m_app->dialogs().openedDialogs(), 0);
 }
 
@@ -357,7 +382,8 @@ void QuestionCardDetailsPagesTest::closingThePageWhileCapturingEndsTheRunSilentl
     });
     click(page, u"printButton"_s);
     QTRY_VERIFY(!watched);
-    QTest::qWait(50);
+    const LaterTurn afterThePage; // the run, waiting for its next slice, resumes and ends
+    QTRY_VERIFY(afterThePage.reached());
     QCOMPARE(m_layoutDialogs, 1);
     QCOMPARE(m_app->dialogs().openedDialogs(), 1); // no print dialog
     QCOMPARE(m_app->navigator().currentPage(), m_base);

@@ -85,6 +85,23 @@ bool tilesLaidOut(const SubjectSettingsView *view)
     return tilesWhole && (!page || page->height() >= page->minimumSizeHint().height());
 }
 
+// The page as a teacher sees it: laid out and with no layout pass still to come, which would move it before it is
+// painted. A label's first pass can be one line of its own font and its next the line as laid out, taller where a
+// fallback font gives a mark of the text (the isolates around it); the test must not measure between the two.
+bool tilesSettled(const SubjectSettingsView *view)
+{
+    const auto places = [view] {
+        QList<QRect> rects;
+        for (const QWidget *tile : view->subjectTiles())
+            rects.append(QRect(tile->mapTo(tile->window(), QPoint()), tile->size()));
+        return rects;
+    };
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QList<QRect> laid = places();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return places() == laid && tilesLaidOut(view);
+}
+
 void chooseIn(QComboBox *choice, const QString &text)
 {
     const int index = choice->findText(text);
@@ -658,11 +675,10 @@ void SettingsScreenTest::aTickedSubjectStaysUnderThePointer()
         const int index = clicks.at(round);
         // The teacher clicks a tile in view.
         static_cast<QScrollArea *>(area)->ensureWidgetVisible(view->subjectTiles().at(index), 0, 24);
-        QCoreApplication::processEvents();
-        QTRY_VERIFY(tilesLaidOut(view));
+        QTRY_VERIFY(tilesSettled(view));
         const QRect before = placeOf(view->subjectTiles().at(index));
         QTest::mouseClick(view->subjectTiles().at(index), Qt::LeftButton);
-        QTRY_VERIFY(view->subjectTiles().at(index)->isSelected() && boxesShown(round + 1) && tilesLaidOut(view));
+        QTRY_VERIFY(view->subjectTiles().at(index)->isSelected() && boxesShown(round + 1) && tilesSettled(view));
         const QRect after = placeOf(view->subjectTiles().at(index));
         QVERIFY2(
             after.top() == before.top() && after.contains(before.center()),

@@ -175,7 +175,9 @@ struct Page {
     {
         AdminSourceQuestionsController *running = controller.get();
         awaitTask(running->importWorkbook(path));
-        QTest::qWait(0); // a controller that goes is gone before the checks
+        // A controller that goes is gone before the checks; its import has ended all the same.
+        if (gone)
+            QTRY_VERIFY(!controller);
     }
 
     QObject context;

@@ -12,6 +12,7 @@
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_tappable_card.h"
 #include "support/holding_proxy.h"
+#include "support/requests_in_flight.h"
 #include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
@@ -334,7 +335,8 @@ void SupportScreenTest::anOlderRefreshAnsweredLastChangesNothing()
     refresh->click();
     QTRY_COMPARE_WITH_TIMEOUT(screen.controller().tickets().size(), 1, 15000);
     proxy.release();
-    QTest::qWait(300);
+    // The older answer has been read once its reply has finished: the flow awaiting it resumes as it finishes.
+    QTRY_COMPARE_WITH_TIMEOUT(requestsRunning(app.services().backend()), 0, 15000);
     QCOMPARE(screen.controller().tickets().size(), 1);
     QCOMPARE(screen.findChildren<AppTappableCard *>(u"ticketCard"_s).size(), 1);
 }

@@ -110,14 +110,16 @@ void PagedSearchTest::aPagePastTheEndGivesWayToTheLastPageOnce()
     s.fetches.offsets.clear();
     const qsizetype first = s.fetches.answers.size();
 
-    s.search.reload(false);
+    // A load's task ends with the move it makes, so once it has ended no further load can start.
+    bool ended = false;
+    QCoro::connect(s.search.load(false), &s.owner, [&ended] { ended = true; });
     s.fetches.answer(first, rowsAt(0, 0, shrunkTotal));
     if (offsets.size() > 1) {
         QTRY_COMPARE(s.fetches.answers.size(), first + 2);
         s.fetches.answer(first + 1, rowsAt(offsets.at(1), qMin<qint64>(10, totalOnTheWay), totalOnTheWay));
     }
-    QTRY_VERIFY(!s.search.isLoading());
-    QTest::qWait(20); // a further load would have started by now
+    QTRY_VERIFY(ended);
+    QVERIFY(!s.search.isLoading());
     QCOMPARE(s.fetches.offsets, offsets);
     QCOMPARE(s.search.page(), page);
     QCOMPARE(s.search.totalCount(), offsets.size() > 1 ? totalOnTheWay : shrunkTotal);
@@ -126,13 +128,14 @@ void PagedSearchTest::aPagePastTheEndGivesWayToTheLastPageOnce()
 void PagedSearchTest::theNewestLoadDecidesWhatIsShown()
 {
     Search s({.pageSize = 10});
-    s.search.reload(true);
+    bool olderEnded = false;
+    QCoro::connect(s.search.load(true), &s.owner, [&olderEnded] { olderEnded = true; });
     s.search.reload(true);
     QCOMPARE(s.fetches.answers.size(), 2);
     s.fetches.answer(1, rowsAt(100, 3, 3));
     QTRY_VERIFY(!s.search.isLoading());
     s.fetches.answer(0, rowsAt(0, 5, 5)); // the older answer, arriving last
-    QTest::qWait(20);
+    QTRY_VERIFY(olderEnded); // it has had its say
     QCOMPARE(s.search.rows(), (QList<int>{100, 101, 102}));
     QCOMPARE(s.search.totalCount(), qint64(3));
 }
