@@ -1013,7 +1013,7 @@ void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth_data()
         << Flow::questionEditor << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظ السؤال: "_s << 1 << questionSaved
         << 1;
 
-    const QString cardsMade = u"تم إنشاء 2 بطاقة مرقمة بنجاح"_s;
+    const QString cardsMade = u"تم إنشاء بطاقتين مرقمتين بنجاح"_s;
     const QString cardsFailed = u"تعذر إنشاء البطاقات المرقمة: تعذر الاتصال بالخادم"_s;
     QTest::newRow("number cards/answer lost once") << Flow::numberCards << Fault::answerLostOnce << cardsMade << 2
                                                    << QString() << 0;

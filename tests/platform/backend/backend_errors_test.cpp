@@ -98,7 +98,7 @@ void BackendErrorsTest::readsTheAuthenticationServiceShapes()
 void BackendErrorsTest::describesTimeoutsAndNetworkFailuresInArabicWithTheirCause()
 {
     const TimeoutError timeout(milliseconds(4000));
-    QCOMPARE(timeout.text(), u"انتهت مهلة الاتصال بالخادم بعد 4 ثانية (timeout)"_s);
+    QCOMPARE(timeout.text(), u"انتهت مهلة الاتصال بالخادم بعد 4 ثوانٍ (timeout)"_s);
     QCOMPARE(TimeoutError(milliseconds(250)).text(), u"انتهت مهلة الاتصال بالخادم بعد 0.25 ثانية (timeout)"_s);
 
     const NetworkError refused(NetworkError::Kind::connectionRefused, u"Connection refused"_s);

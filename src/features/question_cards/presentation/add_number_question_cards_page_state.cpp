@@ -4,6 +4,7 @@
 #include "features/question_cards/presentation/question_card_creations.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/text/arabic_count.h"
 
 #include <QPointer>
 
@@ -12,6 +13,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString noUnitMessage = u"يرجى اختيار وحدة واحدة على الأقل"_s;
+const ArabicWord numberedWord{u"مرقمة"_s, u"مرقمتان"_s, u"مرقمتين"_s, u"مرقمة"_s, u"مرقمة"_s};
 
 } // namespace
 
@@ -26,7 +28,7 @@ AddNumberQuestionCardsPageState::~AddNumberQuestionCardsPageState() = default;
 QString AddNumberQuestionCardsPageState::selectionText() const
 {
     const qsizetype count = m_selectedUnits.size();
-    return u"تم اختيار "_s + QString::number(count) + (count == 1 ? u" وحدة"_s : u" وحدات"_s);
+    return u"تم اختيار "_s + arabicCount(count, ArabicNouns::unit(), ArabicCase::genitive);
 }
 
 QString AddNumberQuestionCardsPageState::reviewUnitsText() const
@@ -99,10 +101,11 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
                         u"لن تُنشأ البطاقات مرتين."_s
                       : backendFailureText(u"تعذر إنشاء البطاقات المرقمة"_s, error);
     }
-    const QuestionCardsMessage outcome =
-        made ? QuestionCardsMessage(u"تم إنشاء "_s + QString::number(*made) + u" بطاقة مرقمة بنجاح"_s,
-                            QuestionCardsMessage::Kind::success)
-             : QuestionCardsMessage(failure, QuestionCardsMessage::Kind::error);
+    const QuestionCardsMessage outcome = made
+        ? QuestionCardsMessage(
+            u"تم إنشاء "_s + arabicCount(*made, ArabicNouns::card(), numberedWord, ArabicCase::genitive) + u" بنجاح"_s,
+            QuestionCardsMessage::Kind::success)
+        : QuestionCardsMessage(failure, QuestionCardsMessage::Kind::error);
     if (!guard.alive()) {
         // The teacher left the wizard while it saved: the list that opened it tells them and shows the cards.
         if (creations)

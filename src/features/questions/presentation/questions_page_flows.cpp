@@ -8,6 +8,7 @@
 #include "features/questions/presentation/question_report_dialog.h"
 #include "features/questions/presentation/questions_controller.h"
 #include "platform/async/flow_guard.h"
+#include "platform/text/arabic_count.h"
 #include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
@@ -67,7 +68,9 @@ QCoro::Task<bool> QuestionsPage::mayLeave()
     if (stopped) {
         // On the window, not the page: the page goes now, and the sentence stays over the one it returns to.
         AppMessageBar::of(window())->showInfo(
-            u"تم إيقاف الاستيراد بعد حفظ %1 سؤال من %2."_s.arg(stopped->stored).arg(stopped->total),
+            u"تم إيقاف الاستيراد بعد حفظ %1 من %2."_s
+                .arg(arabicCount(stopped->stored, ArabicNouns::question(), ArabicCase::genitive))
+                .arg(stopped->total),
             std::chrono::milliseconds(6000));
     }
     co_return true;
@@ -121,9 +124,8 @@ QCoro::Task<> QuestionsPage::confirmDeleteCurrentQuestions()
     // The listed questions are those of the filters last applied: the message names them, and a search typed but not
     // applied, which would mislead the teacher into thinking it narrowed the list.
     const QuestionListFilters &shown = m_controller->list().shownFilters();
-    QString message = u"سيتم حذف "_s + QString::number(listed.size())
-                      + u" سؤال من تبويب أسئلتي حسب الفلاتر المطبّقة على القائمة المعروضة: "_s
-                      + describeFilters(shown) + u"."_s;
+    QString message = u"سيتم حذف "_s + arabicCount(listed.size(), ArabicNouns::question(), ArabicCase::genitive)
+        + u" من تبويب أسئلتي حسب الفلاتر المطبّقة على القائمة المعروضة: "_s + describeFilters(shown) + u"."_s;
     const QString typed = m_search->text().trimmed();
     if (typed != shown.search) {
         message += typed.isEmpty() ? u"\nحقل البحث فارغ الآن، لكن الحذف يتبع البحث المطبّق على القائمة."_s
