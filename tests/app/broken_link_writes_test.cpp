@@ -1143,7 +1143,7 @@ void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth_data()
         << Flow::questionEditor << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظ السؤال: "_s << 1 << questionSaved
         << 1;
 
-    const QString cardsMade = u"تم إنشاء 2 بطاقة مرقمة بنجاح"_s;
+    const QString cardsMade = u"تم إنشاء بطاقتين مرقمتين بنجاح"_s;
     const QString cardsFailed = u"تعذر إنشاء البطاقات المرقمة: تعذر الاتصال بالخادم"_s;
     QTest::newRow("number cards/answer lost once") << Flow::numberCards << Fault::answerLostOnce << cardsMade << 2
                                                    << QString() << 0;
@@ -1229,7 +1229,7 @@ void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth_data()
     // Nobody could tell whether the rows were stored: the stop says they may have been.
     QTest::newRow("import stopped/no read-back")
         << Flow::importStopped << Fault::everyAnswerLostAndNoLaterRead
-        << u"تم إيقاف الاستيراد بعد حفظ 0 سؤال من 300، وربما حُفظ 300 سؤال آخر: "_s << 300 << QString() << 0;
+        << u"تم إيقاف الاستيراد بعد حفظ 0 سؤال من 300، وربما حُفظ أيضًا 300 سؤال: "_s << 300 << QString() << 0;
 
     // Creations and appends with a request id: a repeat answers the first call's result, a lost outcome is read
     // back from the backend's record of the id, and one that cannot be read is told as possibly saved.

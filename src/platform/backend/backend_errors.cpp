@@ -1,6 +1,7 @@
 #include "platform/backend/backend_errors.h"
 
 #include "platform/json/lenient_json.h"
+#include "platform/text/arabic_count.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,9 +57,13 @@ QString describeBackendError(const QString &message, const QString &code)
     return u"%1 (%2)"_s.arg(message, code);
 }
 
+// After "بعد": "4 ثوانٍ", "ثانيتين", "0.25 ثانية".
 QString seconds(std::chrono::milliseconds limit)
 {
-    return QLocale::c().toString(static_cast<double>(limit.count()) / 1000.0, 'g', QLocale::FloatingPointShortest);
+    if (limit.count() % 1000 == 0)
+        return arabicCount(limit.count() / 1000, ArabicNouns::second(), ArabicCase::genitive);
+    return QLocale::c().toString(static_cast<double>(limit.count()) / 1000.0, 'g', QLocale::FloatingPointShortest)
+        + u" ثانية"_s;
 }
 
 // In our own words only: the transport's description is English, or Qt's translation of it, which reads badly in a
@@ -123,7 +128,7 @@ AuthError AuthError::fromResponse(int status, const QByteArray &body)
 }
 
 TimeoutError::TimeoutError(std::chrono::milliseconds limit)
-    : AppError(u"انتهت مهلة الاتصال بالخادم بعد %1 ثانية"_s.arg(seconds(limit)))
+    : AppError(u"انتهت مهلة الاتصال بالخادم بعد %1"_s.arg(seconds(limit)))
     , m_limit(limit)
 {
 }

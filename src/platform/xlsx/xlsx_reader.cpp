@@ -1,5 +1,6 @@
 #include "platform/xlsx/xlsx_reader.h"
 
+#include "platform/text/arabic_count.h"
 #include "platform/xlsx/xlsx_error.h"
 #include "platform/xlsx/xlsx_xml_scanner.h"
 
@@ -553,7 +554,9 @@ public:
     void countRowWithValues(qint64 number, qsizetype cells)
     {
         if (number > m_limits.maxRows)
-            throw XlsxError(Kind::tooManyRows, u"ملف Excel يحتوي على أكثر من %1 صف"_s.arg(m_limits.maxRows));
+            throw XlsxError(Kind::tooManyRows,
+                            u"ملف Excel يحتوي على أكثر من "_s
+                                + arabicCount(m_limits.maxRows, ArabicNouns::row(), ArabicCase::genitive));
         m_cellCount += cells;
         if (m_cellCount > m_limits.maxCells)
             refuseContent();

@@ -589,8 +589,8 @@ void HomeScreenTest::showsTheUnreadCountOnTheMenuAndTheNotificationsCard_data()
     QTest::addColumn<QString>("badge");
 
     QTest::newRow("none") << 0 << u"القائمة"_s << QString();
-    QTest::newRow("one") << 1 << u"القائمة - 1 إشعار غير مقروء"_s << u"1"_s;
-    QTest::newRow("99") << 99 << u"القائمة - 99 إشعار غير مقروء"_s << u"99"_s;
+    QTest::newRow("one") << 1 << u"القائمة - إشعار واحد غير مقروء"_s << u"1"_s;
+    QTest::newRow("99") << 99 << u"القائمة - 99 إشعارًا غير مقروء"_s << u"99"_s;
     QTest::newRow("100 or more") << 130 << u"القائمة - 100 إشعار غير مقروء"_s << u"99+"_s;
 }
 

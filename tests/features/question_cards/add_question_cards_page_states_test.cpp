@@ -78,7 +78,7 @@ void AddQuestionCardsPageStatesTest::theWizardStartsOnTheUnitsStepWithUnitOne()
     AddNumberQuestionCardsPageState wizard(m_controller->creations());
     QCOMPARE(wizard.step(), AddNumberQuestionCardsPageState::Step::units);
     QCOMPARE(wizard.selectedUnits(), QStringList{u"1"_s});
-    QCOMPARE(wizard.selectionText(), u"تم اختيار 1 وحدة"_s);
+    QCOMPARE(wizard.selectionText(), u"تم اختيار وحدة واحدة"_s);
     QVERIFY(!wizard.shuffle());
     QVERIFY(!wizard.isSaving());
 }
@@ -88,7 +88,7 @@ void AddQuestionCardsPageStatesTest::theWizardWantsAUnitBeforeMovingOn()
     AddNumberQuestionCardsPageState wizard(m_controller->creations());
     QSignalSpy messages(&wizard, &AddNumberQuestionCardsPageState::messageRequested);
     wizard.toggleUnit(u"1"_s);
-    QCOMPARE(wizard.selectionText(), u"تم اختيار 0 وحدات"_s);
+    QCOMPARE(wizard.selectionText(), u"تم اختيار 0 وحدة"_s);
     wizard.next();
     QCOMPARE(wizard.step(), AddNumberQuestionCardsPageState::Step::units);
     QCOMPARE(lastMessage(messages), u"يرجى اختيار وحدة واحدة على الأقل"_s);
@@ -96,7 +96,7 @@ void AddQuestionCardsPageStatesTest::theWizardWantsAUnitBeforeMovingOn()
 
     wizard.toggleUnit(u"3"_s);
     wizard.toggleUnit(u"7"_s);
-    QCOMPARE(wizard.selectionText(), u"تم اختيار 2 وحدات"_s);
+    QCOMPARE(wizard.selectionText(), u"تم اختيار وحدتين"_s);
     wizard.next();
     QCOMPARE(wizard.step(), AddNumberQuestionCardsPageState::Step::order);
 }
@@ -151,7 +151,7 @@ void AddQuestionCardsPageStatesTest::theWizardMakesTheCardsAndSaysHowMany()
     wizard.toggleUnit(u"2"_s);
     QSignalSpy messages(&wizard, &AddNumberQuestionCardsPageState::messageRequested);
     QVERIFY(awaitTask(wizard.create()));
-    QCOMPARE(lastMessage(messages), u"تم إنشاء 3 بطاقة مرقمة بنجاح"_s);
+    QCOMPARE(lastMessage(messages), u"تم إنشاء 3 بطاقات مرقمة بنجاح"_s);
     QCOMPARE(messages.last().first().value<QuestionCardsMessage>().kind, QuestionCardsMessage::Kind::success);
     QVERIFY(!wizard.isSaving());
 

@@ -132,7 +132,7 @@ void PrintableCardTest::aCardShowsItsSliceNumberedAcrossTheWholeCard()
     const PrintableCardLayout::Text *note = layout.text(u"hiddenNote"_s);
     QCOMPARE(note != nullptr, hidden > 0);
     if (note) {
-        QCOMPARE(note->lines.join(u' '), u"يوجد 18 سؤال إضافي — سيتم توزيعها على بطاقة أخرى عند الطباعة."_s);
+        QCOMPARE(note->lines.join(u' '), u"يوجد 18 سؤالًا إضافيًا — سيتم توزيعها على بطاقة أخرى عند الطباعة."_s);
     }
     QCOMPARE(layout.text(u"limitNote"_s)->lines, QStringList{u"حتى 12 سؤالًا"_s});
     // Rows follow one another down the card and never overlap the footer.

@@ -509,7 +509,7 @@ void QuestionCardDetailsPagesTest::aReviewWalksTheCardToItsCompletion()
     click(review, u"nextButton"_s);
     QVERIFY(review->state().isCompleted());
     QCOMPARE(labelText(review, u"completedText"_s),
-             u"راجعت 1 سؤالًا من البطاقة. هذه المرحلة للمراجعة فقط ولا تسجل درجات أو نتائج."_s);
+             u"راجعت سؤالًا واحدًا من البطاقة. هذه المرحلة للمراجعة فقط ولا تسجل درجات أو نتائج."_s);
     grabIfAsked(m_app->window(), u"question-card-review-done"_s);
     click(review, u"restartButton"_s);
     QVERIFY(!review->state().isCompleted());

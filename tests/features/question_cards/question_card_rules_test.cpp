@@ -1,3 +1,4 @@
+#include "features/question_cards/domain/question_card_content.h"
 #include "features/question_cards/domain/question_card_rules.h"
 
 #include <QTest>
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void searchesEveryTextOfACard();
     void labelsTheChipsOfATile_data();
     void labelsTheChipsOfATile();
+    void notesTheQuestionsLeftForAnotherCard_data();
+    void notesTheQuestionsLeftForAnotherCard();
     void offersTheLettersAndUnitsInOrder();
 };
 
@@ -239,6 +242,25 @@ void QuestionCardRulesTest::labelsTheChipsOfATile()
     QFETCH(QString, unitsLabel);
     QCOMPARE(QuestionCardRules::cardTypeLabel(cardType), typeLabel);
     QCOMPARE(QuestionCardRules::unitsChipLabel(units), unitsLabel);
+}
+
+void QuestionCardRulesTest::notesTheQuestionsLeftForAnotherCard_data()
+{
+    QTest::addColumn<int>("hidden");
+    QTest::addColumn<QString>("note");
+
+    const QString onAnother = u" على بطاقة أخرى عند الطباعة."_s;
+    QTest::newRow("1") << 1 << u"يوجد سؤال واحد إضافي — سيتم توزيعه"_s + onAnother;
+    QTest::newRow("2") << 2 << u"يوجد سؤالان إضافيان — سيتم توزيعهما"_s + onAnother;
+    QTest::newRow("3") << 3 << u"يوجد 3 أسئلة إضافية — سيتم توزيعها"_s + onAnother;
+    QTest::newRow("18") << 18 << u"يوجد 18 سؤالًا إضافيًا — سيتم توزيعها"_s + onAnother;
+}
+
+void QuestionCardRulesTest::notesTheQuestionsLeftForAnotherCard()
+{
+    QFETCH(int, hidden);
+    QFETCH(QString, note);
+    QCOMPARE(QuestionCardContent::hiddenNote(hidden), note);
 }
 
 void QuestionCardRulesTest::offersTheLettersAndUnitsInOrder()

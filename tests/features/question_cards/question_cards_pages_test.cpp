@@ -232,12 +232,12 @@ void QuestionCardsPagesTest::theListShowsARunInNumberOrderAndCountsArriveInPlace
     QCOMPARE(tileIds(*page),
              (QStringList{m_prefix + u"_later"_s, m_prefix + u"_n1"_s, m_prefix + u"_n2"_s, m_prefix + u"_n3"_s,
                           m_prefix + u"_older"_s}));
-    QCOMPARE(page->findChild<QLabel *>(u"cardCount"_s)->text(), u"5 بطاقة"_s);
+    QCOMPARE(page->findChild<QLabel *>(u"cardCount"_s)->text(), u"5 بطاقات"_s);
     const QList<QuestionCardTile *> tiles = tilesOf(*page);
     QTRY_VERIFY(loaded(*page));
     // The counts change in place: the tiles stay the ones first built.
     QCOMPARE(tilesOf(*page), tiles);
-    QCOMPARE(chipText(tiles.at(1), u"countChip"_s), u"2 سؤال"_s);
+    QCOMPARE(chipText(tiles.at(1), u"countChip"_s), u"سؤالان"_s);
     QCOMPARE(chipText(tiles.at(2), u"countChip"_s), u"0 سؤال"_s);
     QCOMPARE(chipText(tiles.at(1), u"typeChip"_s), u"بطاقة رقم"_s);
     QCOMPARE(chipText(tiles.at(0), u"typeChip"_s), u"بطاقة حرف"_s);
@@ -384,7 +384,7 @@ void QuestionCardsPagesTest::theWizardWalksItsStepsAndKeepsEveryChoice()
     auto *band = wizard->findChild<QLabel *>(u"selectionBand"_s);
     auto *primary = wizard->findChild<AppPrimaryButton *>(u"primaryButton"_s);
     auto *secondary = wizard->findChild<AppSecondaryButton *>(u"secondaryButton"_s);
-    QCOMPARE(band->text(), u"تم اختيار 1 وحدة"_s);
+    QCOMPARE(band->text(), u"تم اختيار وحدة واحدة"_s);
     QVERIFY(wizard->findChild<AppSelectionCard *>(u"unit_1"_s)->isSelected());
     QCOMPARE(wizard->findChild<AppSelectionCard *>(u"unit_1"_s)->subtitle(), u"مضافة إلى الاختيار"_s);
     QCOMPARE(wizard->findChild<AppSelectionCard *>(u"unit_2"_s)->subtitle(), u"اضغط للاختيار"_s);
@@ -394,14 +394,14 @@ void QuestionCardsPagesTest::theWizardWalksItsStepsAndKeepsEveryChoice()
 
     // No unit: the wizard stays and says why.
     click(wizard, u"unit_1"_s);
-    QCOMPARE(band->text(), u"تم اختيار 0 وحدات"_s);
+    QCOMPARE(band->text(), u"تم اختيار 0 وحدة"_s);
     click(wizard, u"primaryButton"_s);
     QCOMPARE(messageOn(wizard), u"يرجى اختيار وحدة واحدة على الأقل"_s);
     QVERIFY(wizard->findChild<QWidget *>(u"unitsStep"_s)->isVisible());
 
     click(wizard, u"unit_10"_s);
     click(wizard, u"unit_2"_s);
-    QCOMPARE(band->text(), u"تم اختيار 2 وحدات"_s);
+    QCOMPARE(band->text(), u"تم اختيار وحدتين"_s);
     click(wizard, u"primaryButton"_s);
     QVERIFY(wizard->findChild<QWidget *>(u"orderStep"_s)->isVisible());
     QCOMPARE(secondary->text(), u"السابق"_s);
@@ -469,12 +469,12 @@ void QuestionCardsPagesTest::theWizardMakesCardsOrSaysWhyNot()
         click(wizard, u"primaryButton"_s);
     click(wizard, u"primaryButton"_s);
     QTRY_COMPARE(m_app->navigator().currentPage(), list);
-    QCOMPARE(messageOn(list), u"تم إنشاء 3 بطاقة مرقمة بنجاح"_s);
+    QCOMPARE(messageOn(list), u"تم إنشاء 3 بطاقات مرقمة بنجاح"_s);
     QTRY_VERIFY(loaded(*list) && tilesOf(*list).size() == 3);
     QStringList badges;
     for (QuestionCardTile *tile : tilesOf(*list))
         badges.append(chipText(tile, u"countChip"_s));
-    QCOMPARE(badges, (QStringList{u"12 سؤال"_s, u"12 سؤال"_s, u"6 سؤال"_s}));
+    QCOMPARE(badges, (QStringList{u"12 سؤالًا"_s, u"12 سؤالًا"_s, u"6 أسئلة"_s}));
     QCOMPARE(tilesOf(*list).first()->findChild<QLabel *>(u"cardTitle"_s)->text(), u"بطاقة رقم 1 - الوحدة 1"_s);
 }
 
@@ -529,7 +529,7 @@ void QuestionCardsPagesTest::theLetterPageMakesACardAndTheListShowsItOnTop()
     QTRY_VERIFY(loaded(*list) && tilesOf(*list).size() == 2);
     QuestionCardTile *top = tilesOf(*list).first();
     QCOMPARE(top->findChild<QLabel *>(u"cardTitle"_s)->text(), u"بطاقة حرف أ - الوحدات 1، 2، 10"_s);
-    QCOMPARE(chipText(top, u"countChip"_s), u"2 سؤال"_s);
+    QCOMPARE(chipText(top, u"countChip"_s), u"سؤالان"_s);
 }
 
 void QuestionCardsPagesTest::theLetterPageLeavesWithItsAnswers()
@@ -559,8 +559,8 @@ void QuestionCardsPagesTest::aPageLeftWhileItSavesTellsTheListWhichReloads_data(
     QTest::addColumn<bool>("numbered");
     QTest::addColumn<bool>("leave");
     QTest::addColumn<QString>("message");
-    QTest::newRow("number cards wizard/left") << true << true << u"تم إنشاء 1 بطاقة مرقمة بنجاح"_s;
-    QTest::newRow("number cards wizard/kept") << true << false << u"تم إنشاء 1 بطاقة مرقمة بنجاح"_s;
+    QTest::newRow("number cards wizard/left") << true << true << u"تم إنشاء بطاقة واحدة مرقمة بنجاح"_s;
+    QTest::newRow("number cards wizard/kept") << true << false << u"تم إنشاء بطاقة واحدة مرقمة بنجاح"_s;
     QTest::newRow("letter card page/left") << false << true << u"تم إنشاء بطاقة حرف أ بنجاح"_s;
 }
 

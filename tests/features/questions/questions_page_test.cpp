@@ -602,9 +602,10 @@ void QuestionsPageTest::bulkDeleteRemovesEveryListedQuestion()
     awaitTask(page->confirmDeleteCurrentQuestions());
     const FakeDialogPresenter::Question asked = m_fixture->dialogs.questions().last();
     QCOMPARE(asked.title, u"حذف النتائج الحالية"_s);
-    QCOMPARE(asked.message, u"سيتم حذف 2 سؤال من تبويب أسئلتي حسب الفلاتر المطبّقة على القائمة المعروضة: دون بحث، "
-                            "كل أنواع الأسئلة، كل الوحدات.\nلا يمكن التراجع عن هذه العملية."_s);
-    QCOMPARE(messageOf(page.get()), u"تم حذف 2 سؤال بنجاح"_s);
+    QCOMPARE(asked.message,
+             u"سيتم حذف سؤالين من تبويب أسئلتي حسب الفلاتر المطبّقة على القائمة المعروضة: دون بحث، "
+             "كل أنواع الأسئلة، كل الوحدات.\nلا يمكن التراجع عن هذه العملية."_s);
+    QCOMPARE(messageOf(page.get()), u"تم حذف سؤالين بنجاح"_s);
     QCOMPARE(m_fixture->ownQuestions().size(), 0);
     QCOMPARE(listedIds(*page), QStringList());
     QCOMPARE(m_fixture->rows(u"questions"_s, u"id"_s, colleagues.id).size(), 1);
@@ -627,7 +628,7 @@ void QuestionsPageTest::aBulkDeleteFollowsTheAppliedSearchNotTheTypedOne()
     m_fixture->dialogs.queueConfirmAnswer(false);
     awaitTask(page->confirmDeleteCurrentQuestions());
     QCOMPARE(m_fixture->dialogs.questions().last().message,
-             u"سيتم حذف 4 سؤال من تبويب أسئلتي حسب الفلاتر المطبّقة على القائمة المعروضة: دون بحث، كل أنواع الأسئلة، "
+             u"سيتم حذف 4 أسئلة من تبويب أسئلتي حسب الفلاتر المطبّقة على القائمة المعروضة: دون بحث، كل أنواع الأسئلة، "
              "كل الوحدات.\nنص البحث «\u2068zzz\u2069» لم يُطبَّق بعد ولا يدخل في الحذف؛ اضغط «بحث» لتطبيقه أولًا."
              "\nلا يمكن التراجع عن هذه العملية."_s);
     QCOMPARE(m_fixture->ownQuestions().size(), 4);
@@ -640,10 +641,11 @@ void QuestionsPageTest::aBulkDeleteFollowsTheAppliedSearchNotTheTypedOne()
     search->setText(u"الماء"_s);
     m_fixture->dialogs.queueConfirmAnswer(true);
     awaitTask(page->confirmDeleteCurrentQuestions());
-    QCOMPARE(m_fixture->dialogs.questions().last().message,
-             u"سيتم حذف 1 سؤال من تبويب أسئلتي حسب الفلاتر المطبّقة على القائمة المعروضة: البحث «\u2068الكواكب\u2069»، "
-             "كل أنواع الأسئلة، كل الوحدات.\nنص البحث «\u2068الماء\u2069» لم يُطبَّق بعد ولا يدخل في الحذف؛ اضغط «بحث» "
-             "لتطبيقه أولًا.\nلا يمكن التراجع عن هذه العملية."_s);
+    QCOMPARE(
+        m_fixture->dialogs.questions().last().message,
+        u"سيتم حذف سؤال واحد من تبويب أسئلتي حسب الفلاتر المطبّقة على القائمة المعروضة: البحث «\u2068الكواكب\u2069»، "
+        "كل أنواع الأسئلة، كل الوحدات.\nنص البحث «\u2068الماء\u2069» لم يُطبَّق بعد ولا يدخل في الحذف؛ اضغط «بحث» "
+        "لتطبيقه أولًا.\nلا يمكن التراجع عن هذه العملية."_s);
     QCOMPARE(m_fixture->ownQuestions().size(), 3);
     QCOMPARE(listedIds(*page), QStringList());
     QCOMPARE(page->controller().shownFilters().search, u"الكواكب"_s);

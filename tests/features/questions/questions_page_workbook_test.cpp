@@ -298,7 +298,7 @@ void QuestionsPageWorkbookTest::anImportOfNewRowsEndsWithTheShortMessage()
     const std::unique_ptr<QuestionsPage> page = openPage();
     m_fixture->files.queueAnswer(path);
     awaitTask(page->importQuestionsFromExcel());
-    QCOMPARE(messageOf(page.get()), u"تم استيراد 2 سؤال بنجاح"_s);
+    QCOMPARE(messageOf(page.get()), u"تم استيراد سؤالين بنجاح"_s);
     QCOMPARE(m_fixture->dialogs.openedDialogs(), 0);
     QCOMPARE(page->controller().questions().size(), 2); // reloaded
     QVERIFY(!page->isBusy());
@@ -325,7 +325,7 @@ void QuestionsPageWorkbookTest::withTheBackupOnItIsWrittenAndRememberedFirst()
     QVERIFY(page->isImporting());
     QCOMPARE(labelText(page.get(), u"statusText"_s), u"جاري استيراد الأسئلة، يرجى الانتظار..."_s);
     awaitTask(std::move(importing));
-    QCOMPARE(shownWhenAsked, u"تم إنشاء نسخة احتياطية تلقائية قبل الاستيراد (1 سؤال، 0 بطاقة)"_s);
+    QCOMPARE(shownWhenAsked, u"تم إنشاء نسخة احتياطية تلقائية قبل الاستيراد (سؤال واحد، 0 بطاقة)"_s);
     QVERIFY(!page->isImporting());
 
     const QStringList files = QDir(backups).entryList(QDir::Files);
@@ -361,7 +361,7 @@ void QuestionsPageWorkbookTest::aFailingBackupStopsTheImport()
     setBackup(false, blocker.fileName() + u"/backups"_s);
     m_fixture->files.queueAnswer(path);
     awaitTask(page->importQuestionsFromExcel());
-    QCOMPARE(messageOf(page.get()), u"تم استيراد 1 سؤال بنجاح"_s);
+    QCOMPARE(messageOf(page.get()), u"تم استيراد سؤال واحد بنجاح"_s);
     const UserBackupSettings saved = awaitTask(
         UserBackupSettingsStore(m_fixture->session->preferences()).loadForUser(m_fixture->teacher.id));
     QVERIFY(saved.lastBackupPath.isEmpty());
@@ -433,7 +433,7 @@ void QuestionsPageWorkbookTest::theReportNamesEachCellLeftOutOrRefused()
     m_fixture->files.queueAnswer(path);
     awaitTask(page->importQuestionsFromExcel());
     QCOMPARE(lines,
-             (QStringList{u"تم استيراد 1 سؤال بنجاح."_s, u"تم تخطي 0 سؤال مكرر."_s, u"تم استبدال 0 سؤال مكرر."_s,
+             (QStringList{u"تم استيراد سؤال واحد بنجاح."_s, u"تم تخطي 0 سؤال مكرر."_s, u"تم استبدال 0 سؤال مكرر."_s,
                           u"عدد الصفوف التي لم يتم استيرادها: 1"_s,
                           u"• الورقة «الأسئلة»، الصف 3، العمود G: خانة «الخيار ج» تحتوي على معادلة بلا قيمة محفوظة؛ "
                           u"افتح الملف في Excel واحفظه ثم استورده من جديد"_s,
@@ -471,9 +471,10 @@ void QuestionsPageWorkbookTest::theDuplicateDialogIsAskedForEachDuplicateRow()
     awaitTask(page->importQuestionsFromExcel());
 
     QCOMPARE(asked, (QStringList{u"مكرر أول"_s, u"مكرر ثان"_s}));
-    QCOMPARE(report,
-             (QStringList{u"تم استيراد 1 سؤال بنجاح."_s, u"تم تخطي 1 سؤال مكرر."_s, u"تم استبدال 1 سؤال مكرر."_s,
-                          u"عدد الصفوف التي لم يتم استيرادها: 1"_s, u"• الصف 5: الإجابة الصحيحة مطلوبة"_s}));
+    QCOMPARE(
+        report,
+        (QStringList{u"تم استيراد سؤال واحد بنجاح."_s, u"تم تخطي سؤال واحد مكرر."_s, u"تم استبدال سؤال واحد مكرر."_s,
+                     u"عدد الصفوف التي لم يتم استيرادها: 1"_s, u"• الصف 5: الإجابة الصحيحة مطلوبة"_s}));
     QCOMPARE(m_fixture->dialogs.openedDialogs(), 3);
     // The answer was for those rows alone: the saved policy still asks.
     const UserQuestionIoSettings settings = awaitTask(
@@ -649,7 +650,7 @@ void QuestionsPageWorkbookTest::duplicatesDecideWhereTheRowsAreSentTogether()
     QCOMPARE(m_fixture->ownQuestions().size(), 5);
     QCOMPARE(proxy.requestsTo(questionInserts), 3);
     QCOMPARE(report,
-             (QStringList{u"تم استيراد 4 سؤال بنجاح."_s, u"تم تخطي 1 سؤال مكرر."_s, u"تم استبدال 1 سؤال مكرر."_s,
+             (QStringList{u"تم استيراد 4 أسئلة بنجاح."_s, u"تم تخطي سؤال واحد مكرر."_s, u"تم استبدال سؤال واحد مكرر."_s,
                           u"عدد الصفوف التي لم يتم استيرادها: 0"_s}));
 }
 
@@ -664,7 +665,7 @@ void QuestionsPageWorkbookTest::aRowThatMayBeStoredIsReportedApartFromTheFailure
     QuestionImportReportDialog dialog(result);
 
     QCOMPARE(reportLines(&dialog),
-             (QStringList{u"تم استيراد 2 سؤال بنجاح."_s, u"تم تخطي 0 سؤال مكرر."_s, u"تم استبدال 0 سؤال مكرر."_s,
+             (QStringList{u"تم استيراد سؤالين بنجاح."_s, u"تم تخطي 0 سؤال مكرر."_s, u"تم استبدال 0 سؤال مكرر."_s,
                           u"عدد الصفوف التي لم يتم استيرادها: 1"_s, u"• الصف 3: الإجابة الصحيحة مطلوبة"_s}));
     QCOMPARE(labelText(&dialog, u"unknownHeading"_s), u"صفوف ربما حُفظت ولم يُتحقق من حفظها: 1"_s);
     QCOMPARE(labelText(&dialog, u"unknownLine"_s), u"• الصف 5: "_s + maybe);

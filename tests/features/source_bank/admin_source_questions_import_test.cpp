@@ -419,7 +419,7 @@ void SourceQuestionImportFlowTest::listsRowsThatCannotBeRead()
     if (kinds.contains(u'c')) {
         QCOMPARE(page.titles, QStringList{u"صفوف تعذر تحليلها من Excel"_s});
         const QStringList shown = page.dialogs.opened().first().texts;
-        QVERIFY(shown.contains(u"تعذر تحليل 3 صفًا تقنيًا، لذلك لا يمكن إرسالها إلى الخادم قبل إصلاح الملف. القرار "
+        QVERIFY(shown.contains(u"تعذر تحليل 3 صفوف تقنيًا، لذلك لا يمكن إرسالها إلى الخادم قبل إصلاح الملف. القرار "
                                u"لك: ألغِ الاستيراد لإصلاحها أو تابع بالصفوف التي تمت قراءتها."_s));
         QVERIFY(shown.contains(u"• الصف 14: تعذر تحديد الخيار الصحيح"_s));
     } else {

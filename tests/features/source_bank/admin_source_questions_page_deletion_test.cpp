@@ -46,7 +46,7 @@ void AdminSourceQuestionsPageDeletionTest::cancelledConfirmationsSendNothing()
     QCOMPARE(asked.at(0).message, u"سيُحذف السؤال من هذا المصدر نهائيًا. هل تريد المتابعة؟"_s);
     QCOMPARE(asked.at(1).title, u"حذف جميع أسئلة المصدر"_s);
     QCOMPARE(asked.at(1).message,
-             u"سيتم حذف 2 سؤالًا من مصدر «مصدر الجغرافيا» فقط. لن تتأثر أسئلة أي مصدر آخر، ولا "
+             u"سيتم حذف سؤالين من مصدر «مصدر الجغرافيا» فقط. لن تتأثر أسئلة أي مصدر آخر، ولا "
              u"يمكن التراجع عن الحذف. هل تريد المتابعة؟"_s);
     QCOMPARE(asked.at(1).yesText, u"حذف الكل"_s);
     QCOMPARE(opened.proxy->refusedCount(), 0);

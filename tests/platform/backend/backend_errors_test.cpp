@@ -102,7 +102,7 @@ void BackendErrorsTest::describesTimeoutsAndNetworkFailuresInOurOwnArabicWords_d
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("timeout/whole seconds")
-        << TimeoutError(milliseconds(4000)).text() << u"انتهت مهلة الاتصال بالخادم بعد 4 ثانية"_s;
+        << TimeoutError(milliseconds(4000)).text() << u"انتهت مهلة الاتصال بالخادم بعد 4 ثوانٍ"_s;
     QTest::newRow("timeout/fraction") << TimeoutError(milliseconds(250)).text()
                                       << u"انتهت مهلة الاتصال بالخادم بعد 0.25 ثانية"_s;
     QTest::newRow("refused") << NetworkError(NetworkError::Kind::connectionRefused, u"Connection refused"_s).text()

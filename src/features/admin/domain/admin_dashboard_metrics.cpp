@@ -1,6 +1,14 @@
 #include "features/admin/domain/admin_dashboard_metrics.h"
 
+#include "platform/text/arabic_count.h"
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+const ArabicWord enabledWord{u"مفعّل"_s, u"مفعّلان"_s, u"مفعّلين"_s, u"مفعّلة"_s, u"مفعّلًا"_s};
+
+} // namespace
 
 namespace AdminDashboard {
 
@@ -16,7 +24,7 @@ QList<AdminMetricCardText> cards(const AdminDashboardMetrics &m)
         {AdminMetricKind::openReports, u"البلاغات المفتوحة"_s, number(m.openReports),
          u"بلاغات تحتاج متابعة أو مراجعة"_s},
         {AdminMetricKind::questionSources, u"مصادر الأسئلة"_s, number(m.questionSourcesTotal),
-         number(m.questionSourcesEnabled) + u" مصدر مفعّل"_s},
+         arabicCount(m.questionSourcesEnabled, ArabicNouns::source(), enabledWord)},
         {AdminMetricKind::subjects, u"المواد"_s, number(m.subjectsActive), u"مواد مفعلة في الكتالوج"_s},
         {AdminMetricKind::publishedQuestions, u"الأسئلة المنشورة"_s, number(m.publishedQuestions),
          u"أسئلة إدارية منشورة وفعالة"_s},

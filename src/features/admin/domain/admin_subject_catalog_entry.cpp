@@ -1,5 +1,7 @@
 #include "features/admin/domain/admin_subject_catalog_entry.h"
 
+#include "platform/text/arabic_count.h"
+
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -39,7 +41,8 @@ QString switchToolTip(const AdminSubjectCatalogEntry &entry)
         return u"تفعيل المادة"_s;
     if (entry.userLinks < 1)
         return u"إيقاف المادة"_s;
-    return u"لا يمكن إيقاف المادة لارتباطها بـ "_s + QString::number(entry.userLinks) + u" مستخدمًا."_s;
+    return u"لا يمكن إيقاف المادة لارتباطها بـ "_s
+        + arabicCount(entry.userLinks, ArabicNouns::user(), ArabicCase::genitive) + u"."_s;
 }
 
 QString deleteToolTip(const AdminSubjectCatalogEntry &entry)

@@ -1,5 +1,6 @@
 #include "features/home/presentation/home_widgets.h"
 
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -16,6 +17,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const ArabicWord unreadWord{u"غير مقروء"_s, u"غير مقروءين"_s, u"غير مقروءين"_s, u"غير مقروءة"_s, u"غير مقروء"_s};
 
 constexpr qreal cardRadius = AppRadiusOffScale::roundCard;
 constexpr int shortcutTile = 48;
@@ -199,7 +202,8 @@ HomeMenuButton::HomeMenuButton(QWidget *parent)
 void HomeMenuButton::setUnreadCount(int count)
 {
     m_unreadCount = count;
-    const QString tip = count < 1 ? u"القائمة"_s : u"القائمة - "_s + QString::number(count) + u" إشعار غير مقروء"_s;
+    const QString tip = count < 1 ? u"القائمة"_s
+                                  : u"القائمة - "_s + arabicCount(count, ArabicNouns::notification(), unreadWord);
     setToolTip(tip);
     setAccessibleName(tip);
     update();

@@ -1,5 +1,7 @@
 #include "features/question_cards/domain/question_card_content.h"
 
+#include "platform/text/arabic_count.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -66,7 +68,10 @@ QString questionCountLabel(int shown, int entries, bool printMode)
 
 QString hiddenNote(int hidden)
 {
-    return u"يوجد "_s + QString::number(hidden) + u" سؤال إضافي — سيتم توزيعها على بطاقة أخرى عند الطباعة."_s;
+    static const ArabicWord extra{u"إضافي"_s, u"إضافيان"_s, u"إضافيين"_s, u"إضافية"_s, u"إضافيًا"_s};
+    const QString them = hidden == 1 ? u"توزيعه"_s : hidden == 2 ? u"توزيعهما"_s : u"توزيعها"_s;
+    return u"يوجد "_s + arabicCount(hidden, ArabicNouns::question(), extra) + u" — سيتم "_s + them
+        + u" على بطاقة أخرى عند الطباعة."_s;
 }
 
 QString reviewAnswer(const QuestionCardEntry &entry, const std::optional<Question> &question)

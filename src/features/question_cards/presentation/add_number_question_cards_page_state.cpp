@@ -5,6 +5,7 @@
 #include "platform/async/flow_guard.h"
 #include "platform/backend/repeatable_write.h"
 #include "shared/presentation/widgets/app_message_bar.h"
+#include "platform/text/arabic_count.h"
 
 #include <QPointer>
 
@@ -13,6 +14,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString noUnitMessage = u"يرجى اختيار وحدة واحدة على الأقل"_s;
+const ArabicWord numberedWord{u"مرقمة"_s, u"مرقمتان"_s, u"مرقمتين"_s, u"مرقمة"_s, u"مرقمة"_s};
 
 } // namespace
 
@@ -27,7 +29,7 @@ AddNumberQuestionCardsPageState::~AddNumberQuestionCardsPageState() = default;
 QString AddNumberQuestionCardsPageState::selectionText() const
 {
     const qsizetype count = m_selectedUnits.size();
-    return u"تم اختيار "_s + QString::number(count) + (count == 1 ? u" وحدة"_s : u" وحدات"_s);
+    return u"تم اختيار "_s + arabicCount(count, ArabicNouns::unit(), ArabicCase::genitive);
 }
 
 QString AddNumberQuestionCardsPageState::reviewUnitsText() const
@@ -105,8 +107,9 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
                           : backendFailureText(u"تعذر إنشاء البطاقات المرقمة"_s, error);
     }
     const QuestionCardsMessage outcome = made
-        ? QuestionCardsMessage(u"تم إنشاء "_s + QString::number(*made) + u" بطاقة مرقمة بنجاح"_s,
-                               QuestionCardsMessage::Kind::success)
+        ? QuestionCardsMessage(
+            u"تم إنشاء "_s + arabicCount(*made, ArabicNouns::card(), numberedWord, ArabicCase::genitive) + u" بنجاح"_s,
+            QuestionCardsMessage::Kind::success)
         : QuestionCardsMessage(failure, QuestionCardsMessage::Kind::error,
                                unknown ? AppMessageBar::untilClosed : QuestionCardsMessage().duration);
     if (!guard.alive()) {

@@ -2,6 +2,7 @@
 
 #include "features/question_cards/domain/question_card_content.h"
 #include "platform/async/detach.h"
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_page_shell.h"
@@ -342,8 +343,8 @@ void QuestionCardReviewPage::render()
         return;
     }
     if (m_state.isCompleted()) {
-        m_completedText->setText(u"راجعت "_s + QString::number(count)
-                                 + u" سؤالًا من البطاقة. هذه المرحلة للمراجعة فقط ولا تسجل درجات أو نتائج."_s);
+        m_completedText->setText(u"راجعت "_s + arabicCount(count, ArabicNouns::question(), ArabicCase::accusative)
+                                 + u" من البطاقة. هذه المرحلة للمراجعة فقط ولا تسجل درجات أو نتائج."_s);
         m_body->setCurrentIndex(completedPage);
         m_shownEntry = -1;
         return;

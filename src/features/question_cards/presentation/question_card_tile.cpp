@@ -1,6 +1,7 @@
 #include "features/question_cards/presentation/question_card_tile.h"
 
 #include "features/question_cards/domain/question_card_rules.h"
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
@@ -67,7 +68,7 @@ QWidget *infoChip(AppIcon icon, const QString &text, const QColor &color, const 
 
 QString countText(int count)
 {
-    return QString::number(count) + u" سؤال"_s;
+    return arabicCount(count, ArabicNouns::question());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "features/question_cards/presentation/question_cards_list_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_column_grid.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
@@ -174,7 +175,7 @@ void QuestionCardsPage::render()
 
     const QuestionCardsController &controller = m_state.controller();
     m_header->setVisible(!controller.isLoading() && !controller.errorMessage());
-    m_countLabel->setText(QString::number(controller.cards().size()) + u" بطاقة"_s);
+    m_countLabel->setText(arabicCount(controller.cards().size(), ArabicNouns::card()));
     renderCardArea();
 }
 

@@ -2,6 +2,7 @@
 
 #include "features/questions/domain/question_workbook_row_reader.h"
 
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
@@ -18,6 +19,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+QString repeatedQuestions(qint64 count)
+{
+    static const ArabicWord repeated{u"مكرر"_s, u"مكرران"_s, u"مكررين"_s, u"مكررة"_s, u"مكررًا"_s};
+    return arabicCount(count, ArabicNouns::question(), repeated, ArabicCase::genitive);
+}
 
 constexpr int dialogMargin = 24;
 
@@ -89,13 +96,14 @@ QuestionImportReportDialog::QuestionImportReportDialog(const QuestionImportResul
     auto *lines = new QVBoxLayout(content);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(8);
-    lines->addWidget(line(u"تم استيراد "_s + QString::number(result.importedCount) + u" سؤال بنجاح."_s,
-                          u"importedLine"_s, chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary,
-                          content));
-    lines->addWidget(line(u"تم تخطي "_s + QString::number(result.skippedCount) + u" سؤال مكرر."_s, u"skippedLine"_s,
+    lines->addWidget(
+        line(u"تم استيراد "_s + arabicCount(result.importedCount, ArabicNouns::question(), ArabicCase::genitive)
+                 + u" بنجاح."_s,
+             u"importedLine"_s, chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, content));
+    lines->addWidget(line(u"تم تخطي "_s + repeatedQuestions(result.skippedCount) + u"."_s, u"skippedLine"_s,
                           chromeFont(this, AppType::body), greyGreen, content));
-    lines->addWidget(line(u"تم استبدال "_s + QString::number(result.replacedCount) + u" سؤال مكرر."_s,
-                          u"replacedLine"_s, chromeFont(this, AppType::body), greyGreen, content));
+    lines->addWidget(line(u"تم استبدال "_s + repeatedQuestions(result.replacedCount) + u"."_s, u"replacedLine"_s,
+                          chromeFont(this, AppType::body), greyGreen, content));
     lines->addWidget(line(u"عدد الصفوف التي لم يتم استيرادها: "_s + QString::number(result.failedCount()),
                           u"failedLine"_s, chromeFont(this, AppType::body), tokens.danger, content));
     if (result.hasErrors()) {

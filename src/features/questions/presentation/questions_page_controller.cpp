@@ -10,6 +10,7 @@
 #include "platform/backend/repeatable_write.h"
 #include "platform/errors/failure_text.h"
 #include "shared/presentation/widgets/app_message_bar.h"
+#include "platform/text/arabic_count.h"
 
 #include <exception>
 
@@ -169,7 +170,7 @@ QCoro::Task<> QuestionsPageController::deleteQuestion(Question question)
 QCoro::Task<> QuestionsPageController::deleteQuestions(QList<Question> listed)
 {
     const FlowGuard guard(this);
-    const QString count = QString::number(listed.size());
+    const QString count = arabicCount(listed.size(), ArabicNouns::question(), ArabicCase::genitive);
     setDeleting(true);
     std::optional<QString> failure;
     for (const Question &question : std::as_const(listed)) {
@@ -192,7 +193,7 @@ QCoro::Task<> QuestionsPageController::deleteQuestions(QList<Question> listed)
         co_await reloadQuestions();
         if (!guard.alive())
             co_return;
-        tell(u"تم حذف "_s + count + u" سؤال بنجاح"_s, succeeded, mediumMessage);
+        tell(u"تم حذف "_s + count + u" بنجاح"_s, succeeded, mediumMessage);
     }
     if (guard.alive())
         setDeleting(false);

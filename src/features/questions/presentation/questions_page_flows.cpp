@@ -8,6 +8,7 @@
 #include "features/questions/presentation/question_report_dialog.h"
 #include "features/questions/presentation/questions_controller.h"
 #include "platform/async/flow_guard.h"
+#include "platform/text/arabic_count.h"
 #include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
@@ -67,15 +68,16 @@ QCoro::Task<bool> QuestionsPage::mayLeave()
     if (stopped) {
         // On the window, not the page: the page goes now, and the sentence stays over the one it returns to.
         AppMessageBar *bar = AppMessageBar::of(window());
-        const QString stoppedText =
-            u"تم إيقاف الاستيراد بعد حفظ %1 سؤال من %2"_s.arg(stopped->stored).arg(stopped->total);
+        const QString stoppedText = u"تم إيقاف الاستيراد بعد حفظ %1 من %2"_s
+                                        .arg(arabicCount(stopped->stored, ArabicNouns::question(), ArabicCase::genitive))
+                                        .arg(stopped->total);
         if (stopped->mayBeStored == 0) {
             bar->showInfo(stoppedText + u'.', std::chrono::milliseconds(6000));
         } else {
             // The teacher must look before importing the file again: it stays until closed.
-            bar->showError(stoppedText
-                               + u"، وربما حُفظ %1 سؤال آخر: لم يصل رد الخادم وتعذر التحقق من الحفظ. راجع أسئلتك قبل "
-                                 u"أن تستورد الملف مرة أخرى، فما حُفظ منها سيظهر مكررًا."_s.arg(stopped->mayBeStored),
+            bar->showError(stoppedText + u"، وربما حُفظ أيضًا %1: لم يصل رد الخادم وتعذر التحقق من الحفظ. راجع أسئلتك قبل "
+                                         u"أن تستورد الملف مرة أخرى، فما حُفظ منها سيظهر مكررًا."_s.arg(
+                                             arabicCount(stopped->mayBeStored, ArabicNouns::question())),
                            AppMessageBar::untilClosed);
         }
     }
@@ -130,9 +132,8 @@ QCoro::Task<> QuestionsPage::confirmDeleteCurrentQuestions()
     // The listed questions are those of the filters last applied: the message names them, and a search typed but not
     // applied, which would mislead the teacher into thinking it narrowed the list.
     const QuestionListFilters &shown = m_controller->list().shownFilters();
-    QString message = u"سيتم حذف "_s + QString::number(listed.size())
-                      + u" سؤال من تبويب أسئلتي حسب الفلاتر المطبّقة على القائمة المعروضة: "_s
-                      + describeFilters(shown) + u"."_s;
+    QString message = u"سيتم حذف "_s + arabicCount(listed.size(), ArabicNouns::question(), ArabicCase::genitive)
+        + u" من تبويب أسئلتي حسب الفلاتر المطبّقة على القائمة المعروضة: "_s + describeFilters(shown) + u"."_s;
     const QString typed = m_search->text().trimmed();
     if (typed != shown.search) {
         message += typed.isEmpty() ? u"\nحقل البحث فارغ الآن، لكن الحذف يتبع البحث المطبّق على القائمة."_s

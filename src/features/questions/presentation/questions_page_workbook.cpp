@@ -10,6 +10,7 @@
 #include "platform/async/flow_guard.h"
 #include "platform/errors/app_error.h"
 #include "platform/errors/failure_text.h"
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 
 #include <exception>
@@ -154,7 +155,8 @@ QCoro::Task<> QuestionsPageController::importQuestions(QString path)
         Q_EMIT importReported(*result);
         co_return;
     }
-    tell(u"تم استيراد "_s + QString::number(result->importedCount) + u" سؤال بنجاح"_s,
+    tell(u"تم استيراد "_s + arabicCount(result->importedCount, ArabicNouns::question(), ArabicCase::genitive)
+             + u" بنجاح"_s,
          QuestionsPageMessage::Kind::success, mediumMessage);
 }
 
@@ -211,7 +213,8 @@ QCoro::Task<> QuestionsPageController::createAutomaticBackupBeforeImport()
     co_await m_backupSettings.saveForUser(*userId, updated);
     if (!guard.alive())
         co_return;
-    tell(u"تم إنشاء نسخة احتياطية تلقائية قبل الاستيراد ("_s + QString::number(backup.questionCount) + u" سؤال، "_s
-             + QString::number(backup.cardCount) + u" بطاقة)"_s,
+    tell(u"تم إنشاء نسخة احتياطية تلقائية قبل الاستيراد ("_s
+             + arabicCount(backup.questionCount, ArabicNouns::question()) + u"، "_s
+             + arabicCount(backup.cardCount, ArabicNouns::card()) + u")"_s,
          QuestionsPageMessage::Kind::success, mediumMessage);
 }

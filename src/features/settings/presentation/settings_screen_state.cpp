@@ -10,6 +10,7 @@
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
 #include "platform/errors/failure_text.h"
+#include "platform/text/arabic_count.h"
 #include "theme/app_theme_controller.h"
 #include "theme/data/app_theme_catalog_repository.h"
 
@@ -342,7 +343,8 @@ QCoro::Task<> SettingsScreenState::createBackupNow()
         co_return;
     if (result) {
         m_backup->setStored(record);
-        message(u"تم إنشاء النسخة الاحتياطية: %1 سؤال، %2 بطاقة"_s.arg(result->questionCount).arg(result->cardCount));
+        message(u"تم إنشاء النسخة الاحتياطية: "_s + arabicCount(result->questionCount, ArabicNouns::question())
+                + u"، "_s + arabicCount(result->cardCount, ArabicNouns::card()));
     } else {
         message(failure);
     }

@@ -5,6 +5,7 @@
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/errors/failure_text.h"
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 
 #include <QDateTime>
@@ -340,8 +341,8 @@ QCoro::Task<std::optional<QStringList>> AdminSourceQuestionsController::deleteAl
         m_lists.supersede();
         m_page = 0;
         setQuestions({});
-        Q_EMIT message(u"تم حذف "_s + QString::number(result->deletedCount) + u" سؤالًا من مصدر "_s + m_source.nameAr
-                           + u"."_s,
+        Q_EMIT message(u"تم حذف "_s + arabicCount(result->deletedCount, ArabicNouns::question(), ArabicCase::genitive)
+                           + u" من مصدر "_s + m_source.nameAr + u"."_s,
                        MessageKind::success);
     } else {
         lines = QStringList{u"تم الحذف: "_s + QString::number(result->deletedCount),

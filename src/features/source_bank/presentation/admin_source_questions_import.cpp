@@ -8,6 +8,7 @@
 #include "platform/async/flow_guard.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/errors/failure_text.h"
+#include "platform/text/arabic_count.h"
 
 #include <QDateTime>
 
@@ -183,8 +184,9 @@ QCoro::Task<> AdminSourceQuestionsController::importParsedWorkbook(QString path)
     if (!guard.alive())
         co_return;
     if (answerLost) {
-        Q_EMIT message(reloaded ? u"لم يصل رد الخادم على الاستيراد، وربما تم. في المصدر الآن %1 سؤالًا (كان %2 قبل "
-                                  u"الاستيراد)؛ راجع القائمة قبل أن تستورد الملف مرة أخرى."_s.arg(m_questions.size())
+        Q_EMIT message(reloaded ? u"لم يصل رد الخادم على الاستيراد، وربما تم. في المصدر الآن %1 (كان %2 قبل "
+                                  u"الاستيراد)؛ راجع القائمة قبل أن تستورد الملف مرة أخرى."_s
+                                      .arg(arabicCount(m_questions.size(), ArabicNouns::question()))
                                       .arg(countBefore)
                                 : u"لم يصل رد الخادم على الاستيراد، وربما تم، وتعذر تحديث قائمة الأسئلة للتحقق. حدّث "
                                   u"القائمة قبل أن تستورد الملف مرة أخرى."_s,

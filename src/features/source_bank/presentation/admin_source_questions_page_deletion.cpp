@@ -2,6 +2,7 @@
 #include "features/source_bank/presentation/admin_source_questions_page.h"
 
 #include "platform/async/flow_guard.h"
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 
 using namespace Qt::StringLiterals;
@@ -27,7 +28,8 @@ QCoro::Task<> AdminSourceQuestionsPage::confirmDeleteAll()
     const qsizetype count = m_controller->questions().size();
     const bool confirmed = co_await m_services.dialogs.confirm(
         this, u"حذف جميع أسئلة المصدر"_s,
-        u"سيتم حذف "_s + QString::number(count) + u" سؤالًا من مصدر «"_s + m_controller->source().nameAr
+        u"سيتم حذف "_s + arabicCount(count, ArabicNouns::question(), ArabicCase::genitive) + u" من مصدر «"_s
+            + m_controller->source().nameAr
             + u"» فقط. لن تتأثر أسئلة أي مصدر آخر، ولا يمكن التراجع عن الحذف. هل تريد المتابعة؟"_s,
         u"حذف الكل"_s, u"إلغاء"_s, AppButtonTone::danger);
     if (!guard.alive() || !confirmed || m_controller->isBusy())

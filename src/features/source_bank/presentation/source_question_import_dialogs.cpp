@@ -163,8 +163,8 @@ SourceQuestionImportDialog *createParsedErrorsDialog(const QStringList &errors, 
 {
     using namespace SourceQuestionImportDialogResult;
     auto *dialog = new SourceQuestionImportDialog(u"صفوف تعذر تحليلها من Excel"_s, 680, parent);
-    dialog->addText(u"تعذر تحليل "_s + count(int(errors.size()))
-                    + u" صفًا تقنيًا، لذلك لا يمكن إرسالها إلى الخادم قبل إصلاح الملف. القرار لك: ألغِ الاستيراد "
+    dialog->addText(u"تعذر تحليل "_s + arabicCount(errors.size(), ArabicNouns::row(), ArabicCase::genitive)
+                    + u" تقنيًا، لذلك لا يمكن إرسالها إلى الخادم قبل إصلاح الملف. القرار لك: ألغِ الاستيراد "
                       u"لإصلاحها أو تابع بالصفوف التي تمت قراءتها."_s);
     for (const QString &line : errors.mid(0, shownErrorLines))
         dialog->addText(u"• "_s + line);
@@ -246,20 +246,22 @@ SourceQuestionImportDialog *createDuplicatePolicyDialog(const ImportDuplicateCou
     QString text;
     if (duplicates.withinWorkbook == 0) {
         text = u"تم العثور على "_s
-            + arabicCount(duplicates.ofLoaded, {u"سؤال واحد موجود"_s, u"سؤالين موجودين"_s, u"أسئلة موجودة"_s,
-                                                u"سؤالًا موجودًا"_s, u"سؤال موجود"_s})
+            + arabicCount(duplicates.ofLoaded,
+                          ArabicCountForms{u"سؤال واحد موجود"_s, u"سؤالين موجودين"_s, u"أسئلة موجودة"_s,
+                                           u"سؤالًا موجودًا"_s, u"سؤال موجود"_s})
             + u" مسبقًا بنفس النص والمجال داخل هذا المصدر. كيف تريد التعامل "_s + withThem(duplicates.ofLoaded) + u"؟"_s;
     } else if (duplicates.ofLoaded == 0) {
         text = u"تم العثور على "_s
             + arabicCount(duplicates.withinWorkbook,
-                          {u"سؤال واحد يكرر"_s, u"سؤالين يكرر كل منهما"_s, u"أسئلة يكرر كل منها"_s,
-                           u"سؤالًا يكرر كل منها"_s, u"سؤال يكرر كل منها"_s})
+                          ArabicCountForms{u"سؤال واحد يكرر"_s, u"سؤالين يكرر كل منهما"_s, u"أسئلة يكرر كل منها"_s,
+                                           u"سؤالًا يكرر كل منها"_s, u"سؤال يكرر كل منها"_s})
             + u" سؤالًا سابقًا بنفس النص والمجال داخل الملف نفسه. كيف تريد التعامل "_s
             + withThem(duplicates.withinWorkbook) + u"؟"_s;
     } else {
         text = u"تم العثور على "_s
-            + arabicCount(duplicates.total(), {u"سؤال واحد مكرر"_s, u"سؤالين مكررين"_s, u"أسئلة مكررة"_s,
-                                               u"سؤالًا مكررًا"_s, u"سؤال مكرر"_s})
+            + arabicCount(duplicates.total(),
+                          ArabicCountForms{u"سؤال واحد مكرر"_s, u"سؤالين مكررين"_s, u"أسئلة مكررة"_s, u"سؤالًا مكررًا"_s,
+                                           u"سؤال مكرر"_s})
             + u" بنفس النص والمجال (مع أسئلة هذا المصدر: "_s + count(duplicates.ofLoaded) + u"، وداخل الملف نفسه: "_s
             + count(duplicates.withinWorkbook) + u"). كيف تريد التعامل "_s + withThem(duplicates.total()) + u"؟"_s;
     }

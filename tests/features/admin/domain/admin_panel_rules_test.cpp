@@ -173,7 +173,7 @@ void AdminPanelRulesTest::cardsSayWhatTheCountersCount()
     QCOMPARE(cards.at(0),
              (AdminMetricCardText{AdminMetricKind::usersTotal, u"إجمالي المستخدمين"_s, u"1250"_s,
                                   u"1200 نشط • 50 موقوف"_s}));
-    QCOMPARE(cards.at(4).subtitle, u"7 مصدر مفعّل"_s);
+    QCOMPARE(cards.at(4).subtitle, u"7 مصادر مفعّلة"_s);
     QCOMPARE(cards.at(7),
              (AdminMetricCardText{AdminMetricKind::activeModerators, u"المشرفون النشطون"_s, u"4"_s,
                                   u"مشرفون بصلاحية فعالة"_s}));

@@ -5,6 +5,7 @@
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_load_state_stack.h"
@@ -128,7 +129,7 @@ void AdminAdministratorsSection::render()
         return;
     m_add->setEnabled(m_controller.canAssign());
     m_refresh->setEnabled(!m_controller.isBusy());
-    m_count->setText(QString::number(m_controller.administrators().size()) + u" مدير"_s);
+    m_count->setText(arabicCount(m_controller.administrators().size(), ArabicNouns::administrator()));
     renderCards();
 }
 

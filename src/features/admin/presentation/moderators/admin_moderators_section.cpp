@@ -5,6 +5,7 @@
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
@@ -146,7 +147,7 @@ void AdminModeratorsSection::render()
         return;
     m_appoint->setEnabled(m_controller.canAppoint());
     m_refresh->setEnabled(!m_controller.isBusy());
-    m_count->setText(QString::number(m_controller.assignments().size()) + u" مشرف"_s);
+    m_count->setText(arabicCount(m_controller.assignments().size(), ArabicNouns::moderator()));
     m_empty->setVisible(m_controller.assignments().isEmpty());
     renderCards();
 }

@@ -6,6 +6,7 @@
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
@@ -133,7 +134,7 @@ void AdminQuestionSourcesSection::render()
 {
     m_addButton->setEnabled(!m_controller.isBusy());
     m_refreshButton->setEnabled(!m_controller.isLoading());
-    m_count->setText(QString::number(m_controller.sources().size()) + u" مصدر"_s);
+    m_count->setText(arabicCount(m_controller.sources().size(), ArabicNouns::source()));
     if (m_body->follow(m_controller.isLoading(), m_controller.errorText(), m_controller.sources().isEmpty())
         == AppLoadStateStack::State::loaded)
         renderCards();

@@ -1,8 +1,9 @@
 #include "features/admin/presentation/subject_catalog/admin_subject_editor_dialog.h"
 
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_primary_button.h"
-#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/page_direction_text.h"
@@ -69,8 +70,9 @@ AdminSubjectEditorDialog::AdminSubjectEditorDialog(const std::optional<AdminSubj
         QLabel *note = createPlainLabel(chromeFont(this, AppType::caption), tokens.textSecondary, content);
         alignToPageDirection(note);
         note->setObjectName(u"linksNote"_s);
-        note->setText(u"هذه المادة مرتبطة بـ "_s + QString::number(entry->userLinks)
-                      + u" مستخدمًا. يمكن تعديل بياناتها وسيتم تحديث ارتباطات المستخدمين تلقائيًا، لكن لا يمكن "
+        note->setText(u"هذه المادة مرتبطة بـ "_s
+                      + arabicCount(entry->userLinks, ArabicNouns::user(), ArabicCase::genitive)
+                      + u". يمكن تعديل بياناتها وسيتم تحديث ارتباطات المستخدمين تلقائيًا، لكن لا يمكن "
                         "إيقافها حتى تزال ارتباطاتها."_s);
         column->addWidget(note);
     }

@@ -7,6 +7,7 @@
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "platform/text/isolated_text.h"
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_load_state_stack.h"
@@ -248,7 +249,7 @@ void AdminUsersSection::placeContent()
 void AdminUsersSection::render()
 {
     const qint64 total = m_controller.totalCount();
-    m_count->setText(QString::number(total) + u" مستخدم"_s);
+    m_count->setText(arabicCount(total, ArabicNouns::user()));
     m_pageLabel->setText(u"صفحة "_s + QString::number(m_controller.page() + 1) + u" من "_s
                          + QString::number(m_controller.pageCount()));
     m_previous->setEnabled(m_controller.canGoToPreviousPage());

@@ -1,6 +1,7 @@
 #include "features/games/domain/cards/card_game_setup_rules.h"
 
 #include "features/games/domain/shared/game_setup_rules.h"
+#include "platform/text/arabic_count.h"
 
 #include <algorithm>
 
@@ -68,19 +69,19 @@ QString durationLabel(int seconds)
     case 180:
         return u"3 دقائق"_s;
     default:
-        return QString::number(seconds) + u" ثانية"_s;
+        return arabicCount(seconds, ArabicNouns::second());
     }
 }
 
 QString availabilityLine(int availableQuestions)
 {
-    return u"المتاح حاليًا: "_s + QString::number(availableQuestions) + u" سؤال"_s;
+    return u"المتاح حاليًا: "_s + arabicCount(availableQuestions, ArabicNouns::question());
 }
 
 QString roundSummaryLine(const CardGameSettings &settings, int availableQuestions)
 {
-    return u"الجولة: "_s + QString::number(roundQuestionCount(settings, availableQuestions)) + u" سؤالًا خلال "_s
-        + durationLabel(settings.sequentialRoundTimeSeconds);
+    return u"الجولة: "_s + arabicCount(roundQuestionCount(settings, availableQuestions), ArabicNouns::question())
+        + u" خلال "_s + durationLabel(settings.sequentialRoundTimeSeconds);
 }
 
 } // namespace CardGameSetupRules

@@ -44,7 +44,7 @@ int roundQuestionCount(const CardGameSettings &settings, int availableQuestions)
 std::optional<QString> startRefusal(const std::optional<CardGameQuestionSourceSnapshot> &snapshot,
                                     const QStringList &selectedUnits);
 
-// "دقيقة", "دقيقة ونصف", "دقيقتان", "3 دقائق", else "N ثانية".
+// "دقيقة", "دقيقة ونصف", "دقيقتان", "3 دقائق", else the seconds counted ("45 ثانية").
 QString durationLabel(int seconds);
 
 using GameSetupRules::activeSubjectLine;

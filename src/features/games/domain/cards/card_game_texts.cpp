@@ -1,5 +1,7 @@
 #include "features/games/domain/cards/card_game_texts.h"
 
+#include "platform/text/arabic_count.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -8,6 +10,8 @@ QString number(int value)
 {
     return QString::number(value);
 }
+
+const ArabicWord leftWord{u"متبقية"_s, u"متبقيتان"_s, u"متبقيتين"_s, u"متبقية"_s, u"متبقية"_s};
 
 } // namespace
 
@@ -25,12 +29,12 @@ QString batchPill(int batchNumber)
 
 QString batchCardsPill(int cards)
 {
-    return number(cards) + u" بطاقة"_s;
+    return arabicCount(cards, ArabicNouns::card());
 }
 
 QString answerTimePill(int seconds)
 {
-    return number(seconds) + u" ثانية لكل بطاقة"_s;
+    return arabicCount(seconds, ArabicNouns::second()) + u" لكل بطاقة"_s;
 }
 
 QString judgedPill(int judgedInBatch, int correct, int wrong)
@@ -46,7 +50,8 @@ QString batchCompleteTitle(int batchNumber)
 QString batchCompleteLine(int remainingQuestions)
 {
     if (remainingQuestions > 0)
-        return u"تبقى "_s + number(remainingQuestions) + u" سؤالًا في المصدر الحالي. يمكنك طلب مجموعة بطاقات إضافية."_s;
+        return u"تبقى "_s + arabicCount(remainingQuestions, ArabicNouns::question())
+            + u" في المصدر الحالي. يمكنك طلب مجموعة بطاقات إضافية."_s;
     return u"تم استخدام جميع الأسئلة المتاحة في هذه الجلسة وفق المصدر والوحدات المختارة."_s;
 }
 
@@ -54,14 +59,14 @@ QString sequentialProgressPill(bool running, int position, int questionCount)
 {
     if (running)
         return u"السؤال "_s + number(position) + u" من "_s + number(questionCount);
-    return number(questionCount) + u" أسئلة في الجولة"_s;
+    return arabicCount(questionCount, ArabicNouns::question()) + u" في الجولة"_s;
 }
 
 QString sequentialTimePill(bool started, int secondsLeft, int roundSeconds)
 {
     if (started)
-        return number(secondsLeft) + u" ثانية متبقية"_s;
-    return number(roundSeconds) + u" ثانية للجولة"_s;
+        return arabicCount(secondsLeft, ArabicNouns::second(), leftWord);
+    return arabicCount(roundSeconds, ArabicNouns::second()) + u" للجولة"_s;
 }
 
 QString correctPill(int correct)
@@ -85,9 +90,11 @@ QString sequentialSubtitle(bool started, bool finished)
 
 QString sequentialStartLine(int questionCount, int roundSeconds)
 {
-    return u"ستظهر "_s + number(questionCount)
-        + u" أسئلة بترتيب عشوائي. يبدأ الوقت عند الضغط على الزر، والهدف إنهاء أكبر عدد ممكن قبل انتهاء "_s
-        + number(roundSeconds) + u" ثانية."_s;
+    // one or two questions are masculine and take a masculine verb
+    return (questionCount == 1 || questionCount == 2 ? u"سيظهر "_s : u"ستظهر "_s)
+        + arabicCount(questionCount, ArabicNouns::question())
+        + u" بترتيب عشوائي. يبدأ الوقت عند الضغط على الزر، والهدف إنهاء أكبر عدد ممكن قبل انتهاء "_s
+        + arabicCount(roundSeconds, ArabicNouns::second(), ArabicCase::genitive) + u"."_s;
 }
 
 QString sequentialResultTitle(bool timedOut)

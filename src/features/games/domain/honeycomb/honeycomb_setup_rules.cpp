@@ -2,10 +2,19 @@
 
 #include "features/games/domain/honeycomb/honeycomb_question_tools.h"
 #include "features/games/domain/shared/game_setup_rules.h"
+#include "platform/text/arabic_count.h"
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+const ArabicWord shownWord{u"ظاهر"_s, u"ظاهران"_s, u"ظاهرين"_s, u"ظاهرة"_s, u"ظاهرًا"_s};
+const ArabicWord shownUnrepeatedWord{u"ظاهر غير مكرر"_s, u"ظاهران غير مكررين"_s, u"ظاهرين غير مكررين"_s,
+                                     u"ظاهرة غير مكررة"_s, u"ظاهرًا غير مكرر"_s};
+
+} // namespace
 
 namespace HoneycombSetupRules {
 
@@ -121,13 +130,14 @@ HoneycombRoundInputs firstRoundInputs(const HoneycombGameSettings &settings,
 QString timeLabel(int seconds)
 {
     if (seconds < 60 || seconds % 60 != 0)
-        return QString::number(seconds) + u" ثانية"_s;
-    return QString::number(seconds / 60) + u" دقيقة"_s;
+        return arabicCount(seconds, ArabicNouns::second());
+    return arabicCount(seconds / 60, ArabicNouns::minute());
 }
 
 QString boardSizeLabel(int size)
 {
-    return QString::number(size) + u'×' + QString::number(size) + u"  ("_s + QString::number(size * size) + u" خلية)"_s;
+    return QString::number(size) + u'×' + QString::number(size) + u"  ("_s
+        + arabicCount(size * size, ArabicNouns::cell()) + u")"_s;
 }
 
 QString letterDistributionText(const HoneycombGameSettings &settings)
@@ -137,18 +147,19 @@ QString letterDistributionText(const HoneycombGameSettings &settings)
     const int visible = settings.visibleLetterCount();
     if (settings.letterDistributionAdjusted()) {
         return u"لمنع تكرار الحروف الظاهرة مع إبقاء حرف احتياطي للتبديل بعد الإجابة الخاطئة: "_s
-            + QString::number(visible) + u" حرفًا ظاهرًا + "_s
-            + QString::number(settings.boardSize * settings.boardSize - visible)
-            + u" أرقام + حرف احتياطي واحد خارج اللوحة. الحروف المخفية خلف الأرقام يمكن أن تتكرر."_s;
+            + arabicCount(visible, ArabicNouns::letter(), shownWord) + u" + "_s
+            + arabicCount(settings.boardSize * settings.boardSize - visible, ArabicNouns::digit())
+            + u" + حرف احتياطي واحد خارج اللوحة. الحروف المخفية خلف الأرقام يمكن أن تتكرر."_s;
     }
-    return u"التوزيع لهذا الحجم: "_s + QString::number(visible) + u" حرفًا ظاهرًا غير مكرر + "_s
-        + QString::number(settings.numberCellCount()) + u" أرقام، مع حرف احتياطي خارج اللوحة لتبديل الحرف بعد الخطأ."_s;
+    return u"التوزيع لهذا الحجم: "_s + arabicCount(visible, ArabicNouns::letter(), shownUnrepeatedWord) + u" + "_s
+        + arabicCount(settings.numberCellCount(), ArabicNouns::digit())
+        + u"، مع حرف احتياطي خارج اللوحة لتبديل الحرف بعد الخطأ."_s;
 }
 
 QString countLine(const QuestionCounts &counts)
 {
-    return u"إجمالي المصدر وفق الاختيار: "_s + QString::number(counts.total) + u" سؤال • المتبقي قبل إعادة الدورة: "_s
-        + QString::number(counts.remaining());
+    return u"إجمالي المصدر وفق الاختيار: "_s + arabicCount(counts.total, ArabicNouns::question())
+        + u" • المتبقي قبل إعادة الدورة: "_s + QString::number(counts.remaining());
 }
 
 } // namespace HoneycombSetupRules

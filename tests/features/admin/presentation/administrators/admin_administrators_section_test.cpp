@@ -1,6 +1,5 @@
 // The administrators section offscreen against the real backend: the cards as a super administrator sees them, the
 // role dialog for granting and changing rights, revoking, and the refusal a plain administrator meets.
-#include "features/admin/shared/admin_people_fixture.h"
 #include "app/page_wiring.h"
 #include "features/admin/presentation/administrators/admin_administrators_section.h"
 #include "features/admin/presentation/administrators/admin_role_dialog.h"
@@ -8,6 +7,8 @@
 #include "features/admin/presentation/shared/admin_account_picker.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
+#include "features/admin/shared/admin_people_fixture.h"
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "support/screen_test_fixture.h"
@@ -106,7 +107,8 @@ void AdminAdministratorsSectionTest::theOwnCardIsMarkedAndOffersNoChange()
     AdminAdministratorsSection &section = *opened.section;
 
     const int count = int(section.controller().administrators().size());
-    QCOMPARE(section.findChild<QLabel *>(u"administratorsCount"_s)->text(), QString::number(count) + u" مدير"_s);
+    QCOMPARE(section.findChild<QLabel *>(u"administratorsCount"_s)->text(),
+             arabicCount(count, ArabicNouns::administrator()));
     QCOMPARE(section.findChildren<QWidget *>(u"administratorCard"_s).size(), count);
 
     const QList<QWidget *> named = section.findChildren<QWidget *>(u"administratorCard"_s);

@@ -1,13 +1,14 @@
 // The moderators section offscreen against the real backend: appointing through the editor, switching and revoking
 // a moderator, the editor's refusal of a subject moderator without subjects, and a subject no longer active kept
 // through an edit.
-#include "features/admin/shared/admin_people_fixture.h"
 #include "app/page_wiring.h"
 #include "features/admin/data/question_moderators_admin_repository.h"
 #include "features/admin/presentation/moderators/admin_moderators_section.h"
 #include "features/admin/presentation/moderators/moderator_editor_dialog.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
+#include "features/admin/shared/admin_people_fixture.h"
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "support/route_refusing_proxy.h"
@@ -173,7 +174,7 @@ void AdminModeratorsSectionTest::appointsSwitchesAndRevokesAModerator()
     QVERIFY(!assignmentOf(opened, moderator.id));
     QVERIFY(section.findChild<QLabel *>(u"moderatorsCount"_s));
     QCOMPARE(section.findChild<QLabel *>(u"moderatorsCount"_s)->text(),
-             QString::number(section.controller().assignments().size()) + u" مشرف"_s);
+             arabicCount(section.controller().assignments().size(), ArabicNouns::moderator()));
 }
 
 void AdminModeratorsSectionTest::aSubjectModeratorNeedsASubject()

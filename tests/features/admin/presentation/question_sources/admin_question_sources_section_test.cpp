@@ -1,12 +1,13 @@
 // The question-sources section offscreen against the real backend: each card's buttons by type, code and system
 // flag, adding through the dialog, cancelling, deleting after the question, the busy gating of a write, and a write
 // whose reload fails.
-#include "features/admin/shared/admin_people_fixture.h"
 #include "app/page_wiring.h"
 #include "features/admin/presentation/question_sources/admin_question_sources_section.h"
 #include "features/admin/presentation/question_sources/question_source_dialog.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
+#include "features/admin/shared/admin_people_fixture.h"
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "support/holding_proxy.h"
@@ -185,7 +186,7 @@ void AdminQuestionSourcesSectionTest::cardsOfferWhatEachSourceAllows()
     QCOMPARE(card->findChild<AppBadge *>(u"systemBadge"_s) != nullptr, system);
     QCOMPARE(card->findChild<AppBadge *>(u"stateBadge"_s)->text(), u"مفعّل"_s);
     QCOMPARE(opened.section->countLabel()->text(),
-             QString::number(opened.section->controller().sources().size()) + u" مصدر"_s);
+             arabicCount(opened.section->controller().sources().size(), ArabicNouns::source()));
 
     // The built-in sources are there too, and never offer deletion or a question bank.
     const QWidget *mine = cardOf(*opened.section, u"أسئلتي"_s);

@@ -149,7 +149,7 @@ void AdminSubjectCatalogSectionTest::cardsShowWhatEachEntryAllows()
     QCOMPARE(badgeTexts(active), (QStringList{u"مفعلة"_s, u"مصادر: 0"_s, u"مستخدمون: 2"_s, u"مشرفون: 0"_s}));
     QVERIFY(active->activeSwitch()->isChecked());
     QVERIFY(!active->activeSwitch()->isEnabled());
-    QCOMPARE(active->activeSwitch()->toolTip(), u"لا يمكن إيقاف المادة لارتباطها بـ 2 مستخدمًا."_s);
+    QCOMPARE(active->activeSwitch()->toolTip(), u"لا يمكن إيقاف المادة لارتباطها بـ مستخدمين."_s);
     QVERIFY(!active->deleteButton()->isEnabled());
     QCOMPARE(active->deleteButton()->toolTip(), u"لا يمكن الحذف لوجود روابط؛ أوقف المادة بدلًا من ذلك"_s);
     QVERIFY(active->editButton()->isEnabled());

@@ -118,7 +118,7 @@ void AdminUsersSectionTest::showsTheCountThePagesAndAnEmptyResult()
         return;
     AdminUsersSection &section = *opened.section;
 
-    QCOMPARE(section.countLabel()->text(), u"26 مستخدم"_s);
+    QCOMPARE(section.countLabel()->text(), u"26 مستخدمًا"_s);
     QCOMPARE(section.pageLabel()->text(), u"صفحة 1 من 2"_s);
     QVERIFY(!section.previousButton()->isEnabled());
     QVERIFY(section.nextButton()->isEnabled());

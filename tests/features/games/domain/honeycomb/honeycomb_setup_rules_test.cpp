@@ -1,4 +1,5 @@
 #include "features/games/domain/honeycomb/honeycomb_setup_rules.h"
+#include "platform/text/arabic_count.h"
 
 #include <QTest>
 
@@ -274,13 +275,13 @@ void HoneycombSetupRulesTest::textsReadAsTheTeacherSeesThem_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("time/30") << HoneycombSetupRules::timeLabel(30) << u"30 ثانية"_s;
-    QTest::newRow("time/60") << HoneycombSetupRules::timeLabel(60) << u"1 دقيقة"_s;
+    QTest::newRow("time/60") << HoneycombSetupRules::timeLabel(60) << u"دقيقة واحدة"_s;
     QTest::newRow("time/90") << HoneycombSetupRules::timeLabel(90) << u"90 ثانية"_s;
-    QTest::newRow("time/120") << HoneycombSetupRules::timeLabel(120) << u"2 دقيقة"_s;
+    QTest::newRow("time/120") << HoneycombSetupRules::timeLabel(120) << u"دقيقتان"_s;
     QTest::newRow("size/5") << HoneycombSetupRules::boardSizeLabel(5) << u"5×5  (25 خلية)"_s;
     QTest::newRow("size/7") << HoneycombSetupRules::boardSizeLabel(7) << u"7×7  (49 خلية)"_s;
     QTest::newRow("count line") << HoneycombSetupRules::countLine({12, 7})
-                                << u"إجمالي المصدر وفق الاختيار: 12 سؤال • المتبقي قبل إعادة الدورة: 5"_s;
+                                << u"إجمالي المصدر وفق الاختيار: 12 سؤالًا • المتبقي قبل إعادة الدورة: 5"_s;
 
     HoneycombGameSettings numbers;
     QTest::newRow("distribution/numbers board") << HoneycombSetupRules::letterDistributionText(numbers) << QString();
@@ -292,8 +293,8 @@ void HoneycombSetupRulesTest::textsReadAsTheTeacherSeesThem_data()
         << HoneycombSetupRules::letterDistributionText(arabicSeven)
         << u"لمنع تكرار الحروف الظاهرة مع إبقاء حرف احتياطي للتبديل بعد الإجابة الخاطئة: "_s
             + QString::number(arabicSeven.visibleLetterCount()) + u" حرفًا ظاهرًا + "_s
-            + QString::number(49 - arabicSeven.visibleLetterCount())
-            + u" أرقام + حرف احتياطي واحد خارج اللوحة. الحروف المخفية خلف الأرقام يمكن أن تتكرر."_s;
+            + arabicCount(49 - arabicSeven.visibleLetterCount(), ArabicNouns::digit())
+            + u" + حرف احتياطي واحد خارج اللوحة. الحروف المخفية خلف الأرقام يمكن أن تتكرر."_s;
     HoneycombGameSettings arabicFive;
     arabicFive.boardType = HoneycombBoardType::arabicLetters;
     QVERIFY(!arabicFive.letterDistributionAdjusted());

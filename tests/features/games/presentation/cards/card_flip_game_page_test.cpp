@@ -171,7 +171,7 @@ void CardFlipGamePageTest::batchesOf20AreDealtUntilTheQuestionsRunOut()
     m_page->findChild<QAbstractButton *>(u"moreCards"_s)->click();
 
     QCOMPARE(m_page->tiles().size(), 5);
-    QCOMPARE(pillText(m_page, u"cardsPill"_s), u"5 بطاقة"_s);
+    QCOMPARE(pillText(m_page, u"cardsPill"_s), u"5 بطاقات"_s);
     for (int index = 0; index < 5; ++index)
         judge(openCard(index), index != 2);
     QCOMPARE(labelText(m_page, u"batchTitle"_s), u"اكتملت بطاقات المجموعة 3"_s);

@@ -274,7 +274,7 @@ void CardGameSettingsControllerTest::unitsFilterTheQuestionsAndTheAllChipClearsT
     controller->toggleUnit(u"1"_s);
     QCOMPARE(controller->settings().selectedUnits, (QStringList{u"1"_s, u"2"_s}));
     QCOMPARE(CardGameSetupRules::availabilityLine(int(controller->filteredQuestions().size())),
-             u"المتاح حاليًا: 4 سؤال"_s); // the unit with blanks around it counts as unit 1
+             u"المتاح حاليًا: 4 أسئلة"_s); // the unit with blanks around it counts as unit 1
     controller->toggleUnit(u"2"_s);
     QCOMPARE(controller->filteredQuestions().size(), 2);
     controller->toggleUnit(u"7"_s); // not a unit of the source
@@ -310,7 +310,7 @@ void CardGameSettingsControllerTest::countChipsFollowTheQuestionsAvailable()
     controller->setSequentialRoundTimeSeconds(15); // not a round time
     QCOMPARE(controller->settings().sequentialQuestionCount, 5);
     QCOMPARE(controller->settings().sequentialRoundTimeSeconds, 90);
-    QCOMPARE(CardGameSetupRules::roundSummaryLine(controller->settings(), 12), u"الجولة: 5 سؤالًا خلال دقيقة ونصف"_s);
+    QCOMPARE(CardGameSetupRules::roundSummaryLine(controller->settings(), 12), u"الجولة: 5 أسئلة خلال دقيقة ونصف"_s);
     QVERIFY(CardGameSetupRules::questionCountSelectable(30, 0)); // with none available every count can be chosen
 }
 

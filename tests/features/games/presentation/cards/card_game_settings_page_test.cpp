@@ -176,7 +176,7 @@ void CardGameSettingsPageTest::showsTheSavedChoiceFittedToTheQuestionsAvailable(
     QVERIFY(child<AppSelectionCard>(u"source:my"_s)->isSelected());
     QVERIFY(!child<AppSelectionCard>(u"source:bank"_s)->isSelected());
     QVERIFY(child<QWidget>(u"activeSubjectBox"_s));
-    QCOMPARE(labelText(u"availableLine"_s), u"المتاح حاليًا: 12 سؤال"_s);
+    QCOMPARE(labelText(u"availableLine"_s), u"المتاح حاليًا: 12 سؤالًا"_s);
     QVERIFY(child<AppSelectionCard>(u"playMode:sequential"_s)->isSelected());
     // Counts above the 12 available cannot be chosen, but the saved 30 stays selected, and is not greyed as one that
     // cannot be; the round holds 12.
@@ -186,6 +186,8 @@ void CardGameSettingsPageTest::showsTheSavedChoiceFittedToTheQuestionsAvailable(
         QVERIFY(!child<AppChoiceChip>(u"questionCount:%1"_s.arg(count))->isEnabled());
     QVERIFY(child<AppChoiceChip>(u"questionCount:30"_s)->isSelected());
     QVERIFY(child<AppChoiceChip>(u"questionCount:30"_s)->isEnabled());
+    QCOMPARE(child<AppChoiceChip>(u"questionCount:5"_s)->text(), u"5 أسئلة"_s);
+    QCOMPARE(child<AppChoiceChip>(u"questionCount:15"_s)->text(), u"15 سؤالًا"_s);
     QCOMPARE(labelText(u"summaryLine"_s), u"الجولة: 12 سؤالًا خلال دقيقة"_s);
     grabIfAsked(u"sequential"_s, true);
 
@@ -216,17 +218,17 @@ void CardGameSettingsPageTest::unitChipsFilterAndAllClearsThem()
     QVERIFY(!child<AppChoiceChip>(u"unit:*"_s)->isSelected());
     QVERIFY(child<AppChoiceChip>(u"unit:2"_s)->isSelected());
     QVERIFY(!child<AppChoiceChip>(u"unit:7"_s));
-    QCOMPARE(labelText(u"availableLine"_s), u"المتاح حاليًا: 2 سؤال"_s);
+    QCOMPARE(labelText(u"availableLine"_s), u"المتاح حاليًا: سؤالان"_s);
 
     child<AppChoiceChip>(u"unit:1"_s)->click();
-    QCOMPARE(labelText(u"availableLine"_s), u"المتاح حاليًا: 5 سؤال"_s);
+    QCOMPARE(labelText(u"availableLine"_s), u"المتاح حاليًا: 5 أسئلة"_s);
     QVERIFY(child<AppChoiceChip>(u"unit:1"_s)->isSelected());
 
     child<AppChoiceChip>(u"unit:*"_s)->click();
     QVERIFY(child<AppChoiceChip>(u"unit:*"_s)->isSelected());
     QVERIFY(!child<AppChoiceChip>(u"unit:1"_s)->isSelected());
     QVERIFY(m_page->controller().settings().selectedUnits.isEmpty());
-    QCOMPARE(labelText(u"availableLine"_s), u"المتاح حاليًا: 5 سؤال"_s);
+    QCOMPARE(labelText(u"availableLine"_s), u"المتاح حاليًا: 5 أسئلة"_s);
 }
 
 void CardGameSettingsPageTest::startSavesSilentlyAndOpensTheModesPage_data()
@@ -387,8 +389,8 @@ void CardGameSettingsPageTest::editsUpdateTheShownWidgetsInPlace()
     QVERIFY(!child<AppChoiceChip>(u"unit:*"_s)->isSelected());
     QVERIFY(showOptions->isChecked());
     QVERIFY(source->isSelected());
-    QCOMPARE(summary->text(), u"الجولة: 2 سؤالًا خلال دقيقة ونصف"_s);
-    QCOMPARE(labelText(u"availableLine"_s), u"المتاح حاليًا: 2 سؤال"_s);
+    QCOMPARE(summary->text(), u"الجولة: سؤالان خلال دقيقة ونصف"_s);
+    QCOMPARE(labelText(u"availableLine"_s), u"المتاح حاليًا: سؤالان"_s);
 }
 
 void CardGameSettingsPageTest::savingLeavesFocusAndPageWhereTheyWere()

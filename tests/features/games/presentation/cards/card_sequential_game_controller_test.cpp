@@ -87,10 +87,11 @@ void CardSequentialGameControllerTest::aRoundHoldsAtMostTheCountGiven_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("given");
     QTest::addColumn<int>("drawn");
+    QTest::addColumn<QString>("drawnWords");
 
-    QTest::newRow("fewer given than the count") << 10 << 7 << 7;
-    QTest::newRow("more given than the count") << 5 << 30 << 5;
-    QTest::newRow("exactly the count") << 20 << 20 << 20;
+    QTest::newRow("fewer given than the count") << 10 << 7 << 7 << u"7 أسئلة"_s;
+    QTest::newRow("more given than the count") << 5 << 30 << 5 << u"5 أسئلة"_s;
+    QTest::newRow("exactly the count") << 20 << 20 << 20 << u"20 سؤالًا"_s;
 }
 
 void CardSequentialGameControllerTest::aRoundHoldsAtMostTheCountGiven()
@@ -98,16 +99,16 @@ void CardSequentialGameControllerTest::aRoundHoldsAtMostTheCountGiven()
     QFETCH(int, count);
     QFETCH(int, given);
     QFETCH(int, drawn);
+    QFETCH(QString, drawnWords);
     auto controller = controllerFor(roundOf(count, 60), cardQuestions(given));
     const CardSequentialRound &round = controller->round();
 
     const QStringList ids = cardQuestionIds(round.questions());
     QCOMPARE(round.questionCount(), drawn);
     QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), drawn);
-    QCOMPARE(
-        CardGameTexts::sequentialStartLine(round.questionCount(), 60),
-        u"ستظهر "_s + QString::number(drawn)
-            + u" أسئلة بترتيب عشوائي. يبدأ الوقت عند الضغط على الزر، والهدف إنهاء أكبر عدد ممكن قبل انتهاء 60 ثانية."_s);
+    QCOMPARE(CardGameTexts::sequentialStartLine(round.questionCount(), 60),
+             u"ستظهر "_s + drawnWords
+                 + u" بترتيب عشوائي. يبدأ الوقت عند الضغط على الزر، والهدف إنهاء أكبر عدد ممكن قبل انتهاء 60 ثانية."_s);
 }
 
 void CardSequentialGameControllerTest::eachNewRoundDrawsAnew()
@@ -353,8 +354,7 @@ void CardSequentialGameControllerTest::anEmptyListAnnouncesNoQuestionsAndNeverSt
     QVERIFY(!round.showOptions());
     QCOMPARE(round.currentQuestion(), nullptr);
     QVERIFY(controller->options().isEmpty());
-    QCOMPARE(CardGameTexts::sequentialProgressPill(round.isRunning(), 0, round.questionCount()),
-             u"0 أسئلة في الجولة"_s);
+    QCOMPARE(CardGameTexts::sequentialProgressPill(round.isRunning(), 0, round.questionCount()), u"0 سؤال في الجولة"_s);
 }
 
 void CardSequentialGameControllerTest::closingThePageStopsTheClock()

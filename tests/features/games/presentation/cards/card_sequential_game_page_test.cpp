@@ -324,8 +324,8 @@ void CardSequentialGamePageTest::anEmptyListAnnouncesNoQuestions()
 {
     openPage({}, CardGameSettings());
 
-    QCOMPARE(pillText(m_page, u"progressPill"_s), u"0 أسئلة في الجولة"_s);
-    QVERIFY(labelText(m_page, u"startLine"_s).startsWith(u"ستظهر 0 أسئلة"_s));
+    QCOMPARE(pillText(m_page, u"progressPill"_s), u"0 سؤال في الجولة"_s);
+    QVERIFY(labelText(m_page, u"startLine"_s).startsWith(u"ستظهر 0 سؤال"_s));
     QVERIFY(!m_page->findChild<QAbstractButton *>(u"startRound"_s)->isEnabled());
     m_page->controller().startRound();
     QVERIFY(shown(m_page, u"startCard"_s));

@@ -8,6 +8,7 @@
 #include "features/questions/question_test_rows.h"
 #include "platform/async/keyed_task_queue.h"
 #include "platform/backend/backend_client.h"
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_section_card.h"
@@ -40,7 +41,9 @@ namespace {
 
 QString countLine(int total, int remaining)
 {
-    return u"إجمالي المصدر وفق الاختيار: %1 سؤال • المتبقي قبل إعادة الدورة: %2"_s.arg(total).arg(remaining);
+    return u"إجمالي المصدر وفق الاختيار: %1 • المتبقي قبل إعادة الدورة: %2"_s
+        .arg(arabicCount(total, ArabicNouns::question()))
+        .arg(remaining);
 }
 
 // True when no line of the label's text is cut off at its left edge, where right-to-left lines end.
@@ -389,9 +392,9 @@ void HoneycombGameSettingsPageTest::goldenCellsAndTheTimeFollowTheMode()
     QCOMPARE(text(u"timeTitle"_s), u"وقت الإجابة"_s);
 
     auto *time = m_page->findChild<QComboBox *>(u"timeSeconds"_s);
-    QCOMPARE(time->currentText(), u"1 دقيقة"_s);
+    QCOMPARE(time->currentText(), u"دقيقة واحدة"_s);
     QCOMPARE(time->itemText(3), u"90 ثانية"_s);
-    QCOMPARE(time->itemText(4), u"2 دقيقة"_s);
+    QCOMPARE(time->itemText(4), u"دقيقتان"_s);
     time->setCurrentIndex(3);
     QCOMPARE(m_page->settings().timeSeconds, 90);
     QCOMPARE(m_page->findChild<QComboBox *>(u"timeSeconds"_s)->currentText(), u"90 ثانية"_s);

@@ -161,20 +161,22 @@ void HoneycombVictoryOverlayTest::showsAtMostNineMarksForThePath_data()
 {
     QTest::addColumn<int>("cells");
     QTest::addColumn<int>("marks");
+    QTest::addColumn<QString>("cellsText");
 
-    QTest::newRow("5 cells") << 5 << 5;
-    QTest::newRow("9 cells") << 9 << 9;
-    QTest::newRow("12 cells") << 12 << 9;
+    QTest::newRow("5 cells") << 5 << 5 << u"5 خلايا متصلة"_s;
+    QTest::newRow("9 cells") << 9 << 9 << u"9 خلايا متصلة"_s;
+    QTest::newRow("12 cells") << 12 << 9 << u"12 خلية متصلة"_s;
 }
 
 void HoneycombVictoryOverlayTest::showsAtMostNineMarksForThePath()
 {
     QFETCH(int, cells);
     QFETCH(int, marks);
+    QFETCH(QString, cellsText);
 
     HoneycombVictoryOverlay overlay(green, pathOf(cells), 1, 1, 0, 1, {});
     auto *strip = overlay.findChild<QWidget *>(u"winningPathStrip"_s);
-    QCOMPARE(strip->accessibleName(), u"المسار الفائز يتكون من "_s + QString::number(cells) + u" خلايا متصلة"_s);
+    QCOMPARE(strip->accessibleName(), u"المسار الفائز يتكون من "_s + cellsText);
     // Marks 34 wide, overlapping by 5.
     QCOMPARE(strip->width(), marks * 29 + 5);
 }

@@ -4,6 +4,7 @@
 #include "features/games/presentation/cards/setup/card_game_settings_controller.h"
 #include "features/games/presentation/shared/setup_widgets.h"
 #include "platform/async/detach.h"
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
 #include "shared/presentation/widgets/app_column_grid.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
@@ -49,7 +50,7 @@ QList<int> listOf(const std::array<int, N> &values)
 
 QString questionCountLabel(int count)
 {
-    return QString::number(count) + u" أسئلة"_s;
+    return arabicCount(count, ArabicNouns::question());
 }
 
 void selectByValue(const QList<AppChoiceChip *> &chips, int value)

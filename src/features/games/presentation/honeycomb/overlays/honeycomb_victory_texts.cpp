@@ -1,8 +1,15 @@
 #include "features/games/presentation/honeycomb/overlays/honeycomb_victory_texts.h"
 
 #include "features/games/domain/honeycomb/honeycomb_board_rules.h"
+#include "platform/text/arabic_count.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+const ArabicWord connectedWord{u"متصلة"_s, u"متصلتان"_s, u"متصلتين"_s, u"متصلة"_s, u"متصلة"_s};
+
+} // namespace
 
 HoneycombVictoryTexts HoneycombVictoryTexts::of(HoneycombCellOwner winner, const HoneycombWinningPath &path,
                                                 int roundNumber, int rounds, int teamOneRoundWins,
@@ -28,7 +35,8 @@ HoneycombVictoryTexts HoneycombVictoryTexts::of(HoneycombCellOwner winner, const
         texts.score = u"الأحمر "_s + QString::number(teamOneRoundWins) + u"  •  الأخضر "_s +
                       QString::number(teamTwoRoundWins);
     }
-    texts.pathLabel = u"المسار الفائز يتكون من "_s + QString::number(path.cellIndexes.size()) + u" خلايا متصلة"_s;
+    texts.pathLabel = u"المسار الفائز يتكون من "_s
+        + arabicCount(path.cellIndexes.size(), ArabicNouns::cell(), connectedWord, ArabicCase::genitive);
     texts.isFinal = roundNumber >= rounds || texts.matchClinched;
     texts.continueLabel = !texts.isFinal ? u"الانتقال للجولة التالية"_s
                           : individual   ? u"إنهاء التحدي"_s
