@@ -239,7 +239,7 @@ int main(int argc, char **argv)
               << open->second * 1e3 << " ms, the page with its tiles " << page->second * 1e3 << " ms ("
               << page->second / request->second << " round trips), one request " << request->second * 1e3 << " ms"
               << std::endl;
-    std::cout << "figure question_cards_open: " << std::setprecision(3) << open->second / request->second
-              << " (goal 6)" << std::endl;
+    std::cout << "figure question_cards_open: " << std::setprecision(3) << open->second / request->second << " (goal 6)"
+              << std::endl;
     return 0;
 }
