@@ -190,13 +190,19 @@ void QuestionCardsControllerTest::aFailedEntriesLoadKeepsTheEntriesReadAndSaysSo
     QVERIFY(!awaitTask(controller.loadCardEntries(cardId)));
     QCOMPARE(controller.entriesByCardId().value(cardId).size(), 2);
     QVERIFY(!controller.questionsByCardId().contains(cardId));
-    QVERIFY(controller.errorMessage());
-    QVERIFY2(controller.errorMessage()->startsWith(u"فشل في تحميل عناصر البطاقة: "_s),
-             qPrintable(*controller.errorMessage()));
+    const std::optional<QString> failure = controller.entriesFailure(cardId);
+    QVERIFY(failure);
+    QVERIFY2(failure->startsWith(u"فشل في تحميل عناصر البطاقة: "_s), qPrintable(*failure));
+    // The failure is the card's: the list's own message stays empty, so the list stays shown.
+    QCOMPARE(controller.errorMessage(), std::optional<QString>());
 
-    // A later success leaves the message as it is.
+    // Another card's success leaves it; the card's own success clears it.
     QVERIFY(awaitTask(controller.loadCardEntries(m_prefix + u"_unknown"_s)));
-    QVERIFY(controller.errorMessage());
+    QVERIFY(controller.entriesFailure(cardId));
+    QVERIFY(!controller.entriesFailure(m_prefix + u"_unknown"_s));
+    proxy.heal();
+    QVERIFY(awaitTask(controller.loadCardEntries(cardId)));
+    QVERIFY(!controller.entriesFailure(cardId));
 }
 
 void QuestionCardsControllerTest::aNewerLoadDropsTheOlderLoadsResults()

@@ -22,6 +22,21 @@ QList<OwnQuestion> unitQuestions(const QString &prefix, int count)
     return questions;
 }
 
+// The number a tile shows, or -1 while its card's entries are read and -2 when they could not be.
+int shownCount(const QuestionCardsPageState &state, const QString &cardId)
+{
+    const CardQuestionCount count = state.questionCount(cardId);
+    switch (count.status) {
+    case CardQuestionCount::Status::known:
+        return count.count;
+    case CardQuestionCount::Status::failed:
+        return -2;
+    case CardQuestionCount::Status::reading:
+        break;
+    }
+    return -1;
+}
+
 } // namespace
 
 class QuestionCardsPageStateTest : public QObject
@@ -34,7 +49,7 @@ private Q_SLOTS:
     void cleanup();
 
     void showsARunInNumberOrderBetweenOlderAndLaterCards();
-    void aCardCountsNoQuestionsUntilItsEntriesArrive();
+    void aCardSaysItsCountIsReadUntilItsEntriesArrive();
     void aSupersededSlowLoadLoses();
     void switchingTabsKeepsTheSearchAndTheSameTabLoadsNothing();
     void withoutAnActiveSubjectTheAreaSaysWhy();
@@ -90,12 +105,12 @@ void QuestionCardsPageStateTest::showsARunInNumberOrderBetweenOlderAndLaterCards
                           u"بطاقة رقم 3 - الوحدة 1"_s, u"بطاقة "_s + m_prefix + u"_older"_s}));
     QList<int> counts;
     for (const QuestionCard &card : state.cardsOnScreen())
-        counts.append(state.questionCount(card.id));
+        counts.append(shownCount(state, card.id));
     QCOMPARE(counts, (QList<int>{30, 12, 12, 6, 0}));
     QVERIFY(state.offersOwnCardActions());
 }
 
-void QuestionCardsPageStateTest::aCardCountsNoQuestionsUntilItsEntriesArrive()
+void QuestionCardsPageStateTest::aCardSaysItsCountIsReadUntilItsEntriesArrive()
 {
     seedOwnQuestions(*m_backend, m_teacher.id, m_scope, unitQuestions(m_prefix, 2));
     HoldingProxy proxy(m_backend->url());
@@ -105,20 +120,24 @@ void QuestionCardsPageStateTest::aCardCountsNoQuestionsUntilItsEntriesArrive()
     // A question of the card goes; the card still counts its entry.
     awaitTask(m_backend->service().deleteRows(RestQuery(u"questions"_s).eq(u"id"_s, m_prefix + u"_0"_s)));
 
-    proxy.holdRequestsTo("card_id=eq.");
+    const int questionReadsBefore = proxy.requestsTo("GET /rest/v1/questions");
+    proxy.holdRequestsTo("GET /rest/v1/question_card_entries");
     QSignalSpy held(&proxy, &HoldingProxy::answerHeld);
     QCoro::Task<> loading = state.load();
     QVERIFY(held.wait());
     QCOMPARE(state.cardsOnScreen().size(), 1);
     QVERIFY(!state.controller().isLoading());
-    QCOMPARE(state.questionCount(state.cardsOnScreen().first().id), 0);
+    // Not a number: 0 would say the card is empty.
+    QCOMPARE(shownCount(state, state.cardsOnScreen().first().id), -1);
 
     proxy.holdRequestsTo(QByteArray());
     proxy.release();
     awaitTask(std::move(loading));
     const QString cardId = state.cardsOnScreen().first().id;
-    QCOMPARE(state.questionCount(cardId), 2);
-    QCOMPARE(state.controller().questionsByCardId().value(cardId).size(), 1);
+    QCOMPARE(shownCount(state, cardId), 2);
+    // The list shows no question: they are read where the card is opened.
+    QCOMPARE(proxy.requestsTo("GET /rest/v1/questions"), questionReadsBefore);
+    QVERIFY(!state.controller().questionsByCardId().contains(cardId));
 }
 
 void QuestionCardsPageStateTest::aSupersededSlowLoadLoses()
@@ -141,13 +160,13 @@ void QuestionCardsPageStateTest::aSupersededSlowLoadLoses()
 
     awaitTask(state.selectTab(QuestionCardsTab::publicCards));
     QCOMPARE(cardIds(state.cardsOnScreen()), QStringList{published.id});
-    QCOMPARE(state.questionCount(published.id), 1);
+    QCOMPARE(shownCount(state, published.id), 1);
 
     proxy.holdRequestsTo(QByteArray());
     proxy.release();
     awaitTask(std::move(slow));
     QCOMPARE(cardIds(state.cardsOnScreen()), QStringList{published.id});
-    QCOMPARE(state.questionCount(published.id), 1);
+    QCOMPARE(shownCount(state, published.id), 1);
     QVERIFY(!state.offersOwnCardActions());
     QVERIFY(!state.controller().isLoading());
 }

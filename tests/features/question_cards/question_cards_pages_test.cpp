@@ -6,6 +6,7 @@
 #include "features/question_cards/presentation/question_card_tile.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
 #include "features/question_cards/presentation/question_cards_page.h"
+#include "platform/text/arabic_count.h"
 #include "question_cards_fixture.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
 #include "shared/presentation/widgets/app_column_grid.h"
@@ -16,6 +17,7 @@
 #include "shared/presentation/widgets/app_selection_card.h"
 #include "shared/presentation/widgets/app_tappable_card.h"
 #include "shared/presentation/widgets/navigator.h"
+#include "support/holding_proxy.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
@@ -70,10 +72,36 @@ bool loaded(QuestionCardsPage &page)
     if (controller.isLoading())
         return false;
     for (const QuestionCard &card : controller.cards()) {
-        if (!controller.questionsByCardId().contains(card.id))
+        if (page.state().questionCount(card.id).status == CardQuestionCount::Status::reading)
             return false;
     }
     return true;
+}
+
+// Many cards of the teacher, newest first by their number ("_000" on top); card i lists i % 3 entries.
+QList<QuestionCard> seedManyCards(TestBackend &backend, const TestScope &scope, const QString &ownerId,
+                                  const QString &prefix, int count)
+{
+    QList<QuestionCard> cards;
+    QList<QuestionCardEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        const QuestionCard card = scopeCard(scope, ownerId, prefix + u'_' + u"%1"_s.arg(i, 3, 10, QChar(u'0')),
+                                            thisYear - i * 1000);
+        for (int k = 0; k < i % 3; ++k) {
+            entries.append(QuestionCardEntry{card.id + u"_e"_s + QString::number(k), card.id, prefix + u"_q"_s,
+                                             scope.subject, u"صح"_s, k + 1});
+        }
+        cards.append(card);
+    }
+    seedCards(backend, cards);
+    seedEntries(backend, entries);
+    return cards;
+}
+
+// The part of the request line that names the slice of cards beginning with this one.
+QByteArray entriesSliceFrom(const QString &cardId)
+{
+    return "card_id=in.%28" + cardId.toUtf8();
 }
 
 void grabIfAsked(QWidget &widget, const QString &name)
@@ -96,6 +124,18 @@ void grabWideAndNarrowIfAsked(QWidget &window, const QString &name)
     grabIfAsked(window, name + u"-720"_s);
     window.resize(size);
     QCoreApplication::sendPostedEvents();
+}
+
+// Grabs the window at 1366 by 768 and at 900 by 700.
+void grabAtBothSizesIfAsked(QWidget &window, const QString &name)
+{
+    if (qEnvironmentVariableIsEmpty("ZELVORA_SCREEN_GRABS"))
+        return;
+    for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+        window.resize(size);
+        QTest::qWait(100); // only when grabbing: the new size is laid out
+        grabIfAsked(window, name + u'-' + QString::number(size.width()));
+    }
 }
 
 QString messageOn(QWidget *page)
@@ -152,6 +192,8 @@ private Q_SLOTS:
     void aPageLeftWhileItSavesTellsTheListWhichReloads_data();
     void aPageLeftWhileItSavesTellsTheListWhichReloads();
     void theListTakesAThemeChangedWhileItIsOpen();
+    void aLongListReadsItsCountsInAFewRequests();
+    void aSliceOfCardsThatCannotBeReadLeavesTheRestOfTheList();
     void aTilesChipIconsTakeItsColour_data();
     void aTilesChipIconsTakeItsColour();
 
@@ -619,6 +661,74 @@ void QuestionCardsPagesTest::theListTakesAThemeChangedWhileItIsOpen()
     QVERIFY(ThemePixels::countIn(*page, next) > 0);
 }
 
+void QuestionCardsPagesTest::aLongListReadsItsCountsInAFewRequests()
+{
+    m_app.reset();
+    HoldingProxy proxy(m_backend->url());
+    ScreenTestFixture host(*m_backend, proxy.url());
+    const TestUser teacher = host.signInNewTeacher(*m_backend);
+    awaitTask(m_backend->chooseActiveSubject(teacher.id, m_scope));
+    const QList<QuestionCard> cards = seedManyCards(*m_backend, m_scope, teacher.id, m_prefix, 170);
+
+    // The slice of the top cards is held: none of its cards may claim a count meanwhile.
+    proxy.holdRequestsTo(entriesSliceFrom(cards.first().id));
+    QSignalSpy held(&proxy, &HoldingProxy::answerHeld);
+    const int readsBefore = proxy.requestsTo("GET /rest/v1/");
+    auto *page = new QuestionCardsPage(questionCardPagesServices(host.services()));
+    host.showWindow();
+    host.start(page);
+    QVERIFY(held.wait());
+    QTRY_COMPARE(tilesOf(*page).size(), 170);
+    // The top card lists no entry, and only its read can say so.
+    QCOMPARE(chipText(tilesOf(*page).first(), u"countChip"_s), u"جاري عدّ الأسئلة..."_s);
+    QCOMPARE(chipText(tilesOf(*page).at(1), u"countChip"_s), u"جاري عدّ الأسئلة..."_s);
+    grabAtBothSizesIfAsked(host.window(), u"question-cards-counting"_s);
+
+    proxy.holdRequestsTo(QByteArray());
+    proxy.release();
+    QTRY_VERIFY(loaded(*page));
+    const QList<QuestionCardTile *> tiles = tilesOf(*page);
+    for (int i = 0; i < tiles.size(); ++i)
+        QCOMPARE(chipText(tiles.at(i), u"countChip"_s), arabicCount(i % 3, ArabicNouns::question()));
+
+    // The cards, then the entries of all of them a slice at a time; no question is read for the list.
+    const int entriesReads = proxy.requestsTo("GET /rest/v1/question_card_entries");
+    QVERIFY2(entriesReads <= 6, qPrintable(QString::number(entriesReads)));
+    QCOMPARE(proxy.requestsTo("GET /rest/v1/questions"), 0);
+    const int reads = proxy.requestsTo("GET /rest/v1/") - readsBefore;
+    QVERIFY2(reads <= 10, qPrintable(QString::number(reads)));
+}
+
+void QuestionCardsPagesTest::aSliceOfCardsThatCannotBeReadLeavesTheRestOfTheList()
+{
+    m_app.reset();
+    HoldingProxy proxy(m_backend->url());
+    ScreenTestFixture host(*m_backend, proxy.url());
+    const TestUser teacher = host.signInNewTeacher(*m_backend);
+    awaitTask(m_backend->chooseActiveSubject(teacher.id, m_scope));
+    const QList<QuestionCard> cards = seedManyCards(*m_backend, m_scope, teacher.id, m_prefix, 100);
+
+    // The read of the top slice loses its answers (Qt asks a second time on its own); the rest of the cards read.
+    proxy.loseAnswersTo(entriesSliceFrom(cards.first().id), 4);
+    auto *page = new QuestionCardsPage(questionCardPagesServices(host.services()));
+    host.showWindow();
+    host.start(page);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(*page) && tilesOf(*page).size() == 100, 15000);
+
+    QVERIFY(page->findChild<QWidget *>(u"cardGrid"_s)->isVisible());
+    QVERIFY(!page->findChild<QLabel *>(u"errorText"_s)->isVisible());
+    QCOMPARE(page->findChild<QLabel *>(u"cardCount"_s)->text(), u"100 بطاقة"_s);
+    const QList<QuestionCardTile *> tiles = tilesOf(*page);
+    QCOMPARE(chipText(tiles.first(), u"countChip"_s), u"تعذر عدّ الأسئلة"_s);
+    QCOMPARE(chipText(tiles.at(QuestionCardsRepository::cardsPerEntriesRead - 1), u"countChip"_s),
+             u"تعذر عدّ الأسئلة"_s);
+    for (int i = int(QuestionCardsRepository::cardsPerEntriesRead); i < tiles.size(); ++i)
+        QCOMPARE(chipText(tiles.at(i), u"countChip"_s), arabicCount(i % 3, ArabicNouns::question()));
+    grabAtBothSizesIfAsked(host.window(), u"question-cards-count-failed"_s);
+
+    QVERIFY(proxy.lostAnswers() >= 1); // the fault was dealt, not missed
+}
+
 void QuestionCardsPagesTest::aTilesChipIconsTakeItsColour_data()
 {
     QTest::addColumn<bool>("numbered");
@@ -635,7 +745,7 @@ void QuestionCardsPagesTest::aTilesChipIconsTakeItsColour()
     card.cardType = type;
     card.letter = type == QuestionCardType::number ? u"1"_s : u"أ"_s;
     card.targetValue = card.letter;
-    QuestionCardTile tile(card, 3, true);
+    QuestionCardTile tile(card, CardQuestionCount{CardQuestionCount::Status::known, 3}, true);
     const QList<AppIconTile *> icons = tile.findChildren<AppIconTile *>(u"chipIcon"_s);
     QCOMPARE(icons.size(), 4);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(tile.palette());

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void searchesTheReadCards_data();
     void searchesTheReadCards();
     void readsEntriesInTheirOrder();
+    void readsTheEntriesOfManyCardsAtOnce();
     void keepsOtherTeachersOutOfPrivateCards();
     void refusesEveryPublicCardFromAClient();
     void aSuspendedTeacherInsertsNothing();
@@ -193,6 +194,28 @@ void SupabaseQuestionCardsRepositoryTest::readsEntriesInTheirOrder()
     QVERIFY(awaitTask(m_teacherCards->getCardEntries(m_prefix + u"_unknown"_s)).isEmpty());
 }
 
+void SupabaseQuestionCardsRepositoryTest::readsTheEntriesOfManyCardsAtOnce()
+{
+    const QuestionCard first = scopeCard(m_scope, m_teacher.id, m_prefix + u"_a"_s, march9);
+    const QuestionCard second = scopeCard(m_scope, m_teacher.id, m_prefix + u"_b"_s, march9);
+    const QuestionCard empty = scopeCard(m_scope, m_teacher.id, m_prefix + u"_c"_s, march9);
+    const QuestionCard hidden = scopeCard(m_scope, m_colleague.id, m_prefix + u"_hidden"_s, march9);
+    seedCards(*m_backend, {first, second, empty, hidden});
+    const QList<QuestionCardEntry> firstEntries = entriesOf(first.id, 3);
+    const QList<QuestionCardEntry> secondEntries = entriesOf(second.id, 2);
+    seedEntries(*m_backend,
+                {firstEntries.at(2), secondEntries.at(1), firstEntries.at(0), secondEntries.at(0), firstEntries.at(1)});
+    seedEntries(*m_backend, entriesOf(hidden.id, 2));
+
+    // More ids than one request's address carries: the second card is read in a later slice of them.
+    QStringList ids{first.id, hidden.id};
+    for (int i = 0; i < 120; ++i)
+        ids.append(m_prefix + u"_unknown_"_s + QString::number(i));
+    ids.append({empty.id, second.id});
+    QCOMPARE(awaitTask(m_teacherCards->getEntriesOfCards(ids)), firstEntries + secondEntries);
+    QVERIFY(awaitTask(m_teacherCards->getEntriesOfCards({})).isEmpty());
+}
+
 void SupabaseQuestionCardsRepositoryTest::keepsOtherTeachersOutOfPrivateCards()
 {
     const QuestionCard card = scopeCard(m_scope, m_teacher.id, m_prefix, march9);
@@ -283,6 +306,7 @@ void SupabaseQuestionCardsRepositoryTest::readsEveryCardPastTheRowCap()
     SupabaseQuestionCardsRepository repository(session->client());
     QCOMPARE(cardIds(awaitTask(repository.getCards(scopeQuery(m_teacher.id)))), newestFirst);
     QCOMPARE(entryIds(awaitTask(repository.getCardEntries(cards.first().id))), entryIds(entries));
+    QCOMPARE(entryIds(awaitTask(repository.getEntriesOfCards(cardIds(cards)))), entryIds(entries));
 }
 
 void SupabaseQuestionCardsRepositoryTest::sendsManyEntriesInRequestsUnderTheBodyLimit()

@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,10 +33,16 @@ class QuestionCardsRepository
 public:
     virtual ~QuestionCardsRepository();
 
+    // A numbered card holds at most 12 entries: this many of them fill less than one page of the service's row cap.
+    static constexpr qsizetype cardsPerEntriesRead = 80;
+
     // Newest first.
     virtual QCoro::Task<QList<QuestionCard>> getCards(QuestionCardQuery query) = 0;
     // In sort_order.
     virtual QCoro::Task<QList<QuestionCardEntry>> getCardEntries(QString cardId) = 0;
+    // The entries of several cards, each card's in sort_order. Up to cardsPerEntriesRead cards cost one read of the
+    // entries' pages; a list of many cards is best read in slices of that size side by side.
+    virtual QCoro::Task<QList<QuestionCardEntry>> getEntriesOfCards(QStringList cardIds) = 0;
     virtual QCoro::Task<> addCard(QuestionCard card) = 0;
     virtual QCoro::Task<> addCardEntry(QuestionCardEntry entry) = 0;
     // As few list inserts as the service's body limit allows.

@@ -2,6 +2,7 @@
 
 #include "features/question_cards/data/question_card_row.h"
 #include "features/question_cards/domain/question_card_rules.h"
+#include "features/questions/data/in_filter_chunks.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/json/lenient_json.h"
@@ -94,6 +95,24 @@ QCoro::Task<QList<QuestionCardEntry>> getCardEntries(BackendClient &backend, QSt
     co_return entries;
 }
 
+QCoro::Task<QList<QuestionCardEntry>> getEntriesOfCards(BackendClient &backend, QStringList cardIds)
+{
+    QList<QuestionCardEntry> entries;
+    for (const QList<RestValue> &chunk : inFilterChunks(cardIds)) {
+        RestQuery request(entriesTable);
+        request.select()
+            .in(u"card_id"_s, chunk)
+            .order(u"card_id"_s, true)
+            .order(u"sort_order"_s, true)
+            .order(u"id"_s, true);
+        const QJsonArray rows = co_await backend.selectAll(std::move(request));
+        entries.reserve(entries.size() + rows.size());
+        for (const QJsonValue &row : rows)
+            entries.append(QuestionCardRow::entryFromRow(row.toObject()));
+    }
+    co_return entries;
+}
+
 QCoro::Task<> addCard(BackendClient &backend, QuestionCard card)
 {
     RestQuery target(cardsTable);
@@ -156,6 +175,11 @@ QCoro::Task<QList<QuestionCard>> SupabaseQuestionCardsRepository::getCards(Quest
 QCoro::Task<QList<QuestionCardEntry>> SupabaseQuestionCardsRepository::getCardEntries(QString cardId)
 {
     return run::getCardEntries(m_backend, std::move(cardId));
+}
+
+QCoro::Task<QList<QuestionCardEntry>> SupabaseQuestionCardsRepository::getEntriesOfCards(QStringList cardIds)
+{
+    return run::getEntriesOfCards(m_backend, std::move(cardIds));
 }
 
 QCoro::Task<> SupabaseQuestionCardsRepository::addCard(QuestionCard card)

@@ -13,6 +13,7 @@ public:
 
     QCoro::Task<QList<QuestionCard>> getCards(QuestionCardQuery query) override;
     QCoro::Task<QList<QuestionCardEntry>> getCardEntries(QString cardId) override;
+    QCoro::Task<QList<QuestionCardEntry>> getEntriesOfCards(QStringList cardIds) override;
     QCoro::Task<> addCard(QuestionCard card) override;
     QCoro::Task<> addCardEntry(QuestionCardEntry entry) override;
     QCoro::Task<> addCardEntries(QList<QuestionCardEntry> entries) override;

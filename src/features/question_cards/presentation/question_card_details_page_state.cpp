@@ -43,8 +43,9 @@ QCoro::Task<bool> QuestionCardDetailsPageState::load()
         m_questions = m_controller.questionsByCardId().value(m_card.id);
     } else {
         // The controller keeps its failures to itself; without one, a newer list load overtook this read.
-        m_error = failureText(u"تعذر تحميل تفاصيل البطاقة"_s,
-                              m_controller.errorMessage().value_or(u"تعذر قراءة أسئلة البطاقة، أعد فتحها"_s));
+        m_error = failureText(
+            u"تعذر تحميل تفاصيل البطاقة"_s,
+            m_controller.entriesFailure(m_card.id).value_or(u"تعذر قراءة أسئلة البطاقة، أعد فتحها"_s));
     }
     m_loading = false;
     Q_EMIT changed();

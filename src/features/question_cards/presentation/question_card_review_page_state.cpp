@@ -62,7 +62,7 @@ QCoro::Task<> QuestionCardReviewPageState::load()
         m_questions = m_controller.questionsByCardId().value(id);
     } else {
         m_error = failureText(u"تعذر تحميل أسئلة المراجعة"_s,
-                              m_controller.errorMessage().value_or(u"تعذر قراءة أسئلة البطاقة، أعد فتحها"_s));
+                              m_controller.entriesFailure(id).value_or(u"تعذر قراءة أسئلة البطاقة، أعد فتحها"_s));
     }
     m_entryIndex = 0;
     m_loading = false;

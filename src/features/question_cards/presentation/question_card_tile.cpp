@@ -71,9 +71,24 @@ QString countText(int count)
     return arabicCount(count, ArabicNouns::question());
 }
 
+// Never a number before the entries are read: 0 would say the card is empty.
+QString countText(const CardQuestionCount &count)
+{
+    switch (count.status) {
+    case CardQuestionCount::Status::known:
+        return countText(count.count);
+    case CardQuestionCount::Status::failed:
+        return u"تعذر عدّ الأسئلة"_s;
+    case CardQuestionCount::Status::reading:
+        break;
+    }
+    return u"جاري عدّ الأسئلة..."_s;
+}
+
 } // namespace
 
-QuestionCardTile::QuestionCardTile(const QuestionCard &card, int questionCount, bool offersDelete, QWidget *parent)
+QuestionCardTile::QuestionCardTile(const QuestionCard &card, const CardQuestionCount &questionCount, bool offersDelete,
+                                   QWidget *parent)
     : AppSectionCard(nullptr, QMargins(18, 16, 18, 16), std::nullopt, parent)
     , m_cardId(card.id)
 {
@@ -137,7 +152,7 @@ QuestionCardTile::QuestionCardTile(const QuestionCard &card, int questionCount, 
     connect(print, &QAbstractButton::clicked, this, &QuestionCardTile::printRequested);
 }
 
-void QuestionCardTile::setQuestionCount(int count)
+void QuestionCardTile::setQuestionCount(const CardQuestionCount &count)
 {
     const QString text = countText(count);
     if (m_countLabel->text() != text)

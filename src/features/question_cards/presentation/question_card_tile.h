@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/question_cards/domain/question_card.h"
+#include "features/question_cards/presentation/card_question_count.h"
 #include "shared/presentation/widgets/app_section_card.h"
 
 #include <QWidget>
@@ -9,16 +10,17 @@ class AppSecondaryButton;
 class QLabel;
 
 // One card of the list: its badge, title and scope, four chips (questions, type, units, subject) and its actions.
-// The question count changes in place as the card's entries arrive.
+// The question count changes in place as the card's entries arrive (or fail to).
 class QuestionCardTile : public AppSectionCard
 {
     Q_OBJECT
 
 public:
-    QuestionCardTile(const QuestionCard &card, int questionCount, bool offersDelete, QWidget *parent = nullptr);
+    QuestionCardTile(const QuestionCard &card, const CardQuestionCount &questionCount, bool offersDelete,
+                     QWidget *parent = nullptr);
 
     const QString &cardId() const { return m_cardId; }
-    void setQuestionCount(int count);
+    void setQuestionCount(const CardQuestionCount &count);
 
 Q_SIGNALS:
     void detailsRequested();

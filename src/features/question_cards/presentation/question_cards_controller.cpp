@@ -7,6 +7,7 @@
 #include "platform/errors/failure_text.h"
 
 #include <exception>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -25,14 +26,20 @@ QCoro::Task<CardsRead> readCards(BackendClient &backend, std::shared_ptr<Questio
                                  QString search, QuestionCardsTab scope)
 {
     AppUserProfileRepository profiles(backend);
-    const std::optional<ActiveUserSubject> subject = co_await profiles.getActiveSubject();
+    // Both reads go out at once: on a slow link each one waited for costs a round trip.
+    QCoro::Task<std::optional<ActiveUserSubject>> subjectRead = profiles.getActiveSubject();
+    std::optional<QCoro::Task<std::optional<AppUserProfile>>> profileRead;
+    if (scope == QuestionCardsTab::mine)
+        profileRead.emplace(profiles.getCurrentUserProfile());
+
+    const std::optional<ActiveUserSubject> subject = co_await subjectRead;
     if (!subject)
-        co_return CardsRead{CardsRead::Outcome::noActiveSubject, {}};
+        co_return CardsRead{CardsRead::Outcome::noActiveSubject, {}}; // the profile's answer is not needed
 
     QuestionCardQuery query{subject->stage,   subject->grade, subject->period,
                             subject->subject, std::nullopt,   std::move(search)};
-    if (scope == QuestionCardsTab::mine) {
-        const std::optional<AppUserProfile> profile = co_await profiles.getCurrentUserProfile();
+    if (profileRead) {
+        const std::optional<AppUserProfile> profile = co_await *profileRead;
         if (!profile || profile->id.isEmpty())
             co_return CardsRead{CardsRead::Outcome::nobodySignedIn, {}};
         query.ownerId = profile->id;
@@ -53,6 +60,14 @@ QuestionCardsController::QuestionCardsController(std::shared_ptr<QuestionCardsRe
 }
 
 QuestionCardsController::~QuestionCardsController() = default;
+
+std::optional<QString> QuestionCardsController::entriesFailure(const QString &cardId) const
+{
+    const auto failure = m_entriesFailures.constFind(cardId);
+    if (failure == m_entriesFailures.cend())
+        return std::nullopt;
+    return *failure;
+}
 
 QCoro::Task<> QuestionCardsController::loadCards(QString search, QuestionCardsTab scope)
 {
@@ -77,6 +92,7 @@ QCoro::Task<> QuestionCardsController::loadCards(QString search, QuestionCardsTa
         m_cards = std::move(read->cards);
         m_entriesByCardId.clear();
         m_questionsByCardId.clear();
+        m_entriesFailures.clear();
         if (read->outcome == CardsRead::Outcome::noActiveSubject)
             m_errorMessage = noActiveSubjectMessage;
     }
@@ -119,13 +135,63 @@ QCoro::Task<bool> QuestionCardsController::loadCardEntries(QString cardId)
             co_return false;
         if (failure.isEmpty()) {
             m_questionsByCardId.insert(cardId, questions);
+            m_entriesFailures.remove(cardId);
             Q_EMIT changed();
             co_return true;
         }
     }
-    m_errorMessage = failure;
+    m_entriesFailures.insert(cardId, failure);
     Q_EMIT changed();
     co_return false;
+}
+
+QCoro::Task<> QuestionCardsController::loadEntriesOfCards(QStringList cardIds)
+{
+    const FlowGuard guard(this, m_cardLoads.current());
+    const std::shared_ptr<QuestionCardsRepository> repository = m_repository;
+
+    struct SliceRead {
+        QStringList cardIds;
+        QCoro::Task<QList<QuestionCardEntry>> entries;
+    };
+    // Every slice is asked for before the first answer is awaited: the wait is the slowest slice's, not the sum.
+    std::vector<SliceRead> reads;
+    constexpr qsizetype sliceSize = QuestionCardsRepository::cardsPerEntriesRead;
+    for (qsizetype start = 0; start < cardIds.size(); start += sliceSize) {
+        QStringList slice = cardIds.mid(start, sliceSize);
+        QCoro::Task<QList<QuestionCardEntry>> entries = repository->getEntriesOfCards(slice);
+        reads.push_back(SliceRead{std::move(slice), std::move(entries)});
+    }
+
+    for (SliceRead &read : reads) {
+        std::optional<QList<QuestionCardEntry>> entries;
+        QString failure;
+        try {
+            entries = co_await read.entries;
+        } catch (const std::exception &error) {
+            failure = failureText(u"فشل في تحميل عناصر البطاقة"_s, error);
+        }
+        if (!guard.alive())
+            continue; // gone, or a newer list owns the caches; the other slices still end here, unheard
+        if (!entries) {
+            for (const QString &cardId : std::as_const(read.cardIds))
+                m_entriesFailures.insert(cardId, failure);
+        } else {
+            QHash<QString, QList<QuestionCardEntry>> byCard;
+            for (const QString &cardId : std::as_const(read.cardIds))
+                byCard.insert(cardId, {}); // a card without entries is read too
+            for (QuestionCardEntry &entry : *entries) {
+                const auto card = byCard.find(entry.cardId);
+                if (card != byCard.end())
+                    card->append(std::move(entry));
+            }
+            for (auto card = byCard.cbegin(); card != byCard.cend(); ++card) {
+                m_entriesByCardId.insert(card.key(), card.value());
+                m_entriesFailures.remove(card.key());
+            }
+        }
+        Q_EMIT changed();
+    }
 }
 
 QCoro::Task<> QuestionCardsController::deleteCard(QString cardId)
@@ -140,5 +206,6 @@ QCoro::Task<> QuestionCardsController::deleteCard(QString cardId)
     m_cards.removeIf([&cardId](const QuestionCard &card) { return card.id == cardId; });
     m_entriesByCardId.remove(cardId);
     m_questionsByCardId.remove(cardId);
+    m_entriesFailures.remove(cardId);
     Q_EMIT changed();
 }

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -22,8 +23,11 @@ class BackendClient;
 // (creations()). The list screen owns it and lends it to the pages it opens. changed() announces every change.
 //
 // A newer loadCards supersedes an older one still running: the older one's result is dropped, and so is that of
-// every loadCardEntries that started before the newer loadCards, so a slow earlier load never shows the cards (or
+// every entries read that started before the newer loadCards, so a slow earlier load never shows the cards (or
 // the entries) of the list the teacher has left.
+//
+// A failed read of entries belongs to its cards (entriesFailure()); errorMessage is the list's own failure alone,
+// so one card that cannot be read never hides the others.
 class QuestionCardsController : public QObject
 {
     Q_OBJECT
@@ -39,13 +43,18 @@ public:
     const QHash<QString, QList<QuestionCardEntry>> &entriesByCardId() const { return m_entriesByCardId; }
     // The questions of a card's entries in entry order, without those no longer found.
     const QHash<QString, QList<Question>> &questionsByCardId() const { return m_questionsByCardId; }
+    // Why the last read of the card's entries (or their questions) failed; nothing once one succeeds.
+    std::optional<QString> entriesFailure(const QString &cardId) const;
 
     // The active subject's own or public cards; failures end in errorMessage, nothing is thrown.
     QCoro::Task<> loadCards(QString search, QuestionCardsTab scope);
     // Reads the card's entries, then their questions one by one. True when both are now in the caches; false when
-    // a read failed (errorMessage says why, the entries read stay) or a newer loadCards made the answer stale.
+    // a read failed (entriesFailure says why, the entries read stay) or a newer loadCards made the answer stale.
     // Nothing is thrown.
     QCoro::Task<bool> loadCardEntries(QString cardId);
+    // Reads the entries of many cards (not their questions) in a few requests: slices of cards side by side. A slice
+    // that fails marks its own cards with entriesFailure and the others keep what they read. Nothing is thrown.
+    QCoro::Task<> loadEntriesOfCards(QStringList cardIds);
     // Throws QuestionCardsError for a blank id, and backend failures; on failure nothing local changes.
     QCoro::Task<> deleteCard(QString cardId);
 
@@ -63,6 +72,7 @@ private:
     QList<QuestionCard> m_cards;
     QHash<QString, QList<QuestionCardEntry>> m_entriesByCardId;
     QHash<QString, QList<Question>> m_questionsByCardId;
+    QHash<QString, QString> m_entriesFailures;
     LatestRequest m_cardLoads; // a new ticket for every loadCards
     QuestionCardCreations m_creations;
 };

@@ -31,9 +31,14 @@ QList<QuestionCard> QuestionCardsPageState::cardsOnScreen() const
     return QuestionCardRules::inDisplayOrder(m_controller->cards());
 }
 
-int QuestionCardsPageState::questionCount(const QString &cardId) const
+CardQuestionCount QuestionCardsPageState::questionCount(const QString &cardId) const
 {
-    return int(m_controller->entriesByCardId().value(cardId).size());
+    const auto entries = m_controller->entriesByCardId().constFind(cardId);
+    if (entries != m_controller->entriesByCardId().cend())
+        return {CardQuestionCount::Status::known, int(entries->size())};
+    if (m_controller->entriesFailure(cardId))
+        return {CardQuestionCount::Status::failed, 0};
+    return {};
 }
 
 QString QuestionCardsPageState::emptyText() const
@@ -51,13 +56,9 @@ QCoro::Task<> QuestionCardsPageState::load()
     if (!guard.alive())
         co_return;
     QStringList cardIds;
-    for (const QuestionCard &card : m_controller->cards())
-        cardIds.append(card.id);
-    for (const QString &cardId : std::as_const(cardIds)) {
-        co_await m_controller->loadCardEntries(cardId);
-        if (!guard.alive())
-            co_return; // gone, or a newer load walks the cards now
-    }
+    for (const QuestionCard &card : cardsOnScreen())
+        cardIds.append(card.id); // the top of the list first
+    co_await m_controller->loadEntriesOfCards(std::move(cardIds));
 }
 
 QCoro::Task<> QuestionCardsPageState::selectTab(QuestionCardsTab tab)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/question_cards/domain/question_card.h"
+#include "features/question_cards/presentation/card_question_count.h"
 #include "features/question_cards/presentation/question_cards_message.h"
 #include "platform/async/latest_request.h"
 
@@ -18,9 +19,9 @@ class QuestionCardsController;
 // The state of the question cards list: the tab, the search text and the one controller that the list lends to
 // every page it opens. changed() announces every change, the controller's included.
 //
-// A load reads the cards, then each card's entries one after another. A newer load supersedes an older one, whose
-// results are dropped and whose walk over the cards stops, so the cards of a tab the teacher has left never
-// come back on screen.
+// A load reads the cards, then the entries of all of them in a few requests (their questions are read where a card
+// is opened). A newer load supersedes an older one, whose results are dropped, so the cards of a tab the teacher has
+// left never come back on screen.
 class QuestionCardsPageState : public QObject
 {
     Q_OBJECT
@@ -39,8 +40,8 @@ public:
 
     // The loaded cards in their order on screen.
     QList<QuestionCard> cardsOnScreen() const;
-    // The number of the card's entries, 0 until they have loaded.
-    int questionCount(const QString &cardId) const;
+    // The number of the card's entries once they are read; until then, that they are being read or could not be.
+    CardQuestionCount questionCount(const QString &cardId) const;
     // Creating and deleting are for the teacher's own cards only.
     bool offersOwnCardActions() const { return m_tab == QuestionCardsTab::mine; }
     QString emptyText() const;

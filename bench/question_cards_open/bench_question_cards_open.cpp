@@ -1,0 +1,245 @@
+// A teacher's list of 200 question cards of 12 entries each (as full numbered cards hold) opened through a local proxy
+// that adds 50 ms to each request (a slow link), next to one small read through the same proxy:
+//
+//   - the list's reads: from the start of its load until every card's count of questions is known (BM_OpenList);
+//     the figure is its time over the one round trip (goal at most 6);
+//   - the page as the teacher sees it: from its making until every tile shows its count, its 200 tiles built, laid
+//     out and painted (BM_OpenPage), printed beside the figure in round trips.
+//
+// Needs the backend environment that ./dev bench sets (as the tests do).
+
+#include "bench_size.h"
+
+#include "features/question_cards/data/question_card_row.h"
+#include "features/question_cards/presentation/question_cards_controller.h"
+#include "features/question_cards/presentation/question_cards_page.h"
+#include "platform/backend/backend_client.h"
+#include "support/fake_dialog_presenter.h"
+#include "support/holding_proxy.h"
+#include "support/test_await.h"
+#include "support/test_backend.h"
+#include "support/test_client.h"
+#include "support/test_scope.h"
+#include "support/test_user.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const int cardCount = benchSize(200, 5);
+const int entriesPerCard = benchSize(12, 2);
+const int runsOfEach = benchSize(8, 1);
+constexpr std::chrono::milliseconds addedLatency{50};
+constexpr std::chrono::seconds openDeadline{60};
+std::map<std::string, double> secondsPerRun;
+
+struct Setting {
+    std::unique_ptr<TestBackend> backend;
+    TestUser teacher;
+    std::unique_ptr<HoldingProxy> proxy;
+    std::unique_ptr<TestClient> session;
+    TestScope scope = TestScope::unique();
+    FakeDialogPresenter dialogs;
+};
+
+Setting *setting = nullptr;
+
+// The teacher's numbered cards of the active subject, written once by the service.
+void seedCards()
+{
+    const qint64 newest = 1'760'000'000'000'000;
+    QJsonArray cards;
+    QJsonArray entries;
+    for (int i = 0; i < cardCount; ++i) {
+        QuestionCard card;
+        card.id = u"card_bench_%1"_s.arg(i, 3, 10, QChar(u'0'));
+        card.ownerId = setting->teacher.id;
+        card.stage = setting->scope.stage;
+        card.grade = setting->scope.grade;
+        card.period = setting->scope.period;
+        card.subject = setting->scope.subject;
+        card.cardType = QuestionCardType::number;
+        card.letter = QString::number(i % 12 + 1);
+        card.targetValue = card.letter;
+        card.units = {QString::number(i / 12 + 1)};
+        card.title = u"بطاقة رقم %1 - الوحدة %2"_s.arg(card.letter, card.units.first());
+        card.createdAt = PreciseDateTime::fromEpochMicroseconds(newest - qint64(i / 12) * 60'000'000);
+        card.updatedAt = card.createdAt;
+        cards.append(QuestionCardRow::cardToRow(card));
+        for (int k = 0; k < entriesPerCard; ++k) {
+            QuestionCardEntry entry;
+            entry.id = card.id + u"_entry_"_s + QString::number(k);
+            entry.cardId = card.id;
+            entry.questionId = u"q_bench_%1_%2"_s.arg(i).arg(k);
+            entry.subject = card.subject;
+            entry.answer = u"جواب"_s;
+            entry.sortOrder = k + 1;
+            entries.append(QuestionCardRow::entryToRow(entry));
+        }
+    }
+    awaitTask(setting->backend->service().insert(RestQuery(u"question_cards"_s), cards));
+    awaitTask(setting->backend->service().insert(RestQuery(u"question_card_entries"_s), entries));
+}
+
+bool everyCountKnown(QuestionCardsPageState &list)
+{
+    const QuestionCardsController &controller = list.controller();
+    if (controller.isLoading() || controller.cards().size() != cardCount)
+        return false;
+    for (const QuestionCard &card : controller.cards()) {
+        if (list.questionCount(card.id).status != CardQuestionCount::Status::known)
+            return false;
+    }
+    return true;
+}
+
+void BM_OpenList(benchmark::State &state)
+{
+    if (!setting) {
+        state.SkipWithError("no backend");
+        return;
+    }
+    for (auto _ : state) {
+        QuestionCardsPageState list(setting->session->client());
+        awaitTask(list.load());
+        if (!everyCountKnown(list)) {
+            state.SkipWithError("the list did not read every card's count");
+            return;
+        }
+    }
+}
+
+void BM_OpenPage(benchmark::State &state)
+{
+    if (!setting) {
+        state.SkipWithError("no backend");
+        return;
+    }
+    for (auto _ : state) {
+        auto page = std::make_unique<QuestionCardsPage>(
+            QuestionCardPagesServices{setting->session->client(), setting->dialogs, {}});
+        page->resize(1366, 768);
+        page->show();
+        QEventLoop loop;
+        QObject::connect(&page->state(), &QuestionCardsPageState::changed, &loop, [&loop, &page] {
+            if (everyCountKnown(page->state()))
+                loop.quit();
+        });
+        QTimer::singleShot(openDeadline, &loop, [&loop] { loop.exit(1); });
+        const bool shown = loop.exec() == 0;
+
+        state.PauseTiming();
+        if (!shown) {
+            state.SkipWithError("the page did not show every card's count");
+            return;
+        }
+        page.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_OneRequest(benchmark::State &state)
+{
+    if (!setting) {
+        state.SkipWithError("no backend");
+        return;
+    }
+    for (auto _ : state) {
+        RestQuery query(u"question_cards"_s);
+        query.select(u"id"_s).eq(u"id"_s, u"card_bench_000"_s);
+        const QJsonArray rows = awaitTask(setting->session->client().select(std::move(query)));
+        if (rows.size() != 1) {
+            state.SkipWithError("the one read found no card");
+            return;
+        }
+    }
+}
+
+// Registered when this benchmark runs, not at start-up: the benchmarks share one program.
+void registerBenchmarks()
+{
+    benchmark::RegisterBenchmark("BM_OpenList", BM_OpenList)->Unit(benchmark::kMillisecond)->Iterations(runsOfEach);
+    benchmark::RegisterBenchmark("BM_OpenPage", BM_OpenPage)->Unit(benchmark::kMillisecond)->Iterations(runsOfEach);
+    benchmark::RegisterBenchmark("BM_OneRequest", BM_OneRequest)->Unit(benchmark::kMillisecond)->Iterations(runsOfEach);
+}
+
+class FigureReporter : public benchmark::ConsoleReporter
+{
+public:
+    FigureReporter()
+        : ConsoleReporter(OO_None)
+    {
+    }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+                secondsPerRun[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    useBenchSmallArguments(argc, argv);
+    registerBenchmarks();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    Setting prepared;
+    prepared.backend = TestBackend::fromEnvironment();
+    if (prepared.backend) {
+        prepared.proxy = std::make_unique<HoldingProxy>(prepared.backend->url());
+        prepared.proxy->setLatency(addedLatency);
+        prepared.teacher = awaitTask(prepared.backend->createUser());
+        awaitTask(prepared.backend->chooseActiveSubject(prepared.teacher.id, prepared.scope));
+        prepared.session = awaitTask(prepared.backend->signIn(prepared.teacher, prepared.proxy->url()));
+        setting = &prepared;
+        seedCards();
+    } else {
+        std::cerr << TestBackend::notStarted << std::endl;
+    }
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const std::string runs = "/iterations:" + std::to_string(runsOfEach);
+    const auto open = secondsPerRun.find("BM_OpenList" + runs);
+    const auto page = secondsPerRun.find("BM_OpenPage" + runs);
+    const auto request = secondsPerRun.find("BM_OneRequest" + runs);
+    if (open == secondsPerRun.end() || page == secondsPerRun.end() || request == secondsPerRun.end()
+        || request->second <= 0) {
+        std::cout << "figure question_cards_open: unmeasured (goal 6)" << std::endl;
+        return 0;
+    }
+    std::cout << cardCount << " cards of " << entriesPerCard << " entries: the list's reads " << std::setprecision(3)
+              << open->second * 1e3 << " ms, the page with its tiles " << page->second * 1e3 << " ms ("
+              << page->second / request->second << " round trips), one request " << request->second * 1e3 << " ms"
+              << std::endl;
+    std::cout << "figure question_cards_open: " << std::setprecision(3) << open->second / request->second << " (goal 6)"
+              << std::endl;
+    return 0;
+}
