@@ -37,10 +37,17 @@ QList<Question> numberedRows(int count)
     return questions;
 }
 
+// The count a line gives, in digits or, for one and two, in words ("سؤال واحد", "سؤالين").
 int firstNumber(const QString &text)
 {
     const QRegularExpressionMatch match = QRegularExpression(u"\\d+"_s).match(text);
-    return match.hasMatch() ? match.captured().toInt() : 0;
+    if (match.hasMatch())
+        return match.captured().toInt();
+    if (text.contains(u"سؤال واحد"_s) || text.contains(u"سؤالًا واحدًا"_s))
+        return 1;
+    if (text.contains(u"سؤالين"_s) || text.contains(u"سؤالان"_s))
+        return 2;
+    return 0;
 }
 
 // What one import told the teacher: its report's lines (or its one success message), the number of each added up,
