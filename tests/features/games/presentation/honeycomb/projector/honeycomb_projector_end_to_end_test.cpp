@@ -207,7 +207,9 @@ void HoneycombProjectorEndToEndTest::theWindowFollowsTheMatchToItsNextRoundAndHi
     QCOMPARE(projector->state().roundLabel, u"الجولة 2 من 3"_s);
     QCOMPARE(awaitTask(m_harness->services.windowHost().windows()).size(), 2);
 
-    // Leaving the match hides the window and keeps it for a later game.
+    // Leaving the match (the teacher confirms it, a round being under way) hides the window and keeps it for a later
+    // game.
+    m_harness->screen.dialogs().queueConfirmAnswer(true);
     QTest::mouseClick(next->sidePanel()->backButton(), Qt::LeftButton);
     m_harness->passTime(10ms);
     QCOMPARE(m_harness->navigator->currentPage(), m_harness->settingsPage);
