@@ -133,7 +133,7 @@ void grabAtBothSizesIfAsked(QWidget &window, const QString &name)
         return;
     for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
         window.resize(size);
-        QTest::qWait(100); // only when grabbing: the new size is laid out
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // the new size, laid out
         grabIfAsked(window, name + u'-' + QString::number(size.width()));
     }
 }

@@ -114,7 +114,7 @@ void QuestionSourceDialogTest::savingNamesEveryMissingFieldAndStaysOpen()
     QCOMPARE(errorOf(dialog, u"nameEnError"_s), u"اسم المصدر لا يزيد على 100 حرف"_s);
     if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
         dialog.show();
-        QTest::qWait(150);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // laid out as shown
         dialog.grab().save(folder + u"/question-source-long-names.png"_s);
     }
     dialog.nameEnField()->setText(QString(100, u'e'));

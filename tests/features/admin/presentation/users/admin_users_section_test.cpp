@@ -274,7 +274,7 @@ void AdminUsersSectionTest::aConfirmedSuspensionIsWrittenAndAnnounced()
         for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
             opened.host->resize(size);
             section.resize(size);
-            QTest::qWait(150);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // the new size, laid out
             opened.host->grab().save(folder + u"/users-acted-on-%1.png"_s.arg(size.width()));
         }
     }
