@@ -2,12 +2,12 @@
 // pager, the search and category filter, the toolbar's gating while a write is out, the cards, the workbook template
 // and export, a failed load and a theme change. The filter is also checked on the controller alone.
 #include "admin_source_questions_page_fixture.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 #include "support/theme_pixels.h"
 
 #include <QSignalSpy>
-#include <QStackedWidget>
 
 #include <algorithm>
 
@@ -371,7 +371,7 @@ void AdminSourceQuestionsPageTest::theSourcesSectionOpensThisPageAndAFailedLoadS
     QVERIFY(page);
     app.start(page);
     QTRY_VERIFY_WITH_TIMEOUT(!page->controller().isLoading(), 20000);
-    QCOMPARE(page->findChild<QStackedWidget *>(u"body"_s)->currentWidget()->findChild<QLabel *>(u"errorText"_s)->text(),
+    QCOMPARE(page->findChild<AppLoadStateStack *>(u"body"_s)->currentPage()->findChild<QLabel *>(u"errorText"_s)->text(),
              u"تعذر تحميل أسئلة هذا المصدر. تأكد من تنفيذ SQL الخاص بـ Batch 34 ثم أعد المحاولة."_s);
     QVERIFY(page->cards().isEmpty());
     QCOMPARE(badgeText(page, u"statusBadge"_s), u"المصدر متوقف"_s);

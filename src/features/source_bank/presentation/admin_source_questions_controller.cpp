@@ -9,9 +9,9 @@
 #include "shared/presentation/widgets/app_text_direction.h"
 
 #include <QDateTime>
-#include <QSet>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -29,10 +29,26 @@ const QString sourceGoneText = u"لم يعد هذا المصدر موجودًا�
 const QString mayHaveBeenSavedText
     = u"ربما حُفظ السؤال: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن يُحفظ السؤال مرتين."_s;
 
-QString searchKeyOf(const AdminSourceQuestion &question)
+// The answer of a write whose steps need it, kept where the steps read it once the write has gone through.
+template <typename T>
+QCoro::Task<> keepAnswer(QCoro::Task<T> writing, std::shared_ptr<std::optional<T>> answer)
 {
-    // A search text never holds a line break, so it cannot match across two of the fields.
-    return question.text.toLower() + u'\n' + question.correct.toLower() + u'\n' + question.category.toLower();
+    T value = co_await std::move(writing);
+    *answer = std::move(value);
+}
+
+AdminSourceQuestionsController::MessageKind messageKindOf(WriteOutcome outcome)
+{
+    switch (outcome) {
+    case WriteOutcome::written:
+        return AdminSourceQuestionsController::MessageKind::success;
+    case WriteOutcome::unknown:
+        return AdminSourceQuestionsController::MessageKind::uncertain;
+    case WriteOutcome::gone:
+    case WriteOutcome::failed:
+        break;
+    }
+    return AdminSourceQuestionsController::MessageKind::failure;
 }
 
 } // namespace
@@ -45,77 +61,36 @@ AdminSourceQuestionsController::AdminSourceQuestionsController(
     , m_now(now ? std::move(now) : systemClock())
     , m_repository(backend)
     , m_workbooks(std::move(downloadsFolder), m_now)
+    , m_import(std::make_unique<AdminSourceQuestionsImport>(m_source.code, m_repository, m_workbooks, m_now,
+                                                            static_cast<AdminSourceImportObserver &>(*this)))
 {
 }
 
-AdminSourceQuestionsController::~AdminSourceQuestionsController()
-{
-    // An import waiting on the page's answer hears that nobody is left to give it.
-    if (m_answer)
-        m_answer->complete(std::nullopt);
-}
+// The import goes first (the last member), and an answer it waits on comes as none.
+AdminSourceQuestionsController::~AdminSourceQuestionsController() = default;
 
 void AdminSourceQuestionsController::setSearchText(const QString &text)
 {
-    if (m_searchText == text)
+    if (!m_list.setSearchText(text))
         return;
-    m_searchText = text;
-    m_page = 0;
-    refilter();
     touchList();
     Q_EMIT changed();
 }
 
 void AdminSourceQuestionsController::setSelectedCategory(const QString &category)
 {
-    const QString chosen = category == allCategories || m_categories.contains(category) ? category
-                                                                                        : allCategories.toString();
-    if (m_selectedCategory == chosen)
+    if (!m_list.setSelectedCategory(category))
         return;
-    m_selectedCategory = chosen;
-    m_page = 0;
-    refilter();
     touchList();
     Q_EMIT changed();
 }
 
 void AdminSourceQuestionsController::setPage(int page)
 {
-    const int clamped = std::clamp(page, 0, pageCount() - 1);
-    if (clamped == shownPage() && clamped == m_page)
+    if (!m_list.setPage(page))
         return;
-    m_page = clamped;
     touchList();
     Q_EMIT changed();
-}
-
-int AdminSourceQuestionsController::pageCount() const
-{
-    return std::max(1, int((m_filtered.size() + pageSize - 1) / pageSize));
-}
-
-int AdminSourceQuestionsController::shownPage() const
-{
-    return std::min(m_page, pageCount() - 1);
-}
-
-QList<AdminSourceQuestion> AdminSourceQuestionsController::filteredQuestions() const
-{
-    QList<AdminSourceQuestion> questions;
-    questions.reserve(m_filtered.size());
-    for (const int index : m_filtered)
-        questions.append(m_questions.at(index));
-    return questions;
-}
-
-QList<AdminSourceQuestion> AdminSourceQuestionsController::shownQuestions() const
-{
-    QList<AdminSourceQuestion> questions;
-    const qsizetype first = qsizetype(shownPage()) * pageSize;
-    const qsizetype end = std::min(m_filtered.size(), first + pageSize);
-    for (qsizetype position = first; position < end; ++position)
-        questions.append(m_questions.at(m_filtered.at(position)));
-    return questions;
 }
 
 void AdminSourceQuestionsController::setBusy(bool busy)
@@ -131,44 +106,11 @@ void AdminSourceQuestionsController::touchList()
     Q_EMIT listChanged();
 }
 
-void AdminSourceQuestionsController::refilter()
-{
-    const QString query = m_searchText.trimmed().toLower();
-    const bool everyCategory = m_selectedCategory == allCategories;
-    m_filtered.clear();
-    for (qsizetype index = 0; index < m_questions.size(); ++index) {
-        if (!everyCategory && m_trimmedCategories.at(index) != m_selectedCategory)
-            continue;
-        if (!query.isEmpty() && !m_searchKeys.at(index).contains(query))
-            continue;
-        m_filtered.append(int(index));
-    }
-}
-
-// Every change of the list lands here: the audit no longer describes it, and a chosen category that is gone from it
-// falls back to every category, so the filter agrees with what the drop-down shows.
 void AdminSourceQuestionsController::setQuestions(QList<AdminSourceQuestion> questions)
 {
-    m_questions = std::move(questions);
-    m_searchKeys.clear();
-    m_trimmedCategories.clear();
-    m_searchKeys.reserve(m_questions.size());
-    m_trimmedCategories.reserve(m_questions.size());
-    QSet<QString> distinct;
-    for (const AdminSourceQuestion &question : std::as_const(m_questions)) {
-        m_searchKeys.append(searchKeyOf(question));
-        const QString category = question.category.trimmed();
-        m_trimmedCategories.append(category);
-        if (!category.isEmpty())
-            distinct.insert(category);
-    }
-    m_categories = QStringList(distinct.cbegin(), distinct.cend());
-    std::sort(m_categories.begin(), m_categories.end());
-    if (m_selectedCategory != allCategories && !distinct.contains(m_selectedCategory))
-        m_selectedCategory = allCategories.toString();
+    m_list.setQuestions(std::move(questions));
     m_qualityReports.reset();
     m_auditIssueCount.reset();
-    refilter();
     touchList();
 }
 
@@ -209,7 +151,7 @@ QCoro::Task<> AdminSourceQuestionsController::load()
         m_error = sourceGoneText;
         setQuestions({});
     } else if (loaded) {
-        m_page = 0;
+        m_list.toFirstPage();
         m_error.reset();
         setQuestions(std::move(*loaded));
     } else {
@@ -237,126 +179,146 @@ QCoro::Task<bool> AdminSourceQuestionsController::reloadQuietly()
     co_return true;
 }
 
+BusyWrite AdminSourceQuestionsController::writeSteps()
+{
+    BusyWrite steps;
+    steps.setBusy = [this](bool busy) { setBusy(busy); };
+    steps.tell = [this](const QString &text, WriteOutcome outcome) { tell(text, outcome); };
+    return steps;
+}
+
+void AdminSourceQuestionsController::tell(const QString &text, WriteOutcome outcome)
+{
+    Q_EMIT message(text, messageKindOf(outcome));
+}
+
 QCoro::Task<bool> AdminSourceQuestionsController::saveQuestion(AdminSourceQuestion question, bool newQuestion,
                                                                 QString requestId)
 {
     const FlowGuard guard(this);
-    setBusy(true);
-    std::optional<QString> savedId;
-    QString failure;
-    try {
-        savedId = co_await m_repository.saveQuestion(question, requestId);
-    } catch (const std::exception &error) {
-        failure = RepeatableWrite::isOutcomeUnknown(error) ? mayHaveBeenSavedText
-                                                           : failureOf(u"تعذر حفظ السؤال"_s, error);
-    }
-    if (!guard.alive())
-        co_return false;
-    if (!savedId) {
-        // Refused: the source may have gone meanwhile, and its questions with it. Then say so, and show no bank.
-        std::optional<bool> sourceThere;
-        try {
-            sourceThere = co_await m_repository.sourceExists(m_source.code);
-        } catch (const std::exception &) {
-        }
-        if (!guard.alive())
-            co_return false;
-        if (sourceThere == false) {
-            failure = u"تعذر حفظ السؤال: "_s + sourceGoneText;
-            m_sourceGone = true;
-            m_error = sourceGoneText;
-            m_lists.supersede();
-            setQuestions({});
-        }
-    }
-    m_lastSaveFailure = failure;
-    if (savedId) {
+    const auto savedId = std::make_shared<std::optional<QString>>();
+    BusyWrite steps = writeSteps();
+    steps.write = [this, question, requestId, savedId] {
+        return keepAnswer(m_repository.saveQuestion(question, requestId), savedId);
+    };
+    steps.writtenText = newQuestion ? u"تمت إضافة السؤال ونشره"_s : u"تم حفظ السؤال ونشره"_s;
+    steps.onWritten = [this, question, savedId] {
+        m_lastSaveFailure.clear();
         m_lists.supersede();
-        const AdminSourceQuestion saved = question.copyWith(*savedId, m_now());
-        QList<AdminSourceQuestion> questions = m_questions;
+        const AdminSourceQuestion saved = question.copyWith(**savedId, m_now());
+        QList<AdminSourceQuestion> questions = m_list.questions();
         const auto existing = std::find_if(questions.begin(), questions.end(),
-                                           [&](const AdminSourceQuestion &item) { return item.id == *savedId; });
+                                           [&](const AdminSourceQuestion &item) { return item.id == saved.id; });
         if (existing != questions.end())
             *existing = saved;
         else
             questions.prepend(saved);
         setQuestions(std::move(questions));
-        Q_EMIT message(newQuestion ? u"تمت إضافة السؤال ونشره"_s : u"تم حفظ السؤال ونشره"_s, MessageKind::success);
-    } else {
-        Q_EMIT message(failure, failure == mayHaveBeenSavedText ? MessageKind::uncertain : MessageKind::failure);
+    };
+    // A lost answer is a failure here too: the source may have gone meanwhile, which is then what is said.
+    steps.failure = [](const std::exception &error) {
+        return WriteFailure{WriteOutcome::failed, RepeatableWrite::isOutcomeUnknown(error)
+                                                      ? mayHaveBeenSavedText
+                                                      : failureOf(u"تعذر حفظ السؤال"_s, error)};
+    };
+    // Refused: the source may have gone meanwhile, and its questions with it. Then say so, and show no bank.
+    steps.findGone = [this] { return findSourceGone(); };
+    steps.goneText = u"تعذر حفظ السؤال: "_s + sourceGoneText;
+    steps.tell = [this](const QString &text, WriteOutcome outcome) {
+        if (outcome != WriteOutcome::written)
+            m_lastSaveFailure = text;
+        Q_EMIT message(text, outcome == WriteOutcome::failed && text == mayHaveBeenSavedText ? MessageKind::uncertain
+                                                                                              : messageKindOf(outcome));
+    };
+    const WriteOutcome outcome = co_await runBusyWrite(*this, std::move(steps));
+    if (!guard.alive())
+        co_return false;
+    co_return outcome == WriteOutcome::written;
+}
+
+QCoro::Task<bool> AdminSourceQuestionsController::findSourceGone()
+{
+    const FlowGuard guard(this);
+    std::optional<bool> sourceThere;
+    try {
+        sourceThere = co_await m_repository.sourceExists(m_source.code);
+    } catch (const std::exception &) {
     }
-    m_busy = false;
-    Q_EMIT changed();
-    co_return savedId.has_value();
+    if (!guard.alive() || sourceThere != false)
+        co_return false;
+    m_sourceGone = true;
+    m_error = sourceGoneText;
+    m_lists.supersede();
+    setQuestions({});
+    co_return true;
 }
 
 QCoro::Task<> AdminSourceQuestionsController::deleteQuestion(AdminSourceQuestion question)
 {
-    const FlowGuard guard(this);
-    setBusy(true);
-    bool deleted = false;
-    QString failure;
-    try {
-        co_await m_repository.deleteQuestion(question.id);
-        deleted = true;
-    } catch (const std::exception &error) {
-        failure = failureOf(u"تعذر حذف السؤال"_s, error);
-    }
-    if (!guard.alive())
-        co_return;
-    if (deleted) {
+    BusyWrite steps = writeSteps();
+    steps.write = [this, id = question.id] { return m_repository.deleteQuestion(id); };
+    steps.onWritten = [this, id = question.id] {
         m_lists.supersede();
-        QList<AdminSourceQuestion> questions = m_questions;
-        questions.removeIf([&](const AdminSourceQuestion &item) { return item.id == question.id; });
+        QList<AdminSourceQuestion> questions = m_list.questions();
+        questions.removeIf([&](const AdminSourceQuestion &item) { return item.id == id; });
         setQuestions(std::move(questions));
-        Q_EMIT message(u"تم حذف السؤال"_s, MessageKind::success);
-    } else {
-        Q_EMIT message(failure, MessageKind::failure);
-    }
-    m_busy = false;
-    Q_EMIT changed();
+    };
+    steps.writtenText = u"تم حذف السؤال"_s;
+    steps.failure = [](const std::exception &error) {
+        return WriteFailure{WriteOutcome::failed, failureOf(u"تعذر حذف السؤال"_s, error)};
+    };
+    co_await runBusyWrite(*this, std::move(steps));
 }
 
 QCoro::Task<std::optional<QStringList>> AdminSourceQuestionsController::deleteAll()
 {
     const FlowGuard guard(this);
-    setBusy(true);
     QStringList ids;
-    ids.reserve(m_questions.size());
-    for (const AdminSourceQuestion &question : std::as_const(m_questions))
+    ids.reserve(questions().size());
+    for (const AdminSourceQuestion &question : questions())
         ids.append(question.id);
-    std::optional<AdminSourceBulkDeleteResult> result;
-    QString failure;
-    try {
-        result = co_await m_repository.deleteAllSourceQuestions(ids, m_source.code);
-    } catch (const std::exception &error) {
-        failure = failureOf(u"تعذر حذف جميع الأسئلة"_s, error);
-    }
+    const auto result = std::make_shared<std::optional<AdminSourceBulkDeleteResult>>();
+    const auto lines = std::make_shared<std::optional<QStringList>>();
+    BusyWrite steps = writeSteps();
+    steps.write = [this, ids, result] {
+        return keepAnswer(m_repository.deleteAllSourceQuestions(ids, m_source.code), result);
+    };
+    steps.onWritten = [this, result, lines] {
+        if ((*result)->failedCount == 0) {
+            m_lists.supersede();
+            m_list.toFirstPage();
+            setQuestions({});
+            Q_EMIT message(u"تم حذف "_s
+                               + arabicCount((*result)->deletedCount, ArabicNouns::question(), ArabicCase::genitive)
+                               + u" من مصدر "_s + m_source.nameAr + u"."_s,
+                           MessageKind::success);
+            return;
+        }
+        *lines = QStringList{u"تم الحذف: "_s + QString::number((*result)->deletedCount),
+                             u"تعذر حذف: "_s + QString::number((*result)->failedCount)};
+        (*lines)->append((*result)->errors.mid(0, deleteAllErrorLines));
+    };
+    // What was deleted must not stay on screen to be edited or deleted again.
+    steps.reload = [this, lines] { return reloadAfterDeletion(lines->has_value()); };
+    steps.failure = [](const std::exception &error) {
+        return WriteFailure{WriteOutcome::failed, failureOf(u"تعذر حذف جميع الأسئلة"_s, error)};
+    };
+    co_await runBusyWrite(*this, std::move(steps));
     if (!guard.alive())
         co_return std::nullopt;
-    std::optional<QStringList> lines;
-    if (!result) {
-        Q_EMIT message(failure, MessageKind::failure);
-    } else if (result->failedCount == 0) {
-        m_lists.supersede();
-        m_page = 0;
-        setQuestions({});
-        Q_EMIT message(u"تم حذف "_s + arabicCount(result->deletedCount, ArabicNouns::question(), ArabicCase::genitive)
-                           + u" من مصدر "_s + m_source.nameAr + u"."_s,
-                       MessageKind::success);
-    } else {
-        lines = QStringList{u"تم الحذف: "_s + QString::number(result->deletedCount),
-                            u"تعذر حذف: "_s + QString::number(result->failedCount)};
-        lines->append(result->errors.mid(0, deleteAllErrorLines));
-        // What was deleted must not stay on screen to be edited or deleted again.
-        const bool reloaded = co_await reloadQuietly();
-        if (!guard.alive())
-            co_return std::nullopt;
-        if (!reloaded)
-            Q_EMIT message(u"تمت العملية لكن تعذر تحديث قائمة الأسئلة."_s, MessageKind::failure);
-    }
-    setBusy(false);
-    co_return lines;
+    co_return *lines;
+}
+
+QCoro::Task<> AdminSourceQuestionsController::reloadAfterDeletion(bool someLeft)
+{
+    if (!someLeft)
+        co_return; // the list is empty, as the backend's
+    const FlowGuard guard(this);
+    const bool reloaded = co_await reloadQuietly();
+    if (!guard.alive())
+        co_return;
+    if (!reloaded)
+        Q_EMIT message(u"تمت العملية لكن تعذر تحديث قائمة الأسئلة."_s, MessageKind::failure);
 }
 
 QStringList AdminSourceQuestionsController::auditLines(const QList<AdminSourceQuestion> &questions,
@@ -392,11 +354,12 @@ QStringList AdminSourceQuestionsController::auditLines(const QList<AdminSourceQu
 
 QStringList AdminSourceQuestionsController::runAudit()
 {
-    const QList<QuestionQualityReport> reports = QuestionQualityAudit::run(m_questions);
+    const QList<AdminSourceQuestion> &questions = m_list.questions();
+    const QList<QuestionQualityReport> reports = QuestionQualityAudit::run(questions);
     QHash<QString, QuestionQualityReport> byId;
     int flagged = 0;
-    for (qsizetype index = 0; index < m_questions.size(); ++index) {
-        byId.insert(m_questions.at(index).id, reports.at(index));
+    for (qsizetype index = 0; index < questions.size(); ++index) {
+        byId.insert(questions.at(index).id, reports.at(index));
         if (!reports.at(index).isClean())
             ++flagged;
     }
@@ -404,7 +367,7 @@ QStringList AdminSourceQuestionsController::runAudit()
     m_auditIssueCount = flagged;
     touchList();
     Q_EMIT changed();
-    return auditLines(m_questions, reports);
+    return auditLines(questions, reports);
 }
 
 QStringList AdminSourceQuestionsController::startAudit()
@@ -424,38 +387,81 @@ void AdminSourceQuestionsController::endAudit()
 
 QCoro::Task<> AdminSourceQuestionsController::createTemplate()
 {
-    const FlowGuard guard(this);
-    setBusy(true);
-    QString text;
-    MessageKind kind = MessageKind::success;
-    try {
-        const QString path = co_await m_workbooks.createTemplate(m_source.nameAr);
-        text = withPathLine(u"تم إنشاء نموذج Excel في: "_s, path);
-    } catch (const std::exception &error) {
-        text = failureOf(u"تعذر إنشاء النموذج"_s, error);
-        kind = MessageKind::failure;
-    }
-    if (!guard.alive())
-        co_return;
-    Q_EMIT message(text, kind);
-    setBusy(false);
+    const auto path = std::make_shared<std::optional<QString>>();
+    BusyWrite steps = writeSteps();
+    steps.write = [this, path] { return keepAnswer(m_workbooks.createTemplate(m_source.nameAr), path); };
+    steps.onWritten = [this, path] {
+        Q_EMIT message(withPathLine(u"تم إنشاء نموذج Excel في: "_s, **path), MessageKind::success);
+    };
+    steps.failure = [](const std::exception &error) {
+        return WriteFailure{WriteOutcome::failed, failureOf(u"تعذر إنشاء النموذج"_s, error)};
+    };
+    co_await runBusyWrite(*this, std::move(steps));
 }
 
 QCoro::Task<> AdminSourceQuestionsController::exportExcel()
 {
+    const auto path = std::make_shared<std::optional<QString>>();
+    BusyWrite steps = writeSteps();
+    steps.write = [this, path, questions = questions()] {
+        return keepAnswer(m_workbooks.exportQuestions(questions, m_source.nameAr), path);
+    };
+    steps.onWritten = [this, path] {
+        Q_EMIT message(withPathLine(u"تم تصدير الأسئلة إلى: "_s, **path), MessageKind::success);
+    };
+    steps.failure = [](const std::exception &error) {
+        return WriteFailure{WriteOutcome::failed, failureOf(u"تعذر تصدير الأسئلة"_s, error)};
+    };
+    co_await runBusyWrite(*this, std::move(steps));
+}
+
+void AdminSourceQuestionsController::answerImportPrompt(SourceImportAnswer answer)
+{
+    m_import->answer(std::move(answer));
+}
+
+QCoro::Task<> AdminSourceQuestionsController::importWorkbook(QString path)
+{
+    if (m_busy || path.isEmpty())
+        co_return;
     const FlowGuard guard(this);
     setBusy(true);
-    QString text;
-    MessageKind kind = MessageKind::success;
-    try {
-        const QString path = co_await m_workbooks.exportQuestions(m_questions, m_source.nameAr);
-        text = withPathLine(u"تم تصدير الأسئلة إلى: "_s, path);
-    } catch (const std::exception &error) {
-        text = failureOf(u"تعذر تصدير الأسئلة"_s, error);
-        kind = MessageKind::failure;
-    }
+    co_await m_import->run(std::move(path), questions());
     if (!guard.alive())
         co_return;
-    Q_EMIT message(text, kind);
     setBusy(false);
+}
+
+void AdminSourceQuestionsController::importAsked(const SourceImportPrompt &prompt)
+{
+    Q_EMIT importPrompted(prompt);
+}
+
+void AdminSourceQuestionsController::importSent()
+{
+    m_lists.supersede();
+}
+
+void AdminSourceQuestionsController::importReadList(QList<AdminSourceQuestion> questions)
+{
+    replaceQuestions(std::move(questions));
+}
+
+void AdminSourceQuestionsController::importEnded(const AdminSourceImportOutcome &outcome)
+{
+    if (outcome.reportTitle)
+        Q_EMIT importReported(*outcome.reportTitle, outcome.reportLines);
+    if (!outcome.message)
+        return;
+    switch (outcome.tone) {
+    case AdminSourceImportOutcome::Tone::failure:
+        Q_EMIT message(*outcome.message, MessageKind::failure);
+        break;
+    case AdminSourceImportOutcome::Tone::info:
+        Q_EMIT message(*outcome.message, MessageKind::info);
+        break;
+    case AdminSourceImportOutcome::Tone::uncertain:
+        Q_EMIT message(*outcome.message, MessageKind::uncertain);
+        break;
+    }
 }

@@ -5,10 +5,12 @@
 #include "features/source_bank/data/admin_source_questions_repository.h"
 #include "features/source_bank/domain/admin_source_question.h"
 #include "features/source_bank/domain/question_quality_validator.h"
+#include "features/source_bank/presentation/admin_source_question_list.h"
+#include "features/source_bank/presentation/admin_source_questions_import.h"
 #include "features/source_bank/presentation/source_import_prompt.h"
+#include "platform/async/busy_write.h"
 #include "platform/async/clock.h"
 #include "platform/async/latest_request.h"
-#include "platform/async/pending_result.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -17,15 +19,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class BackendClient;
 
-// The state of the page of one managed source's curated questions: the loaded list with its search, category filter
-// and pages of 40, the last audit's reports, and the writes (save, deletion, delete all, template, export), all on one
-// busy flag, and the workbook import with its review. Search and filter run over texts lower-cased once per change of the list, so typing stays quick with
-// thousands of questions. changed() announces every change; listChanged() those that change the cards shown.
-class AdminSourceQuestionsController : public QObject
+// The state of the page of one managed source's curated questions: the loaded list (AdminSourceQuestionList: search,
+// category filter, pages of 40), the last audit's reports, and the writes (save, deletion, delete all, template,
+// export), all on one busy flag through runBusyWrite, and the workbook import, an AdminSourceQuestionsImport that it
+// starts and answers and that reports back to it alone. changed() announces every change; listChanged() those that
+// change the cards shown.
+class AdminSourceQuestionsController : public QObject, private AdminSourceImportObserver
 {
     Q_OBJECT
 
@@ -33,8 +37,8 @@ public:
     // uncertain: a write whose outcome could not be learnt, which the administrator must check; it stays until closed.
     enum class MessageKind { success, failure, info, uncertain };
 
-    static constexpr int pageSize = 40;
-    static constexpr QStringView allCategories = u"all";
+    static constexpr int pageSize = AdminSourceQuestionList::pageSize;
+    static constexpr QStringView allCategories = AdminSourceQuestionList::allCategories;
     static constexpr int auditListedQuestions = 20;
     static constexpr int auditTextLength = 70;
     static constexpr int deleteAllErrorLines = 8;
@@ -45,7 +49,7 @@ public:
     ~AdminSourceQuestionsController() override;
 
     const AdminQuestionSource &source() const { return m_source; }
-    const QList<AdminSourceQuestion> &questions() const { return m_questions; }
+    const QList<AdminSourceQuestion> &questions() const { return m_list.questions(); }
     bool isLoading() const { return m_loading; }
     bool isBusy() const { return m_busy; }
     // While set, the error card stands in place of the list.
@@ -55,24 +59,21 @@ public:
     // Why the last saveQuestion failed, in Arabic, for the editor that opens again with the question.
     const QString &lastSaveFailure() const { return m_lastSaveFailure; }
 
-    const QString &searchText() const { return m_searchText; }
+    const QString &searchText() const { return m_list.searchText(); }
     void setSearchText(const QString &text);
-    // "all", or one of categories().
-    const QString &selectedCategory() const { return m_selectedCategory; }
+    const QString &selectedCategory() const { return m_list.selectedCategory(); }
     void setSelectedCategory(const QString &category);
-    // The distinct trimmed categories of the list, blank ones left out, in the order of their character codes.
-    const QStringList &categories() const { return m_categories; }
+    const QStringList &categories() const { return m_list.categories(); }
 
-    // The page asked for; the page shown is it lowered to the last one.
-    int requestedPage() const { return m_page; }
+    int requestedPage() const { return m_list.requestedPage(); }
     void setPage(int page);
-    int shownPage() const;
-    int pageCount() const;
-    int filteredCount() const { return int(m_filtered.size()); }
-    QList<AdminSourceQuestion> filteredQuestions() const;
-    QList<AdminSourceQuestion> shownQuestions() const;
+    int shownPage() const { return m_list.shownPage(); }
+    int pageCount() const { return m_list.pageCount(); }
+    int filteredCount() const { return m_list.filteredCount(); }
+    QList<AdminSourceQuestion> filteredQuestions() const { return m_list.filteredQuestions(); }
+    QList<AdminSourceQuestion> shownQuestions() const { return m_list.shownQuestions(); }
 
-    AdminSourceQuestionStats stats() const { return AdminSourceQuestionStats::fromQuestions(m_questions); }
+    AdminSourceQuestionStats stats() const { return AdminSourceQuestionStats::fromQuestions(questions()); }
     // The last audit's report of each question id; nothing until an audit ran on the list as it is.
     const std::optional<QHash<QString, QuestionQualityReport>> &qualityReports() const { return m_qualityReports; }
     std::optional<int> auditIssueCount() const { return m_auditIssueCount; }
@@ -108,9 +109,9 @@ public:
     // reload, summary. Every question on the way comes as importPrompted() and waits for answerImportPrompt(); the
     // summary comes as importReported(), failures as message(). Ends quietly once the controller is gone.
     QCoro::Task<> importWorkbook(QString path);
-    bool isImporting() const { return m_importing; }
+    bool isImporting() const { return m_import->isRunning(); }
     // The question the import waits on, if any.
-    const std::optional<SourceImportPrompt> &importPrompt() const { return m_prompt; }
+    const std::optional<SourceImportPrompt> &importPrompt() const { return m_import->prompt(); }
     // Answers the question the import waits on; ignored when none is asked.
     void answerImportPrompt(SourceImportAnswer answer);
 
@@ -129,16 +130,23 @@ Q_SIGNALS:
     void importReported(const QString &title, const QStringList &lines);
 
 private:
-    QCoro::Task<std::optional<SourceImportAnswer>> ask(SourceImportPrompt prompt);
-    QCoro::Task<> importParsedWorkbook(QString path);
-    QCoro::Task<std::optional<ReviewedImport>> reviewImportQuality(PreparedImportQuality prepared);
-    bool exceedsRequestLimit(const QJsonArray &rows) const;
+    void importAsked(const SourceImportPrompt &prompt) override;
+    void importSent() override;
+    void importReadList(QList<AdminSourceQuestion> questions) override;
+    void importEnded(const AdminSourceImportOutcome &outcome) override;
+
+    // The steps every write shares: the busy flag, the messages.
+    BusyWrite writeSteps();
+    void tell(const QString &text, WriteOutcome outcome);
+    // After a refused save: whether the source is gone, which then empties the bank and sets the error.
+    QCoro::Task<bool> findSourceGone();
+    // After a delete all that left some questions: the list as the backend has it now.
+    QCoro::Task<> reloadAfterDeletion(bool someLeft);
     // Set and cleared by the controller's own flows alone (the audit's ends with endAudit()): no view holds it around
     // its own dialogs.
     void setBusy(bool busy);
-
+    // Every change of the list lands here: the audit no longer describes it.
     void setQuestions(QList<AdminSourceQuestion> questions);
-    void refilter();
     void touchList();
 
     AdminQuestionSource m_source;
@@ -146,15 +154,7 @@ private:
     Clock m_now;
     AdminSourceQuestionsRepository m_repository;
     AdminSourceQuestionsExcelService m_workbooks;
-    QList<AdminSourceQuestion> m_questions;
-    // Per question: its lower-cased text, correct answer and category, and its trimmed category.
-    QStringList m_searchKeys;
-    QStringList m_trimmedCategories;
-    QStringList m_categories;
-    QList<int> m_filtered; // positions in m_questions passing the search and the category
-    QString m_searchText;
-    QString m_selectedCategory = allCategories.toString();
-    int m_page = 0;
+    AdminSourceQuestionList m_list;
     bool m_loading = true;
     bool m_busy = false;
     bool m_sourceGone = false;
@@ -164,7 +164,5 @@ private:
     std::optional<QHash<QString, QuestionQualityReport>> m_qualityReports;
     std::optional<int> m_auditIssueCount;
     LatestRequest m_lists; // the list read started last sets the list; a write overtakes reads in flight
-    bool m_importing = false;
-    std::optional<SourceImportPrompt> m_prompt;
-    std::optional<PendingResult<std::optional<SourceImportAnswer>>> m_answer;
+    std::unique_ptr<AdminSourceQuestionsImport> m_import;
 };

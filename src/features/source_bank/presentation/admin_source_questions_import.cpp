@@ -1,10 +1,9 @@
-// The curated workbook import of AdminSourceQuestionsController: every question it asks goes to the page as a prompt,
-// and the flow waits for the answer.
+// The curated workbook import: every question it asks goes to its starter as a prompt, and the flow waits for the
+// answer.
 
-#include "features/source_bank/presentation/admin_source_questions_controller.h"
+#include "features/source_bank/presentation/admin_source_questions_import.h"
 
 #include "features/source_bank/domain/source_question_errors.h"
-#include "features/source_bank/domain/source_question_import.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/errors/failure_text.h"
@@ -19,6 +18,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Choice = SourceImportAnswer::Choice;
+using Tone = AdminSourceImportOutcome::Tone;
 
 const QString notImportedTitle = u"لم يتم الاستيراد"_s;
 const QString tooLargeText = u"الملف أكبر من أن يُستورد دفعة واحدة؛ قسّمه إلى ملفات أصغر."_s;
@@ -39,7 +39,26 @@ QString decisionsText(const ReviewedImport &decided)
 
 } // namespace
 
-void AdminSourceQuestionsController::answerImportPrompt(SourceImportAnswer answer)
+AdminSourceQuestionsImport::AdminSourceQuestionsImport(QString sourceCode, AdminSourceQuestionsRepository repository,
+                                                       AdminSourceQuestionsExcelService &workbooks, Clock now,
+                                                       AdminSourceImportObserver &observer, QObject *parent)
+    : QObject(parent)
+    , m_sourceCode(std::move(sourceCode))
+    , m_repository(std::move(repository))
+    , m_workbooks(workbooks)
+    , m_now(std::move(now))
+    , m_observer(observer)
+{
+}
+
+AdminSourceQuestionsImport::~AdminSourceQuestionsImport()
+{
+    // An import waiting on an answer hears that nobody is left to give it.
+    if (m_answer)
+        m_answer->complete(std::nullopt);
+}
+
+void AdminSourceQuestionsImport::answer(SourceImportAnswer answer)
 {
     if (!m_answer)
         return;
@@ -49,61 +68,71 @@ void AdminSourceQuestionsController::answerImportPrompt(SourceImportAnswer answe
     pending.complete(std::move(answer));
 }
 
-// The page's answer, or nothing once the controller is gone (its destructor completes the wait).
-QCoro::Task<std::optional<SourceImportAnswer>> AdminSourceQuestionsController::ask(SourceImportPrompt prompt)
+// The starter's answer, or nothing once the import is gone (its destructor completes the wait).
+QCoro::Task<std::optional<SourceImportAnswer>> AdminSourceQuestionsImport::ask(SourceImportPrompt prompt)
 {
     const PendingResult<std::optional<SourceImportAnswer>> pending;
     m_answer = pending;
     m_prompt = prompt;
-    Q_EMIT importPrompted(prompt);
+    m_observer.importAsked(prompt);
     std::optional<SourceImportAnswer> answer = co_await pending;
     co_return answer;
 }
 
-bool AdminSourceQuestionsController::exceedsRequestLimit(const QJsonArray &rows) const
+bool AdminSourceQuestionsImport::exceedsRequestLimit(const QJsonArray &rows) const
 {
     // "false" is the longer flag, so the size holds for either policy.
-    return AdminSourceQuestionsRepository::importBodyBytes(m_source.code, rows, false)
+    return AdminSourceQuestionsRepository::importBodyBytes(m_sourceCode, rows, false)
         > AdminSourceQuestionsRepository::maxRpcBodyBytes;
 }
 
-QCoro::Task<> AdminSourceQuestionsController::importWorkbook(QString path)
+void AdminSourceQuestionsImport::report(QString title, QStringList lines)
 {
-    if (m_busy || path.isEmpty())
-        co_return;
+    m_outcome.reportTitle = std::move(title);
+    m_outcome.reportLines = std::move(lines);
+}
+
+void AdminSourceQuestionsImport::tell(QString text, AdminSourceImportOutcome::Tone tone)
+{
+    m_outcome.message = std::move(text);
+    m_outcome.tone = tone;
+}
+
+QCoro::Task<> AdminSourceQuestionsImport::run(QString path, QList<AdminSourceQuestion> loaded)
+{
     const FlowGuard guard(this);
-    m_importing = true;
-    setBusy(true);
+    m_running = true;
+    m_outcome = {};
     std::optional<QString> failure;
     try {
-        co_await importParsedWorkbook(std::move(path));
+        co_await importParsedWorkbook(std::move(path), std::move(loaded));
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر استيراد الملف"_s, cleanSourceQuestionError(QString::fromUtf8(error.what())));
     }
     if (!guard.alive())
         co_return;
-    m_importing = false;
+    m_running = false;
     m_prompt.reset();
     m_answer.reset();
     if (failure)
-        Q_EMIT message(*failure, MessageKind::failure);
-    setBusy(false);
+        tell(*failure, Tone::failure);
+    m_observer.importEnded(std::exchange(m_outcome, {}));
 }
 
-// Steps after the busy flag is set; a failure propagates to the caller's one message.
-QCoro::Task<> AdminSourceQuestionsController::importParsedWorkbook(QString path)
+// A failure propagates to run()'s one message.
+QCoro::Task<> AdminSourceQuestionsImport::importParsedWorkbook(QString path, QList<AdminSourceQuestion> loaded)
 {
     const FlowGuard guard(this);
     const AdminSourceExcelParseResult parsed = co_await m_workbooks.parse(path);
     if (!guard.alive())
         co_return;
     if (parsed.rows.isEmpty()) {
-        Q_EMIT importReported(notImportedTitle, parsed.errors);
+        report(notImportedTitle, parsed.errors);
         co_return;
     }
     // Refused before any question is asked: a review the backend would then refuse wastes the administrator's work.
     if (exceedsRequestLimit(parsed.rows)) {
-        Q_EMIT importReported(notImportedTitle, QStringList(tooLargeText));
+        report(notImportedTitle, QStringList(tooLargeText));
         co_return;
     }
     if (!parsed.errors.isEmpty()) {
@@ -130,22 +159,22 @@ QCoro::Task<> AdminSourceQuestionsController::importParsedWorkbook(QString path)
         reviewed = std::move(*result);
     }
     if (reviewed.rows.isEmpty()) {
-        Q_EMIT importReported(notImportedTitle, QStringList(nothingLeftText));
+        report(notImportedTitle, QStringList(nothingLeftText));
         co_return;
     }
     // Edits can lengthen rows; the backend would refuse the grown request without a word on the reviewed rows.
     if (exceedsRequestLimit(reviewed.rows)) {
-        Q_EMIT importReported(notImportedTitle, QStringList(tooLargeText));
+        report(notImportedTitle, QStringList(tooLargeText));
         co_return;
     }
 
-    // The call needs nothing of the controller: once the administrator has answered, it goes even if the page
-    // closes meanwhile, and only what comes after it stops.
+    // The call needs nothing of the import: once the administrator has answered, it goes even if the page closes
+    // meanwhile, and only what comes after it stops.
     AdminSourceQuestionsRepository repository = m_repository;
-    const QString sourceCode = m_source.code;
-    const qsizetype countBefore = m_questions.size();
+    const QString sourceCode = m_sourceCode;
+    const qsizetype countBefore = loaded.size();
     bool replace = false;
-    const ImportDuplicateCount duplicates = SourceQuestionImport::countImportDuplicates(reviewed.rows, m_questions);
+    const ImportDuplicateCount duplicates = SourceQuestionImport::countImportDuplicates(reviewed.rows, loaded);
     if (duplicates.total() > 0) {
         SourceImportPrompt prompt;
         prompt.kind = SourceImportPrompt::Kind::duplicates;
@@ -170,13 +199,15 @@ QCoro::Task<> AdminSourceQuestionsController::importParsedWorkbook(QString path)
     if (!guard.alive())
         co_return;
     // The questions are in: a failed reload must not hide that, or the administrator imports them twice.
-    m_lists.supersede();
+    m_observer.importSent();
     bool reloaded = false;
+    qsizetype countAfter = 0;
     try {
         QList<AdminSourceQuestion> questions = co_await repository.getQuestions(sourceCode);
         if (!guard.alive())
             co_return;
-        replaceQuestions(std::move(questions));
+        countAfter = questions.size();
+        m_observer.importReadList(std::move(questions));
         reloaded = true;
     } catch (const std::exception &) {
         // told after the summary
@@ -184,21 +215,21 @@ QCoro::Task<> AdminSourceQuestionsController::importParsedWorkbook(QString path)
     if (!guard.alive())
         co_return;
     if (answerLost) {
-        Q_EMIT message(reloaded ? u"لم يصل رد الخادم على الاستيراد، وربما تم. في المصدر الآن %1 (كان %2 قبل "
-                                  u"الاستيراد)؛ راجع القائمة قبل أن تستورد الملف مرة أخرى."_s
-                                      .arg(arabicCount(m_questions.size(), ArabicNouns::question()))
-                                      .arg(countBefore)
-                                : u"لم يصل رد الخادم على الاستيراد، وربما تم، وتعذر تحديث قائمة الأسئلة للتحقق. حدّث "
-                                  u"القائمة قبل أن تستورد الملف مرة أخرى."_s,
-                       MessageKind::uncertain);
+        tell(reloaded ? u"لم يصل رد الخادم على الاستيراد، وربما تم. في المصدر الآن %1 (كان %2 قبل "
+                        u"الاستيراد)؛ راجع القائمة قبل أن تستورد الملف مرة أخرى."_s
+                            .arg(arabicCount(countAfter, ArabicNouns::question()))
+                            .arg(countBefore)
+                      : u"لم يصل رد الخادم على الاستيراد، وربما تم، وتعذر تحديث قائمة الأسئلة للتحقق. حدّث "
+                        u"القائمة قبل أن تستورد الملف مرة أخرى."_s,
+             Tone::uncertain);
         co_return;
     }
-    Q_EMIT importReported(u"نتيجة الاستيراد"_s, SourceQuestionImport::summaryLines(result, reviewed, parsed.errors));
+    report(u"نتيجة الاستيراد"_s, SourceQuestionImport::summaryLines(result, reviewed, parsed.errors));
     if (!reloaded)
-        Q_EMIT message(u"تمت العملية لكن تعذر تحديث قائمة الأسئلة."_s, MessageKind::failure);
+        tell(u"تمت العملية لكن تعذر تحديث قائمة الأسئلة."_s, Tone::failure);
 }
 
-QCoro::Task<std::optional<ReviewedImport>> AdminSourceQuestionsController::reviewImportQuality(
+QCoro::Task<std::optional<ReviewedImport>> AdminSourceQuestionsImport::reviewImportQuality(
     PreparedImportQuality prepared)
 {
     const FlowGuard guard(this);
@@ -240,7 +271,7 @@ QCoro::Task<std::optional<ReviewedImport>> AdminSourceQuestionsController::revie
             case Choice::edit: {
                 SourceImportPrompt editing;
                 editing.kind = SourceImportPrompt::Kind::editRow;
-                editing.question = SourceQuestionImport::questionFromImportRow(row, m_source.code, m_now());
+                editing.question = SourceQuestionImport::questionFromImportRow(row, m_sourceCode, m_now());
                 const std::optional<SourceImportAnswer> edited = co_await ask(std::move(editing));
                 if (!guard.alive() || !edited)
                     co_return std::nullopt;
@@ -260,7 +291,7 @@ QCoro::Task<std::optional<ReviewedImport>> AdminSourceQuestionsController::revie
                 const bool anyDecided = reviewed.excludedCount + reviewed.acceptedCount + reviewed.editedCount > 0;
                 if (!anyDecided) {
                     // Escape lands here too: the import does not end without a word.
-                    Q_EMIT message(u"تم إلغاء الاستيراد ولم يُستورد أي سؤال."_s, MessageKind::info);
+                    tell(u"تم إلغاء الاستيراد ولم يُستورد أي سؤال."_s, Tone::info);
                     co_return std::nullopt;
                 }
                 SourceImportPrompt confirming;
@@ -271,9 +302,9 @@ QCoro::Task<std::optional<ReviewedImport>> AdminSourceQuestionsController::revie
                     co_return std::nullopt;
                 if (confirmed->choice != Choice::stop)
                     break; // back to this row's decision
-                Q_EMIT message(u"تم إلغاء الاستيراد ولم يُستورد أي سؤال، وأُسقطت قراراتك في المراجعة ("_s
-                                   + decisionsText(reviewed) + u")."_s,
-                               MessageKind::info);
+                tell(u"تم إلغاء الاستيراد ولم يُستورد أي سؤال، وأُسقطت قراراتك في المراجعة ("_s
+                         + decisionsText(reviewed) + u")."_s,
+                     Tone::info);
                 co_return std::nullopt;
             }
             }

@@ -1,39 +1,29 @@
 #include "features/source_bank/presentation/admin_source_questions_page.h"
 
-#include "features/source_bank/presentation/source_question_widgets.h"
+#include "features/source_bank/presentation/admin_source_question_editing.h"
+#include "features/source_bank/presentation/admin_source_questions_import_view.h"
+#include "features/source_bank/presentation/admin_source_questions_list_view.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
-#include "shared/presentation/widgets/app_badge.h"
+#include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
-#include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
+#include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_spinner.h"
+#include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
+#include "shared/presentation/widgets/page_direction_text.h"
+#include "shared/presentation/widgets/plain_label.h"
+#include "theme/app_theme_tokens.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
-#include <QLineEdit>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSignalBlocker>
-#include <QStackedWidget>
-#include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
-
-namespace {
-
-enum BodyPage { loadingPage, errorPage, contentPage };
-
-} // namespace
 
 AdminSourceQuestionsPage::AdminSourceQuestionsPage(SourceBankPagesServices services, AdminQuestionSource source,
                                                    QWidget *parent)
@@ -44,15 +34,15 @@ AdminSourceQuestionsPage::AdminSourceQuestionsPage(SourceBankPagesServices servi
 {
     setObjectName(u"adminSourceQuestionsPage"_s);
     setLayoutDirection(Qt::RightToLeft);
+    m_editing = std::make_unique<AdminSourceQuestionEditing>(*m_controller, m_services, this);
+    m_importView = std::make_unique<AdminSourceQuestionsImportView>(*m_controller, *m_editing, m_services, this);
 
-    m_body = new QStackedWidget;
+    m_body = new AppLoadStateStack;
     m_body->setObjectName(u"body"_s);
-    auto *loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new AppSpinner(40, 4, 2, loading), 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
-    m_body->addWidget(buildErrorCard());
-    m_body->addWidget(buildContent());
+    m_body->setLoadingPage(buildLoadingPage());
+    buildFailurePage();
+    m_list = new AdminSourceQuestionsListView(*m_controller);
+    m_body->setContent(m_list);
 
     auto *shell = new AppPageShell(
         u"إدارة أسئلة "_s + m_controller->source().nameAr,
@@ -63,21 +53,27 @@ AdminSourceQuestionsPage::AdminSourceQuestionsPage(SourceBankPagesServices servi
     layout->addWidget(shell);
     m_messages = new AppMessageBar(this);
 
-    connect(m_controller.get(), &AdminSourceQuestionsController::listChanged, this,
-            &AdminSourceQuestionsPage::renderCards);
+    connect(m_body, &AppLoadStateStack::retryRequested, this, [this] { detach(this, load()); });
+    connect(m_list, &AdminSourceQuestionsListView::addRequested, this,
+            [this] { detach(this, openQuestionDialog(std::nullopt)); });
+    connect(m_list, &AdminSourceQuestionsListView::importRequested, this,
+            [this] { detach(m_importView.get(), m_importView->importExcel()); });
+    connect(m_list, &AdminSourceQuestionsListView::templateRequested, this, [this] { detach(this, createTemplate()); });
+    connect(m_list, &AdminSourceQuestionsListView::exportRequested, this, [this] { detach(this, exportExcel()); });
+    connect(m_list, &AdminSourceQuestionsListView::deleteAllRequested, this,
+            [this] { detach(this, confirmDeleteAll()); });
+    connect(m_list, &AdminSourceQuestionsListView::auditRequested, this, [this] { detach(this, showQualityAudit()); });
+    connect(m_list, &AdminSourceQuestionsListView::refreshRequested, this, [this] { detach(this, load()); });
+    connect(m_list, &AdminSourceQuestionsListView::editRequested, this,
+            [this](const AdminSourceQuestion &edited) { detach(this, openQuestionDialog(edited)); });
+    connect(m_list, &AdminSourceQuestionsListView::deleteRequested, this,
+            [this](const AdminSourceQuestion &deleted) { detach(this, confirmDelete(deleted)); });
+
+    connect(m_controller.get(), &AdminSourceQuestionsController::listChanged, m_list,
+            &AdminSourceQuestionsListView::renderCards);
     connect(m_controller.get(), &AdminSourceQuestionsController::changed, this, &AdminSourceQuestionsPage::render);
     connect(m_controller.get(), &AdminSourceQuestionsController::message, this, &AdminSourceQuestionsPage::showMessage);
-    connect(m_controller.get(), &AdminSourceQuestionsController::importPrompted, this,
-            [this](const SourceImportPrompt &prompt) {
-                // The prompt may close the page before it returns: the context is looked at afterwards.
-                const QPointer<AdminSourceQuestionsPage> page(this);
-                QCoro::Task<> answering = answerImportPrompt(prompt);
-                detach(page ? static_cast<QObject *>(page.data()) : QCoreApplication::instance(),
-                       std::move(answering));
-            });
-    connect(m_controller.get(), &AdminSourceQuestionsController::importReported, this,
-            [this](const QString &title, const QStringList &lines) { detach(this, showImportResult(title, lines)); });
-    renderCards();
+    m_list->renderCards();
     render();
     detach(this, load());
 }
@@ -85,127 +81,55 @@ AdminSourceQuestionsPage::AdminSourceQuestionsPage(SourceBankPagesServices servi
 AdminSourceQuestionsPage::~AdminSourceQuestionsPage()
 {
     // Listening stops before the controller goes.
-    disconnect(m_controller.get(), nullptr, this, nullptr);
+    disconnect(m_controller.get(), nullptr, nullptr, nullptr);
+}
+
+QList<SourceQuestionCard *> AdminSourceQuestionsPage::cards() const
+{
+    return m_list->cards();
+}
+
+// The loading and failure pages keep this page's own look: a plain ring, and the failure in a card of its own.
+QWidget *AdminSourceQuestionsPage::buildLoadingPage()
+{
+    auto *loading = new QWidget;
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new AppSpinner(40, 4, 2, loading), 0, Qt::AlignCenter);
+    return loading;
+}
+
+void AdminSourceQuestionsPage::buildFailurePage()
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *inner = new QWidget;
+    auto *icon = new QLabel(inner);
+    icon->setPixmap(makeAppIcon(AppIcon::error, tokens.danger).pixmap(40, 40));
+    QLabel *errorText = createPlainLabel(chromeFont(this, AppType::label), tokens.textPrimary, inner);
+    alignToPageDirection(errorText);
+    errorText->setObjectName(u"errorText"_s);
+    errorText->setAlignment(Qt::AlignCenter);
+    auto *retry = new AppSecondaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, inner);
+    retry->setObjectName(u"retryButton"_s);
+    auto *column = new QVBoxLayout(inner);
+    column->setSpacing(12);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addWidget(errorText);
+    column->addWidget(retry, 0, Qt::AlignHCenter);
+    auto *card = new AppSectionCard(inner, QMargins(24, 22, 24, 22));
+    card->setObjectName(u"errorCard"_s);
+    card->setMaximumWidth(620);
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    layout->addWidget(card, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    m_body->setFailurePage(page, errorText, retry);
 }
 
 void AdminSourceQuestionsPage::render()
 {
-    const AdminSourceQuestionsController &state = *m_controller;
-    if (state.isLoading()) {
-        m_body->setCurrentIndex(loadingPage);
-    } else if (state.errorText()) {
-        m_errorText->setText(*state.errorText());
-        m_body->setCurrentIndex(errorPage);
-    } else {
-        m_body->setCurrentIndex(contentPage);
-    }
-
-    const AdminSourceQuestionStats stats = state.stats();
-    m_totalChip->setText(u"الإجمالي: "_s + QString::number(stats.total));
-    m_categoryCountChip->setText(u"المجالات: "_s + QString::number(stats.categoryCount));
-    m_auditChip->setVisible(state.auditIssueCount().has_value());
-    m_auditChip->setText(u"آخر فحص: تحتاج مراجعة: "_s + QString::number(state.auditIssueCount().value_or(0)));
-
-    const bool idle = !state.isBusy();
-    const bool hasQuestions = !state.questions().isEmpty();
-    // A deleted source takes no new questions: nothing would hold them.
-    const bool sourceThere = !state.isSourceGone();
-    m_addButton->setEnabled(idle && sourceThere);
-    m_importButton->setEnabled(idle && sourceThere);
-    m_templateButton->setEnabled(idle);
-    m_exportButton->setEnabled(idle && hasQuestions);
-    m_deleteAllButton->setEnabled(idle && hasQuestions);
-    m_auditButton->setEnabled(idle && hasQuestions);
-    m_refreshButton->setEnabled(idle);
-
-    renderCategories();
-    if (m_search->text() != state.searchText()) {
-        const QSignalBlocker blocker(m_search);
-        m_search->setText(state.searchText());
-    }
-    for (SourceQuestionCard *card : std::as_const(m_cards))
-        card->setActionsEnabled(idle);
-    renderPagers();
-}
-
-void AdminSourceQuestionsPage::renderCategories()
-{
-    const QStringList &categories = m_controller->categories();
-    if (categories != m_shownCategories) {
-        const QSignalBlocker blocker(m_categoryBox);
-        while (m_categoryBox->count() > 1)
-            m_categoryBox->removeItem(1);
-        for (const QString &category : categories)
-            m_categoryBox->addItem(category, category);
-        m_shownCategories = categories;
-    }
-    const int index = m_categoryBox->findData(m_controller->selectedCategory());
-    if (m_categoryBox->currentIndex() != std::max(index, 0)) {
-        const QSignalBlocker blocker(m_categoryBox);
-        m_categoryBox->setCurrentIndex(std::max(index, 0));
-    }
-}
-
-void AdminSourceQuestionsPage::renderCards()
-{
-    // The same page drawn again (a question deleted or saved) keeps its place: the focus leaves the cards first, since
-    // a hidden focused button would hand it to a widget further down, and the scroll position comes back afterwards.
-    const bool samePage = m_renderedPage == m_controller->shownPage();
-    m_renderedPage = m_controller->shownPage();
-    const int kept = m_contentScroll ? m_contentScroll->verticalScrollBar()->value() : 0;
-    if (QWidget *focused = QApplication::focusWidget(); m_contentScroll && focused && m_cardsBox->isAncestorOf(focused))
-        m_contentScroll->setFocus(Qt::OtherFocusReason);
-    if (samePage && m_contentScroll) {
-        QTimer::singleShot(0, m_contentScroll, [scroll = QPointer<QScrollArea>(m_contentScroll), kept] {
-            if (scroll)
-                scroll->verticalScrollBar()->setValue(kept);
-        });
-    }
-    for (SourceQuestionCard *card : std::as_const(m_cards)) {
-        // A card's own button may be what started this change: it goes once the click has been handled.
-        card->hide();
-        card->deleteLater();
-    }
-    m_cards.clear();
-    const auto &reports = m_controller->qualityReports();
-    for (const AdminSourceQuestion &question : m_controller->shownQuestions()) {
-        std::optional<QString> chip;
-        if (reports) {
-            const auto found = reports->constFind(question.id);
-            chip = sourceQualityChipText(found == reports->cend() ? std::nullopt
-                                                                  : std::optional<QuestionQualityReport>(*found));
-        }
-        auto *card = new SourceQuestionCard(question, chip, m_controller->source().enabled, m_cardsBox);
-        card->setActionsEnabled(!m_controller->isBusy());
-        connect(card, &SourceQuestionCard::editRequested, this,
-                [this](const AdminSourceQuestion &edited) { detach(this, openQuestionDialog(edited)); });
-        connect(card, &SourceQuestionCard::deleteRequested, this,
-                [this](const AdminSourceQuestion &deleted) { detach(this, confirmDelete(deleted)); });
-        m_cardsLayout->addWidget(card);
-        m_cards.append(card);
-    }
-    m_emptyState->setVisible(m_cards.isEmpty());
-    m_emptyHint->setText(m_controller->questions().isEmpty() ? u"أضف سؤالًا يدويًا أو استورد ملف Excel."_s
-                                                             : u"غيّر البحث أو المرشحات الحالية."_s);
-}
-
-void AdminSourceQuestionsPage::renderPagers()
-{
-    const AdminSourceQuestionsController &state = *m_controller;
-    const int count = state.filteredCount();
-    const int page = state.shownPage();
-    const int pages = state.pageCount();
-    const int pageSize = AdminSourceQuestionsController::pageSize;
-    const QString range = u"عرض "_s + QString::number(pageSize * page + 1) + u"–"_s
-        + QString::number(std::min(count, pageSize * page + pageSize)) + u" من "_s + QString::number(count);
-    const QString position = QString::number(page + 1) + u" / "_s + QString::number(pages);
-    for (QWidget *pager : std::as_const(m_pagers)) {
-        pager->setVisible(count > pageSize);
-        pager->findChild<QLabel *>(u"pagerRange"_s)->setText(range);
-        pager->findChild<QLabel *>(u"pagerPosition"_s)->setText(position);
-        pager->findChild<QToolButton *>(u"previousPage"_s)->setEnabled(page > 0);
-        pager->findChild<QToolButton *>(u"nextPage"_s)->setEnabled(page < pages - 1);
-    }
+    m_body->follow(m_controller->isLoading(), m_controller->errorText());
+    m_list->render();
 }
 
 void AdminSourceQuestionsPage::showMessage(const QString &text, AdminSourceQuestionsController::MessageKind kind)
@@ -218,4 +142,57 @@ void AdminSourceQuestionsPage::showMessage(const QString &text, AdminSourceQuest
         m_messages->showError(text, AppMessageBar::untilClosed);
     else
         m_messages->showError(text);
+}
+
+QCoro::Task<> AdminSourceQuestionsPage::openQuestionDialog(std::optional<AdminSourceQuestion> question)
+{
+    return m_editing->openQuestionDialog(std::move(question));
+}
+
+// The deletions of a source's questions, one or all, each after the administrator confirms it.
+QCoro::Task<> AdminSourceQuestionsPage::confirmDelete(AdminSourceQuestion question)
+{
+    if (m_controller->isBusy())
+        co_return;
+    const FlowGuard guard(this);
+    const bool confirmed = co_await m_services.dialogs.confirm(
+        this, u"حذف السؤال"_s, u"سيُحذف السؤال من هذا المصدر نهائيًا. هل تريد المتابعة؟"_s, u"حذف"_s, u"إلغاء"_s,
+        AppButtonTone::danger);
+    if (!guard.alive() || !confirmed || m_controller->isBusy())
+        co_return;
+    co_await m_controller->deleteQuestion(std::move(question));
+}
+
+QCoro::Task<> AdminSourceQuestionsPage::confirmDeleteAll()
+{
+    if (m_controller->questions().isEmpty() || m_controller->isBusy())
+        co_return;
+    const FlowGuard guard(this);
+    const qsizetype count = m_controller->questions().size();
+    const bool confirmed = co_await m_services.dialogs.confirm(
+        this, u"حذف جميع أسئلة المصدر"_s,
+        u"سيتم حذف "_s + arabicCount(count, ArabicNouns::question(), ArabicCase::genitive) + u" من مصدر «"_s
+            + m_controller->source().nameAr
+            + u"» فقط. لن تتأثر أسئلة أي مصدر آخر، ولا يمكن التراجع عن الحذف. هل تريد المتابعة؟"_s,
+        u"حذف الكل"_s, u"إلغاء"_s, AppButtonTone::danger);
+    if (!guard.alive() || !confirmed || m_controller->isBusy())
+        co_return;
+    const std::optional<QStringList> lines = co_await m_controller->deleteAll();
+    if (!guard.alive() || !lines)
+        co_return;
+    co_await m_importView->showReport(u"نتيجة حذف الكل"_s, *lines);
+}
+
+// The audit of the whole list with its report.
+QCoro::Task<> AdminSourceQuestionsPage::showQualityAudit()
+{
+    if (m_controller->questions().isEmpty() || m_controller->isBusy())
+        co_return;
+    const FlowGuard guard(this);
+    // Busy until its report is closed, as every other action of the page.
+    const QStringList lines = m_controller->startAudit();
+    co_await m_importView->showReport(u"تقرير فحص جودة المصدر"_s, lines);
+    if (!guard.alive())
+        co_return; // the controller went with the page
+    m_controller->endAudit();
 }

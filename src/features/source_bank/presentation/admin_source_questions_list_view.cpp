@@ -1,9 +1,9 @@
-// How the page of a source's curated questions is built: the intro with the source's summary, the toolbar, the
-// filters, the two pagers, the cards' box, the empty state and the error card.
-#include "features/source_bank/presentation/admin_source_questions_page.h"
+// The list of a source's curated questions: how it is built (the intro with the source's summary, the toolbar, the
+// filters, the two pagers, the cards' box and the empty state) and how it follows the controller.
+#include "features/source_bank/presentation/admin_source_questions_list_view.h"
 
+#include "features/source_bank/presentation/admin_source_questions_controller.h"
 #include "features/source_bank/presentation/source_question_widgets.h"
-#include "platform/async/detach.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
@@ -19,13 +19,20 @@
 #include "theme/app_theme_tokens.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 #include <QTransform>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -42,37 +49,11 @@ QLabel *captionLabel(const QString &text, QWidget *parent)
 
 } // namespace
 
-QWidget *AdminSourceQuestionsPage::buildErrorCard()
+AdminSourceQuestionsListView::AdminSourceQuestionsListView(AdminSourceQuestionsController &controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
 {
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    auto *inner = new QWidget;
-    auto *icon = new QLabel(inner);
-    icon->setPixmap(makeAppIcon(AppIcon::error, tokens.danger).pixmap(40, 40));
-    m_errorText = createPlainLabel(chromeFont(this, AppType::label), tokens.textPrimary, inner);
-    alignToPageDirection(m_errorText);
-    m_errorText->setObjectName(u"errorText"_s);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    auto *retry = new AppSecondaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, inner);
-    retry->setObjectName(u"retryButton"_s);
-    connect(retry, &QAbstractButton::clicked, this, [this] { detach(this, load()); });
-    auto *column = new QVBoxLayout(inner);
-    column->setSpacing(12);
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addWidget(m_errorText);
-    column->addWidget(retry, 0, Qt::AlignHCenter);
-    auto *card = new AppSectionCard(inner, QMargins(24, 22, 24, 22));
-    card->setObjectName(u"errorCard"_s);
-    card->setMaximumWidth(620);
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addStretch(1);
-    layout->addWidget(card, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return page;
-}
-
-QWidget *AdminSourceQuestionsPage::buildContent()
-{
+    setLayoutDirection(Qt::RightToLeft);
     auto *content = new QWidget;
     content->setObjectName(u"content"_s);
     auto *column = new QVBoxLayout(content);
@@ -92,19 +73,21 @@ QWidget *AdminSourceQuestionsPage::buildContent()
     column->addWidget(buildPager(u"bottomPager"_s));
     column->addStretch(1);
 
-    auto *scroll = new AppScrollArea;
+    auto *scroll = new AppScrollArea(this);
     m_contentScroll = scroll;
     scroll->setObjectName(u"contentScroll"_s);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
-    return scroll;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
 }
 
-QWidget *AdminSourceQuestionsPage::buildIntro()
+QWidget *AdminSourceQuestionsListView::buildIntro()
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    const AdminQuestionSource &source = m_controller->source();
+    const AdminQuestionSource &source = m_controller.source();
     auto *inner = new QWidget;
 
     auto *tile = new AppIconTile(AppIcon::globe, 48, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, inner);
@@ -164,7 +147,7 @@ QWidget *AdminSourceQuestionsPage::buildIntro()
     return card;
 }
 
-QWidget *AdminSourceQuestionsPage::buildToolbar()
+QWidget *AdminSourceQuestionsListView::buildToolbar()
 {
     auto *inner = new QWidget;
     inner->setObjectName(u"toolbar"_s);
@@ -190,19 +173,19 @@ QWidget *AdminSourceQuestionsPage::buildToolbar()
                             static_cast<QWidget *>(m_refreshButton)})
         flow->addWidget(button);
 
-    connect(m_addButton, &QAbstractButton::clicked, this, [this] { detach(this, openQuestionDialog(std::nullopt)); });
-    connect(m_importButton, &QAbstractButton::clicked, this, [this] { detach(this, importExcel()); });
-    connect(m_templateButton, &QAbstractButton::clicked, this, [this] { detach(this, createTemplate()); });
-    connect(m_exportButton, &QAbstractButton::clicked, this, [this] { detach(this, exportExcel()); });
-    connect(m_deleteAllButton, &QAbstractButton::clicked, this, [this] { detach(this, confirmDeleteAll()); });
-    connect(m_auditButton, &QAbstractButton::clicked, this, [this] { detach(this, showQualityAudit()); });
-    connect(m_refreshButton, &QAbstractButton::clicked, this, [this] { detach(this, load()); });
+    connect(m_addButton, &QAbstractButton::clicked, this, &AdminSourceQuestionsListView::addRequested);
+    connect(m_importButton, &QAbstractButton::clicked, this, &AdminSourceQuestionsListView::importRequested);
+    connect(m_templateButton, &QAbstractButton::clicked, this, &AdminSourceQuestionsListView::templateRequested);
+    connect(m_exportButton, &QAbstractButton::clicked, this, &AdminSourceQuestionsListView::exportRequested);
+    connect(m_deleteAllButton, &QAbstractButton::clicked, this, &AdminSourceQuestionsListView::deleteAllRequested);
+    connect(m_auditButton, &QAbstractButton::clicked, this, &AdminSourceQuestionsListView::auditRequested);
+    connect(m_refreshButton, &QAbstractButton::clicked, this, &AdminSourceQuestionsListView::refreshRequested);
     auto *card = new AppSectionCard(inner, QMargins(18, 14, 18, 14));
     card->setObjectName(u"toolbarCard"_s);
     return card;
 }
 
-QWidget *AdminSourceQuestionsPage::buildFilters()
+QWidget *AdminSourceQuestionsListView::buildFilters()
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *row = new SourceFiltersRow;
@@ -234,15 +217,15 @@ QWidget *AdminSourceQuestionsPage::buildFilters()
     row->addPart(searchPart, 2);
     row->addPart(categoryPart, 1);
     connect(m_search, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_controller->setSearchText(text); });
+            [this](const QString &text) { m_controller.setSearchText(text); });
     connect(m_categoryBox, &QComboBox::activated, this,
-            [this](int index) { m_controller->setSelectedCategory(m_categoryBox->itemData(index).toString()); });
+            [this](int index) { m_controller.setSelectedCategory(m_categoryBox->itemData(index).toString()); });
     auto *card = new AppSectionCard(row, QMargins(18, 14, 18, 14));
     card->setObjectName(u"filtersCard"_s);
     return card;
 }
 
-QWidget *AdminSourceQuestionsPage::buildPager(const QString &name)
+QWidget *AdminSourceQuestionsListView::buildPager(const QString &name)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *inner = new QWidget;
@@ -283,15 +266,15 @@ QWidget *AdminSourceQuestionsPage::buildPager(const QString &name)
     row->addWidget(position);
     row->addWidget(next);
     connect(previous, &QAbstractButton::clicked, this,
-            [this] { m_controller->setPage(m_controller->shownPage() - 1); });
-    connect(next, &QAbstractButton::clicked, this, [this] { m_controller->setPage(m_controller->shownPage() + 1); });
+            [this] { m_controller.setPage(m_controller.shownPage() - 1); });
+    connect(next, &QAbstractButton::clicked, this, [this] { m_controller.setPage(m_controller.shownPage() + 1); });
     auto *card = new AppSectionCard(inner, QMargins(18, 8, 18, 8));
     card->setObjectName(name);
     m_pagers.append(card);
     return card;
 }
 
-QWidget *AdminSourceQuestionsPage::buildEmptyState()
+QWidget *AdminSourceQuestionsListView::buildEmptyState()
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *inner = new QWidget;
@@ -314,4 +297,113 @@ QWidget *AdminSourceQuestionsPage::buildEmptyState()
     m_emptyState = new AppSectionCard(inner, QMargins(24, 28, 24, 28));
     m_emptyState->setObjectName(u"emptyState"_s);
     return m_emptyState;
+}
+
+void AdminSourceQuestionsListView::render()
+{
+    const AdminSourceQuestionsController &state = m_controller;
+    const AdminSourceQuestionStats stats = state.stats();
+    m_totalChip->setText(u"الإجمالي: "_s + QString::number(stats.total));
+    m_categoryCountChip->setText(u"المجالات: "_s + QString::number(stats.categoryCount));
+    m_auditChip->setVisible(state.auditIssueCount().has_value());
+    m_auditChip->setText(u"آخر فحص: تحتاج مراجعة: "_s + QString::number(state.auditIssueCount().value_or(0)));
+
+    const bool idle = !state.isBusy();
+    const bool hasQuestions = !state.questions().isEmpty();
+    // A deleted source takes no new questions: nothing would hold them.
+    const bool sourceThere = !state.isSourceGone();
+    m_addButton->setEnabled(idle && sourceThere);
+    m_importButton->setEnabled(idle && sourceThere);
+    m_templateButton->setEnabled(idle);
+    m_exportButton->setEnabled(idle && hasQuestions);
+    m_deleteAllButton->setEnabled(idle && hasQuestions);
+    m_auditButton->setEnabled(idle && hasQuestions);
+    m_refreshButton->setEnabled(idle);
+
+    renderCategories();
+    if (m_search->text() != state.searchText()) {
+        const QSignalBlocker blocker(m_search);
+        m_search->setText(state.searchText());
+    }
+    for (SourceQuestionCard *card : std::as_const(m_cards))
+        card->setActionsEnabled(idle);
+    renderPagers();
+}
+
+void AdminSourceQuestionsListView::renderCategories()
+{
+    const QStringList &categories = m_controller.categories();
+    if (categories != m_shownCategories) {
+        const QSignalBlocker blocker(m_categoryBox);
+        while (m_categoryBox->count() > 1)
+            m_categoryBox->removeItem(1);
+        for (const QString &category : categories)
+            m_categoryBox->addItem(category, category);
+        m_shownCategories = categories;
+    }
+    const int index = m_categoryBox->findData(m_controller.selectedCategory());
+    if (m_categoryBox->currentIndex() != std::max(index, 0)) {
+        const QSignalBlocker blocker(m_categoryBox);
+        m_categoryBox->setCurrentIndex(std::max(index, 0));
+    }
+}
+
+void AdminSourceQuestionsListView::renderCards()
+{
+    // The same page drawn again (a question deleted or saved) keeps its place: the focus leaves the cards first, since
+    // a hidden focused button would hand it to a widget further down, and the scroll position comes back afterwards.
+    const bool samePage = m_renderedPage == m_controller.shownPage();
+    m_renderedPage = m_controller.shownPage();
+    const int kept = m_contentScroll ? m_contentScroll->verticalScrollBar()->value() : 0;
+    if (QWidget *focused = QApplication::focusWidget(); m_contentScroll && focused && m_cardsBox->isAncestorOf(focused))
+        m_contentScroll->setFocus(Qt::OtherFocusReason);
+    if (samePage && m_contentScroll) {
+        QTimer::singleShot(0, m_contentScroll, [scroll = QPointer<QScrollArea>(m_contentScroll), kept] {
+            if (scroll)
+                scroll->verticalScrollBar()->setValue(kept);
+        });
+    }
+    for (SourceQuestionCard *card : std::as_const(m_cards)) {
+        // A card's own button may be what started this change: it goes once the click has been handled.
+        card->hide();
+        card->deleteLater();
+    }
+    m_cards.clear();
+    const auto &reports = m_controller.qualityReports();
+    for (const AdminSourceQuestion &question : m_controller.shownQuestions()) {
+        std::optional<QString> chip;
+        if (reports) {
+            const auto found = reports->constFind(question.id);
+            chip = sourceQualityChipText(found == reports->cend() ? std::nullopt
+                                                                  : std::optional<QuestionQualityReport>(*found));
+        }
+        auto *card = new SourceQuestionCard(question, chip, m_controller.source().enabled, m_cardsBox);
+        card->setActionsEnabled(!m_controller.isBusy());
+        connect(card, &SourceQuestionCard::editRequested, this, &AdminSourceQuestionsListView::editRequested);
+        connect(card, &SourceQuestionCard::deleteRequested, this, &AdminSourceQuestionsListView::deleteRequested);
+        m_cardsLayout->addWidget(card);
+        m_cards.append(card);
+    }
+    m_emptyState->setVisible(m_cards.isEmpty());
+    m_emptyHint->setText(m_controller.questions().isEmpty() ? u"أضف سؤالًا يدويًا أو استورد ملف Excel."_s
+                                                             : u"غيّر البحث أو المرشحات الحالية."_s);
+}
+
+void AdminSourceQuestionsListView::renderPagers()
+{
+    const AdminSourceQuestionsController &state = m_controller;
+    const int count = state.filteredCount();
+    const int page = state.shownPage();
+    const int pages = state.pageCount();
+    const int pageSize = AdminSourceQuestionsController::pageSize;
+    const QString range = u"عرض "_s + QString::number(pageSize * page + 1) + u"–"_s
+        + QString::number(std::min(count, pageSize * page + pageSize)) + u" من "_s + QString::number(count);
+    const QString position = QString::number(page + 1) + u" / "_s + QString::number(pages);
+    for (QWidget *pager : std::as_const(m_pagers)) {
+        pager->setVisible(count > pageSize);
+        pager->findChild<QLabel *>(u"pagerRange"_s)->setText(range);
+        pager->findChild<QLabel *>(u"pagerPosition"_s)->setText(position);
+        pager->findChild<QToolButton *>(u"previousPage"_s)->setEnabled(page > 0);
+        pager->findChild<QToolButton *>(u"nextPage"_s)->setEnabled(page < pages - 1);
+    }
 }
