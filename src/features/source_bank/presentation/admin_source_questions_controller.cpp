@@ -215,7 +215,7 @@ QCoro::Task<bool> AdminSourceQuestionsController::saveQuestion(AdminSourceQuesti
             questions.prepend(saved);
         setQuestions(std::move(questions));
     };
-    // A lost answer is a failure here too: the source may have gone meanwhile, which is then what is said.
+    // A lost answer stays a failure with its own sentence, so that the source is looked for after it too.
     steps.failure = [](const std::exception &error) {
         return WriteFailure{WriteOutcome::failed, RepeatableWrite::isOutcomeUnknown(error)
                                                       ? mayHaveBeenSavedText
