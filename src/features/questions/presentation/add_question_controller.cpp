@@ -30,6 +30,36 @@ QString contentOf(const QString &unit, const QString &text, QuestionType type, c
     return parts.join(u'\x1F');
 }
 
+// A teacher's new question in the active subject, published as it is saved.
+Question newQuestion(const QString &id, const ActiveUserSubject &subject, QuestionType type, const QString &unit,
+                     const QString &text, const QList<QuestionOption> &options, const QString &correct,
+                     const QDateTime &now)
+{
+    Question question;
+    question.id = id;
+    question.ownerId = QString();
+    question.sourceType = u"my"_s;
+    question.isPublic = true;
+    question.stage = subject.stage;
+    question.grade = subject.grade;
+    question.period = subject.period;
+    question.subject = subject.subject;
+    question.sourceCategory = QString();
+    question.unit = unit;
+    question.text = text;
+    question.type = type;
+    question.options = options;
+    question.correct = correct;
+    question.author = u"المستخدم"_s;
+    question.imagePath = std::nullopt;
+    question.isFavorite = false;
+    question.isActive = true;
+    question.moderationStatus = u"published"_s;
+    question.createdAt = now;
+    question.updatedAt = now;
+    return question;
+}
+
 const QString saveFailedText = u"تعذر حفظ السؤال"_s;
 
 // Whether the signed-in teacher's question with this id is stored. Throws when that cannot be read.
@@ -107,30 +137,10 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
             co_return std::nullopt;
         }
         if (!failure) {
-            Question question;
             // The same question saved again keeps its id: an insert that landed although its answer was lost is
             // found by it, and never stored twice.
-            question.id = m_newQuestionId.idFor(contentOf(unit, text, form.type, options, correct), newQuestionId);
-            question.ownerId = QString();
-            question.sourceType = u"my"_s;
-            question.isPublic = true;
-            question.stage = subject->stage;
-            question.grade = subject->grade;
-            question.period = subject->period;
-            question.subject = subject->subject;
-            question.sourceCategory = QString();
-            question.unit = unit;
-            question.text = text;
-            question.type = form.type;
-            question.options = options;
-            question.correct = correct;
-            question.author = u"المستخدم"_s;
-            question.imagePath = std::nullopt;
-            question.isFavorite = false;
-            question.isActive = true;
-            question.moderationStatus = u"published"_s;
-            question.createdAt = now;
-            question.updatedAt = now;
+            const QString id = m_newQuestionId.idFor(contentOf(unit, text, form.type, options, correct), newQuestionId);
+            const Question question = newQuestion(id, *subject, form.type, unit, text, options, correct, now);
 
             CheckedWrite steps;
             steps.owner = this;
