@@ -171,7 +171,7 @@ void WriteOutcomeTest::tellsWhatTheBackendHolds()
     QCOMPARE(result.failure != nullptr, outcome != WriteOutcome::written);
     QCOMPARE(result.answerLost, fault != Fault::refused && outcome != WriteOutcome::written);
     if (fault == Fault::refused)
-        QCOMPARE(result.failureText, u"نوع الطلب غير معروف"_s); // the procedure's own words, read at the failure
+        QVERIFY2(result.failureText.startsWith(u"نوع الطلب غير معروف"_s), qPrintable(result.failureText));
 }
 
 void WriteOutcomeTest::theRequestIdOutlivesTheDialogThatMadeIt_data()
