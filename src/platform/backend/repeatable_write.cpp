@@ -2,42 +2,44 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/write_outcome.h"
 #include "platform/errors/failure_text.h"
+#include "platform/text/arabic_letters.h"
 
 #include <QJsonObject>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-bool hasArabicLetter(const QString &text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
-}
-
 QString backendRefusalText(const BackendError &error)
 {
-    if (hasArabicLetter(error.message()))
-        return error.message();
-    const int status = error.status();
-    if (status == 409)
-        return u"تتعارض البيانات مع بيانات محفوظة من قبل"_s;
-    if (status == 401 || status == 403)
-        return u"لا تملك صلاحية تنفيذ هذه العملية"_s;
-    if (status == 404)
-        return u"لم يعد العنصر المطلوب موجودًا"_s;
-    if (status == 413)
-        return u"حجم البيانات أكبر من المسموح به"_s;
-    if (status == 429)
-        return u"طلبات كثيرة في وقت قصير. انتظر قليلًا ثم أعد المحاولة"_s;
-    if (status >= 500)
-        return u"حدث خطأ في الخادم. أعد المحاولة بعد قليل"_s;
-    return u"رفض الخادم البيانات المرسلة"_s;
+    return hasArabicLetter(error.message()) ? error.message() : backendStatusText(error.status());
+}
+
+QCoro::Task<> keepAnswer(QCoro::Task<QJsonValue> writing, std::shared_ptr<QJsonValue> answer)
+{
+    const QJsonValue answered = co_await std::move(writing);
+    *answer = answered;
+}
+
+// The server's record of a request id: {"result": …} or true when the write was carried out, nothing or false when
+// it was not.
+QCoro::Task<bool> readRecordedAnswer(BackendClient &backend, QString readBack, QJsonValue requestId,
+                                     std::shared_ptr<QJsonValue> answer)
+{
+    QJsonObject byRequest{{u"p_request_id"_s, requestId}};
+    const QJsonValue found = co_await backend.rpc(readBack, std::move(byRequest));
+    if (found.isObject()) {
+        *answer = found.toObject().value(u"result"_s);
+        co_return true;
+    }
+    *answer = QJsonValue();
+    co_return found.isBool() && found.toBool();
 }
 
 } // namespace
@@ -85,33 +87,19 @@ bool isOutcomeUnknown(const std::exception &error)
 QCoro::Task<QJsonValue> rpcOrReadBack(BackendClient &backend, QString name, QJsonObject parameters, QString readBack)
 {
     const QJsonValue requestId = parameters.value(u"p_request_id"_s);
-    std::exception_ptr lost;
-    try {
-        const QJsonValue result = co_await rpc(backend, name, std::move(parameters));
-        co_return result;
-    } catch (const std::exception &error) {
-        if (!isTransportFailure(error))
-            throw;
-        lost = std::current_exception();
-    }
-    bool read = false;
-    std::optional<QJsonValue> stored;
-    try {
-        QJsonObject byRequest{{u"p_request_id"_s, requestId}};
-        const QJsonValue found = co_await backend.rpc(readBack, std::move(byRequest));
-        read = true;
-        if (found.isObject())
-            stored = found.toObject().value(u"result"_s);
-        else if (found.isBool() && found.toBool())
-            stored = QJsonValue();
-    } catch (const std::exception &) {
-        // told below: the write may or may not have been carried out
-    }
-    if (stored)
-        co_return *stored;
-    if (!read)
+    const auto answer = std::make_shared<QJsonValue>();
+    CheckedWrite steps;
+    steps.write = [&backend, name, parameters, answer] { return keepAnswer(rpc(backend, name, parameters), answer); };
+    steps.readBack = [&backend, readBack, requestId, answer] {
+        return readRecordedAnswer(backend, readBack, requestId, answer);
+    };
+    const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
+    if (result.outcome == WriteOutcome::unknown)
         throw OutcomeUnknown();
-    std::rethrow_exception(lost);
+    if (result.failure)
+        std::rethrow_exception(result.failure);
+    const QJsonValue answered = *answer;
+    co_return answered;
 }
 
 QString answeredText(const QJsonValue &answer, const QString &key)
@@ -122,6 +110,23 @@ QString answeredText(const QJsonValue &answer, const QString &key)
 }
 
 } // namespace RepeatableWrite
+
+QString backendStatusText(int status)
+{
+    if (status == 409)
+        return u"تتعارض البيانات مع بيانات محفوظة من قبل"_s;
+    if (status == 401 || status == 403)
+        return u"لا تملك صلاحية تنفيذ هذه العملية"_s;
+    if (status == 404)
+        return u"لم يعد العنصر المطلوب موجودًا"_s;
+    if (status == 413)
+        return u"حجم البيانات أكبر من المسموح به"_s;
+    if (status == 429)
+        return u"طلبات كثيرة في وقت قصير. انتظر قليلًا ثم أعد المحاولة"_s;
+    if (status >= 500)
+        return u"حدث خطأ في الخادم. أعد المحاولة بعد قليل"_s;
+    return u"رفض الخادم البيانات المرسلة"_s;
+}
 
 QString backendFailureText(const QString &sentence, const std::exception &error)
 {

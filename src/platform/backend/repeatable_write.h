@@ -51,3 +51,6 @@ QString answeredText(const QJsonValue &answer, const QString &key);
 // (the procedures word their refusals for the user), otherwise a plain Arabic account of the kind of failure,
 // never a database's English message.
 QString backendFailureText(const QString &sentence, const std::exception &error);
+
+// Why the backend refused, read from the status of its answer alone.
+QString backendStatusText(int status);

@@ -1,5 +1,6 @@
 #include "features/questions/data/question_import_failure.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/repeatable_write.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -54,7 +55,7 @@ void QuestionImportFailureTest::aRowFailureReadsAsAnArabicSentenceWithItsCode_da
     QTest::newRow("database/row rules") << make<BackendError>(403, u"42501"_s, u"new row violates row-level security"_s)
                                         << u"تعذر حفظ السؤال لأن حسابك لا يملك صلاحية إضافته."_s + code.arg(u"42501"_s);
     QTest::newRow("server/no code") << make<BackendError>(502, QString(), u"Bad Gateway"_s)
-                                    << u"تعذر حفظ السؤال بسبب خطأ في الخادم. حاول مرة أخرى لاحقًا."_s
+                                    << u"تعذر حفظ السؤال: حدث خطأ في الخادم. أعد المحاولة بعد قليل."_s
             + code.arg(u"502"_s);
     QTest::newRow("procedure/its own Arabic words")
         << make<BackendError>(400, u"P0001"_s, u"لا يمكن تعديل سؤال قيد المراجعة"_s)
@@ -104,7 +105,7 @@ void QuestionImportFailureTest::tellsALostAnswerFromARefusal()
     QFETCH(bool, unknown);
 
     QCOMPARE(isQuestionIdTaken(*error()), idTaken);
-    QCOMPARE(isOutcomeUnknown(*error()), unknown);
+    QCOMPARE(RepeatableWrite::isTransportFailure(*error()), unknown);
 }
 
 QTEST_GUILESS_MAIN(QuestionImportFailureTest)

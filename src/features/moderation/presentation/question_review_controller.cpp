@@ -1,8 +1,11 @@
 #include "features/moderation/presentation/question_review_controller.h"
 
+#include "platform/async/busy_write.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
+#include "platform/errors/app_error.h"
 #include "platform/errors/failure_text.h"
 
 #include <exception>
@@ -15,9 +18,6 @@ namespace {
 const QString loadFailure =
     u"تعذر تحميل البلاغات. تأكد من تنفيذ SQL الخاص بـ Batch 33 وأن الحساب يملك صلاحية المراجعة."_s;
 
-const QString decisionMayBeStored = u"ربما حُفظ قرار المراجعة: لم يصل رد الخادم وتعذر التحقق من الحفظ. حدّث القائمة لترى "
-                                    u"حالة البلاغ قبل أن تعيد القرار."_s;
-
 const QString accountSuspended = u"تم إيقاف حسابك، فلا يمكنك مراجعة الأسئلة. تواصل مع الإدارة لرفع الإيقاف."_s;
 
 // The backend's refusal for want of rights, which a suspended account meets everywhere.
@@ -25,6 +25,82 @@ bool isRightsRefusal(const std::exception &error)
 {
     const auto *refusal = dynamic_cast<const BackendError *>(&error);
     return refusal && refusal->code() == u"42501";
+}
+
+// A refusal for want of rights met by an account that is suspended: told as such.
+class AccountSuspended : public AppError
+{
+public:
+    AccountSuspended()
+        : AppError(accountSuspended)
+    {
+    }
+};
+
+bool isSuspension(const std::exception &error)
+{
+    return dynamic_cast<const AccountSuspended *>(&error) != nullptr;
+}
+
+QString toldFailure(const QString &sentence, const std::exception &error)
+{
+    return isSuspension(error) ? accountSuspended : backendFailureText(sentence, error);
+}
+
+// Throws the failure, as AccountSuspended when it is a refusal for want of rights of a suspended account.
+QCoro::Task<> throwFailure(QuestionModerationRepository repository, std::exception_ptr failure)
+{
+    bool refusedForRights = false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        refusedForRights = isRightsRefusal(error);
+    }
+    bool suspended = false;
+    if (refusedForRights) {
+        try {
+            suspended = co_await repository.isMyAccountSuspended();
+        } catch (const std::exception &) {
+            // not known: the refusal's own sentence stays
+        }
+    }
+    if (suspended)
+        throw AccountSuspended();
+    std::rethrow_exception(failure);
+}
+
+// The decision, and when its answer was lost (or a repeat of it refused, the report being closed by then), what the
+// report holds. Throws OutcomeUnknown when the answer was lost and the report could not be read.
+QCoro::Task<> decide(QuestionModerationRepository repository, ReviewDecision decision, QString note, QString reportId,
+                     QString reviewedBefore)
+{
+    CheckedWrite steps;
+    steps.write = [repository, decision, note, reportId]() mutable {
+        return repository.review(decision, note, reportId);
+    };
+    steps.mayHaveLanded = [](const std::exception &error) { return !isRightsRefusal(error); };
+    steps.readBack = [repository, reportId, decision, reviewedBefore]() mutable {
+        return repository.isOwnDecisionStored(reportId, decision, reviewedBefore);
+    };
+    const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
+    if (result.outcome == WriteOutcome::written)
+        co_return;
+    if (result.outcome == WriteOutcome::unknown && result.answerLost)
+        throw RepeatableWrite::OutcomeUnknown();
+    co_await throwFailure(repository, result.failure);
+}
+
+QCoro::Task<> sendReviewerMessage(QuestionModerationRepository repository, QString note, QString reportId,
+                                  QString requestId)
+{
+    std::exception_ptr failure;
+    try {
+        co_await repository.sendReviewerMessage(note, reportId, requestId);
+    } catch (const std::exception &) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_await throwFailure(repository, failure);
 }
 
 } // namespace
@@ -149,96 +225,59 @@ QCoro::Task<> QuestionReviewController::review(QString reportId, ReviewDecision 
 {
     if (m_busy)
         co_return;
-    const FlowGuard guard(this);
-    setBusy(true);
     QString reviewedBefore;
     for (const QuestionReport &report : std::as_const(m_reports)) {
         if (report.id == reportId)
             reviewedBefore = report.reviewedAt;
     }
-    std::optional<QString> failure;
-    bool refusedForRights = false;
-    bool answerLost = false;
-    bool unknown = false; // stored or not, nobody could tell
-    try {
-        co_await m_repository.review(decision, note, reportId);
-    } catch (const std::exception &error) {
-        failure = backendFailureText(u"تعذر تنفيذ قرار المراجعة"_s, error);
-        refusedForRights = isRightsRefusal(error);
-        answerLost = RepeatableWrite::isTransportFailure(error);
-    }
-    if (!guard.alive())
-        co_return;
-    if (failure && !refusedForRights) {
-        // The decision may have been stored with its answer lost (and a repeat of it refused, the report being
-        // closed by then): what the report holds decides.
-        std::optional<bool> stored;
-        try {
-            stored = co_await m_repository.isOwnDecisionStored(reportId, decision, reviewedBefore);
-        } catch (const std::exception &) {
-        }
-        if (!guard.alive())
-            co_return;
-        if (stored.value_or(false))
-            failure.reset();
-        else
-            unknown = !stored && answerLost;
-        if (unknown)
-            failure = decisionMayBeStored;
-    }
-    const std::optional<QString> suspended = co_await suspensionText(refusedForRights);
-    if (!guard.alive())
-        co_return;
-    if (suspended) {
-        failure = suspended;
-        unknown = false;
-    }
-    if (!failure) {
-        co_await load();
-        if (!guard.alive())
-            co_return;
-        Q_EMIT message(u"تم حفظ قرار المراجعة"_s, ReviewMessageKind::done);
-    } else {
-        Q_EMIT message(*failure, unknown ? ReviewMessageKind::uncertain : ReviewMessageKind::failed);
-    }
-    setBusy(false);
+    BusyWrite steps = writeSteps();
+    steps.write = [repository = m_repository, decision, note, reportId, reviewedBefore] {
+        return decide(repository, decision, note, reportId, reviewedBefore);
+    };
+    steps.reload = [this] { return load(); };
+    steps.writtenText = u"تم حفظ قرار المراجعة"_s;
+    steps.tellAfterReload = true;
+    steps.failure = [](const std::exception &error) {
+        return WriteFailure{.text = toldFailure(u"تعذر تنفيذ قرار المراجعة"_s, error)};
+    };
+    steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
+    steps.unknownText = mayHaveBeenSavedText({.name = u"قرار المراجعة"_s},
+                                             u"حدّث القائمة لترى حالة البلاغ قبل أن تعيد القرار."_s);
+    co_await runBusyWrite(*this, std::move(steps));
 }
 
 QCoro::Task<> QuestionReviewController::sendMessage(QString reportId, QString note)
 {
     if (m_busy)
         co_return;
-    const FlowGuard guard(this);
-    setBusy(true);
-    std::optional<QString> failure;
-    bool unknown = false;
-    bool refusedForRights = false;
     const QString requestId = m_messageId.idFor(reportId + u'\n' + note.trimmed());
-    try {
-        co_await m_repository.sendReviewerMessage(note, reportId, requestId);
-    } catch (const std::exception &error) {
-        unknown = RepeatableWrite::isOutcomeUnknown(error);
-        failure = unknown ? u"ربما حُفظت الرسالة وأُرسلت: لم يصل رد الخادم وتعذر التحقق من الإرسال. أعد الإرسال للتحقق: "
-                            u"لن تُرسل الرسالة مرتين."_s
-                          : failureText(u"تعذر إرسال الرسالة"_s, error);
-        refusedForRights = isRightsRefusal(error);
-    }
-    if (!guard.alive())
-        co_return;
-    const std::optional<QString> suspended = co_await suspensionText(refusedForRights);
-    if (!guard.alive())
-        co_return;
-    if (suspended) {
-        failure = suspended;
-        unknown = false;
-    }
-    if (!failure)
-        m_messageId.confirm();
-    const ReviewMessageKind kind = !failure ? ReviewMessageKind::done
-        : unknown                           ? ReviewMessageKind::uncertain
-                                            : ReviewMessageKind::failed;
-    Q_EMIT message(failure.value_or(u"تم إرسال الرسالة"_s), kind);
-    setBusy(false);
+    BusyWrite steps = writeSteps();
+    steps.write = [repository = m_repository, note, reportId, requestId] {
+        return sendReviewerMessage(repository, note, reportId, requestId);
+    };
+    steps.onWritten = [this] { m_messageId.confirm(); };
+    steps.writtenText = u"تم إرسال الرسالة"_s;
+    steps.failure = [](const std::exception &error) {
+        return WriteFailure{.text = isSuspension(error) ? accountSuspended
+                                                        : failureText(u"تعذر إرسال الرسالة"_s, error)};
+    };
+    steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
+    steps.unknownText = mayHaveBeenSavedText({.name = u"الرسالة"_s, .feminine = true, .sentOn = true},
+                                             u"أعد الإرسال للتحقق: لن تُرسل الرسالة مرتين."_s);
+    co_await runBusyWrite(*this, std::move(steps));
+}
+
+BusyWrite QuestionReviewController::writeSteps()
+{
+    BusyWrite steps;
+    steps.setBusy = [this](bool busy) { setBusy(busy); };
+    steps.tell = [this](const QString &text, WriteOutcome outcome) {
+        Q_EMIT message(text,
+                       outcome == WriteOutcome::written       ? ReviewMessageKind::done
+                           : outcome == WriteOutcome::unknown ? ReviewMessageKind::uncertain
+                                                              : ReviewMessageKind::failed);
+    };
+    return steps;
 }
 
 QCoro::Task<bool> QuestionReviewController::checkSelfOverride(QString reportId)

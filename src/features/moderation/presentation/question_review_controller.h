@@ -4,6 +4,7 @@
 #include "core/moderation/review_message_kind.h"
 #include "features/moderation/data/question_moderation_repository.h"
 #include "features/moderation/domain/review_rules.h"
+#include "platform/async/busy_write.h"
 #include "platform/async/latest_request.h"
 #include "platform/backend/creation_request_id.h"
 
@@ -72,6 +73,8 @@ private:
     // After a refusal: the suspended account's own sentence when the account is suspended, else nothing.
     QCoro::Task<std::optional<QString>> suspensionText(bool refusedForRights);
     void setBusy(bool busy);
+    // What every write of the queue shares: the busy mark and how an outcome is told.
+    BusyWrite writeSteps();
     void applyFilter();
 
     QuestionModerationRepository m_repository;

@@ -1,5 +1,6 @@
 #include "features/notifications/presentation/notifications_controller.h"
 
+#include "platform/async/busy_write.h"
 #include "platform/async/flow_guard.h"
 
 #include <algorithm>
@@ -112,22 +113,13 @@ QCoro::Task<> NotificationsController::markPersonalRead(QString notificationId)
     const UserNotificationItem *item = findItem(m_personalItems, notificationId);
     if (m_busy || !item || item->isRead)
         co_return;
-    const FlowGuard guard(this);
-    setBusy(true);
-    bool marked = false;
-    try {
-        co_await m_userRepository.markRead(notificationId);
-        marked = true;
-    } catch (const std::exception &) {
-    }
-    if (!guard.alive())
-        co_return;
-    if (marked) {
+    BusyWrite steps = quietWrite();
+    steps.write = [this, notificationId] { return m_userRepository.markRead(notificationId); };
+    steps.onWritten = [this, notificationId] {
         if (UserNotificationItem *current = findItem(m_personalItems, notificationId))
             *current = current->copyWith(true);
-    }
-    setBusy(false);
-    Q_EMIT changed();
+    };
+    co_await runBusyWrite(*this, std::move(steps));
 }
 
 QCoro::Task<bool> NotificationsController::markAdminRead(QString notificationId)
@@ -138,46 +130,34 @@ QCoro::Task<bool> NotificationsController::markAdminRead(QString notificationId)
     if (!item || item->isRead)
         co_return true;
     const FlowGuard guard(this);
-    setBusy(true);
-    bool marked = false;
-    try {
-        co_await m_adminRepository.markRead(notificationId);
-        marked = true;
-    } catch (const std::exception &) {
-    }
-    if (!guard.alive())
-        co_return false;
-    if (marked) {
+    BusyWrite steps = quietWrite();
+    steps.write = [this, notificationId] { return m_adminRepository.markRead(notificationId); };
+    steps.onWritten = [this, notificationId] {
         if (AdminNotificationItem *current = findItem(m_adminItems, notificationId))
             *current = current->copyWith(true);
-    }
-    setBusy(false);
-    Q_EMIT changed();
-    co_return marked;
+    };
+    const WriteOutcome outcome = co_await runBusyWrite(*this, std::move(steps));
+    co_return guard.alive() && outcome == WriteOutcome::written;
 }
 
 QCoro::Task<> NotificationsController::markAllRead()
 {
     if (m_busy || currentUnread() == 0)
         co_return;
-    const FlowGuard guard(this);
-    setBusy(true);
-    const Section section = m_section;
-    bool marked = false;
-    try {
-        if (section == Section::admin)
-            co_await m_adminRepository.markAllRead();
-        else
-            co_await m_userRepository.markAllRead();
-        marked = true;
-    } catch (const std::exception &) {
-    }
-    if (!guard.alive())
-        co_return;
-    if (marked) {
-        co_await load();
-        if (!guard.alive())
-            co_return;
-    }
-    setBusy(false);
+    BusyWrite steps = quietWrite();
+    if (m_section == Section::admin)
+        steps.write = [this] { return m_adminRepository.markAllRead(); };
+    else
+        steps.write = [this] { return m_userRepository.markAllRead(); };
+    steps.reload = [this] { return load(); };
+    co_await runBusyWrite(*this, std::move(steps));
+}
+
+BusyWrite NotificationsController::quietWrite()
+{
+    // A mark that failed is not told: the item stays unread, which says it.
+    BusyWrite steps;
+    steps.setBusy = [this](bool busy) { setBusy(busy); };
+    steps.tell = [](const QString &, WriteOutcome) {};
+    return steps;
 }

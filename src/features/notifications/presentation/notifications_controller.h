@@ -3,6 +3,7 @@
 #include "core/admin/admin_access_repository.h"
 #include "features/notifications/data/admin_notifications_repository.h"
 #include "features/notifications/data/user_notifications_repository.h"
+#include "platform/async/busy_write.h"
 #include "platform/async/latest_request.h"
 
 #include <QCoroTask>
@@ -57,6 +58,8 @@ Q_SIGNALS:
 
 private:
     void setBusy(bool busy);
+    // The steps every mark shares: busy while it runs, nothing told.
+    BusyWrite quietWrite();
 
     UserNotificationsRepository m_userRepository;
     AdminNotificationsRepository m_adminRepository;

@@ -3,6 +3,7 @@
 #include "features/question_cards/presentation/question_card_creations.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 
 #include <algorithm>
@@ -64,8 +65,8 @@ QCoro::Task<bool> AddLetterQuestionCardPageState::create()
         made = true;
     } catch (const std::exception &error) {
         unknown = RepeatableWrite::isOutcomeUnknown(error);
-        failure = unknown ? u"ربما حُفظت البطاقة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الإنشاء للتحقق: لن تُنشأ "
-                            u"البطاقة مرتين."_s
+        failure = unknown ? mayHaveBeenSavedText({.name = u"البطاقة"_s, .feminine = true},
+                                                 u"أعد الإنشاء للتحقق: لن تُنشأ البطاقة مرتين."_s)
                           : backendFailureText(u"تعذر إنشاء البطاقة"_s, error);
     }
     const QuestionCardsMessage outcome = made

@@ -4,8 +4,9 @@
 #include "features/question_cards/presentation/question_card_creations.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/repeatable_write.h"
-#include "shared/presentation/widgets/app_message_bar.h"
+#include "platform/backend/write_outcome.h"
 #include "platform/text/arabic_count.h"
+#include "shared/presentation/widgets/app_message_bar.h"
 
 #include <QPointer>
 
@@ -102,8 +103,8 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
         made = co_await m_creations.createNumberCardsFromMyQuestions(m_shuffle, units, runId);
     } catch (const std::exception &error) {
         unknown = RepeatableWrite::isOutcomeUnknown(error);
-        failure = unknown ? u"ربما حُفظت البطاقات المرقمة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الإنشاء للتحقق: "
-                            u"لن تُنشأ البطاقات مرتين."_s
+        failure = unknown ? mayHaveBeenSavedText({.name = u"البطاقات المرقمة"_s, .feminine = true},
+                                                 u"أعد الإنشاء للتحقق: لن تُنشأ البطاقات مرتين."_s)
                           : backendFailureText(u"تعذر إنشاء البطاقات المرقمة"_s, error);
     }
     const QuestionCardsMessage outcome = made

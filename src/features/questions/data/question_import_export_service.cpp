@@ -7,6 +7,8 @@
 #include "features/questions/domain/question_identity.h"
 #include "features/questions/domain/question_workbook_row_reader.h"
 #include "platform/async/clock.h"
+#include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 #include "platform/errors/app_error.h"
 #include "platform/files/app_folders.h"
 #include "platform/text/isolated_text.h"
@@ -54,8 +56,8 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 using NumberedQuestion = QuestionWorkbookImport::NumberedQuestion;
 
-const QString rowMayBeStoredText = u"ربما حُفظ هذا السؤال: لم يصل رد الخادم وتعذر التحقق من الحفظ. إن استوردت الملف "
-                                   u"مرة أخرى فسيظهر السؤال مكررًا إن كان قد حُفظ."_s;
+const QString rowMayBeStoredText = mayHaveBeenSavedText(
+    {.name = u"هذا السؤال"_s}, u"إن استوردت الملف مرة أخرى فسيظهر السؤال مكررًا إن كان قد حُفظ."_s);
 
 // A row not plainly stored: why, and whether it may be stored after all (nobody could tell).
 struct RowTrouble {
@@ -63,42 +65,47 @@ struct RowTrouble {
     bool unknown = false;
 };
 
-// One new question; its failure sentence, or nothing once it is stored. A lost answer or an id already taken may
-// mean an earlier attempt stored it: the backend is asked, and a question it does not hold is sent once more (its
-// client-made id makes a repeat harmless).
+QCoro::Task<bool> holdsAllOf(SupabaseQuestionsRepository &repository, QStringList ids)
+{
+    const QSet<QString> stored = co_await repository.ownQuestionIdsAmong(ids);
+    co_return stored.size() == ids.size();
+}
+
+// Questions with client-made ids, in one insert (which stores all its rows or none). A lost answer or an id already
+// taken may mean an earlier attempt stored them: the backend is asked, and what it does not hold after a lost answer
+// is sent once more (its ids make a repeat harmless).
+CheckedWrite storingOf(SupabaseQuestionsRepository &repository, QList<Question> questions)
+{
+    QStringList ids;
+    for (const Question &question : std::as_const(questions))
+        ids.append(question.id);
+    CheckedWrite steps;
+    steps.write = [&repository, questions] {
+        return questions.size() == 1 ? repository.addQuestion(questions.first()) : repository.addQuestions(questions);
+    };
+    steps.mayHaveLanded = [](const std::exception &error) {
+        return RepeatableWrite::isTransportFailure(error) || isQuestionIdTaken(error);
+    };
+    steps.readBack = [&repository, ids] { return holdsAllOf(repository, ids); };
+    steps.resends = 1;
+    steps.failureText = importRowFailureText;
+    return steps;
+}
+
+// One new question; its failure sentence, or nothing once it is stored.
 QCoro::Task<std::optional<RowTrouble>> storeOne(SupabaseQuestionsRepository &repository, Question question)
 {
-    QString failure;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        bool mayBeStored = false;
-        bool unknown = false;
-        try {
-            co_await repository.addQuestion(question);
-            co_return std::nullopt;
-        } catch (const std::exception &error) {
-            unknown = isOutcomeUnknown(error);
-            mayBeStored = unknown || isQuestionIdTaken(error);
-            failure = importRowFailureText(error);
-        }
-        if (!mayBeStored)
-            co_return RowTrouble{failure};
-        try {
-            QStringList ids;
-            ids.append(question.id);
-            const QSet<QString> stored = co_await repository.ownQuestionIdsAmong(std::move(ids));
-            if (stored.contains(question.id))
-                co_return std::nullopt;
-        } catch (const std::exception &) {
-            co_return RowTrouble{rowMayBeStoredText, true}; // not known either way
-        }
-        if (!unknown)
-            co_return RowTrouble{failure}; // the id is someone else's
-    }
-    co_return RowTrouble{failure};
+    const CheckedWriteResult result = co_await writeCheckingOutcome(storingOf(repository, {question}));
+    if (result.outcome == WriteOutcome::written)
+        co_return std::nullopt;
+    if (result.outcome == WriteOutcome::unknown)
+        co_return RowTrouble{rowMayBeStoredText, true}; // not known either way
+    co_return RowTrouble{result.failureText};
 }
 
 // New questions in one insert; the failure sentence of each row not stored, by row number. A batch the backend
-// refuses is stored row by row, so one bad row fails alone, as it would have on its own.
+// refuses (or whose outcome stays unknown) is stored row by row, so one bad row fails alone, as it would have on its
+// own.
 // rowDone, after each row that the fallback stores on its own, with how many rows of the batch are done: a refused
 // batch of 300 takes its single inserts for more than a minute, and the count must move meanwhile.
 QCoro::Task<QuestionWorkbookImport::StoreOutcome> storeNewQuestions(SupabaseQuestionsRepository &repository,
@@ -108,35 +115,11 @@ QCoro::Task<QuestionWorkbookImport::StoreOutcome> storeNewQuestions(SupabaseQues
     QuestionWorkbookImport::StoreOutcome outcome;
     if (batch.size() > 1) {
         QList<Question> questions;
-        QStringList ids;
-        for (const auto &[number, question] : std::as_const(batch)) {
+        for (const auto &[number, question] : std::as_const(batch))
             questions.append(question);
-            ids.append(question.id);
-        }
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            bool mayBeStored = false;
-            bool unknown = false;
-            try {
-                co_await repository.addQuestions(questions);
-                co_return outcome;
-            } catch (const std::exception &error) {
-                unknown = isOutcomeUnknown(error);
-                mayBeStored = unknown || isQuestionIdTaken(error);
-            }
-            if (!mayBeStored)
-                break;
-            // One insert stores all its rows or none.
-            bool allStored = false;
-            try {
-                const QSet<QString> stored = co_await repository.ownQuestionIdsAmong(ids);
-                allStored = stored.size() == ids.size();
-            } catch (const std::exception &) {
-            }
-            if (allStored)
-                co_return outcome;
-            if (!unknown)
-                break;
-        }
+        const CheckedWriteResult result = co_await writeCheckingOutcome(storingOf(repository, std::move(questions)));
+        if (result.outcome == WriteOutcome::written)
+            co_return outcome;
     }
     int rowsDone = 0;
     for (const auto &[number, question] : std::as_const(batch)) {

@@ -1,19 +1,12 @@
 #include "features/questions/data/question_import_failure.h"
 
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/repeatable_write.h"
+#include "platform/text/arabic_letters.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool hasArabicLetter(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.script() == QChar::Script_Arabic && c.isLetter())
-            return true;
-    }
-    return false;
-}
 
 QString withCode(const QString &sentence, const QString &code)
 {
@@ -33,13 +26,9 @@ QString sentenceForCode(const QString &code, int status)
         return u"تعذر حفظ السؤال لأن أحد نصوصه أطول من المسموح."_s;
     if (code == u"23503")
         return u"تعذر حفظ السؤال لأنه يشير إلى بيانات غير موجودة."_s;
-    if (code == u"42501" || status == 401 || status == 403)
+    if (code == u"42501")
         return u"تعذر حفظ السؤال لأن حسابك لا يملك صلاحية إضافته."_s;
-    if (status == 413)
-        return u"تعذر حفظ السؤال لأن بياناته أكبر من المسموح."_s;
-    if (status >= 500)
-        return u"تعذر حفظ السؤال بسبب خطأ في الخادم. حاول مرة أخرى لاحقًا."_s;
-    return u"رفض الخادم حفظ السؤال."_s;
+    return u"تعذر حفظ السؤال: "_s + backendStatusText(status) + u"."_s;
 }
 
 } // namespace
@@ -69,9 +58,4 @@ bool isQuestionIdTaken(const std::exception &error)
 {
     const auto *backend = dynamic_cast<const BackendError *>(&error);
     return backend && backend->code() == u"23505" && QString::fromUtf8(error.what()).contains(u"questions_pkey");
-}
-
-bool isOutcomeUnknown(const std::exception &error)
-{
-    return dynamic_cast<const NetworkError *>(&error) || dynamic_cast<const TimeoutError *>(&error);
 }

@@ -11,6 +11,3 @@ QString importRowFailureText(const std::exception &error);
 // Whether an insert failed only because a row with the same id is already stored: the first attempt of a repeated
 // request committed before its answer was lost.
 bool isQuestionIdTaken(const std::exception &error);
-
-// Whether the exchange broke off with its outcome unknown (a broken connection or a timeout).
-bool isOutcomeUnknown(const std::exception &error);

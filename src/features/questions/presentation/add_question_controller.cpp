@@ -5,6 +5,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 
 #include <QStringList>
 
@@ -27,6 +28,49 @@ QString contentOf(const QString &unit, const QString &text, QuestionType type, c
     for (const QuestionOption &option : options)
         parts << option.text << (option.isCorrect ? u"1"_s : u"0"_s);
     return parts.join(u'\x1F');
+}
+
+// A teacher's new question in the active subject, published as it is saved.
+Question newQuestion(const QString &id, const ActiveUserSubject &subject, QuestionType type, const QString &unit,
+                     const QString &text, const QList<QuestionOption> &options, const QString &correct,
+                     const QDateTime &now)
+{
+    Question question;
+    question.id = id;
+    question.ownerId = QString();
+    question.sourceType = u"my"_s;
+    question.isPublic = true;
+    question.stage = subject.stage;
+    question.grade = subject.grade;
+    question.period = subject.period;
+    question.subject = subject.subject;
+    question.sourceCategory = QString();
+    question.unit = unit;
+    question.text = text;
+    question.type = type;
+    question.options = options;
+    question.correct = correct;
+    question.author = u"المستخدم"_s;
+    question.imagePath = std::nullopt;
+    question.isFavorite = false;
+    question.isActive = true;
+    question.moderationStatus = u"published"_s;
+    question.createdAt = now;
+    question.updatedAt = now;
+    return question;
+}
+
+const QString saveFailedText = u"تعذر حفظ السؤال"_s;
+
+// Whether the signed-in teacher's question with this id is stored. Throws when that cannot be read.
+QCoro::Task<bool> isStoredAsMine(BackendClient &backend, QString questionId)
+{
+    const std::optional<AuthUser> user = backend.currentUser();
+    if (!user)
+        co_return false;
+    SupabaseQuestionsRepository repository(backend);
+    const std::optional<Question> found = co_await repository.getQuestionById(questionId);
+    co_return found && found->ownerId == user->id;
 }
 
 } // namespace
@@ -77,111 +121,78 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
 
     std::optional<QString> failure;
     QString done;
-    QString addedId; // the new question's id once its insert was sent
     bool mayBeSaved = false; // told as possibly saved
-    bool mayBeStored = false; // the insert's answer was lost, or a repeat of it was refused as a duplicate
-    try {
-        if (!m_question) {
-            const std::optional<ActiveUserSubject> subject = co_await m_profiles.getActiveSubject();
-            if (!guard.alive())
-                co_return std::nullopt;
-            if (!subject) {
-                Q_EMIT messageRequested(u"يرجى اختيار المادة النشطة من الإعدادات أولًا"_s);
-                setSaving(false);
-                co_return std::nullopt;
-            }
-            Question question;
-            // The same question saved again keeps its id: an insert that landed although its answer was lost is
-            // found by it, and never stored twice.
-            question.id = m_newQuestionId.idFor(contentOf(unit, text, form.type, options, correct), newQuestionId);
-            question.ownerId = QString();
-            question.sourceType = u"my"_s;
-            question.isPublic = true;
-            question.stage = subject->stage;
-            question.grade = subject->grade;
-            question.period = subject->period;
-            question.subject = subject->subject;
-            question.sourceCategory = QString();
-            question.unit = unit;
-            question.text = text;
-            question.type = form.type;
-            question.options = options;
-            question.correct = correct;
-            question.author = u"المستخدم"_s;
-            question.imagePath = std::nullopt;
-            question.isFavorite = false;
-            question.isActive = true;
-            question.moderationStatus = u"published"_s;
-            question.createdAt = now;
-            question.updatedAt = now;
-            addedId = question.id;
-            co_await m_repository.addQuestion(question);
-            if (!guard.alive())
-                co_return std::nullopt;
-            done = u"تم حفظ السؤال بنجاح"_s;
-        } else {
-            const Question stored = *m_question;
-            if (!stored.isPublished() && !questionFormChanges(stored, form)) {
-                Q_EMIT messageRequested(
-                    u"لم يتم إجراء أي تعديل على السؤال. صحح المحتوى أولًا ثم احفظه لإرساله للمراجعة."_s);
-                setSaving(false);
-                co_return std::nullopt;
-            }
-            QuestionUpdate update;
-            update.unit = unit;
-            update.text = text;
-            update.type = form.type;
-            update.options = options;
-            update.correct = correct;
-            co_await m_repository.updateQuestion(stored.copyWith(update, now));
-            if (!guard.alive())
-                co_return std::nullopt;
-            done = stored.isPublished() ? u"تم حفظ التعديل بنجاح"_s
-                                        : u"تم حفظ التصحيح وإرساله للمراجعة قبل إعادة النشر"_s;
+    if (!m_question) {
+        std::optional<ActiveUserSubject> subject;
+        try {
+            subject = co_await m_profiles.getActiveSubject();
+        } catch (const std::exception &error) {
+            failure = backendFailureText(saveFailedText, error);
         }
-    } catch (const std::exception &error) {
-        failure = backendFailureText(u"تعذر حفظ السؤال"_s, error);
-        const auto *refusal = dynamic_cast<const BackendError *>(&error);
-        mayBeStored = RepeatableWrite::isTransportFailure(error) || (refusal && refusal->status() == 409);
-    }
-    if (!guard.alive())
-        co_return std::nullopt;
-    if (failure && !addedId.isEmpty()) {
-        // A lost answer, or a refusal of a repeat of this very insert: what the server holds decides.
-        const std::optional<bool> stored = co_await isStoredAsMine(addedId);
         if (!guard.alive())
             co_return std::nullopt;
-        if (stored == true) {
-            failure.reset();
-            done = u"تم حفظ السؤال بنجاح"_s;
-        } else if (!stored && mayBeStored) {
-            // Saving again sends the same id: found, never stored twice.
-            mayBeSaved = true;
-            failure = u"ربما حُفظ السؤال: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن يُحفظ السؤال "
-                      u"مرتين."_s;
+        if (!failure && !subject) {
+            Q_EMIT messageRequested(u"يرجى اختيار المادة النشطة من الإعدادات أولًا"_s);
+            setSaving(false);
+            co_return std::nullopt;
         }
+        if (!failure) {
+            // The same question saved again keeps its id: an insert that landed although its answer was lost is
+            // found by it, and never stored twice.
+            const QString id = m_newQuestionId.idFor(contentOf(unit, text, form.type, options, correct), newQuestionId);
+            const Question question = newQuestion(id, *subject, form.type, unit, text, options, correct, now);
+
+            CheckedWrite steps;
+            steps.owner = this;
+            steps.write = [repository = m_repository, question]() mutable { return repository.addQuestion(question); };
+            // A lost answer, or a refusal of a repeat of this very insert: what the server holds decides.
+            steps.mayHaveLanded = [](const std::exception &error) {
+                const auto *refusal = dynamic_cast<const BackendError *>(&error);
+                return RepeatableWrite::isTransportFailure(error) || (refusal && refusal->status() == 409);
+            };
+            steps.readBack = [&backend = m_services.backend, id = question.id] { return isStoredAsMine(backend, id); };
+            steps.failureText = [](const std::exception &error) { return backendFailureText(saveFailedText, error); };
+            const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
+            if (!guard.alive())
+                co_return std::nullopt;
+            if (result.outcome == WriteOutcome::written) {
+                m_newQuestionId.confirm();
+                done = u"تم حفظ السؤال بنجاح"_s;
+            } else if (result.outcome == WriteOutcome::unknown) {
+                // Saving again sends the same id: found, never stored twice.
+                mayBeSaved = true;
+                failure = mayHaveBeenSavedText({.name = u"السؤال"_s}, u"أعد الحفظ للتحقق: لن يُحفظ السؤال مرتين."_s);
+            } else {
+                failure = result.failureText;
+            }
+        }
+    } else {
+        const Question stored = *m_question;
+        if (!stored.isPublished() && !questionFormChanges(stored, form)) {
+            Q_EMIT messageRequested(u"لم يتم إجراء أي تعديل على السؤال. صحح المحتوى أولًا ثم احفظه لإرساله للمراجعة."_s);
+            setSaving(false);
+            co_return std::nullopt;
+        }
+        QuestionUpdate update;
+        update.unit = unit;
+        update.text = text;
+        update.type = form.type;
+        update.options = options;
+        update.correct = correct;
+        try {
+            co_await m_repository.updateQuestion(stored.copyWith(update, now));
+            done = stored.isPublished() ? u"تم حفظ التعديل بنجاح"_s
+                                        : u"تم حفظ التصحيح وإرساله للمراجعة قبل إعادة النشر"_s;
+        } catch (const std::exception &error) {
+            failure = backendFailureText(saveFailedText, error);
+        }
+        if (!guard.alive())
+            co_return std::nullopt;
     }
-    if (!failure && !addedId.isEmpty())
-        m_newQuestionId.confirm();
     if (failure) {
         Q_EMIT messageRequested(*failure, mayBeSaved);
         setSaving(false);
         co_return std::nullopt;
     }
     co_return done;
-}
-
-QCoro::Task<std::optional<bool>> AddQuestionController::isStoredAsMine(QString questionId)
-{
-    BackendClient &backend = m_services.backend;
-    const std::optional<AuthUser> user = backend.currentUser();
-    if (!user)
-        co_return false;
-    SupabaseQuestionsRepository repository(backend);
-    try {
-        const std::optional<Question> found = co_await repository.getQuestionById(questionId);
-        co_return found && found->ownerId == user->id;
-    } catch (const std::exception &) {
-        co_return std::nullopt;
-    }
 }

@@ -41,9 +41,6 @@ Q_SIGNALS:
 
 private:
     void setSaving(bool saving);
-    // Whether the signed-in teacher's question with this id is stored; a failed read counts as not stored.
-    // Nothing when the read failed.
-    QCoro::Task<std::optional<bool>> isStoredAsMine(QString questionId);
 
     QuestionPagesServices m_services;
     std::optional<Question> m_question;

@@ -8,9 +8,10 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 #include "platform/errors/failure_text.h"
-#include "shared/presentation/widgets/app_message_bar.h"
 #include "platform/text/arabic_count.h"
+#include "shared/presentation/widgets/app_message_bar.h"
 
 #include <exception>
 
@@ -248,43 +249,34 @@ QCoro::Task<> QuestionsPageController::removeQuestionFromFavorites(Question ques
 QCoro::Task<> QuestionsPageController::reportQuestion(Question question, QString reason, QString details)
 {
     const FlowGuard guard(this);
-    std::optional<QString> failure;
-    bool mayBeStored = false; // the answer was lost, or a repeat of this very report was refused
     const QString reportId = m_reportId.idFor(question.id + u'\n' + reason + u'\n' + details);
-    QuestionModerationRepository moderation = m_moderation;
-    try {
-        co_await moderation.reportQuestion(question.id, reason, details, reportId);
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+    CheckedWrite steps;
+    steps.write = [moderation = m_moderation, question, reason, details, reportId]() mutable {
+        return moderation.reportQuestion(question.id, reason, details, reportId);
+    };
+    // The answer was lost, or a repeat of this very report was refused: what the server holds decides.
+    steps.mayHaveLanded = [](const std::exception &error) {
         const auto *refusal = dynamic_cast<const BackendError *>(&error);
-        mayBeStored = RepeatableWrite::isTransportFailure(error) || (refusal && refusal->status() == 409);
-    }
+        return RepeatableWrite::isTransportFailure(error) || (refusal && refusal->status() == 409);
+    };
+    steps.readBack = [moderation = m_moderation, reportId]() mutable { return moderation.isOwnReportStored(reportId); };
+    steps.failureText = [](const std::exception &error) { return QString::fromUtf8(error.what()); };
+    const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
     if (!guard.alive())
         co_return;
-    if (mayBeStored) {
-        std::optional<bool> stored;
-        try {
-            stored = co_await moderation.isOwnReportStored(reportId);
-        } catch (const std::exception &) {
-        }
-        if (!guard.alive())
-            co_return;
-        if (stored == true) {
-            failure.reset();
-        } else if (!stored) {
-            // Reporting again sends the same id: found, never filed twice.
-            tell(u"ربما حُفظ البلاغ: لم يصل رد الخادم وتعذر التحقق من الإرسال. أعد الإبلاغ للتحقق: لن يُرسل البلاغ "
-                 u"مرتين."_s,
-                 failed, AppMessageBar::untilClosed);
-            co_return;
-        }
-    }
-    if (!failure)
-        m_reportId.confirm();
-    if (failure) {
-        tell(u"تعذر إرسال البلاغ. قد يكون هناك بلاغ مفتوح على السؤال بالفعل.\n"_s + *failure, failed, defaultMessage);
+    if (result.outcome == WriteOutcome::unknown) {
+        // Reporting again sends the same id: found, never filed twice.
+        tell(mayHaveBeenSavedText({.name = u"البلاغ"_s, .checkedBySending = true},
+                                  u"أعد الإبلاغ للتحقق: لن يُرسل البلاغ مرتين."_s),
+             failed, AppMessageBar::untilClosed);
         co_return;
     }
+    if (result.outcome == WriteOutcome::failed) {
+        tell(u"تعذر إرسال البلاغ. قد يكون هناك بلاغ مفتوح على السؤال بالفعل.\n"_s + result.failureText, failed,
+             defaultMessage);
+        co_return;
+    }
+    m_reportId.confirm();
     tell(u"تم إرسال البلاغ وإيقاف السؤال مؤقتًا حتى تتم مراجعته."_s, succeeded, std::chrono::seconds(4));
     co_await reloadQuestions();
 }

@@ -4,6 +4,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 #include "platform/errors/failure_text.h"
 
 using namespace Qt::StringLiterals;
@@ -138,28 +139,23 @@ QCoro::Task<> SubjectSectionController::save()
     const QStringList catalogIds = m_selection.selectedCatalogIds();
     const QString activeId = m_selection.activeCatalogIdForSave();
     const QString requestId = m_saveId.idFor(catalogIds.join(u',') + u'|' + activeId);
-    bool saved = false;
-    bool unknown = false;
-    std::optional<QString> failure;
-    try {
-        co_await m_repository.replaceSubjects(catalogIds, activeId, requestId);
-        saved = true;
-    } catch (const std::exception &error) {
-        // A broken connection or a late answer: the server may have saved it, and what it holds now decides.
-        unknown = RepeatableWrite::isTransportFailure(error);
-        failure = unknown ? failureText(saveFailedText, error) : saveFailedText;
-    }
+    CheckedWrite steps;
+    steps.owner = this;
+    steps.write = [this, catalogIds, activeId, requestId] {
+        return m_repository.replaceSubjects(catalogIds, activeId, requestId);
+    };
+    // A broken connection or a late answer: the server may have saved it, and what it holds now decides.
+    steps.readBack = [this, userId, catalogIds, activeId] {
+        return m_repository.holdsSubjects(userId, catalogIds, activeId, m_loadLimit);
+    };
+    steps.failureText = [](const std::exception &error) {
+        return RepeatableWrite::isTransportFailure(error) ? failureText(saveFailedText, error) : saveFailedText;
+    };
+    const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
     if (!guard.alive())
         co_return;
-    if (unknown) {
-        try {
-            saved = co_await m_repository.holdsSubjects(userId, catalogIds, activeId, m_loadLimit);
-        } catch (const std::exception &) {
-            failure = unconfirmedSaveText;
-        }
-        if (!guard.alive())
-            co_return;
-    }
+    const bool saved = result.outcome == WriteOutcome::written;
+    const QString failure = result.outcome == WriteOutcome::unknown ? unconfirmedSaveText : result.failureText;
     if (saved) {
         m_saveId.confirm();
         co_await load();
@@ -168,7 +164,7 @@ QCoro::Task<> SubjectSectionController::save()
         Q_EMIT messageRequested(u"تم حفظ إعدادات المادة بنجاح"_s);
     } else {
         // The selection on screen stays, so the save can be repeated.
-        Q_EMIT messageRequested(*failure);
+        Q_EMIT messageRequested(failure);
     }
     setSaving(false);
 }
@@ -188,25 +184,15 @@ QCoro::Task<> SubjectSectionController::activate(QJsonObject entry)
 
     const QString userId = m_backend.currentUser()->id;
     const QString requestId = m_activationId.idFor(rowId);
-    bool activated = false;
-    bool unknown = false;
-    try {
-        co_await m_repository.setActiveSubject(rowId, requestId);
-        activated = true;
-    } catch (const std::exception &error) {
-        unknown = RepeatableWrite::isTransportFailure(error);
-    }
+    CheckedWrite steps;
+    steps.owner = this;
+    steps.write = [this, rowId, requestId] { return m_repository.setActiveSubject(rowId, requestId); };
+    // The answer was lost, not refused: the server may have moved the mark.
+    steps.readBack = [this, userId, rowId] { return m_repository.isActiveSubject(userId, rowId, m_loadLimit); };
+    const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
     if (!guard.alive())
         co_return;
-    if (unknown) {
-        // The answer was lost, not refused: the server may have moved the mark.
-        try {
-            activated = co_await m_repository.isActiveSubject(userId, rowId, m_loadLimit);
-        } catch (const std::exception &) {
-        }
-        if (!guard.alive())
-            co_return;
-    }
+    const bool activated = result.outcome == WriteOutcome::written;
     if (!activated) {
         Q_EMIT messageRequested(u"تعذر تفعيل المادة"_s);
         co_return;

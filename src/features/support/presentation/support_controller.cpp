@@ -2,9 +2,10 @@
 
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
-#include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 
 #include <exception>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +17,20 @@ const QString editedMayHaveBeenSentText = u"لم يصل رد الخادم، ور
 // %1: " رقم <the ticket's number>", or nothing when the backend named none.
 const QString earlierSentText = u"تبيّن أن طلب الدعم السابق قد أُرسل%1، فلم يُرسل الطلب المعدَّل حتى لا يتكرر. أضف ما "
                                 u"عدّلته ردًّا على تلك التذكرة من «طلباتي»."_s;
+
+QCoro::Task<> keepNumber(QCoro::Task<QString> creating, std::shared_ptr<QString> number)
+{
+    const QString created = co_await std::move(creating);
+    *number = created;
+}
+
+QCoro::Task<bool> findTicket(SupportTicketRepository repository, QString requestId, std::shared_ptr<QString> number)
+{
+    const std::optional<QString> found = co_await repository.findTicketByRequestId(std::move(requestId));
+    if (found)
+        *number = *found;
+    co_return found.has_value();
+}
 
 } // namespace
 
@@ -59,11 +74,10 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
                                                                    QString description)
 {
     const FlowGuard guard(this);
-    SupportTicketRepository &repository = m_ticketRepository;
+    SupportTicketRepository repository = m_ticketRepository;
     m_creationRefusal.clear();
     m_creationToCheck = false;
     QString refusal;
-    bool unknown = false;
     const QString content = subject + u'\n' + category + u'\n' + description;
     if (!m_unsettledId.isEmpty() && content != m_unsettledContent) {
         // The form was edited after an attempt whose outcome is not known: sent as it stands, it would make a second
@@ -94,46 +108,36 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
     }
     // Sending the same form again after a failure may find the ticket the failed attempt made after all.
     const QString requestId = m_creationId.idFor(content);
-    try {
-        const QString number = co_await repository.createZelvoraTicket(subject, category, description, requestId);
+    const auto number = std::make_shared<QString>();
+    CheckedWrite steps;
+    steps.write = [repository, subject, category, description, requestId, number]() mutable {
+        return keepNumber(repository.createZelvoraTicket(subject, category, description, requestId), number);
+    };
+    // Every answer was lost: the ticket may exist. Its request id tells, before a resend is offered.
+    steps.readBack = [repository, requestId, number] { return findTicket(repository, requestId, number); };
+    // The backend words its limit on new tickets for the user; any other refusal gets the screen's own words.
+    steps.failureText = [](const std::exception &error) {
+        const auto *refusal = dynamic_cast<const BackendError *>(&error);
+        return refusal && refusal->status() == 429 ? refusal->message() : QString();
+    };
+    const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
+    if (result.outcome == WriteOutcome::written) {
         if (guard.alive()) {
             m_creationId.confirm();
             m_unsettledId.clear();
         }
-        co_return number;
-    } catch (const BackendError &error) {
-        // The backend words its limit on new tickets for the user; any other refusal gets the screen's own words.
-        if (error.status() == 429)
-            refusal = error.message();
-    } catch (const std::exception &error) {
-        unknown = RepeatableWrite::isTransportFailure(error);
+        co_return *number;
     }
     if (!guard.alive())
         co_return std::nullopt;
-    if (unknown) {
-        // Every answer was lost: the ticket may exist. Its request id tells, before a resend is offered.
-        std::optional<QString> found;
-        bool checked = false;
-        try {
-            found = co_await repository.findTicketByRequestId(requestId);
-            checked = true;
-        } catch (const std::exception &) {
-        }
-        if (!guard.alive())
-            co_return std::nullopt;
-        if (found) {
-            m_creationId.confirm();
-            m_unsettledId.clear();
-            co_return *found;
-        }
-        if (!checked) {
-            refusal = mayHaveBeenSentText;
-            m_creationToCheck = true;
-            m_unsettledId = requestId;
-            m_unsettledContent = content;
-        } else {
-            m_unsettledId.clear(); // it did not go
-        }
+    refusal = result.failureText;
+    if (result.outcome == WriteOutcome::unknown) {
+        refusal = mayHaveBeenSentText;
+        m_creationToCheck = true;
+        m_unsettledId = requestId;
+        m_unsettledContent = content;
+    } else if (result.answerLost) {
+        m_unsettledId.clear(); // it did not go
     }
     m_creationRefusal = refusal;
     co_return std::nullopt;

@@ -4,6 +4,7 @@
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 
 #include <QStringList>
 
@@ -84,8 +85,7 @@ QCoro::Task<bool> AdminAcademicCalendarController::saveTerm(std::optional<AdminA
     };
     steps.goneText = u"لم يعد هذا الفصل الدراسي موجودًا، فربما حذفه مدير آخر. حُدّثت القائمة."_s;
     steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
-    steps.unknownText = u"ربما حُفظ الفصل الدراسي: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن "
-                        u"يُضاف الفصل مرتين."_s;
+    steps.unknownText = mayHaveBeenSavedText({.name = u"الفصل الدراسي"_s}, u"أعد الحفظ للتحقق: لن يُضاف الفصل مرتين."_s);
     const WriteOutcome outcome = co_await runBusyWrite(*this, std::move(steps));
     co_return outcome == WriteOutcome::written || outcome == WriteOutcome::gone;
 }

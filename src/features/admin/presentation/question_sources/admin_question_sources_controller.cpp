@@ -3,6 +3,7 @@
 #include "features/admin/presentation/shared/admin_writes.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 
 #include <QJsonDocument>
 
@@ -134,8 +135,8 @@ QCoro::Task<> AdminQuestionSourcesController::addSource(AdminQuestionSource sour
     steps.writtenText = u"تمت إضافة مصدر الأسئلة"_s;
     steps.failedText = u"تعذر إضافة مصدر الأسئلة"_s;
     steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
-    steps.unknownText = u"ربما حُفظ مصدر الأسئلة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الإضافة للتحقق: لن "
-                        u"يُضاف المصدر مرتين."_s;
+    steps.unknownText = mayHaveBeenSavedText({.name = u"مصدر الأسئلة"_s},
+                                             u"أعد الإضافة للتحقق: لن يُضاف المصدر مرتين."_s);
     co_await runBusyWrite(*this, std::move(steps));
 }
 

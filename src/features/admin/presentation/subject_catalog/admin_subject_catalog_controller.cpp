@@ -3,6 +3,7 @@
 #include "features/admin/presentation/shared/admin_writes.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 
 #include <QStringList>
 
@@ -104,8 +105,8 @@ QCoro::Task<bool> AdminSubjectCatalogController::save(std::optional<AdminSubject
     steps.writtenText = isNew ? u"تمت إضافة المادة."_s : u"تم حفظ تعديل المادة."_s;
     steps.failedText = u"تعذر حفظ المادة. تحقق من الحقول وعدم وجود مادة مطابقة مسبقًا."_s;
     steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
-    steps.unknownText = u"ربما حُفظت المادة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن تُضاف المادة "
-                        u"مرتين."_s;
+    steps.unknownText = mayHaveBeenSavedText({.name = u"المادة"_s, .feminine = true},
+                                             u"أعد الحفظ للتحقق: لن تُضاف المادة مرتين."_s);
     const WriteOutcome outcome = co_await runBusyWrite(*this, std::move(steps));
     co_return outcome == WriteOutcome::written || outcome == WriteOutcome::gone;
 }

@@ -3,6 +3,7 @@
 #include "features/admin/presentation/shared/admin_writes.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 
 #include <QStringList>
 
@@ -81,7 +82,6 @@ QCoro::Task<bool> AdminSupportTicketController::save(QString reply)
         return WriteFailure{};
     };
     steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
-    steps.unknownText = u"ربما حُفظ تحديث التذكرة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن "
-                        u"يُرسل الرد مرتين."_s;
+    steps.unknownText = mayHaveBeenSavedText({.name = u"تحديث التذكرة"_s}, u"أعد الحفظ للتحقق: لن يُرسل الرد مرتين."_s);
     co_return co_await runBusyWrite(*this, std::move(steps)) == WriteOutcome::written;
 }

@@ -4,6 +4,7 @@
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 #include "theme/app_theme_controller.h"
 #include "theme/theme_color.h"
 
@@ -460,8 +461,7 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
         Q_EMIT message(u"لا يمكن تعطيل هذا الثيم لأنه مستخدم حاليًا كثيم عام أو موسمي."_s, AdminMessageKind::failure);
         break;
     case Outcome::unknown:
-        Q_EMIT message(u"ربما حُفظ الثيم الدائم: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن يُضاف "
-                       u"الثيم مرتين."_s,
+        Q_EMIT message(mayHaveBeenSavedText({.name = u"الثيم الدائم"_s}, u"أعد الحفظ للتحقق: لن يُضاف الثيم مرتين."_s),
                        AdminMessageKind::uncertain);
         break;
     case Outcome::gone: // told above

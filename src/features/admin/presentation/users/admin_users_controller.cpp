@@ -1,12 +1,26 @@
 #include "features/admin/presentation/users/admin_users_controller.h"
 
 #include "platform/async/flow_guard.h"
-#include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
+#include "platform/errors/app_error.h"
 
 #include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Whether the account holds the status; throws when the account cannot be read.
+QCoro::Task<bool> holdsStatus(AdminUsersRepository repository, AdminUserAccount account, QString wanted)
+{
+    const std::optional<QString> stored = co_await repository.storedStatus(account);
+    if (!stored)
+        throw AppError(u"تعذر قراءة الحساب"_s);
+    co_return *stored == wanted;
+}
+
+} // namespace
 
 AdminUsersController::AdminUsersController(BackendClient &backend, TimerClock &clock, QString currentUserId,
                                            QObject *parent)
@@ -120,34 +134,21 @@ QCoro::Task<> AdminUsersController::changeStatus(AdminUserAccount account, QStri
     if (!guard.alive())
         co_return;
     const QString wanted = status.trimmed().toLower();
-    bool written = false;
-    bool unknown = false;
-    try {
-        co_await m_repository.setStatus(account, status);
-        written = true;
-    } catch (const std::exception &error) {
-        // shown below as the section's fixed sentence, unless the change went through after all
-        unknown = RepeatableWrite::isTransportFailure(error);
-    }
+    CheckedWrite steps;
+    steps.write = [repository = m_repository, account, status]() mutable {
+        return repository.setStatus(account, status);
+    };
+    // The answer was lost, not refused: what the account holds now decides.
+    steps.readBack = [repository = m_repository, account, wanted] { return holdsStatus(repository, account, wanted); };
+    const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
     if (!guard.alive())
         co_return;
-    if (unknown) {
-        // The answer was lost, not refused: what the account holds now decides.
-        std::optional<QString> stored;
-        try {
-            stored = co_await m_repository.storedStatus(account);
-        } catch (const std::exception &) {
-        }
-        if (!guard.alive())
-            co_return;
-        written = stored == wanted;
-        unknown = !stored.has_value();
-    }
-    if (unknown) {
+    const bool written = result.outcome == WriteOutcome::written;
+    if (result.outcome == WriteOutcome::unknown) {
         // Neither the answer nor the account could be read: the change may have gone through. Setting a status
         // again is safe.
-        Q_EMIT message(u"ربما حُفظت حالة الحساب الجديدة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد المحاولة للتحقق: "
-                       u"لن يتغير شيء إن كانت قد حُفظت."_s,
+        Q_EMIT message(mayHaveBeenSavedText({.name = u"حالة الحساب الجديدة"_s, .feminine = true},
+                                            u"أعد المحاولة للتحقق: لن يتغير شيء إن كانت قد حُفظت."_s),
                        AdminMessageKind::uncertain);
     } else if (written) {
         Q_EMIT message(wanted == u"active" ? u"تم تفعيل الحساب"_s : u"تم إيقاف الحساب"_s,

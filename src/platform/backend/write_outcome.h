@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/async/busy_write.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+class QObject;
+
+// A write whose answer may be lost although the server carried it out: it carries a request id (the same one on
+// every send, so the backend carries it out once), and after a failure that may hide a done write, the backend is
+// asked whether it was done. The request id follows what the user asked for (CreationRequestId), never something a
+// dialog makes anew each time it opens.
+struct CheckedWrite {
+    // Sends the write; what it throws is a failure.
+    std::function<QCoro::Task<>()> write;
+    // Reads whether the write was carried out; throws when that cannot be read.
+    std::function<QCoro::Task<bool>()> readBack;
+    // The failures after which the write may have been carried out (none: a broken connection or a time-out).
+    std::function<bool(const std::exception &error)> mayHaveLanded;
+    // How often the write is sent again after a broken connection or a time-out that the read-back found not carried
+    // out.
+    int resends = 0;
+    // The failure as the user is told it, read while the error is at hand; it touches nothing of the owner (none: no
+    // text).
+    std::function<QString(const std::exception &error)> failureText;
+    // The object whose members the steps touch: once it is gone, no further step runs.
+    const QObject *owner = nullptr;
+};
+
+struct CheckedWriteResult {
+    // written, failed, or unknown: every answer was lost and so was the read of whether it was carried out, so it may
+    // have been (sent again with the same request id, it is not carried out twice).
+    WriteOutcome outcome = WriteOutcome::written;
+    // failureText of the write's last failure (failed, unknown).
+    QString failureText;
+    // The last failure was a broken connection or a time-out.
+    bool answerLost = false;
+    // The write's last failure itself (failed, unknown).
+    std::exception_ptr failure;
+};
+
+// Runs the write and, after a failure that may hide a done write, its read-back. Nothing is thrown.
+QCoro::Task<CheckedWriteResult> writeCheckingOutcome(CheckedWrite steps);
+
+// How a sentence names what a write stores.
+struct SavedThing {
+    QString name; // "السؤال", "حالة الحساب الجديدة"
+    bool feminine = false; // "حُفظت المادة"
+    bool sentOn = false; // stored and sent on: "حُفظت الرسالة وأُرسلت"
+    bool checkedBySending = false; // what could not be checked is its sending ("التحقق من الإرسال")
+};
+
+// The one sentence of a write whose outcome is unknown: "ربما حُفظ <thing>: لم يصل رد الخادم وتعذر التحقق من الحفظ.
+// <howToMakeSure>".
+QString mayHaveBeenSavedText(const SavedThing &thing, const QString &howToMakeSure);

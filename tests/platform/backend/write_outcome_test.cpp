@@ -1,0 +1,251 @@
+#include "platform/backend/backend_client.h"
+#include "platform/backend/creation_request_id.h"
+#include "platform/backend/write_outcome.h"
+
+#include "support/route_refusing_proxy.h"
+#include "support/test_await.h"
+#include "support/test_backend.h"
+#include "support/test_database.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString createTicket = u"POST /rest/v1/rpc/create_my_support_ticket"_s;
+const QString findTicket = u"POST /rest/v1/rpc/find_my_support_ticket_by_request"_s;
+
+enum class Fault { none, answerLostOnce, everyAnswerLost, everyAnswerLostAndNoReadBack, neverArrives, refused };
+
+// What the user typed, the request id that follows it, and what the dialog made itself on opening (a stamp of the
+// moment, as a code from the clock is): the last is no part of the request.
+struct TicketForm {
+    QString subject = u"لا تظهر الأسئلة"_s;
+    QString category = u"technical"_s;
+    QString description = u"لا تظهر أسئلة الوحدة الثانية."_s;
+    QString openedAt;
+
+    QString content() const { return subject + u'\n' + category + u'\n' + description; }
+};
+
+QCoro::Task<bool> ticketFound(BackendClient &backend, QString requestId)
+{
+    const QJsonValue number = co_await backend.rpc(u"find_my_support_ticket_by_request"_s,
+                                                   QJsonObject{{u"p_request_id"_s, requestId}});
+    co_return number.isString() && !number.toString().isEmpty();
+}
+
+CheckedWrite ticketWrite(BackendClient &backend, const TicketForm &form, const QString &requestId, int &readBacks)
+{
+    const QJsonObject parameters{
+        {u"p_product_key"_s, u"zelvora"_s}, {u"p_subject"_s, form.subject},        {u"p_category"_s, form.category},
+        {u"p_message"_s, form.description}, {u"p_platform_info"_s, form.openedAt}, {u"p_request_id"_s, requestId},
+    };
+    CheckedWrite steps;
+    steps.write = [&backend, parameters] {
+        return answerUnused(backend.rpc(u"create_my_support_ticket"_s, parameters));
+    };
+    steps.readBack = [&backend, requestId, &readBacks] {
+        ++readBacks;
+        return ticketFound(backend, requestId);
+    };
+    steps.failureText = [](const std::exception &error) { return QString::fromUtf8(error.what()); };
+    return steps;
+}
+
+// A user of their own, signed in through a link that can break.
+struct LinkedUser {
+    explicit LinkedUser(TestBackend &backend)
+        : proxy(std::make_unique<RouteRefusingProxy>(backend.url(), QStringList()))
+        , user(awaitTask(backend.createUser()))
+        , session(awaitTask(backend.signIn(user, proxy->url())))
+    {
+    }
+    std::unique_ptr<RouteRefusingProxy> proxy;
+    TestUser user;
+    std::unique_ptr<TestClient> session;
+};
+
+} // namespace
+
+// The one helper for a write whose answer may be lost, against the real backend behind a link that breaks: what it
+// says is what the backend holds, and the request id that follows the user's content keeps a repeat from storing
+// twice.
+class WriteOutcomeTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void tellsWhatTheBackendHolds_data();
+    void tellsWhatTheBackendHolds();
+    void theRequestIdOutlivesTheDialogThatMadeIt_data();
+    void theRequestIdOutlivesTheDialogThatMadeIt();
+    void namesTheThingThatMayHaveBeenSaved_data();
+    void namesTheThingThatMayHaveBeenSaved();
+
+private:
+    int ticketsOf(const QString &userId);
+
+    std::unique_ptr<TestBackend> m_backend;
+    std::unique_ptr<TestDatabase> m_database;
+};
+
+void WriteOutcomeTest::initTestCase()
+{
+    m_backend = TestBackend::fromEnvironment();
+    if (!m_backend)
+        QFAIL(TestBackend::notStarted);
+    m_database = std::make_unique<TestDatabase>(m_backend->databaseUrl());
+}
+
+int WriteOutcomeTest::ticketsOf(const QString &userId)
+{
+    return m_database->query(u"SELECT count(*) FROM public.support_tickets WHERE requester_id = $1::uuid"_s, {userId})
+        .first()
+        .first()
+        .value_or(QString())
+        .toInt();
+}
+
+void WriteOutcomeTest::tellsWhatTheBackendHolds_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<WriteOutcome>("outcome");
+    QTest::addColumn<bool>("readBack");
+    QTest::addColumn<int>("tickets");
+
+    QTest::newRow("healthy link") << Fault::none << WriteOutcome::written << false << 1;
+    QTest::newRow("answer lost once") << Fault::answerLostOnce << WriteOutcome::written << false << 1;
+    QTest::newRow("every answer lost/read back") << Fault::everyAnswerLost << WriteOutcome::written << true << 1;
+    QTest::newRow("every answer lost/read-back fails too")
+        << Fault::everyAnswerLostAndNoReadBack << WriteOutcome::unknown << true << 1;
+    QTest::newRow("never arrived/read back") << Fault::neverArrives << WriteOutcome::failed << true << 0;
+    QTest::newRow("refused/not read back") << Fault::refused << WriteOutcome::failed << false << 0;
+}
+
+void WriteOutcomeTest::tellsWhatTheBackendHolds()
+{
+    QFETCH(Fault, fault);
+    QFETCH(WriteOutcome, outcome);
+    QFETCH(bool, readBack);
+    QFETCH(int, tickets);
+
+    const LinkedUser linked(*m_backend);
+    RouteRefusingProxy &proxy = *linked.proxy;
+    const TestUser &user = linked.user;
+    const std::unique_ptr<TestClient> &session = linked.session;
+    TicketForm form;
+    switch (fault) {
+    case Fault::none:
+        break;
+    case Fault::answerLostOnce:
+        proxy.loseAnswers(createTicket, 1);
+        break;
+    case Fault::everyAnswerLost:
+        proxy.loseAnswers(createTicket, RouteRefusingProxy::everyRequest);
+        break;
+    case Fault::everyAnswerLostAndNoReadBack:
+        proxy.loseAnswers(createTicket, RouteRefusingProxy::everyRequest);
+        proxy.refuse(findTicket);
+        break;
+    case Fault::neverArrives:
+        proxy.resetMidBody(createTicket, RouteRefusingProxy::everyRequest);
+        break;
+    case Fault::refused:
+        form.category = u"no such kind"_s;
+        break;
+    }
+
+    int readBacks = 0;
+    const CheckedWriteResult result = awaitTask(writeCheckingOutcome(
+        ticketWrite(session->client(), form, CreationRequestId().idFor(form.content()), readBacks)));
+
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(readBacks > 0, readBack);
+    QCOMPARE(ticketsOf(user.id), tickets);
+    QCOMPARE(result.failure != nullptr, outcome != WriteOutcome::written);
+    QCOMPARE(result.answerLost, fault != Fault::refused && outcome != WriteOutcome::written);
+    if (fault == Fault::refused)
+        QVERIFY2(result.failureText.startsWith(u"نوع الطلب غير معروف"_s), qPrintable(result.failureText));
+}
+
+void WriteOutcomeTest::theRequestIdOutlivesTheDialogThatMadeIt_data()
+{
+    QTest::addColumn<QString>("descriptionOnReopen");
+    QTest::addColumn<int>("tickets");
+
+    // Reopened, the dialog stamps itself anew; what the user typed is the same request, found and not made twice.
+    QTest::newRow("same content, new dialog") << u"لا تظهر أسئلة الوحدة الثانية."_s << 1;
+    // Typed otherwise, it is another request.
+    QTest::newRow("edited content") << u"لا تظهر أسئلة الوحدتين الثانية والثالثة."_s << 2;
+}
+
+void WriteOutcomeTest::theRequestIdOutlivesTheDialogThatMadeIt()
+{
+    QFETCH(QString, descriptionOnReopen);
+    QFETCH(int, tickets);
+
+    const LinkedUser linked(*m_backend);
+    RouteRefusingProxy &proxy = *linked.proxy;
+    const TestUser &user = linked.user;
+    const std::unique_ptr<TestClient> &session = linked.session;
+    CreationRequestId requestId;
+    int readBacks = 0;
+
+    TicketForm first;
+    first.openedAt = u"opened 10:00:01.125"_s;
+    proxy.loseAnswers(createTicket, RouteRefusingProxy::everyRequest);
+    proxy.refuse(findTicket);
+    const CheckedWriteResult lost = awaitTask(
+        writeCheckingOutcome(ticketWrite(session->client(), first, requestId.idFor(first.content()), readBacks)));
+    QCOMPARE(lost.outcome, WriteOutcome::unknown);
+    QCOMPARE(ticketsOf(user.id), 1);
+
+    proxy.heal();
+    TicketForm reopened;
+    reopened.openedAt = u"opened 10:00:07.500"_s;
+    reopened.description = descriptionOnReopen;
+    const CheckedWriteResult sent = awaitTask(
+        writeCheckingOutcome(ticketWrite(session->client(), reopened, requestId.idFor(reopened.content()), readBacks)));
+    QCOMPARE(sent.outcome, WriteOutcome::written);
+    QCOMPARE(ticketsOf(user.id), tickets);
+}
+
+void WriteOutcomeTest::namesTheThingThatMayHaveBeenSaved_data()
+{
+    QTest::addColumn<SavedThing>("thing");
+    QTest::addColumn<QString>("howToMakeSure");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("masculine") << SavedThing{.name = u"السؤال"_s} << u"أعد الحفظ للتحقق: لن يُحفظ السؤال مرتين."_s
+                               << u"ربما حُفظ السؤال: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن "
+                                  u"يُحفظ السؤال مرتين."_s;
+    QTest::newRow("feminine") << SavedThing{.name = u"المادة"_s, .feminine = true}
+                              << u"أعد الحفظ للتحقق: لن تُضاف المادة مرتين."_s
+                              << u"ربما حُفظت المادة: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن "
+                                 u"تُضاف المادة مرتين."_s;
+    QTest::newRow("checked by its sending")
+        << SavedThing{.name = u"البلاغ"_s, .checkedBySending = true} << u"أعد الإبلاغ للتحقق: لن يُرسل البلاغ مرتين."_s
+        << u"ربما حُفظ البلاغ: لم يصل رد الخادم وتعذر التحقق من الإرسال. أعد الإبلاغ للتحقق: لن يُرسل البلاغ مرتين."_s;
+    QTest::newRow("sent on") << SavedThing{.name = u"الرسالة"_s, .feminine = true, .sentOn = true}
+                             << u"أعد الإرسال للتحقق: لن تُرسل الرسالة مرتين."_s
+                             << u"ربما حُفظت الرسالة وأُرسلت: لم يصل رد الخادم وتعذر التحقق من الإرسال. أعد الإرسال "
+                                u"للتحقق: لن تُرسل الرسالة مرتين."_s;
+}
+
+void WriteOutcomeTest::namesTheThingThatMayHaveBeenSaved()
+{
+    QFETCH(SavedThing, thing);
+    QFETCH(QString, howToMakeSure);
+    QFETCH(QString, expected);
+
+    QCOMPARE(mayHaveBeenSavedText(thing, howToMakeSure), expected);
+}
+
+QTEST_GUILESS_MAIN(WriteOutcomeTest)
+#include "write_outcome_test.moc"
