@@ -4,6 +4,7 @@
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 #include "platform/errors/failure_text.h"
 #include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_text_direction.h"
@@ -26,8 +27,8 @@ QString failureOf(const QString &sentence, const std::exception &error)
 }
 
 const QString sourceGoneText = u"لم يعد هذا المصدر موجودًا، فقد حُذف مع أسئلته. ارجع إلى قائمة المصادر."_s;
-const QString mayHaveBeenSavedText
-    = u"ربما حُفظ السؤال: لم يصل رد الخادم وتعذر التحقق من الحفظ. أعد الحفظ للتحقق: لن يُحفظ السؤال مرتين."_s;
+const QString questionMayHaveBeenSavedText
+    = mayHaveBeenSavedText({.name = u"السؤال"_s}, u"أعد الحفظ للتحقق: لن يُحفظ السؤال مرتين."_s);
 
 // The answer of a write whose steps need it, kept where the steps read it once the write has gone through.
 template <typename T>
@@ -218,7 +219,7 @@ QCoro::Task<bool> AdminSourceQuestionsController::saveQuestion(AdminSourceQuesti
     // A lost answer stays a failure with its own sentence, so that the source is looked for after it too.
     steps.failure = [](const std::exception &error) {
         return WriteFailure{WriteOutcome::failed, RepeatableWrite::isOutcomeUnknown(error)
-                                                      ? mayHaveBeenSavedText
+                                                      ? questionMayHaveBeenSavedText
                                                       : failureOf(u"تعذر حفظ السؤال"_s, error)};
     };
     // Refused: the source may have gone meanwhile, and its questions with it. Then say so, and show no bank.
@@ -227,8 +228,8 @@ QCoro::Task<bool> AdminSourceQuestionsController::saveQuestion(AdminSourceQuesti
     steps.tell = [this](const QString &text, WriteOutcome outcome) {
         if (outcome != WriteOutcome::written)
             m_lastSaveFailure = text;
-        Q_EMIT message(text, outcome == WriteOutcome::failed && text == mayHaveBeenSavedText ? MessageKind::uncertain
-                                                                                              : messageKindOf(outcome));
+        const bool uncertain = outcome == WriteOutcome::failed && text == questionMayHaveBeenSavedText;
+        Q_EMIT message(text, uncertain ? MessageKind::uncertain : messageKindOf(outcome));
     };
     const WriteOutcome outcome = co_await runBusyWrite(*this, std::move(steps));
     if (!guard.alive())
