@@ -1,7 +1,8 @@
-#include "features/support/presentation/support_screen.h"
+#include "features/support/presentation/support_new_ticket_form.h"
 
 #include "features/support/domain/support_ticket_form.h"
 #include "features/support/domain/support_ticket_labels.h"
+#include "features/support/presentation/support_controller.h"
 #include "features/support/presentation/support_screen_parts.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
@@ -22,8 +23,10 @@
 
 #include <build_settings.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,7 +107,10 @@ QWidget *addressRow(AppIcon icon, QLabel *address, AppSecondaryButton *copy, QWi
 
 } // namespace
 
-QWidget *SupportScreen::buildNewTicketTab()
+SupportNewTicketForm::SupportNewTicketForm(SupportController &controller, DialogPresenter &dialogs, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_dialogs(dialogs)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *page = new QWidget;
@@ -225,23 +231,40 @@ QWidget *SupportScreen::buildNewTicketTab()
     connect(copyLink, &QAbstractButton::clicked, this,
             [this] { copy(QString::fromUtf8(BuildSettings::helpCenterUrl), u"تم نسخ رابط مركز المساعدة."_s); });
 
-    return supportScrollingColumn(page, u"newTicketTab"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(supportScrollingColumn(page, u"newTicketTab"_s));
+
+    connect(&m_controller, &SupportController::changed, this, &SupportNewTicketForm::render);
+    render();
 }
 
-void SupportScreen::setSubmitting(bool submitting)
+void SupportNewTicketForm::render()
+{
+    m_supportEmail->setText(m_controller.contactSettings().shownSupportEmail());
+    m_copyEmailButton->setEnabled(!m_controller.isLoading());
+}
+
+void SupportNewTicketForm::copy(const QString &text, const QString &confirmation)
+{
+    QGuiApplication::clipboard()->setText(text);
+    AppMessageBar::of(this)->showSuccess(confirmation);
+}
+
+void SupportNewTicketForm::setSubmitting(bool submitting)
 {
     m_submitting = submitting;
     m_submitButton->setLoading(submitting);
 }
 
-void SupportScreen::resetForm()
+void SupportNewTicketForm::resetForm()
 {
     m_subject->clear();
     m_description->clear();
     m_category->setCurrentIndex(0);
 }
 
-QCoro::Task<> SupportScreen::submitTicket()
+QCoro::Task<> SupportNewTicketForm::submitTicket()
 {
     if (m_submitting)
         co_return;
@@ -273,7 +296,7 @@ QCoro::Task<> SupportScreen::submitTicket()
     if (!guard.alive())
         co_return;
     const QPointer<QDialog> dialog = buildCreatedDialog(*ticketNumber, this);
-    co_await m_services.dialogs.open(dialog);
+    co_await m_dialogs.open(dialog);
     if (dialog)
         dialog->deleteLater();
     if (!guard.alive())

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "features/support/domain/support_ticket.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+class AppLoadStateStack;
+class DialogPresenter;
+class QLabel;
+class QVBoxLayout;
+class SupportController;
+
+// The support screen's second tab: the user's tickets from the screen's controller, each opening its conversation,
+// with a refresh button; the list is read again when a conversation closes.
+class SupportTicketList : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SupportTicketList(SupportController &controller, DialogPresenter &dialogs, QWidget *parent);
+
+    QCoro::Task<> openTicket(SupportTicket ticket);
+
+private:
+    QWidget *buildTicketCard(const SupportTicket &ticket);
+    void render();
+
+    SupportController &m_controller;
+    DialogPresenter &m_dialogs;
+    AppLoadStateStack *m_state;
+    QLabel *m_noTickets;
+    QWidget *m_listPage;
+    QWidget *m_list;
+    QVBoxLayout *m_listLayout;
+};
