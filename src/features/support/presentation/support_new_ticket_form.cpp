@@ -107,10 +107,11 @@ QWidget *addressRow(AppIcon icon, QLabel *address, AppSecondaryButton *copy, QWi
 
 } // namespace
 
-SupportNewTicketForm::SupportNewTicketForm(SupportController &controller, DialogPresenter &dialogs, QWidget *parent)
-    : QWidget(parent)
+SupportNewTicketForm::SupportNewTicketForm(SupportController &controller, DialogPresenter &dialogs, QWidget *screen)
+    : QWidget(screen)
     , m_controller(controller)
     , m_dialogs(dialogs)
+    , m_screen(screen)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *page = new QWidget;
@@ -248,7 +249,7 @@ void SupportNewTicketForm::render()
 void SupportNewTicketForm::copy(const QString &text, const QString &confirmation)
 {
     QGuiApplication::clipboard()->setText(text);
-    AppMessageBar::of(this)->showSuccess(confirmation);
+    AppMessageBar::of(m_screen)->showSuccess(confirmation);
 }
 
 void SupportNewTicketForm::setSubmitting(bool submitting)
@@ -271,7 +272,7 @@ QCoro::Task<> SupportNewTicketForm::submitTicket()
     const QString subject = m_subject->text().trimmed();
     const QString description = m_description->toPlainText().trimmed();
     if (const std::optional<QString> problem = SupportTicketForm::problem(subject, description)) {
-        AppMessageBar::of(this)->showError(*problem);
+        AppMessageBar::of(m_screen)->showError(*problem);
         co_return;
     }
     const QString category = m_category->currentData().toString();
@@ -284,7 +285,7 @@ QCoro::Task<> SupportNewTicketForm::submitTicket()
     if (!ticketNumber) {
         // The form keeps what the user wrote.
         const QString &refusal = m_controller.creationRefusal();
-        AppMessageBar::of(this)->showError(refusal.isEmpty() ? sendFailure : refusal,
+        AppMessageBar::of(m_screen)->showError(refusal.isEmpty() ? sendFailure : refusal,
                                            m_controller.isCreationRefusalToCheck() ? AppMessageBar::untilClosed
                                                                                    : AppMessageBar::defaultDuration);
         setSubmitting(false);
@@ -295,7 +296,7 @@ QCoro::Task<> SupportNewTicketForm::submitTicket()
     co_await m_controller.load();
     if (!guard.alive())
         co_return;
-    const QPointer<QDialog> dialog = buildCreatedDialog(*ticketNumber, this);
+    const QPointer<QDialog> dialog = buildCreatedDialog(*ticketNumber, m_screen);
     co_await m_dialogs.open(dialog);
     if (dialog)
         dialog->deleteLater();

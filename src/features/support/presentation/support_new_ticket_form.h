@@ -19,7 +19,8 @@ class SupportNewTicketForm : public QWidget
     Q_OBJECT
 
 public:
-    SupportNewTicketForm(SupportController &controller, DialogPresenter &dialogs, QWidget *parent);
+    // screen: the support screen, over which the messages and the confirmation show.
+    SupportNewTicketForm(SupportController &controller, DialogPresenter &dialogs, QWidget *screen);
 
     bool isSubmitting() const { return m_submitting; }
 
@@ -33,6 +34,7 @@ private:
 
     SupportController &m_controller;
     DialogPresenter &m_dialogs;
+    QWidget *m_screen;
     bool m_submitting = false;
     QComboBox *m_category;
     QLineEdit *m_subject;

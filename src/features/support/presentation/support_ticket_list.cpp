@@ -24,10 +24,11 @@
 
 using namespace Qt::StringLiterals;
 
-SupportTicketList::SupportTicketList(SupportController &controller, DialogPresenter &dialogs, QWidget *parent)
-    : QWidget(parent)
+SupportTicketList::SupportTicketList(SupportController &controller, DialogPresenter &dialogs, QWidget *screen)
+    : QWidget(screen)
     , m_controller(controller)
     , m_dialogs(dialogs)
+    , m_screen(screen)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *ticketsPage = new QWidget;
@@ -149,7 +150,7 @@ QCoro::Task<> SupportTicketList::openTicket(SupportTicket ticket)
 {
     const FlowGuard guard(this);
     const QPointer<SupportTicketDialog> dialog = new SupportTicketDialog(m_controller.ticketRepository(),
-                                                                         std::move(ticket), this);
+                                                                         std::move(ticket), m_screen);
     co_await m_dialogs.open(dialog);
     if (dialog)
         dialog->deleteLater();

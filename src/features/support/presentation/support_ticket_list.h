@@ -18,7 +18,8 @@ class SupportTicketList : public QWidget
     Q_OBJECT
 
 public:
-    SupportTicketList(SupportController &controller, DialogPresenter &dialogs, QWidget *parent);
+    // screen: the support screen, over which the conversations open.
+    SupportTicketList(SupportController &controller, DialogPresenter &dialogs, QWidget *screen);
 
     QCoro::Task<> openTicket(SupportTicket ticket);
 
@@ -28,6 +29,7 @@ private:
 
     SupportController &m_controller;
     DialogPresenter &m_dialogs;
+    QWidget *m_screen;
     AppLoadStateStack *m_state;
     QLabel *m_noTickets;
     QWidget *m_listPage;
