@@ -4,6 +4,7 @@
 #include "features/support/presentation/support_screen_parts.h"
 #include "features/support/presentation/support_ticket_list.h"
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
