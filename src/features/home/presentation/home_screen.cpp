@@ -1,14 +1,10 @@
 #include "features/home/presentation/home_screen.h"
 
 #include "features/home/presentation/home_dashboard.h"
-#include "features/home/presentation/home_shortcut_catalog.h"
 #include "features/home/presentation/home_shortcut_picker.h"
 #include "features/home/presentation/home_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
-#include "platform/async/timer_clock.h"
-#include "platform/backend/backend_client.h"
-#include "platform/errors/failure_text.h"
 #include "shared/presentation/widgets/app_drawer.h"
 #include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_main_sidebar.h"
@@ -34,12 +30,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QString notActiveMessage = u"حسابك غير مفعل"_s;
-
-} // namespace
-
 HomeScreen::HomeScreen(HomePagesServices services, std::optional<QString> resetNotice, QWidget *parent)
     : HomeScreen(std::move(services), std::move(resetNotice), HomeScreenSeams{}, parent)
 {
@@ -51,13 +41,8 @@ HomeScreen::HomeScreen(HomePagesServices services, std::optional<QString> resetN
     , m_services(services)
     , m_pages(seams.pages.isEmpty() ? services.pages : std::move(seams.pages))
     , m_dialogs(seams.dialogs ? *seams.dialogs : services.dialogs)
-    , m_pollClock(seams.pollClock ? *seams.pollClock : services.clock)
     , m_resetNotice(std::move(resetNotice))
-    , m_shortcutStore(services.preferences)
-    , m_termService(services.backend)
-    , m_userNotifications(services.backend)
-    , m_adminNotifications(services.backend)
-    , m_shortcuts(defaultHomeShortcuts())
+    , m_controller(services.backend, services.preferences, seams.pollClock ? *seams.pollClock : services.clock)
     , m_loadState(new AppLoadStateStack(nullptr, this))
     , m_openingStatus(new AppSurface(AppRadius::control))
     , m_sidebar(new AppMainSidebar)
@@ -105,7 +90,7 @@ HomeScreen::HomeScreen(HomePagesServices services, std::optional<QString> resetN
     openingLayout->addWidget(m_openingRetry, 0, Qt::AlignVCenter);
     m_openingStatus->hide();
     connect(m_openingRetry, &QAbstractButton::clicked, this,
-            [this] { detach(this, openSection(m_openingSection)); });
+            [this] { detach(this, openSection(m_controller.opening().section)); });
 
     m_dashboard->setStatusStrip(m_openingStatus);
 
@@ -132,16 +117,16 @@ HomeScreen::HomeScreen(HomePagesServices services, std::optional<QString> resetN
             m_drawer->openDrawer();
     });
 
-    detach(this, reloadProfile());
-    detach(this, loadShortcuts());
-    detach(this, refreshUnreadCount());
-    m_pollTimer = m_pollClock.startRepeating(unreadPollInterval, [this] { detach(this, refreshUnreadCount()); });
+    connect(&m_controller, &HomeController::profileChanged, this, &HomeScreen::showProfile);
+    connect(&m_controller, &HomeController::shortcutsChanged, this,
+            [this] { m_dashboard->setShortcuts(m_controller.shortcuts()); });
+    connect(&m_controller, &HomeController::unreadCountChanged, this, &HomeScreen::showUnreadCount);
+    connect(&m_controller, &HomeController::openingChanged, this, &HomeScreen::showOpening);
+    connect(&m_controller, &HomeController::message, this, &HomeScreen::showMessage);
+    m_controller.start();
 }
 
-HomeScreen::~HomeScreen()
-{
-    m_pollTimer.reset();
-}
+HomeScreen::~HomeScreen() = default;
 
 AppDrawer *HomeScreen::drawer() const
 {
@@ -166,31 +151,16 @@ void HomeScreen::configureSidebar(AppMainSidebar *sidebar, bool inDrawer)
 
 QCoro::Task<> HomeScreen::reloadProfile()
 {
-    const FlowGuard guard(this, m_loads.next());
     closeDrawer();
-    // Once the dashboard has shown, a reload (back from the settings, say) updates it in place: it never blanks the
-    // page while another screen's write may still be on its way.
-    const bool shown = m_record.has_value();
-    if (!shown)
-        m_loadState->showLoading();
+    return m_controller.reloadProfile();
+}
 
-    std::optional<HomeProfileRecord> record;
-    try {
-        record = co_await loadHomeProfileRecord(m_services.backend);
-    } catch (const std::exception &) {
-        record.reset(); // shown as the load's failure below
+void HomeScreen::showProfile()
+{
+    if (!m_controller.record()) {
+        m_loadState->follow(m_controller.isProfileLoading(), m_controller.profileFailure());
+        return;
     }
-    if (!guard.alive())
-        co_return; // gone, or a newer load owns the screen now
-
-    if (!record) {
-        if (shown)
-            showMessage(u"تعذر تحديث بيانات الحساب."_s);
-        else
-            m_loadState->showFailure(u"تعذر تحميل بيانات الحساب."_s);
-        co_return;
-    }
-    m_record = std::move(record);
     showRecord();
     m_loadState->showContent();
     arrangeForWidth();
@@ -198,61 +168,23 @@ QCoro::Task<> HomeScreen::reloadProfile()
 
 void HomeScreen::showRecord()
 {
-    m_dashboard->setRecord(*m_record);
+    const HomeProfileRecord &record = *m_controller.record();
+    m_dashboard->setRecord(record);
     const QList<AppMainSidebar *> sidebars = findChildren<AppMainSidebar *>();
     for (AppMainSidebar *sidebar : sidebars) {
-        sidebar->setIsAdmin(m_record->isAdmin);
-        sidebar->setCanReviewQuestions(m_record->canReviewQuestions);
+        sidebar->setIsAdmin(record.isAdmin);
+        sidebar->setCanReviewQuestions(record.canReviewQuestions);
     }
-}
-
-QCoro::Task<> HomeScreen::loadShortcuts()
-{
-    const std::optional<AuthUser> user = m_services.backend.currentUser();
-    if (!user)
-        co_return;
-    const FlowGuard guard(this);
-    QStringList names;
-    try {
-        names = co_await m_shortcutStore.loadForUser(user->id);
-    } catch (const std::exception &) {
-        co_return; // the starting list stays
-    }
-    if (!guard.alive())
-        co_return;
-    m_shortcuts = homeShortcutsFromNames(names);
-    m_dashboard->setShortcuts(m_shortcuts);
 }
 
 QCoro::Task<> HomeScreen::refreshUnreadCount()
 {
-    if (!m_services.backend.currentUser())
-        co_return;
-    const FlowGuard guard(this);
-    const quint64 ticket = m_unread.begin();
-    int personal = 0;
-    try {
-        personal = co_await m_userNotifications.getUnreadCount();
-    } catch (const std::exception &) {
-        co_return; // the count stays as it was
-    }
-    if (!guard.alive())
-        co_return;
-    int admin = 0;
-    try {
-        admin = co_await m_adminNotifications.getUnreadCount();
-    } catch (const std::exception &) {
-        admin = 0;
-    }
-    if (!guard.alive())
-        co_return;
-    if (m_unread.offer(ticket, personal + admin))
-        showUnreadCount();
+    return m_controller.refreshUnreadCount();
 }
 
 void HomeScreen::showUnreadCount()
 {
-    const int count = m_unread.count();
+    const int count = m_controller.unreadCount();
     m_dashboard->setUnreadCount(count);
     const QList<AppMainSidebar *> sidebars = findChildren<AppMainSidebar *>();
     for (AppMainSidebar *sidebar : sidebars)
@@ -262,99 +194,50 @@ void HomeScreen::showUnreadCount()
 QCoro::Task<> HomeScreen::openSection(AppMainSection section, bool onSubject)
 {
     closeDrawer();
-    if (!m_record)
+    if (!m_controller.record())
         co_return;
     const FlowGuard guard(this);
-    const HomeProfileRecord record = *m_record;
 
     switch (section) {
     case AppMainSection::home:
         co_return;
     case AppMainSection::questions:
     case AppMainSection::questionCards:
-    case AppMainSection::games:
-        co_await openProtected(section);
+    case AppMainSection::games: {
+        const bool mayOpen = co_await m_controller.checkSubject(section);
+        if (!guard.alive() || !mayOpen)
+            co_return;
+        co_await openPage(section);
         co_return;
+    }
     case AppMainSection::reports:
         showMessage(u"سيتم إضافة هذا القسم قريبًا"_s);
         co_return;
     case AppMainSection::notifications: {
-        overtakeOpening();
+        m_controller.overtakeOpening();
         const bool opened = co_await openPage(section);
         if (opened && guard.alive())
-            co_await refreshUnreadCount();
+            co_await m_controller.refreshUnreadCount();
         co_return;
     }
     case AppMainSection::support:
-        overtakeOpening();
+        m_controller.overtakeOpening();
         co_await openPage(section);
         co_return;
     case AppMainSection::moderationReview:
     case AppMainSection::admin:
     case AppMainSection::settings: {
-        const bool allowed = section == AppMainSection::moderationReview ? record.canReviewQuestions
-            : section == AppMainSection::admin                           ? record.isAdmin
-                                                                         : record.isActive();
-        if (!allowed) {
-            showMessage(section == AppMainSection::moderationReview ? u"لا توجد صلاحية لمراجعة الأسئلة لهذا الحساب"_s
-                            : section == AppMainSection::admin ? u"لا توجد صلاحية مدير لهذا الحساب"_s
-                                                               : notActiveMessage);
+        if (const QString refusal = m_controller.refusalFor(section); !refusal.isEmpty()) {
+            showMessage(refusal);
             co_return;
         }
-        overtakeOpening();
+        m_controller.overtakeOpening();
         const bool opened = co_await openPage(section, onSubject);
         if (opened && guard.alive())
             co_await reloadProfile();
         co_return;
     }
     }
-}
-
-QCoro::Task<> HomeScreen::openProtected(AppMainSection section)
-{
-    if (!m_record)
-        co_return;
-    if (!m_record->isActive()) {
-        showMessage(notActiveMessage);
-        co_return;
-    }
-
-    // The newest click wins: an older check still running stops at its next step and opens nothing.
-    const FlowGuard guard(this, m_opens.next());
-    showOpening(section, false);
-    std::optional<HomeActiveSubject> subject;
-    bool readFailed = false;
-    if (const std::optional<AuthUser> user = m_services.backend.currentUser()) {
-        std::optional<AcademicTermSyncResult> sync;
-        try {
-            sync = co_await m_termService.syncCurrentUser();
-        } catch (const std::exception &) {
-            sync.reset(); // a failed sync never blocks the way in
-        }
-        if (!guard.alive())
-            co_return;
-        if (sync) {
-            if (const std::optional<QString> notice = sync->resetNotice())
-                showMessage(*notice);
-        }
-        try {
-            subject = co_await readHomeActiveSubject(m_services.backend, user->id);
-        } catch (const std::exception &) {
-            readFailed = true;
-        }
-        if (!guard.alive())
-            co_return;
-    }
-    if (readFailed) {
-        showOpening(section, true);
-        co_return;
-    }
-    hideOpening();
-    if (!subject || !subject->isValidForGate()) {
-        showMessage(u"يرجى اختيار المادة من الإعدادات أولاً"_s);
-        co_return;
-    }
-    co_await openPage(section);
 }
 
 QCoro::Task<bool> HomeScreen::openPage(AppMainSection section, bool onSubject)
@@ -371,18 +254,17 @@ QCoro::Task<bool> HomeScreen::openPage(AppMainSection section, bool onSubject)
 
 QCoro::Task<> HomeScreen::customizeShortcuts()
 {
-    const std::optional<AuthUser> user = m_services.backend.currentUser();
-    if (!user) {
+    const std::optional<QString> userId = m_controller.currentUserId();
+    if (!userId) {
         showMessage(u"لم يتم العثور على المستخدم الحالي"_s);
         co_return;
     }
     if (m_pickerOpen)
         co_return;
     const FlowGuard guard(this);
-    HomeShortcutStore store = m_shortcutStore;
     DialogPresenter &dialogs = m_dialogs;
     m_pickerOpen = true;
-    auto *picker = new HomeShortcutPicker(m_shortcuts, this);
+    auto *picker = new HomeShortcutPicker(m_controller.shortcuts(), this);
     const int result = co_await dialogs.open(picker);
     if (!guard.alive())
         co_return; // the picker went with the screen
@@ -391,37 +273,16 @@ QCoro::Task<> HomeScreen::customizeShortcuts()
     picker->deleteLater();
     if (result != QDialog::Accepted)
         co_return;
-
-    m_shortcuts = chosen;
-    m_dashboard->setShortcuts(chosen);
-    try {
-        co_await store.saveForUser(user->id, homeShortcutNames(chosen));
-    } catch (const std::exception &error) {
-        if (guard.alive())
-            showMessage(failureText(u"تعذر حفظ اختصارات الاستخدام"_s, error));
-        co_return;
-    }
-    if (guard.alive())
-        showMessage(u"تم حفظ اختصارات الاستخدام"_s);
+    co_await m_controller.saveShortcuts(*userId, chosen);
 }
 
 QCoro::Task<> HomeScreen::signOut()
 {
     const FlowGuard guard(this);
     const std::function<QWidget *()> login = m_services.login;
-    QString failure;
-    try {
-        co_await m_services.backend.signOut();
-    } catch (const std::exception &error) {
-        failure = failureText(u"تعذر تسجيل الخروج"_s, error);
-    }
-    if (!guard.alive())
+    const bool signedOut = co_await m_controller.signOut();
+    if (!guard.alive() || !signedOut)
         co_return;
-    // Only a session still held here keeps the teacher on this screen.
-    if (m_services.backend.currentSession()) {
-        showMessage(failure.isEmpty() ? u"تعذر تسجيل الخروج"_s : failure);
-        co_return;
-    }
     Navigator *navigator = Navigator::of(this);
     if (!navigator || !login)
         co_return;
@@ -433,32 +294,24 @@ void HomeScreen::showMessage(const QString &text)
     AppMessageBar::of(this)->showInfo(text, messageDuration);
 }
 
-void HomeScreen::showOpening(AppMainSection section, bool failed)
+void HomeScreen::showOpening()
 {
-    m_openingSection = section;
-    const QString title = section == AppMainSection::questionCards ? u"بطاقات الأسئلة"_s
-        : section == AppMainSection::games                         ? u"الألعاب"_s
-                                                                   : u"الأسئلة"_s;
+    const HomeController::Opening &opening = m_controller.opening();
+    if (!opening.shown) {
+        m_openingStatus->hide();
+        return;
+    }
+    const QString title = opening.section == AppMainSection::questionCards ? u"بطاقات الأسئلة"_s
+        : opening.section == AppMainSection::games                         ? u"الألعاب"_s
+                                                                           : u"الأسئلة"_s;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_openingText->setText(failed ? u"تعذر فتح %1: لم نتمكن من التحقق من المادة النشطة. تحقق من اتصالك بالإنترنت ثم "
-                                    u"أعد المحاولة."_s.arg(title)
-                                  : u"جارٍ فتح %1…"_s.arg(title));
-    setLabelColor(m_openingText, failed ? tokens.danger : tokens.textPrimary);
-    m_openingSpinner->setVisible(!failed);
-    m_openingRetry->setVisible(failed);
+    m_openingText->setText(opening.failed ? u"تعذر فتح %1: لم نتمكن من التحقق من المادة النشطة. تحقق من اتصالك "
+                                            u"بالإنترنت ثم أعد المحاولة."_s.arg(title)
+                                          : u"جارٍ فتح %1…"_s.arg(title));
+    setLabelColor(m_openingText, opening.failed ? tokens.danger : tokens.textPrimary);
+    m_openingSpinner->setVisible(!opening.failed);
+    m_openingRetry->setVisible(opening.failed);
     m_openingStatus->show();
-}
-
-void HomeScreen::hideOpening()
-{
-    m_openingStatus->hide();
-}
-
-void HomeScreen::overtakeOpening()
-{
-    // Another page opens now: a subject check still running for an earlier click opens nothing over it.
-    m_opens.supersede();
-    hideOpening();
 }
 
 void HomeScreen::closeDrawer()
@@ -504,11 +357,11 @@ void HomeScreen::arrangeForWidth()
         sidebar->setObjectName(u"drawerSidebar"_s);
         configureSidebar(sidebar, true);
         m_drawer->setContent(sidebar);
-        if (m_record) {
-            sidebar->setIsAdmin(m_record->isAdmin);
-            sidebar->setCanReviewQuestions(m_record->canReviewQuestions);
+        if (const std::optional<HomeProfileRecord> &record = m_controller.record()) {
+            sidebar->setIsAdmin(record->isAdmin);
+            sidebar->setCanReviewQuestions(record->canReviewQuestions);
         }
-        sidebar->setUnreadCount(m_unread.count());
+        sidebar->setUnreadCount(m_controller.unreadCount());
     } else if (!m_drawerMode && m_drawer) {
         delete m_drawer; // wide windows have no drawer
     }

@@ -1,14 +1,9 @@
 #pragma once
 
-#include "core/academic_calendar/academic_term_service.h"
 #include "features/home/data/home_profile.h"
+#include "features/home/presentation/home_controller.h"
 #include "features/home/presentation/home_pages.h"
 #include "features/home/presentation/home_pages_services.h"
-#include "features/home/presentation/home_shortcut_store.h"
-#include "features/home/presentation/unread_count_tracker.h"
-#include "features/notifications/data/admin_notifications_repository.h"
-#include "features/notifications/data/user_notifications_repository.h"
-#include "platform/async/latest_request.h"
 #include "shared/presentation/widgets/app_main_section.h"
 
 #include <QCoroTask>
@@ -17,7 +12,6 @@
 #include <QWidget>
 
 #include <chrono>
-#include <memory>
 #include <optional>
 
 class AppDrawer;
@@ -26,11 +20,10 @@ class QAbstractButton;
 class QLabel;
 class AppLoadStateStack;
 class AppMainSidebar;
-class ClockTimer;
 class DialogPresenter;
 class HomeDashboard;
-class QScrollArea;
 class TimerClock;
+class QScrollArea;
 
 // What tests hand the home screen in place of the program's own.
 struct HomeScreenSeams {
@@ -40,7 +33,8 @@ struct HomeScreenSeams {
 };
 
 // The teacher's dashboard: the main sidebar (inline on wide windows, else in a drawer), the home record, the
-// shortcuts and the unread count, and the routing into every other area behind its gate.
+// shortcuts and the unread count, and the routing into every other area behind its gate. The controller holds the
+// state and the checks; this view shows them and opens the pages.
 class HomeScreen : public QWidget
 {
     Q_OBJECT
@@ -49,7 +43,7 @@ public:
     static constexpr int inlineSidebarMinimumWidth = 980;
     static constexpr int drawerWidth = 270;
     static constexpr int maxContentWidth = 1180;
-    static constexpr std::chrono::milliseconds unreadPollInterval{20000};
+    static constexpr std::chrono::milliseconds unreadPollInterval = HomeController::unreadPollInterval;
     static constexpr std::chrono::milliseconds messageDuration{2000};
 
     // resetNotice: what the term sync said when it emptied the teacher's subjects; blank shows nothing.
@@ -59,9 +53,10 @@ public:
                QWidget *parent = nullptr);
     ~HomeScreen() override;
 
-    const std::optional<HomeProfileRecord> &record() const { return m_record; }
-    int unreadCount() const { return m_unread.count(); }
-    const QList<AppMainSection> &shortcuts() const { return m_shortcuts; }
+    HomeController &controller() { return m_controller; }
+    const std::optional<HomeProfileRecord> &record() const { return m_controller.record(); }
+    int unreadCount() const { return m_controller.unreadCount(); }
+    const QList<AppMainSection> &shortcuts() const { return m_controller.shortcuts(); }
     bool isDrawerMode() const { return m_drawerMode; }
     bool isSidebarCollapsed() const { return m_collapsed; }
     // Nothing on wide windows.
@@ -87,15 +82,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QCoro::Task<> loadShortcuts();
-    QCoro::Task<> openProtected(AppMainSection section);
     // Pushes the section's page and waits until it closes. False when no page could be opened.
     QCoro::Task<bool> openPage(AppMainSection section, bool onSubject = false);
     void showMessage(const QString &text);
-    // Progress (failed false) or the failure of opening the section, with its retry; hideOpening() takes it away.
-    void showOpening(AppMainSection section, bool failed);
-    void hideOpening();
-    void overtakeOpening();
+    void showProfile();
+    void showOpening();
     void showRecord();
     void showUnreadCount();
     void configureSidebar(AppMainSidebar *sidebar, bool inDrawer);
@@ -105,31 +96,19 @@ private:
     HomePagesServices m_services;
     HomePages m_pages;
     DialogPresenter &m_dialogs;
-    TimerClock &m_pollClock;
     std::optional<QString> m_resetNotice;
+    HomeController m_controller;
 
-    HomeShortcutStore m_shortcutStore;
-    AcademicTermService m_termService;
-    UserNotificationsRepository m_userNotifications;
-    AdminNotificationsRepository m_adminNotifications;
-
-    std::optional<HomeProfileRecord> m_record;
-    QList<AppMainSection> m_shortcuts;
-    UnreadCountTracker m_unread;
     bool m_collapsed = false;
     bool m_drawerMode = false;
-    LatestRequest m_opens; // the newest click on a section wins over a subject check still running
     bool m_pickerOpen = false;
     bool m_shownOnce = false;
-    LatestRequest m_loads;
-    std::unique_ptr<ClockTimer> m_pollTimer;
 
     AppLoadStateStack *m_loadState;
     QWidget *m_openingStatus;
     AppSpinner *m_openingSpinner;
     QLabel *m_openingText;
     QAbstractButton *m_openingRetry;
-    AppMainSection m_openingSection = AppMainSection::home;
     AppMainSidebar *m_sidebar;
     QScrollArea *m_scroll;
     HomeDashboard *m_dashboard;

@@ -51,7 +51,7 @@ BackupSettingsView::BackupSettingsView(SettingsScreenState &state, QWidget *pare
     boxTitle->setText(u"آخر نسخة احتياطية"_s);
     auto *boxHeading = new QHBoxLayout;
     boxHeading->setSpacing(8);
-    boxHeading->addWidget(new GlyphView(AppIcon::history, std::nullopt, 20, box));
+    boxHeading->addWidget(new AppGlyphView(AppIcon::history, std::nullopt, 20, box));
     boxHeading->addWidget(boxTitle, 1);
     m_lastDate = createPlainLabel(chromeFont(this, AppType::body), tokens.textPrimary, box);
     m_lastDate->setObjectName(u"lastBackupDate"_s);

@@ -267,7 +267,7 @@ SettingsNavigation::SettingsNavigation(QWidget *parent)
         auto *headerRow = new QHBoxLayout(header);
         headerRow->setContentsMargins(8, 6, 8, 4);
         headerRow->setSpacing(6);
-        headerRow->addWidget(new GlyphView(groupMeta.icon, tokens.textMuted, 16, header));
+        headerRow->addWidget(new AppGlyphView(groupMeta.icon, tokens.textMuted, 16, header));
         auto *title = createPlainLabel(chromeFont(this, AppType::caption, QFont::Bold), tokens.textMuted, header);
         title->setText(groupMeta.title);
         headerRow->addWidget(title, 1);

@@ -12,8 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -119,37 +117,6 @@ QVBoxLayout *createControlsColumn(QWidget *parent, QWidget **box)
     return column;
 }
 
-// ---- GlyphView ----
-
-GlyphView::GlyphView(AppIcon icon, std::optional<QColor> color, int size, QWidget *parent)
-    : QWidget(parent)
-    , m_icon(icon)
-    , m_color(std::move(color))
-{
-    setFixedSize(size, size);
-}
-
-void GlyphView::setAppIcon(AppIcon icon)
-{
-    if (m_icon == icon)
-        return;
-    m_icon = icon;
-    update();
-}
-
-void GlyphView::setColor(std::optional<QColor> color)
-{
-    m_color = std::move(color);
-    update();
-}
-
-void GlyphView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintAppIcon(painter, QRectF(rect()), m_icon, m_color.value_or(AppThemeTokens::fromPalette(palette()).primary));
-}
-
 // ---- createSettingsIconTile ----
 
 AppIconTile *createSettingsIconTile(AppIcon icon, int size, QWidget *parent)
@@ -201,7 +168,7 @@ bool SettingsSwitchTile::value() const
 
 SettingsSaveStatus::SettingsSaveStatus(QWidget *parent)
     : AppSurface(AppRadius::control, AppTint(), std::nullopt, 1.0, parent)
-    , m_icon(new GlyphView(AppIcon::checkCircle, std::nullopt, 20, this))
+    , m_icon(new AppGlyphView(AppIcon::checkCircle, std::nullopt, 20, this))
 {
     m_text = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold),
                               AppThemeTokens::fromPalette(palette()).success, this);
@@ -282,7 +249,7 @@ SettingsMessageCard::SettingsMessageCard(std::optional<QColor> color, AppIcon ic
     , m_color(color)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    auto *glyph = new GlyphView(icon, color, 22, this);
+    auto *glyph = new AppGlyphView(icon, color, 22, this);
     m_title = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, this);
     m_title->setObjectName(u"messageCardTitle"_s);
     m_title->setText(title);

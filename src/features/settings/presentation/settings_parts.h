@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/presentation/widgets/app_flow_row.h"
+#include "shared/presentation/widgets/app_glyph_view.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_surface.h"
 #include "shared/presentation/widgets/app_switch.h"
@@ -38,27 +39,6 @@ QString folderLineText(const QString &folder);
 QWidget *createProgressIndicator(int verticalSpace, QWidget *parent);
 // The box of a section's controls, hidden while they load; returns the column to fill, the box through `box`.
 QVBoxLayout *createControlsColumn(QWidget *parent, QWidget **box);
-
-// A glyph drawn in one colour.
-class GlyphView : public QWidget
-{
-    Q_OBJECT
-
-public:
-    GlyphView(AppIcon icon, std::optional<QColor> color, int size, QWidget *parent = nullptr);
-
-    AppIcon appIcon() const { return m_icon; }
-    void setAppIcon(AppIcon icon);
-    // Nothing: the theme's primary colour.
-    void setColor(std::optional<QColor> color);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    AppIcon m_icon;
-    std::optional<QColor> m_color;
-};
 
 // The settings' icon tile: the primary colour on its light tint, the corners rounded in proportion to the side.
 AppIconTile *createSettingsIconTile(AppIcon icon, int size, QWidget *parent);
@@ -98,7 +78,7 @@ public:
     QString text() const;
 
 private:
-    GlyphView *m_icon;
+    AppGlyphView *m_icon;
     QLabel *m_text;
 };
 

@@ -1,20 +1,20 @@
 #include "features/support/presentation/support_screen.h"
 
+#include "features/support/presentation/support_new_ticket_form.h"
 #include "features/support/presentation/support_screen_parts.h"
+#include "features/support/presentation/support_ticket_list.h"
 #include "platform/async/detach.h"
-#include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_scale.h"
-#include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,7 +22,6 @@ using namespace Qt::StringLiterals;
 
 SupportScreen::SupportScreen(SupportPagesServices services, QWidget *parent)
     : QWidget(parent)
-    , m_services(services)
     , m_controller(services.backend)
 {
     setObjectName(u"supportScreen"_s);
@@ -54,11 +53,13 @@ SupportScreen::SupportScreen(SupportPagesServices services, QWidget *parent)
     bar->addWidget(title, 1);
     bar->addSpacing(back->sizeHint().width());
 
+    m_form = new SupportNewTicketForm(m_controller, services.dialogs, this);
+    m_tickets = new SupportTicketList(m_controller, services.dialogs, this);
     m_tabs = new SupportTabs(this);
     m_tabs->setObjectName(u"tabs"_s);
     m_tabs->setDocumentMode(true);
-    m_tabs->addTab(buildNewTicketTab(), makeAppIcon(AppIcon::addComment, tokens.primary), u"طلب دعم جديد"_s);
-    m_tabs->addTab(buildMyTicketsTab(), makeAppIcon(AppIcon::ticket, tokens.primary), u"طلباتي"_s);
+    m_tabs->addTab(m_form, makeAppIcon(AppIcon::addComment, tokens.primary), u"طلب دعم جديد"_s);
+    m_tabs->addTab(m_tickets, makeAppIcon(AppIcon::ticket, tokens.primary), u"طلباتي"_s);
     m_tabs->setCurrentIndex(0);
     followTheme(m_tabs, [tabs = m_tabs](const AppThemeTokens &theme) {
         tabs->setTabIcon(0, makeAppIcon(AppIcon::addComment, theme.primary));
@@ -71,22 +72,17 @@ SupportScreen::SupportScreen(SupportPagesServices services, QWidget *parent)
     layout->addLayout(bar);
     layout->addWidget(m_tabs, 1);
 
-    connect(&m_controller, &SupportController::changed, this, &SupportScreen::render);
-    render();
     detach(this, m_controller.load());
 }
 
 SupportScreen::~SupportScreen() = default;
 
-void SupportScreen::render()
+bool SupportScreen::isSubmitting() const
 {
-    m_supportEmail->setText(m_controller.contactSettings().shownSupportEmail());
-    m_copyEmailButton->setEnabled(!m_controller.isLoading());
-    renderTickets();
+    return m_form->isSubmitting();
 }
 
-void SupportScreen::copy(const QString &text, const QString &confirmation)
+QCoro::Task<> SupportScreen::submitTicket()
 {
-    QGuiApplication::clipboard()->setText(text);
-    AppMessageBar::of(this)->showSuccess(confirmation);
+    return m_form->submitTicket();
 }

@@ -1,5 +1,6 @@
 #include "shared/presentation/widgets/app_load_state_stack.h"
 
+#include "shared/presentation/widgets/app_glyph_view.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -11,7 +12,6 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -22,29 +22,6 @@ namespace {
 constexpr int ringSize = 40;
 constexpr int errorIconSize = 48;
 const QColor errorRed(0xC6, 0x28, 0x28);
-
-class GlyphView : public QWidget
-{
-public:
-    GlyphView(AppIcon icon, const QColor &color, int size, QWidget *parent)
-        : QWidget(parent)
-        , m_icon(icon)
-        , m_color(color)
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        paintAppIcon(painter, QRectF(rect()), m_icon, m_color);
-    }
-
-private:
-    AppIcon m_icon;
-    QColor m_color;
-};
 
 // A stacked layout that sizes itself by the page shown alone, its size policy included.
 class LoadStateShownPageLayout final : public QStackedLayout
@@ -90,7 +67,7 @@ AppLoadStateStack::AppLoadStateStack(QWidget *content, QWidget *parent)
     failurePage->setObjectName(u"failureView"_s);
     auto *box = new QWidget;
     box->setMaximumWidth(maxMessageWidth);
-    auto *icon = new GlyphView(AppIcon::error, errorRed, errorIconSize, box);
+    auto *icon = new AppGlyphView(AppIcon::error, errorRed, errorIconSize, box);
     icon->setObjectName(u"errorIcon"_s);
     QLabel *message = createPlainLabel(chromeFont(this, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary, box);
     message->setObjectName(u"failureMessage"_s);

@@ -1,5 +1,6 @@
 #include "shared/presentation/widgets/app_main_sidebar.h"
 
+#include "shared/presentation/widgets/app_glyph_view.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -73,27 +74,6 @@ AppIconTile *createBrandTile(QWidget *parent)
     tile->setPicture(brandMark);
     return tile;
 }
-
-class GlyphLabel : public QWidget
-{
-public:
-    GlyphLabel(AppIcon icon, int size, QWidget *parent)
-        : QWidget(parent)
-        , m_icon(icon)
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        paintAppIcon(painter, QRectF(rect()), m_icon, Qt::white);
-    }
-
-private:
-    AppIcon m_icon;
-};
 
 class Divider : public QWidget
 {
@@ -181,7 +161,7 @@ AppMainSidebar::AppMainSidebar(QWidget *parent)
     auto *adminHeaderLayout = new QHBoxLayout(m_adminHeader);
     adminHeaderLayout->setContentsMargins(8, 4, 8, 4);
     adminHeaderLayout->setSpacing(8);
-    adminHeaderLayout->addWidget(new GlyphLabel(AppIcon::shield, 18, m_adminHeader));
+    adminHeaderLayout->addWidget(new AppGlyphView(AppIcon::shield, QColor(Qt::white), 18, m_adminHeader));
     adminHeaderLayout->addWidget(adminHeaderLabel, 1);
     m_groupReviewEntry = addEntry(AppMainSection::moderationReview, m_adminGroup);
     auto *adminLayout = new QVBoxLayout(m_adminGroup);

@@ -8,11 +8,9 @@
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "shared/presentation/widgets/app_dialogs.h"
-#include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
-#include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
@@ -36,27 +34,13 @@ CardFlipGamePage::CardFlipGamePage(CardGameSettings settings, QList<Question> qu
         std::move(settings), std::move(questions), std::move(dependencies),
         [this](CardRevealRequest request) { return reveal(std::move(request)); }, this);
 
-    // The summary bar.
-    auto *pills = new QWidget;
-    auto *pillFlow = new AppFlowLayout(12, 10, pills);
-    pillFlow->setItemsFillLineHeight(false);
-    m_batchPill = createCardInfoPill(AppIcon::list, {}, pills);
-    m_batchPill->setObjectName(u"batchPill"_s);
-    m_cardsPill = createCardInfoPill(AppIcon::stackedCards, {}, pills);
-    m_cardsPill->setObjectName(u"cardsPill"_s);
-    m_timePill = createCardInfoPill(AppIcon::timer, {}, pills);
-    m_timePill->setObjectName(u"timePill"_s);
-    m_judgedPill = createCardInfoPill(AppIcon::doubleCheck, {}, pills);
-    m_judgedPill->setObjectName(u"judgedPill"_s);
-    m_wideButton = new AppSecondaryButton({}, AppIcon::expand, pills);
-    m_wideButton->setObjectName(u"wideLayout"_s);
-    for (QWidget *item :
-         {static_cast<QWidget *>(m_batchPill), static_cast<QWidget *>(m_cardsPill), static_cast<QWidget *>(m_timePill),
-          static_cast<QWidget *>(m_judgedPill), static_cast<QWidget *>(m_wideButton)})
-        pillFlow->addWidget(item);
-    auto *summary = new AppSectionCard(pills, QMargins(16, 12, 16, 12), tokens.primarySubtle);
-    summary->setObjectName(u"summaryBar"_s);
-    connect(m_wideButton, &QAbstractButton::clicked, m_controller, &CardFlipGameController::toggleWideLayout);
+    m_summary = new CardGameSummaryBar({{AppIcon::list, u"batchPill"_s},
+                                        {AppIcon::stackedCards, u"cardsPill"_s},
+                                        {AppIcon::timer, u"timePill"_s},
+                                        {AppIcon::doubleCheck, u"judgedPill"_s}},
+                                       tokens.primarySubtle);
+    connect(m_summary, &CardGameSummaryBar::wideLayoutToggled, m_controller,
+            &CardFlipGameController::toggleWideLayout);
 
     // The grid.
     m_grid = new QWidget;
@@ -96,7 +80,7 @@ CardFlipGamePage::CardFlipGamePage(CardGameSettings settings, QList<Question> qu
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 16);
     column->setSpacing(16);
-    column->addWidget(summary);
+    column->addWidget(m_summary);
     column->addWidget(m_grid);
     column->addWidget(m_batchCard);
     column->addStretch(1);
@@ -172,14 +156,14 @@ void CardFlipGamePage::refresh()
     for (int index = 0; index < m_tiles.size(); ++index)
         m_tiles.at(index)->setOutcome(deck.outcome(index));
 
-    m_batchPill->setText(CardGameTexts::batchPill(deck.batchNumber()));
-    m_cardsPill->setText(CardGameTexts::batchCardsPill(int(deck.batch().size())));
-    m_timePill->setText(CardGameTexts::answerTimePill(m_controller->settings().answerTimeSeconds));
-    m_judgedPill->setText(CardGameTexts::judgedPill(deck.judgedInBatch(), deck.correctCount(), deck.wrongCount()));
+    m_summary->pill(batchPill)->setText(CardGameTexts::batchPill(deck.batchNumber()));
+    m_summary->pill(cardsPill)->setText(CardGameTexts::batchCardsPill(int(deck.batch().size())));
+    m_summary->pill(timePill)->setText(CardGameTexts::answerTimePill(m_controller->settings().answerTimeSeconds));
+    m_summary->pill(judgedPill)->setText(
+        CardGameTexts::judgedPill(deck.judgedInBatch(), deck.correctCount(), deck.wrongCount()));
 
     const bool wide = m_controller->isWideLayout();
-    m_wideButton->setText(wide ? u"إظهار الشريط الجانبي"_s : u"عرض موسع"_s);
-    m_wideButton->setAppIcon(wide ? AppIcon::collapse : AppIcon::expand);
+    m_summary->showWide(wide);
     setMaxContentWidth(wide ? wideContentWidth : contentWidth);
     setShowFeatureRail(!wide);
 

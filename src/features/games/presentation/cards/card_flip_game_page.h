@@ -6,10 +6,9 @@
 #include <QList>
 #include <QPointer>
 
-class AppBadge;
 class AppPrimaryButton;
-class AppSecondaryButton;
 class CardColumnsLayout;
+class CardGameSummaryBar;
 class CardFlipTile;
 class CardRevealDialog;
 class QLabel;
@@ -46,11 +45,9 @@ private:
     QPointer<CardRevealDialog> m_dialog;
     int m_shownBatch = -1;
 
-    AppBadge *m_batchPill;
-    AppBadge *m_cardsPill;
-    AppBadge *m_timePill;
-    AppBadge *m_judgedPill;
-    AppSecondaryButton *m_wideButton;
+    // The summary bar's pills, in its order.
+    enum SummaryPill { batchPill, cardsPill, timePill, judgedPill };
+    CardGameSummaryBar *m_summary;
     QWidget *m_grid;
     CardColumnsLayout *m_gridLayout;
     QList<CardFlipTile *> m_tiles;

@@ -1,5 +1,6 @@
 #include "features/games/presentation/cards/card_game_widgets.h"
 
+#include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -60,6 +61,32 @@ AppBadge *createCardInfoPill(AppIcon icon, const QString &text, QWidget *parent)
     pill->setIcon(icon, &AppThemeTokens::primary);
     pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return pill;
+}
+
+CardGameSummaryBar::CardGameSummaryBar(const QList<Pill> &pills, std::optional<QColor> tint, QWidget *parent)
+    : AppSectionCard(nullptr, QMargins(16, 12, 16, 12), tint, parent)
+{
+    setObjectName(u"summaryBar"_s);
+    auto *row = new QWidget;
+    auto *flow = new AppFlowLayout(12, 10, row);
+    flow->setItemsFillLineHeight(false);
+    for (const Pill &pill : pills) {
+        AppBadge *badge = createCardInfoPill(pill.icon, {}, row);
+        badge->setObjectName(pill.objectName);
+        flow->addWidget(badge);
+        m_pills.append(badge);
+    }
+    m_wideButton = new AppSecondaryButton({}, AppIcon::expand, row);
+    m_wideButton->setObjectName(u"wideLayout"_s);
+    flow->addWidget(m_wideButton);
+    setChild(row);
+    connect(m_wideButton, &QAbstractButton::clicked, this, &CardGameSummaryBar::wideLayoutToggled);
+}
+
+void CardGameSummaryBar::showWide(bool wide)
+{
+    m_wideButton->setText(wide ? u"إظهار الشريط الجانبي"_s : u"عرض موسع"_s);
+    m_wideButton->setAppIcon(wide ? AppIcon::collapse : AppIcon::expand);
 }
 
 AppBadge *createCardChip(AppIcon icon, const QString &text, QWidget *parent)

@@ -4,6 +4,7 @@
 #include "features/games/domain/cards/card_game_outcome.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_section_card.h"
 
 #include <QColor>
 #include <QFont>
@@ -19,7 +20,7 @@ class AppSecondaryButton;
 class QLabel;
 
 // What the two card game screens and the card dialog share: the fixed judgement colours, the small pills, the
-// option rows and the judge buttons.
+// summary bar over each game, the option rows and the judge buttons.
 namespace CardGameColors {
 inline const QColor right{0x2F, 0x9E, 0x68};
 inline const QColor wrong{0xC6, 0x28, 0x28};
@@ -41,6 +42,34 @@ AppBadge *createCardInfoPill(AppIcon icon, const QString &text, QWidget *parent 
 // A rounded chip: an optional icon before a short text, both in the ink, on a tint (the primary colour's, until
 // setColors).
 AppBadge *createCardChip(AppIcon icon, const QString &text, QWidget *parent = nullptr);
+
+// The bar at the head of both card games: the game's pills, each a white pill with its icon, and the button that
+// widens the game (hiding the side rail) or brings the rail back, in one flowing row that wraps when narrow.
+class CardGameSummaryBar : public AppSectionCard
+{
+    Q_OBJECT
+
+public:
+    struct Pill {
+        AppIcon icon;
+        QString objectName;
+    };
+
+    // tint: the bar's fill; nothing: the surface white.
+    CardGameSummaryBar(const QList<Pill> &pills, std::optional<QColor> tint, QWidget *parent = nullptr);
+
+    // The pills in the order given.
+    AppBadge *pill(int index) const { return m_pills.at(index); }
+    // The button's text and icon for the layout in force.
+    void showWide(bool wide);
+
+Q_SIGNALS:
+    void wideLayoutToggled();
+
+private:
+    QList<AppBadge *> m_pills;
+    AppSecondaryButton *m_wideButton;
+};
 
 // Equal columns of rows: `columns` side by side, `gap` apart both ways, the rows of a line as high as its tallest;
 // a last line that is not full stands at the line's end. Used for the flip cards and the answer options.

@@ -5,7 +5,6 @@
 #include "features/games/presentation/cards/card_game_widgets.h"
 #include "features/games/presentation/shared/setup_widgets.h"
 #include "platform/async/flow_guard.h"
-#include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
@@ -33,26 +32,13 @@ CardSequentialGamePage::CardSequentialGamePage(CardGameSettings settings, QList<
     m_controller = new CardSequentialGameController(std::move(settings), std::move(questions), std::move(dependencies),
                                                     this);
 
-    auto *pills = new QWidget;
-    auto *pillFlow = new AppFlowLayout(12, 9, pills);
-    pillFlow->setItemsFillLineHeight(false);
-    m_progressPill = createCardInfoPill(AppIcon::bolt, {}, pills);
-    m_progressPill->setObjectName(u"progressPill"_s);
-    m_timePill = createCardInfoPill(AppIcon::timer, {}, pills);
-    m_timePill->setObjectName(u"timePill"_s);
-    m_correctPill = createCardInfoPill(AppIcon::check, {}, pills);
-    m_correctPill->setObjectName(u"correctPill"_s);
-    m_wrongPill = createCardInfoPill(AppIcon::cancel, {}, pills);
-    m_wrongPill->setObjectName(u"wrongPill"_s);
-    m_wideButton = new AppSecondaryButton({}, AppIcon::expand, pills);
-    m_wideButton->setObjectName(u"wideLayout"_s);
-    for (QWidget *item : {static_cast<QWidget *>(m_progressPill), static_cast<QWidget *>(m_timePill),
-                          static_cast<QWidget *>(m_correctPill), static_cast<QWidget *>(m_wrongPill),
-                          static_cast<QWidget *>(m_wideButton)})
-        pillFlow->addWidget(item);
-    auto *summary = new AppSectionCard(pills, QMargins(16, 12, 16, 12));
-    summary->setObjectName(u"summaryBar"_s);
-    connect(m_wideButton, &QAbstractButton::clicked, m_controller, &CardSequentialGameController::toggleWideLayout);
+    m_summary = new CardGameSummaryBar({{AppIcon::bolt, u"progressPill"_s},
+                                        {AppIcon::timer, u"timePill"_s},
+                                        {AppIcon::check, u"correctPill"_s},
+                                        {AppIcon::cancel, u"wrongPill"_s}},
+                                       std::nullopt);
+    connect(m_summary, &CardGameSummaryBar::wideLayoutToggled, m_controller,
+            &CardSequentialGameController::toggleWideLayout);
 
     m_startCard = buildStartCard();
     m_questionCard = buildQuestionCard();
@@ -63,7 +49,7 @@ CardSequentialGamePage::CardSequentialGamePage(CardGameSettings settings, QList<
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 16);
     column->setSpacing(16);
-    column->addWidget(summary);
+    column->addWidget(m_summary);
     // One of the three shows at a time: the start, the running round or its result.
     column->addWidget(m_startCard);
     column->addWidget(m_questionCard);
@@ -237,16 +223,15 @@ void CardSequentialGamePage::refresh()
     const CardGameSettings &settings = round.settings();
 
     setSubtitle(CardGameTexts::sequentialSubtitle(round.isStarted(), round.isFinished()));
-    m_progressPill->setText(
+    m_summary->pill(progressPill)->setText(
         CardGameTexts::sequentialProgressPill(round.isRunning(), round.currentIndex() + 1, round.questionCount()));
-    m_timePill->setText(
+    m_summary->pill(timePill)->setText(
         CardGameTexts::sequentialTimePill(round.isStarted(), round.secondsLeft(), settings.sequentialRoundTimeSeconds));
-    m_correctPill->setText(CardGameTexts::correctPill(round.correctCount()));
-    m_wrongPill->setText(CardGameTexts::wrongPill(round.wrongCount()));
+    m_summary->pill(correctPill)->setText(CardGameTexts::correctPill(round.correctCount()));
+    m_summary->pill(wrongPill)->setText(CardGameTexts::wrongPill(round.wrongCount()));
 
     const bool wide = m_controller->isWideLayout();
-    m_wideButton->setText(wide ? u"إظهار الشريط الجانبي"_s : u"عرض موسع"_s);
-    m_wideButton->setAppIcon(wide ? AppIcon::collapse : AppIcon::expand);
+    m_summary->showWide(wide);
     setMaxContentWidth(wide ? wideContentWidth : contentWidth);
     setShowFeatureRail(!wide);
 

@@ -8,6 +8,7 @@
 class AppBadge;
 class AppPrimaryButton;
 class AppSecondaryButton;
+class CardGameSummaryBar;
 class CardJudgeButtons;
 class CardOptionsPanel;
 class DialogPresenter;
@@ -46,11 +47,9 @@ private:
     bool m_shownRunning = false;
     bool m_askingToLeave = false;
 
-    AppBadge *m_progressPill;
-    AppBadge *m_timePill;
-    AppBadge *m_correctPill;
-    AppBadge *m_wrongPill;
-    AppSecondaryButton *m_wideButton;
+    // The summary bar's pills, in its order.
+    enum SummaryPill { progressPill, timePill, correctPill, wrongPill };
+    CardGameSummaryBar *m_summary;
     QWidget *m_startCard;
     QLabel *m_startLine;
     AppPrimaryButton *m_startButton;

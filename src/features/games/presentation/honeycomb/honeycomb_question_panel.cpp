@@ -2,6 +2,7 @@
 
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_row.h"
+#include "shared/presentation/widgets/app_glyph_view.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -39,44 +40,6 @@ const QColor successColor(0x2F, 0x9E, 0x68);
 const QColor urgentColor(0xC6, 0x28, 0x28);
 const QColor correctColor(0x16, 0xA3, 0x4A);
 const QColor wrongColor(0xE6, 0x2B, 0x2B);
-
-} // namespace
-
-namespace {
-
-// The glyph on its own, in a colour its owner sets.
-class IconMark : public QWidget
-{
-public:
-    IconMark(AppIcon icon, int size, QWidget *parent)
-        : QWidget(parent)
-        , m_icon(icon)
-    {
-        setFixedSize(size, size);
-    }
-
-    void setColor(const QColor &color)
-    {
-        if (color == m_color)
-            return;
-        m_color = color;
-        update();
-    }
-
-    const QColor &color() const { return m_color; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintAppIcon(painter, QRectF(rect()), m_icon, m_color);
-    }
-
-private:
-    AppIcon m_icon;
-    QColor m_color;
-};
 
 } // namespace
 
@@ -334,8 +297,7 @@ HoneycombQuestionPanel::HoneycombQuestionPanel(HoneycombQuestionPanelActions act
     auto *answerLayout = new QHBoxLayout(m_answerBox);
     answerLayout->setContentsMargins(14, 12, 14, 12);
     answerLayout->setSpacing(10);
-    auto *answerIcon = new IconMark(AppIcon::circleCheck, 22, m_answerBox);
-    answerIcon->setColor(successColor);
+    auto *answerIcon = new AppGlyphView(AppIcon::circleCheck, successColor, 22, m_answerBox);
     answerLayout->addWidget(answerIcon, 0, Qt::AlignTop);
     answerLayout->addWidget(m_answerText, 1);
     m_answerBox->setColors(withAlpha(successColor, 0.1), withAlpha(successColor, 0.35));
@@ -344,7 +306,7 @@ HoneycombQuestionPanel::HoneycombQuestionPanel(HoneycombQuestionPanelActions act
     auto *clockLayout = new QHBoxLayout(m_clockRow);
     clockLayout->setContentsMargins(12, 8, 12, 8);
     clockLayout->setSpacing(8);
-    m_clockIcon = new IconMark(AppIcon::stopwatch, 20, m_clockRow);
+    m_clockIcon = new AppGlyphView(AppIcon::stopwatch, std::nullopt, 20, m_clockRow);
     clockLayout->addWidget(m_clockIcon);
     clockLayout->addWidget(m_clockCaption, 1);
     m_timeText->setWordWrap(false);
@@ -529,9 +491,8 @@ void HoneycombQuestionPanel::applyColors()
     const QColor clockInk = clockTint();
     m_card->setColors(Qt::white, tokens.primarySoft, 1.2);
     m_clockRow->setColors(withAlpha(clockInk, 0.08), withAlpha(clockInk, 0.22));
-    // IconMark has no meta-object of its own, so findChildren could not tell it from the labels beside it.
     if (m_clockIcon)
-        static_cast<IconMark *>(m_clockIcon)->setColor(clockInk);
+        m_clockIcon->setColor(clockInk);
     m_startPause->setColor(clockInk);
     m_reset->setColor(clockInk);
     setLabelColor(m_timeText, clockInk);

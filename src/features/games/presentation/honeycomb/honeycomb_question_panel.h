@@ -11,6 +11,7 @@
 #include <optional>
 
 class AppFlowRow;
+class AppGlyphView;
 class AppPrimaryButton;
 class AppSurface;
 class AppSecondaryButton;
@@ -124,7 +125,7 @@ private:
     AppSurface *m_answerBox;
     QLabel *m_answerText;
     AppSurface *m_clockRow;
-    QWidget *m_clockIcon = nullptr;
+    AppGlyphView *m_clockIcon = nullptr;
     QLabel *m_clockCaption;
     QLabel *m_timeText;
     TonalIconButton *m_startPause;

@@ -6,6 +6,7 @@
 #include "features/games/presentation/honeycomb/honeycomb_question_panel.h"
 #include "features/games/presentation/honeycomb/honeycomb_team_colors.h"
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_glyph_view.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -16,7 +17,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -43,57 +43,13 @@ void tintPanelBox(AppSurface *box, const QColor &tint, qreal fill = 0.08)
 
 } // namespace
 
-// A glyph (or, with none, a round dot) in one colour, standing in a layout so that it follows the reading direction.
-class HoneycombRoundPanel::ModeMark : public QWidget
-{
-public:
-    ModeMark(AppIcon glyph, int size, QWidget *parent)
-        : QWidget(parent)
-        , m_glyph(glyph)
-    {
-        setFixedSize(size, size);
-    }
-
-    void setGlyph(AppIcon glyph)
-    {
-        m_glyph = glyph;
-        update();
-    }
-
-    // None: the theme's primary colour.
-    void setColor(std::optional<QColor> color)
-    {
-        m_color = color;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor color = m_color.value_or(AppThemeTokens::fromPalette(palette()).primary);
-        if (m_glyph == AppIcon::none) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(color);
-            painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-            return;
-        }
-        paintAppIcon(painter, QRectF(rect()), m_glyph, color);
-    }
-
-private:
-    AppIcon m_glyph;
-    std::optional<QColor> m_color;
-};
-
 // A card tinted with a team's colour: a dot, the title, ": " and the team's full name.
 class HoneycombRoundPanel::TeamCard : public AppSurface
 {
 public:
     explicit TeamCard(QWidget *parent)
         : AppSurface(AppRadius::card, AppTint(), std::nullopt, 1.0, parent)
-        , m_dot(new ModeMark(AppIcon::none, 12, this))
+        , m_dot(new AppGlyphView(AppIcon::none, std::nullopt, 12, this))
         , m_text(roundPanelLabel(this, AppType::label, QFont::Black))
     {
         auto *layout = new QHBoxLayout(this);
@@ -116,7 +72,7 @@ public:
     QString text() const { return m_text->text(); }
 
 private:
-    ModeMark *m_dot;
+    AppGlyphView *m_dot;
     QLabel *m_text;
     QColor m_color = Qt::gray;
 };
@@ -139,7 +95,7 @@ public:
         layout->setSpacing(8);
         auto *head = new QHBoxLayout;
         head->setSpacing(8);
-        auto *bolt = new ModeMark(AppIcon::bolt, 20, box);
+        auto *bolt = new AppGlyphView(AppIcon::bolt, std::nullopt, 20, box);
         bolt->setColor(amber);
         head->addWidget(bolt, 0, Qt::AlignTop);
         QLabel *titleLabel = roundPanelLabel(box, AppTypeOffScale::lead, QFont::Black);
@@ -189,7 +145,7 @@ HoneycombRoundPanel::HoneycombRoundPanel(HoneycombGameController &game, QWidget 
     , m_hint(createTintedPanelBox(this))
     , m_hintText(roundPanelLabel(m_hint, AppType::body, QFont::Medium))
     , m_back(new AppSecondaryButton(u"العودة إلى إعدادات اللعبة"_s, AppIcon::settings, this))
-    , m_modeMark(new ModeMark(AppIcon::none, 22, this))
+    , m_modeMark(new AppGlyphView(AppIcon::none, std::nullopt, 22, this))
 {
     setLayoutDirection(Qt::RightToLeft);
 
@@ -228,7 +184,7 @@ HoneycombRoundPanel::HoneycombRoundPanel(HoneycombGameController &game, QWidget 
     auto *hintLayout = new QHBoxLayout(m_hint);
     hintLayout->setContentsMargins(14, 14, 14, 14);
     hintLayout->setSpacing(10);
-    hintLayout->addWidget(new ModeMark(AppIcon::touch, 20, m_hint), 0, Qt::AlignTop);
+    hintLayout->addWidget(new AppGlyphView(AppIcon::touch, std::nullopt, 20, m_hint), 0, Qt::AlignTop);
     hintLayout->addWidget(m_hintText, 1);
 
     m_back->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -269,7 +225,7 @@ void HoneycombRoundPanel::refresh()
     const bool questionOpen = state.currentQuestion.has_value();
     const HoneycombFastestStage stage = state.fastestStage;
 
-    m_modeMark->setGlyph(HoneycombGameTexts::modeIcon(mode));
+    m_modeMark->setAppIcon(HoneycombGameTexts::modeIcon(mode));
     m_modeLabel->setText(honeycombPlayModeLabel(mode));
     setLabelColor(m_modeLabel, tokens.textPrimary);
     m_roundLabel->setText(m_game->roundLabel());

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class AppGlyphView;
 class AppSecondaryButton;
 class AppSurface;
 class HoneycombGameController;
@@ -48,7 +49,6 @@ Q_SIGNALS:
     void backRequested();
 
 private:
-    class ModeMark;
     class TeamCard;
     class TeamPicker;
 
@@ -68,5 +68,5 @@ private:
     AppSurface *m_hint;
     QLabel *m_hintText;
     AppSecondaryButton *m_back;
-    ModeMark *m_modeMark;
+    AppGlyphView *m_modeMark;
 };

@@ -4,6 +4,7 @@
 #include "features/games/presentation/honeycomb/honeycomb_team_colors.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_overlay_card.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_overlay_label.h"
+#include "shared/presentation/widgets/app_glyph_view.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -68,27 +69,6 @@ AppIconTile *rewardGlyphTile(AppIcon glyph, const QColor &color, int size, QWidg
     return new AppIconTile(glyph, size, faded(color, 0.14), color, parent);
 }
 
-class ChevronMark : public QWidget
-{
-public:
-    explicit ChevronMark(QColor color, QWidget *parent)
-        : QWidget(parent)
-        , m_color(color)
-    {
-        setFixedSize(20, 20);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        paintAppIcon(painter, QRectF(rect()), AppIcon::chevronLeft, m_color);
-    }
-
-private:
-    QColor m_color;
-};
-
 // One reward as a full-width row: icon, title over text, and a chevron pointing left.
 class RewardTile : public QAbstractButton
 {
@@ -123,7 +103,7 @@ public:
         row->setSpacing(12);
         row->addWidget(rewardGlyphTile(entry.glyph, accent, 44, this), 0, Qt::AlignVCenter);
         row->addLayout(texts, 1);
-        row->addWidget(new ChevronMark(faded(accent, 0.9), this), 0, Qt::AlignVCenter);
+        row->addWidget(new AppGlyphView(AppIcon::chevronLeft, faded(accent, 0.9), 20, this), 0, Qt::AlignVCenter);
         for (QWidget *child : findChildren<QWidget *>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
 

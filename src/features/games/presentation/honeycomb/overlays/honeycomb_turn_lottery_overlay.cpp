@@ -4,6 +4,7 @@
 #include "features/games/presentation/honeycomb/honeycomb_team_colors.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_overlay_card.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_overlay_label.h"
+#include "shared/presentation/widgets/app_glyph_view.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "theme/app_theme_tokens.h"
@@ -23,23 +24,6 @@ namespace {
 constexpr int lotteryCardWidth = 540;
 constexpr int boxColorMilliseconds = 100;
 constexpr int boxHeight = 96;
-
-class DiceMark : public QWidget
-{
-public:
-    explicit DiceMark(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(56, 56);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        paintAppIcon(painter, QRectF(rect()), AppIcon::dice, AppThemeTokens::fromPalette(palette()).primary);
-    }
-};
 
 // A rectangle with cut corners, bordered and tinted in the colour of the team it shows.
 class LotteryBox : public QWidget
@@ -135,7 +119,7 @@ HoneycombTurnLotteryOverlay::HoneycombTurnLotteryOverlay(StartHandler onStart, Q
 
     auto *layout = new QVBoxLayout(card());
     layout->setSpacing(14);
-    layout->addWidget(new DiceMark(card()), 0, Qt::AlignHCenter);
+    layout->addWidget(new AppGlyphView(AppIcon::dice, std::nullopt, 56, card()), 0, Qt::AlignHCenter);
     layout->addWidget(m_title);
     layout->addWidget(m_note);
     layout->addSpacing(6);

@@ -1,6 +1,7 @@
-#include "features/support/presentation/support_screen.h"
+#include "features/support/presentation/support_ticket_list.h"
 
 #include "features/support/domain/support_ticket_labels.h"
+#include "features/support/presentation/support_controller.h"
 #include "features/support/presentation/support_screen_parts.h"
 #include "features/support/presentation/support_ticket_dialog.h"
 #include "platform/async/detach.h"
@@ -23,11 +24,15 @@
 
 using namespace Qt::StringLiterals;
 
-QWidget *SupportScreen::buildMyTicketsTab()
+SupportTicketList::SupportTicketList(SupportController &controller, DialogPresenter &dialogs, QWidget *screen)
+    : QWidget(screen)
+    , m_controller(controller)
+    , m_dialogs(dialogs)
+    , m_screen(screen)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_ticketsPage = new QWidget;
-    m_noTickets = createPlainLabel(chromeFont(this, AppType::label), tokens.textSecondary, m_ticketsPage);
+    auto *ticketsPage = new QWidget;
+    m_noTickets = createPlainLabel(chromeFont(this, AppType::label), tokens.textSecondary, ticketsPage);
     m_noTickets->setObjectName(u"noTickets"_s);
     m_noTickets->setAlignment(Qt::AlignCenter);
     m_noTickets->setText(u"لا توجد لديك تذاكر دعم حتى الآن."_s);
@@ -36,20 +41,20 @@ QWidget *SupportScreen::buildMyTicketsTab()
     auto *refresh = new AppSecondaryButton(u"تحديث"_s, AppIcon::refresh);
     refresh->setObjectName(u"refreshTicketsButton"_s);
     auto *listHolder = new QWidget;
-    m_ticketList = new QWidget(listHolder);
-    m_ticketList->setMaximumWidth(900);
-    m_ticketListLayout = new QVBoxLayout(m_ticketList);
-    m_ticketListLayout->setContentsMargins(0, 8, 0, 18);
-    m_ticketListLayout->setSpacing(10);
+    m_list = new QWidget(listHolder);
+    m_list->setMaximumWidth(900);
+    m_listLayout = new QVBoxLayout(m_list);
+    m_listLayout->setContentsMargins(0, 8, 0, 18);
+    m_listLayout->setSpacing(10);
     auto *centre = new QHBoxLayout(listHolder);
     centre->setContentsMargins(20, 0, 20, 0);
     centre->addStretch(1);
-    centre->addWidget(m_ticketList, 100);
+    centre->addWidget(m_list, 100);
     centre->addStretch(1);
     auto *listArea = supportScrollingColumn(listHolder, u"ticketList"_s);
-    auto *listPage = new QWidget(m_ticketsPage);
+    auto *listPage = new QWidget(ticketsPage);
     listPage->setObjectName(u"ticketListPage"_s);
-    m_ticketListPage = listPage;
+    m_listPage = listPage;
     auto *refreshRow = new QHBoxLayout;
     refreshRow->setContentsMargins(20, 12, 20, 0);
     refreshRow->addStretch(1);
@@ -59,23 +64,27 @@ QWidget *SupportScreen::buildMyTicketsTab()
     listLayout->addLayout(refreshRow);
     listLayout->addWidget(listArea, 1);
 
-    auto *layout = new QVBoxLayout(m_ticketsPage);
+    auto *pageLayout = new QVBoxLayout(ticketsPage);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(m_noTickets);
+    pageLayout->addWidget(listPage);
+
+    m_state = new AppLoadStateStack(ticketsPage, this);
+    m_state->setObjectName(u"ticketsState"_s);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_noTickets);
-    layout->addWidget(listPage);
+    layout->addWidget(m_state);
 
     connect(refresh, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
-
-    m_ticketsState = new AppLoadStateStack(m_ticketsPage);
-    m_ticketsState->setObjectName(u"ticketsState"_s);
-    return m_ticketsState;
+    connect(&m_controller, &SupportController::changed, this, &SupportTicketList::render);
+    render();
 }
 
-QWidget *SupportScreen::buildTicketCard(const SupportTicket &ticket)
+QWidget *SupportTicketList::buildTicketCard(const SupportTicket &ticket)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *body = new QWidget;
-    auto *card = new AppTappableCard(body, QMargins(16, 14, 16, 14), std::nullopt, m_ticketList);
+    auto *card = new AppTappableCard(body, QMargins(16, 14, 16, 14), std::nullopt, m_list);
     card->setObjectName(u"ticketCard"_s);
     card->setProperty("ticketId", ticket.id);
 
@@ -114,14 +123,14 @@ QWidget *SupportScreen::buildTicketCard(const SupportTicket &ticket)
     return card;
 }
 
-void SupportScreen::renderTickets()
+void SupportTicketList::render()
 {
     if (m_controller.isLoading()) {
-        m_ticketsState->showLoading();
+        m_state->showLoading();
         return;
     }
-    m_ticketsState->showContent();
-    while (QLayoutItem *item = m_ticketListLayout->takeAt(0)) {
+    m_state->showContent();
+    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
         if (QWidget *card = item->widget()) {
             card->setObjectName(QString());
             card->hide();
@@ -131,18 +140,18 @@ void SupportScreen::renderTickets()
     }
     const QList<SupportTicket> &tickets = m_controller.tickets();
     m_noTickets->setVisible(tickets.isEmpty());
-    m_ticketListPage->setVisible(!tickets.isEmpty());
+    m_listPage->setVisible(!tickets.isEmpty());
     for (const SupportTicket &ticket : tickets)
-        m_ticketListLayout->addWidget(buildTicketCard(ticket));
-    m_ticketListLayout->addStretch(1);
+        m_listLayout->addWidget(buildTicketCard(ticket));
+    m_listLayout->addStretch(1);
 }
 
-QCoro::Task<> SupportScreen::openTicket(SupportTicket ticket)
+QCoro::Task<> SupportTicketList::openTicket(SupportTicket ticket)
 {
     const FlowGuard guard(this);
     const QPointer<SupportTicketDialog> dialog = new SupportTicketDialog(m_controller.ticketRepository(),
-                                                                         std::move(ticket), this);
-    co_await m_services.dialogs.open(dialog);
+                                                                         std::move(ticket), m_screen);
+    co_await m_dialogs.open(dialog);
     if (dialog)
         dialog->deleteLater();
     if (!guard.alive())

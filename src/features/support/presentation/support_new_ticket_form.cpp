@@ -1,7 +1,8 @@
-#include "features/support/presentation/support_screen.h"
+#include "features/support/presentation/support_new_ticket_form.h"
 
 #include "features/support/domain/support_ticket_form.h"
 #include "features/support/domain/support_ticket_labels.h"
+#include "features/support/presentation/support_controller.h"
 #include "features/support/presentation/support_screen_parts.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
@@ -22,8 +23,10 @@
 
 #include <build_settings.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,7 +107,11 @@ QWidget *addressRow(AppIcon icon, QLabel *address, AppSecondaryButton *copy, QWi
 
 } // namespace
 
-QWidget *SupportScreen::buildNewTicketTab()
+SupportNewTicketForm::SupportNewTicketForm(SupportController &controller, DialogPresenter &dialogs, QWidget *screen)
+    : QWidget(screen)
+    , m_controller(controller)
+    , m_dialogs(dialogs)
+    , m_screen(screen)
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *page = new QWidget;
@@ -225,30 +232,47 @@ QWidget *SupportScreen::buildNewTicketTab()
     connect(copyLink, &QAbstractButton::clicked, this,
             [this] { copy(QString::fromUtf8(BuildSettings::helpCenterUrl), u"تم نسخ رابط مركز المساعدة."_s); });
 
-    return supportScrollingColumn(page, u"newTicketTab"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(supportScrollingColumn(page, u"newTicketTab"_s));
+
+    connect(&m_controller, &SupportController::changed, this, &SupportNewTicketForm::render);
+    render();
 }
 
-void SupportScreen::setSubmitting(bool submitting)
+void SupportNewTicketForm::render()
+{
+    m_supportEmail->setText(m_controller.contactSettings().shownSupportEmail());
+    m_copyEmailButton->setEnabled(!m_controller.isLoading());
+}
+
+void SupportNewTicketForm::copy(const QString &text, const QString &confirmation)
+{
+    QGuiApplication::clipboard()->setText(text);
+    AppMessageBar::of(m_screen)->showSuccess(confirmation);
+}
+
+void SupportNewTicketForm::setSubmitting(bool submitting)
 {
     m_submitting = submitting;
     m_submitButton->setLoading(submitting);
 }
 
-void SupportScreen::resetForm()
+void SupportNewTicketForm::resetForm()
 {
     m_subject->clear();
     m_description->clear();
     m_category->setCurrentIndex(0);
 }
 
-QCoro::Task<> SupportScreen::submitTicket()
+QCoro::Task<> SupportNewTicketForm::submitTicket()
 {
     if (m_submitting)
         co_return;
     const QString subject = m_subject->text().trimmed();
     const QString description = m_description->toPlainText().trimmed();
     if (const std::optional<QString> problem = SupportTicketForm::problem(subject, description)) {
-        AppMessageBar::of(this)->showError(*problem);
+        AppMessageBar::of(m_screen)->showError(*problem);
         co_return;
     }
     const QString category = m_category->currentData().toString();
@@ -261,7 +285,7 @@ QCoro::Task<> SupportScreen::submitTicket()
     if (!ticketNumber) {
         // The form keeps what the user wrote.
         const QString &refusal = m_controller.creationRefusal();
-        AppMessageBar::of(this)->showError(refusal.isEmpty() ? sendFailure : refusal,
+        AppMessageBar::of(m_screen)->showError(refusal.isEmpty() ? sendFailure : refusal,
                                            m_controller.isCreationRefusalToCheck() ? AppMessageBar::untilClosed
                                                                                    : AppMessageBar::defaultDuration);
         setSubmitting(false);
@@ -272,8 +296,8 @@ QCoro::Task<> SupportScreen::submitTicket()
     co_await m_controller.load();
     if (!guard.alive())
         co_return;
-    const QPointer<QDialog> dialog = buildCreatedDialog(*ticketNumber, this);
-    co_await m_services.dialogs.open(dialog);
+    const QPointer<QDialog> dialog = buildCreatedDialog(*ticketNumber, m_screen);
+    co_await m_dialogs.open(dialog);
     if (dialog)
         dialog->deleteLater();
     if (!guard.alive())
