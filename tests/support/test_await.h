@@ -47,9 +47,15 @@ QCoro::Task<> drive(QCoro::Task<T> task, std::shared_ptr<State<T>> state)
 
 } // namespace TestAwait
 
+#ifndef ZELVORA_TEST_SLOWDOWN
+#define ZELVORA_TEST_SLOWDOWN 1
+#endif
+
+// The deadline only stops a hang: a sanitized build, several times slower, has it that many times longer.
 template <typename T>
 T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds deadline = std::chrono::seconds(60))
 {
+    deadline *= ZELVORA_TEST_SLOWDOWN;
     const auto state = std::make_shared<TestAwait::State<T>>();
     TestAwait::drive(std::move(task), state);
     if (!state->done) {

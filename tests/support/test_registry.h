@@ -20,3 +20,15 @@
         return QTest::qExec(&tc, argc, argv); \
     } \
     static const TestRegistration zelvoraTestRegistration(__FILE__, zelvoraTestEntry);
+
+// A test's deadline only stops a hang. A sanitized build runs several times slower, so there every deadline of QTRY_*
+// (the default five seconds included) is that many times longer; elsewhere nothing changes.
+#ifndef ZELVORA_TEST_SLOWDOWN
+#define ZELVORA_TEST_SLOWDOWN 1
+#endif
+#undef QTRY_IMPL
+#define QTRY_IMPL(expr, timeout) \
+    const int qt_test_step = (timeout) < 350 ? (timeout) / 7 + 1 : 50; \
+    const int qt_test_timeoutValue = (timeout) * ZELVORA_TEST_SLOWDOWN; \
+    { QTRY_LOOP_IMPL(expr, qt_test_timeoutValue, qt_test_step) } \
+    QTRY_TIMEOUT_DEBUG_IMPL(expr, qt_test_timeoutValue, qt_test_step)
