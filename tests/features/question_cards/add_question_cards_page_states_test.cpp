@@ -2,7 +2,7 @@
 #include "features/question_cards/presentation/add_letter_question_card_page_state.h"
 #include "features/question_cards/presentation/add_number_question_cards_page_state.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
-#include "question_cards_fixture.h"
+#include "features/question_cards/question_cards_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -19,7 +19,7 @@ QString lastMessage(QSignalSpy &messages)
 } // namespace
 
 // The numbered cards wizard's and the letter card page's states, over a controller on the real backend.
-class AddQuestionCardsPageStatesTest : public QObject
+class AddQuestionCardsPageStatesTest : public QObject, QuestionCardsTeacherFixture
 {
     Q_OBJECT
 
@@ -41,11 +41,6 @@ private Q_SLOTS:
     void theLetterPageNamesTheLetterThatFitsNoQuestion();
 
 private:
-    std::unique_ptr<TestBackend> m_backend;
-    TestScope m_scope;
-    QString m_prefix;
-    TestUser m_teacher;
-    std::unique_ptr<TestClient> m_session;
     std::unique_ptr<QuestionCardsController> m_controller;
 };
 
@@ -58,13 +53,8 @@ void AddQuestionCardsPageStatesTest::initTestCase()
 
 void AddQuestionCardsPageStatesTest::init()
 {
-    m_scope = TestScope::unique();
-    m_prefix = uniqueQuestionId();
-    m_teacher = awaitTask(m_backend->createUser());
-    m_session = awaitTask(m_backend->signIn(m_teacher));
-    awaitTask(m_backend->chooseActiveSubject(m_teacher.id, m_scope));
-    m_controller = std::make_unique<QuestionCardsController>(
-        std::make_shared<SupabaseQuestionCardsRepository>(m_session->client()), m_session->client());
+    startTeacher();
+    m_controller = std::make_unique<QuestionCardsController>(m_repository, m_session->client());
 }
 
 void AddQuestionCardsPageStatesTest::cleanup()

@@ -3,8 +3,8 @@
 #include "features/question_cards/presentation/question_card_creations.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
 #include "features/question_cards/presentation/question_cards_error.h"
+#include "features/question_cards/question_cards_fixture.h"
 #include "platform/backend/backend_errors.h"
-#include "question_cards_fixture.h"
 #include "support/route_refusing_proxy.h"
 #include "support/test_database.h"
 
@@ -84,7 +84,7 @@ private:
 
 } // namespace
 
-class QuestionCardCreationsTest : public QObject
+class QuestionCardCreationsTest : public QObject, QuestionCardsTeacherFixture
 {
     Q_OBJECT
 
@@ -106,16 +106,7 @@ private Q_SLOTS:
     void aRunOutlivesTheControllerThatStartedIt();
 
 private:
-    QList<QuestionCard> ownCards();
-    QList<QuestionCardEntry> entriesOf(const QString &cardId);
-
-    std::unique_ptr<TestBackend> m_backend;
     std::unique_ptr<TestDatabase> m_database;
-    TestScope m_scope;
-    QString m_prefix;
-    TestUser m_teacher;
-    std::unique_ptr<TestClient> m_session;
-    std::shared_ptr<SupabaseQuestionCardsRepository> m_repository;
     std::unique_ptr<QuestionCardCreations> m_creations;
 };
 
@@ -129,13 +120,7 @@ void QuestionCardCreationsTest::initTestCase()
 
 void QuestionCardCreationsTest::init()
 {
-    m_scope = TestScope::unique();
-    m_prefix = uniqueQuestionId();
-    m_teacher = awaitTask(m_backend->createUser());
-    m_session = awaitTask(m_backend->signIn(m_teacher));
-    if (QByteArray(QTest::currentDataTag()) != "no active subject")
-        awaitTask(m_backend->chooseActiveSubject(m_teacher.id, m_scope));
-    m_repository = std::make_shared<SupabaseQuestionCardsRepository>(m_session->client());
+    startTeacher(QByteArray(QTest::currentDataTag()) != "no active subject");
     m_creations = std::make_unique<QuestionCardCreations>(m_session->client(), m_repository);
 }
 
@@ -144,17 +129,6 @@ void QuestionCardCreationsTest::cleanup()
     m_creations.reset();
     m_repository.reset();
     m_session.reset();
-}
-
-QList<QuestionCard> QuestionCardCreationsTest::ownCards()
-{
-    QuestionCardQuery query{m_scope.stage, m_scope.grade, m_scope.period, m_scope.subject, m_teacher.id, {}};
-    return QuestionCardRules::inDisplayOrder(awaitTask(m_repository->getCards(std::move(query))));
-}
-
-QList<QuestionCardEntry> QuestionCardCreationsTest::entriesOf(const QString &cardId)
-{
-    return awaitTask(m_repository->getCardEntries(cardId));
 }
 
 void QuestionCardCreationsTest::splitsTheQuestionsTwelveToACard_data()

@@ -2,7 +2,7 @@
 #include "features/question_cards/domain/question_card_rules.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
 #include "features/question_cards/presentation/question_cards_error.h"
-#include "question_cards_fixture.h"
+#include "features/question_cards/question_cards_fixture.h"
 #include "support/holding_proxy.h"
 #include "support/route_refusing_proxy.h"
 #include "support/second_gateway.h"
@@ -27,7 +27,7 @@ QList<OwnQuestion> questionsOfUnit(const QString &prefix, const QString &unit, i
 
 } // namespace
 
-class QuestionCardsControllerTest : public QObject
+class QuestionCardsControllerTest : public QObject, QuestionCardsTeacherFixture
 {
     Q_OBJECT
 
@@ -45,16 +45,7 @@ private Q_SLOTS:
     void deletesACardHereAndOnTheBackend();
 
 private:
-    QList<QuestionCard> ownCards();
-    QList<QuestionCardEntry> entriesOf(const QString &cardId);
-
-    std::unique_ptr<TestBackend> m_backend;
     std::unique_ptr<TestDatabase> m_database;
-    TestScope m_scope;
-    QString m_prefix;
-    TestUser m_teacher;
-    std::unique_ptr<TestClient> m_session;
-    std::shared_ptr<SupabaseQuestionCardsRepository> m_repository;
     std::unique_ptr<QuestionCardsController> m_controller;
 };
 
@@ -68,13 +59,7 @@ void QuestionCardsControllerTest::initTestCase()
 
 void QuestionCardsControllerTest::init()
 {
-    m_scope = TestScope::unique();
-    m_prefix = uniqueQuestionId();
-    m_teacher = awaitTask(m_backend->createUser());
-    m_session = awaitTask(m_backend->signIn(m_teacher));
-    if (QByteArray(QTest::currentTestFunction()) != "withoutAnActiveSubjectTheListIsEmptyWithAMessage")
-        awaitTask(m_backend->chooseActiveSubject(m_teacher.id, m_scope));
-    m_repository = std::make_shared<SupabaseQuestionCardsRepository>(m_session->client());
+    startTeacher(QByteArray(QTest::currentTestFunction()) != "withoutAnActiveSubjectTheListIsEmptyWithAMessage");
     m_controller = std::make_unique<QuestionCardsController>(m_repository, m_session->client());
 }
 
@@ -83,17 +68,6 @@ void QuestionCardsControllerTest::cleanup()
     m_controller.reset();
     m_repository.reset();
     m_session.reset();
-}
-
-QList<QuestionCard> QuestionCardsControllerTest::ownCards()
-{
-    QuestionCardQuery query{m_scope.stage, m_scope.grade, m_scope.period, m_scope.subject, m_teacher.id, {}};
-    return QuestionCardRules::inDisplayOrder(awaitTask(m_repository->getCards(std::move(query))));
-}
-
-QList<QuestionCardEntry> QuestionCardsControllerTest::entriesOf(const QString &cardId)
-{
-    return awaitTask(m_repository->getCardEntries(cardId));
 }
 
 void QuestionCardsControllerTest::loadsTheCardsOfTheActiveSubject()

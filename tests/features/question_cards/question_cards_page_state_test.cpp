@@ -1,7 +1,7 @@
 #include "features/question_cards/data/supabase_question_cards_repository.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
 #include "features/question_cards/presentation/question_cards_page_state.h"
-#include "question_cards_fixture.h"
+#include "features/question_cards/question_cards_fixture.h"
 #include "support/holding_proxy.h"
 #include "support/second_gateway.h"
 
@@ -39,7 +39,7 @@ int shownCount(const QuestionCardsPageState &state, const QString &cardId)
 
 } // namespace
 
-class QuestionCardsPageStateTest : public QObject
+class QuestionCardsPageStateTest : public QObject, QuestionCardsTeacherFixture
 {
     Q_OBJECT
 
@@ -57,11 +57,6 @@ private Q_SLOTS:
     void closingTheListWhileItLoadsIsHarmless();
 
 private:
-    std::unique_ptr<TestBackend> m_backend;
-    TestScope m_scope;
-    QString m_prefix;
-    TestUser m_teacher;
-    std::unique_ptr<TestClient> m_session;
 };
 
 void QuestionCardsPageStateTest::initTestCase()
@@ -73,12 +68,7 @@ void QuestionCardsPageStateTest::initTestCase()
 
 void QuestionCardsPageStateTest::init()
 {
-    m_scope = TestScope::unique();
-    m_prefix = uniqueQuestionId();
-    m_teacher = awaitTask(m_backend->createUser());
-    m_session = awaitTask(m_backend->signIn(m_teacher));
-    if (QByteArray(QTest::currentTestFunction()) != "withoutAnActiveSubjectTheAreaSaysWhy")
-        awaitTask(m_backend->chooseActiveSubject(m_teacher.id, m_scope));
+    startTeacher(QByteArray(QTest::currentTestFunction()) != "withoutAnActiveSubjectTheAreaSaysWhy");
 }
 
 void QuestionCardsPageStateTest::cleanup()
