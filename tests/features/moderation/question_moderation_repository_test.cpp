@@ -1,7 +1,7 @@
 #include "features/moderation/data/question_moderation_repository.h"
+#include "features/moderation/review_fixture.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/errors/app_error.h"
-#include "review_fixture.h"
 #include "support/second_gateway.h"
 
 #include <QTest>

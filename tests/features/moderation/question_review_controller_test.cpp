@@ -1,5 +1,5 @@
 #include "features/moderation/presentation/question_review_controller.h"
-#include "review_fixture.h"
+#include "features/moderation/review_fixture.h"
 #include "support/route_refusing_proxy.h"
 #include "support/second_gateway.h"
 

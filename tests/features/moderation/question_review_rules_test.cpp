@@ -3,7 +3,7 @@
 // off, a general moderator, an administrator and a super administrator: who reads which report and its history, and
 // what each decision, message and self-approval does to the report, the question, the history and the owner.
 
-#include "../questions/question_test_rows.h"
+#include "features/questions/question_test_rows.h"
 #include "platform/backend/backend_errors.h"
 #include "support/test_database.h"
 

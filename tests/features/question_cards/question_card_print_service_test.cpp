@@ -1,6 +1,6 @@
 #include "features/question_cards/presentation/question_card_print_service.h"
 #include "features/question_cards/presentation/question_cards_error.h"
-#include "print_probe.h"
+#include "features/question_cards/print_probe.h"
 #include "support/fake_dialog_presenter.h"
 #include "support/test_await.h"
 

@@ -1,6 +1,6 @@
 #include "features/question_cards/data/supabase_question_cards_repository.h"
+#include "features/question_cards/question_cards_fixture.h"
 #include "platform/backend/backend_errors.h"
-#include "question_cards_fixture.h"
 #include "support/second_gateway.h"
 #include "support/test_database.h"
 

@@ -1,6 +1,6 @@
 #include "features/moderation/data/question_moderation_repository.h"
 #include "features/questions/presentation/add_question_page.h"
-#include "question_pages_fixture.h"
+#include "features/questions/question_pages_fixture.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/navigator.h"

@@ -2,8 +2,8 @@
 // teachers' writes, favourites, reports and the owner's correction.
 
 #include "features/questions/data/question_row.h"
+#include "features/questions/question_test_rows.h"
 #include "platform/backend/backend_errors.h"
-#include "question_test_rows.h"
 #include "support/test_database.h"
 
 #include <QJsonArray>

@@ -1,12 +1,12 @@
 #include "features/questions/data/question_import_export_service.h"
 #include "features/questions/data/supabase_questions_repository.h"
+#include "features/questions/question_test_rows.h"
 #include "platform/errors/app_error.h"
 #include "platform/text/isolated_text.h"
 #include "platform/xlsx/xlsx_error.h"
 #include "platform/xlsx/xlsx_reader.h"
 #include "platform/xlsx/xlsx_writer.h"
 #include "platform/xlsx/zip_parts.h"
-#include "question_test_rows.h"
 #include "support/route_refusing_proxy.h"
 #include "support/test_database.h"
 

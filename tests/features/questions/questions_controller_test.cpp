@@ -1,7 +1,7 @@
 #include "features/questions/data/supabase_questions_repository.h"
 #include "features/questions/presentation/questions_controller.h"
+#include "features/questions/question_test_rows.h"
 #include "platform/errors/app_error.h"
-#include "question_test_rows.h"
 #include "support/second_gateway.h"
 
 #include <QJsonArray>

@@ -5,8 +5,8 @@
 #include "features/questions/presentation/question_import_dialogs.h"
 #include "features/questions/presentation/questions_controller.h"
 #include "features/questions/presentation/questions_page.h"
-#include "question_pages_fixture.h"
 #include "features/questions/presentation/questions_page_controller.h"
+#include "features/questions/question_pages_fixture.h"
 #include "support/route_refusing_proxy.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "features/questions/data/supabase_questions_repository.h"
+#include "features/questions/question_test_rows.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/json/row_format_error.h"
-#include "question_test_rows.h"
 #include "support/second_gateway.h"
 #include "support/test_database.h"
 

@@ -3,7 +3,7 @@
 #include "core/user_settings/user_sound_settings_controller.h"
 #include "features/settings/presentation/settings_screen_state.h"
 #include "features/settings/presentation/subject_section_controller.h"
-#include "settings_test_services.h"
+#include "features/settings/settings_test_services.h"
 
 #include <QDir>
 #include <QFile>

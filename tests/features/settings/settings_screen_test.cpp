@@ -7,7 +7,7 @@
 #include "features/settings/presentation/sound_settings_view.h"
 #include "features/settings/presentation/subject_section_controller.h"
 #include "features/settings/presentation/subject_settings_view.h"
-#include "settings_test_services.h"
+#include "features/settings/settings_test_services.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"

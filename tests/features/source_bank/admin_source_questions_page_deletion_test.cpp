@@ -1,6 +1,6 @@
 // The deletions of a source's questions on the page, offscreen against the real backend: the confirmations, a
 // failed deletion, delete all, and a partial delete all with its lines.
-#include "admin_source_questions_page_fixture.h"
+#include "features/source_bank/admin_source_questions_page_fixture.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 
 #include <QScrollArea>

@@ -1,7 +1,7 @@
 // The editor of a source's question: its form on the dialog alone, and on the page offscreen against the real backend
 // with its dialogs scripted: the saved copy in the list, a failed save that opens the editor again with what was
 // entered, a source deleted meanwhile, and a stored difficulty outside the three.
-#include "admin_source_questions_page_fixture.h"
+#include "features/source_bank/admin_source_questions_page_fixture.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 
 #include <QDialog>

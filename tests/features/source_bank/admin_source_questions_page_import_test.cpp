@@ -1,6 +1,6 @@
 // The workbook import from the page's toolbar, offscreen against the real backend: the picked workbook's questions
 // in the list, and a page closed while the import call is out.
-#include "admin_source_questions_page_fixture.h"
+#include "features/source_bank/admin_source_questions_page_fixture.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "support/requests_in_flight.h"
 

@@ -1,6 +1,6 @@
 // The quality of a source's questions: the review of an edited question before it is saved, and the audit of the
 // list, its report's lines on the controller alone and its chips on the page offscreen against the real backend.
-#include "admin_source_questions_page_fixture.h"
+#include "features/source_bank/admin_source_questions_page_fixture.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 
 using namespace Qt::StringLiterals;

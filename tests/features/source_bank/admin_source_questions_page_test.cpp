@@ -1,7 +1,7 @@
 // The page of a managed source's curated questions, offscreen against the real backend with its dialogs scripted: the
 // pager, the search and category filter, the toolbar's gating while a write is out, the cards, the workbook template
 // and export, a failed load and a theme change. The filter is also checked on the controller alone.
-#include "admin_source_questions_page_fixture.h"
+#include "features/source_bank/admin_source_questions_page_fixture.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 #include "support/theme_pixels.h"
