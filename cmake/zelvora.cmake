@@ -150,14 +150,16 @@ endfunction()
 # (zelvora_finish_tests): each file inside a namespace of its own, after all their #include lines. A test file may
 # therefore not declare what belongs at global scope (Q_DECLARE_METATYPE, a QTest::toString specialisation, a
 # std::hash): that goes in a header beside it, which the unit includes first, or the file is added STANDALONE and
-# compiled on its own. Includes belong at the top of the file.
-function(zelvora_add_test name)
+# compiled on its own. Includes belong at the top of the file. The test is named by its file; a file of a subfolder
+# (the layer of src/ that it tests) is given by its path from the folder, without ".cpp".
+function(zelvora_add_test path)
     cmake_parse_arguments(ARG "STANDALONE" "" "LIBRARIES;SOURCES" ${ARGN})
+    get_filename_component(name ${path} NAME)
     get_property(known GLOBAL PROPERTY ZELVORA_TEST_NAMES)
     if(name IN_LIST known)
         message(FATAL_ERROR "zelvora_add_test: there is a test named ${name} already")
     endif()
-    set(file ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+    set(file ${CMAKE_CURRENT_SOURCE_DIR}/${path}.cpp)
     if(NOT EXISTS ${file})
         message(FATAL_ERROR "zelvora_add_test: there is no ${file}")
     endif()

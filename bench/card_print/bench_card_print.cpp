@@ -3,6 +3,7 @@
 // a PDF file. Next to it, a QPdfWriter alone draws the same ten captured images into the same cells of the same
 // sheets. The last line gives the whole run as a multiple of the writer alone.
 
+#include "bench_figures.h"
 #include "bench_size.h"
 
 #include "features/question_cards/domain/question_card_content.h"
@@ -136,42 +137,17 @@ void registerBenchmarks()
     benchmark::RegisterBenchmark("BM_PdfWriterAlone", BM_PdfWriterAlone)->Unit(benchmark::kMillisecond)->MinTime(benchMinTime(2.0));
 }
 
-class FigureReporter : public benchmark::ConsoleReporter
-{
-public:
-    FigureReporter()
-        : ConsoleReporter(OO_None)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                secondsPerRun[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    useBenchSmallArguments(argc, argv);
-    registerBenchmarks();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareBenchmarks(argc, argv, registerBenchmarks);
     QApplication application(argc, argv);
     QTemporaryDir temporary;
     folder = &temporary;
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!runBenchmarks(argc, argv, secondsPerRun))
         return 1;
-    FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
     // The names carry the minimum time after a slash.
     const auto measured = [](const std::string &name) {

@@ -5,7 +5,9 @@
 //
 // Needs the backend environment that ./dev bench sets (as the tests do).
 
+#include "bench_figures.h"
 #include "bench_size.h"
+#include "bench_slow_link.h"
 
 #include "features/questions/data/question_import_export_service.h"
 #include "features/questions/data/question_workbook.h"
@@ -41,12 +43,7 @@ const int runsOfEach = benchSize(8, 1);
 constexpr std::chrono::milliseconds addedLatency{50};
 std::map<std::string, double> secondsPerRun;
 
-struct Setting {
-    std::unique_ptr<TestBackend> backend;
-    TestUser teacher;
-    std::unique_ptr<HoldingProxy> proxy;
-    std::unique_ptr<TestClient> session;
-    TestScope scope = TestScope::unique();
+struct Setting : SlowLinkTeacher {
     QTemporaryDir folder;
     int runs = 0;
 };
@@ -133,53 +130,19 @@ void registerBenchmarks()
     benchmark::RegisterBenchmark("BM_OneInsert", BM_OneInsert)->Unit(benchmark::kMillisecond)->Iterations(runsOfEach);
 }
 
-class FigureReporter : public benchmark::ConsoleReporter
-{
-public:
-    FigureReporter()
-        : ConsoleReporter(OO_None)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                secondsPerRun[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    useBenchSmallArguments(argc, argv);
-    registerBenchmarks();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareBenchmarks(argc, argv, registerBenchmarks);
     QApplication application(argc, argv);
 
     Setting prepared;
-    prepared.backend = TestBackend::fromEnvironment();
-    if (prepared.backend) {
-        prepared.proxy = std::make_unique<HoldingProxy>(prepared.backend->url());
-        prepared.proxy->setLatency(addedLatency);
-        prepared.teacher = awaitTask(prepared.backend->createUser());
-        awaitTask(prepared.backend->chooseActiveSubject(prepared.teacher.id, prepared.scope));
-        prepared.session = awaitTask(prepared.backend->signIn(prepared.teacher, prepared.proxy->url()));
+    if (prepared.start(addedLatency))
         setting = &prepared;
-    } else {
-        std::cerr << TestBackend::notStarted << std::endl;
-    }
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!runBenchmarks(argc, argv, secondsPerRun))
         return 1;
-    FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
     const std::string runs = "/iterations:" + std::to_string(runsOfEach);
     const auto import = secondsPerRun.find("BM_ImportWorkbook" + runs);

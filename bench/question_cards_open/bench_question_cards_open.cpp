@@ -8,7 +8,9 @@
 //
 // Needs the backend environment that ./dev bench sets (as the tests do).
 
+#include "bench_figures.h"
 #include "bench_size.h"
+#include "bench_slow_link.h"
 
 #include "features/question_cards/data/question_card_row.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
@@ -47,12 +49,7 @@ constexpr std::chrono::milliseconds addedLatency{50};
 constexpr std::chrono::seconds openDeadline{60};
 std::map<std::string, double> secondsPerRun;
 
-struct Setting {
-    std::unique_ptr<TestBackend> backend;
-    TestUser teacher;
-    std::unique_ptr<HoldingProxy> proxy;
-    std::unique_ptr<TestClient> session;
-    TestScope scope = TestScope::unique();
+struct Setting : SlowLinkTeacher {
     FakeDialogPresenter dialogs;
 };
 
@@ -177,54 +174,21 @@ void registerBenchmarks()
     benchmark::RegisterBenchmark("BM_OneRequest", BM_OneRequest)->Unit(benchmark::kMillisecond)->Iterations(runsOfEach);
 }
 
-class FigureReporter : public benchmark::ConsoleReporter
-{
-public:
-    FigureReporter()
-        : ConsoleReporter(OO_None)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                secondsPerRun[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    useBenchSmallArguments(argc, argv);
-    registerBenchmarks();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareBenchmarks(argc, argv, registerBenchmarks);
     QApplication application(argc, argv);
 
     Setting prepared;
-    prepared.backend = TestBackend::fromEnvironment();
-    if (prepared.backend) {
-        prepared.proxy = std::make_unique<HoldingProxy>(prepared.backend->url());
-        prepared.proxy->setLatency(addedLatency);
-        prepared.teacher = awaitTask(prepared.backend->createUser());
-        awaitTask(prepared.backend->chooseActiveSubject(prepared.teacher.id, prepared.scope));
-        prepared.session = awaitTask(prepared.backend->signIn(prepared.teacher, prepared.proxy->url()));
+    if (prepared.start(addedLatency)) {
         setting = &prepared;
         seedCards();
-    } else {
-        std::cerr << TestBackend::notStarted << std::endl;
     }
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!runBenchmarks(argc, argv, secondsPerRun))
         return 1;
-    FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
     const std::string runs = "/iterations:" + std::to_string(runsOfEach);
     const auto open = secondsPerRun.find("BM_OpenList" + runs);

@@ -3,6 +3,7 @@
 // texts. Each run builds its widget afresh, fills it and paints it once. The last line gives ours over the plain
 // list.
 
+#include "bench_figures.h"
 #include "bench_size.h"
 
 #include "features/questions/presentation/question_card_list.h"
@@ -96,40 +97,15 @@ void registerBenchmarks()
     benchmark::RegisterBenchmark("BM_PlainListWidget", BM_PlainListWidget)->Unit(benchmark::kMillisecond);
 }
 
-class FigureReporter : public benchmark::ConsoleReporter
-{
-public:
-    FigureReporter()
-        : ConsoleReporter(OO_None)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                secondsPerRun[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    useBenchSmallArguments(argc, argv);
-    registerBenchmarks();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareBenchmarks(argc, argv, registerBenchmarks);
     QApplication application(argc, argv);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!runBenchmarks(argc, argv, secondsPerRun))
         return 1;
-    FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
     const auto ours = secondsPerRun.find("BM_QuestionCardList");
     const auto plain = secondsPerRun.find("BM_PlainListWidget");

@@ -4,6 +4,7 @@
 // the same size, painted the same way. Both type the same keys, one per run. The last line gives ours over the bare
 // list.
 
+#include "bench_figures.h"
 #include "bench_size.h"
 
 #include "features/moderation/presentation/question_review_panel.h"
@@ -158,40 +159,15 @@ void registerBenchmarks()
     benchmark::RegisterBenchmark("BM_BareListKeystroke", BM_BareListKeystroke)->Unit(benchmark::kMillisecond);
 }
 
-class FigureReporter : public benchmark::ConsoleReporter
-{
-public:
-    FigureReporter()
-        : ConsoleReporter(OO_None)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                secondsPerRun[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    useBenchSmallArguments(argc, argv);
-    registerBenchmarks();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareBenchmarks(argc, argv, registerBenchmarks);
     QApplication application(argc, argv);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!runBenchmarks(argc, argv, secondsPerRun))
         return 1;
-    FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
     const auto ours = secondsPerRun.find("BM_ReviewPanelKeystroke");
     const auto bare = secondsPerRun.find("BM_BareListKeystroke");

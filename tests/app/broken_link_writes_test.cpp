@@ -428,27 +428,49 @@ private:
     std::unique_ptr<SupportController> m_controller;
 };
 
-// An administrator imports a workbook of three new questions into a source of their own; told the report's counts.
-class CuratedImportRun : public FlowRun
+// An administrator with a source of their own and the curated questions' controller over it; the rows are the
+// source's questions.
+class CuratedSourceRun : public FlowRun
 {
 public:
-    CuratedImportRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+    CuratedSourceRun(TestBackend &backend, TestDatabase &database, const QUrl &url, const QString &codeTag,
+                     const QString &name)
         : m_database(database)
+        , m_code(TestDatabase::uniqueName(codeTag))
     {
         const TestUser admin = awaitTask(backend.createAdmin());
         m_session = awaitTask(backend.signIn(admin, url));
-        m_code = TestDatabase::uniqueName(u"link"_s);
-        database.query(u"INSERT INTO public.question_sources (code, name_ar, source_type) "
-                       u"VALUES ($1, 'مصدر الرابط المتقطع', 'custom')"_s,
-                       {m_code});
+        database.query(u"INSERT INTO public.question_sources (code, name_ar, source_type) VALUES ($1, $2, 'custom')"_s,
+                       {m_code, name});
         AdminQuestionSource source;
         source.code = m_code;
-        source.nameAr = u"مصدر الرابط المتقطع"_s;
+        source.nameAr = name;
         m_controller = std::make_unique<AdminSourceQuestionsController>(source, m_session->client());
-        QObject::connect(m_controller.get(), &AdminSourceQuestionsController::importReported, m_controller.get(),
-                         [this](const QString &, const QStringList &lines) { m_told = lines.mid(0, 3).join(u" | "_s); });
         QObject::connect(m_controller.get(), &AdminSourceQuestionsController::message, m_controller.get(),
                          [this](const QString &text) { m_told = text; });
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.questions WHERE source_type = $1"_s, m_code);
+    }
+
+protected:
+    TestDatabase &m_database;
+    const QString m_code;
+    std::unique_ptr<TestClient> m_session;
+    std::unique_ptr<AdminSourceQuestionsController> m_controller;
+    QString m_told;
+};
+
+// An administrator imports a workbook of three new questions into a source of their own; told the report's counts.
+class CuratedImportRun : public CuratedSourceRun
+{
+public:
+    CuratedImportRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : CuratedSourceRun(backend, database, url, u"link"_s, u"مصدر الرابط المتقطع"_s)
+    {
+        QObject::connect(m_controller.get(), &AdminSourceQuestionsController::importReported, m_controller.get(),
+                         [this](const QString &, const QStringList &lines) { m_told = lines.mid(0, 3).join(u" | "_s); });
         // Pressed again, the questions stored meanwhile are duplicates: skipped.
         QObject::connect(m_controller.get(), &AdminSourceQuestionsController::importPrompted, m_controller.get(),
                          [this](const SourceImportPrompt &prompt) {
@@ -479,32 +501,27 @@ public:
         awaitTask(m_controller->importWorkbook(m_path));
         return m_told;
     }
-    int storedRows() override
-    {
-        return countOf(m_database, u"SELECT count(*) FROM public.questions WHERE source_type = $1"_s, m_code);
-    }
 
 private:
-    TestDatabase &m_database;
     QTemporaryDir m_folder;
-    QString m_code;
     QString m_path;
-    std::unique_ptr<TestClient> m_session;
-    std::unique_ptr<AdminSourceQuestionsController> m_controller;
-    QString m_told;
 };
 
-// An administrator writes to the owner of a reported question from the review section of the admin panel; told what
-// the panel's message bar says.
-class ReviewerMessageRun : public FlowRun
+// An administrator acts on a reported question from the review section of the admin panel: writes to its owner, or
+// dismisses the report ("رفض البلاغ وإعادة النشر"; the moderator's page runs the same controller). Told what the
+// panel's message bar says.
+class ReviewPanelRun : public FlowRun
 {
 public:
-    ReviewerMessageRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+    ReviewPanelRun(TestBackend &backend, TestDatabase &database, const QUrl &url, bool dismissing)
         : m_database(database)
+        , m_dismissing(dismissing)
         , m_review(backend)
         , m_app(backend, url)
     {
-        m_reportId = m_review.fileReports({u"سؤال فوق رابط متقطع"_s}).first();
+        m_reportId = m_review
+                         .fileReports({dismissing ? u"سؤال يُرفض بلاغه فوق رابط متقطع"_s : u"سؤال فوق رابط متقطع"_s})
+                         .first();
         m_app.signIn(awaitTask(backend.createAdmin()));
         m_page = std::make_unique<AdminPanelPage>(adminPagesServices(m_app.services()), u"reviewQueue"_s);
         m_page->resize(1366, 768);
@@ -517,97 +534,37 @@ public:
             20000);
         if (!loaded || !m_panel->cardOf(m_reportId))
             throw std::runtime_error("the report did not show in the review section");
-        m_app.dialogs().setDialogHandler([](QDialog *dialog) {
-            auto *note = qobject_cast<ReviewNoteDialog *>(dialog);
-            note->field()->setPlainText(u"شكرًا على التصحيح"_s);
-            note->submit();
-            return note->QDialog::result();
-        });
-    }
-    QString press() override
-    {
-        QSignalSpy results(&m_panel->controller(), &QuestionReviewController::message);
-        m_panel->cardOf(m_reportId)->findChild<QAbstractButton *>(u"messageButton"_s)->click();
-        if (results.isEmpty() && !results.wait(20000))
-            return QString();
-        // A message still on the bar keeps a newer one waiting behind it.
-        const QStringList waiting = m_page->messages().pending();
-        const QString told = waiting.isEmpty() ? m_page->messages().current() : waiting.last();
-        const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
-        if (!folder.isEmpty() && waiting.isEmpty()) {
-            for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
-                m_page->resize(size);
-                QCoreApplication::processEvents();
-                m_page->grab().save(folder + u"/admin-review-message-%1.png"_s.arg(size.width()));
-            }
-        }
-        return told;
-    }
-    int storedRows() override
-    {
-        return countOf(m_database,
-                       u"SELECT count(*) FROM public.question_moderation_events "
-                       u"WHERE report_id = $1::uuid AND action = 'reviewer_message'"_s,
-                       m_reportId);
-    }
-
-private:
-    TestDatabase &m_database;
-    ReviewFixture m_review;
-    ScreenTestFixture m_app;
-    QString m_reportId;
-    std::unique_ptr<AdminPanelPage> m_page;
-    QuestionReviewPanel *m_panel = nullptr;
-};
-
-// An administrator dismisses a report ("رفض البلاغ وإعادة النشر") from the review section of the admin panel; told
-// what the panel's message bar says. The moderator's page runs the same controller.
-class ReviewDecisionRun : public FlowRun
-{
-public:
-    ReviewDecisionRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
-        : m_database(database)
-        , m_review(backend)
-        , m_app(backend, url)
-    {
-        m_reportId = m_review.fileReports({u"سؤال يُرفض بلاغه فوق رابط متقطع"_s}).first();
-        m_app.signIn(awaitTask(backend.createAdmin()));
-        m_page = std::make_unique<AdminPanelPage>(adminPagesServices(m_app.services()), u"reviewQueue"_s);
-        m_page->resize(1366, 768);
-        m_page->show();
-        const bool loaded = QTest::qWaitFor(
-            [this] {
-                m_panel = m_page->findChild<QuestionReviewPanel *>();
-                return m_panel && !m_panel->controller().isLoading();
-            },
-            20000);
-        if (!loaded || !m_panel->cardOf(m_reportId))
-            throw std::runtime_error("the report did not show in the review section");
-        m_app.dialogs().setDialogHandler([](QDialog *dialog) {
-            auto *note = qobject_cast<ReviewNoteDialog *>(dialog);
-            note->field()->setPlainText(u"السؤال صحيح كما هو"_s);
-            note->submit();
-            return note->QDialog::result();
+        const QString note = dismissing ? u"السؤال صحيح كما هو"_s : u"شكرًا على التصحيح"_s;
+        m_app.dialogs().setDialogHandler([note](QDialog *dialog) {
+            auto *noteDialog = qobject_cast<ReviewNoteDialog *>(dialog);
+            noteDialog->field()->setPlainText(note);
+            noteDialog->submit();
+            return noteDialog->QDialog::result();
         });
     }
     QString press() override
     {
         QWidget *card = m_panel->cardOf(m_reportId);
-        auto *dismiss = card ? card->findChild<QAbstractButton *>(u"dismissButton"_s) : nullptr;
-        if (!dismiss)
-            return u"the card offers no dismissal"_s;
+        auto *button = card ? card->findChild<QAbstractButton *>(m_dismissing ? u"dismissButton"_s : u"messageButton"_s)
+                            : nullptr;
+        if (!button)
+            return m_dismissing ? u"the card offers no dismissal"_s : u"the card offers no message"_s;
         QSignalSpy results(&m_panel->controller(), &QuestionReviewController::message);
-        dismiss->click();
+        button->click();
         if (results.isEmpty() && !results.wait(20000))
             return QString();
         // A message still on the bar keeps a newer one waiting behind it.
         const QStringList waiting = m_page->messages().pending();
         const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
-        if (!folder.isEmpty() && waiting.isEmpty() && !m_page->messages().bar()->closesItself()) {
+        // A dismissal's grab is of the sentence that stays: its outcome unknown.
+        if (!folder.isEmpty() && waiting.isEmpty() && !(m_dismissing && m_page->messages().bar()->closesItself())) {
             for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
                 m_page->resize(size);
                 QCoreApplication::processEvents();
-                m_page->grab().save(folder + u"/admin-review-decision-unknown-%1.png"_s.arg(size.width()));
+                m_page->grab().save(folder
+                                    + (m_dismissing ? u"/admin-review-decision-unknown-%1.png"_s
+                                                    : u"/admin-review-message-%1.png"_s)
+                                          .arg(size.width()));
             }
         }
         return waiting.isEmpty() ? m_page->messages().current() : waiting.last();
@@ -615,12 +572,16 @@ public:
     int storedRows() override
     {
         return countOf(m_database,
-                       u"SELECT count(*) FROM public.question_reports WHERE id = $1::uuid AND status = 'dismissed'"_s,
+                       m_dismissing ? u"SELECT count(*) FROM public.question_reports WHERE id = $1::uuid "
+                                      u"AND status = 'dismissed'"_s
+                                    : u"SELECT count(*) FROM public.question_moderation_events "
+                                      u"WHERE report_id = $1::uuid AND action = 'reviewer_message'"_s,
                        m_reportId);
     }
 
 private:
     TestDatabase &m_database;
+    const bool m_dismissing;
     ReviewFixture m_review;
     ScreenTestFixture m_app;
     QString m_reportId;
@@ -686,24 +647,12 @@ private:
 
 // An administrator adds one curated question to a source of their own, as the question editor does: every attempt of
 // one editor sends the same request id.
-class CuratedSaveRun : public FlowRun
+class CuratedSaveRun : public CuratedSourceRun
 {
 public:
     CuratedSaveRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
-        : m_database(database)
+        : CuratedSourceRun(backend, database, url, u"save"_s, u"مصدر الحفظ المتقطع"_s)
     {
-        const TestUser admin = awaitTask(backend.createAdmin());
-        m_session = awaitTask(backend.signIn(admin, url));
-        m_code = TestDatabase::uniqueName(u"save"_s);
-        database.query(u"INSERT INTO public.question_sources (code, name_ar, source_type) "
-                       u"VALUES ($1, 'مصدر الحفظ المتقطع', 'custom')"_s,
-                       {m_code});
-        AdminQuestionSource source;
-        source.code = m_code;
-        source.nameAr = u"مصدر الحفظ المتقطع"_s;
-        m_controller = std::make_unique<AdminSourceQuestionsController>(source, m_session->client());
-        QObject::connect(m_controller.get(), &AdminSourceQuestionsController::message, m_controller.get(),
-                         [this](const QString &text) { m_told = text; });
     }
     QString press() override
     {
@@ -717,18 +666,9 @@ public:
         awaitTask(m_controller->saveQuestion(question, true, m_editorRequest));
         return m_told;
     }
-    int storedRows() override
-    {
-        return countOf(m_database, u"SELECT count(*) FROM public.questions WHERE source_type = $1"_s, m_code);
-    }
 
 private:
-    TestDatabase &m_database;
-    QString m_code;
     const QString m_editorRequest = RepeatableWrite::newRequestId();
-    std::unique_ptr<TestClient> m_session;
-    std::unique_ptr<AdminSourceQuestionsController> m_controller;
-    QString m_told;
 };
 
 // An administrator's reply to a teacher's ticket.
@@ -1090,9 +1030,9 @@ std::unique_ptr<FlowRun> BrokenLinkWritesTest::start(Flow flow, const QUrl &url)
     case Flow::curatedImport:
         return std::make_unique<CuratedImportRun>(*m_backend, *m_database, url);
     case Flow::reviewerMessage:
-        return std::make_unique<ReviewerMessageRun>(*m_backend, *m_database, url);
+        return std::make_unique<ReviewPanelRun>(*m_backend, *m_database, url, false);
     case Flow::reviewDecision:
-        return std::make_unique<ReviewDecisionRun>(*m_backend, *m_database, url);
+        return std::make_unique<ReviewPanelRun>(*m_backend, *m_database, url, true);
     case Flow::importStopped:
         return std::make_unique<ImportStoppedRun>(*m_backend, url);
     case Flow::curatedSave:

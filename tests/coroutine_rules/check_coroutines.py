@@ -17,6 +17,14 @@ and on two flows that cannot hold a FlowGuard (platform/async/flow_guard.h), the
     shared/presentation, theme/, app/): nothing can tell its flow after a wait that the object is gone. Its work
     belongs to a QObject that guards it, or to a free coroutine over values.
 
+and, in a member coroutine of a class of the presentation (its pages, screens, sections, dialogs, panels, views and
+their controllers and states), on any branch from a co_await: a touch of the object (`this`, an m_ member, Q_EMIT, or
+one of its own non-static functions or of QObject's and QWidget's called unqualified) before a FlowGuard is asked
+(`guard.alive()`, `guard.ownerAlive()`), or where the guard said no. The body is followed statement by statement
+through if/else, loops, switch, try/catch, break, continue and co_return; the value a co_await gives is received
+after the wait (`m_rows = co_await ...` touches), its operand before it. A no from alive() after ownerAlive() said
+yes (a newer flow overtook this one) leaves the owner alive: such a flow may still end what it started.
+
 Whether a class is a QObject is read from its definition under src/ (its header, or the source file for a class of
 that file): the Q_OBJECT macro in its body, or in the body of a base class defined under src/ (a class template,
 which cannot carry the macro, derives from one that does). Qt's own classes are not read, so a QObject without the
@@ -308,6 +316,7 @@ class Outline:
     def __init__(self, text):
         self.text = text
         self.classes = []
+        self.class_bodies = {}
         self.functions = []
         self.lambdas = lambdas(text)
         self._read(0, len(text), None)
@@ -349,6 +358,7 @@ class Outline:
                 body = self._read(i + 1, close, found.group("name"))
                 self.classes.append((found.group("name"), base_names(bare[found.end("name"):]),
                                      re.search(r"\bQ_OBJECT\b", body) is not None))
+                self.class_bodies.setdefault(found.group("name"), []).append(body)
             elif re.search(r"\)[^()]*$", bare):
                 self.functions.append({
                     "name": function_name(head),
@@ -440,12 +450,296 @@ def waiting_members_of_plain_classes(outline, relative, classes):
     return problems
 
 
+# ---- the guard asked after each wait ----
+
+# What a member touches of its object without naming it: the QObject and QWidget functions a page calls as its own.
+INHERITED_MEMBERS = {
+    "update", "repaint", "show", "hide", "close", "setVisible", "setEnabled", "setFocus", "setCursor", "unsetCursor",
+    "setToolTip", "setProperty", "property", "setStyleSheet", "window", "parentWidget", "parent", "deleteLater",
+    "findChild", "findChildren", "adjustSize", "updateGeometry", "palette", "setPalette", "font", "width", "height",
+    "size", "rect", "isVisible", "isEnabled", "metaObject", "sender", "layout", "setLayout", "accept", "reject",
+    "done", "raise", "activateWindow", "setWindowTitle", "windowTitle", "mapToGlobal", "grab", "style", "disconnect",
+}
+NOT_MEMBERS = {"if", "for", "while", "switch", "return", "sizeof", "decltype", "noexcept", "static_cast", "alignas",
+               "Q_OBJECT", "Q_PROPERTY", "Q_SIGNALS", "Q_SLOTS", "Q_INVOKABLE", "Q_DISABLE_COPY", "explicit",
+               "operator", "requires", "co_await", "tr"}
+GUARD_ASK = re.compile(r"\b[A-Za-z_]\w*\s*(?:\.|->)\s*(?:alive|ownerAlive)\s*\(\s*\)")
+AWAIT = re.compile(r"\bco_await\b")
+
+
+def member_names(bodies):
+    """The names of the functions declared in a class's bodies, its static ones left out (they reach no object)."""
+    names = set()
+    for body in bodies:
+        for match in re.finditer(r"(?<![\w.>:~])([A-Za-z_]\w*)\s*\(", body):
+            declaration = re.split(r"[;{}]", body[:match.start()])[-1]
+            if match.group(1) not in NOT_MEMBERS and not re.search(r"\bstatic\b", declaration):
+                names.add(match.group(1))
+    return names
+
+
+def touches(text, members):
+    """(position, what) of each place a piece of a member's body reaches its object: this, a m_ member, a signal
+    emitted, or one of the object's own functions called unqualified."""
+    found = []
+    for match in re.finditer(r"(?<![\w.>])(?<!->)(?<!::)\b(this|m_\w+|Q_EMIT|emit)\b", text):
+        found.append((match.start(), match.group(1)))
+    for match in re.finditer(r"(?<![\w.:>~])([A-Za-z_]\w*)\s*\(", text):
+        name = match.group(1)
+        if (name in members or name in INHERITED_MEMBERS) and not text[:match.start()].rstrip().endswith(("->", ".", "::")):
+            found.append((match.start(), name + "()"))
+    return sorted(found)
+
+
+class Statement:
+    def __init__(self, kind, start, end, **parts):
+        self.kind = kind
+        self.start = start
+        self.end = end
+        self.__dict__.update(parts)
+
+
+def skip_blanks(text, i, end):
+    while i < end and text[i].isspace():
+        i += 1
+    return i
+
+
+def word_at(text, i):
+    match = re.match(r"[A-Za-z_]\w*", text[i:i + 40])
+    return match.group(0) if match else ""
+
+
+def statement_end(text, i, end):
+    """The position just after the ';' that ends a simple statement starting at i."""
+    depth = 0
+    while i < end:
+        ch = text[i]
+        if ch in "([{":
+            depth += 1
+        elif ch in ")]}":
+            if depth == 0:
+                return i
+            depth -= 1
+        elif ch == ";" and depth == 0:
+            return i + 1
+        i += 1
+    return end
+
+
+def parse_block(text, i, end):
+    statements = []
+    while True:
+        i = skip_blanks(text, i, end)
+        if i >= end:
+            return statements
+        statement = parse_statement(text, i, end)
+        statements.append(statement)
+        i = max(statement.end, i + 1)
+
+
+def parenthesised(text, i, end):
+    """(inside start, inside end, position after) of the parentheses at or after i."""
+    i = skip_blanks(text, i, end)
+    if i >= end or text[i] != "(":
+        return i, i, i
+    close = matching(text, i, "(", ")")
+    close = end - 1 if close == -1 else close
+    return i + 1, close, close + 1
+
+
+def parse_statement(text, i, end):
+    """One statement of a function body, read far enough to follow where its branches go."""
+    if text[i] == "{":
+        close = matching(text, i, "{", "}")
+        close = end - 1 if close == -1 else close
+        return Statement("block", i, close + 1, body=parse_block(text, i + 1, close))
+    if text[i] == ";":
+        return Statement("simple", i, i + 1)
+    word = word_at(text, i)
+    after = i + len(word)
+    if word == "if":
+        after = skip_blanks(text, after, end)
+        if word_at(text, after) == "constexpr":
+            after += len("constexpr")
+        cond_start, cond_end, after = parenthesised(text, after, end)
+        then = parse_statement(text, skip_blanks(text, after, end), end)
+        j = skip_blanks(text, then.end, end)
+        otherwise = None
+        if word_at(text, j) == "else":
+            otherwise = parse_statement(text, skip_blanks(text, j + 4, end), end)
+        return Statement("if", i, (otherwise or then).end, cond=(cond_start, cond_end), then=then,
+                         otherwise=otherwise)
+    if word in ("while", "for", "switch"):
+        cond_start, cond_end, after = parenthesised(text, after, end)
+        body = parse_statement(text, skip_blanks(text, after, end), end)
+        return Statement("switch" if word == "switch" else "loop", i, body.end, cond=(cond_start, cond_end),
+                         body=body, first=False)
+    if word == "do":
+        body = parse_statement(text, skip_blanks(text, after, end), end)
+        j = skip_blanks(text, body.end, end)
+        cond_start, cond_end, after = parenthesised(text, j + len("while"), end)
+        return Statement("loop", i, statement_end(text, after, end), cond=(cond_start, cond_end), body=body,
+                         first=True)
+    if word == "try":
+        body = parse_statement(text, skip_blanks(text, after, end), end)
+        handlers = []
+        j = skip_blanks(text, body.end, end)
+        while word_at(text, j) == "catch":
+            _, _, after = parenthesised(text, j + len("catch"), end)
+            handler = parse_statement(text, skip_blanks(text, after, end), end)
+            handlers.append(handler)
+            j = skip_blanks(text, handler.end, end)
+        return Statement("try", i, handlers[-1].end if handlers else body.end, body=body, handlers=handlers)
+    if word in ("case", "default"):
+        j = i
+        while j < end and not (text[j] == ":" and text[j + 1:j + 2] != ":" and text[j - 1:j] != ":"):
+            j += 1
+        return Statement("label", i, j + 1)
+    close = statement_end(text, i, end)
+    if word in ("return", "co_return", "throw"):
+        return Statement("exit", i, close)
+    if word in ("break", "continue"):
+        return Statement(word, i, close)
+    return Statement("simple", i, close)
+
+
+GUARDED, OWNER_ALIVE, WAITED, GONE = "guarded", "owner alive", "waited", "gone"
+
+
+class GuardFlow:
+    """Follows a member coroutine's body along each branch, knowing at each point whether it may be past a wait that
+    no guard was asked about since (WAITED), past a guard that said the owner is gone (GONE), or neither."""
+
+    def __init__(self, text, members):
+        self.text = text
+        self.members = members
+        self.problems = {}
+        self.loops = []  # per enclosing loop or switch: [kind, states at break, states at continue]
+
+    def expression(self, start, end, states):
+        """Reads an expression or simple statement in order; returns the states after it."""
+        text = self.text[start:end]
+        awaited = AWAIT.search(text)
+        if awaited and states:
+            # The operand runs before the wait, what receives its value after it.
+            self.reach(start + awaited.end(), end, states)
+            self.reach(start, start + awaited.start(), {WAITED})
+            return {WAITED}
+        return self.reach(start, end, states)
+
+    def reach(self, start, end, states):
+        text = self.text[start:end]
+        events = [(m.start(), None) for m in GUARD_ASK.finditer(text)] + touches(text, self.members)
+        for position, what in sorted(events, key=lambda e: e[0]):
+            if what is None:
+                states = {GUARDED} if states else states
+            elif WAITED in states or GONE in states:
+                self.problems.setdefault(start + position, (what, WAITED in states))
+        return states
+
+    def condition(self, start, end, states):
+        """The states on the true and the false branch of a condition."""
+        text = self.text[start:end]
+        after = self.expression(start, end, states)
+        ask = GUARD_ASK.search(text)
+        if not ask or not after:
+            return after, after
+        yes = OWNER_ALIVE if "ownerAlive" in ask.group(0) else GUARDED
+        # Overtaken by a newer flow, a flow whose owner is known to live may still end what it started.
+        no = OWNER_ALIVE if yes == GUARDED and states == {OWNER_ALIVE} else GONE
+        if text[:ask.start()].rstrip().endswith("!"):
+            return {no} | ({yes} if "||" in text else set()), {yes}
+        return {yes}, {no} | ({yes} if "&&" in text else set())
+
+    def run(self, statement, states):
+        kind = statement.kind
+        if kind == "block":
+            for inner in statement.body:
+                if inner.kind == "label" and self.loops and self.loops[-1][0] == "switch":
+                    states = states | self.loops[-1][3]
+                states = self.run(inner, states)
+            return states
+        if kind == "simple" or kind == "label":
+            return self.expression(statement.start, statement.end, states)
+        if kind == "exit":
+            self.expression(statement.start, statement.end, states)
+            return set()
+        if kind in ("break", "continue"):
+            target = next((loop for loop in reversed(self.loops) if kind == "break" or loop[0] == "loop"), None)
+            if target is not None:
+                target[1 if kind == "break" else 2].update(states)
+            return set()
+        if kind == "if":
+            yes, no = self.condition(*statement.cond, states)
+            after = self.run(statement.then, yes)
+            return after | (self.run(statement.otherwise, no) if statement.otherwise else no)
+        if kind == "switch":
+            entry = self.expression(*statement.cond, states)
+            self.loops.append(["switch", set(), set(), set(entry)])
+            after = self.run(statement.body, set())
+            return after | self.loops.pop()[1] | entry
+        if kind == "loop":
+            head = set(states)
+            for _ in range(4):
+                self.loops.append(["loop", set(), set(), set()])
+                if statement.first:
+                    end = self.run(statement.body, head)
+                    yes, no = self.condition(*statement.cond, end | self.loops[-1][2])
+                else:
+                    yes, no = self.condition(*statement.cond, head)
+                    end = self.run(statement.body, yes)
+                loop = self.loops.pop()
+                new_head = head | end | loop[2] | (yes if statement.first else set())
+                exit_states = no | loop[1] | (set() if statement.first else head)
+                if new_head == head:
+                    break
+                head = new_head
+            return exit_states
+        if kind == "try":
+            after = self.run(statement.body, states)
+            thrown = set(states) | after
+            if AWAIT.search(self.text[statement.body.start:statement.body.end]):
+                thrown.add(WAITED)
+            for handler in statement.handlers:
+                after = after | self.run(handler, thrown)
+            return after
+        return states
+
+
+def members_touched_before_the_guard(outline, relative, members_of):
+    """Each place where a member coroutine of a presentation class reaches its object after a co_await, on some branch,
+    before a FlowGuard was asked whether the object is alive (or after it said no)."""
+    problems = []
+    if not PRESENTATION.match(relative):
+        return problems
+    for function in outline.functions:
+        owner, name = member_class(function)
+        if owner is None or owner not in members_of:
+            continue
+        body = outline.own_body(function)
+        if not awaits(body):
+            continue
+        flow = GuardFlow(outline.text[:function["start"]] + body, members_of[owner])
+        start = function["start"]
+        flow.run(Statement("block", start, start + len(body),
+                           body=parse_block(flow.text, start + 1, start + len(body) - 1)), {GUARDED})
+        lines = {}
+        for position in sorted(flow.problems):
+            lines.setdefault(line_of(outline.text, position), flow.problems[position])
+        for line, (what, waited) in lines.items():
+            reason = "after a co_await before its FlowGuard is asked" if waited else "where its FlowGuard said no"
+            problems.append((line, f"{name} touches {what} {reason}"))
+    return problems
+
+
 def main():
     if len(sys.argv) != 2 or not os.path.isdir(sys.argv[1]):
         sys.exit("usage: check_coroutines.py <src folder>")
     root = sys.argv[1]
     files = []
     classes = {}
+    bodies = {}
     for folder, _, names in os.walk(root):
         for name in names:
             if not name.endswith((".h", ".cpp")):
@@ -457,12 +751,16 @@ def main():
             outline = Outline(text)
             for (class_name, bases, qobject) in outline.classes:
                 classes.setdefault(class_name, []).append((relative, bases, qobject))
+            for class_name, class_bodies in outline.class_bodies.items():
+                bodies.setdefault(class_name, []).extend(class_bodies)
             files.append((relative, text, outline))
+    members_of = {name: member_names(class_bodies) for name, class_bodies in bodies.items()}
     reported = []
     for relative, text, outline in files:
         problems = (awaits_in_larger_expressions(text) + capturing_lambda_coroutines(text)
                     + self_pointers_in_coroutines(outline)
-                    + waiting_members_of_plain_classes(outline, relative, classes))
+                    + waiting_members_of_plain_classes(outline, relative, classes)
+                    + members_touched_before_the_guard(outline, relative, members_of))
         for line, reason in set(problems):
             reported.append((relative, line, reason))
     reported.sort()

@@ -27,9 +27,30 @@ expected = [
     "it can hold no FlowGuard",
     "src/features/demo/presentation/demo_page.h:30: DemoExporter::flush waits in a class that is not a QObject: "
     "it can hold no FlowGuard",
+    "src/features/demo/presentation/guard_refused.cpp:7: GuardPage::load touches m_rows after a co_await before its "
+    "FlowGuard is asked",
+    "src/features/demo/presentation/guard_refused.cpp:18: GuardPage::loadOnOneBranch touches Q_EMIT after a co_await "
+    "before its FlowGuard is asked",
+    "src/features/demo/presentation/guard_refused.cpp:24: GuardPage::loadAndStore touches m_rows after a co_await "
+    "before its FlowGuard is asked",
+    "src/features/demo/presentation/guard_refused.cpp:35: GuardPage::loadOrSayWhy touches m_error after a co_await "
+    "before its FlowGuard is asked",
+    "src/features/demo/presentation/guard_refused.cpp:47: GuardPage::loadWhenGone touches m_loading where its "
+    "FlowGuard said no",
+    "src/features/demo/presentation/guard_refused.cpp:56: GuardPage::loadEach touches this after a co_await before "
+    "its FlowGuard is asked",
+    "src/features/demo/presentation/guard_refused.cpp:57: GuardPage::loadEach touches m_repository after a co_await "
+    "before its FlowGuard is asked",
+    "src/features/demo/presentation/guard_refused.cpp:67: GuardPage::loadThenRender touches render() where its "
+    "FlowGuard said no",
+    "src/features/demo/presentation/guard_refused.cpp:82: GuardPage::loadInSteps touches update() after a co_await "
+    "before its FlowGuard is asked",
     "src/theme/theme_tint.cpp:6: ThemeTint::fade waits in a class that is not a QObject: it can hold no FlowGuard",
-    "15 coroutine shape(s) to rewrite",
+    "24 coroutine shape(s) to rewrite",
 ]
+allowed = [line for line in run.stdout.splitlines() if "guard_allowed.cpp" in line]
+if allowed:
+    sys.exit("the check refused flows that ask their guard on every branch:\n" + "\n".join(allowed))
 if run.returncode == 0:
     sys.exit("the check passed a tree with refused shapes:\n" + run.stdout + run.stderr)
 if run.stdout.splitlines() != expected:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../questions/question_test_rows.h"
+#include "features/questions/question_test_rows.h"
 #include "support/test_database.h"
 
 #include <QJsonArray>

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "features/question_cards/data/question_card_row.h"
+#include "features/question_cards/data/supabase_question_cards_repository.h"
 #include "features/question_cards/domain/question_card.h"
+#include "features/question_cards/domain/question_card_rules.h"
 #include "features/questions/question_test_rows.h"
 #include "platform/backend/rest_query.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
+#include "support/test_client.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -13,6 +16,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // A teacher's own question, private, written by the service; newer by the minute.
@@ -96,3 +100,40 @@ inline QString uniqueCardPrefix()
 {
     return uniqueQuestionId(QStringLiteral("card"));
 }
+
+// A new teacher of a subject of its own, signed in on the test backend, with the cards' repository over that session:
+// a test class takes it as a base after QObject, sets m_backend in initTestCase and calls startTeacher in init.
+class QuestionCardsTeacherFixture
+{
+protected:
+    // Without an active subject the teacher has chosen none.
+    void startTeacher(bool withActiveSubject = true)
+    {
+        m_scope = TestScope::unique();
+        m_prefix = uniqueQuestionId();
+        m_teacher = awaitTask(m_backend->createUser());
+        m_session = awaitTask(m_backend->signIn(m_teacher));
+        if (withActiveSubject)
+            awaitTask(m_backend->chooseActiveSubject(m_teacher.id, m_scope));
+        m_repository = std::make_shared<SupabaseQuestionCardsRepository>(m_session->client());
+    }
+
+    // The teacher's own cards of the subject, in the order the list shows them.
+    QList<QuestionCard> ownCards()
+    {
+        QuestionCardQuery query{m_scope.stage, m_scope.grade, m_scope.period, m_scope.subject, m_teacher.id, {}};
+        return QuestionCardRules::inDisplayOrder(awaitTask(m_repository->getCards(std::move(query))));
+    }
+
+    QList<QuestionCardEntry> entriesOf(const QString &cardId)
+    {
+        return awaitTask(m_repository->getCardEntries(cardId));
+    }
+
+    std::unique_ptr<TestBackend> m_backend;
+    TestScope m_scope;
+    QString m_prefix;
+    TestUser m_teacher;
+    std::unique_ptr<TestClient> m_session;
+    std::shared_ptr<SupabaseQuestionCardsRepository> m_repository;
+};

@@ -3,7 +3,7 @@
 #include "core/backup/user_backup_settings_store.h"
 #include "core/user_settings/user_question_io_settings_store.h"
 #include "features/questions/presentation/question_pages_services.h"
-#include "question_test_rows.h"
+#include "features/questions/question_test_rows.h"
 #include "support/fake_dialog_presenter.h"
 #include "support/fake_file_picker.h"
 #include "support/test_await.h"

@@ -8,6 +8,7 @@
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "features/admin/shared/admin_people_fixture.h"
+#include "features/admin/shared/admin_section_fixture.h"
 #include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -62,12 +63,7 @@ private Q_SLOTS:
     void bothAccountDialogsOpenWithNobodyChosenSearchableInOneOrder();
 
 private:
-    struct Opened {
-        std::unique_ptr<ScreenTestFixture> app;
-        std::unique_ptr<QWidget> host;
-        AdminMessages *messages = nullptr;
-        AdminAdministratorsSection *section = nullptr;
-    };
+    using Opened = OpenedAdminSection<AdminAdministratorsSection>;
     void open(Opened &opened, const TestUser &user);
 
     std::unique_ptr<TestBackend> m_backend;
@@ -86,11 +82,7 @@ void AdminAdministratorsSectionTest::open(Opened &opened, const TestUser &user)
 {
     opened.app = std::make_unique<ScreenTestFixture>();
     awaitTask(opened.app->signIn(m_backend->url(), m_backend->anonKey(), user));
-    opened.host = std::make_unique<QWidget>();
-    opened.host->resize(1000, 900);
-    opened.messages = new AdminMessages(opened.host.get());
-    opened.section = new AdminAdministratorsSection(adminPagesServices(opened.app->services()), user.id,
-                                                    *opened.messages, opened.host.get());
+    placeAdminSection(opened, {{1000, 900}}, user.id);
     QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isLoading(), 15000);
 }
 

@@ -8,6 +8,7 @@
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "features/admin/shared/admin_people_fixture.h"
+#include "features/admin/shared/admin_section_fixture.h"
 #include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_switch.h"
@@ -76,12 +77,7 @@ private Q_SLOTS:
     void aChangeKeepsTheWidgetsItDoesNotTouch();
 
 private:
-    struct Opened {
-        std::unique_ptr<ScreenTestFixture> app;
-        std::unique_ptr<QWidget> host;
-        AdminMessages *messages = nullptr;
-        AdminModeratorsSection *section = nullptr;
-    };
+    using Opened = OpenedAdminSection<AdminModeratorsSection>;
     void open(Opened &opened, QUrl url = {});
     std::optional<QuestionModeratorAssignment> assignmentOf(Opened &opened, const QString &userId);
 
@@ -103,11 +99,7 @@ void AdminModeratorsSectionTest::open(Opened &opened, QUrl url)
 {
     opened.app = std::make_unique<ScreenTestFixture>(*m_backend, url);
     opened.app->signIn(m_admin);
-    opened.host = std::make_unique<QWidget>();
-    opened.host->resize(1000, 900);
-    opened.messages = new AdminMessages(opened.host.get());
-    opened.section = new AdminModeratorsSection(adminPagesServices(opened.app->services()), *opened.messages,
-                                                opened.host.get());
+    placeAdminSection(opened, {{1000, 900}});
     QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isLoading(), 15000);
     if (url.isEmpty())
         QVERIFY(!opened.section->controller().errorText());

@@ -7,6 +7,7 @@
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "features/admin/shared/admin_people_fixture.h"
+#include "features/admin/shared/admin_section_fixture.h"
 #include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_switch.h"
@@ -81,12 +82,7 @@ private Q_SLOTS:
     void aChangeKeepsTheWidgetsItDoesNotTouch();
 
 private:
-    struct Opened {
-        std::unique_ptr<ScreenTestFixture> app;
-        std::unique_ptr<QWidget> host;
-        AdminMessages *messages = nullptr;
-        AdminQuestionSourcesSection *section = nullptr;
-    };
+    using Opened = OpenedAdminSection<AdminQuestionSourcesSection>;
     void open(Opened &opened, QUrl url = {});
     QString insertSource(const QString &name, const QString &type, const QString &extraColumns = {},
                          const QString &extraValues = {});
@@ -109,11 +105,7 @@ void AdminQuestionSourcesSectionTest::open(Opened &opened, QUrl url)
 {
     opened.app = std::make_unique<ScreenTestFixture>(*m_backend, url);
     opened.app->signIn(m_admin);
-    opened.host = std::make_unique<QWidget>();
-    opened.host->resize(1000, 900);
-    opened.messages = new AdminMessages(opened.host.get());
-    opened.section = new AdminQuestionSourcesSection(adminPagesServices(opened.app->services()), *opened.messages,
-                                                     opened.host.get());
+    placeAdminSection(opened, {{1000, 900}});
     QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isLoading(), 15000);
     QVERIFY(!opened.section->controller().errorText());
 }
@@ -318,10 +310,7 @@ void AdminQuestionSourcesSectionTest::aFullLoadOvertakenByAReloadKeepsItsSubject
     Opened opened;
     opened.app = std::make_unique<ScreenTestFixture>(*m_backend, proxy.url());
     opened.app->signIn(m_admin);
-    opened.host = std::make_unique<QWidget>();
-    opened.messages = new AdminMessages(opened.host.get());
-    opened.section = new AdminQuestionSourcesSection(adminPagesServices(opened.app->services()), *opened.messages,
-                                                     opened.host.get());
+    placeAdminSection(opened, {});
     QTRY_VERIFY_WITH_TIMEOUT(proxy.heldBytes() > 0, 15000);
     proxy.holdRequestsTo({});
     awaitTask(opened.section->controller().toggleSource(source, false));
@@ -463,10 +452,7 @@ void AdminQuestionSourcesSectionTest::aFailedLoadShowsItsCard()
     Opened opened;
     opened.app = std::make_unique<ScreenTestFixture>(*m_backend, proxy.url());
     opened.app->signIn(m_admin);
-    opened.host = std::make_unique<QWidget>();
-    opened.messages = new AdminMessages(opened.host.get());
-    opened.section = new AdminQuestionSourcesSection(adminPagesServices(opened.app->services()), *opened.messages,
-                                                     opened.host.get());
+    placeAdminSection(opened, {});
     QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isLoading(), 15000);
     const QLabel *error = opened.section->bodyView()->findChild<QLabel *>(u"errorText"_s);
     QVERIFY(error);

@@ -1,6 +1,7 @@
 // The subject catalog section offscreen against the real backend, as an administrator sees it: the entry cards and
 // what each allows, the pager, the editor with its required fields, and a failed save that keeps what was typed.
 #include "features/admin/shared/admin_people_fixture.h"
+#include "features/admin/shared/admin_section_fixture.h"
 #include "app/page_wiring.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
@@ -59,12 +60,7 @@ private Q_SLOTS:
     void aChangeKeepsTheWidgetsItDoesNotTouch();
 
 private:
-    struct Opened {
-        std::unique_ptr<ScreenTestFixture> app;
-        std::unique_ptr<QWidget> host;
-        AdminMessages *messages = nullptr;
-        AdminSubjectCatalogSection *section = nullptr;
-    };
+    using Opened = OpenedAdminSection<AdminSubjectCatalogSection>;
     void open(Opened &opened, const QString &token);
     void waitForLoad(AdminSubjectCatalogSection &section);
     QString insertEntry(const QString &stage, const QString &grade, const QString &subject, bool active,
@@ -107,14 +103,7 @@ void AdminSubjectCatalogSectionTest::open(Opened &opened, const QString &token)
     opened.app = std::make_unique<ScreenTestFixture>();
     opened.app->services().setTimerClock(m_clock);
     awaitTask(opened.app->signIn(m_backend->url(), m_backend->anonKey(), *m_admin));
-    opened.host = std::make_unique<QWidget>();
-    opened.host->setLayoutDirection(Qt::RightToLeft);
-    opened.host->resize(1000, 900);
-    opened.messages = new AdminMessages(opened.host.get());
-    opened.section = new AdminSubjectCatalogSection(adminPagesServices(opened.app->services()), *opened.messages,
-                                                    opened.host.get());
-    opened.section->resize(1000, 900);
-    opened.host->show();
+    placeAdminSection(opened, {{1000, 900}, true});
     waitForLoad(*opened.section);
     opened.section->searchField()->setText(token);
     m_clock.advance(AdminSubjectCatalogController::searchDelay);

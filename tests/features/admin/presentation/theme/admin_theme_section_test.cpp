@@ -2,6 +2,7 @@
 // while typing, the dimming label, the preview's local badge, and the channel picker and the permanent-theme editor
 // driven through their dialogs.
 #include "features/admin/shared/admin_people_fixture.h"
+#include "features/admin/shared/admin_section_fixture.h"
 #include "app/page_wiring.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/theme/admin_color_picker_dialog.h"
@@ -49,12 +50,7 @@ private Q_SLOTS:
     void aFailedLoadShowsTheOfflineCard();
 
 private:
-    struct Opened {
-        std::unique_ptr<ScreenTestFixture> app;
-        std::unique_ptr<QWidget> host;
-        AdminMessages *messages = nullptr;
-        AdminThemeSection *section = nullptr;
-    };
+    using Opened = OpenedAdminSection<AdminThemeSection>;
     void open(Opened &opened);
 
     std::unique_ptr<TestBackend> m_backend;
@@ -81,15 +77,9 @@ void AdminThemeSectionTest::open(Opened &opened)
 {
     opened.app = std::make_unique<ScreenTestFixture>();
     awaitTask(opened.app->signIn(m_backend->url(), m_backend->anonKey(), *m_admin));
-    opened.host = std::make_unique<QWidget>();
-    opened.host->setLayoutDirection(Qt::RightToLeft);
-    opened.host->resize(1000, 2200);
-    opened.messages = new AdminMessages(opened.host.get());
     AdminPagesServices services = adminPagesServices(opened.app->services());
     services.files = &opened.app->files();
-    opened.section = new AdminThemeSection(services, *opened.messages, opened.host.get());
-    opened.section->resize(1000, 2200);
-    opened.host->show();
+    placeAdminSection(opened, services, {{1000, 2200}, true});
     QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isLoading(), 15000);
     QVERIFY(opened.section->content());
 }
@@ -208,14 +198,7 @@ void AdminThemeSectionTest::aFailedLoadShowsTheOfflineCard()
     Opened opened;
     opened.app = std::make_unique<ScreenTestFixture>();
     awaitTask(opened.app->signIn(proxy.url(), m_backend->anonKey(), *m_admin));
-    opened.host = std::make_unique<QWidget>();
-    opened.host->setLayoutDirection(Qt::RightToLeft);
-    opened.host->resize(1000, 700);
-    opened.messages = new AdminMessages(opened.host.get());
-    opened.section = new AdminThemeSection(adminPagesServices(opened.app->services()), *opened.messages,
-                                           opened.host.get());
-    opened.section->resize(1000, 700);
-    opened.host->show();
+    placeAdminSection(opened, {{1000, 700}, true});
     QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isLoading(), 15000);
     const auto *card = opened.section->findChild<QWidget *>(u"adminErrorCard"_s);
     QVERIFY(card);

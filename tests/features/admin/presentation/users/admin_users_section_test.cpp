@@ -1,6 +1,7 @@
 // The users section offscreen against the real backend, as an administrator sees it: the toolbar's count and pages,
 // the list and the details card, the protection of administrators' accounts, and a confirmed suspension.
 #include "features/admin/shared/admin_people_fixture.h"
+#include "features/admin/shared/admin_section_fixture.h"
 #include "app/page_wiring.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/shared/admin_widgets.h"
@@ -56,12 +57,7 @@ private Q_SLOTS:
     void theToolbarFollowsTheWidthInsideItsCardAndKeepsItsLabels();
 
 private:
-    struct Opened {
-        std::unique_ptr<ScreenTestFixture> app;
-        std::unique_ptr<QWidget> host;
-        AdminMessages *messages = nullptr;
-        AdminUsersSection *section = nullptr;
-    };
+    using Opened = OpenedAdminSection<AdminUsersSection>;
     // An administrator's section in a window, searched for the token by typing it and loaded.
     void open(Opened &opened, const QString &token, const QString &currentUserId = {});
     void waitForLoad(AdminUsersSection &section);
@@ -91,15 +87,7 @@ void AdminUsersSectionTest::open(Opened &opened, const QString &token, const QSt
     opened.app = std::make_unique<ScreenTestFixture>();
     opened.app->services().setTimerClock(m_clock);
     awaitTask(opened.app->signIn(m_backend->url(), m_backend->anonKey(), *m_admin));
-    opened.host = std::make_unique<QWidget>();
-    opened.host->setLayoutDirection(Qt::RightToLeft);
-    opened.host->resize(1000, 900);
-    opened.messages = new AdminMessages(opened.host.get());
-    opened.section = new AdminUsersSection(adminPagesServices(opened.app->services()),
-                                           currentUserId.isEmpty() ? m_admin->id : currentUserId, *opened.messages,
-                                           opened.host.get());
-    opened.section->resize(1000, 900);
-    opened.host->show();
+    placeAdminSection(opened, {{1000, 900}, true}, currentUserId.isEmpty() ? m_admin->id : currentUserId);
     waitForLoad(*opened.section);
     // Typing waits for a pause before it loads.
     opened.section->searchField()->setText(token);

@@ -1,6 +1,7 @@
 #include "features/games/data/cards/card_game_question_source_service.h"
 #include "features/games/data/shared/game_question_source_row.h"
 #include "features/games/data/shared/game_source_questions.h"
+#include "features/games/data/shared/game_source_questions_fixture.h"
 #include "features/questions/question_test_rows.h"
 #include "platform/backend/backend_client.h"
 #include "support/route_refusing_proxy.h"
@@ -16,18 +17,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QDateTime at(int minute)
-{
-    return QDateTime(QDate(2025, 3, 1), QTime(9, minute));
-}
-
-} // namespace
-
 // Two teachers: the one signed in, with questions of their own in several states and favourites, and a colleague
 // whose bank questions and curated questions the first one reads.
-class CardGameQuestionSourceServiceTest : public QObject
+class CardGameQuestionSourceServiceTest : public QObject, GameSourceQuestionsFixture
 {
     Q_OBJECT
 
@@ -47,22 +39,10 @@ private Q_SLOTS:
     void aFailedReadReachesTheCaller();
 
 private:
-    GameQuestionSource source(const QString &code, const QString &type = u"custom"_s, bool linked = false,
-                              bool lockUnits = false) const;
-    QString questionId(const QString &name) const { return m_prefix + name; }
-    QStringList namesOf(const QList<Question> &questions) const;
-    SeedQuestion seed(const QString &name, const TestUser &owner, int minute) const;
     void chooseActiveSubject(const QString &catalogId);
     void seedKinds();
     void addSourceRow(const QString &code, const std::optional<QString> &catalogId);
 
-    std::unique_ptr<TestBackend> m_backend;
-    TestScope m_scope;
-    QString m_catalogId;
-    QString m_prefix;
-    TestUser m_teacher;
-    TestUser m_colleague;
-    std::unique_ptr<TestClient> m_session;
     std::unique_ptr<CardGameQuestionSourceService> m_service;
 };
 
@@ -75,13 +55,7 @@ void CardGameQuestionSourceServiceTest::initTestCase()
 
 void CardGameQuestionSourceServiceTest::init()
 {
-    m_scope = TestScope::unique();
-    m_catalogId = awaitTask(
-        m_backend->createCatalogEntry(m_scope.stage, m_scope.grade, m_scope.period, m_scope.subject));
-    m_prefix = uniqueQuestionId(u"c"_s) + u'_';
-    m_teacher = awaitTask(m_backend->createUser());
-    m_colleague = awaitTask(m_backend->createUser());
-    m_session = awaitTask(m_backend->signIn(m_teacher));
+    startTeachers(u"c"_s);
     m_service = std::make_unique<CardGameQuestionSourceService>(m_session->client());
 }
 
@@ -89,38 +63,6 @@ void CardGameQuestionSourceServiceTest::cleanup()
 {
     m_service.reset();
     m_session.reset();
-}
-
-GameQuestionSource CardGameQuestionSourceServiceTest::source(const QString &code, const QString &type, bool linked,
-                                                             bool lockUnits) const
-{
-    QJsonObject row{{u"code"_s, code}, {u"source_type"_s, type}, {u"lock_units"_s, lockUnits}};
-    if (linked)
-        row.insert(u"subject_catalog_id"_s, m_catalogId);
-    if (type == u"aggregate") {
-        row.insert(u"scope_stage"_s, m_scope.stage);
-        row.insert(u"scope_grade"_s, m_scope.grade);
-        row.insert(u"scope_period"_s, m_scope.period);
-    }
-    return GameQuestionSourceRow::fromRow(row);
-}
-
-QStringList CardGameQuestionSourceServiceTest::namesOf(const QList<Question> &questions) const
-{
-    QStringList names;
-    for (const Question &question : questions)
-        names.append(question.id.startsWith(m_prefix) ? question.id.mid(m_prefix.size()) : question.id);
-    return names;
-}
-
-SeedQuestion CardGameQuestionSourceServiceTest::seed(const QString &name, const TestUser &owner, int minute) const
-{
-    SeedQuestion question;
-    question.id = questionId(name);
-    question.ownerId = owner.id;
-    question.scope = m_scope;
-    question.createdAt = at(minute);
-    return question;
 }
 
 void CardGameQuestionSourceServiceTest::chooseActiveSubject(const QString &catalogId)
@@ -132,49 +74,17 @@ void CardGameQuestionSourceServiceTest::chooseActiveSubject(const QString &catal
     awaitTask(m_backend->service().insert(std::move(target), row));
 }
 
-// Newest first in every list: the minute orders them.
+// The shared kinds, with an inactive favourite of the colleague's.
 void CardGameQuestionSourceServiceTest::seedKinds()
 {
-    SeedQuestion ownPrivate = seed(u"own_private"_s, m_teacher, 6);
-    ownPrivate.isPublic = false;
-    SeedQuestion ownInactive = seed(u"own_inactive"_s, m_teacher, 7);
-    ownInactive.isActive = false;
-    SeedQuestion otherSubject = seed(u"other_subject"_s, m_colleague, 3);
-    otherSubject.scope.subject = u"الرياضيات"_s;
-    SeedQuestion otherPeriod = seed(u"other_period"_s, m_colleague, 2);
-    otherPeriod.scope.period = u"الفصل الثاني"_s;
+    QList<SeedQuestion> seeds = kindsOfQuestions();
     SeedQuestion colleagueInactive = seed(u"colleague_inactive"_s, m_colleague, 1);
     colleagueInactive.isActive = false;
-    QList<SeedQuestion> seeds{seed(u"own_new"_s, m_teacher, 9),
-                              seed(u"own_old"_s, m_teacher, 5),
-                              ownPrivate,
-                              ownInactive,
-                              seed(u"colleague_fav"_s, m_colleague, 8),
-                              seed(u"colleague_bank"_s, m_colleague, 4),
-                              otherSubject,
-                              otherPeriod,
-                              colleagueInactive};
-    const auto curated = [&](const QString &name, const QString &code, int minute, bool sameSubject) {
-        SeedQuestion question = seed(name, m_colleague, minute);
-        question.sourceType = code;
-        question.sourceReviewStatus = u"published"_s;
-        if (!sameSubject)
-            question.scope.subject = u"الرياضيات"_s;
-        return question;
-    };
-    seeds.append(curated(u"linked_same"_s, questionId(u"linked"_s), 10, true));
-    seeds.append(curated(u"linked_other_subject"_s, questionId(u"linked"_s), 11, false));
-    seeds.append(curated(u"free_same"_s, questionId(u"free"_s), 12, true));
-    seeds.append(curated(u"free_other_subject"_s, questionId(u"free"_s), 13, false));
+    seeds.append(colleagueInactive);
     // A curated question that says "bank": the "bank" code still reads the shared bank, whatever the row's type.
     seeds.append(curated(u"typed_bank"_s, u"bank"_s, 14, true));
     seedQuestions(*m_backend, seeds);
-
-    QJsonArray favorites;
-    for (const QString &name : {u"colleague_fav"_s, u"own_old"_s, u"colleague_inactive"_s})
-        favorites.append(QJsonObject{{u"user_id"_s, m_teacher.id}, {u"question_id"_s, questionId(name)}});
-    RestQuery target(u"question_favorites"_s);
-    awaitTask(m_backend->service().insert(std::move(target), favorites));
+    addFavorites({u"colleague_fav"_s, u"own_old"_s, u"colleague_inactive"_s});
 }
 
 void CardGameQuestionSourceServiceTest::addSourceRow(const QString &code, const std::optional<QString> &catalogId)
@@ -209,29 +119,10 @@ void CardGameQuestionSourceServiceTest::ownAndFavoritesKeepTheFirstPlaceWithTheC
 
 void CardGameQuestionSourceServiceTest::eachRuleReadsItsOwnActiveQuestions_data()
 {
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("type");
-    QTest::addColumn<bool>("linked");
-    QTest::addColumn<QStringList>("expected");
-
-    QTest::newRow("bank/published public questions of the subject")
-        << u"bank"_s << u"bank"_s << false
-        << QStringList{u"own_new"_s, u"colleague_fav"_s, u"own_old"_s, u"colleague_bank"_s};
+    addReadRows();
     QTest::newRow("bank/before aggregate, whatever the type")
         << u"bank"_s << u"aggregate"_s << false
         << QStringList{u"own_new"_s, u"colleague_fav"_s, u"own_old"_s, u"colleague_bank"_s};
-    QTest::newRow("my/own questions, inactive left out")
-        << u"my"_s << u"personal"_s << false << QStringList{u"own_new"_s, u"own_private"_s, u"own_old"_s};
-    QTest::newRow("my_fav/own first, a favourite once at its own place")
-        << u"my_fav"_s << u"favorites"_s << false
-        << QStringList{u"own_new"_s, u"own_private"_s, u"own_old"_s, u"colleague_fav"_s};
-    QTest::newRow("aggregate/the scope's bank across subjects")
-        << u"aggregate"_s << u"aggregate"_s << false
-        << QStringList{u"own_new"_s, u"colleague_fav"_s, u"own_old"_s, u"colleague_bank"_s, u"other_subject"_s};
-    QTest::newRow("curated/linked reads the active subject's")
-        << u"linked"_s << u"custom"_s << true << QStringList{u"linked_same"_s};
-    QTest::newRow("curated/unlinked reads every subject's")
-        << u"free"_s << u"general"_s << false << QStringList{u"free_other_subject"_s, u"free_same"_s};
 }
 
 void CardGameQuestionSourceServiceTest::eachRuleReadsItsOwnActiveQuestions()
@@ -242,8 +133,7 @@ void CardGameQuestionSourceServiceTest::eachRuleReadsItsOwnActiveQuestions()
     QFETCH(QStringList, expected);
     chooseActiveSubject(m_catalogId);
     seedKinds();
-    const bool builtIn = code == u"bank" || code == u"my" || code == u"my_fav";
-    const GameQuestionSource chosen = source(builtIn ? code : questionId(code), type, linked);
+    const GameQuestionSource chosen = sourceOf(code, type, linked);
 
     const CardGameQuestionSourceSnapshot snapshot = awaitTask(m_service->load(chosen));
 
@@ -283,10 +173,8 @@ void CardGameQuestionSourceServiceTest::sourcesOutOfContextLoadWithoutQuestions(
         chooseActiveSubject(
             awaitTask(m_backend->createCatalogEntry(m_scope.stage, m_scope.grade, m_scope.period, m_scope.subject)));
     }
-    const bool builtIn = code == u"bank" || code == u"my" || code == u"my_fav";
 
-    const CardGameQuestionSourceSnapshot snapshot = awaitTask(
-        m_service->load(source(builtIn ? code : questionId(code), type, linked)));
+    const CardGameQuestionSourceSnapshot snapshot = awaitTask(m_service->load(sourceOf(code, type, linked)));
 
     QCOMPARE(snapshot.questions.size(), questions);
     QCOMPARE(snapshot.activeSubject.has_value(), withSubject);

@@ -1,6 +1,7 @@
 #include "features/games/data/honeycomb/honeycomb_question_source_service.h"
 #include "features/games/data/honeycomb/honeycomb_question_usage_repository.h"
 #include "features/games/data/shared/game_question_source_row.h"
+#include "features/games/data/shared/game_source_questions_fixture.h"
 #include "features/questions/question_test_rows.h"
 #include "platform/async/keyed_task_queue.h"
 #include "platform/backend/backend_client.h"
@@ -35,7 +36,7 @@ Question withUnit(const QString &unit)
 
 } // namespace
 
-class HoneycombQuestionSourceServiceTest : public QObject
+class HoneycombQuestionSourceServiceTest : public QObject, GameSourceQuestionsFixture
 {
     Q_OBJECT
 
@@ -58,9 +59,6 @@ private Q_SLOTS:
     void closingTheSetupWhileLoadingIsHarmless();
 
 private:
-    GameQuestionSource source(const QString &code, const QString &type = u"custom"_s, bool linked = false) const;
-    QString questionId(const QString &name) const { return m_prefix + name; }
-    QStringList namesOf(const QList<Question> &questions) const;
     QString usageKey(const QString &sourceCode) const
     {
         return HoneycombQuestionUsageRepository::localKey(m_teacher.id, sourceCode);
@@ -70,15 +68,8 @@ private:
     void seedKinds();
     void waitForWrites(const QString &sourceCode);
 
-    std::unique_ptr<TestBackend> m_backend;
     std::unique_ptr<TestDatabase> m_database;
     std::unique_ptr<KeyedTaskQueue> m_writes;
-    TestScope m_scope;
-    QString m_catalogId;
-    QString m_prefix;
-    TestUser m_teacher;
-    TestUser m_colleague;
-    std::unique_ptr<TestClient> m_session;
     std::unique_ptr<HoneycombQuestionSourceService> m_service;
 };
 
@@ -93,12 +84,7 @@ void HoneycombQuestionSourceServiceTest::initTestCase()
 void HoneycombQuestionSourceServiceTest::init()
 {
     m_writes = std::make_unique<KeyedTaskQueue>();
-    m_scope = TestScope::unique();
-    m_catalogId = catalogEntry();
-    m_prefix = uniqueQuestionId(u"s"_s) + u'_';
-    m_teacher = awaitTask(m_backend->createUser());
-    m_colleague = awaitTask(m_backend->createUser());
-    m_session = awaitTask(m_backend->signIn(m_teacher));
+    startTeachers(u"s"_s);
     m_service = std::make_unique<HoneycombQuestionSourceService>(m_session->client(), m_session->preferences(),
                                                                  *m_writes);
 }
@@ -108,28 +94,6 @@ void HoneycombQuestionSourceServiceTest::cleanup()
     m_service.reset();
     m_session.reset();
     m_writes.reset();
-}
-
-GameQuestionSource HoneycombQuestionSourceServiceTest::source(const QString &code, const QString &type,
-                                                              bool linked) const
-{
-    QJsonObject row{{u"code"_s, code}, {u"source_type"_s, type}};
-    if (linked)
-        row.insert(u"subject_catalog_id"_s, m_catalogId);
-    if (type == u"aggregate") {
-        row.insert(u"scope_stage"_s, m_scope.stage);
-        row.insert(u"scope_grade"_s, m_scope.grade);
-        row.insert(u"scope_period"_s, m_scope.period);
-    }
-    return GameQuestionSourceRow::fromRow(row);
-}
-
-QStringList HoneycombQuestionSourceServiceTest::namesOf(const QList<Question> &questions) const
-{
-    QStringList names;
-    for (const Question &question : questions)
-        names.append(question.id.startsWith(m_prefix) ? question.id.mid(m_prefix.size()) : question.id);
-    return names;
 }
 
 // A subject row must name a catalog entry; the entry carries the scope's texts.
@@ -148,54 +112,11 @@ void HoneycombQuestionSourceServiceTest::waitForWrites(const QString &sourceCode
     QTRY_VERIFY_WITH_TIMEOUT(m_writes->isIdle(usageKey(sourceCode)), 30'000);
 }
 
-// The teacher's own questions in several states, a colleague's bank questions (one a favourite of the teacher),
-// questions of another subject and another period of the stage, and the curated questions of two sources.
+// The shared kinds, one of the colleague's bank questions a favourite of the teacher.
 void HoneycombQuestionSourceServiceTest::seedKinds()
 {
-    const auto question = [this](const QString &name, const TestUser &owner, int minute) {
-        SeedQuestion seed;
-        seed.id = questionId(name);
-        seed.ownerId = owner.id;
-        seed.scope = m_scope;
-        seed.createdAt = at(minute);
-        return seed;
-    };
-    SeedQuestion ownPrivate = question(u"own_private"_s, m_teacher, 6);
-    ownPrivate.isPublic = false;
-    SeedQuestion ownInactive = question(u"own_inactive"_s, m_teacher, 7);
-    ownInactive.isActive = false;
-    SeedQuestion otherSubject = question(u"other_subject"_s, m_colleague, 3);
-    otherSubject.scope.subject = u"الرياضيات"_s;
-    SeedQuestion otherPeriod = question(u"other_period"_s, m_colleague, 2);
-    otherPeriod.scope.period = u"الفصل الثاني"_s;
-
-    QList<SeedQuestion> seeds{question(u"own_new"_s, m_teacher, 9),
-                              question(u"own_old"_s, m_teacher, 5),
-                              ownPrivate,
-                              ownInactive,
-                              question(u"colleague_fav"_s, m_colleague, 8),
-                              question(u"colleague_bank"_s, m_colleague, 4),
-                              otherSubject,
-                              otherPeriod};
-    const auto curatedQuestion = [&](const QString &name, const QString &code, int minute, bool sameSubject) {
-        SeedQuestion seed = question(name, m_colleague, minute);
-        seed.sourceType = code;
-        seed.sourceReviewStatus = u"published"_s;
-        if (!sameSubject)
-            seed.scope.subject = u"الرياضيات"_s;
-        return seed;
-    };
-    seeds.append(curatedQuestion(u"linked_same"_s, questionId(u"linked"_s), 10, true));
-    seeds.append(curatedQuestion(u"linked_other_subject"_s, questionId(u"linked"_s), 11, false));
-    seeds.append(curatedQuestion(u"free_same"_s, questionId(u"free"_s), 12, true));
-    seeds.append(curatedQuestion(u"free_other_subject"_s, questionId(u"free"_s), 13, false));
-    seedQuestions(*m_backend, seeds);
-
-    QJsonArray favorites;
-    for (const QString &name : {u"colleague_fav"_s, u"own_old"_s})
-        favorites.append(QJsonObject{{u"user_id"_s, m_teacher.id}, {u"question_id"_s, questionId(name)}});
-    RestQuery target(u"question_favorites"_s);
-    awaitTask(m_backend->service().insert(std::move(target), favorites));
+    seedQuestions(*m_backend, kindsOfQuestions());
+    addFavorites({u"colleague_fav"_s, u"own_old"_s});
 }
 
 void HoneycombQuestionSourceServiceTest::unitsAreDistinctTrimmedAndInCodeUnitOrder_data()
@@ -231,26 +152,7 @@ void HoneycombQuestionSourceServiceTest::unitsAreDistinctTrimmedAndInCodeUnitOrd
 
 void HoneycombQuestionSourceServiceTest::eachKindOfSourceReadsItsOwnActiveQuestions_data()
 {
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("type");
-    QTest::addColumn<bool>("linked");
-    QTest::addColumn<QStringList>("expected");
-
-    QTest::newRow("bank/published public questions of the subject")
-        << u"bank"_s << u"bank"_s << false
-        << QStringList{u"own_new"_s, u"colleague_fav"_s, u"own_old"_s, u"colleague_bank"_s};
-    QTest::newRow("my/own questions, inactive left out")
-        << u"my"_s << u"personal"_s << false << QStringList{u"own_new"_s, u"own_private"_s, u"own_old"_s};
-    QTest::newRow("my_fav/own first, a favourite once at its own place")
-        << u"my_fav"_s << u"favorites"_s << false
-        << QStringList{u"own_new"_s, u"own_private"_s, u"own_old"_s, u"colleague_fav"_s};
-    QTest::newRow("aggregate/the scope's bank across subjects")
-        << u"aggregate"_s << u"aggregate"_s << false
-        << QStringList{u"own_new"_s, u"colleague_fav"_s, u"own_old"_s, u"colleague_bank"_s, u"other_subject"_s};
-    QTest::newRow("curated/linked reads the active subject's")
-        << u"linked"_s << u"custom"_s << true << QStringList{u"linked_same"_s};
-    QTest::newRow("curated/unlinked reads every subject's")
-        << u"free"_s << u"general"_s << false << QStringList{u"free_other_subject"_s, u"free_same"_s};
+    addReadRows();
 }
 
 void HoneycombQuestionSourceServiceTest::eachKindOfSourceReadsItsOwnActiveQuestions()
@@ -262,8 +164,7 @@ void HoneycombQuestionSourceServiceTest::eachKindOfSourceReadsItsOwnActiveQuesti
 
     chooseActiveSubject();
     seedKinds();
-    const bool builtIn = code == u"bank" || code == u"my" || code == u"my_fav";
-    const GameQuestionSource chosen = source(builtIn ? code : questionId(code), type, linked);
+    const GameQuestionSource chosen = sourceOf(code, type, linked);
 
     const HoneycombQuestionSourceSnapshot snapshot = awaitTask(m_service->load(chosen));
 

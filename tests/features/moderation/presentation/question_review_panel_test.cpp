@@ -1,0 +1,457 @@
+#include "app/page_wiring.h"
+#include "features/moderation/presentation/question_review_page.h"
+#include "features/moderation/presentation/question_review_panel.h"
+#include "features/moderation/presentation/review_card_list.h"
+#include "features/moderation/presentation/review_comparison.h"
+#include "features/moderation/presentation/review_dialogs.h"
+#include "features/moderation/review_fixture.h"
+#include "platform/text/isolated_text.h"
+#include "shared/presentation/widgets/app_limited_text_edit.h"
+#include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_text_direction.h"
+#include "support/screen_test_fixture.h"
+#include "support/second_gateway.h"
+#include "support/theme_pixels.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+class QuestionReviewPanelTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void aQueuePastTheRowCapArrivesWholeInAnAdminBox();
+    void aDecisionReloadsAndShowsItsMessage();
+    void aDecisionKeepsTheReviewerWhereTheyWere();
+    void theSnapshotsOptionsAndAnswerReadInTheirOwnOrder();
+    void aCuratedQuestionsReportIsUpheldOrDismissedOnly();
+    void aRefusedDecisionShowsWhyAndKeepsTheQueue();
+    void aRequiredNoteKeepsTheDialogOpen();
+    void aNoteStandsAtTheRightInItsOwnOrder_data();
+    void aNoteStandsAtTheRightInItsOwnOrder();
+    void selfApprovalIsRefusedByTheEligibilityCheck();
+    void theHistoryIsEmptyOrDated();
+    void theComparisonStandsSideBySideFrom780_data();
+    void theComparisonStandsSideBySideFrom780();
+    void theReviewPageRefusesATeacher();
+    void theQueueTakesAThemeChangedWhileItIsOpen();
+
+private:
+    void showPanel(const TestUser &viewer, ModerationAccessSnapshot access, QUrl url = {});
+    QAbstractButton *button(const QString &reportId, const QString &name);
+    // Answers the next note dialogs with these texts, pressing "متابعة" once each.
+    void answerNotes(QStringList notes);
+
+    std::unique_ptr<TestBackend> m_backend;
+    std::unique_ptr<ReviewFixture> m_fixture;
+    std::unique_ptr<ScreenTestFixture> m_app;
+    std::unique_ptr<QWidget> m_host;
+    QuestionReviewPanel *m_panel = nullptr;
+};
+
+void QuestionReviewPanelTest::initTestCase()
+{
+    m_backend = TestBackend::fromEnvironment();
+    if (!m_backend)
+        QFAIL(TestBackend::notStarted);
+}
+
+void QuestionReviewPanelTest::init()
+{
+    m_fixture = std::make_unique<ReviewFixture>(*m_backend);
+}
+
+void QuestionReviewPanelTest::cleanup()
+{
+    m_host.reset();
+    m_panel = nullptr;
+    m_app.reset();
+}
+
+void QuestionReviewPanelTest::showPanel(const TestUser &viewer, ModerationAccessSnapshot access, QUrl url)
+{
+    m_app = std::make_unique<ScreenTestFixture>(*m_backend, url);
+    m_app->signIn(viewer);
+    // As the admin panel hosts it: a box 760 px high, nothing around it.
+    m_host = std::make_unique<QWidget>();
+    m_host->setFixedSize(1000, 760);
+    auto *layout = new QVBoxLayout(m_host.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_panel = new QuestionReviewPanel(moderationPagesServices(m_app->services()), std::move(access));
+    layout->addWidget(m_panel);
+    m_host->show();
+    QTRY_VERIFY(!m_panel->controller().isLoading());
+}
+
+QAbstractButton *QuestionReviewPanelTest::button(const QString &reportId, const QString &name)
+{
+    QWidget *card = m_panel->cardOf(reportId);
+    return card ? card->findChild<QAbstractButton *>(name) : nullptr;
+}
+
+void QuestionReviewPanelTest::answerNotes(QStringList notes)
+{
+    m_app->dialogs().setDialogHandler([notes](QDialog *dialog) mutable {
+        auto *noteDialog = qobject_cast<ReviewNoteDialog *>(dialog);
+        if (!noteDialog || notes.isEmpty())
+            return int(QDialog::Rejected);
+        noteDialog->field()->setPlainText(notes.takeFirst());
+        noteDialog->submit();
+        return noteDialog->result();
+    });
+}
+
+QString labelIn(QWidget *widget, const QString &name)
+{
+    auto *label = widget ? widget->findChild<QLabel *>(name) : nullptr;
+    return label ? label->text() : QString();
+}
+
+void QuestionReviewPanelTest::aQueuePastTheRowCapArrivesWholeInAnAdminBox()
+{
+    QStringList texts;
+    for (int i = 0; i < 25; ++i)
+        texts.append(u"سؤال رقم %1"_s.arg(i));
+    const QStringList ids = m_fixture->fileReports(texts);
+    SecondGateway capped(*m_backend, {u"--max-rows"_s, u"20"_s});
+    showPanel(m_fixture->moderator, {false, false, true, m_fixture->moderator.id}, capped.url());
+
+    QCOMPARE(m_panel->height(), 760);
+    QCOMPARE(labelIn(m_panel, u"countText"_s), u"المعروض 25 من 25"_s);
+    QCOMPARE(m_panel->findChild<QWidget *>(u"queueArea"_s)->isVisible(), true);
+    QVERIFY(m_panel->findChild<QWidget *>(u"queueArea"_s)->height() > 300);
+    // Only the cards in view are made.
+    const qsizetype made = m_panel->cardList().cards().size();
+    QVERIFY2(made > 0 && made < 25, qPrintable(QString::number(made)));
+    QWidget *first = m_panel->cardOf(ids.first());
+    QVERIFY(first);
+    QCOMPARE(labelIn(first, u"questionText"_s), texts.first());
+
+    // A keystroke narrows the cards shown; it makes none again.
+    const QHash<qsizetype, QWidget *> before = m_panel->cardList().cards();
+    m_panel->findChild<QLineEdit *>(u"searchField"_s)->setText(u"  رقم 7 "_s);
+    QCOMPARE(labelIn(m_panel, u"countText"_s), u"المعروض 1 من 25"_s);
+    QCOMPARE(m_panel->cardList().rows().size(), 1);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(m_panel->cardList().cards().value(it.key()), it.value());
+    m_panel->findChild<QLineEdit *>(u"searchField"_s)->setText(u"لا يوجد"_s);
+    QVERIFY(labelIn(m_panel, u"emptyText"_s) == u"لا توجد بلاغات ضمن نطاق صلاحيتك"_s);
+    QCOMPARE(qobject_cast<QStackedWidget *>(m_panel->findChild<QWidget *>(u"queueArea"_s))->currentIndex(), 2);
+}
+
+void QuestionReviewPanelTest::aDecisionReloadsAndShowsItsMessage()
+{
+    const QString reportId = m_fixture->fileReports({u"سؤال الكواكب"_s}, u"awaiting_review"_s).first();
+    showPanel(m_fixture->moderator, {false, false, true, m_fixture->moderator.id});
+    QWidget *card = m_panel->cardOf(reportId);
+    QVERIFY(card);
+    QVERIFY(card->findChild<QWidget *>(u"comparison"_s));
+    QSignalSpy lists(&m_panel->controller(), &QuestionReviewController::listChanged);
+
+    answerNotes({QString()}); // an approval may go without a note
+    button(reportId, u"approveButton"_s)->click();
+    // While it is sent, only the history stays open.
+    QVERIFY(m_panel->controller().isBusy());
+    QVERIFY(!button(reportId, u"requestChangesButton"_s)->isEnabled());
+    QVERIFY(!button(reportId, u"messageButton"_s)->isEnabled());
+    QVERIFY(button(reportId, u"historyButton"_s)->isEnabled());
+    QTRY_COMPARE(AppMessageBar::of(m_panel)->text(), u"تم حفظ قرار المراجعة"_s);
+    QCOMPARE(lists.size(), 1);
+    QCOMPARE(m_fixture->status(reportId), u"resolved"_s);
+    // Closed now, so gone from the open reports; the counters follow.
+    QCOMPARE(labelIn(m_panel, u"emptyText"_s), u"لا توجد بلاغات ضمن نطاق صلاحيتك"_s);
+    QCOMPARE(labelIn(m_panel, u"countText"_s), u"المعروض 0 من 1"_s);
+}
+
+// After a decision the queue is read again; the reviewer stays where they were, the next report where the decided
+// one stood, rather than back at the top.
+void QuestionReviewPanelTest::aDecisionKeepsTheReviewerWhereTheyWere()
+{
+    QStringList texts;
+    for (int i = 0; i < 12; ++i)
+        texts.append(u"سؤال المراجعة %1"_s.arg(i));
+    m_fixture->fileReports(texts, u"awaiting_review"_s);
+    showPanel(m_fixture->moderator, {false, false, true, m_fixture->moderator.id});
+    ReviewCardList &list = m_panel->cardList();
+    const auto reportAt = [this, &list](qsizetype row) {
+        return m_panel->controller().reports().at(list.rows().at(row)).id;
+    };
+    const QString decided = reportAt(3);
+    const QString next = reportAt(4);
+    list.showRow(list.rows().at(3));
+    QVERIFY(list.verticalScrollBar()->value() > 0);
+    QCOMPARE(list.shownRows().first(), list.rows().at(3));
+
+    answerNotes({QString()});
+    button(decided, u"approveButton"_s)->click();
+    QTRY_COMPARE(AppMessageBar::of(m_panel)->text(), u"تم حفظ قرار المراجعة"_s);
+    QCOMPARE(list.rows().size(), 11);
+    QVERIFY(list.verticalScrollBar()->value() > 0);
+    QVERIFY(!list.shownRows().isEmpty());
+    QCOMPARE(m_panel->controller().reports().at(list.shownRows().first()).id, next);
+}
+
+void QuestionReviewPanelTest::theSnapshotsOptionsAndAnswerReadInTheirOwnOrder()
+{
+    const QString reportId = m_fixture->fileReports({u"سؤال الإشارات"_s}, u"awaiting_review"_s).first();
+    m_fixture->database.execute(
+        u"UPDATE public.question_reports SET proposed_snapshot = proposed_snapshot || '{\"options\": [{\"text\": "
+        u"\"+2\"}, {\"text\": \"-3\"}], \"correct\": \"+2\"}'::jsonb WHERE id = '%1'"_s.arg(reportId));
+    showPanel(m_fixture->moderator, {false, false, true, m_fixture->moderator.id});
+    QWidget *card = m_panel->cardOf(reportId);
+    QVERIFY(card);
+    // Each option beside its bullet at the page's side, and the answer after its caption, read as typed.
+    QStringList options;
+    for (const QLabel *line : card->findChildren<QLabel *>(u"snapshotOption"_s))
+        options.append(line->text());
+    QCOMPARE(options, (QStringList{u"• "_s + isolated(u"+2"_s), u"• "_s + isolated(u"-3"_s)}));
+    QStringList answers;
+    for (const QLabel *answer : card->findChildren<QLabel *>(u"snapshotAnswer"_s))
+        answers.append(answer->text());
+    QVERIFY(answers.contains(u"الإجابة: "_s + isolated(u"+2"_s)));
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        m_host->grab().save(folder + u"/review-panel-1000x760.png"_s);
+}
+
+void QuestionReviewPanelTest::aCuratedQuestionsReportIsUpheldOrDismissedOnly()
+{
+    // A source's question, with no owner, reported by a teacher: it waits for the administrators.
+    const QString code = TestDatabase::uniqueName(u"panel_source"_s);
+    const QString text = TestDatabase::uniqueName(u"سؤال مصدر"_s);
+    const QString questionId = uniqueQuestionId();
+    m_fixture->database.query(u"INSERT INTO public.question_sources (code, name_ar) VALUES ($1, 'مصدر')"_s, {code});
+    m_fixture->database.query(
+        u"INSERT INTO public.questions (id, owner_id, source_type, is_public, stage, grade, period, subject, text, "
+        "type, correct, source_review_status) VALUES ($1, NULL, $2, true, $3, $4, $5, $6, $7, 'fill_blank', 'نعم', "
+        "'published')"_s,
+        {questionId, code, m_fixture->scope.stage, m_fixture->scope.grade, m_fixture->scope.period,
+         m_fixture->scope.subject, text});
+    RestQuery reports(u"question_reports"_s);
+    reports.select(u"id"_s);
+    const QJsonArray filed = awaitTask(
+        m_backend->service().insert(std::move(reports),
+                                    QJsonObject{{u"question_id"_s, questionId},
+                                                {u"reporter_id"_s, m_fixture->reporter.id},
+                                                {u"reason"_s, u"wrong_answer"_s}}));
+    const QString reportId = filed.first().toObject().value(u"id"_s).toString();
+    const TestUser admin = awaitTask(m_backend->createAdmin());
+    showPanel(admin, {true, false, false, admin.id});
+    m_panel->controller().setSearch(text);
+    QTRY_VERIFY(m_panel->cardOf(reportId));
+
+    QCOMPARE(button(reportId, u"approveButton"_s)->text(), u"اعتماد البلاغ وإيقاف السؤال"_s);
+    QVERIFY(button(reportId, u"dismissButton"_s));
+    QVERIFY(!button(reportId, u"requestChangesButton"_s));
+    QVERIFY(!button(reportId, u"messageButton"_s));
+
+    answerNotes({QString()});
+    button(reportId, u"approveButton"_s)->click();
+    QTRY_COMPARE(AppMessageBar::of(m_panel)->text(), u"تم حفظ قرار المراجعة"_s);
+    QCOMPARE(m_fixture->status(reportId), u"resolved"_s);
+    QCOMPARE(m_fixture->database.query(u"SELECT is_active::text FROM public.questions WHERE id = $1"_s, {questionId})
+                 .first()
+                 .first(),
+             std::optional<QString>(u"false"_s));
+    m_fixture->database.query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {code});
+}
+
+void QuestionReviewPanelTest::aRefusedDecisionShowsWhyAndKeepsTheQueue()
+{
+    const QString reportId = m_fixture->fileReports({u"سؤال"_s}).first();
+    showPanel(m_fixture->moderator, {false, false, true, m_fixture->moderator.id});
+    // Another reviewer closes it meanwhile.
+    m_fixture->database.execute(
+        u"UPDATE public.question_reports SET status = 'dismissed' WHERE id = '%1'"_s.arg(reportId));
+    QSignalSpy lists(&m_panel->controller(), &QuestionReviewController::listChanged);
+
+    answerNotes({u"سبب واضح"_s});
+    button(reportId, u"dismissButton"_s)->click();
+    QTRY_VERIFY(AppMessageBar::of(m_panel)->text().startsWith(u"تعذر تنفيذ قرار المراجعة: "_s));
+    QCOMPARE(AppMessageBar::of(m_panel)->kind(), AppMessageBar::Kind::error);
+    QCOMPARE(lists.size(), 0);
+    QVERIFY(!m_panel->controller().isBusy());
+    QVERIFY(button(reportId, u"dismissButton"_s)->isEnabled());
+}
+
+void QuestionReviewPanelTest::aRequiredNoteKeepsTheDialogOpen()
+{
+    const QString reportId = m_fixture->fileReports({u"سؤال"_s}).first();
+    showPanel(m_fixture->moderator, {false, false, true, m_fixture->moderator.id});
+    bool stayedOpen = false;
+    m_app->dialogs().setDialogHandler([&stayedOpen](QDialog *dialog) {
+        auto *noteDialog = qobject_cast<ReviewNoteDialog *>(dialog);
+        noteDialog->field()->setPlainText(u" \n "_s);
+        noteDialog->submit();
+        stayedOpen = noteDialog->result() == 0 && !noteDialog->note();
+        return int(QDialog::Rejected); // then closed by tapping outside
+    });
+    button(reportId, u"requestChangesButton"_s)->click();
+    QTRY_COMPARE(m_app->dialogs().openedDialogs(), 1);
+    QVERIFY(stayedOpen);
+    QCOMPARE(m_fixture->status(reportId), u"reported"_s);
+    QVERIFY(!m_panel->controller().isBusy());
+}
+
+void QuestionReviewPanelTest::aNoteStandsAtTheRightInItsOwnOrder_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<Qt::LayoutDirection>("reading");
+    QTest::newRow("a sum") << u"15 + 3"_s << Qt::LeftToRight;
+    QTest::newRow("a sign first") << u"+2"_s << Qt::LeftToRight;
+    QTest::newRow("latin") << u"Paris"_s << Qt::LeftToRight;
+    QTest::newRow("arabic with digits") << u"الناتج 15 + 3"_s << Qt::RightToLeft;
+}
+
+// The note fields of the staff dialogs read a text of digits, signs or Latin letters in its own order ("15 + 3",
+// never "3 + 15"), at the page's side, and keep it as typed.
+void QuestionReviewPanelTest::aNoteStandsAtTheRightInItsOwnOrder()
+{
+    QFETCH(QString, note);
+    QFETCH(Qt::LayoutDirection, reading);
+    AppInputConventions::install(*QCoreApplication::instance());
+    ReviewNoteDialog dialog({u"ملاحظة"_s, u"اكتب الملاحظة"_s, false});
+    dialog.resize(480, 320);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QPlainTextEdit *field = dialog.field();
+    field->setPlainText(note);
+
+    const QTextBlock block = field->document()->firstBlock();
+    QCOMPARE(block.textDirection(), reading);
+    // The edge of the text where reading starts (left to right: where it ends) stands at the field's right.
+    QTextCursor edge(block);
+    edge.movePosition(reading == Qt::LeftToRight ? QTextCursor::EndOfBlock : QTextCursor::StartOfBlock);
+    const int x = field->cursorRect(edge).x();
+    QVERIFY2(x > field->viewport()->width() - 24,
+             qPrintable(u"at x %1 of %2"_s.arg(x).arg(field->viewport()->width())));
+
+    dialog.submit();
+    QCOMPARE(dialog.note(), std::optional<QString>(note));
+}
+
+void QuestionReviewPanelTest::selfApprovalIsRefusedByTheEligibilityCheck()
+{
+    // The subject has its own moderator: somebody else can review the super administrator's question.
+    const TestUser superAdmin = awaitTask(m_backend->createUser(QJsonObject{{u"role"_s, u"super_admin"_s}}));
+    const QString reportId = m_fixture->fileReports({u"سؤالي"_s}, u"awaiting_review"_s, superAdmin.id).first();
+    showPanel(superAdmin, {true, true, false, superAdmin.id});
+    QWidget *card = m_panel->cardOf(reportId);
+    QVERIFY(card->findChild<QWidget *>(u"ownQuestionNotice"_s));
+    QVERIFY(!button(reportId, u"approveButton"_s));
+
+    button(reportId, u"selfOverrideButton"_s)->click();
+    QTRY_COMPARE(AppMessageBar::of(m_panel)->text(),
+                 u"لا يمكن الاعتماد الذاتي ما دام يوجد مدير أو مشرف آخر مؤهل لمراجعة هذا السؤال."_s);
+    QCOMPARE(m_app->dialogs().openedDialogs(), 0);
+    QVERIFY(m_app->dialogs().questions().isEmpty());
+    QCOMPARE(m_fixture->status(reportId), u"awaiting_review"_s);
+}
+
+void QuestionReviewPanelTest::theHistoryIsEmptyOrDated()
+{
+    const QString reportId = m_fixture->fileReports({u"سؤال"_s}).first();
+    m_fixture->database.execute(
+        u"DELETE FROM public.question_moderation_events WHERE report_id = '%1'"_s.arg(reportId));
+    showPanel(m_fixture->moderator, {false, false, true, m_fixture->moderator.id});
+    QStringList shown;
+    m_app->dialogs().setDialogHandler([&shown](QDialog *dialog) {
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            shown.append(label->text());
+        return int(QDialog::Accepted);
+    });
+    button(reportId, u"historyButton"_s)->click();
+    QTRY_COMPARE(m_app->dialogs().openedDialogs(), 1);
+    QVERIFY2(shown.contains(u"لا توجد أحداث مسجلة"_s), qPrintable(shown.join(u" | "_s)));
+
+    // Noon of the 5th of March, so that any machine's time zone keeps the day.
+    m_fixture->database.execute(
+        u"INSERT INTO public.question_moderation_events (report_id, action, note, created_at) "
+        u"VALUES ('%1', 'reviewer_message', 'شكرًا <b>لك</b>', '2026-03-05 12:00:00+00')"_s.arg(reportId));
+    shown.clear();
+    button(reportId, u"historyButton"_s)->click();
+    QTRY_COMPARE(m_app->dialogs().openedDialogs(), 2);
+    QVERIFY2(shown.contains(u"05/03/2026"_s), qPrintable(shown.join(u" | "_s)));
+    QVERIFY(shown.contains(u"شكرًا <b>لك</b>"_s));
+    QVERIFY(!shown.contains(u"لا توجد أحداث مسجلة"_s));
+}
+
+void QuestionReviewPanelTest::theComparisonStandsSideBySideFrom780_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("sideBySide");
+    QTest::newRow("width: 780 side by side") << 780 << true;
+    QTest::newRow("width: 779 stacked") << 779 << false;
+    QTest::newRow("width: 1100 side by side") << 1100 << true;
+}
+
+void QuestionReviewPanelTest::theComparisonStandsSideBySideFrom780()
+{
+    QFETCH(int, width);
+    QFETCH(bool, sideBySide);
+    QWidget host;
+    host.setLayoutDirection(Qt::RightToLeft);
+    auto *before = new QLabel(u"قبل التصحيح"_s);
+    auto *after = new QLabel(u"بعد التصحيح"_s);
+    ReviewComparison comparison(before, after, &host);
+    comparison.resize(width, comparison.heightForWidth(width));
+    host.show();
+    QCOMPARE(before->y() == after->y(), sideBySide);
+    if (sideBySide) {
+        QVERIFY(before->x() > after->x()); // the reading start is the right
+        QCOMPARE(before->width(), (width - ReviewComparison::gap) / 2);
+    } else {
+        QVERIFY(before->y() < after->y());
+        QCOMPARE(before->width(), width);
+    }
+}
+
+void QuestionReviewPanelTest::theReviewPageRefusesATeacher()
+{
+    m_app = std::make_unique<ScreenTestFixture>(*m_backend);
+    m_app->signIn(m_fixture->reporter);
+    auto *page = new QuestionReviewPage(moderationPagesServices(m_app->services()));
+    m_app->start(page);
+    QTRY_VERIFY(!page->isLoading());
+    QVERIFY(page->findChild<QWidget *>(u"reviewAccessDenied"_s));
+    QCOMPARE(labelIn(page, u"deniedText"_s), u"لا توجد صلاحية لمراجعة الأسئلة لهذا الحساب"_s);
+    QVERIFY(!page->findChild<QuestionReviewPanel *>());
+
+    m_app->signIn(m_fixture->moderator);
+    auto *moderatorPage = new QuestionReviewPage(moderationPagesServices(m_app->services()));
+    m_app->start(moderatorPage);
+    QTRY_VERIFY(!moderatorPage->isLoading());
+    QVERIFY(moderatorPage->findChild<QuestionReviewPanel *>());
+}
+
+void QuestionReviewPanelTest::theQueueTakesAThemeChangedWhileItIsOpen()
+{
+    const QStringList ids = m_fixture->fileReports({u"سؤال الألوان"_s});
+    showPanel(m_fixture->moderator, {false, false, true, m_fixture->moderator.id});
+    QVERIFY(m_panel->cardOf(ids.first()));
+    const AppThemeTokens before = AppThemeTokens::fromPalette(m_host->palette());
+    QVERIFY(ThemePixels::countIn(*m_host, before) > 0);
+
+    const AppThemeTokens next = ThemePixels::otherTheme();
+    ThemePixels::changeTheme(*m_host, next);
+
+    // The open-reports counter and the open report's chip and tile among them.
+    QCOMPARE(ThemePixels::countIn(*m_host, before), 0);
+    QVERIFY(ThemePixels::countIn(*m_host, next) > 0);
+}
+
+QTEST_MAIN(QuestionReviewPanelTest)
+#include "question_review_panel_test.moc"

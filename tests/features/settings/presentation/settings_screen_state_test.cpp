@@ -1,0 +1,298 @@
+#include "core/backup/user_backup_settings_store.h"
+#include "core/user_settings/user_general_settings_store.h"
+#include "core/user_settings/user_sound_settings_controller.h"
+#include "features/settings/presentation/settings_screen_state.h"
+#include "features/settings/presentation/subject_section_controller.h"
+#include "features/settings/settings_test_services.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList messagesOf(const QSignalSpy &spy)
+{
+    QStringList texts;
+    for (const QList<QVariant> &call : spy)
+        texts.append(call.at(0).toString());
+    return texts;
+}
+
+bool loaded(const SettingsScreenState &state)
+{
+    return !state.general().isLoading() && !state.sounds().isLoading() && !state.questionIo().isLoading()
+        && !state.backup().isLoading() && !state.isLoadingThemeCatalog();
+}
+
+} // namespace
+
+class SettingsScreenStateTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void creatingABackupStoresEveryPendingEditWithItsPathAndTime();
+    void aBackupThatCannotBeWrittenKeepsTheLastRecord();
+    void restoringTheBackupDefaultsForgetsTheLastBackup();
+    void formatsTheLastBackupTime_data();
+    void formatsTheLastBackupTime();
+    void aPreviewWithSoundsSwitchedOffOnlyHints();
+    void restoringTheSoundDefaultsStopsAPreview();
+    void nobodySignedInShowsTheDefaultsAndActsSilently();
+    void aCancelledFolderDialogChangesNothing();
+
+private:
+    std::unique_ptr<TestBackend> m_backend;
+};
+
+void SettingsScreenStateTest::initTestCase()
+{
+    m_backend = TestBackend::fromEnvironment();
+    if (!m_backend)
+        QFAIL(TestBackend::notStarted);
+}
+
+void SettingsScreenStateTest::creatingABackupStoresEveryPendingEditWithItsPathAndTime()
+{
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    const QString teacherId = fixture.signInNewTeacher(*m_backend).id;
+    SettingsScreenState state(settingsStateServices(fixture));
+    QSignalSpy messages(&state, &SettingsScreenState::messageRequested);
+    state.start();
+    QTRY_VERIFY(loaded(state));
+
+    UserBackupSettings edited = state.backup().edited();
+    edited.autoBackupBeforeImport = false;
+    edited.includeQuestionCards = false;
+    edited.backupDirectory = fixture.folder() + u"/نسخ"_s;
+    state.backup().setEdited(edited);
+    QVERIFY(state.backup().isDirty());
+
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    awaitTask(state.createBackupNow());
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+
+    QVERIFY(messagesOf(messages).contains(u"تم إنشاء النسخة الاحتياطية: 0 سؤال، 0 بطاقة"_s));
+    QVERIFY(!state.backup().isDirty());
+    QVERIFY(!state.isCreatingBackup());
+    const UserBackupSettings shown = state.backup().edited();
+    QCOMPARE(shown, state.backup().saved());
+    QCOMPARE(QFileInfo(shown.lastBackupPath).absolutePath(), edited.backupDirectory);
+    QVERIFY(QFile::exists(shown.lastBackupPath));
+    QVERIFY(shown.lastBackupAt && *shown.lastBackupAt >= before && *shown.lastBackupAt <= after);
+
+    UserBackupSettingsStore store(fixture.services().preferences());
+    const UserBackupSettings stored = awaitTask(store.loadForUser(teacherId));
+    QCOMPARE(stored.autoBackupBeforeImport, false);
+    QCOMPARE(stored.includeQuestionCards, false);
+    QCOMPARE(stored.backupDirectory, edited.backupDirectory);
+    QCOMPARE(stored.lastBackupPath, shown.lastBackupPath);
+}
+
+void SettingsScreenStateTest::aBackupThatCannotBeWrittenKeepsTheLastRecord()
+{
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    SettingsScreenState state(settingsStateServices(fixture));
+    QSignalSpy messages(&state, &SettingsScreenState::messageRequested);
+    state.start();
+    QTRY_VERIFY(loaded(state));
+    UserBackupSettings edited = state.backup().edited();
+    edited.backupDirectory = fixture.folder();
+    state.backup().setEdited(edited);
+    awaitTask(state.createBackupNow());
+    const UserBackupSettings record = state.backup().saved();
+    QVERIFY(!record.lastBackupPath.isEmpty());
+
+    // Tests run as root: a folder below a regular file is one that cannot be made.
+    QFile blocker(fixture.folder() + u"/ملف"_s);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    edited = state.backup().edited();
+    edited.backupDirectory = blocker.fileName() + u"/نسخ"_s;
+    state.backup().setEdited(edited);
+    messages.clear();
+    awaitTask(state.createBackupNow());
+
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messagesOf(messages).first().startsWith(u"تعذر إنشاء النسخة الاحتياطية: "_s),
+             qPrintable(messagesOf(messages).first()));
+    QVERIFY(messagesOf(messages).first().size() > u"تعذر إنشاء النسخة الاحتياطية: "_s.size());
+    QCOMPARE(state.backup().saved(), record);
+    QCOMPARE(state.backup().edited().lastBackupPath, record.lastBackupPath);
+    QCOMPARE(state.backup().edited().lastBackupAt, record.lastBackupAt);
+    QCOMPARE(state.backup().edited().backupDirectory, edited.backupDirectory); // the edit stays, unsaved
+    QVERIFY(state.backup().isDirty());
+    QVERIFY(!state.isCreatingBackup());
+}
+
+void SettingsScreenStateTest::restoringTheBackupDefaultsForgetsTheLastBackup()
+{
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    SettingsScreenState state(settingsStateServices(fixture));
+    QSignalSpy messages(&state, &SettingsScreenState::messageRequested);
+    state.start();
+    QTRY_VERIFY(loaded(state));
+    UserBackupSettings edited = state.backup().edited();
+    edited.backupDirectory = fixture.folder();
+    state.backup().setEdited(edited);
+    awaitTask(state.createBackupNow());
+
+    messages.clear();
+    awaitTask(state.backup().restoreDefaults());
+    QCOMPARE(messagesOf(messages), QStringList{u"تمت استعادة وحفظ إعدادات النسخ الاحتياطي الافتراضية"_s});
+    QCOMPARE(state.backup().edited(), UserBackupSettings());
+    QCOMPARE(state.backup().saved(), UserBackupSettings());
+    QCOMPARE(SettingsScreenState::formatBackupDate(state.backup().edited().lastBackupAt),
+             u"لم يتم إنشاء نسخة احتياطية بعد"_s);
+}
+
+void SettingsScreenStateTest::formatsTheLastBackupTime_data()
+{
+    QTest::addColumn<std::optional<QDateTime>>("time");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("none") << std::optional<QDateTime>() << u"لم يتم إنشاء نسخة احتياطية بعد"_s;
+    QTest::newRow("padded month, day, hour and minute")
+        << std::optional<QDateTime>(QDateTime(QDate(2025, 3, 7), QTime(9, 5))) << u"2025/03/07 09:05"_s;
+    QTest::newRow("afternoon, 24-hour clock")
+        << std::optional<QDateTime>(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59))) << u"2025/12/31 23:59"_s;
+    QTest::newRow("midnight") << std::optional<QDateTime>(QDateTime(QDate(2026, 1, 1), QTime(0, 0)))
+                              << u"2026/01/01 00:00"_s;
+    QTest::newRow("year unpadded") << std::optional<QDateTime>(QDateTime(QDate(987, 6, 5), QTime(4, 3)))
+                                   << u"987/06/05 04:03"_s;
+}
+
+void SettingsScreenStateTest::formatsTheLastBackupTime()
+{
+    QFETCH(std::optional<QDateTime>, time);
+    QFETCH(QString, text);
+    QCOMPARE(SettingsScreenState::formatBackupDate(time), text);
+}
+
+void SettingsScreenStateTest::aPreviewWithSoundsSwitchedOffOnlyHints()
+{
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    SettingsScreenState state(settingsStateServices(fixture));
+    QSignalSpy messages(&state, &SettingsScreenState::messageRequested);
+    state.start();
+    QTRY_VERIFY(loaded(state));
+    QVERIFY(fixture.services().soundSettings().settings().enabled); // stored: on
+
+    state.setSoundsEnabled(false);
+    awaitTask(state.previewSound(SettingsScreenState::soundPreviewEffects, 0.5));
+    QCOMPARE(messagesOf(messages), QStringList{u"فعّل أصوات البرنامج أولًا لتجربة الصوت"_s});
+    const RecordedAudioPlayer &player = fixture.audio().player(0);
+    QVERIFY(!player.calls.contains(u"play(sounds/correct.mp3)"_s));
+    QVERIFY(player.playing.isEmpty());
+
+    // Back on, the preview plays the edited volume once, not the stored one.
+    state.setSoundsEnabled(true);
+    state.setTimerVolume(0.35);
+    awaitTask(state.previewSound(SettingsScreenState::soundPreviewTimer, state.sounds().edited().timerVolume));
+    QCOMPARE(player.playing, u"sounds/timer_tick.mp3"_s);
+    QCOMPARE(player.volume, 0.35);
+    QCOMPARE(player.looping, false);
+    QCOMPARE(fixture.services().soundSettings().settings().timerVolume, UserSoundSettings::defaultTimerVolume);
+
+    // Switching off stops what plays.
+    state.setSoundsEnabled(false);
+    QVERIFY(player.playing.isEmpty());
+}
+
+void SettingsScreenStateTest::restoringTheSoundDefaultsStopsAPreview()
+{
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    SettingsScreenState state(settingsStateServices(fixture));
+    QSignalSpy messages(&state, &SettingsScreenState::messageRequested);
+    state.start();
+    QTRY_VERIFY(loaded(state));
+    state.setEffectsVolume(0.4);
+    awaitTask(state.sounds().apply());
+    QCOMPARE(fixture.services().soundSettings().settings().effectsVolume, 0.4);
+    awaitTask(state.previewSound(SettingsScreenState::soundPreviewEffects, 0.4));
+    const RecordedAudioPlayer &player = fixture.audio().player(0);
+    QCOMPARE(player.playing, u"sounds/correct.mp3"_s);
+
+    messages.clear();
+    awaitTask(state.sounds().restoreDefaults());
+    QVERIFY(player.playing.isEmpty());
+    QCOMPARE(messagesOf(messages), QStringList{u"تمت استعادة وحفظ إعدادات الصوت الافتراضية"_s});
+    QCOMPARE(state.sounds().edited(), UserSoundSettings());
+    QVERIFY(!state.sounds().isDirty());
+    QCOMPARE(fixture.services().soundSettings().settings(), UserSoundSettings()); // the games hear it at once
+}
+
+void SettingsScreenStateTest::nobodySignedInShowsTheDefaultsAndActsSilently()
+{
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    SettingsScreenState state(settingsStateServices(fixture));
+    QSignalSpy messages(&state, &SettingsScreenState::messageRequested);
+    state.start();
+    QTRY_VERIFY(loaded(state));
+    QTRY_VERIFY(!state.subjects().isLoading());
+    QCOMPARE(state.subjects().error().value_or(QString()), u"لم يتم العثور على المستخدم الحالي"_s);
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(state.general().edited(), UserGeneralSettings());
+    QCOMPARE(state.backup().edited(), UserBackupSettings());
+
+    UserGeneralSettings general;
+    general.showClock = false;
+    state.general().setEdited(general);
+    awaitTask(state.general().apply());
+    awaitTask(state.general().restoreDefaults());
+    UserBackupSettings backup;
+    backup.includeQuestionCards = false;
+    state.backup().setEdited(backup);
+    awaitTask(state.backup().apply());
+    awaitTask(state.createBackupNow());
+    awaitTask(state.questionIo().restoreDefaults());
+    QVERIFY(messages.isEmpty());
+    QVERIFY(state.general().isDirty());
+    QVERIFY(state.backup().isDirty());
+    QVERIFY(!state.general().isSaving() && !state.backup().isSaving() && !state.isCreatingBackup());
+}
+
+void SettingsScreenStateTest::aCancelledFolderDialogChangesNothing()
+{
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    SettingsScreenState state(settingsStateServices(fixture));
+    state.start();
+    QTRY_VERIFY(loaded(state));
+
+    fixture.files().queueAnswer(std::nullopt);
+    awaitTask(state.chooseExportDirectory());
+    fixture.files().queueAnswer(u"   "_s);
+    awaitTask(state.chooseBackupDirectory());
+    QVERIFY(!state.questionIo().isDirty());
+    QVERIFY(!state.backup().isDirty());
+
+    fixture.files().queueAnswer(u"  /srv/تصدير  "_s);
+    awaitTask(state.chooseExportDirectory());
+    QCOMPARE(state.questionIo().edited().exportDirectory, u"/srv/تصدير"_s);
+    QVERIFY(state.questionIo().isDirty());
+    QCOMPARE(folderDialogTitles(fixture),
+             QStringList({u"اختر مجلد التصدير الافتراضي"_s, u"اختر مجلد النسخ الاحتياطية"_s,
+                          u"اختر مجلد التصدير الافتراضي"_s}));
+}
+
+QTEST_MAIN(SettingsScreenStateTest)
+#include "settings_screen_state_test.moc"

@@ -1,0 +1,169 @@
+// The deletions of a source's questions on the page, offscreen against the real backend: the confirmations, a
+// failed deletion, delete all, and a partial delete all with its lines.
+#include "features/source_bank/admin_source_questions_page_fixture.h"
+#include "shared/presentation/widgets/app_message_bar.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace Qt::StringLiterals;
+
+class AdminSourceQuestionsPageDeletionTest : public QObject, public SourceQuestionsPageFixture
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void cancelledConfirmationsSendNothing();
+    void deleteAllEmptiesTheSource();
+    void aPartialDeleteAllShowsItsLinesAndReloads();
+    void deletingAQuestionKeepsTheListsPlace();
+};
+
+void AdminSourceQuestionsPageDeletionTest::initTestCase()
+{
+    startFixture();
+}
+
+void AdminSourceQuestionsPageDeletionTest::cancelledConfirmationsSendNothing()
+{
+    const QString code = newSource();
+    addQuestions(code,
+                 {blankRow(2, u"ما أطول نهر؟"_s, u"جغرافيا"_s, u"النيل"_s),
+                  blankRow(3, u"ما أكبر محيط؟"_s, u"جغرافيا"_s, u"الهادئ"_s)});
+    Opened opened;
+    open(opened, code, u"مصدر الجغرافيا"_s, Link::refusing);
+    opened.proxy->refuse(u"/rest/v1/rpc/admin_delete_source_question"_s);
+    opened.proxy->refuse(u"/rest/v1/rpc/admin_delete_all_source_questions"_s);
+    AdminSourceQuestionsPage *page = opened.page;
+
+    awaitTask(page->confirmDelete(page->controller().questions().first()));
+    awaitTask(page->confirmDeleteAll());
+    const QList<FakeDialogPresenter::Question> &asked = opened.app->dialogs().questions();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.at(0).title, u"حذف السؤال"_s);
+    QCOMPARE(asked.at(0).message, u"سيُحذف السؤال من هذا المصدر نهائيًا. هل تريد المتابعة؟"_s);
+    QCOMPARE(asked.at(1).title, u"حذف جميع أسئلة المصدر"_s);
+    QCOMPARE(asked.at(1).message,
+             u"سيتم حذف سؤالين من مصدر «مصدر الجغرافيا» فقط. لن تتأثر أسئلة أي مصدر آخر، ولا "
+             u"يمكن التراجع عن الحذف. هل تريد المتابعة؟"_s);
+    QCOMPARE(asked.at(1).yesText, u"حذف الكل"_s);
+    QCOMPARE(opened.proxy->refusedCount(), 0);
+    QCOMPARE(page->controller().questions().size(), 2);
+
+    // A failed single deletion keeps the list and says why.
+    opened.app->dialogs().queueConfirmAnswer(true);
+    awaitTask(page->confirmDelete(page->controller().questions().first()));
+    QVERIFY2(page->messageBar()->text().startsWith(u"تعذر حذف السؤال: "_s), qPrintable(page->messageBar()->text()));
+    QCOMPARE(page->controller().questions().size(), 2);
+    opened.app->dialogs().queueConfirmAnswer(true);
+    awaitTask(page->confirmDeleteAll());
+    QVERIFY2(page->messageBar()->text().startsWith(u"تعذر حذف جميع الأسئلة: "_s),
+             qPrintable(page->messageBar()->text()));
+    QCOMPARE(page->controller().questions().size(), 2);
+    QVERIFY(!page->controller().isBusy());
+    QCOMPARE(storedCount(code), 2);
+}
+
+// A question deleted from the middle of the list: the cards below it move up, and the list stays where it was read.
+void AdminSourceQuestionsPageDeletionTest::deletingAQuestionKeepsTheListsPlace()
+{
+    const QString code = newSource();
+    QList<QJsonObject> rows;
+    for (int index = 0; index < 30; ++index)
+        rows.append(blankRow(index + 2, u"سؤال الجغرافيا رقم "_s + QString::number(index), u"جغرافيا"_s));
+    addQuestions(code, rows);
+    Opened opened;
+    open(opened, code);
+    AdminSourceQuestionsPage *page = opened.page;
+    auto *scroll = page->findChild<QScrollArea *>(u"contentScroll"_s);
+    QVERIFY(scroll);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 2000);
+    const int before = bar->maximum();
+    QTest::qWait(0); // the place the page restores after it drew the list, posted then, is restored first
+    bar->setValue(1200);
+
+    // Deleted by its card's button, which holds the focus, as after a click.
+    SourceQuestionCard *card = nullptr;
+    for (SourceQuestionCard *each : page->findChildren<SourceQuestionCard *>()) {
+        if (each->question().id == page->controller().shownQuestions().at(12).id)
+            card = each;
+    }
+    QVERIFY(card);
+    auto *remove = card->findChild<QAbstractButton *>(u"deleteQuestion"_s);
+    QVERIFY(remove);
+    opened.app->window().activateWindow();
+    remove->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(bar->value(), 1200);
+    opened.app->dialogs().queueConfirmAnswer(true);
+    awaitTask(page->confirmDelete(card->question()));
+    QCOMPARE(page->controller().questions().size(), 29);
+    // Laid out again with one card less, the list has not moved.
+    QTRY_VERIFY(bar->maximum() < before);
+    QCOMPARE(bar->value(), 1200);
+}
+
+void AdminSourceQuestionsPageDeletionTest::deleteAllEmptiesTheSource()
+{
+    const QString code = newSource(u"مصدر العلوم"_s);
+    QList<QJsonObject> rows;
+    for (int index = 0; index < 57; ++index)
+        rows.append(
+            blankRow(index + 2, u"سؤال علوم "_s + QString::number(index), index % 2 ? u"أحياء"_s : u"فيزياء"_s));
+    addQuestions(code, rows);
+    const QString other = newSource();
+    addQuestions(other, {blankRow(2, u"سؤال مصدر آخر"_s, u"عام"_s)});
+    Opened opened;
+    open(opened, code, u"مصدر العلوم"_s);
+    AdminSourceQuestionsPage *page = opened.page;
+    page->controller().setSelectedCategory(u"أحياء"_s);
+    page->controller().setPage(1);
+
+    opened.app->dialogs().queueConfirmAnswer(true);
+    awaitTask(page->confirmDeleteAll());
+    QCOMPARE(page->messageBar()->text(), u"تم حذف 57 سؤالًا من مصدر مصدر العلوم."_s);
+    QVERIFY(page->controller().questions().isEmpty());
+    QCOMPARE(page->controller().selectedCategory(), u"all"_s);
+    QCOMPARE(page->controller().requestedPage(), 0);
+    QVERIFY(page->cards().isEmpty());
+    QCOMPARE(labelText(page, u"emptyHint"_s), u"أضف سؤالًا يدويًا أو استورد ملف Excel."_s);
+    QCOMPARE(storedCount(code), 0);
+    QCOMPARE(storedCount(other), 1);
+}
+
+void AdminSourceQuestionsPageDeletionTest::aPartialDeleteAllShowsItsLinesAndReloads()
+{
+    const QString code = newSource();
+    QList<QJsonObject> rows;
+    for (int index = 0; index < 12; ++index)
+        rows.append(blankRow(index + 2, u"سؤال للحذف "_s + QString::number(index), u"عام"_s));
+    addQuestions(code, rows);
+    Opened opened;
+    open(opened, code, u"مصدر الاختبار"_s, Link::refusing);
+    // A backend without the delete-all procedure: the page's ids go one by one, and ten of them are gone already.
+    opened.proxy->answer(u"/rest/v1/rpc/admin_delete_all_source_questions"_s, 404,
+                         R"({"code":"PGRST202","message":"Could not find the function"})");
+    const QList<AdminSourceQuestion> loaded = opened.page->controller().questions();
+    QStringList goneIds;
+    for (int index = 0; index < 10; ++index)
+        goneIds.append(loaded.at(index).id);
+    m_database->query(u"DELETE FROM public.questions WHERE id::text = ANY(string_to_array($1, ','))"_s,
+                      {goneIds.join(u',')});
+    addQuestions(code, {blankRow(2, u"سؤال أضيف من مكان آخر"_s, u"عام"_s)});
+
+    opened.app->dialogs().queueConfirmAnswer(true);
+    awaitTask(opened.page->confirmDeleteAll());
+    QCOMPARE(opened.shownLines.size(), 1);
+    const QStringList lines = opened.shownLines.first();
+    QCOMPARE(lines.mid(0, 3), (QStringList{u"نتيجة حذف الكل"_s, u"• تم الحذف: 2"_s, u"• تعذر حذف: 10"_s}));
+    QCOMPARE(lines.size(), 3 + 8);
+    QVERIFY2(lines.at(3).startsWith(u"• السؤال "_s), qPrintable(lines.at(3)));
+    // Read again: what was deleted is no longer offered for editing or deletion.
+    QCOMPARE(textsOf(opened.page->controller().questions()), QStringList{u"سؤال أضيف من مكان آخر"_s});
+    QVERIFY(!opened.page->controller().isBusy());
+}
+
+QTEST_MAIN(AdminSourceQuestionsPageDeletionTest)
+#include "admin_source_questions_page_deletion_test.moc"
