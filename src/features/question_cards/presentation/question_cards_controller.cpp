@@ -100,7 +100,7 @@ QCoro::Task<> QuestionCardsController::loadCards(QString search, QuestionCardsTa
     Q_EMIT changed();
 }
 
-QCoro::Task<bool> QuestionCardsController::loadCardEntries(QString cardId)
+QCoro::Task<QuestionCardsController::CardRead> QuestionCardsController::loadCardEntries(QString cardId)
 {
     const FlowGuard guard(this, m_cardLoads.current());
     const std::shared_ptr<QuestionCardsRepository> repository = m_repository;
@@ -114,35 +114,45 @@ QCoro::Task<bool> QuestionCardsController::loadCardEntries(QString cardId)
         failure = failureText(u"فشل في تحميل عناصر البطاقة"_s, error);
     }
     if (!guard.alive())
-        co_return false;
-    if (failure.isEmpty()) {
-        m_entriesByCardId.insert(cardId, entries);
-        Q_EMIT changed(); // the card's question count is known now
-
-        QList<Question> questions;
-        try {
-            for (const QuestionCardEntry &entry : std::as_const(entries)) {
-                const std::optional<Question> question = co_await questionsRepository.getQuestionById(entry.questionId);
-                if (!guard.alive())
-                    co_return false;
-                if (question)
-                    questions.append(*question);
-            }
-        } catch (const std::exception &error) {
-            failure = failureText(u"فشل في تحميل عناصر البطاقة"_s, error);
-        }
-        if (!guard.alive())
-            co_return false;
-        if (failure.isEmpty()) {
-            m_questionsByCardId.insert(cardId, questions);
-            m_entriesFailures.remove(cardId);
-            Q_EMIT changed();
-            co_return true;
-        }
+        co_return CardRead::failed;
+    if (!failure.isEmpty()) {
+        m_entriesFailures.insert(cardId, failure);
+        Q_EMIT changed();
+        co_return CardRead::failed;
     }
-    m_entriesFailures.insert(cardId, failure);
+    m_entriesByCardId.insert(cardId, entries);
+    Q_EMIT changed(); // the card's question count is known now
+
+    QStringList questionIds;
+    for (const QuestionCardEntry &entry : std::as_const(entries))
+        questionIds.append(entry.questionId);
+    QList<Question> found;
+    try {
+        found = co_await questionsRepository.getQuestionsByIds(std::move(questionIds));
+    } catch (const std::exception &error) {
+        failure = failureText(u"فشل في تحميل عناصر البطاقة"_s, error);
+    }
+    if (!guard.alive())
+        co_return CardRead::failed;
+    if (!failure.isEmpty()) {
+        m_entriesFailures.insert(cardId, failure);
+        Q_EMIT changed();
+        co_return CardRead::questionsUnread;
+    }
+
+    QHash<QString, Question> byId;
+    for (Question &question : found)
+        byId.insert(question.id, std::move(question));
+    QList<Question> questions;
+    for (const QuestionCardEntry &entry : std::as_const(entries)) {
+        const auto question = byId.constFind(entry.questionId);
+        if (question != byId.cend())
+            questions.append(*question); // in entry order; one no longer found is left out
+    }
+    m_questionsByCardId.insert(cardId, std::move(questions));
+    m_entriesFailures.remove(cardId);
     Q_EMIT changed();
-    co_return false;
+    co_return CardRead::complete;
 }
 
 QCoro::Task<> QuestionCardsController::loadEntriesOfCards(QStringList cardIds)
