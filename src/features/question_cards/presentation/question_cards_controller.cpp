@@ -107,7 +107,7 @@ QCoro::Task<QuestionCardsController::CardRead> QuestionCardsController::loadCard
     SupabaseQuestionsRepository questionsRepository(m_backend);
 
     QString failure;
-    QList<QuestionCardEntry> entries;
+    std::optional<QList<QuestionCardEntry>> entries;
     try {
         entries = co_await repository->getCardEntries(cardId);
     } catch (const std::exception &error) {
@@ -115,36 +115,33 @@ QCoro::Task<QuestionCardsController::CardRead> QuestionCardsController::loadCard
     }
     if (!guard.alive())
         co_return CardRead::failed;
-    if (!failure.isEmpty()) {
-        m_entriesFailures.insert(cardId, failure);
-        Q_EMIT changed();
-        co_return CardRead::failed;
-    }
-    m_entriesByCardId.insert(cardId, entries);
-    Q_EMIT changed(); // the card's question count is known now
+    std::optional<QList<Question>> found;
+    if (entries) {
+        m_entriesByCardId.insert(cardId, *entries);
+        Q_EMIT changed(); // the card's question count is known now
 
-    QStringList questionIds;
-    for (const QuestionCardEntry &entry : std::as_const(entries))
-        questionIds.append(entry.questionId);
-    QList<Question> found;
-    try {
-        found = co_await questionsRepository.getQuestionsByIds(std::move(questionIds));
-    } catch (const std::exception &error) {
-        failure = failureText(u"فشل في تحميل عناصر البطاقة"_s, error);
+        QStringList questionIds;
+        for (const QuestionCardEntry &entry : std::as_const(*entries))
+            questionIds.append(entry.questionId);
+        try {
+            found = co_await questionsRepository.getQuestionsByIds(std::move(questionIds));
+        } catch (const std::exception &error) {
+            failure = failureText(u"فشل في تحميل عناصر البطاقة"_s, error);
+        }
+        if (!guard.alive())
+            co_return CardRead::failed;
     }
-    if (!guard.alive())
-        co_return CardRead::failed;
-    if (!failure.isEmpty()) {
+    if (!found) {
         m_entriesFailures.insert(cardId, failure);
         Q_EMIT changed();
-        co_return CardRead::questionsUnread;
+        co_return entries ? CardRead::questionsUnread : CardRead::failed;
     }
 
     QHash<QString, Question> byId;
-    for (Question &question : found)
+    for (Question &question : *found)
         byId.insert(question.id, std::move(question));
     QList<Question> questions;
-    for (const QuestionCardEntry &entry : std::as_const(entries)) {
+    for (const QuestionCardEntry &entry : std::as_const(*entries)) {
         const auto question = byId.constFind(entry.questionId);
         if (question != byId.cend())
             questions.append(*question); // in entry order; one no longer found is left out
