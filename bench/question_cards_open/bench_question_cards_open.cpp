@@ -1,10 +1,10 @@
 // A teacher's list of 200 question cards of 12 entries each (as full numbered cards hold) opened through a local proxy
 // that adds 50 ms to each request (a slow link), next to one small read through the same proxy:
 //
-//   - the list's reads: from the start of its load until every card's count of questions is known (BM_OpenList);
-//     the figure is its time over the one round trip (goal at most 6);
-//   - the page as the teacher sees it: from its making until every tile shows its count, its 200 tiles built, laid
-//     out and painted (BM_OpenPage), printed beside the figure in round trips.
+//   - the page as the teacher sees it: from its making until every one of its 200 tiles shows its count of questions
+//     and the page has painted (BM_OpenPage); the figure is its time over the one round trip (goal at most 6);
+//   - the list's reads alone: from the start of its load until every card's count is known (BM_OpenList), printed
+//     beside the figure, so that the time the reads take and the time the screen takes can be told apart.
 //
 // Needs the backend environment that ./dev bench sets (as the tests do).
 
@@ -15,7 +15,9 @@
 #include "features/question_cards/data/question_card_row.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
 #include "features/question_cards/presentation/question_cards_page.h"
+#include "features/question_cards/presentation/question_card_tile.h"
 #include "platform/backend/backend_client.h"
+#include "platform/text/arabic_count.h"
 #include "support/fake_dialog_presenter.h"
 #include "support/holding_proxy.h"
 #include "support/test_await.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QJsonArray>
+#include <QLabel>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -104,6 +107,22 @@ bool everyCountKnown(QuestionCardsPageState &list)
     return true;
 }
 
+// Every tile of the page says its card's count: not that it is being read, nor a tile left from before.
+bool everyTileShowsItsCount(const QuestionCardsPage &page)
+{
+    const QList<QuestionCardTile *> tiles = page.findChildren<QuestionCardTile *>();
+    if (tiles.size() != cardCount)
+        return false;
+    const QString shown = arabicCount(entriesPerCard, ArabicNouns::question());
+    for (const QuestionCardTile *tile : tiles) {
+        const QWidget *chip = tile->findChild<QWidget *>(u"countChip"_s);
+        const QLabel *text = chip ? chip->findChild<QLabel *>(u"chipText"_s) : nullptr;
+        if (!text || text->text() != shown)
+            return false;
+    }
+    return true;
+}
+
 void BM_OpenList(benchmark::State &state)
 {
     if (!setting) {
@@ -132,12 +151,15 @@ void BM_OpenPage(benchmark::State &state)
         page->resize(1366, 768);
         page->show();
         QEventLoop loop;
+        // The page's own handler runs first: the tiles have taken the change when this one looks.
         QObject::connect(&page->state(), &QuestionCardsPageState::changed, &loop, [&loop, &page] {
-            if (everyCountKnown(page->state()))
+            if (everyCountKnown(page->state()) && everyTileShowsItsCount(*page))
                 loop.quit();
         });
         QTimer::singleShot(openDeadline, &loop, [&loop] { loop.exit(1); });
         const bool shown = loop.exec() == 0;
+        // What the last change asked for: its layout, then its paint.
+        QCoreApplication::sendPostedEvents();
 
         state.PauseTiming();
         if (!shown) {
@@ -199,11 +221,11 @@ int main(int argc, char **argv)
         std::cout << "figure question_cards_open: unmeasured (goal 6)" << std::endl;
         return 0;
     }
-    std::cout << cardCount << " cards of " << entriesPerCard << " entries: the list's reads " << std::setprecision(3)
-              << open->second * 1e3 << " ms, the page with its tiles " << page->second * 1e3 << " ms ("
-              << page->second / request->second << " round trips), one request " << request->second * 1e3 << " ms"
-              << std::endl;
-    std::cout << "figure question_cards_open: " << std::setprecision(3) << open->second / request->second << " (goal 6)"
+    std::cout << cardCount << " cards of " << entriesPerCard << " entries: the page shown with every count "
+              << std::setprecision(3) << page->second * 1e3 << " ms, of which the list's reads " << open->second * 1e3
+              << " ms (" << open->second / request->second << " round trips); one request " << request->second * 1e3
+              << " ms" << std::endl;
+    std::cout << "figure question_cards_open: " << std::setprecision(3) << page->second / request->second << " (goal 6)"
               << std::endl;
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "platform/async/resume_later.h"
 #include "platform/errors/failure_text.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -26,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -35,8 +35,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-enum BodyPage { loadingPage, errorPage, emptyPage, contentPage };
 
 // Resumes on the next turn of the event loop, after what is pending on screen has been drawn.
 struct NextTurn {
@@ -87,7 +85,7 @@ QuestionCardDetailsPage::QuestionCardDetailsPage(QuestionCard card, QuestionCard
     setLayoutDirection(Qt::RightToLeft);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
-    m_body = new QStackedWidget;
+    m_body = new AppLoadStateStack;
     m_body->setObjectName(u"detailsBody"_s);
 
     auto *loading = new QWidget;
@@ -95,12 +93,15 @@ QuestionCardDetailsPage::QuestionCardDetailsPage(QuestionCard card, QuestionCard
     auto *spinner = new AppSpinner(44, 4, 2, loading);
     spinner->setColor(tokens.primary);
     loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
-    m_body->insertWidget(loadingPage, loading);
+    m_body->setLoadingPage(loading);
 
-    m_body->insertWidget(errorPage, topAligned(stateCard(this, AppIcon::error, tokens.danger, &m_errorText)));
-    m_errorText->setObjectName(u"errorText"_s);
+    // Leaving and opening the page again is its retry.
+    QLabel *errorText = nullptr;
+    QWidget *errorPage = topAligned(stateCard(this, AppIcon::error, tokens.danger, &errorText));
+    errorText->setObjectName(u"errorText"_s);
+    m_body->setFailurePage(errorPage, errorText, nullptr);
     QLabel *emptyText = nullptr;
-    m_body->insertWidget(emptyPage, topAligned(stateCard(this, AppIcon::inbox, tokens.textSecondary, &emptyText)));
+    m_body->setEmptyPage(topAligned(stateCard(this, AppIcon::inbox, tokens.textSecondary, &emptyText)));
     emptyText->setObjectName(u"emptyText"_s);
     emptyText->setText(u"لا توجد أسئلة مرتبطة بهذه البطاقة."_s);
 
@@ -159,7 +160,7 @@ QuestionCardDetailsPage::QuestionCardDetailsPage(QuestionCard card, QuestionCard
     m_scroll->setObjectName(u"detailsScroll"_s);
     m_scroll->setWidget(content);
     content->setAutoFillBackground(false);
-    m_body->insertWidget(contentPage, m_scroll);
+    m_body->setContent(m_scroll);
 
     auto *shell = new AppPageShell(u"تفاصيل البطاقة"_s, u"اعرض البطاقة الفعلية أو ابدأ جلسة مراجعة سؤالًا بعد سؤال."_s,
                                    m_body, AppIcon::stackedCards, maxContentWidth, true, this);
@@ -199,16 +200,7 @@ void QuestionCardDetailsPage::showEvent(QShowEvent *event)
 
 void QuestionCardDetailsPage::render()
 {
-    if (m_state.isLoading()) {
-        m_body->setCurrentIndex(loadingPage);
-    } else if (m_state.error()) {
-        m_errorText->setText(*m_state.error());
-        m_body->setCurrentIndex(errorPage);
-    } else if (m_state.entries().isEmpty()) {
-        m_body->setCurrentIndex(emptyPage);
-    } else {
-        m_body->setCurrentIndex(contentPage);
-    }
+    m_body->follow(m_state.isLoading(), m_state.error(), m_state.entries().isEmpty());
     const bool printing = m_state.isPrinting() && m_state.isPrintMode();
     m_printButton->setText(printing ? u"جاري تجهيز الطباعة..."_s : u"طباعة A4"_s);
     m_printButton->setLoading(printing);
@@ -247,7 +239,7 @@ bool QuestionCardDetailsPage::isShown() const
 QImage QuestionCardDetailsPage::captureShownSlice() const
 {
     // The card paints itself from its own layout, so a page opened over this one meanwhile does not matter.
-    if (m_body->currentIndex() != contentPage)
+    if (m_body->state() != AppLoadStateStack::State::loaded)
         throw QuestionCardsError(u"تعذر التقاط البطاقة للطباعة"_s);
     QImage image = m_card->capture();
     if (image.isNull())

@@ -7,13 +7,13 @@
 #include <QImage>
 #include <QWidget>
 
+class AppLoadStateStack;
 class AppPrimaryButton;
 class AppScrollArea;
 class AppSecondaryButton;
 class DialogPresenter;
 class PrintableCardView;
 class QLabel;
-class QStackedWidget;
 
 // One card as it will be printed, with the doors to printing it on A4 and to reviewing it question by question.
 // With printOnOpen the print run starts by itself once the card's questions are loaded.
@@ -53,8 +53,7 @@ private:
     DialogPresenter &m_dialogs;
     QuestionCardPrintService m_printService;
     bool m_started = false;
-    QStackedWidget *m_body;
-    QLabel *m_errorText;
+    AppLoadStateStack *m_body;
     AppScrollArea *m_scroll;
     AppPrimaryButton *m_printButton;
     AppSecondaryButton *m_reviewButton;

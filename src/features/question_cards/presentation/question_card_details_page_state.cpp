@@ -35,21 +35,27 @@ QCoro::Task<bool> QuestionCardDetailsPageState::load()
     m_error.reset();
     Q_EMIT changed();
 
-    const bool loaded = co_await m_controller.loadCardEntries(m_card.id);
+    const QuestionCardsController::CardRead read = co_await m_controller.loadCardEntries(m_card.id);
     if (!guard.alive())
         co_return false;
-    if (loaded) {
-        m_entries = QuestionCardContent::sortedEntries(m_controller.entriesByCardId().value(m_card.id));
-        m_questions = m_controller.questionsByCardId().value(m_card.id);
-    } else {
+    if (read == QuestionCardsController::CardRead::failed) {
         // The controller keeps its failures to itself; without one, a newer list load overtook this read.
         m_error = failureText(
             u"تعذر تحميل تفاصيل البطاقة"_s,
             m_controller.entriesFailure(m_card.id).value_or(u"تعذر قراءة أسئلة البطاقة، أعد فتحها"_s));
+    } else {
+        // Questions that could not be read leave their rows with the fallback text and the stored answer, and the
+        // card is shown; the failure is told beside it.
+        m_entries = QuestionCardContent::sortedEntries(m_controller.entriesByCardId().value(m_card.id));
+        m_questions = m_controller.questionsByCardId().value(m_card.id);
+        if (read == QuestionCardsController::CardRead::questionsUnread)
+            Q_EMIT messageRequested({m_controller.entriesFailure(m_card.id).value_or(QString()),
+                                     QuestionCardsMessage::Kind::error, std::chrono::seconds(6)});
     }
     m_loading = false;
     Q_EMIT changed();
-    co_return m_printOnOpen && !m_error && !m_entries.isEmpty();
+    // A card whose questions could not be read is not printed by itself.
+    co_return m_printOnOpen && read == QuestionCardsController::CardRead::complete && !m_entries.isEmpty();
 }
 
 bool QuestionCardDetailsPageState::startPrint()

@@ -5,6 +5,8 @@
 #include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
+#include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -32,7 +34,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum ReviewBodyPage { reviewLoadingPage, messagePage, completedPage, reviewPage };
+enum ReviewContentPage { completedPage, reviewPage };
 enum AnswerPage { revealPage, answerPage };
 
 const QColor correctGreen(0x15, 0x80, 0x3D);
@@ -83,41 +85,22 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
     setObjectName(u"questionCardReview"_s);
     setLayoutDirection(Qt::RightToLeft);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    m_body = new QStackedWidget;
+    m_body = new AppLoadStateStack;
     m_body->setObjectName(u"reviewBody"_s);
+    m_content = new QStackedWidget;
 
     auto *loading = new QWidget;
     auto *loadingColumn = new QVBoxLayout(loading);
     auto *spinner = new AppSpinner(44, 4, 2, loading);
     spinner->setColor(tokens.primary);
     loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
-    m_body->insertWidget(reviewLoadingPage, loading);
+    m_body->setLoadingPage(loading);
 
-    // The message card: an icon on a tinted square, a title and a text, centred.
-    {
-        auto *body = new QWidget;
-        m_messageIcon = new QLabel(body);
-        m_messageIcon->setFixedSize(64, 64);
-        m_messageIcon->setAlignment(Qt::AlignCenter);
-        m_messageTitle = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, body);
-        m_messageTitle->setObjectName(u"messageTitle"_s);
-        m_messageTitle->setAlignment(Qt::AlignCenter);
-        m_messageText = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, body);
-        m_messageText->setObjectName(u"messageText"_s);
-        m_messageText->setAlignment(Qt::AlignCenter);
-        m_messageText->setWordWrap(true);
-        auto *column = new QVBoxLayout(body);
-        column->setSpacing(12);
-        column->addWidget(m_messageIcon, 0, Qt::AlignHCenter);
-        column->addWidget(m_messageTitle);
-        column->addWidget(m_messageText);
-        auto *holder = new QWidget;
-        auto *holderColumn = new QVBoxLayout(holder);
-        holderColumn->setContentsMargins(0, 16, 0, 0);
-        holderColumn->addWidget(new AppSectionCard(body, QMargins(24, 32, 24, 32)));
-        holderColumn->addStretch(1);
-        m_body->insertWidget(messagePage, holder);
-    }
+    // Leaving and opening the review again is its retry.
+    QWidget *failurePage = messagePage(m_failureMessage);
+    m_body->setFailurePage(failurePage, m_failureMessage.text, nullptr);
+    m_body->setEmptyPage(messagePage(m_emptyMessage));
+    m_emptyMessage.text->setText(u"هذه البطاقة لا تحتوي حاليًا على أسئلة مرتبطة بها."_s);
 
     // The completion card.
     {
@@ -151,7 +134,7 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
         holderColumn->setContentsMargins(0, 16, 0, 0);
         holderColumn->addWidget(new AppSectionCard(body, QMargins(24, 32, 24, 32)));
         holderColumn->addStretch(1);
-        m_body->insertWidget(completedPage, holder);
+        m_content->insertWidget(completedPage, holder);
         connect(restart, &QAbstractButton::clicked, &m_state, &QuestionCardReviewPageState::restartReview);
         connect(back, &QAbstractButton::clicked, this, &QuestionCardReviewPage::leave);
     }
@@ -274,7 +257,8 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
         reviewColumn->setContentsMargins(0, 0, 0, 0);
         reviewColumn->addWidget(scroll);
     }
-    m_body->insertWidget(reviewPage, review);
+    m_content->insertWidget(reviewPage, review);
+    m_body->setContent(m_content);
 
     auto *shell = new AppPageShell(u"مراجعة البطاقة"_s,
                                    u"راجع سؤالًا واحدًا في كل مرة، ثم اكشف الإجابة عندما تكون مستعدًا."_s, m_body,
@@ -284,6 +268,9 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
     layout->addWidget(shell);
 
     connect(&m_state, &QuestionCardReviewPageState::changed, this, &QuestionCardReviewPage::render);
+    connect(&m_state, &QuestionCardReviewPageState::messageRequested, this, [this](const QString &failure) {
+        AppMessageBar::of(this)->showMessage(failure, AppMessageBar::Kind::error, std::chrono::seconds(6));
+    });
     render();
     followTheme(this, [this, spinner, bookIcon](const AppThemeTokens &theme) {
         spinner->setColor(theme.primary);
@@ -291,7 +278,7 @@ QuestionCardReviewPage::QuestionCardReviewPage(QuestionCard card, QuestionCardsC
         bookIcon->setPixmap(makeAppIcon(AppIcon::book, theme.primary).pixmap(22, 22));
         setTint(m_number, theme.primary);
         // The message shown takes the new colour too; nothing else of the state is shown again.
-        if (m_body->currentIndex() == messagePage)
+        if (m_body->state() == AppLoadStateStack::State::failed || m_body->state() == AppLoadStateStack::State::empty)
             render();
     });
 }
@@ -310,42 +297,23 @@ void QuestionCardReviewPage::showEvent(QShowEvent *event)
 void QuestionCardReviewPage::render()
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    const auto showMessage = [&](AppIcon icon, const QColor &color, const QString &title, const QString &text) {
-        QPixmap tile(64, 64);
-        tile.fill(Qt::transparent);
-        {
-            QPainter painter(&tile);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(withAlpha(color, 0.1));
-            painter.drawRoundedRect(QRectF(0, 0, 64, 64), AppRadius::card, AppRadius::card);
-            paintAppIcon(painter, QRectF(16, 16, 32, 32), icon, color);
-        }
-        m_messageIcon->setPixmap(tile);
-        m_messageTitle->setText(title);
-        setLabelColor(m_messageTitle, color);
-        m_messageText->setText(text);
-        m_body->setCurrentIndex(messagePage);
-    };
-
-    if (m_state.isLoading()) {
-        m_body->setCurrentIndex(reviewLoadingPage);
-        return;
-    }
-    if (m_state.error()) {
-        showMessage(AppIcon::error, tokens.danger, u"تعذر بدء المراجعة"_s, *m_state.error());
-        return;
-    }
     const int count = m_state.entryCount();
-    if (count == 0) {
-        showMessage(AppIcon::info, tokens.primary, u"لا توجد أسئلة للمراجعة"_s,
-                    u"هذه البطاقة لا تحتوي حاليًا على أسئلة مرتبطة بها."_s);
+    switch (m_body->follow(m_state.isLoading(), m_state.error(), count == 0)) {
+    case AppLoadStateStack::State::loading:
         return;
+    case AppLoadStateStack::State::failed:
+        showMessage(m_failureMessage, AppIcon::error, tokens.danger, u"تعذر بدء المراجعة"_s);
+        return;
+    case AppLoadStateStack::State::empty:
+        showMessage(m_emptyMessage, AppIcon::info, tokens.primary, u"لا توجد أسئلة للمراجعة"_s);
+        return;
+    case AppLoadStateStack::State::loaded:
+        break;
     }
     if (m_state.isCompleted()) {
         m_completedText->setText(u"راجعت "_s + arabicCount(count, ArabicNouns::question(), ArabicCase::accusative)
                                  + u" من البطاقة. هذه المرحلة للمراجعة فقط ولا تسجل درجات أو نتائج."_s);
-        m_body->setCurrentIndex(completedPage);
+        m_content->setCurrentIndex(completedPage);
         m_shownEntry = -1;
         return;
     }
@@ -405,7 +373,53 @@ void QuestionCardReviewPage::render()
     m_nextButton->setText(m_state.isLastEntry() ? u"إنهاء المراجعة"_s : u"السؤال التالي"_s);
     m_nextButton->setAppIcon(m_state.isLastEntry() ? AppIcon::flag : AppIcon::arrowLeft);
     m_previousButton->setEnabled(m_state.entryIndex() > 0);
-    m_body->setCurrentIndex(reviewPage);
+    m_content->setCurrentIndex(reviewPage);
+}
+
+// The message card: an icon on a tinted square, a title and a text, centred, at the top of its page.
+QWidget *QuestionCardReviewPage::messagePage(MessageCard &card)
+{
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    auto *body = new QWidget;
+    card.icon = new QLabel(body);
+    card.icon->setFixedSize(64, 64);
+    card.icon->setAlignment(Qt::AlignCenter);
+    card.title = createPlainLabel(chromeFont(this, AppType::title, QFont::Bold), tokens.textPrimary, body);
+    card.title->setObjectName(u"messageTitle"_s);
+    card.title->setAlignment(Qt::AlignCenter);
+    card.text = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, body);
+    card.text->setObjectName(u"messageText"_s);
+    card.text->setAlignment(Qt::AlignCenter);
+    card.text->setWordWrap(true);
+    auto *column = new QVBoxLayout(body);
+    column->setSpacing(12);
+    column->addWidget(card.icon, 0, Qt::AlignHCenter);
+    column->addWidget(card.title);
+    column->addWidget(card.text);
+    auto *holder = new QWidget;
+    auto *holderColumn = new QVBoxLayout(holder);
+    holderColumn->setContentsMargins(0, 16, 0, 0);
+    holderColumn->addWidget(new AppSectionCard(body, QMargins(24, 32, 24, 32)));
+    holderColumn->addStretch(1);
+    return holder;
+}
+
+void QuestionCardReviewPage::showMessage(const MessageCard &card, AppIcon icon, const QColor &color,
+                                         const QString &title)
+{
+    QPixmap tile(64, 64);
+    tile.fill(Qt::transparent);
+    {
+        QPainter painter(&tile);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withAlpha(color, 0.1));
+        painter.drawRoundedRect(QRectF(0, 0, 64, 64), AppRadius::card, AppRadius::card);
+        paintAppIcon(painter, QRectF(16, 16, 32, 32), icon, color);
+    }
+    card.icon->setPixmap(tile);
+    card.title->setText(title);
+    setLabelColor(card.title, color);
 }
 
 void QuestionCardReviewPage::renderOption(const OptionTile &option, const QString &text, bool correct)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "features/question_cards/presentation/question_card_review_page_state.h"
+#include "shared/presentation/widgets/app_icon.h"
 
 #include <QList>
 #include <QWidget>
 
+class AppLoadStateStack;
 class AppPrimaryButton;
 class AppSecondaryButton;
 class QLabel;
@@ -32,12 +34,20 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The card of a failure or of a card without questions.
+    struct MessageCard {
+        QLabel *icon = nullptr;
+        QLabel *title = nullptr;
+        QLabel *text = nullptr;
+    };
     struct OptionTile {
         QWidget *tile;
         QLabel *mark;
         QLabel *text;
     };
 
+    QWidget *messagePage(MessageCard &card);
+    void showMessage(const MessageCard &card, AppIcon icon, const QColor &color, const QString &title);
     void render();
     void renderOption(const OptionTile &option, const QString &text, bool correct);
     void fadeIn(QWidget *widget);
@@ -45,10 +55,10 @@ private:
 
     QuestionCardReviewPageState m_state;
     bool m_started = false;
-    QStackedWidget *m_body;
-    QLabel *m_messageTitle;
-    QLabel *m_messageText;
-    QLabel *m_messageIcon;
+    AppLoadStateStack *m_body;
+    QStackedWidget *m_content; // the review, or its completion
+    MessageCard m_failureMessage;
+    MessageCard m_emptyMessage;
     QLabel *m_progressTitle;
     QLabel *m_position;
     QProgressBar *m_progress;

@@ -52,17 +52,20 @@ QCoro::Task<> QuestionCardReviewPageState::load()
     const QString id = m_card.id;
     const bool cached = !m_controller.entriesByCardId().value(id).isEmpty()
         && !m_controller.questionsByCardId().value(id).isEmpty();
-    bool loaded = true;
+    QuestionCardsController::CardRead read = QuestionCardsController::CardRead::complete;
     if (!cached)
-        loaded = co_await m_controller.loadCardEntries(id);
+        read = co_await m_controller.loadCardEntries(id);
     if (!guard.alive())
         co_return;
-    if (loaded) {
-        m_entries = QuestionCardContent::sortedEntries(m_controller.entriesByCardId().value(id));
-        m_questions = m_controller.questionsByCardId().value(id);
-    } else {
+    if (read == QuestionCardsController::CardRead::failed) {
         m_error = failureText(u"تعذر تحميل أسئلة المراجعة"_s,
                               m_controller.entriesFailure(id).value_or(u"تعذر قراءة أسئلة البطاقة، أعد فتحها"_s));
+    } else {
+        // Questions that could not be read show the fallback text with their stored answers; the failure is told.
+        m_entries = QuestionCardContent::sortedEntries(m_controller.entriesByCardId().value(id));
+        m_questions = m_controller.questionsByCardId().value(id);
+        if (read == QuestionCardsController::CardRead::questionsUnread)
+            Q_EMIT messageRequested(m_controller.entriesFailure(id).value_or(QString()));
     }
     m_entryIndex = 0;
     m_loading = false;

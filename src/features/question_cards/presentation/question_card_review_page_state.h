@@ -48,6 +48,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A failure the review is shown despite.
+    void messageRequested(const QString &failure);
 
 private:
     QuestionCard m_card;

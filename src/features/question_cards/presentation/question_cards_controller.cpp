@@ -100,49 +100,56 @@ QCoro::Task<> QuestionCardsController::loadCards(QString search, QuestionCardsTa
     Q_EMIT changed();
 }
 
-QCoro::Task<bool> QuestionCardsController::loadCardEntries(QString cardId)
+QCoro::Task<QuestionCardsController::CardRead> QuestionCardsController::loadCardEntries(QString cardId)
 {
     const FlowGuard guard(this, m_cardLoads.current());
     const std::shared_ptr<QuestionCardsRepository> repository = m_repository;
     SupabaseQuestionsRepository questionsRepository(m_backend);
 
     QString failure;
-    QList<QuestionCardEntry> entries;
+    std::optional<QList<QuestionCardEntry>> entries;
     try {
         entries = co_await repository->getCardEntries(cardId);
     } catch (const std::exception &error) {
         failure = failureText(u"فشل في تحميل عناصر البطاقة"_s, error);
     }
     if (!guard.alive())
-        co_return false;
-    if (failure.isEmpty()) {
-        m_entriesByCardId.insert(cardId, entries);
+        co_return CardRead::failed;
+    std::optional<QList<Question>> found;
+    if (entries) {
+        m_entriesByCardId.insert(cardId, *entries);
         Q_EMIT changed(); // the card's question count is known now
 
-        QList<Question> questions;
+        QStringList questionIds;
+        for (const QuestionCardEntry &entry : std::as_const(*entries))
+            questionIds.append(entry.questionId);
         try {
-            for (const QuestionCardEntry &entry : std::as_const(entries)) {
-                const std::optional<Question> question = co_await questionsRepository.getQuestionById(entry.questionId);
-                if (!guard.alive())
-                    co_return false;
-                if (question)
-                    questions.append(*question);
-            }
+            found = co_await questionsRepository.getQuestionsByIds(std::move(questionIds));
         } catch (const std::exception &error) {
             failure = failureText(u"فشل في تحميل عناصر البطاقة"_s, error);
         }
         if (!guard.alive())
-            co_return false;
-        if (failure.isEmpty()) {
-            m_questionsByCardId.insert(cardId, questions);
-            m_entriesFailures.remove(cardId);
-            Q_EMIT changed();
-            co_return true;
-        }
+            co_return CardRead::failed;
     }
-    m_entriesFailures.insert(cardId, failure);
+    if (!found) {
+        m_entriesFailures.insert(cardId, failure);
+        Q_EMIT changed();
+        co_return entries ? CardRead::questionsUnread : CardRead::failed;
+    }
+
+    QHash<QString, Question> byId;
+    for (Question &question : *found)
+        byId.insert(question.id, std::move(question));
+    QList<Question> questions;
+    for (const QuestionCardEntry &entry : std::as_const(*entries)) {
+        const auto question = byId.constFind(entry.questionId);
+        if (question != byId.cend())
+            questions.append(*question); // in entry order; one no longer found is left out
+    }
+    m_questionsByCardId.insert(cardId, std::move(questions));
+    m_entriesFailures.remove(cardId);
     Q_EMIT changed();
-    co_return false;
+    co_return CardRead::complete;
 }
 
 QCoro::Task<> QuestionCardsController::loadEntriesOfCards(QStringList cardIds)

@@ -48,10 +48,15 @@ public:
 
     // The active subject's own or public cards; failures end in errorMessage, nothing is thrown.
     QCoro::Task<> loadCards(QString search, QuestionCardsTab scope);
-    // Reads the card's entries, then their questions one by one. True when both are now in the caches; false when
-    // a read failed (entriesFailure says why, the entries read stay) or a newer loadCards made the answer stale.
-    // Nothing is thrown.
-    QCoro::Task<bool> loadCardEntries(QString cardId);
+    // What a read of one card's entries and their questions came to.
+    enum class CardRead {
+        complete,         // both are in the caches now
+        questionsUnread,  // the entries are, read now; their questions could not be read (entriesFailure says why)
+        failed,           // the entries could not be read (entriesFailure says why), or a newer loadCards made the
+                          // answer stale
+    };
+    // Reads the card's entries, then their questions in slices of ids, side by side. Nothing is thrown.
+    QCoro::Task<CardRead> loadCardEntries(QString cardId);
     // Reads the entries of many cards (not their questions) in a few requests: slices of cards side by side. A slice
     // that fails marks its own cards with entriesFailure and the others keep what they read. Nothing is thrown.
     QCoro::Task<> loadEntriesOfCards(QStringList cardIds);

@@ -179,36 +179,56 @@ void QuestionCardsPage::render()
     renderCardArea();
 }
 
+namespace {
+
+QStringList tileKey(QuestionCardsTab tab, const QList<QuestionCard> &cards)
+{
+    QStringList key{QString::number(int(tab))};
+    for (const QuestionCard &card : cards)
+        key.append(card.id);
+    return key;
+}
+
+} // namespace
+
+QList<QuestionCard> QuestionCardsPage::cardsShown() const
+{
+    const QuestionCardsController &controller = m_state.controller();
+    if (controller.isLoading() || controller.errorMessage())
+        return {};
+    return m_state.cardsOnScreen();
+}
+
 void QuestionCardsPage::renderCardArea()
 {
     const QuestionCardsController &controller = m_state.controller();
     const bool loading = controller.isLoading();
     const bool failed = !loading && controller.errorMessage();
-    const QList<QuestionCard> cards = (loading || failed) ? QList<QuestionCard>() : m_state.cardsOnScreen();
+    const QList<QuestionCard> cards = cardsShown();
     m_spinner->setVisible(loading);
     m_errorCard->setVisible(failed);
     if (failed)
         m_errorLabel->setText(*controller.errorMessage());
     m_emptyState->setVisible(!loading && !failed && cards.isEmpty());
     m_emptyLabel->setText(m_state.emptyText());
-    m_grid->setVisible(!cards.isEmpty());
 
-    QStringList key{QString::number(int(m_state.tab()))};
-    for (const QuestionCard &card : cards)
-        key.append(card.id);
+    QStringList key = tileKey(m_state.tab(), cards);
     if (key != m_tileKey) {
-        m_tileKey = key;
-        rebuildTiles(cards);
+        rebuildTiles(cards, std::move(key));
         return;
     }
     for (QuestionCardTile *tile : std::as_const(m_tiles))
         tile->setQuestionCount(m_state.questionCount(tile->cardId()));
 }
 
-void QuestionCardsPage::rebuildTiles(const QList<QuestionCard> &cards)
+void QuestionCardsPage::rebuildTiles(const QList<QuestionCard> &cards, QStringList key)
 {
+    m_tileKey = std::move(key);
     m_tiles.clear();
+    // Added one by one to a grid on screen, every tile would lay the whole window out again.
+    m_grid->setVisible(false);
     QList<QWidget *> tiles;
+    tiles.reserve(cards.size());
     for (const QuestionCard &card : cards) {
         auto *tile = new QuestionCardTile(card, m_state.questionCount(card.id), m_state.offersOwnCardActions(), m_grid);
         connect(tile, &QuestionCardTile::detailsRequested, this, [this, card] { detach(this, openCard(card, false)); });
@@ -218,6 +238,7 @@ void QuestionCardsPage::rebuildTiles(const QList<QuestionCard> &cards)
         tiles.append(tile);
     }
     m_grid->setWidgets(std::move(tiles));
+    m_grid->setVisible(!cards.isEmpty());
 }
 
 QCoro::Task<> QuestionCardsPage::load()

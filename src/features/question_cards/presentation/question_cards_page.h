@@ -36,7 +36,8 @@ public:
 private:
     void render();
     void renderCardArea();
-    void rebuildTiles(const QList<QuestionCard> &cards);
+    QList<QuestionCard> cardsShown() const;
+    void rebuildTiles(const QList<QuestionCard> &cards, QStringList key);
 
     QCoro::Task<> load();
     QCoro::Task<> confirmDelete(QuestionCard card);

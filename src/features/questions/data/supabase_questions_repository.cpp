@@ -11,6 +11,8 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <exception>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -191,6 +193,31 @@ QCoro::Task<std::optional<Question>> getQuestionById(BackendClient &backend, QSt
     co_return QuestionRow::fromRow(*row);
 }
 
+QCoro::Task<QList<Question>> getQuestionsByIds(BackendClient &backend, QStringList ids)
+{
+    ids.removeDuplicates();
+    // Every slice is asked for before the first answer is awaited: the wait is the slowest slice's, not the sum.
+    std::vector<QCoro::Task<QJsonArray>> reads;
+    for (const QList<RestValue> &chunk : inFilterChunks(ids)) {
+        RestQuery request(questionsTable);
+        request.select().in(u"id"_s, chunk);
+        reads.push_back(backend.selectAll(std::move(request)));
+    }
+    QList<Question> questions;
+    std::exception_ptr failure;
+    for (QCoro::Task<QJsonArray> &read : reads) {
+        try {
+            questions.append(readQuestions(co_await read));
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception(); // the other slices still end here before it is raised
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return questions;
+}
+
 QCoro::Task<> addQuestion(BackendClient &backend, Question question)
 {
     const std::optional<QString> userId = signedInUserId(backend);
@@ -317,6 +344,11 @@ QCoro::Task<QList<Question>> SupabaseQuestionsRepository::getQuestionsBySourceCo
 QCoro::Task<std::optional<Question>> SupabaseQuestionsRepository::getQuestionById(QString id)
 {
     return run::getQuestionById(m_backend, std::move(id));
+}
+
+QCoro::Task<QList<Question>> SupabaseQuestionsRepository::getQuestionsByIds(QStringList ids)
+{
+    return run::getQuestionsByIds(m_backend, std::move(ids));
 }
 
 QCoro::Task<> SupabaseQuestionsRepository::addQuestion(Question question)

@@ -30,6 +30,9 @@ public:
                                                          QString period = {}, QString subject = {});
     // Nothing when no row has this id, or when row rules hide it from the signed-in user.
     QCoro::Task<std::optional<Question>> getQuestionById(QString id);
+    // The rows with these ids that the user may see, in no set order; each slice of ids is one request, the slices
+    // side by side. Ids without a visible row, and rows whose options are broken, are left out.
+    QCoro::Task<QList<Question>> getQuestionsByIds(QStringList ids);
 
     // Throws AppError("لم يتم العثور على المستخدم الحالي") with nobody signed in.
     QCoro::Task<> addQuestion(Question question);

@@ -125,10 +125,11 @@ void AppLoadStateStack::setEmptyPage(QWidget *page)
 
 void AppLoadStateStack::setFailurePage(QWidget *page, QLabel *message, QAbstractButton *retry)
 {
-    Q_ASSERT(page && page->isAncestorOf(message) && page->isAncestorOf(retry));
+    Q_ASSERT(page && page->isAncestorOf(message) && (!retry || page->isAncestorOf(retry)));
     m_messageLabel = message;
     message->setText(m_failureText);
-    connect(retry, &QAbstractButton::clicked, this, &AppLoadStateStack::retryRequested);
+    if (retry)
+        connect(retry, &QAbstractButton::clicked, this, &AppLoadStateStack::retryRequested);
     replacePage(m_failurePage, page);
 }
 

@@ -45,7 +45,7 @@ public:
     // Without an empty page, an empty state shows the content.
     void setEmptyPage(QWidget *page);
     // A failure page of the screen's own look: `message` shows the failure text, a click on `retry` asks for
-    // another load. Both lie within the page.
+    // another load. Both lie within the page; a screen that is loaded again only by opening it anew has no `retry`.
     void setFailurePage(QWidget *page, QLabel *message, QAbstractButton *retry);
     QWidget *page(State state) const;
     QWidget *currentPage() const;

@@ -1,4 +1,5 @@
 #include "features/question_cards/data/supabase_question_cards_repository.h"
+#include "features/question_cards/domain/question_card_content.h"
 #include "features/question_cards/presentation/printable_card_view.h"
 #include "features/question_cards/presentation/question_card_details_page.h"
 #include "features/question_cards/presentation/question_card_print_layout_dialog.h"
@@ -8,10 +9,12 @@
 #include "features/question_cards/print_probe.h"
 #include "features/question_cards/question_cards_fixture.h"
 #include "platform/async/detach.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/navigator.h"
+#include "support/holding_proxy.h"
 #include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_client.h"
@@ -24,7 +27,6 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QSignalSpy>
-#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -36,10 +38,15 @@ namespace {
 
 constexpr qint64 thisYear = 1'760'000'000'000'000;
 
+// The label of that name that the page shows (a page may keep one per state), else the first one.
 QString labelText(QWidget *page, const QString &name)
 {
-    auto *label = page->findChild<QLabel *>(name);
-    return label ? label->text() : u"(no label %1)"_s.arg(name);
+    const QList<QLabel *> labels = page->findChildren<QLabel *>(name);
+    for (const QLabel *label : labels) {
+        if (label->isVisibleTo(page))
+            return label->text();
+    }
+    return labels.isEmpty() ? u"(no label %1)"_s.arg(name) : labels.first()->text();
 }
 
 void click(QWidget *page, const QString &name)
@@ -113,6 +120,10 @@ private Q_SLOTS:
     void aReviewPutsDigitOnlyTextsWhereArabicStarts();
     void aReviewOfAnEmptyOrUnreadableCardSaysSo();
     void aReviewTakesAThemeChangedWhileItIsOpen();
+    void aCardsQuestionsAreReadInOneRequestAndTheDetailsLoadUntilThen_data();
+    void aCardsQuestionsAreReadInOneRequestAndTheDetailsLoadUntilThen();
+    void questionsThatCannotBeReadLeaveTheCardShown_data();
+    void questionsThatCannotBeReadLeaveTheCardShown();
 
 private:
     // A card of the teacher's with one entry per question (answers "جواب n"); questions with ids in gone are not
@@ -293,8 +304,8 @@ void QuestionCardDetailsPagesTest::nothingPrintsWithoutEntriesOrAfterAFailedLoad
     const QuestionCard card = seedCard(failedLoad ? 3 : 0);
     answerDialogs(1, m_folder->filePath(u"card.pdf"_s));
 
-    // The questions cannot be read through this proxy.
-    RouteRefusingProxy proxy(m_backend->url(), {u"/rest/v1/questions"_s});
+    // The card's entries cannot be read through this proxy.
+    RouteRefusingProxy proxy(m_backend->url(), {u"/rest/v1/question_card_entries"_s});
     const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(m_teacher, proxy.url()));
     QuestionCardsController refused(std::make_shared<SupabaseQuestionCardsRepository>(session->client()),
                                     session->client());
@@ -303,14 +314,14 @@ void QuestionCardDetailsPagesTest::nothingPrintsWithoutEntriesOrAfterAFailedLoad
     const LaterTurn afterTheLoad; // a print run on opening starts on the turn after the load
     QTRY_VERIFY(afterTheLoad.reached());
     QCOMPARE(m_app->dialogs().openedDialogs(), 0);
-    auto *body = page->findChild<QStackedWidget *>(u"detailsBody"_s);
+    auto *body = page->findChild<AppLoadStateStack *>(u"detailsBody"_s);
     if (failedLoad) {
         QVERIFY2(
             labelText(page, u"errorText"_s).startsWith(u"تعذر تحميل تفاصيل البطاقة: فشل في تحميل عناصر البطاقة: "_s),
             qPrintable(labelText(page, u"errorText"_s)));
-        QCOMPARE(body->currentIndex(), 1);
+        QCOMPARE(body->state(), AppLoadStateStack::State::failed);
     } else {
-        QCOMPARE(body->currentIndex(), 2);
+        QCOMPARE(body->state(), AppLoadStateStack::State::empty);
         QCOMPARE(labelText(page, u"emptyText"_s), u"لا توجد أسئلة مرتبطة بهذه البطاقة."_s);
     }
     // Pressing print does nothing either.
@@ -655,6 +666,102 @@ void QuestionCardDetailsPagesTest::aReviewTakesAThemeChangedWhileItIsOpen()
     QCOMPARE(review->state().entryIndex(), 0);
     QCOMPARE(ThemePixels::countIn(*review, before), 0);
     QVERIFY(ThemePixels::countIn(*review, next) > 0);
+}
+
+void QuestionCardDetailsPagesTest::aCardsQuestionsAreReadInOneRequestAndTheDetailsLoadUntilThen_data()
+{
+    QTest::addColumn<bool>("review");
+    QTest::newRow("details") << false;
+    QTest::newRow("review") << true;
+}
+
+void QuestionCardDetailsPagesTest::aCardsQuestionsAreReadInOneRequestAndTheDetailsLoadUntilThen()
+{
+    QFETCH(bool, review);
+    const QString gone = m_prefix + u"_q7"_s;
+    const QuestionCard card = seedCard(30, {gone});
+    HoldingProxy proxy(m_backend->url());
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(m_teacher, proxy.url()));
+    QuestionCardsController controller(std::make_shared<SupabaseQuestionCardsRepository>(session->client()),
+                                       session->client());
+    proxy.holdRequestsTo("/rest/v1/questions?");
+    QSignalSpy held(&proxy, &HoldingProxy::answerHeld);
+    QWidget *page = review ? static_cast<QWidget *>(new QuestionCardReviewPage(card, controller))
+                           : static_cast<QWidget *>(new QuestionCardDetailsPage(card, controller, false, m_app->dialogs()));
+    detach(&m_app->navigator(), m_app->navigator().push(page));
+    auto *body = page->findChild<AppLoadStateStack *>();
+    QVERIFY(body);
+
+    // The entries are in, the questions' answer is held: the page still says it is loading.
+    QVERIFY(held.wait());
+    QVERIFY(controller.entriesByCardId().contains(card.id));
+    QCOMPARE(body->state(), AppLoadStateStack::State::loading);
+    proxy.holdRequestsTo(QByteArray());
+    proxy.release();
+    QTRY_COMPARE(body->state(), AppLoadStateStack::State::loaded);
+    // One read for the 29 questions (Qt may ask again for the one whose answer was held).
+    const int reads = proxy.requestsTo("GET /rest/v1/questions?");
+    QVERIFY2(reads <= 2, qPrintable(QString::number(reads)));
+
+    // In entry order, the one no longer there with the fallback text and its stored answer.
+    if (review) {
+        QCOMPARE(labelText(page, u"questionText"_s), u"سؤال "_s + m_prefix + u"_q1"_s);
+        for (int i = 1; i < 7; ++i)
+            click(page, u"nextButton"_s);
+        QCOMPARE(labelText(page, u"positionText"_s), u"7 من 30"_s);
+        QCOMPARE(labelText(page, u"questionText"_s), QuestionCardContent::missingQuestionText);
+    } else {
+        const PrintableCardData &shown = static_cast<QuestionCardDetailsPage *>(page)->printableCard()->data();
+        QCOMPARE(shown.rows.size(), 12);
+        QCOMPARE(shown.rows.at(0).question, u"سؤال "_s + m_prefix + u"_q1"_s);
+        QCOMPARE(shown.rows.at(6).question, QuestionCardContent::missingQuestionText);
+        QCOMPARE(shown.rows.at(6).answer, u"جواب 7"_s);
+        QCOMPARE(shown.rows.at(11).question, u"سؤال "_s + m_prefix + u"_q12"_s);
+    }
+}
+
+void QuestionCardDetailsPagesTest::questionsThatCannotBeReadLeaveTheCardShown_data()
+{
+    QTest::addColumn<bool>("review");
+    QTest::newRow("details, printing on open") << false;
+    QTest::newRow("review") << true;
+}
+
+// The entries are read, their questions cannot be: the card shows with its stored answers and the failure is told,
+// instead of a failure in the page's place.
+void QuestionCardDetailsPagesTest::questionsThatCannotBeReadLeaveTheCardShown()
+{
+    QFETCH(bool, review);
+    const QuestionCard card = seedCard(3);
+    answerDialogs(1, m_folder->filePath(u"card.pdf"_s));
+    RouteRefusingProxy proxy(m_backend->url(), {u"/rest/v1/questions"_s});
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(m_teacher, proxy.url()));
+    QuestionCardsController refused(std::make_shared<SupabaseQuestionCardsRepository>(session->client()),
+                                    session->client());
+    QWidget *page = review ? static_cast<QWidget *>(new QuestionCardReviewPage(card, refused))
+                           : static_cast<QWidget *>(new QuestionCardDetailsPage(card, refused, true, m_app->dialogs()));
+    detach(&m_app->navigator(), m_app->navigator().push(page));
+    auto *body = page->findChild<AppLoadStateStack *>();
+    QTRY_COMPARE(body->state(), AppLoadStateStack::State::loaded);
+    QVERIFY2(AppMessageBar::of(page)->text().startsWith(u"فشل في تحميل عناصر البطاقة: "_s),
+             qPrintable(AppMessageBar::of(page)->text()));
+    QCOMPARE(AppMessageBar::of(page)->kind(), AppMessageBar::Kind::error);
+
+    if (review) {
+        QCOMPARE(labelText(page, u"positionText"_s), u"1 من 3"_s);
+        QCOMPARE(labelText(page, u"questionText"_s), QuestionCardContent::missingQuestionText);
+        click(page, u"showAnswerButton"_s);
+        QCOMPARE(labelText(page, u"answerText"_s), u"جواب 1"_s);
+    } else {
+        const PrintableCardData &shown = static_cast<QuestionCardDetailsPage *>(page)->printableCard()->data();
+        QCOMPARE(shown.rows.size(), 3);
+        QCOMPARE(shown.rows.at(2).question, QuestionCardContent::missingQuestionText);
+        QCOMPARE(shown.rows.at(2).answer, u"جواب 3"_s);
+        // Texts it could not read are not printed by themselves.
+        const LaterTurn afterTheLoad;
+        QTRY_VERIFY(afterTheLoad.reached());
+        QCOMPARE(m_app->dialogs().openedDialogs(), 0);
+    }
 }
 
 QTEST_MAIN(QuestionCardDetailsPagesTest)

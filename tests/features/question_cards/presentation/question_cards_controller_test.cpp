@@ -15,6 +15,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using CardRead = QuestionCardsController::CardRead;
+
 // n questions of one unit; the last is the newest.
 QList<OwnQuestion> questionsOfUnit(const QString &prefix, const QString &unit, int count, int firstMinute = 0)
 {
@@ -104,7 +106,7 @@ void QuestionCardsControllerTest::withoutAnActiveSubjectTheListIsEmptyWithAMessa
     awaitTask(m_backend->chooseActiveSubject(m_teacher.id, m_scope));
     awaitTask(m_controller->loadCards(QString(), QuestionCardsTab::mine));
     QCOMPARE(m_controller->cards().size(), 1);
-    QVERIFY(awaitTask(m_controller->loadCardEntries(m_prefix)));
+    QCOMPARE(awaitTask(m_controller->loadCardEntries(m_prefix)), CardRead::complete);
     m_database->execute(u"UPDATE public.user_subjects SET is_active = false WHERE user_id = '%1'"_s.arg(m_teacher.id));
 
     awaitTask(m_controller->loadCards(QString(), QuestionCardsTab::mine));
@@ -141,7 +143,7 @@ void QuestionCardsControllerTest::loadsEntriesAndTheQuestionsStillThere()
     m_database->execute(u"DELETE FROM public.questions WHERE id = '%1'"_s.arg(m_prefix + u"_u1_1"_s));
 
     QSignalSpy changes(m_controller.get(), &QuestionCardsController::changed);
-    QVERIFY(awaitTask(m_controller->loadCardEntries(cardId)));
+    QCOMPARE(awaitTask(m_controller->loadCardEntries(cardId)), CardRead::complete);
     QCOMPARE(m_controller->entriesByCardId().value(cardId).size(), 3);
     const QList<Question> questions = m_controller->questionsByCardId().value(cardId);
     QCOMPARE(questions.size(), 2);
@@ -161,7 +163,7 @@ void QuestionCardsControllerTest::aFailedEntriesLoadKeepsTheEntriesReadAndSaysSo
     const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(m_teacher, proxy.url()));
     QuestionCardsController controller(std::make_shared<SupabaseQuestionCardsRepository>(session->client()),
                                        session->client());
-    QVERIFY(!awaitTask(controller.loadCardEntries(cardId)));
+    QCOMPARE(awaitTask(controller.loadCardEntries(cardId)), CardRead::questionsUnread);
     QCOMPARE(controller.entriesByCardId().value(cardId).size(), 2);
     QVERIFY(!controller.questionsByCardId().contains(cardId));
     const std::optional<QString> failure = controller.entriesFailure(cardId);
@@ -171,11 +173,11 @@ void QuestionCardsControllerTest::aFailedEntriesLoadKeepsTheEntriesReadAndSaysSo
     QCOMPARE(controller.errorMessage(), std::optional<QString>());
 
     // Another card's success leaves it; the card's own success clears it.
-    QVERIFY(awaitTask(controller.loadCardEntries(m_prefix + u"_unknown"_s)));
+    QCOMPARE(awaitTask(controller.loadCardEntries(m_prefix + u"_unknown"_s)), CardRead::complete);
     QVERIFY(controller.entriesFailure(cardId));
     QVERIFY(!controller.entriesFailure(m_prefix + u"_unknown"_s));
     proxy.heal();
-    QVERIFY(awaitTask(controller.loadCardEntries(cardId)));
+    QCOMPARE(awaitTask(controller.loadCardEntries(cardId)), CardRead::complete);
     QVERIFY(!controller.entriesFailure(cardId));
 }
 
@@ -199,7 +201,7 @@ void QuestionCardsControllerTest::aNewerLoadDropsTheOlderLoadsResults()
     QSignalSpy held(&proxy, &HoldingProxy::answerHeld);
     QCoro::Task<> older = controller.loadCards(QString(), QuestionCardsTab::mine);
     QVERIFY(held.wait());
-    QCoro::Task<bool> staleEntries = controller.loadCardEntries(published.id);
+    QCoro::Task<CardRead> staleEntries = controller.loadCardEntries(published.id);
     proxy.holdRequestsTo("card_id=eq.");
     QCoro::Task<> newer = controller.loadCards(QString(), QuestionCardsTab::publicCards);
     awaitTask(std::move(newer));
@@ -209,7 +211,7 @@ void QuestionCardsControllerTest::aNewerLoadDropsTheOlderLoadsResults()
     proxy.holdRequestsTo(QByteArray());
     proxy.release();
     awaitTask(std::move(older));
-    QVERIFY(!awaitTask(std::move(staleEntries)));
+    QCOMPARE(awaitTask(std::move(staleEntries)), CardRead::failed);
     QCOMPARE(cardIds(controller.cards()), QStringList{published.id});
     QVERIFY(controller.entriesByCardId().isEmpty());
     QVERIFY(!controller.isLoading());
@@ -222,7 +224,7 @@ void QuestionCardsControllerTest::deletesACardHereAndOnTheBackend()
     QCOMPARE(awaitTask(m_controller->creations().createNumberCardsFromMyQuestions(false, {u"1"_s})), 2);
     awaitTask(m_controller->loadCards(QString(), QuestionCardsTab::mine));
     const QString first = QuestionCardRules::inDisplayOrder(m_controller->cards()).first().id;
-    QVERIFY(awaitTask(m_controller->loadCardEntries(first)));
+    QCOMPARE(awaitTask(m_controller->loadCardEntries(first)), CardRead::complete);
 
     try {
         awaitTask(m_controller->deleteCard(u"  "_s));
