@@ -693,7 +693,7 @@ void QuestionCardDetailsPagesTest::aCardsQuestionsAreReadInOneRequestAndTheDetai
     QVERIFY(body);
 
     // The entries are in, the questions' answer is held: the page still says it is loading.
-    QVERIFY(held.wait());
+    QTRY_VERIFY(!held.isEmpty());
     QVERIFY(controller.entriesByCardId().contains(card.id));
     QCOMPARE(body->state(), AppLoadStateStack::State::loading);
     proxy.holdRequestsTo(QByteArray());

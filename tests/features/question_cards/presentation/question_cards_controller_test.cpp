@@ -200,7 +200,7 @@ void QuestionCardsControllerTest::aNewerLoadDropsTheOlderLoadsResults()
     proxy.holdRequestsTo("owner_id=eq.");
     QSignalSpy held(&proxy, &HoldingProxy::answerHeld);
     QCoro::Task<> older = controller.loadCards(QString(), QuestionCardsTab::mine);
-    QVERIFY(held.wait());
+    QTRY_VERIFY(!held.isEmpty());
     QCoro::Task<CardRead> staleEntries = controller.loadCardEntries(published.id);
     proxy.holdRequestsTo("card_id=eq.");
     QCoro::Task<> newer = controller.loadCards(QString(), QuestionCardsTab::publicCards);

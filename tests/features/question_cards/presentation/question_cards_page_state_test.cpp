@@ -114,7 +114,7 @@ void QuestionCardsPageStateTest::aCardSaysItsCountIsReadUntilItsEntriesArrive()
     proxy.holdRequestsTo("GET /rest/v1/question_card_entries");
     QSignalSpy held(&proxy, &HoldingProxy::answerHeld);
     QCoro::Task<> loading = state.load();
-    QVERIFY(held.wait());
+    QTRY_VERIFY(!held.isEmpty());
     QCOMPARE(state.cardsOnScreen().size(), 1);
     QVERIFY(!state.controller().isLoading());
     // Not a number: 0 would say the card is empty.
@@ -146,7 +146,7 @@ void QuestionCardsPageStateTest::aSupersededSlowLoadLoses()
     proxy.holdRequestsTo("owner_id=eq.");
     QSignalSpy held(&proxy, &HoldingProxy::answerHeld);
     QCoro::Task<> slow = state.load();
-    QVERIFY(held.wait());
+    QTRY_VERIFY(!held.isEmpty());
 
     awaitTask(state.selectTab(QuestionCardsTab::publicCards));
     QCOMPARE(cardIds(state.cardsOnScreen()), QStringList{published.id});

@@ -677,7 +677,7 @@ void QuestionCardsPagesTest::aLongListReadsItsCountsInAFewRequests()
     auto *page = new QuestionCardsPage(questionCardPagesServices(host.services()));
     host.showWindow();
     host.start(page);
-    QVERIFY(held.wait());
+    QTRY_VERIFY(!held.isEmpty());
     QTRY_COMPARE(tilesOf(*page).size(), 170);
     // The top card lists no entry, and only its read can say so.
     QCOMPARE(chipText(tilesOf(*page).first(), u"countChip"_s), u"جاري عدّ الأسئلة..."_s);

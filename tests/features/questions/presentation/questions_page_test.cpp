@@ -835,7 +835,7 @@ void QuestionsPageTest::aFavouriteChangeBeatsALoadInFlight()
     proxy.holdRequestsTo("question_favorites?select=");
     QSignalSpy held(&proxy, &HoldingProxy::answerHeld);
     QCoro::Task<> stale = page->loadFavoriteQuestionIds();
-    QVERIFY(held.wait());
+    QTRY_VERIFY(!held.isEmpty());
     const Question question = page->controller().questions().first();
     if (adding)
         awaitTask(page->addQuestionToFavorites(question));
