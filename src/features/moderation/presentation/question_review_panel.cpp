@@ -12,6 +12,7 @@
 #include "shared/presentation/widgets/app_button_base.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
@@ -30,7 +31,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,8 +39,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-enum BodyPage { loadingPage, errorPage, emptyPage, listPage };
 
 constexpr int subjectTextWidth = 190;
 
@@ -75,7 +73,7 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
     for (QWidget *chip : {m_openCounter, m_awaitingCounter, m_needsChangesCounter, m_closedCounter})
         countersLayout->addWidget(chip);
 
-    m_body = new QStackedWidget(this);
+    m_body = new AppLoadStateStack(nullptr, this);
     m_body->setObjectName(u"queueArea"_s);
 
     auto *loading = new QWidget;
@@ -84,19 +82,19 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
     loadingLayout->addStretch(1);
     loadingLayout->addWidget(spinner, 0, Qt::AlignHCenter);
     loadingLayout->addStretch(1);
-    m_body->insertWidget(loadingPage, loading);
+    m_body->setLoadingPage(loading);
 
     // The error card scrolls, so that a low box still reaches its retry button.
     auto *errorBody = new QWidget;
-    m_errorLabel = createPlainLabel(chromeFont(this, AppType::body), tokens.danger, errorBody);
-    alignToPageDirection(m_errorLabel);
-    m_errorLabel->setObjectName(u"errorText"_s);
+    QLabel *errorText = createPlainLabel(chromeFont(this, AppType::body), tokens.danger, errorBody);
+    alignToPageDirection(errorText);
+    errorText->setObjectName(u"errorText"_s);
     auto *retry = new AppSecondaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, errorBody);
     retry->setObjectName(u"retryButton"_s);
     auto *errorLayout = new QVBoxLayout(errorBody);
     errorLayout->setContentsMargins(0, 0, 0, 0);
     errorLayout->setSpacing(12);
-    errorLayout->addWidget(m_errorLabel);
+    errorLayout->addWidget(errorText);
     errorLayout->addWidget(retry, 0, Qt::AlignLeading);
     auto *errorScroll = new AppScrollArea;
     auto *errorHolder = new QWidget;
@@ -106,7 +104,7 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
     errorHolderLayout->addStretch(1);
     errorScroll->setWidget(errorHolder);
     errorHolder->setAutoFillBackground(false);
-    m_body->insertWidget(errorPage, errorScroll);
+    m_body->setFailurePage(errorScroll, errorText, retry);
 
     auto *empty = new QWidget;
     auto *emptyBody = new QWidget;
@@ -131,11 +129,11 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
     emptyLayout->addStretch(1);
     emptyLayout->addWidget(emptyCard, 0, Qt::AlignHCenter);
     emptyLayout->addStretch(1);
-    m_body->insertWidget(emptyPage, empty);
+    m_body->setEmptyPage(empty);
 
     m_cardList = new ReviewCardList([this](qsizetype index) { return buildCard(index); });
     m_cardList->setObjectName(u"reportList"_s);
-    m_body->insertWidget(listPage, m_cardList);
+    m_body->setContent(m_cardList);
 
     auto *toolbar = new ReviewToolbar(this);
     m_search = toolbar->search();
@@ -171,7 +169,7 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
     connect(&m_controller, &QuestionReviewController::changed, this, &QuestionReviewPanel::render);
     connect(&m_controller, &QuestionReviewController::message, this, &QuestionReviewPanel::showMessage);
     connect(m_refreshButton, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
-    connect(retry, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
+    connect(m_body, &AppLoadStateStack::retryRequested, this, [this] { detach(this, m_controller.load()); });
 
     render();
     detach(this, m_controller.load());
@@ -216,21 +214,12 @@ void QuestionReviewPanel::renderMenus()
 
 void QuestionReviewPanel::renderBody()
 {
-    if (m_controller.isLoading()) {
-        m_body->setCurrentIndex(loadingPage);
-        return;
-    }
-    if (m_controller.errorText()) {
-        m_errorLabel->setText(*m_controller.errorText());
-        m_body->setCurrentIndex(errorPage);
-        return;
-    }
-    if (m_controller.passing().isEmpty()) {
+    const AppLoadStateStack::State state = m_body->follow(m_controller.isLoading(), m_controller.errorText(),
+                                                          m_controller.passing().isEmpty());
+    if (state == AppLoadStateStack::State::empty)
         m_cardList->setRows({});
-        m_body->setCurrentIndex(emptyPage);
+    if (state != AppLoadStateStack::State::loaded)
         return;
-    }
-    m_body->setCurrentIndex(listPage);
     m_cardList->setRows(m_controller.passing());
     if (const std::optional<KeptPlace> place = std::exchange(m_keptPlace, std::nullopt)) {
         const QList<qsizetype> &rows = m_controller.passing();

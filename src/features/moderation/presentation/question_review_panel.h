@@ -12,11 +12,11 @@
 #include <optional>
 
 class AppBadge;
+class AppLoadStateStack;
 class AppSecondaryButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
 class ReviewCardList;
 
 // The review queue of the reports in the viewer's scope: counters, search and filters, and a card per report with
@@ -71,8 +71,7 @@ private:
     QComboBox *m_subjectMenu;
     AppSecondaryButton *m_refreshButton;
     QLabel *m_countLabel;
-    QStackedWidget *m_body;
-    QLabel *m_errorLabel;
+    AppLoadStateStack *m_body;
     ReviewCardList *m_cardList;
     std::optional<KeptPlace> m_keptPlace;
     QStringList m_listedSubjects;

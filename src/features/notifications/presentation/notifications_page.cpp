@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -32,8 +31,6 @@ namespace {
 const QString adminSubtitle = u"إشعارات الحساب الشخصية والتنبيهات الإدارية مفصولة لتسهيل المتابعة."_s;
 const QString userSubtitle = u"تجمع هذه الصفحة تنبيهات البلاغات ومراجعتها والرسائل المتعلقة بحسابك."_s;
 const QString loadFailure = u"تعذر تحميل الإشعارات. أعد المحاولة بعد التأكد من الاتصال."_s;
-
-enum BodyPage { emptyPage = 0, listPage = 1 };
 
 // The unread mark beside a card's title.
 class UnreadDot : public QWidget
@@ -102,77 +99,14 @@ QString dateText(const std::optional<QDateTime> &time)
     return time ? time->toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s) : QString();
 }
 
-struct CardContent {
-    QString id;
-    QString title;
-    QString message;
-    bool isRead = false;
-    std::optional<QDateTime> createdAt;
-    AppIcon icon = AppIcon::bell;
-    bool adminLink = false;
-};
-
-AppTappableCard *buildNotificationCard(const CardContent &content, QWidget *parent)
-{
-    const AppThemeTokens tokens = AppThemeTokens::fromPalette(parent->palette());
-    auto *body = new QWidget;
-    auto *card = new AppTappableCard(body, QMargins(16, 14, 16, 14),
-                                     content.isRead ? tokens.surface : tokens.primarySubtle, parent);
-    card->setObjectName(u"notificationCard"_s);
-    card->setProperty("notificationId", content.id);
-
-    auto *tile = new AppIconTile(content.icon, 42, content.isRead ? tokens.surfaceAlt : tokens.primarySoft,
-                                 content.isRead ? tokens.textMuted : tokens.primary, body);
-    tile->setIconInset(10);
-
-    auto *title = createPlainLabel(chromeFont(body, AppType::label, QFont::Bold), tokens.textPrimary, body);
-    alignToPageDirection(title);
-    title->setObjectName(u"title"_s);
-    title->setText(content.title);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(8);
-    titleRow->addWidget(title, 1);
-    if (!content.isRead)
-        titleRow->addWidget(new UnreadDot(tokens.primary, body), 0, Qt::AlignVCenter);
-
-    auto *message = createPlainLabel(chromeFont(body, AppType::body), tokens.textSecondary, body);
-    alignToPageDirection(message);
-    message->setObjectName(u"message"_s);
-    message->setText(shownMessage(content.message));
-
-    auto *column = new QVBoxLayout;
-    column->setSpacing(6);
-    column->addLayout(titleRow);
-    column->addWidget(message);
-    if (content.adminLink) {
-        auto *link = createPlainLabel(chromeFont(body, AppType::caption, QFont::Bold), tokens.primary, body);
-        alignToPageDirection(link);
-        link->setObjectName(u"adminLink"_s);
-        link->setText(u"↗ فتح القسم الإداري المرتبط"_s);
-        column->addWidget(link);
-    }
-    if (content.createdAt) {
-        auto *date = createPlainLabel(chromeFont(body, AppType::caption), tokens.textMuted, body);
-        alignToPageDirection(date);
-        date->setObjectName(u"date"_s);
-        date->setText(dateText(content.createdAt));
-        column->addWidget(date);
-    }
-
-    auto *row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
-    row->addWidget(tile, 0, Qt::AlignTop);
-    row->addLayout(column, 1);
-    return card;
-}
-
 } // namespace
 
 NotificationsPage::NotificationsPage(NotificationPagesServices services, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
     , m_controller(services.backend)
+    , m_cards([](const ShownNotification &shown) { return (shown.admin ? u"admin/"_s : u"personal/"_s) + shown.id; },
+              [this](const ShownNotification &shown) { return buildCard(shown); })
 {
     setLayoutDirection(Qt::RightToLeft);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
@@ -218,20 +152,21 @@ NotificationsPage::NotificationsPage(NotificationPagesServices services, QWidget
     actionRow->addStretch(1);
     actionRow->addWidget(m_unreadLabel);
 
-    m_body = new QStackedWidget;
-    m_body->setObjectName(u"notificationsBody"_s);
-    m_body->addWidget(new QWidget); // the empty state, rebuilt per section
     auto *scroll = new AppScrollArea;
     scroll->setObjectName(u"notificationsList"_s);
     m_list = new QWidget;
-    m_listLayout = new QVBoxLayout(m_list);
-    m_listLayout->setContentsMargins(4, 4, 4, 4);
-    m_listLayout->setSpacing(10);
+    auto *listLayout = new QVBoxLayout(m_list);
+    listLayout->setContentsMargins(4, 4, 4, 4);
+    m_cardsLayout = new QVBoxLayout;
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    m_cardsLayout->setSpacing(10);
+    listLayout->addLayout(m_cardsLayout);
+    listLayout->addStretch(1);
     scroll->setWidget(m_list);
     // The cards stand on the page's own background; setWidget() turned the fill on.
     m_list->setAutoFillBackground(false);
-    m_body->addWidget(scroll);
-    m_loadState = new AppLoadStateStack(m_body, content);
+    m_loadState = new AppLoadStateStack(scroll, content);
+    m_loadState->setEmptyPage(buildEmptyState());
 
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -298,70 +233,50 @@ void NotificationsPage::renderActionRow()
     }
 }
 
+// A card is made again only when what it shows changes: marking one notification read leaves the others, and the
+// place the list is scrolled to, as they were.
 void NotificationsPage::renderBody()
 {
-    if (m_controller.isLoading()) {
-        m_loadState->showLoading();
-        return;
-    }
-    if (m_controller.errorText()) {
-        m_loadState->showFailure(*m_controller.errorText());
-        return;
-    }
-    m_loadState->showContent();
-
-    // A card may be the sender of the tap that led here: cards leave later, never from under their own event.
-    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
-        if (QWidget *card = item->widget()) {
-            card->setObjectName(QString());
-            card->hide();
-            card->deleteLater();
-        }
-        delete item;
-    }
     const bool admin = m_controller.section() == NotificationsController::Section::admin;
-    const bool empty = admin ? m_controller.adminItems().isEmpty() : m_controller.personalItems().isEmpty();
-    if (empty) {
-        QWidget *state = admin ? buildEmptyState(AppIcon::adminShield, u"لا توجد إشعارات إدارية حتى الآن"_s)
-                               : buildEmptyState(AppIcon::bell, u"لا توجد إشعارات شخصية حتى الآن"_s);
-        QWidget *previous = m_body->widget(emptyPage);
-        m_body->insertWidget(emptyPage, state);
-        m_body->removeWidget(previous);
-        previous->deleteLater();
-        m_body->setCurrentIndex(emptyPage);
-        return;
-    }
+    QList<ShownNotification> shown;
     if (admin) {
-        for (const AdminNotificationItem &item : m_controller.adminItems())
-            m_listLayout->addWidget(buildAdminCard(item));
+        for (const AdminNotificationItem &item : m_controller.adminItems()) {
+            shown.append({item.id, item.title, item.message, item.isRead, item.createdAt,
+                          adminIconFor(item.notificationType), true});
+        }
     } else {
-        for (const UserNotificationItem &item : m_controller.personalItems())
-            m_listLayout->addWidget(buildPersonalCard(item));
+        for (const UserNotificationItem &item : m_controller.personalItems()) {
+            shown.append({item.id, item.title, item.message, item.isRead, item.createdAt,
+                          personalIconFor(item.notificationType), false});
+        }
     }
-    m_listLayout->addStretch(1);
-    m_body->setCurrentIndex(listPage);
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
+    m_emptyIcon->setPixmap(makeAppIcon(admin ? AppIcon::adminShield : AppIcon::bell, tokens.textMuted).pixmap(50, 50));
+    m_emptyText->setText(admin ? u"لا توجد إشعارات إدارية حتى الآن"_s : u"لا توجد إشعارات شخصية حتى الآن"_s);
+    const AppLoadStateStack::State state = m_loadState->follow(m_controller.isLoading(), m_controller.errorText(),
+                                                               shown.isEmpty());
+    if (state == AppLoadStateStack::State::loaded || state == AppLoadStateStack::State::empty)
+        m_cards.show(m_cardsLayout, shown);
 }
 
-QWidget *NotificationsPage::buildEmptyState(AppIcon icon, const QString &text)
+QWidget *NotificationsPage::buildEmptyState()
 {
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     auto *holder = new QWidget;
     holder->setObjectName(u"emptyState"_s);
     auto *body = new QWidget;
     auto *card = new AppSectionCard(body, QMargins(36, 28, 36, 28), std::nullopt, holder);
-    auto *iconLabel = new QLabel(body);
-    iconLabel->setPixmap(makeAppIcon(icon, tokens.textMuted).pixmap(50, 50));
-    iconLabel->setAlignment(Qt::AlignCenter);
-    auto *label = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, body);
-    alignToPageDirection(label);
-    label->setObjectName(u"emptyText"_s);
-    label->setAlignment(Qt::AlignCenter);
-    label->setText(text);
+    m_emptyIcon = new QLabel(body);
+    m_emptyIcon->setAlignment(Qt::AlignCenter);
+    m_emptyText = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, body);
+    alignToPageDirection(m_emptyText);
+    m_emptyText->setObjectName(u"emptyText"_s);
+    m_emptyText->setAlignment(Qt::AlignCenter);
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(iconLabel);
-    layout->addWidget(label);
+    layout->addWidget(m_emptyIcon);
+    layout->addWidget(m_emptyText);
     // The card takes the column's width, as the list's cards do; only its height is centred.
     card->setObjectName(u"emptyCard"_s);
     auto *centre = new QVBoxLayout(holder);
@@ -372,21 +287,64 @@ QWidget *NotificationsPage::buildEmptyState(AppIcon icon, const QString &text)
     return holder;
 }
 
-QWidget *NotificationsPage::buildPersonalCard(const UserNotificationItem &item)
+QWidget *NotificationsPage::buildCard(const ShownNotification &shown)
 {
-    AppTappableCard *card = buildNotificationCard(
-        {item.id, item.title, item.message, item.isRead, item.createdAt, personalIconFor(item.notificationType), false},
-        m_list);
-    connect(card, &AppTappableCard::tapped, this, [this, id = item.id] { detach(this, markPersonalRead(id)); });
-    return card;
-}
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(m_list->palette());
+    auto *body = new QWidget;
+    auto *card = new AppTappableCard(body, QMargins(16, 14, 16, 14),
+                                     shown.isRead ? tokens.surface : tokens.primarySubtle, m_list);
+    card->setObjectName(u"notificationCard"_s);
+    card->setProperty("notificationId", shown.id);
 
-QWidget *NotificationsPage::buildAdminCard(const AdminNotificationItem &item)
-{
-    AppTappableCard *card = buildNotificationCard(
-        {item.id, item.title, item.message, item.isRead, item.createdAt, adminIconFor(item.notificationType), true},
-        m_list);
-    connect(card, &AppTappableCard::tapped, this, [this, id = item.id] { detach(this, openAdminNotification(id)); });
+    auto *tile = new AppIconTile(shown.icon, 42, shown.isRead ? tokens.surfaceAlt : tokens.primarySoft,
+                                 shown.isRead ? tokens.textMuted : tokens.primary, body);
+    tile->setIconInset(10);
+
+    auto *title = createPlainLabel(chromeFont(body, AppType::label, QFont::Bold), tokens.textPrimary, body);
+    alignToPageDirection(title);
+    title->setObjectName(u"title"_s);
+    title->setText(shown.title);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(title, 1);
+    if (!shown.isRead)
+        titleRow->addWidget(new UnreadDot(tokens.primary, body), 0, Qt::AlignVCenter);
+
+    auto *message = createPlainLabel(chromeFont(body, AppType::body), tokens.textSecondary, body);
+    alignToPageDirection(message);
+    message->setObjectName(u"message"_s);
+    message->setText(shownMessage(shown.message));
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(6);
+    column->addLayout(titleRow);
+    column->addWidget(message);
+    if (shown.admin) {
+        auto *link = createPlainLabel(chromeFont(body, AppType::caption, QFont::Bold), tokens.primary, body);
+        alignToPageDirection(link);
+        link->setObjectName(u"adminLink"_s);
+        link->setText(u"↗ فتح القسم الإداري المرتبط"_s);
+        column->addWidget(link);
+    }
+    if (shown.createdAt) {
+        auto *date = createPlainLabel(chromeFont(body, AppType::caption), tokens.textMuted, body);
+        alignToPageDirection(date);
+        date->setObjectName(u"date"_s);
+        date->setText(dateText(shown.createdAt));
+        column->addWidget(date);
+    }
+
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    row->addWidget(tile, 0, Qt::AlignTop);
+    row->addLayout(column, 1);
+
+    if (shown.admin)
+        connect(card, &AppTappableCard::tapped, this,
+                [this, id = shown.id] { detach(this, openAdminNotification(id)); });
+    else
+        connect(card, &AppTappableCard::tapped, this, [this, id = shown.id] { detach(this, markPersonalRead(id)); });
     return card;
 }
 

@@ -3,9 +3,13 @@
 #include "features/notifications/presentation/notification_pages_services.h"
 #include "features/notifications/presentation/notifications_controller.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/keyed_widget_rows.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QWidget>
+
+#include <optional>
 
 class AppLoadStateStack;
 class AppPageShell;
@@ -13,7 +17,6 @@ class AppPrimaryButton;
 class AppSecondaryButton;
 class AppSectionCard;
 class QLabel;
-class QStackedWidget;
 class QVBoxLayout;
 
 // The user's notifications, and for an administrator the administrators' ones in a second section; an admin
@@ -30,13 +33,24 @@ public:
     NotificationsController &controller() { return m_controller; }
 
 private:
+    // A notification of either section as its card shows it.
+    struct ShownNotification {
+        QString id;
+        QString title;
+        QString message;
+        bool isRead = false;
+        std::optional<QDateTime> createdAt;
+        AppIcon icon = AppIcon::bell;
+        bool admin = false;
+        friend bool operator==(const ShownNotification &, const ShownNotification &) = default;
+    };
+
     void render();
     void renderSectionSelector();
     void renderActionRow();
     void renderBody();
-    QWidget *buildEmptyState(AppIcon icon, const QString &text);
-    QWidget *buildPersonalCard(const UserNotificationItem &item);
-    QWidget *buildAdminCard(const AdminNotificationItem &item);
+    QWidget *buildEmptyState();
+    QWidget *buildCard(const ShownNotification &shown);
 
     QCoro::Task<> markPersonalRead(QString notificationId);
     QCoro::Task<> openAdminNotification(QString notificationId);
@@ -55,7 +69,9 @@ private:
     AppSecondaryButton *m_refreshButton;
     QLabel *m_unreadLabel;
     AppLoadStateStack *m_loadState;
-    QStackedWidget *m_body;
+    QLabel *m_emptyIcon;
+    QLabel *m_emptyText;
     QWidget *m_list;
-    QVBoxLayout *m_listLayout;
+    QVBoxLayout *m_cardsLayout;
+    KeyedWidgetRows<ShownNotification> m_cards;
 };

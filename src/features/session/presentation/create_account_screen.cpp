@@ -11,6 +11,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "shared/presentation/widgets/app_icon.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -19,12 +20,12 @@
 #include "shared/presentation/widgets/plain_label.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -55,7 +56,7 @@ CreateAccountScreen::CreateAccountScreen(SessionPagesServices services, QWidget 
     , m_emailField(createEmailField(secondaryTextColor, card()))
     , m_passwordField(new AuthPasswordField(secondaryTextColor, false, card()))
     , m_confirmationField(new AuthPasswordField(secondaryTextColor, false, card()))
-    , m_consentSection(new QStackedWidget(card()))
+    , m_consentSection(new AppLoadStateStack(nullptr, card()))
     , m_documentErrorLabel(nullptr)
     , m_retryButton(nullptr)
     , m_consentBox(nullptr)
@@ -149,9 +150,10 @@ CreateAccountScreen::CreateAccountScreen(SessionPagesServices services, QWidget 
     loadedLayout->addWidget(m_consentBox, 0, Qt::AlignTop);
     loadedLayout->addWidget(consentText, 1);
 
-    m_consentSection->addWidget(loadingPage);
-    m_consentSection->addWidget(failedPage);
-    m_consentSection->addWidget(loadedPage);
+    m_consentSection->setLoadingPage(loadingPage);
+    m_consentSection->setFailurePage(failedPage, m_documentErrorLabel, m_retryButton);
+    m_consentSection->setContent(loadedPage);
+    m_consentSection->installEventFilter(this);
 
     m_createButton->setObjectName(u"createButton"_s);
     m_createButton->setFixedHeight(48);
@@ -175,7 +177,7 @@ CreateAccountScreen::CreateAccountScreen(SessionPagesServices services, QWidget 
     layout->addSpacing(4);
     layout->addWidget(m_createButton);
 
-    connect(m_retryButton, &QPushButton::clicked, this, [this] { detach(this, loadLegalDocuments()); });
+    connect(m_consentSection, &AppLoadStateStack::retryRequested, this, [this] { detach(this, loadLegalDocuments()); });
     connect(m_consentBox, &QCheckBox::toggled, this, [this] { refreshState(); });
     connect(m_privacyLink, &QPushButton::clicked, this, [this] {
         if (m_documents)
@@ -198,8 +200,12 @@ CreateAccountScreen::CreateAccountScreen(SessionPagesServices services, QWidget 
 void CreateAccountScreen::refreshState()
 {
     const bool loaded = !m_documentsLoading && m_documents;
-    m_consentSection->setCurrentIndex(m_documentsLoading ? 0 : loaded ? 2 : 1);
-    m_documentErrorLabel->setText(m_documentError.value_or(u"تعذر تحميل المستندات النظامية."_s));
+    const QString failure = m_documentError.value_or(u"تعذر تحميل المستندات النظامية."_s);
+    m_consentSection->follow(m_documentsLoading, loaded ? std::nullopt : std::optional(failure));
+    // Also while loading: the failure's text is part of the height the consent area keeps.
+    m_documentErrorLabel->setText(failure);
+    if (m_consentSection->isVisible())
+        keepTallestConsentHeight();
     if (m_documents) {
         m_privacyLink->setText(u"سياسة الخصوصية — النسخة "_s + m_documents->privacyPolicy.version);
         m_termsLink->setText(u"الشروط والأحكام — النسخة "_s + m_documents->termsConditions.version);
@@ -213,6 +219,29 @@ void CreateAccountScreen::refreshState()
     m_retryButton->setEnabled(!m_busy);
     m_createButton->setLoading(m_busy);
     m_createButton->setEnabled(!m_busy && loaded && m_consentBox->isChecked());
+}
+
+bool CreateAccountScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_consentSection && event->type() == QEvent::Resize)
+        keepTallestConsentHeight();
+    return AuthPageFrame::eventFilter(watched, event);
+}
+
+// The consent area keeps the height of its tallest state, so the card stands still while the documents load.
+void CreateAccountScreen::keepTallestConsentHeight()
+{
+    int tallest = 0;
+    for (const AppLoadStateStack::State state :
+         {AppLoadStateStack::State::loading, AppLoadStateStack::State::failed, AppLoadStateStack::State::loaded}) {
+        QWidget *page = m_consentSection->page(state);
+        // A page never shown keeps the height of its former text otherwise.
+        page->layout()->invalidate();
+        tallest = qMax(tallest,
+                       page->hasHeightForWidth() ? page->heightForWidth(m_consentSection->width())
+                                                 : page->sizeHint().height());
+    }
+    m_consentSection->setMinimumHeight(tallest);
 }
 
 void CreateAccountScreen::setBusy(bool busy)

@@ -9,13 +9,13 @@
 
 #include <optional>
 
+class AppLoadStateStack;
 class AppPrimaryButton;
 class AuthPasswordField;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 
 // A new account, created only with consent to the privacy policy and the terms in force: both are loaded when the
 // page opens, checked again just before the sign-up, and the versions consented to travel with it as user metadata.
@@ -43,8 +43,12 @@ public Q_SLOTS:
 Q_SIGNALS:
     void documentsLoadFinished();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refreshState();
+    void keepTallestConsentHeight();
     void setBusy(bool busy);
     void showMessage(const QString &text);
     void openDocument(const LegalDocument &document);
@@ -53,7 +57,7 @@ private:
     QLineEdit *m_emailField;
     AuthPasswordField *m_passwordField;
     AuthPasswordField *m_confirmationField;
-    QStackedWidget *m_consentSection;
+    AppLoadStateStack *m_consentSection;
     QLabel *m_documentErrorLabel;
     QPushButton *m_retryButton;
     QCheckBox *m_consentBox;

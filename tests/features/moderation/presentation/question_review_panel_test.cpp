@@ -7,6 +7,7 @@
 #include "features/moderation/review_fixture.h"
 #include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 #include "support/screen_test_fixture.h"
@@ -150,7 +151,7 @@ void QuestionReviewPanelTest::aQueuePastTheRowCapArrivesWholeInAnAdminBox()
         QCOMPARE(m_panel->cardList().cards().value(it.key()), it.value());
     m_panel->findChild<QLineEdit *>(u"searchField"_s)->setText(u"لا يوجد"_s);
     QVERIFY(labelIn(m_panel, u"emptyText"_s) == u"لا توجد بلاغات ضمن نطاق صلاحيتك"_s);
-    QCOMPARE(qobject_cast<QStackedWidget *>(m_panel->findChild<QWidget *>(u"queueArea"_s))->currentIndex(), 2);
+    QCOMPARE(m_panel->findChild<AppLoadStateStack *>(u"queueArea"_s)->state(), AppLoadStateStack::State::empty);
 }
 
 void QuestionReviewPanelTest::aDecisionReloadsAndShowsItsMessage()

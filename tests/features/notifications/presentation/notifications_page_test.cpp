@@ -16,6 +16,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -33,6 +36,7 @@ private Q_SLOTS:
     void theEmptyStateTakesTheColumnsWidth_data();
     void theEmptyStateTakesTheColumnsWidth();
     void markingOneNotificationUpdatesItWithoutAReload();
+    void aChangeToOneNotificationKeepsTheOtherCardsAndTheScrollPlace();
     void markAllMarksOnlyTheSelectedSection();
     void anAdminNotificationOpensThePanelAtItsSectionAndReloadsAfter();
     void anAdminNotificationThatCannotBeMarkedOpensNothing();
@@ -251,6 +255,34 @@ void NotificationsPageTest::markingOneNotificationUpdatesItWithoutAReload()
     QCOMPARE(labelText(&page, u"unreadLabel"_s), u"لا توجد إشعارات جديدة"_s);
     QVERIFY(!page.findChild<AppPrimaryButton *>(u"markAllButton"_s)->isEnabled());
     QVERIFY(!cardOf(&page, later));
+}
+
+void NotificationsPageTest::aChangeToOneNotificationKeepsTheOtherCardsAndTheScrollPlace()
+{
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    const QStringList ids = addPersonal(teacher.id, QList<bool>(12, false));
+    ScreenTestFixture app;
+    awaitTask(app.signIn(m_backend->url(), m_backend->anonKey(), teacher));
+    NotificationsPage page(notificationPagesServices(app.services()));
+    showAt(page, 1366, 768);
+    QTRY_VERIFY(!page.controller().isLoading());
+    QScrollBar *bar = page.findChild<QScrollArea *>(u"notificationsList"_s)->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    // At the bottom, where a list that lost a card's height for a moment would pull the place back.
+    const int end = bar->maximum();
+    bar->setValue(end);
+    QList<QPointer<AppTappableCard>> others;
+    for (const QString &id : ids.first(ids.size() - 1))
+        others.append(cardOf(&page, id));
+
+    QTest::mouseClick(cardOf(&page, ids.last()), Qt::LeftButton);
+    QTRY_VERIFY(!page.controller().isBusy() && !showsUnreadDot(&page, ids.last()));
+    QTRY_VERIFY(cardOf(&page, ids.last())->isVisible());
+    QTRY_COMPARE(bar->maximum(), end);
+
+    for (qsizetype i = 0; i < others.size(); ++i)
+        QVERIFY2(others.at(i) && others.at(i) == cardOf(&page, ids.at(i)), qPrintable(ids.at(i)));
+    QCOMPARE(bar->value(), end);
 }
 
 void NotificationsPageTest::markAllMarksOnlyTheSelectedSection()
