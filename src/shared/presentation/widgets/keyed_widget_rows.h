@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QHash>
+#include <QLayout>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -11,6 +12,7 @@
 // One widget per row of a list, in the list's order, kept by the row's key: a row that reads as before keeps its
 // widget (and with it the focus, a click under way, a pointer taken earlier); a changed or new row gets a new one; the
 // widget of a row that went is deleted once the events under way are handled, as a click on it may be one of them.
+// The rows are laid out as they are shown: a kept widget stands where the new list puts it before the next event.
 template <typename Row>
 class KeyedWidgetRows
 {
@@ -57,11 +59,31 @@ public:
                 layout->insertWidget(int(i), widgets[i]);
             }
         }
+        layOutNow(layout);
     }
 
     const QList<QWidget *> &widgets() const { return m_widgets; }
 
 private:
+    // A layout runs after the events already queued, and a click may be one of them: until then a kept widget has
+    // the place and size the list before gave it (squeezed among many rows, a switch may have no height at all, and
+    // the click on it is lost). Every layout from the window down to the rows' is done again here, outer first, as
+    // each gives the next its size.
+    static void layOutNow(QBoxLayout *layout)
+    {
+        QList<QLayout *> levels;
+        for (QWidget *widget = layout->parentWidget(); widget; widget = widget->parentWidget()) {
+            if (QLayout *level = widget->layout()) {
+                level->invalidate();
+                levels.prepend(level);
+            }
+            if (widget->isWindow())
+                break;
+        }
+        for (QLayout *level : std::as_const(levels))
+            level->activate();
+    }
+
     struct Kept {
         Row row;
         QWidget *widget;

@@ -14,6 +14,7 @@
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_switch.h"
+#include "support/holding_proxy.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
@@ -58,10 +59,12 @@ private Q_SLOTS:
     void thePagerShowsOnlyForMoreThanOnePage();
     void theEditorNeedsTheFourMainTextsAndKeepsThemAfterAFailedSave();
     void aChangeKeepsTheWidgetsItDoesNotTouch();
+    void aClickRightAfterAReloadActsOnce();
 
 private:
     using Opened = OpenedAdminSection<AdminSubjectCatalogSection>;
-    void open(Opened &opened, const QString &token);
+    // Through `url` (a proxy in front of the backend) when given.
+    void open(Opened &opened, const QString &token, const QUrl &url = {});
     void waitForLoad(AdminSubjectCatalogSection &section);
     QString insertEntry(const QString &stage, const QString &grade, const QString &subject, bool active,
                         const QString &version = {});
@@ -98,11 +101,11 @@ void AdminSubjectCatalogSectionTest::waitForLoad(AdminSubjectCatalogSection &sec
     QTRY_VERIFY_WITH_TIMEOUT(!section.controller().isLoading(), 15000);
 }
 
-void AdminSubjectCatalogSectionTest::open(Opened &opened, const QString &token)
+void AdminSubjectCatalogSectionTest::open(Opened &opened, const QString &token, const QUrl &url)
 {
     opened.app = std::make_unique<ScreenTestFixture>();
     opened.app->services().setTimerClock(m_clock);
-    awaitTask(opened.app->signIn(m_backend->url(), m_backend->anonKey(), *m_admin));
+    awaitTask(opened.app->signIn(url.isEmpty() ? m_backend->url() : url, m_backend->anonKey(), *m_admin));
     placeAdminSection(opened, {{1000, 900}, true});
     waitForLoad(*opened.section);
     opened.section->searchField()->setText(token);
@@ -291,6 +294,59 @@ void AdminSubjectCatalogSectionTest::aChangeKeepsTheWidgetsItDoesNotTouch()
     QCOMPARE(labelText(pager, u"pageLabel"_s), u"2 / 2"_s);
     QCOMPARE(section.entryCards().size(), 1);
     QTRY_VERIFY(!untouched);
+}
+
+// A reload that narrows a long list keeps the card of an entry that did not change, which stood squeezed among the
+// others. A click handled right after the reload's answer, before anything else, still finds its switch where the
+// short list shows it: it acts once, and says so.
+void AdminSubjectCatalogSectionTest::aClickRightAfterAReloadActsOnce()
+{
+    const QString token = TestDatabase::uniqueName(u"squeezed"_s);
+    const QString stage = u"مرحلة "_s + token;
+    for (int i = 1; i <= 29; ++i)
+        insertEntry(stage, u"%1"_s.arg(i, 2, 10, QChar(u'0')), u"مادة"_s, true);
+    const QString kept = TestDatabase::uniqueName(u"kept"_s);
+    const QString keptId = insertEntry(stage, u"30"_s, kept, false);
+    HoldingProxy proxy(m_backend->url());
+    Opened opened;
+    open(opened, token, proxy.url());
+    if (QTest::currentTestFailed())
+        return;
+    AdminSubjectCatalogSection &section = *opened.section;
+    QCOMPARE(section.entryCards().size(), 30);
+    const QPointer<AdminSubjectEntryCard> card = section.entryCards().last();
+    QCOMPARE(labelText(card, u"subjectLabel"_s), kept);
+
+    // The narrowing reload is held, then answered; the switch is clicked as soon as the answer is shown.
+    proxy.holdRequestsTo("/rest/v1/rpc/admin_list_subject_catalog");
+    section.searchField()->setText(kept);
+    m_clock.advance(AdminSubjectCatalogController::searchDelay);
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.heldBytes() > 0, 15000);
+    proxy.holdRequestsTo({});
+    QStringList announced;
+    bool clicked = false;
+    const QObject listener;
+    connect(&section.controller(), &AdminSubjectCatalogController::message, &listener,
+            [&announced, &opened] { announced.append(opened.messages->current()); });
+    connect(&section.controller(), &AdminSubjectCatalogController::changed, &listener, [&] {
+        if (clicked || section.controller().isLoading())
+            return;
+        clicked = true;
+        QCOMPARE(section.entryCards().size(), 1);
+        QCOMPARE(section.entryCards().first(), card.data());
+        QTest::mouseClick(card->activeSwitch(), Qt::LeftButton);
+    });
+    proxy.release();
+    QTRY_VERIFY_WITH_TIMEOUT(clicked, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!announced.isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!section.controller().isBusy(), 15000);
+    QCOMPARE(announced, QStringList{u"تم تفعيل المادة."_s});
+    QCOMPARE(proxy.requestsTo("POST /rest/v1/rpc/admin_set_subject_catalog_active"), 1);
+    QCOMPARE(m_database->query(u"select is_active::text from public.subjects_catalog where id = $1::uuid"_s, {keptId})
+                 .first()
+                 .value(0),
+             std::optional<QString>(u"true"_s));
+    QVERIFY(section.entryCards().first()->activeSwitch()->isChecked());
 }
 
 QTEST_MAIN(AdminSubjectCatalogSectionTest)
