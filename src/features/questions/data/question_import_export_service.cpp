@@ -198,34 +198,47 @@ bool QuestionImportControl::isAskingDuplicate() const
     return m_state->duplicateAnswer.has_value();
 }
 
-bool QuestionImportControl::runnerGone() const
+// The import's side of its control: the runner's word, asked for, and the reports to its observer, sent only while
+// the runner is alive.
+class QuestionImportReports
 {
-    return m_state->guard && !m_state->guard->alive();
-}
+public:
+    explicit QuestionImportReports(const QuestionImportControl &control)
+        : m_state(control.m_state)
+    {
+    }
 
-void QuestionImportControl::progressed(int done, int total) const
-{
-    if (m_state->observer && !runnerGone())
-        m_state->observer->importProgressed(done, total);
-}
+    bool stopping() const { return m_state->stopping; }
+    bool runnerGone() const { return m_state->guard && !m_state->guard->alive(); }
 
-PendingResult<std::optional<DuplicateQuestionPolicy>> QuestionImportControl::askDuplicate(const Question &existing,
-                                                                                          const Question &incoming) const
-{
-    const PendingResult<std::optional<DuplicateQuestionPolicy>> pending;
-    if (m_state->stopping || runnerGone()) {
-        pending.complete(std::nullopt);
+    void progressed(int done, int total) const
+    {
+        if (m_state->observer && !runnerGone())
+            m_state->observer->importProgressed(done, total);
+    }
+
+    // The answer to wait for: skip at once when nobody observes, nothing once stopped or once the runner is gone.
+    PendingResult<std::optional<DuplicateQuestionPolicy>> askDuplicate(const Question &existing,
+                                                                       const Question &incoming) const
+    {
+        const PendingResult<std::optional<DuplicateQuestionPolicy>> pending;
+        if (m_state->stopping || runnerGone()) {
+            pending.complete(std::nullopt);
+            return pending;
+        }
+        if (!m_state->observer) {
+            pending.complete(DuplicateQuestionPolicy::skip);
+            return pending;
+        }
+        // Kept before the observer hears of it, so that it may answer at once.
+        m_state->duplicateAnswer = pending;
+        m_state->observer->importAskedDuplicate(existing, incoming);
         return pending;
     }
-    if (!m_state->observer) {
-        pending.complete(DuplicateQuestionPolicy::skip);
-        return pending;
-    }
-    // Kept before the observer hears of it, so that it may answer at once.
-    m_state->duplicateAnswer = pending;
-    m_state->observer->importAskedDuplicate(existing, incoming);
-    return pending;
-}
+
+private:
+    std::shared_ptr<QuestionImportControl::State> m_state;
+};
 
 QuestionImportExportService::QuestionImportExportService(BackendClient &backend, AppFolders folders, Clock clock)
     : m_backend(backend)
@@ -357,32 +370,33 @@ QCoro::Task<QuestionImportResult> importRows(BackendClient &backend, QuestionImp
                                              QuestionWorkbookImport import, DuplicateQuestionPolicy policy,
                                              QuestionImportControl control)
 {
-    if (control.runnerGone())
+    const QuestionImportReports reports(control);
+    if (reports.runnerGone())
         co_return import.result();
-    control.progressed(import.done(), import.total());
+    reports.progressed(import.done(), import.total());
 
     // Each step is one request or one question to the teacher; the control is asked for a stop after each.
-    while (!control.isStopping()) {
+    while (!reports.stopping()) {
         const QuestionWorkbookImport::Step step = import.next();
         if (step.kind == QuestionWorkbookImport::Step::Kind::finished)
             break;
         if (step.kind == QuestionWorkbookImport::Step::Kind::storeNew) {
             SupabaseQuestionsRepository repository(backend);
             const int doneBefore = import.done();
-            const auto rowDone = [&control, &import, doneBefore](int rowsDone) {
-                control.progressed(doneBefore + rowsDone, import.total());
+            const auto rowDone = [&reports, &import, doneBefore](int rowsDone) {
+                reports.progressed(doneBefore + rowsDone, import.total());
             };
             const QuestionWorkbookImport::StoreOutcome outcome =
                 co_await storeNewQuestions(repository, step.batch, rowDone);
             import.stored(outcome.failures, outcome.unknown);
-            if (control.runnerGone())
+            if (reports.runnerGone())
                 co_return import.result(); // the rows after this insert stay unsent
         } else {
             DuplicateQuestionPolicy decision = policy;
             if (policy == DuplicateQuestionPolicy::ask) {
-                const std::optional<DuplicateQuestionPolicy> answer = co_await control.askDuplicate(step.existing,
+                const std::optional<DuplicateQuestionPolicy> answer = co_await reports.askDuplicate(step.existing,
                                                                                                     step.incoming);
-                if (!answer || control.runnerGone())
+                if (!answer || reports.runnerGone())
                     break; // nothing more is sent
                 decision = *answer;
             }
@@ -400,13 +414,13 @@ QCoro::Task<QuestionImportResult> importRows(BackendClient &backend, QuestionImp
                     import.failed(*failure);
                 else
                     import.replaced(replacement);
-                if (control.runnerGone())
+                if (reports.runnerGone())
                     co_return import.result();
             } else {
                 import.skipped();
             }
         }
-        control.progressed(import.done(), import.total());
+        reports.progressed(import.done(), import.total());
     }
     co_return import.result();
 }

@@ -53,14 +53,9 @@ public:
     void answerDuplicate(std::optional<DuplicateQuestionPolicy> answer);
     bool isAskingDuplicate() const;
 
-    // The import's side.
-    bool runnerGone() const;
-    void progressed(int done, int total) const;
-    // The answer to wait for: skip at once when nobody observes, nothing once stopped.
-    PendingResult<std::optional<DuplicateQuestionPolicy>> askDuplicate(const Question &existing,
-                                                                       const Question &incoming) const;
-
 private:
+    friend class QuestionImportReports; // the import's side of it
+
     struct State {
         QuestionImportObserver *observer = nullptr;
         std::optional<FlowGuard> guard;
