@@ -149,6 +149,80 @@ QSet<int> columnSet(const QList<int> &list)
 
 } // namespace
 
+QuestionImportControl::QuestionImportControl()
+    : m_state(std::make_shared<State>())
+{
+}
+
+QuestionImportControl::QuestionImportControl(QuestionImportObserver &observer, std::optional<FlowGuard> guard)
+    : m_state(std::make_shared<State>(State{&observer, std::move(guard), false, std::nullopt}))
+{
+}
+
+void QuestionImportControl::stop()
+{
+    m_state->stopping = true;
+    answerDuplicate(std::nullopt);
+}
+
+bool QuestionImportControl::isStopping() const
+{
+    return m_state->stopping;
+}
+
+void QuestionImportControl::answerDuplicate(std::optional<DuplicateQuestionPolicy> answer)
+{
+    if (const auto pending = std::exchange(m_state->duplicateAnswer, std::nullopt))
+        pending->complete(answer);
+}
+
+bool QuestionImportControl::isAskingDuplicate() const
+{
+    return m_state->duplicateAnswer.has_value();
+}
+
+// The import's side of its control: the runner's word, asked for, and the reports to its observer, sent only while
+// the runner is alive.
+class QuestionImportReports
+{
+public:
+    explicit QuestionImportReports(const QuestionImportControl &control)
+        : m_state(control.m_state)
+    {
+    }
+
+    bool stopping() const { return m_state->stopping; }
+    bool runnerGone() const { return m_state->guard && !m_state->guard->alive(); }
+
+    void progressed(int done, int total) const
+    {
+        if (m_state->observer && !runnerGone())
+            m_state->observer->importProgressed(done, total);
+    }
+
+    // The answer to wait for: skip at once when nobody observes, nothing once stopped or once the runner is gone.
+    PendingResult<std::optional<DuplicateQuestionPolicy>> askDuplicate(const Question &existing,
+                                                                       const Question &incoming) const
+    {
+        const PendingResult<std::optional<DuplicateQuestionPolicy>> pending;
+        if (m_state->stopping || runnerGone()) {
+            pending.complete(std::nullopt);
+            return pending;
+        }
+        if (!m_state->observer) {
+            pending.complete(DuplicateQuestionPolicy::skip);
+            return pending;
+        }
+        // Kept before the observer hears of it, so that it may answer at once.
+        m_state->duplicateAnswer = pending;
+        m_state->observer->importAskedDuplicate(existing, incoming);
+        return pending;
+    }
+
+private:
+    std::shared_ptr<QuestionImportControl::State> m_state;
+};
+
 QuestionImportExportService::QuestionImportExportService(BackendClient &backend, AppFolders folders, Clock clock)
     : m_backend(backend)
     , m_folders(std::move(folders))
@@ -273,50 +347,41 @@ QCoro::Task<QuestionWorkbookImport> openImport(BackendClient &backend, QuestionI
     co_return QuestionWorkbookImport(ofSubject, std::move(readRows), sheet->name());
 }
 
-// The one import of a read file, whoever runs it. It goes on after a failed row and stops only at the steering's word,
-// or quietly once the steering's guard is no longer alive: what the runner owns is touched only while it is.
+// The one import of a read file, whoever runs it. It goes on after a failed row and stops only at the control's word,
+// or quietly once the control's guard is no longer alive: what the runner owns is touched only while it is.
 QCoro::Task<QuestionImportResult> importRows(BackendClient &backend, QuestionImportExportService::Clock clock,
                                              QuestionWorkbookImport import, DuplicateQuestionPolicy policy,
-                                             QuestionImportSteering steering)
+                                             QuestionImportControl control)
 {
-    const auto runnerGone = [&steering] { return steering.guard && !steering.guard->alive(); };
-    const auto progressed = [&steering, &import] {
-        if (steering.progressed)
-            steering.progressed(import.done(), import.total());
-    };
-    if (runnerGone())
+    const QuestionImportReports reports(control);
+    if (reports.runnerGone())
         co_return import.result();
-    progressed();
+    reports.progressed(import.done(), import.total());
 
-    // Each step is one request or one question to the teacher; the steering is asked for after each.
-    while (!steering.stopRequested || !steering.stopRequested()) {
+    // Each step is one request or one question to the teacher; the control is asked for a stop after each.
+    while (!reports.stopping()) {
         const QuestionWorkbookImport::Step step = import.next();
         if (step.kind == QuestionWorkbookImport::Step::Kind::finished)
             break;
         if (step.kind == QuestionWorkbookImport::Step::Kind::storeNew) {
             SupabaseQuestionsRepository repository(backend);
             const int doneBefore = import.done();
-            const auto rowDone = [&runnerGone, &steering, &import, doneBefore](int rowsDone) {
-                if (!runnerGone() && steering.progressed)
-                    steering.progressed(doneBefore + rowsDone, import.total());
+            const auto rowDone = [&reports, &import, doneBefore](int rowsDone) {
+                reports.progressed(doneBefore + rowsDone, import.total());
             };
             const QuestionWorkbookImport::StoreOutcome outcome =
                 co_await storeNewQuestions(repository, step.batch, rowDone);
             import.stored(outcome.failures, outcome.unknown);
-            if (runnerGone())
+            if (reports.runnerGone())
                 co_return import.result(); // the rows after this insert stay unsent
         } else {
             DuplicateQuestionPolicy decision = policy;
             if (policy == DuplicateQuestionPolicy::ask) {
-                decision = DuplicateQuestionPolicy::skip;
-                if (steering.askDuplicate) {
-                    QCoro::Task<std::optional<DuplicateQuestionPolicy>> asking = steering.askDuplicate(step.existing,
-                                                                                                        step.incoming);
-                    const std::optional<DuplicateQuestionPolicy> answer = co_await std::move(asking);
-                    if (!answer || runnerGone())
-                        break; // nothing more is sent
-                    decision = *answer;
-                }
+                const std::optional<DuplicateQuestionPolicy> answer = co_await reports.askDuplicate(step.existing,
+                                                                                                    step.incoming);
+                if (!answer || reports.runnerGone())
+                    break; // nothing more is sent
+                decision = *answer;
             }
             if (decision == DuplicateQuestionPolicy::replace) {
                 const Question replacement = QuestionWorkbookImport::replacementFor(step.existing, step.incoming,
@@ -332,13 +397,13 @@ QCoro::Task<QuestionImportResult> importRows(BackendClient &backend, QuestionImp
                     import.failed(*failure);
                 else
                     import.replaced(replacement);
-                if (runnerGone())
+                if (reports.runnerGone())
                     co_return import.result();
             } else {
                 import.skipped();
             }
         }
-        progressed();
+        reports.progressed(import.done(), import.total());
     }
     co_return import.result();
 }
@@ -346,11 +411,11 @@ QCoro::Task<QuestionImportResult> importRows(BackendClient &backend, QuestionImp
 QCoro::Task<QuestionImportResult> importUserQuestionsFromExcel(BackendClient &backend,
                                                                QuestionImportExportService::Clock clock, QString path,
                                                                DuplicateQuestionPolicy policy,
-                                                               QuestionImportSteering steering)
+                                                               QuestionImportControl control)
 {
     QuestionWorkbookImport import = co_await openImport(backend, clock, std::move(path));
     QuestionImportResult result = co_await importRows(backend, std::move(clock), std::move(import), policy,
-                                                      std::move(steering));
+                                                      std::move(control));
     co_return result;
 }
 
@@ -376,13 +441,13 @@ QCoro::Task<QuestionWorkbookImport> QuestionImportExportService::openImport(QStr
 
 QCoro::Task<QuestionImportResult> QuestionImportExportService::importRows(QuestionWorkbookImport import,
                                                                         DuplicateQuestionPolicy policy,
-                                                                        QuestionImportSteering steering)
+                                                                        QuestionImportControl control)
 {
-    return run::importRows(m_backend, m_clock, std::move(import), policy, std::move(steering));
+    return run::importRows(m_backend, m_clock, std::move(import), policy, std::move(control));
 }
 
 QCoro::Task<QuestionImportResult> QuestionImportExportService::importUserQuestionsFromExcel(
-    QString path, DuplicateQuestionPolicy policy, QuestionImportSteering steering)
+    QString path, DuplicateQuestionPolicy policy, QuestionImportControl control)
 {
-    return run::importUserQuestionsFromExcel(m_backend, m_clock, std::move(path), policy, std::move(steering));
+    return run::importUserQuestionsFromExcel(m_backend, m_clock, std::move(path), policy, std::move(control));
 }

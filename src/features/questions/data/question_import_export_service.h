@@ -5,6 +5,7 @@
 #include "features/questions/domain/question_import_result.h"
 #include "features/questions/domain/question_workbook_import.h"
 #include "platform/async/flow_guard.h"
+#include "platform/async/pending_result.h"
 #include "platform/files/app_folders.h"
 
 #include <QCoroTask>
@@ -14,22 +15,54 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class BackendClient;
 
-// How whoever runs an import follows and steers it; each part may be left out.
-struct QuestionImportSteering {
-    // The runner's own: once it is no longer alive, the import sends nothing more and calls none of the parts below.
-    std::optional<FlowGuard> guard;
-    // Asked before each step: the import ends there, with what it stored so far.
-    std::function<bool()> stopRequested;
-    // Asked about each duplicate in turn when the policy is to ask (the teacher's existing question, the incoming
-    // one): replace or skip, or nothing to end the import there. Without it such a duplicate is skipped.
-    std::function<QCoro::Task<std::optional<DuplicateQuestionPolicy>>(Question existing, Question incoming)>
-        askDuplicate;
+// All that a running import tells whoever runs it, in the order it happens. The runner asks through
+// QuestionImportControl; the import reaches it through this alone, and only while the control's guard is alive.
+class QuestionImportObserver
+{
+public:
     // The rows settled of the file's rows: once the file is read (none yet), then after each step.
-    std::function<void(int done, int total)> progressed;
+    virtual void importProgressed(int done, int total) = 0;
+    // A row repeats one of the teacher's questions (the existing one, the incoming one) and the policy is to ask: the
+    // import waits until QuestionImportControl::answerDuplicate() gives the answer, or stop() ends it there.
+    virtual void importAskedDuplicate(const Question &existing, const Question &incoming) = 0;
+
+protected:
+    ~QuestionImportObserver() = default;
+};
+
+// The runner's calls on one import, and what the import reports through. Copies share the one import: the runner
+// keeps one and hands one to importRows. Without an observer the import reports nothing and skips each duplicate it
+// would ask about.
+class QuestionImportControl
+{
+public:
+    QuestionImportControl();
+    // The observer is told while the guard (its owner's) is alive; once it is not, the import sends nothing more.
+    QuestionImportControl(QuestionImportObserver &observer, std::optional<FlowGuard> guard);
+
+    // Ends the import before its next step, with what it stored so far; a duplicate's question still open is answered
+    // with nothing.
+    void stop();
+    bool isStopping() const;
+    // The answer for the duplicate asked, nothing to end the import there; ignored when none is asked.
+    void answerDuplicate(std::optional<DuplicateQuestionPolicy> answer);
+    bool isAskingDuplicate() const;
+
+private:
+    friend class QuestionImportReports; // the import's side of it
+
+    struct State {
+        QuestionImportObserver *observer = nullptr;
+        std::optional<FlowGuard> guard;
+        bool stopping = false;
+        std::optional<PendingResult<std::optional<DuplicateQuestionPolicy>>> duplicateAnswer;
+    };
+    std::shared_ptr<State> m_state;
 };
 
 // Moves the teacher's questions in and out of the teacher question workbook: the export of a list, the empty
@@ -52,13 +85,13 @@ public:
     // file throws and stores nothing. importRows then stores its rows: new ones a batch per insert (a batch the
     // backend refuses goes row by row, so one bad row fails alone; a row whose answer was lost is looked up before it
     // counts as failed, and one whose look-up fails too is reported as possibly stored), each duplicate as the policy
-    // or the steering says; a bad row is reported with its row number and the import goes on.
+    // or the control's answer says; a bad row is reported with its row number and the import goes on.
     QCoro::Task<QuestionWorkbookImport> openImport(QString path);
     QCoro::Task<QuestionImportResult> importRows(QuestionWorkbookImport import, DuplicateQuestionPolicy policy,
-                                                 QuestionImportSteering steering = {});
+                                                 QuestionImportControl control = {});
     // Both of them.
     QCoro::Task<QuestionImportResult> importUserQuestionsFromExcel(QString path, DuplicateQuestionPolicy policy,
-                                                                   QuestionImportSteering steering = {});
+                                                                   QuestionImportControl control = {});
 
 private:
     QString outputFolder(const QString &exportDirectorySetting) const;

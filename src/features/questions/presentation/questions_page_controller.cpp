@@ -42,8 +42,8 @@ QuestionsPageController::QuestionsPageController(QuestionPagesServices services,
 QuestionsPageController::~QuestionsPageController()
 {
     // An import waiting on the teacher's answer hears that nobody is left to give it.
-    if (m_duplicateAnswer)
-        m_duplicateAnswer->complete(std::nullopt);
+    if (m_importControl)
+        m_importControl->answerDuplicate(std::nullopt);
 }
 
 std::optional<QString> QuestionsPageController::signedInUserId() const

@@ -5,6 +5,7 @@
 #include "core/user_settings/user_question_io_settings.h"
 #include "core/user_settings/user_question_io_settings_store.h"
 #include "features/moderation/data/question_moderation_repository.h"
+#include "features/questions/data/question_import_export_service.h"
 #include "features/questions/data/supabase_questions_repository.h"
 #include "features/questions/domain/question.h"
 #include "features/questions/domain/question_import_result.h"
@@ -25,7 +26,6 @@
 #include <memory>
 #include <optional>
 
-class QuestionImportExportService;
 class QuestionsController;
 class UserBackupService;
 
@@ -54,9 +54,10 @@ struct QuestionImportStop {
 //
 // The workbook and backup services and the stores live exactly as long as the controller, and the page owns the
 // controller: every flow checks after each awaited step that the controller is still there, and an import or a bulk
-// delete stops at its next row once it is gone. The import asks the page about duplicates through
-// duplicateQuestionAsked() and waits for answerDuplicateQuestion(); its progress comes with changed().
-class QuestionsPageController : public QObject
+// delete stops at its next row once it is gone. The controller starts the import and answers it through its
+// QuestionImportControl; the import reports to the controller as its observer. A duplicate to decide goes to the page
+// as duplicateQuestionAsked() and waits for answerDuplicateQuestion(); the progress comes with changed().
+class QuestionsPageController : public QObject, private QuestionImportObserver
 {
     Q_OBJECT
 
@@ -111,7 +112,7 @@ public:
     PendingResult<std::optional<QuestionImportStop>> stopImport();
     bool isStoppingImport() const { return m_importStop.has_value(); }
     // Whether the import waits for the answer about a duplicate.
-    bool isAskingDuplicate() const { return m_duplicateAnswer.has_value(); }
+    bool isAskingDuplicate() const { return m_importControl && m_importControl->isAskingDuplicate(); }
     // The answer for the duplicate asked; ignored when none is.
     void answerDuplicateQuestion(DuplicateQuestionPolicy decision);
 
@@ -140,7 +141,8 @@ private:
     // Every step after the file choice; throws on a failure (a failed backup included), nothing once the controller
     // is gone.
     QCoro::Task<std::optional<QuestionImportResult>> importFile(QString path);
-    QCoro::Task<std::optional<DuplicateQuestionPolicy>> askDuplicate(Question existing, Question incoming);
+    void importProgressed(int done, int total) override;
+    void importAskedDuplicate(const Question &existing, const Question &incoming) override;
 
     QuestionPagesServices m_services;
     SupabaseQuestionsRepository m_repository;
@@ -163,7 +165,7 @@ private:
     int m_importDone = 0;
     int m_importTotal = 0;
     bool m_deleting = false;
-    std::optional<PendingResult<std::optional<DuplicateQuestionPolicy>>> m_duplicateAnswer;
+    std::optional<QuestionImportControl> m_importControl; // of the import under way
     std::optional<PendingResult<std::optional<QuestionImportStop>>> m_importStop;
     LatestRequest m_reloads;
     LatestRequest m_favoriteLoads;

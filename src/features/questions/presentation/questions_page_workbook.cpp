@@ -82,11 +82,8 @@ QCoro::Task<> QuestionsPageController::exportQuestionsTemplate()
 
 void QuestionsPageController::answerDuplicateQuestion(DuplicateQuestionPolicy decision)
 {
-    if (!m_duplicateAnswer)
-        return;
-    const PendingResult<std::optional<DuplicateQuestionPolicy>> pending = *m_duplicateAnswer;
-    m_duplicateAnswer.reset();
-    pending.complete(decision);
+    if (m_importControl)
+        m_importControl->answerDuplicate(decision);
 }
 
 PendingResult<std::optional<QuestionImportStop>> QuestionsPageController::stopImport()
@@ -102,28 +99,26 @@ PendingResult<std::optional<QuestionImportStop>> QuestionsPageController::stopIm
     m_importStop = stopped;
     Q_EMIT changed();
     // A duplicate's question still open is answered with nothing: the import ends there.
-    if (m_duplicateAnswer) {
-        const PendingResult<std::optional<DuplicateQuestionPolicy>> pending = *m_duplicateAnswer;
-        m_duplicateAnswer.reset();
-        pending.complete(std::nullopt);
-    }
+    m_importControl->stop();
     return stopped;
 }
 
-// The page's answer, or nothing once the controller is gone (its destructor completes the wait).
-QCoro::Task<std::optional<DuplicateQuestionPolicy>> QuestionsPageController::askDuplicate(Question existing,
-                                                                                         Question incoming)
+void QuestionsPageController::importProgressed(int done, int total)
 {
-    const PendingResult<std::optional<DuplicateQuestionPolicy>> pending;
-    m_duplicateAnswer = pending;
+    setImportProgress(done, total);
+}
+
+// The page answers through answerDuplicateQuestion(); the destructor answers with nothing.
+void QuestionsPageController::importAskedDuplicate(const Question &existing, const Question &incoming)
+{
     Q_EMIT duplicateQuestionAsked(existing, incoming);
-    const std::optional<DuplicateQuestionPolicy> answer = co_await pending;
-    co_return answer;
 }
 
 QCoro::Task<> QuestionsPageController::importQuestions(QString path)
 {
     const FlowGuard guard(this);
+    // Made before the first wait, so that a stop asked for meanwhile ends the import before its first row.
+    m_importControl = QuestionImportControl(*this, guard);
     setImporting(true);
     std::optional<QuestionImportResult> result;
     std::optional<QString> failure;
@@ -134,6 +129,7 @@ QCoro::Task<> QuestionsPageController::importQuestions(QString path)
     }
     if (!guard.alive())
         co_return;
+    m_importControl.reset();
     if (m_importStop) {
         const PendingResult<std::optional<QuestionImportStop>> stop = *std::exchange(m_importStop, std::nullopt);
         const int total = m_importTotal;
@@ -170,16 +166,8 @@ QCoro::Task<std::optional<QuestionImportResult>> QuestionsPageController::import
     const UserQuestionIoSettings settings = co_await loadQuestionIoSettings();
     if (!guard.alive())
         co_return std::nullopt;
-    // The steering's parts are called only while the guard is alive.
-    QuestionImportSteering steering;
-    steering.guard = guard;
-    steering.stopRequested = [this] { return m_importStop.has_value(); };
-    steering.askDuplicate = [this](Question existing, Question incoming) {
-        return askDuplicate(std::move(existing), std::move(incoming));
-    };
-    steering.progressed = [this](int done, int total) { setImportProgress(done, total); };
     const QuestionImportResult result = co_await m_workbook->importUserQuestionsFromExcel(
-        std::move(path), settings.duplicatePolicy, std::move(steering));
+        std::move(path), settings.duplicatePolicy, *m_importControl);
     if (!guard.alive())
         co_return std::nullopt;
 

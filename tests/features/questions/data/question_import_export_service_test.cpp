@@ -86,17 +86,22 @@ struct DuplicateAnswers {
     QList<std::pair<Question, Question>> asked;
 };
 
-QCoro::Task<std::optional<DuplicateQuestionPolicy>> answerFrom(DuplicateAnswers *answers, Question existing,
-                                                               Question incoming)
-{
-    answers->asked.append({existing, incoming});
-    co_return answers->answers.value(answers->asked.size() - 1, DuplicateQuestionPolicy::skip);
-}
+// Hands each report of the import to the test's own functions, which may answer through the import's control.
+struct ImportListener final : QuestionImportObserver {
+    std::function<void(int done, int total)> progressed;
+    std::function<void(const Question &existing, const Question &incoming)> asked;
 
-QCoro::Task<std::optional<DuplicateQuestionPolicy>> answerWith(std::optional<DuplicateQuestionPolicy> answer)
-{
-    co_return answer;
-}
+    void importProgressed(int done, int total) override
+    {
+        if (progressed)
+            progressed(done, total);
+    }
+    void importAskedDuplicate(const Question &existing, const Question &incoming) override
+    {
+        if (asked)
+            asked(existing, incoming);
+    }
+};
 
 // What steers the import in steeringEndsTheImportWhereItSays.
 enum class Steer { never, stopOnceTheFirstInsertIsIn, answerNothing, runnerGoesWhileAsked, runnerGoneFirst };
@@ -415,14 +420,15 @@ void QuestionImportExportServiceTest::duplicatesFollowThePolicy()
     const QString path = writeFile(m_folder, u"duplicates.xlsx"_s, workbookBytes(rows));
 
     DuplicateAnswers recorder{answers, {}};
-    QuestionImportSteering steering;
-    if (withCallback) {
-        steering.askDuplicate = [&recorder](Question existing, Question incoming) {
-            return answerFrom(&recorder, std::move(existing), std::move(incoming));
-        };
-    }
+    ImportListener listener;
+    QuestionImportControl control = withCallback ? QuestionImportControl(listener, std::nullopt)
+                                                 : QuestionImportControl();
+    listener.asked = [&recorder, &control](const Question &existing, const Question &incoming) {
+        recorder.asked.append({existing, incoming});
+        control.answerDuplicate(recorder.answers.value(recorder.asked.size() - 1, DuplicateQuestionPolicy::skip));
+    };
     QuestionImportExportService service(m_session->client());
-    const QuestionImportResult result = awaitTask(service.importUserQuestionsFromExcel(path, policy, steering));
+    const QuestionImportResult result = awaitTask(service.importUserQuestionsFromExcel(path, policy, control));
     QCOMPARE(errorLines(result), QStringList());
     QCOMPARE(result.importedCount, 2);
     QCOMPARE(result.skippedCount, skipped);
@@ -537,31 +543,31 @@ void QuestionImportExportServiceTest::steeringEndsTheImportWhereItSays()
     auto runner = std::make_unique<QObject>();
     QList<int> reported;
     bool wasAsked = false;
-    QuestionImportSteering steering;
-    steering.guard.emplace(runner.get());
-    steering.progressed = [&reported](int done, int total) {
+    ImportListener listener;
+    QuestionImportControl control(listener, FlowGuard(runner.get()));
+    listener.progressed = [&reported, &control, steer](int done, int total) {
         QCOMPARE(total, 5);
         reported.append(done);
+        if (steer == Steer::stopOnceTheFirstInsertIsIn && reported.size() >= 2)
+            control.stop();
     };
-    steering.stopRequested = [&reported, steer] {
-        return steer == Steer::stopOnceTheFirstInsertIsIn && reported.size() >= 2;
-    };
-    steering.askDuplicate = [&wasAsked, &runner, steer](const Question &, const Question &) {
+    listener.asked = [&wasAsked, &runner, &control, steer](const Question &, const Question &) {
         wasAsked = true;
-        if (steer == Steer::answerNothing)
-            return answerWith(std::nullopt);
-        if (steer == Steer::runnerGoesWhileAsked) {
+        if (steer == Steer::answerNothing) {
+            control.answerDuplicate(std::nullopt);
+        } else if (steer == Steer::runnerGoesWhileAsked) {
             runner.reset();
-            return answerWith(DuplicateQuestionPolicy::replace);
+            control.answerDuplicate(DuplicateQuestionPolicy::replace);
+        } else {
+            control.answerDuplicate(DuplicateQuestionPolicy::skip);
         }
-        return answerWith(DuplicateQuestionPolicy::skip);
     };
     if (steer == Steer::runnerGoneFirst)
         runner.reset();
 
     QuestionImportExportService service(m_session->client());
     const QuestionImportResult result = awaitTask(
-        service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::ask, steering));
+        service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::ask, control));
     QCOMPARE(reported, progress);
     QCOMPARE(wasAsked, asked);
     QCOMPARE(result.importedCount, imported);
@@ -584,10 +590,10 @@ void QuestionImportExportServiceTest::aRefusedWriteFailsItsRowInArabicWithTheCod
     QuestionImportExportService service(m_session->client());
     // The refused insert falls back to one row at a time, and the count moves with each.
     QList<int> reported;
-    QuestionImportSteering steering;
-    steering.progressed = [&reported](int done, int) { reported.append(done); };
-    const QuestionImportResult result = awaitTask(
-        service.importUserQuestionsFromExcel(path, DuplicateQuestionPolicy::skip, steering));
+    ImportListener listener;
+    listener.progressed = [&reported](int done, int) { reported.append(done); };
+    const QuestionImportResult result = awaitTask(service.importUserQuestionsFromExcel(
+        path, DuplicateQuestionPolicy::skip, QuestionImportControl(listener, std::nullopt)));
     QVERIFY2(reported.contains(1), qPrintable(QString::number(reported.size())));
     QVERIFY(std::is_sorted(reported.cbegin(), reported.cend()));
     QCOMPARE(reported.last(), 2);
