@@ -207,7 +207,8 @@ QCoro::Task<QList<Question>> getQuestionsByIds(BackendClient &backend, QStringLi
     std::exception_ptr failure;
     for (QCoro::Task<QJsonArray> &read : reads) {
         try {
-            questions.append(readQuestions(co_await read));
+            const QJsonArray rows = co_await read;
+            questions.append(readQuestions(rows));
         } catch (...) {
             if (!failure)
                 failure = std::current_exception(); // the other slices still end here before it is raised
