@@ -23,6 +23,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The scroll area never lets its content be shorter than the content's minimum, which a layout of wrapped texts takes
+// at its narrowest width: a section that fits the window would still scroll by the difference. The content is always
+// as wide as the area, so its minimum is the height it needs at that width.
+class SectionContent : public QWidget
+{
+public:
+    QSize minimumSizeHint() const override
+    {
+        QSize minimum = QWidget::minimumSizeHint();
+        if (hasHeightForWidth() && width() > 0)
+            minimum.setHeight(heightForWidth(width()));
+        return minimum;
+    }
+};
+
 constexpr int settingsContentWidth = 1180;
 
 } // namespace
@@ -141,7 +156,7 @@ void SettingsScreen::showSelectedSection()
     const SettingsSectionMeta &meta = settingsSectionMeta(m_selected);
     QWidget *column = createSectionFrame(view, meta.icon, meta.headerTitle, meta.headerDescription);
     column->setObjectName(u"sectionColumn"_s);
-    auto *padded = new QWidget;
+    auto *padded = new SectionContent;
     auto *paddedLayout = new QVBoxLayout(padded);
     paddedLayout->setContentsMargins(4, 2, 4, 24);
     paddedLayout->addWidget(column);

@@ -127,6 +127,7 @@ private Q_SLOTS:
     void saveAndRestoreFollowTheSection();
     void editsOutliveSectionChangesAndTheDotMarksThem();
     void choosingASectionShowsItFromTheTop();
+    void aSectionThatFitsShowsNoScrollBar();
     void nobodySignedInShowsDefaultsAndActsSilently();
     void theTimerVolumeReadsItsPercentAndSnapsWhenMoved();
     void aFolderChosenAndABackupCreatedFromTheSection();
@@ -367,6 +368,28 @@ void SettingsScreenTest::choosingASectionShowsItFromTheTop()
     QCOMPARE(screen.compactHeader()->groupTitle(), u"التخصيص"_s);
     QVERIFY(screen.navigation()->item(SettingsSection::sounds)->isCurrent());
     QVERIFY(!screen.navigation()->item(SettingsSection::dataBackup)->isCurrent());
+}
+
+void SettingsScreenTest::aSectionThatFitsShowsNoScrollBar()
+{
+    ScreenTestFixture fixture;
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    FakeFilePicker picker;
+    SettingsScreen screen(settingsServices(fixture, picker));
+    screen.resize(1366, 768);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QTRY_VERIFY(localSectionsLoaded(screen.state()));
+
+    // Chosen after a longer section, and shown at once.
+    screen.selectSection(SettingsSection::sounds);
+    screen.selectSection(SettingsSection::questionsImportExport);
+    QScrollArea *area = screen.sectionScroll();
+    QWidget *content = area->widget();
+    QTRY_VERIFY(content->isVisible());
+    QTRY_COMPARE(content->height(), area->viewport()->height());
+    QVERIFY2(!area->verticalScrollBar()->isVisible(), "the section fits in the window");
 }
 
 void SettingsScreenTest::nobodySignedInShowsDefaultsAndActsSilently()
