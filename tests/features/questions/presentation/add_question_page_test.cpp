@@ -455,6 +455,8 @@ void AddQuestionPageTest::theTextsStandAtThePageSide_data()
     QTest::newRow("arabic") << u"ما ناتج 15 + 3؟"_s << QStringList{u"ثمانية عشر"_s, u"+2"_s, u"-3"_s, u"عشرة"_s}
                             << true;
     QTest::newRow("digits only") << u"15 + 3"_s << signs << true;
+    // Its first letter is the Arabic question mark: read right to left while typed, as the saved card reads it.
+    QTest::newRow("an equation ending in its question") << u"15 + 2 - 3 = ؟"_s << signs << true;
     QTest::newRow("digits only, page made right to left") << u"15 + 3"_s << signs << false;
     // At the page's side too: the field reads it left to right where it stands.
     QTest::newRow("latin") << u"What is 2 + 2?"_s << QStringList{u"four"_s, u"+2"_s, u"-3"_s, u"Paris"_s} << true;
