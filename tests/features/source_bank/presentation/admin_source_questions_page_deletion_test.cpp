@@ -82,7 +82,8 @@ void AdminSourceQuestionsPageDeletionTest::deletingAQuestionKeepsTheListsPlace()
     QScrollBar *bar = scroll->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 2000);
     const int before = bar->maximum();
-    QTest::qWait(0); // the place the page restores after it drew the list, posted then, is restored first
+    // The place the page restores after it drew the list, posted to the scroll area then, is restored first.
+    QCoreApplication::sendPostedEvents(scroll, QEvent::MetaCall);
     bar->setValue(1200);
 
     // Deleted by its card's button, which holds the focus, as after a click.
