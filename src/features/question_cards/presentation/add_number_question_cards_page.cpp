@@ -49,9 +49,8 @@ AddNumberQuestionCardsPage::AddNumberQuestionCardsPage(QuestionCardsController &
 
     m_scroll = new AppScrollArea;
     auto *content = new QWidget;
-    auto *body = new QWidget;
     auto *shell = new AppPageShell(u"إنشاء بطاقات مرقمة"_s, u"أربع خطوات واضحة لإنشاء البطاقات من أسئلتك الحالية."_s,
-                                   body, AppIcon::stackedCards, 980, true, this);
+                                   m_scroll, AppIcon::stackedCards, 980, true, this);
     auto *pageLayout = new QVBoxLayout(this);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(shell);
@@ -61,8 +60,7 @@ AddNumberQuestionCardsPage::AddNumberQuestionCardsPage(QuestionCardsController &
     m_indicator->setObjectName(u"stepIndicator"_s);
     auto *indicatorCard = new AppSectionCard(m_indicator, QMargins(16, 14, 16, 14), std::nullopt, content);
 
-    // Only the step shown takes room, as much as it needs: a short step leaves nothing to scroll. "التالي" and
-    // "السابق" stand below the scrolling part, where the teacher clicks them on every step.
+    // Only the step shown takes room, as much as it needs: a short step leaves nothing to scroll.
     m_stepHolder = new QWidget(content);
     auto *stepLayout = new QVBoxLayout(m_stepHolder);
     stepLayout->setContentsMargins(0, 0, 0, 0);
@@ -73,7 +71,7 @@ AddNumberQuestionCardsPage::AddNumberQuestionCardsPage(QuestionCardsController &
         stepLayout->addWidget(card);
     }
 
-    m_buttons = new QWidget(body);
+    m_buttons = new QWidget(content);
     m_buttons->setObjectName(u"wizardButtons"_s);
     m_primaryButton = new AppPrimaryButton(QString(), AppIcon::none, m_buttons);
     m_primaryButton->setObjectName(u"primaryButton"_s);
@@ -85,22 +83,14 @@ AddNumberQuestionCardsPage::AddNumberQuestionCardsPage(QuestionCardsController &
     m_buttons->installEventFilter(this);
 
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(4, 16, 4, 16);
+    column->setContentsMargins(4, 16, 4, 24);
     column->setSpacing(16);
     column->addWidget(indicatorCard);
     column->addWidget(m_stepHolder);
+    column->addWidget(m_buttons);
     column->addStretch(1);
     m_scroll->setWidget(content);
     content->setAutoFillBackground(false);
-
-    auto *bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->setSpacing(0);
-    bodyLayout->addWidget(m_scroll, 1);
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(4, 12, 4, 16);
-    footer->addWidget(m_buttons);
-    bodyLayout->addLayout(footer);
 
     connect(&m_state, &AddNumberQuestionCardsPageState::changed, this, &AddNumberQuestionCardsPage::render);
     connect(&m_state, &AddNumberQuestionCardsPageState::messageRequested, this,

@@ -185,8 +185,8 @@ private Q_SLOTS:
     void deletingAsksFirstAndLoadsAgainAfter();
     void detailsAndPrintingOpenTheCardPageAndTheHomeOpensTheList();
     void theWizardWalksItsStepsAndKeepsEveryChoice();
-    void theWizardsButtonsStayPutAndAShortStepDoesNotScroll_data();
-    void theWizardsButtonsStayPutAndAShortStepDoesNotScroll();
+    void aShortWizardStepDoesNotScroll_data();
+    void aShortWizardStepDoesNotScroll();
     void theWizardCancelledOnItsFirstStepLoadsNothing();
     void theWizardMakesCardsOrSaysWhyNot();
     void theLetterPageAsksForAUnitAndSaysWhyNoCardWasMade();
@@ -472,7 +472,7 @@ void QuestionCardsPagesTest::theWizardWalksItsStepsAndKeepsEveryChoice()
     QVERIFY(wizard->state().shuffle());
 }
 
-void QuestionCardsPagesTest::theWizardsButtonsStayPutAndAShortStepDoesNotScroll_data()
+void QuestionCardsPagesTest::aShortWizardStepDoesNotScroll_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::newRow("1366x768") << QSize(1366, 768);
@@ -480,7 +480,7 @@ void QuestionCardsPagesTest::theWizardsButtonsStayPutAndAShortStepDoesNotScroll_
     QTest::newRow("900x700") << QSize(900, 700);
 }
 
-void QuestionCardsPagesTest::theWizardsButtonsStayPutAndAShortStepDoesNotScroll()
+void QuestionCardsPagesTest::aShortWizardStepDoesNotScroll()
 {
     QFETCH(QSize, size);
     QuestionCardsPage *list = openList();
@@ -494,8 +494,8 @@ void QuestionCardsPagesTest::theWizardsButtonsStayPutAndAShortStepDoesNotScroll(
 
     // Every step is walked (and grabbed when asked) before anything is judged.
     const QStringList steps{u"unitsStep"_s, u"orderStep"_s, u"settingsStep"_s, u"reviewStep"_s};
-    QList<QRect> buttonPlaces;
     bool orderStepScrolls = true;
+    QRect buttonOnTheOrderStep;
     for (const QString &step : steps) {
         if (step != steps.first())
             click(wizard, u"primaryButton"_s);
@@ -505,18 +505,15 @@ void QuestionCardsPagesTest::theWizardsButtonsStayPutAndAShortStepDoesNotScroll(
             QTest::qWait(400); // only when grabbing: the step's fade ends first
             grabIfAsked(m_app->window(), u"wizard-steps-"_s + step + u'-' + QString::number(size.width()));
         }
-        if (step == u"orderStep"_s)
+        if (step == u"orderStep"_s) {
             orderStepScrolls = !QTest::qWaitFor([bar] { return bar->maximum() == 0 && !bar->isVisible(); });
-        buttonPlaces.append(QRect(primary->mapTo(primary->window(), QPoint(0, 0)), primary->size()));
+            buttonOnTheOrderStep = QRect(primary->mapTo(primary->window(), QPoint(0, 0)), primary->size());
+        }
     }
 
-    // The short step fits: no bar, no empty room to scroll over.
+    // The short step fits: no bar, no empty room to scroll over, and its buttons in view.
     QVERIFY(!orderStepScrolls);
-    // "التالي" stays under the pointer from step to step, and in the window.
-    for (const QRect &place : std::as_const(buttonPlaces)) {
-        QCOMPARE(place, buttonPlaces.first());
-        QVERIFY(m_app->window().rect().contains(place));
-    }
+    QVERIFY(m_app->window().rect().contains(buttonOnTheOrderStep));
 }
 
 void QuestionCardsPagesTest::theWizardCancelledOnItsFirstStepLoadsNothing()
