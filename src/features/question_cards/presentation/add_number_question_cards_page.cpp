@@ -26,7 +26,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStackedLayout>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QPointer>
 
@@ -47,10 +47,10 @@ AddNumberQuestionCardsPage::AddNumberQuestionCardsPage(QuestionCardsController &
     setObjectName(u"addNumberQuestionCards"_s);
     setLayoutDirection(Qt::RightToLeft);
 
-    auto *scroll = new AppScrollArea;
+    m_scroll = new AppScrollArea;
     auto *content = new QWidget;
     auto *shell = new AppPageShell(u"إنشاء بطاقات مرقمة"_s, u"أربع خطوات واضحة لإنشاء البطاقات من أسئلتك الحالية."_s,
-                                   scroll, AppIcon::stackedCards, 980, true, this);
+                                   m_scroll, AppIcon::stackedCards, 980, true, this);
     auto *pageLayout = new QVBoxLayout(this);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(shell);
@@ -60,17 +60,15 @@ AddNumberQuestionCardsPage::AddNumberQuestionCardsPage(QuestionCardsController &
     m_indicator->setObjectName(u"stepIndicator"_s);
     auto *indicatorCard = new AppSectionCard(m_indicator, QMargins(16, 14, 16, 14), std::nullopt, content);
 
+    // Only the step shown takes room, as much as it needs: a short step leaves nothing to scroll.
     m_stepHolder = new QWidget(content);
-    // Every step takes the room of the tallest, so that "التالي" and "السابق" stay where the teacher clicks them.
-    m_stepLayout = new QStackedLayout(m_stepHolder);
+    auto *stepLayout = new QVBoxLayout(m_stepHolder);
+    stepLayout->setContentsMargins(0, 0, 0, 0);
     m_steps = {buildUnitsStep(), buildOrderStep(), buildSettingsStep(), buildReviewStep()};
     for (QWidget *step : std::as_const(m_steps)) {
-        auto *page = new QWidget(m_stepHolder);
-        auto *pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 0, 0, 0);
-        pageLayout->addWidget(new AppSectionCard(step, QMargins(20, 20, 20, 20), std::nullopt, page));
-        pageLayout->addStretch(1);
-        m_stepLayout->addWidget(page);
+        auto *card = new AppSectionCard(step, QMargins(20, 20, 20, 20), std::nullopt, m_stepHolder);
+        card->hide();
+        stepLayout->addWidget(card);
     }
 
     m_buttons = new QWidget(content);
@@ -91,7 +89,7 @@ AddNumberQuestionCardsPage::AddNumberQuestionCardsPage(QuestionCardsController &
     column->addWidget(m_stepHolder);
     column->addWidget(m_buttons);
     column->addStretch(1);
-    scroll->setWidget(content);
+    m_scroll->setWidget(content);
     content->setAutoFillBackground(false);
 
     connect(&m_state, &AddNumberQuestionCardsPageState::changed, this, &AddNumberQuestionCardsPage::render);
@@ -303,8 +301,11 @@ void AddNumberQuestionCardsPage::render()
     if (step != m_shownStep) {
         if (m_shownStep >= 0 && isVisible())
             fadeOutStepShown();
-        m_stepLayout->setCurrentIndex(step);
+        if (m_shownStep >= 0)
+            m_steps.at(m_shownStep)->parentWidget()->hide();
+        m_steps.at(step)->parentWidget()->show();
         m_shownStep = step;
+        m_scroll->verticalScrollBar()->setValue(0); // a step is read from its top
     }
 
     const QStringList &units = QuestionCardRules::offeredUnits();
@@ -346,8 +347,10 @@ void AddNumberQuestionCardsPage::render()
 
 void AddNumberQuestionCardsPage::fadeOutStepShown()
 {
+    // Over the content rather than the step's place, which takes the next step's height.
     QWidget *card = m_steps.at(m_shownStep)->parentWidget();
-    new FadingPicture(card->grab(), fadeMilliseconds, m_stepHolder);
+    auto *picture = new FadingPicture(card->grab(), fadeMilliseconds, m_stepHolder->parentWidget());
+    picture->move(m_stepHolder->mapToParent(card->pos()));
 }
 
 void AddNumberQuestionCardsPage::goForward()

@@ -13,7 +13,7 @@ class AppStepIndicator;
 class DialogPresenter;
 class QBoxLayout;
 class QLabel;
-class QStackedLayout;
+class QScrollArea;
 class QuestionCardsController;
 
 // The four-step wizard that makes a set of numbered cards from the teacher's questions of the chosen units: units,
@@ -56,7 +56,7 @@ private:
     DialogPresenter &m_dialogs;
     AddNumberQuestionCardsPageState m_state;
     AppStepIndicator *m_indicator;
-    QStackedLayout *m_stepLayout;
+    QScrollArea *m_scroll;
     QWidget *m_stepHolder;
     QList<QWidget *> m_steps;
     QList<AppSelectionCard *> m_unitCards;

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -184,6 +185,8 @@ private Q_SLOTS:
     void deletingAsksFirstAndLoadsAgainAfter();
     void detailsAndPrintingOpenTheCardPageAndTheHomeOpensTheList();
     void theWizardWalksItsStepsAndKeepsEveryChoice();
+    void aShortWizardStepDoesNotScroll_data();
+    void aShortWizardStepDoesNotScroll();
     void theWizardCancelledOnItsFirstStepLoadsNothing();
     void theWizardMakesCardsOrSaysWhyNot();
     void theLetterPageAsksForAUnitAndSaysWhyNoCardWasMade();
@@ -467,6 +470,50 @@ void QuestionCardsPagesTest::theWizardWalksItsStepsAndKeepsEveryChoice()
     QVERIFY(wizard->findChild<QWidget *>(u"unitsStep"_s)->isVisible());
     QCOMPARE(wizard->state().selectedUnits(), (QStringList{u"10"_s, u"2"_s}));
     QVERIFY(wizard->state().shuffle());
+}
+
+void QuestionCardsPagesTest::aShortWizardStepDoesNotScroll_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1100x700") << QSize(1100, 700);
+    QTest::newRow("900x700") << QSize(900, 700);
+}
+
+void QuestionCardsPagesTest::aShortWizardStepDoesNotScroll()
+{
+    QFETCH(QSize, size);
+    QuestionCardsPage *list = openList();
+    m_app->window().resize(size);
+    QTRY_VERIFY(loaded(*list));
+    QTest::mouseClick(list->findChild<AppTappableCard *>(u"numberedCardsAction"_s), Qt::LeftButton);
+    QTRY_VERIFY(qobject_cast<AddNumberQuestionCardsPage *>(m_app->navigator().currentPage()));
+    auto *wizard = static_cast<AddNumberQuestionCardsPage *>(m_app->navigator().currentPage());
+    auto *primary = wizard->findChild<AppPrimaryButton *>(u"primaryButton"_s);
+    const QScrollBar *bar = wizard->findChild<QScrollArea *>()->verticalScrollBar();
+
+    // Every step is walked (and grabbed when asked) before anything is judged.
+    const QStringList steps{u"unitsStep"_s, u"orderStep"_s, u"settingsStep"_s, u"reviewStep"_s};
+    bool orderStepScrolls = true;
+    QRect buttonOnTheOrderStep;
+    for (const QString &step : steps) {
+        if (step != steps.first())
+            click(wizard, u"primaryButton"_s);
+        QVERIFY(wizard->findChild<QWidget *>(step)->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (!qEnvironmentVariableIsEmpty("ZELVORA_SCREEN_GRABS")) {
+            QTest::qWait(400); // only when grabbing: the step's fade ends first
+            grabIfAsked(m_app->window(), u"wizard-steps-"_s + step + u'-' + QString::number(size.width()));
+        }
+        if (step == u"orderStep"_s) {
+            orderStepScrolls = !QTest::qWaitFor([bar] { return bar->maximum() == 0 && !bar->isVisible(); });
+            buttonOnTheOrderStep = QRect(primary->mapTo(primary->window(), QPoint(0, 0)), primary->size());
+        }
+    }
+
+    // The short step fits: no bar, no empty room to scroll over, and its buttons in view.
+    QVERIFY(!orderStepScrolls);
+    QVERIFY(m_app->window().rect().contains(buttonOnTheOrderStep));
 }
 
 void QuestionCardsPagesTest::theWizardCancelledOnItsFirstStepLoadsNothing()
