@@ -240,9 +240,9 @@ void QuestionCardsPage::renderCardArea()
 
 namespace {
 
-// More than the tallest screen shows above the fold; the tiles below it come in the turns of the event loop that
-// follow, so the first screenful shows without waiting for a list of hundreds.
-constexpr qsizetype tilesAtOnce = 12;
+// The fold of a common screen lies within the first four rows of two; the tiles below come in the turns of the event
+// loop that follow, so the first screenful shows without waiting for a list of hundreds.
+constexpr qsizetype tilesAtOnce = 8;
 constexpr qsizetype tilesPerTurn = 24;
 // The tiles below the fold are built once the counts are read, or after this wait on a slow link: built sooner, they
 // would hold up the answers of those reads.

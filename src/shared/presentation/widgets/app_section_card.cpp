@@ -64,7 +64,7 @@ protected:
         QPoint origin;
         QPixmap source;
         if (nested) {
-            source = sourcePixmap(Qt::DeviceCoordinates, &origin, PadToEffectiveBoundingRect);
+            source = sourcePixmap(Qt::DeviceCoordinates, &origin, NoPad);
             if (source.isNull())
                 return;
         }
