@@ -91,14 +91,13 @@ QuestionCardsCreationAction::QuestionCardsCreationAction(const QString &title, c
     setChild(body);
 }
 
-void QuestionCardsCreationAction::paintEvent(QPaintEvent *event)
+void QuestionCardsCreationAction::paintBox(QPainter &painter) const
 {
     if (!m_highlighted) {
-        AppTappableCard::paintEvent(event);
+        AppTappableCard::paintBox(painter);
         return;
     }
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(4, 2, -4, -8);
     paintSoftShadow(painter, box, radius, tokens.shadow);

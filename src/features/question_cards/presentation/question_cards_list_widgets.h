@@ -21,7 +21,7 @@ public:
                                 QWidget *parent = nullptr);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintBox(QPainter &painter) const override;
 
 private:
     bool m_highlighted;

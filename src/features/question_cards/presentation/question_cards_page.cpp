@@ -27,7 +27,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +40,14 @@ namespace {
 AppMessageBar::Kind barKind(QuestionCardsMessage::Kind kind)
 {
     return kind == QuestionCardsMessage::Kind::success ? AppMessageBar::Kind::success : AppMessageBar::Kind::error;
+}
+
+QStringList tileKey(QuestionCardsTab tab, const QList<QuestionCard> &cards)
+{
+    QStringList key{QString::number(int(tab))};
+    for (const QuestionCard &card : cards)
+        key.append(card.id);
+    return key;
 }
 
 } // namespace
@@ -119,6 +131,17 @@ QuestionCardsPage::QuestionCardsPage(QuestionCardPagesServices services, QWidget
 
     m_grid = new AppColumnGrid(twoColumnsFrom, 2, 14, content);
     m_grid->setObjectName(u"cardGrid"_s);
+    m_rebuildTimer = new QTimer(this);
+    m_rebuildTimer->setSingleShot(true);
+    m_rebuildTimer->setInterval(0);
+    connect(m_rebuildTimer, &QTimer::timeout, this, [this] {
+        const QList<QuestionCard> cards = cardsShown();
+        rebuildTiles(cards, tileKey(m_state.tab(), cards));
+        renderCardArea();
+    });
+    m_waitingTilesTimer = new QTimer(this);
+    m_waitingTilesTimer->setSingleShot(true);
+    connect(m_waitingTilesTimer, &QTimer::timeout, this, &QuestionCardsPage::addWaitingTiles);
 
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(4, 16, 4, 24);
@@ -179,18 +202,6 @@ void QuestionCardsPage::render()
     renderCardArea();
 }
 
-namespace {
-
-QStringList tileKey(QuestionCardsTab tab, const QList<QuestionCard> &cards)
-{
-    QStringList key{QString::number(int(tab))};
-    for (const QuestionCard &card : cards)
-        key.append(card.id);
-    return key;
-}
-
-} // namespace
-
 QList<QuestionCard> QuestionCardsPage::cardsShown() const
 {
     const QuestionCardsController &controller = m_state.controller();
@@ -214,31 +225,81 @@ void QuestionCardsPage::renderCardArea()
 
     QStringList key = tileKey(m_state.tab(), cards);
     if (key != m_tileKey) {
-        rebuildTiles(cards, std::move(key));
+        // At the next turn of the event loop, with the spinner until then: the reads this change starts (the cards'
+        // counts) go out first instead of waiting for the tiles.
+        m_spinner->setVisible(loading || !cards.isEmpty());
+        if (!m_rebuildTimer->isActive())
+            m_rebuildTimer->start();
         return;
     }
+    m_rebuildTimer->stop();
     for (QuestionCardTile *tile : std::as_const(m_tiles))
         tile->setQuestionCount(m_state.questionCount(tile->cardId()));
+    scheduleWaitingTiles();
 }
+
+namespace {
+
+// The fold of a common screen lies within the first four rows of two; the tiles below come in the turns of the event
+// loop that follow, so the first screenful shows without waiting for a list of hundreds.
+constexpr qsizetype tilesAtOnce = 8;
+constexpr qsizetype tilesPerTurn = 24;
+// The tiles below the fold are built once the counts are read, or after this wait on a slow link: built sooner, they
+// would hold up the answers of those reads.
+constexpr std::chrono::milliseconds waitForCounts{500};
+
+} // namespace
 
 void QuestionCardsPage::rebuildTiles(const QList<QuestionCard> &cards, QStringList key)
 {
     m_tileKey = std::move(key);
     m_tiles.clear();
+    m_cardsWaiting = cards.mid(tilesAtOnce);
+    m_waitingTilesTimer->stop();
     // Added one by one to a grid on screen, every tile would lay the whole window out again.
     m_grid->setVisible(false);
     QList<QWidget *> tiles;
-    tiles.reserve(cards.size());
-    for (const QuestionCard &card : cards) {
-        auto *tile = new QuestionCardTile(card, m_state.questionCount(card.id), m_state.offersOwnCardActions(), m_grid);
-        connect(tile, &QuestionCardTile::detailsRequested, this, [this, card] { detach(this, openCard(card, false)); });
-        connect(tile, &QuestionCardTile::printRequested, this, [this, card] { detach(this, openCard(card, true)); });
-        connect(tile, &QuestionCardTile::deleteRequested, this, [this, card] { detach(this, confirmDelete(card)); });
-        m_tiles.append(tile);
-        tiles.append(tile);
-    }
+    for (const QuestionCard &card : cards.first(std::min(cards.size(), tilesAtOnce)))
+        tiles.append(makeTile(card));
     m_grid->setWidgets(std::move(tiles));
     m_grid->setVisible(!cards.isEmpty());
+    scheduleWaitingTiles();
+}
+
+void QuestionCardsPage::scheduleWaitingTiles()
+{
+    if (m_cardsWaiting.isEmpty())
+        return;
+    const auto reading = [this](const QString &cardId) {
+        return m_state.questionCount(cardId).status == CardQuestionCount::Status::reading;
+    };
+    const auto tileReading = [&](const QuestionCardTile *tile) { return reading(tile->cardId()); };
+    const auto cardReading = [&](const QuestionCard &card) { return reading(card.id); };
+    const bool countsComing = std::ranges::any_of(m_tiles, tileReading)
+        || std::ranges::any_of(m_cardsWaiting, cardReading);
+    const std::chrono::milliseconds wait = countsComing ? waitForCounts : std::chrono::milliseconds(0);
+    if (!m_waitingTilesTimer->isActive() || m_waitingTilesTimer->remainingTimeAsDuration() > wait)
+        m_waitingTilesTimer->start(wait);
+}
+
+QuestionCardTile *QuestionCardsPage::makeTile(const QuestionCard &card)
+{
+    auto *tile = new QuestionCardTile(card, m_state.questionCount(card.id), m_state.offersOwnCardActions(), m_grid);
+    connect(tile, &QuestionCardTile::detailsRequested, this, [this, card] { detach(this, openCard(card, false)); });
+    connect(tile, &QuestionCardTile::printRequested, this, [this, card] { detach(this, openCard(card, true)); });
+    connect(tile, &QuestionCardTile::deleteRequested, this, [this, card] { detach(this, confirmDelete(card)); });
+    m_tiles.append(tile);
+    return tile;
+}
+
+void QuestionCardsPage::addWaitingTiles()
+{
+    const QList<QuestionCard> batch = m_cardsWaiting.first(std::min(m_cardsWaiting.size(), tilesPerTurn));
+    m_cardsWaiting.remove(0, batch.size());
+    for (const QuestionCard &card : batch)
+        m_grid->addWidget(makeTile(card));
+    if (!m_cardsWaiting.isEmpty())
+        m_waitingTilesTimer->start(0);
 }
 
 QCoro::Task<> QuestionCardsPage::load()

@@ -11,6 +11,7 @@ class AppSectionCard;
 class AppSpinner;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QuestionCardsCreationPanel;
 class QuestionCardsTabBar;
 class QuestionCardTile;
@@ -38,6 +39,9 @@ private:
     void renderCardArea();
     QList<QuestionCard> cardsShown() const;
     void rebuildTiles(const QList<QuestionCard> &cards, QStringList key);
+    QuestionCardTile *makeTile(const QuestionCard &card);
+    void scheduleWaitingTiles();
+    void addWaitingTiles();
 
     QCoro::Task<> load();
     QCoro::Task<> confirmDelete(QuestionCard card);
@@ -59,4 +63,7 @@ private:
     AppColumnGrid *m_grid;
     QList<QuestionCardTile *> m_tiles;
     QStringList m_tileKey; // the tab and the card ids the tiles were built for
+    QList<QuestionCard> m_cardsWaiting; // below the first screenful, their tiles built a few at each turn
+    QTimer *m_rebuildTimer;
+    QTimer *m_waitingTilesTimer;
 };

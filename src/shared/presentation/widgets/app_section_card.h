@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QPainter;
 class QVBoxLayout;
 
 // A rounded white (or given) box with a thin outline and a soft shadow around one child.
@@ -35,8 +36,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The box alone, without its child: what paintEvent() paints, and the shape its shadow falls from.
+    virtual void paintBox(QPainter &painter) const;
 
 private:
+    friend class AppSectionCardShadow;
+
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_child;
     std::optional<QMargins> m_padding;

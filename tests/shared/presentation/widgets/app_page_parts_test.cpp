@@ -10,10 +10,13 @@
 #include "theme/app_theme_tokens.h"
 #include "theme/theme_palette.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -185,6 +188,60 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(200, 150), painted);
         // The outline stays whatever the fill.
         QCOMPARE(image.pixelColor(200, 50), AppThemeTokens::fromPalette(page.palette()).border);
+    }
+
+    // The shadow is made once for each shape rather than blurred at every paint; it must stay the drop shadow it
+    // stands for, on the page and on a card (as a tile's chips stand on the tile).
+    void sectionCardShadowIsTheDropShadowOfItsBox_data()
+    {
+        QTest::addColumn<bool>("onACard");
+        QTest::newRow("on the page") << false;
+        QTest::newRow("on a card") << true;
+    }
+
+    void sectionCardShadowIsTheDropShadowOfItsBox()
+    {
+        QFETCH(bool, onACard);
+        const auto grabbed = [onACard](bool asDropShadows) {
+            QWidget page;
+            page.resize(400, 300);
+            QWidget *ground = &page;
+            if (onACard) {
+                ground = new AppSectionCard(nullptr, QMargins(), std::nullopt, &page);
+                ground->setGeometry(30, 30, 340, 240);
+            }
+            auto *card = new AppSectionCard(new QWidget, QMargins(8, 8, 8, 8), QColor(0xF1, 0xF5, 0xF9), ground);
+            card->setGeometry(60, 50, 200, 60);
+            if (asDropShadows) {
+                for (AppSectionCard *box : page.findChildren<AppSectionCard *>()) {
+                    auto *shadow = new QGraphicsDropShadowEffect;
+                    shadow->setBlurRadius(24);
+                    shadow->setOffset(0, 6);
+                    shadow->setColor(AppThemeTokens::fromPalette(box->palette()).shadow);
+                    box->setGraphicsEffect(shadow);
+                }
+            }
+            page.show();
+            if (!QTest::qWaitForWindowExposed(&page))
+                return QImage();
+            return page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage painted = grabbed(false);
+        const QImage expected = grabbed(true);
+        QVERIFY(!painted.isNull() && painted.size() == expected.size());
+
+        const QPoint belowTheCard = onACard ? QPoint(190, 150) : QPoint(160, 120);
+        QVERIFY(expected.pixelColor(belowTheCard) != expected.pixelColor(belowTheCard + QPoint(0, 40)));
+        int largest = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x) {
+                const QRgb a = painted.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        QVERIFY2(largest <= 1, qPrintable(QString::number(largest)));
     }
 
     // A tile or badge given theme roles repaints in the new theme; one given fixed colours keeps them.
