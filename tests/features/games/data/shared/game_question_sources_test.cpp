@@ -2,6 +2,7 @@
 #include "features/games/data/shared/game_question_sources_repository.h"
 #include "features/games/domain/shared/game_question_source.h"
 #include "platform/backend/backend_client.h"
+#include "support/route_refusing_proxy.h"
 #include "support/second_gateway.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
@@ -75,6 +76,7 @@ private Q_SLOTS:
 
     void enabledSourcesComeInTheBackendsOrderForTheSubject_data();
     void enabledSourcesComeInTheBackendsOrderForTheSubject();
+    void otherSubjectsSourcesAreNotRead();
     void rowRulesHideDisabledSourcesAndRefuseTeachersWrites();
     void aFailedReadReachesTheCaller();
 
@@ -330,6 +332,39 @@ void GameQuestionSourcesTest::enabledSourcesComeInTheBackendsOrderForTheSubject(
     QVERIFY(scoped->isAggregate());
     QCOMPARE(scoped->nameAr, u"تجميعي"_s);
     QCOMPARE(scoped->scopeStage, u"الابتدائية"_s);
+}
+
+// Where each subject has sources of its own, most of the table belongs to other subjects: reading it whole, page after
+// page, made the game pages wait longer as the table grew.
+void GameQuestionSourcesTest::otherSubjectsSourcesAreNotRead()
+{
+    QJsonArray rows;
+    for (int index = 0; index < 12; ++index) {
+        const QString code = m_prefix + u"maths_"_s + QString::number(index);
+        m_seededCodes.append(code);
+        rows.append(QJsonObject{{u"code"_s, code},
+                                {u"name_ar"_s, u"رياضيات"_s},
+                                {u"enabled"_s, true},
+                                {u"source_type"_s, u"custom"_s},
+                                {u"subject_catalog_id"_s, mathsCatalogId}});
+    }
+    RestQuery target(u"question_sources"_s);
+    awaitTask(m_backend->service().insert(std::move(target), rows));
+
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    RouteRefusingProxy proxy(m_cappedGateway->url(), {});
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(teacher, proxy.url()));
+    GameQuestionSourcesRepository repository(session->client());
+
+    const QList<GameQuestionSource> sources = awaitTask(repository.getEnabledSources(science()));
+
+    QVERIFY(!codesOf(sources).contains(m_prefix + u"maths_0"_s));
+    // Three rows an answer, and one empty answer to end: what is offered, the blank code dropped here, and a page
+    // of slack for a source another test adds meanwhile. The other subject's twelve alone would take four more.
+    const qsizetype read = sources.size() + 1;
+    QVERIFY2(proxy.requestsTo(u"/rest/v1/question_sources"_s) <= read / 3 + 2,
+             qPrintable(u"%1 requests for %2 sources"_s.arg(proxy.requestsTo(u"/rest/v1/question_sources"_s))
+                            .arg(sources.size())));
 }
 
 void GameQuestionSourcesTest::rowRulesHideDisabledSourcesAndRefuseTeachersWrites()
