@@ -254,9 +254,10 @@ void GameQuestionSourcesTest::describesEachKindOfSource()
     QCOMPARE(source.description(), description);
 }
 
-// Besides the three system sources: sort orders 500, two of 50 told apart by their names, one of 1, a disabled one,
+// Besides the three system sources: sort orders 500, two of 150 told apart by their names, one of 101, a disabled one,
 // one linked to the test's subject and one to another, an aggregate linked to another subject, and one whose code
-// is blank.
+// is blank. All come before the sources other tests make (100 unless told): those come and go while the pages here
+// are read, and one going from a page already read would move the next page's first row onto it.
 void GameQuestionSourcesTest::seedSources()
 {
     // One request inserts them all, so every row names the same columns.
@@ -270,11 +271,11 @@ void GameQuestionSourcesTest::seedSources()
     };
     QJsonObject disabled = row(u"disabled"_s, u"معطل"_s, 600);
     disabled.insert(u"enabled"_s, false);
-    QJsonObject linked = row(u"linked"_s, u"مرتبط"_s, 40);
+    QJsonObject linked = row(u"linked"_s, u"مرتبط"_s, 140);
     linked.insert(u"subject_catalog_id"_s, scienceCatalogId);
-    QJsonObject otherSubject = row(u"other_subject"_s, u"مادة أخرى"_s, 45);
+    QJsonObject otherSubject = row(u"other_subject"_s, u"مادة أخرى"_s, 145);
     otherSubject.insert(u"subject_catalog_id"_s, mathsCatalogId);
-    QJsonObject scoped = row(u"aggregate"_s, u"تجميعي"_s, 30);
+    QJsonObject scoped = row(u"aggregate"_s, u"تجميعي"_s, 130);
     scoped.insert(u"source_type"_s, u"aggregate"_s);
     scoped.insert(u"subject_catalog_id"_s, mathsCatalogId);
     scoped.insert(u"scope_stage"_s, u"الابتدائية"_s);
@@ -283,8 +284,8 @@ void GameQuestionSourcesTest::seedSources()
     blank.insert(u"code"_s, u"   "_s);
     m_seededCodes.append(u"   "_s);
 
-    const QJsonArray rows{row(u"high"_s, u"ب"_s, 500), row(u"tie_alef"_s, u"أ"_s, 50), row(u"tie_yaa"_s, u"ي"_s, 50),
-                          row(u"low"_s, u"ج"_s, 1), disabled, linked, otherSubject, scoped, blank};
+    const QJsonArray rows{row(u"high"_s, u"ب"_s, 500), row(u"tie_alef"_s, u"أ"_s, 150), row(u"tie_yaa"_s, u"ي"_s, 150),
+                          row(u"low"_s, u"ج"_s, 101), disabled, linked, otherSubject, scoped, blank};
     RestQuery target(u"question_sources"_s);
     awaitTask(m_backend->service().insert(std::move(target), rows));
 }
