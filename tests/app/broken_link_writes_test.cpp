@@ -449,6 +449,12 @@ public:
         QObject::connect(m_controller.get(), &AdminSourceQuestionsController::message, m_controller.get(),
                          [this](const QString &text) { m_told = text; });
     }
+    // Every teacher of the run would be offered the source in the games, and every game page shown would build its
+    // card: it goes with its questions.
+    ~CuratedSourceRun() override
+    {
+        m_database.query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {m_code});
+    }
     int storedRows() override
     {
         return countOf(m_database, u"SELECT count(*) FROM public.questions WHERE source_type = $1"_s, m_code);

@@ -64,6 +64,7 @@ class LeaveWhileLoadingTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
 
     void aPageLeftWhileItsFirstAnswerIsHeld_data();
     void aPageLeftWhileItsFirstAnswerIsHeld();
@@ -102,6 +103,15 @@ void LeaveWhileLoadingTest::initTestCase()
                              .value(0)
                              .value(0)
                              .value_or(QString());
+}
+
+// Every teacher of the run would be offered the source in the games, and every game page shown would build its card.
+void LeaveWhileLoadingTest::cleanupTestCase()
+{
+    if (m_backend && !m_curatedSource.code.isEmpty()) {
+        TestDatabase database(m_backend->databaseUrl());
+        database.query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {m_curatedSource.code});
+    }
 }
 
 void LeaveWhileLoadingTest::releaseAndSettle(HoldingProxy &proxy, ScreenTestFixture &app)

@@ -25,3 +25,8 @@ RestCondition RestCondition::in(QString column, QList<RestValue> values)
         items.append(RestQuery::quoted(value.text()));
     return RestCondition(column + u".in.("_s + items.join(u',') + u')');
 }
+
+RestCondition RestCondition::isNull(QString column)
+{
+    return RestCondition(column + u".is.null"_s);
+}

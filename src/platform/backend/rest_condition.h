@@ -11,6 +11,7 @@ class RestCondition
 public:
     static RestCondition eq(QString column, RestValue value);
     static RestCondition in(QString column, QList<RestValue> values);
+    static RestCondition isNull(QString column);
 
     // The condition in the query grammar, not yet URL-encoded: `stage.eq."a,b"`.
     const QString &expression() const { return m_expression; }

@@ -150,6 +150,17 @@ protected:
         dialog.grab().save(folder + u'/' + name + u".png"_s);
     }
 
+    // Every teacher of the run would be offered these sources in the games, and every game page shown would build
+    // their cards: they go with their questions.
+    ~SourceQuestionsPageFixture()
+    {
+        using namespace Qt::StringLiterals;
+        if (m_database) {
+            for (const QString &code : std::as_const(m_sourceCodes))
+                m_database->query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {code});
+        }
+    }
+
     // From initTestCase.
     void startFixture()
     {
@@ -169,6 +180,7 @@ protected:
         m_database->query(
             u"INSERT INTO public.question_sources (code, name_ar, source_type) VALUES ($1, $2, 'custom')"_s,
             {code, name});
+        m_sourceCodes.append(code);
         return code;
     }
 
@@ -276,4 +288,5 @@ protected:
     TestUser m_admin;
     QTemporaryDir m_downloads;
     int m_workbooksMade = 0;
+    QStringList m_sourceCodes;
 };

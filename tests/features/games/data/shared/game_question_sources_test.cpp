@@ -2,6 +2,7 @@
 #include "features/games/data/shared/game_question_sources_repository.h"
 #include "features/games/domain/shared/game_question_source.h"
 #include "platform/backend/backend_client.h"
+#include "support/route_refusing_proxy.h"
 #include "support/second_gateway.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
@@ -75,6 +76,7 @@ private Q_SLOTS:
 
     void enabledSourcesComeInTheBackendsOrderForTheSubject_data();
     void enabledSourcesComeInTheBackendsOrderForTheSubject();
+    void otherSubjectsSourcesAreNotRead();
     void rowRulesHideDisabledSourcesAndRefuseTeachersWrites();
     void aFailedReadReachesTheCaller();
 
@@ -252,9 +254,10 @@ void GameQuestionSourcesTest::describesEachKindOfSource()
     QCOMPARE(source.description(), description);
 }
 
-// Besides the three system sources: sort orders 500, two of 50 told apart by their names, one of 1, a disabled one,
+// Besides the three system sources: sort orders 500, two of 150 told apart by their names, one of 101, a disabled one,
 // one linked to the test's subject and one to another, an aggregate linked to another subject, and one whose code
-// is blank.
+// is blank. All come before the sources other tests make (100 unless told): those come and go while the pages here
+// are read, and one going from a page already read would move the next page's first row onto it.
 void GameQuestionSourcesTest::seedSources()
 {
     // One request inserts them all, so every row names the same columns.
@@ -268,11 +271,11 @@ void GameQuestionSourcesTest::seedSources()
     };
     QJsonObject disabled = row(u"disabled"_s, u"معطل"_s, 600);
     disabled.insert(u"enabled"_s, false);
-    QJsonObject linked = row(u"linked"_s, u"مرتبط"_s, 40);
+    QJsonObject linked = row(u"linked"_s, u"مرتبط"_s, 140);
     linked.insert(u"subject_catalog_id"_s, scienceCatalogId);
-    QJsonObject otherSubject = row(u"other_subject"_s, u"مادة أخرى"_s, 45);
+    QJsonObject otherSubject = row(u"other_subject"_s, u"مادة أخرى"_s, 145);
     otherSubject.insert(u"subject_catalog_id"_s, mathsCatalogId);
-    QJsonObject scoped = row(u"aggregate"_s, u"تجميعي"_s, 30);
+    QJsonObject scoped = row(u"aggregate"_s, u"تجميعي"_s, 130);
     scoped.insert(u"source_type"_s, u"aggregate"_s);
     scoped.insert(u"subject_catalog_id"_s, mathsCatalogId);
     scoped.insert(u"scope_stage"_s, u"الابتدائية"_s);
@@ -281,8 +284,8 @@ void GameQuestionSourcesTest::seedSources()
     blank.insert(u"code"_s, u"   "_s);
     m_seededCodes.append(u"   "_s);
 
-    const QJsonArray rows{row(u"high"_s, u"ب"_s, 500), row(u"tie_alef"_s, u"أ"_s, 50), row(u"tie_yaa"_s, u"ي"_s, 50),
-                          row(u"low"_s, u"ج"_s, 1), disabled, linked, otherSubject, scoped, blank};
+    const QJsonArray rows{row(u"high"_s, u"ب"_s, 500), row(u"tie_alef"_s, u"أ"_s, 150), row(u"tie_yaa"_s, u"ي"_s, 150),
+                          row(u"low"_s, u"ج"_s, 101), disabled, linked, otherSubject, scoped, blank};
     RestQuery target(u"question_sources"_s);
     awaitTask(m_backend->service().insert(std::move(target), rows));
 }
@@ -330,6 +333,39 @@ void GameQuestionSourcesTest::enabledSourcesComeInTheBackendsOrderForTheSubject(
     QVERIFY(scoped->isAggregate());
     QCOMPARE(scoped->nameAr, u"تجميعي"_s);
     QCOMPARE(scoped->scopeStage, u"الابتدائية"_s);
+}
+
+// Where each subject has sources of its own, most of the table belongs to other subjects: reading it whole, page after
+// page, made the game pages wait longer as the table grew.
+void GameQuestionSourcesTest::otherSubjectsSourcesAreNotRead()
+{
+    QJsonArray rows;
+    for (int index = 0; index < 12; ++index) {
+        const QString code = m_prefix + u"maths_"_s + QString::number(index);
+        m_seededCodes.append(code);
+        rows.append(QJsonObject{{u"code"_s, code},
+                                {u"name_ar"_s, u"رياضيات"_s},
+                                {u"enabled"_s, true},
+                                {u"source_type"_s, u"custom"_s},
+                                {u"subject_catalog_id"_s, mathsCatalogId}});
+    }
+    RestQuery target(u"question_sources"_s);
+    awaitTask(m_backend->service().insert(std::move(target), rows));
+
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    RouteRefusingProxy proxy(m_cappedGateway->url(), {});
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(teacher, proxy.url()));
+    GameQuestionSourcesRepository repository(session->client());
+
+    const QList<GameQuestionSource> sources = awaitTask(repository.getEnabledSources(science()));
+
+    QVERIFY(!codesOf(sources).contains(m_prefix + u"maths_0"_s));
+    // Three rows an answer, and one empty answer to end: what is offered, the blank code dropped here, and a page
+    // of slack for a source another test adds meanwhile. The other subject's twelve alone would take four more.
+    const qsizetype read = sources.size() + 1;
+    QVERIFY2(proxy.requestsTo(u"/rest/v1/question_sources"_s) <= read / 3 + 2,
+             qPrintable(u"%1 requests for %2 sources"_s.arg(proxy.requestsTo(u"/rest/v1/question_sources"_s))
+                            .arg(sources.size())));
 }
 
 void GameQuestionSourcesTest::rowRulesHideDisabledSourcesAndRefuseTeachersWrites()
