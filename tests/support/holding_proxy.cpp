@@ -171,8 +171,11 @@ void HoldingProxy::accept()
             if (link->upstream)
                 link->upstream->disconnectFromHost();
         });
+        // The gateway closes a connection left idle for a while, and the client's next request may already be on
+        // its way over it: the client sees that close, as it would without the proxy, and asks again on a new
+        // connection. Only an answer held back keeps the client's connection open, for release().
         connect(upstream, &QTcpSocket::disconnected, this, [link] {
-            if (link->client && !link->held)
+            if (link->client && link->heldAnswer.isEmpty())
                 link->client->disconnectFromHost();
         });
         upstream->connectToHost(m_upstream.host(), quint16(m_upstream.port()));
