@@ -16,7 +16,6 @@ struct HoldingProxy::Link {
     QByteArray toUpstream;      // what the client sent before the upstream connection stood
     QByteArray heldAnswer;
     QByteArray heldRequest; // what waits before the gateway until release()
-    QByteArray unanswered;  // what the gateway was sent since its last answer began
     bool held = false;
     bool requestHeld = false;
     bool losesAnswer = false;
@@ -86,7 +85,6 @@ int HoldingProxy::requestsTo(const QByteArray &pathPart) const
 
 void HoldingProxy::forward(const std::shared_ptr<Link> &link, const QByteArray &data)
 {
-    link->unanswered += data;
     if (link->upstream && link->upstream->state() == QAbstractSocket::ConnectedState)
         link->upstream->write(data);
     else
@@ -115,7 +113,9 @@ void HoldingProxy::accept()
     while (QTcpSocket *client = nextPendingConnection()) {
         auto link = std::make_shared<Link>();
         link->client = client;
+        link->upstream = new QTcpSocket(this);
         m_links.append(link);
+        QTcpSocket *upstream = link->upstream;
 
         connect(client, &QTcpSocket::readyRead, this, [this, link] {
             const QByteArray data = link->client->readAll();
@@ -144,56 +144,37 @@ void HoldingProxy::accept()
             // Timers of one interval fire in the order they were started, so the pieces stay in order.
             QTimer::singleShot(m_latency, Qt::PreciseTimer, this, [this, link, data] { forward(link, data); });
         });
+        connect(upstream, &QTcpSocket::connected, this, [link] {
+            link->upstream->write(link->toUpstream);
+            link->toUpstream.clear();
+        });
+        connect(upstream, &QTcpSocket::readyRead, this, [this, link] {
+            const QByteArray data = link->upstream->readAll();
+            if (link->losesAnswer) {
+                // The gateway has done the work; the client only sees its connection close.
+                link->losesAnswer = false;
+                ++m_lostAnswers;
+                if (link->client)
+                    link->client->abort();
+                link->upstream->abort();
+                Q_EMIT answerLost();
+                return;
+            }
+            if (link->held) {
+                link->heldAnswer += data;
+                Q_EMIT answerHeld();
+            } else if (link->client) {
+                link->client->write(data);
+            }
+        });
         connect(client, &QTcpSocket::disconnected, this, [link] {
             if (link->upstream)
                 link->upstream->disconnectFromHost();
         });
-        connectUpstream(link);
+        connect(upstream, &QTcpSocket::disconnected, this, [link] {
+            if (link->client && !link->held)
+                link->client->disconnectFromHost();
+        });
+        upstream->connectToHost(m_upstream.host(), quint16(m_upstream.port()));
     }
-}
-
-void HoldingProxy::connectUpstream(const std::shared_ptr<Link> &link)
-{
-    auto *upstream = new QTcpSocket(this);
-    link->upstream = upstream;
-    connect(upstream, &QTcpSocket::connected, this, [link] {
-        link->upstream->write(link->toUpstream);
-        link->toUpstream.clear();
-    });
-    connect(upstream, &QTcpSocket::readyRead, this, [this, link] {
-        const QByteArray data = link->upstream->readAll();
-        link->unanswered.clear();
-        if (link->losesAnswer) {
-            // The gateway has done the work; the client only sees its connection close.
-            link->losesAnswer = false;
-            ++m_lostAnswers;
-            if (link->client)
-                link->client->abort();
-            link->upstream->abort();
-            Q_EMIT answerLost();
-            return;
-        }
-        if (link->held) {
-            link->heldAnswer += data;
-            Q_EMIT answerHeld();
-        } else if (link->client) {
-            link->client->write(data);
-        }
-    });
-    connect(upstream, &QTcpSocket::disconnected, this, [this, link, upstream] {
-        if (link->upstream != upstream)
-            return;
-        // The gateway closes a connection left idle, and a request may already be on its way over it (a proxy on a
-        // busy thread reads the close late): it goes again over a new connection, as the client itself would ask
-        // again, and the client sends it once.
-        if (!link->unanswered.isEmpty() && link->client && link->client->state() == QAbstractSocket::ConnectedState) {
-            link->toUpstream = link->unanswered;
-            upstream->deleteLater();
-            connectUpstream(link);
-            return;
-        }
-        if (link->client && !link->held)
-            link->client->disconnectFromHost();
-    });
-    upstream->connectToHost(m_upstream.host(), quint16(m_upstream.port()));
 }

@@ -54,8 +54,6 @@ private:
     struct Link;
 
     void accept();
-    // A new connection to the gateway for the link, with its handlers.
-    void connectUpstream(const std::shared_ptr<Link> &link);
 
     void forward(const std::shared_ptr<Link> &link, const QByteArray &data);
 

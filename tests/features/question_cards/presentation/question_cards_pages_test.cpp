@@ -724,8 +724,7 @@ void QuestionCardsPagesTest::aLongListReadsItsCountsInAFewRequests()
     auto *page = new QuestionCardsPage(questionCardPagesServices(host.services()));
     host.showWindow();
     host.start(page);
-    // The counts are asked for once all 170 tiles stand, which takes a sanitized build a good part of the wait.
-    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 30'000);
+    QTRY_VERIFY(!held.isEmpty());
     QTRY_COMPARE(tilesOf(*page).size(), 170);
     // The top card lists no entry, and only its read can say so.
     QCOMPARE(chipText(tilesOf(*page).first(), u"countChip"_s), u"جاري عدّ الأسئلة..."_s);
