@@ -2,6 +2,7 @@
 #include "features/question_cards/data/supabase_question_cards_repository.h"
 #include "features/question_cards/presentation/add_letter_question_card_page.h"
 #include "features/question_cards/presentation/add_number_question_cards_page.h"
+#include "features/question_cards/presentation/add_number_question_cards_parts.h"
 #include "features/question_cards/presentation/question_card_details_page.h"
 #include "features/question_cards/presentation/question_card_tile.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
@@ -30,6 +31,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -502,7 +505,12 @@ void QuestionCardsPagesTest::aShortWizardStepDoesNotScroll()
         QVERIFY(wizard->findChild<QWidget *>(step)->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (!qEnvironmentVariableIsEmpty("ZELVORA_SCREEN_GRABS")) {
-            QTest::qWait(400); // only when grabbing: the step's fade ends first
+            // Only when grabbing: the picture of the step left goes once it has faded.
+            const auto fading = [wizard] {
+                const QList<QWidget *> widgets = wizard->findChildren<QWidget *>();
+                return std::ranges::any_of(widgets, [](QWidget *w) { return dynamic_cast<FadingPicture *>(w); });
+            };
+            QTRY_VERIFY(!fading());
             grabIfAsked(m_app->window(), u"wizard-steps-"_s + step + u'-' + QString::number(size.width()));
         }
         if (step == u"orderStep"_s) {
