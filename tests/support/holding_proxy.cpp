@@ -171,9 +171,13 @@ void HoldingProxy::accept()
             if (link->upstream)
                 link->upstream->disconnectFromHost();
         });
-        connect(upstream, &QTcpSocket::disconnected, this, [link] {
-            if (link->client && !link->held)
+        connect(upstream, &QTcpSocket::disconnected, this, [this, link] {
+            // A held link keeps its client waiting for the answer release() sends; with no answer to send (the
+            // gateway closed the idle connection as the request crossed it) the client sees the close a real link
+            // would show, and asks again over a new connection.
+            if (link->client && (!link->held || link->heldAnswer.isEmpty()))
                 link->client->disconnectFromHost();
+            Q_EMIT gatewayClosed();
         });
         upstream->connectToHost(m_upstream.host(), quint16(m_upstream.port()));
     }

@@ -49,6 +49,8 @@ Q_SIGNALS:
     void answerHeld();
     void requestHeld();
     void answerLost();
+    // The gateway closed a connection (for one left idle, or after its answer).
+    void gatewayClosed();
 
 private:
     struct Link;

@@ -11,6 +11,7 @@
 #include "features/games/presentation/honeycomb/honeycomb_round_panel.h"
 #include "features/games/presentation/honeycomb/honeycomb_screen_test_support.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_individual_result_overlay.h"
+#include "features/games/presentation/honeycomb/overlays/honeycomb_overlay_card.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_turn_lottery_overlay.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_victory_overlay.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_sync.h"
