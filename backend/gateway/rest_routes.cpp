@@ -209,7 +209,7 @@ HttpResponse handleRead(TableRequest &r)
     std::optional<long long> total;
     PgResult result;
     if (parsePrefer(r.request.headerValues("Prefer")).countExact) {
-        // In the page's own transaction, so the count is of the rows the page was taken from.
+        // Beside the page and under the same caller's rights, so the count is of the rows the caller may read.
         const Sql count = buildChecked(r, [&](const TableInfo &table) { return buildCount(table, r.query); });
         Transaction transaction(r.db, &r.caller);
         std::vector<PgResult> results = transaction.run(
