@@ -478,6 +478,8 @@ Prefer parsePrefer(const std::vector<std::string> &headerValues)
                 prefer.missingDefault = true;
             else if (token == "missing=null")
                 prefer.missingDefault = false;
+            else if (token == "count=exact")
+                prefer.countExact = true;
         }
     }
     return prefer;

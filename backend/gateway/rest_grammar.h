@@ -79,6 +79,8 @@ struct Prefer {
     Return returnMode = Return::Unspecified;
     Resolution resolution = Resolution::None;
     bool missingDefault = false;
+    // count=exact: a read answers its whole count in Content-Range, so a reader of pages knows when it has them all.
+    bool countExact = false;
 };
 Prefer parsePrefer(const std::vector<std::string> &headerValues);
 

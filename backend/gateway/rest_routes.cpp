@@ -97,11 +97,12 @@ Representation representationOf(const HttpRequest &request)
     return *representation;
 }
 
-std::string contentRange(long long offset, long long rows)
+std::string contentRange(long long offset, long long rows, std::optional<long long> total = std::nullopt)
 {
+    const std::string whole = total ? std::to_string(*total) : std::string("*");
     if (rows <= 0)
-        return "*/*";
-    return std::to_string(offset) + "-" + std::to_string(offset + rows - 1) + "/*";
+        return "*/" + whole;
+    return std::to_string(offset) + "-" + std::to_string(offset + rows - 1) + "/" + whole;
 }
 
 long long rowCount(const PgResult &result)
@@ -205,12 +206,24 @@ HttpResponse handleRead(TableRequest &r)
     const Sql sql = buildChecked(r, [&](const TableInfo &table) {
         return buildSelect(table, r.query, limit, offset, r.representation);
     });
-    const PgResult result = runAsCaller(r, sql);
+    std::optional<long long> total;
+    PgResult result;
+    if (parsePrefer(r.request.headerValues("Prefer")).countExact) {
+        // Beside the page and under the same caller's rights, so the count is of the rows the caller may read.
+        const Sql count = buildChecked(r, [&](const TableInfo &table) { return buildCount(table, r.query); });
+        Transaction transaction(r.db, &r.caller);
+        std::vector<PgResult> results = transaction.run(
+            {Statement{sql.text, bound(sql.params)}, Statement{count.text, bound(count.params)}});
+        result = std::move(results.front());
+        total = std::atoll(results.back().value(0, 0).c_str());
+    } else {
+        result = runAsCaller(r, sql);
+    }
     const long long rows = rowCount(result);
     if (r.representation == Representation::SingleObject && rows != 1)
         throw notSingle(rows);
     HttpResponse response = rendered(200, result, r.representation);
-    response.setHeader("Content-Range", contentRange(offset, rows));
+    response.setHeader("Content-Range", contentRange(offset, rows, total));
     return response;
 }
 

@@ -199,6 +199,15 @@ Sql buildSelect(const TableInfo &table, const Query &query, std::optional<long l
     return sql;
 }
 
+Sql buildCount(const TableInfo &table, const Query &query)
+{
+    Writer writer(table);
+    Sql sql;
+    sql.text = "SELECT count(*) FROM " + writer.table() + " AS _t" + writer.where(query);
+    sql.params = writer.takeParams();
+    return sql;
+}
+
 Sql buildInsert(const TableInfo &table, const Query &query, const std::vector<std::string> &columns,
                 const std::string &rowsJson, const Prefer &prefer, WriteResult result,
                 Representation representation)

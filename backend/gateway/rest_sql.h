@@ -31,6 +31,8 @@ struct Sql {
 // Reads answer one row: (json array text, row count) or, for a single object, (object text or NULL, row count).
 Sql buildSelect(const TableInfo &table, const Query &query, std::optional<long long> limit,
                 long long offset, Representation representation);
+// The number of rows the query's filters leave, whatever its range.
+Sql buildCount(const TableInfo &table, const Query &query);
 
 enum class WriteResult {
     None,            // no RETURNING: the row count comes from the command status

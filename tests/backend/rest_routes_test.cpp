@@ -730,6 +730,18 @@ void RestRoutesTest::maxRowsCapsEveryRead()
     QVERIFY2(all && all->status == 200, qPrintable(GatewayTestEnv::describe(all)));
     QCOMPARE(titlesOf(all), (QStringList{u"alpha"_s, u"beta, with comma"_s}));
     QCOMPARE(QString::fromStdString(all->get_header_value("Content-Range")), u"0-1/*"_s);
+    // Asked for, the whole count of the filtered rows comes with the capped page, so a reader knows there are more.
+    auto counting = headers;
+    counting.emplace("Prefer", "count=exact");
+    auto uncapped = m_env.client();
+    const qsizetype stored = titlesOf(uncapped.Get(restPath(u"rest_test_notes"_s), headers)).size();
+    QVERIFY(stored > 2);
+    const auto counted = capped.Get(restPath(u"rest_test_notes"_s, {u"order=rank"_s}), counting);
+    QCOMPARE(QString::fromStdString(counted->get_header_value("Content-Range")), u"0-1/%1"_s.arg(stored));
+    const auto filtered = capped.Get(restPath(u"rest_test_notes"_s, {u"title=eq.alpha"_s}), counting);
+    QCOMPARE(QString::fromStdString(filtered->get_header_value("Content-Range")), u"0-0/1"_s);
+    const auto past = capped.Get(restPath(u"rest_test_notes"_s, {u"order=rank"_s, u"offset=50"_s}), counting);
+    QCOMPARE(QString::fromStdString(past->get_header_value("Content-Range")), u"*/%1"_s.arg(stored));
     QCOMPARE(titlesOf(capped.Get(restPath(u"rest_test_notes"_s, {u"order=rank"_s, u"limit=10"_s, u"offset=1"_s}), headers)),
              (QStringList{u"beta, with comma"_s, u"gamma (paren)"_s}));
     QCOMPARE(titlesOf(capped.Get(restPath(u"rest_test_notes"_s, {u"order=rank"_s, u"limit=1"_s}), headers)),

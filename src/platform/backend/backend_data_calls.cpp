@@ -47,13 +47,21 @@ QCoro::Task<QJsonArray> BackendDataCalls::selectAll(RestQuery query)
     if (!query.hasOrder())
         query.order(u"created_at"_s, true).order(u"id"_s, true);
     QJsonArray rows;
-    while (true) {
+    // The first page brings the whole count, so no page past the last is asked for; a short page alone proves
+    // nothing, as the server may hold pages to fewer rows than asked.
+    std::optional<qsizetype> total;
+    bool first = true;
+    while (!total || rows.size() < *total) {
         RestQuery page = query;
         page.range(int(rows.size()), int(rows.size()) + selectAllPageSize - 1);
-        const QJsonArray pageRows = co_await sendTable("GET", std::move(page), {}, {});
-        if (pageRows.isEmpty())
+        const QByteArray prefer = first ? QByteArray("count=exact") : QByteArray();
+        first = false;
+        const TablePage answer = co_await sendTablePage("GET", std::move(page), {}, prefer);
+        if (answer.rows.isEmpty())
             break;
-        for (const QJsonValue &row : pageRows)
+        if (!total)
+            total = answer.total;
+        for (const QJsonValue &row : answer.rows)
             rows.append(row);
     }
     co_return rows;
@@ -114,6 +122,14 @@ QCoro::Task<QJsonArray> BackendDataCalls::deleteRows(RestQuery target)
 QCoro::Task<QJsonArray> BackendDataCalls::sendTable(QByteArray verb, RestQuery query, QByteArray body,
                                                     QByteArray prefer)
 {
+    const TablePage page =
+        co_await sendTablePage(std::move(verb), std::move(query), std::move(body), std::move(prefer));
+    co_return page.rows;
+}
+
+QCoro::Task<BackendDataCalls::TablePage> BackendDataCalls::sendTablePage(QByteArray verb, RestQuery query,
+                                                                         QByteArray body, QByteArray prefer)
+{
     QByteArray path = "/rest/v1/" + QUrl::toPercentEncoding(query.table());
     const QByteArray parameters = query.encodedQuery();
     if (!parameters.isEmpty())
@@ -131,12 +147,17 @@ QCoro::Task<QJsonArray> BackendDataCalls::sendTable(QByteArray verb, RestQuery q
     if (!BackendReply::isSuccess(response.status))
         throw BackendError::fromResponse(response.status, response.body);
     const QJsonValue value = BackendReply::parseJson(response.status, response.body);
+    TablePage page;
     if (value.isArray())
-        co_return value.toArray();
-    QJsonArray rows;
-    if (value.isObject())
-        rows.append(value);
-    co_return rows;
+        page.rows = value.toArray();
+    else if (value.isObject())
+        page.rows.append(value);
+    // "0-199/200" or "*/0"; "*" where the count was not asked for.
+    bool counted = false;
+    const qsizetype total = response.contentRange.mid(response.contentRange.lastIndexOf('/') + 1).toLongLong(&counted);
+    if (counted && total >= 0)
+        page.total = total;
+    co_return page;
 }
 
 // ---- remote procedures ----

@@ -40,6 +40,11 @@ public:
                                            std::optional<std::chrono::milliseconds> limit);
 
 private:
+    struct TablePage {
+        QJsonArray rows;
+        std::optional<qsizetype> total; // when the answer gave the whole count
+    };
+    QCoro::Task<TablePage> sendTablePage(QByteArray verb, RestQuery query, QByteArray body, QByteArray prefer);
     QCoro::Task<QJsonArray> sendTable(QByteArray verb, RestQuery query, QByteArray body, QByteArray prefer);
 
     BackendTransport &m_transport;

@@ -84,6 +84,7 @@ QCoro::Task<BackendTransport::Response> BackendTransport::transmit(QNetworkReque
     response.status = BackendReply::statusOf(*reply);
     response.body = reply->readAll();
     response.contentType = reply->rawHeader("Content-Type");
+    response.contentRange = reply->rawHeader("Content-Range");
     co_return response;
 }
 

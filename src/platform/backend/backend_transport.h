@@ -28,6 +28,7 @@ public:
         int status = 0;
         QByteArray body;
         QByteArray contentType;
+        QByteArray contentRange;
     };
 
     // The network access manager is a child of `owner`, so its replies are the owner's descendants.
