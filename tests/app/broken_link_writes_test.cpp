@@ -833,6 +833,11 @@ public:
             return sourceDialog->QDialog::result();
         });
     }
+    // Every list of sources of the run would show it: what the attempts added goes, found by its name.
+    ~QuestionSourceRun() override
+    {
+        m_database.query(u"DELETE FROM public.question_sources WHERE name_ar = $1"_s, {m_name});
+    }
     QString press() override
     {
         m_told.clear();

@@ -76,6 +76,7 @@ class AdminSubjectCatalogProceduresTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanup();
 
     void eachWriteAnswersOnlyAdministrators_data();
     void eachWriteAnswersOnlyAdministrators();
@@ -97,6 +98,7 @@ private:
     std::unique_ptr<TestDatabase> m_database;
     std::optional<TestUser> m_admin;
     std::unique_ptr<TestClient> m_adminSession;
+    QStringList m_sourceCodes; // deleted when the test ends: the sources table is shared by every test of the run
 };
 
 void AdminSubjectCatalogProceduresTest::initTestCase()
@@ -107,6 +109,13 @@ void AdminSubjectCatalogProceduresTest::initTestCase()
     m_database = std::make_unique<TestDatabase>(m_backend->databaseUrl());
     m_admin = AdminPeopleFixture::createCaller(*m_backend, Caller::adminByRow);
     m_adminSession = AdminPeopleFixture::openAs(*m_backend, m_admin);
+}
+
+void AdminSubjectCatalogProceduresTest::cleanup()
+{
+    for (const QString &code : std::as_const(m_sourceCodes))
+        m_database->query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {code});
+    m_sourceCodes.clear();
 }
 
 QString AdminSubjectCatalogProceduresTest::insertEntry(const EntryTexts &texts, bool active)
@@ -341,9 +350,10 @@ void AdminSubjectCatalogProceduresTest::linkedEntriesCannotBeSwitchedOffOrDelete
                       "values ($1::uuid, $2::uuid, true)"_s,
                       {teacher.id, userLinked});
     const QString sourceLinked = insertEntry(uniqueTexts());
+    m_sourceCodes.append(TestDatabase::uniqueName(u"src"_s));
     m_database->query(u"insert into public.question_sources (code, name_ar, subject_catalog_id) "
                       "values ($1, 'مصدر', $2::uuid)"_s,
-                      {TestDatabase::uniqueName(u"src"_s), sourceLinked});
+                      {m_sourceCodes.last(), sourceLinked});
     const QString moderatorLinked = insertEntry(uniqueTexts());
     m_database->query(u"insert into public.question_moderators (user_id, role) values ($1::uuid, 'subject')"_s,
                       {moderator.id});
@@ -404,6 +414,7 @@ void AdminSubjectCatalogProceduresTest::aRenameKeepsATeachersSubjectQuestionsAnd
     const QString questionId = insertTeacherMaterial(teacher, entryId, texts);
     // A curated question of a source linked to the entry, and an aggregate source scoped to its stage.
     const QString sourceCode = TestDatabase::uniqueName(u"src"_s);
+    m_sourceCodes.append(sourceCode);
     m_database->query(u"insert into public.question_sources (code, name_ar, subject_catalog_id) "
                       "values ($1, 'مصدر', $2::uuid)"_s,
                       {sourceCode, entryId});
@@ -411,6 +422,7 @@ void AdminSubjectCatalogProceduresTest::aRenameKeepsATeachersSubjectQuestionsAnd
                       "values ($1::uuid, $2, $3, $4, $5, $6, 'منسق')"_s,
                       {m_admin->id, sourceCode, texts.stage, texts.grade, texts.period, texts.subject});
     const QString aggregateCode = TestDatabase::uniqueName(u"agg"_s);
+    m_sourceCodes.append(aggregateCode);
     m_database->query(u"insert into public.question_sources (code, name_ar, scope_stage, scope_grade, scope_period) "
                       "values ($1, 'تجميعي', $2, $3, $4)"_s,
                       {aggregateCode, texts.stage, texts.grade, texts.period});

@@ -19,6 +19,7 @@ class QuestionSourcesAdminRepositoryTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanup();
 
     void onlyAnAdministratorWritesSources_data();
     void onlyAnAdministratorWritesSources();
@@ -30,7 +31,7 @@ private Q_SLOTS:
     void aNewSubjectLinkStampsTheCuratedQuestions();
 
 private:
-    AdminQuestionSource newSource(const QString &prefix) const;
+    AdminQuestionSource newSource(const QString &prefix);
     std::optional<AdminQuestionSource> stored(const QString &code);
     QString insertQuestion(const QString &sourceType, const QString &ownerId);
 
@@ -39,6 +40,7 @@ private:
     std::unique_ptr<TestClient> m_admin;
     std::unique_ptr<TestClient> m_teacher;
     TestUser m_teacherUser;
+    QStringList m_sourceCodes;
 };
 
 void QuestionSourcesAdminRepositoryTest::initTestCase()
@@ -52,10 +54,20 @@ void QuestionSourcesAdminRepositoryTest::initTestCase()
     m_teacher = AdminPeopleFixture::openAs(*m_backend, m_teacherUser);
 }
 
-AdminQuestionSource QuestionSourcesAdminRepositoryTest::newSource(const QString &prefix) const
+// The sources table is shared by every test of the run: every other list of sources would show these.
+void QuestionSourcesAdminRepositoryTest::cleanup()
+{
+    for (const QString &code : std::as_const(m_sourceCodes))
+        m_database->query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {code});
+    m_sourceCodes.clear();
+}
+
+// Deleted when the test ends, whether it was written or not.
+AdminQuestionSource QuestionSourcesAdminRepositoryTest::newSource(const QString &prefix)
 {
     AdminQuestionSource source;
     source.code = TestDatabase::uniqueName(prefix);
+    m_sourceCodes.append(source.code);
     source.nameAr = u"مصدر اختبار"_s;
     source.sourceType = u"custom"_s;
     return source;

@@ -62,6 +62,7 @@ private:
     std::unique_ptr<ScreenTestFixture> m_app;
     std::unique_ptr<QWidget> m_host;
     QuestionReviewPanel *m_panel = nullptr;
+    QStringList m_sourceCodes; // deleted when the test ends: the sources table is shared by every test of the run
 };
 
 void QuestionReviewPanelTest::initTestCase()
@@ -81,6 +82,9 @@ void QuestionReviewPanelTest::cleanup()
     m_host.reset();
     m_panel = nullptr;
     m_app.reset();
+    for (const QString &code : std::as_const(m_sourceCodes))
+        m_fixture->database.query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {code});
+    m_sourceCodes.clear();
 }
 
 void QuestionReviewPanelTest::showPanel(const TestUser &viewer, ModerationAccessSnapshot access, QUrl url)
@@ -234,6 +238,7 @@ void QuestionReviewPanelTest::aCuratedQuestionsReportIsUpheldOrDismissedOnly()
     const QString code = TestDatabase::uniqueName(u"panel_source"_s);
     const QString text = TestDatabase::uniqueName(u"سؤال مصدر"_s);
     const QString questionId = uniqueQuestionId();
+    m_sourceCodes.append(code);
     m_fixture->database.query(u"INSERT INTO public.question_sources (code, name_ar) VALUES ($1, 'مصدر')"_s, {code});
     m_fixture->database.query(
         u"INSERT INTO public.questions (id, owner_id, source_type, is_public, stage, grade, period, subject, text, "
@@ -267,7 +272,6 @@ void QuestionReviewPanelTest::aCuratedQuestionsReportIsUpheldOrDismissedOnly()
                  .first()
                  .first(),
              std::optional<QString>(u"false"_s));
-    m_fixture->database.query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {code});
 }
 
 void QuestionReviewPanelTest::aRefusedDecisionShowsWhyAndKeepsTheQueue()

@@ -62,6 +62,7 @@ class AdminSourceQuestionsRepositoryTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
 
     void onlyAdministratorsMayCall_data();
     void onlyAdministratorsMayCall();
@@ -96,6 +97,7 @@ private:
     TestUser m_adminUser;
     TestUser m_teacherUser;
     QString m_catalogId;
+    QStringList m_sourceCodes;
 };
 
 void AdminSourceQuestionsRepositoryTest::initTestCase()
@@ -120,12 +122,22 @@ void AdminSourceQuestionsRepositoryTest::cleanupTestCase()
     m_pretender.reset();
 }
 
+// The sources table is shared by every test of the run: every other list of sources would show these. Their
+// questions go with them.
+void AdminSourceQuestionsRepositoryTest::cleanup()
+{
+    for (const QString &code : std::as_const(m_sourceCodes))
+        m_database->query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {code});
+    m_sourceCodes.clear();
+}
+
 QString AdminSourceQuestionsRepositoryTest::newSource(const QString &type, const QString &catalogId)
 {
     const QString code = TestDatabase::uniqueName(u"sb"_s);
     m_database->query(u"INSERT INTO public.question_sources (code, name_ar, source_type, subject_catalog_id) "
                       u"VALUES ($1, 'مصدر اختبار', $2, nullif($3, '')::uuid)"_s,
                       {code, type, catalogId});
+    m_sourceCodes.append(code);
     return code;
 }
 

@@ -222,6 +222,7 @@ class SourceQuestionImportFlowTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
 
     void importsACleanWorkbookWithoutAsking();
     void endsWhenNoFileIsChosen();
@@ -256,6 +257,7 @@ private:
     std::unique_ptr<TestDatabase> m_database;
     std::unique_ptr<TestClient> m_admin;
     TestUser m_adminUser;
+    QStringList m_sourceCodes;
 };
 
 void SourceQuestionImportFlowTest::aDecisionClosedBeforeAnyChoiceSaysTheImportEnded()
@@ -332,12 +334,22 @@ void SourceQuestionImportFlowTest::cleanupTestCase()
     m_admin.reset();
 }
 
+// The sources table is shared by every test of the run: every other list of sources would show these. Their
+// questions go with them.
+void SourceQuestionImportFlowTest::cleanup()
+{
+    for (const QString &code : std::as_const(m_sourceCodes))
+        m_database->query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {code});
+    m_sourceCodes.clear();
+}
+
 QString SourceQuestionImportFlowTest::newSource()
 {
     const QString code = TestDatabase::uniqueName(u"sbi"_s);
     m_database->query(u"INSERT INTO public.question_sources (code, name_ar, source_type) "
                       u"VALUES ($1, 'مصدر استيراد', 'custom')"_s,
                       {code});
+    m_sourceCodes.append(code);
     return code;
 }
 

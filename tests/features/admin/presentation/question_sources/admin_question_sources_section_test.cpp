@@ -66,6 +66,7 @@ class AdminQuestionSourcesSectionTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanup();
 
     void cardsOfferWhatEachSourceAllows_data();
     void cardsOfferWhatEachSourceAllows();
@@ -90,6 +91,8 @@ private:
     std::unique_ptr<TestBackend> m_backend;
     std::unique_ptr<TestDatabase> m_database;
     TestUser m_admin;
+    QStringList m_sourceCodes;
+    QStringList m_sourceNames; // of the sources added through the dialog, whose codes the section makes
 };
 
 void AdminQuestionSourcesSectionTest::initTestCase()
@@ -99,6 +102,17 @@ void AdminQuestionSourcesSectionTest::initTestCase()
         QFAIL(TestBackend::notStarted);
     m_database = std::make_unique<TestDatabase>(m_backend->databaseUrl());
     m_admin = *AdminPeopleFixture::createCaller(*m_backend, Caller::adminByRow);
+}
+
+// The sources table is shared by every test of the run: every other list of sources would show these.
+void AdminQuestionSourcesSectionTest::cleanup()
+{
+    for (const QString &code : std::as_const(m_sourceCodes))
+        m_database->query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {code});
+    for (const QString &name : std::as_const(m_sourceNames))
+        m_database->query(u"DELETE FROM public.question_sources WHERE name_ar = $1"_s, {name});
+    m_sourceCodes.clear();
+    m_sourceNames.clear();
 }
 
 void AdminQuestionSourcesSectionTest::open(Opened &opened, QUrl url)
@@ -118,6 +132,7 @@ QString AdminQuestionSourcesSectionTest::insertSource(const QString &name, const
     m_database->query(u"insert into public.question_sources (code, name_ar, source_type"_s + extraColumns
                           + u") values ($1, $2, $3"_s + extraValues + u")"_s,
                       {code, name, type});
+    m_sourceCodes.append(code);
     return code;
 }
 
@@ -200,6 +215,7 @@ void AdminQuestionSourcesSectionTest::addingGoesThroughTheDialogAndCancellingWri
     QCOMPARE(opened.messages->current(), QString());
 
     const QString name = TestDatabase::uniqueName(u"مضاف"_s);
+    m_sourceNames.append(name);
     opened.app->dialogs().setDialogHandler([&name](QDialog *dialog) {
         auto *sourceDialog = qobject_cast<QuestionSourceDialog *>(dialog);
         sourceDialog->nameArField()->setText(name);

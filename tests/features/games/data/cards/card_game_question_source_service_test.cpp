@@ -7,6 +7,7 @@
 #include "support/route_refusing_proxy.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
+#include "support/test_database.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -44,6 +45,8 @@ private:
     void addSourceRow(const QString &code, const std::optional<QString> &catalogId);
 
     std::unique_ptr<CardGameQuestionSourceService> m_service;
+    std::unique_ptr<TestDatabase> m_database;
+    QStringList m_sourceCodes; // deleted when the test ends: the sources table is shared by every test of the run
 };
 
 void CardGameQuestionSourceServiceTest::initTestCase()
@@ -51,6 +54,7 @@ void CardGameQuestionSourceServiceTest::initTestCase()
     m_backend = TestBackend::fromEnvironment();
     if (!m_backend)
         QFAIL(TestBackend::notStarted);
+    m_database = std::make_unique<TestDatabase>(m_backend->databaseUrl());
 }
 
 void CardGameQuestionSourceServiceTest::init()
@@ -63,6 +67,9 @@ void CardGameQuestionSourceServiceTest::cleanup()
 {
     m_service.reset();
     m_session.reset();
+    for (const QString &code : std::as_const(m_sourceCodes))
+        m_database->query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {code});
+    m_sourceCodes.clear();
 }
 
 void CardGameQuestionSourceServiceTest::chooseActiveSubject(const QString &catalogId)
@@ -94,6 +101,7 @@ void CardGameQuestionSourceServiceTest::addSourceRow(const QString &code, const 
     if (catalogId)
         row.insert(u"subject_catalog_id"_s, *catalogId);
     RestQuery target(u"question_sources"_s);
+    m_sourceCodes.append(code);
     awaitTask(m_backend->service().insert(std::move(target), row));
 }
 

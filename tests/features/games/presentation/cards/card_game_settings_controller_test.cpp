@@ -9,6 +9,7 @@
 #include "support/route_refusing_proxy.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
+#include "support/test_database.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -104,6 +105,8 @@ private:
     void addLockedSource(const QString &code);
 
     std::unique_ptr<TestBackend> m_backend;
+    std::unique_ptr<TestDatabase> m_database;
+    QStringList m_sourceCodes; // deleted when the test ends: the sources table is shared by every test of the run
     TestScope m_scope;
     QString m_catalogId;
     QString m_prefix;
@@ -118,6 +121,7 @@ void CardGameSettingsControllerTest::initTestCase()
     m_backend = TestBackend::fromEnvironment();
     if (!m_backend)
         QFAIL(TestBackend::notStarted);
+    m_database = std::make_unique<TestDatabase>(m_backend->databaseUrl());
 }
 
 void CardGameSettingsControllerTest::init()
@@ -142,6 +146,9 @@ void CardGameSettingsControllerTest::cleanup()
 {
     m_pages.reset();
     m_session.reset();
+    for (const QString &code : std::as_const(m_sourceCodes))
+        m_database->query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {code});
+    m_sourceCodes.clear();
 }
 
 std::unique_ptr<CardGameSettingsController> CardGameSettingsControllerTest::controllerFor(TestClient &session)
@@ -194,6 +201,7 @@ void CardGameSettingsControllerTest::addLockedSource(const QString &code)
                     {u"lock_units"_s, true},
                     {u"sort_order"_s, 1}};
     RestQuery target(u"question_sources"_s);
+    m_sourceCodes.append(code);
     awaitTask(m_backend->service().insert(std::move(target), row));
 }
 
