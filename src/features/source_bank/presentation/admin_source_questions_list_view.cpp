@@ -382,6 +382,9 @@ void AdminSourceQuestionsListView::renderCards()
         connect(card, &SourceQuestionCard::editRequested, this, &AdminSourceQuestionsListView::editRequested);
         connect(card, &SourceQuestionCard::deleteRequested, this, &AdminSourceQuestionsListView::deleteRequested);
         m_cardsLayout->addWidget(card);
+        // Shown now, not a turn later as a widget added to a shown layout is: a layout pass in between would measure
+        // the list without its cards, and the scroll area would drop its place.
+        card->show();
         m_cards.append(card);
     }
     m_emptyState->setVisible(m_cards.isEmpty());

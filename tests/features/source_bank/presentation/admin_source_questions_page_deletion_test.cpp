@@ -98,6 +98,13 @@ void AdminSourceQuestionsPageDeletionTest::deletingAQuestionKeepsTheListsPlace()
     opened.app->window().activateWindow();
     remove->setFocus(Qt::MouseFocusReason);
     QCOMPARE(bar->value(), 1200);
+    // A pass of the area that was already due can run before what the change leaves for later: the list must be whole
+    // by then, or the area shrinks to the cards it can see and drops its place.
+    QObject::connect(&page->controller(), &AdminSourceQuestionsController::listChanged, scroll, [scroll] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QEvent due(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(scroll, &due);
+    });
     opened.app->dialogs().queueConfirmAnswer(true);
     awaitTask(page->confirmDelete(card->question()));
     QCOMPARE(page->controller().questions().size(), 29);
