@@ -574,13 +574,13 @@ void QuestionsPageTest::deletingOneQuestionAsksFirst()
     QCOMPARE(m_fixture->ownQuestions().size(), 0);
     QCOMPARE(listedIds(*page), QStringList());
 
-    // Already gone: the failure names the action and the cause.
+    // Already gone (its delete's answer was lost, say, and the card stayed): deleted again, it is found gone, which is
+    // what was asked for.
     m_fixture->dialogs.queueConfirmAnswer(true);
     Question gone;
     gone.id = seed.id;
     awaitTask(page->confirmDeleteQuestion(gone));
-    QVERIFY2(messageOf(page.get()).startsWith(u"تعذر حذف السؤال: Failed to delete question: "_s),
-             qPrintable(messageOf(page.get())));
+    QCOMPARE(messageOf(page.get()), u"تم حذف السؤال بنجاح"_s);
 }
 
 void QuestionsPageTest::bulkDeleteRemovesEveryListedQuestion()
