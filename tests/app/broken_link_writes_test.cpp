@@ -1120,7 +1120,8 @@ public:
     bool listed() override
     {
         const QList<QuestionCard> cards = m_state->cardsOnScreen();
-        return std::any_of(cards.begin(), cards.end(), [this](const QuestionCard &card) { return card.id == m_cardId; });
+        return std::any_of(cards.begin(), cards.end(),
+                           [this](const QuestionCard &card) { return card.id == m_cardId; });
     }
 
 private:
@@ -1271,8 +1272,9 @@ public:
         : m_database(database)
     {
         m_moderator = awaitTask(backend.createUser()).id;
-        database.query(u"INSERT INTO public.question_moderators (user_id, role, enabled) VALUES ($1, 'general', true)"_s,
-                       {m_moderator});
+        database.query(
+            u"INSERT INTO public.question_moderators (user_id, role, enabled) VALUES ($1, 'general', true)"_s,
+            {m_moderator});
         m_session = awaitTask(backend.signIn(awaitTask(backend.createAdmin()), url));
         m_controller = std::make_unique<AdminModeratorsController>(m_session->client());
         QObject::connect(m_controller.get(), &AdminModeratorsController::message, m_controller.get(),
@@ -1447,8 +1449,9 @@ public:
         : SwitchRun(backend, database, url)
     {
         m_moderator = awaitTask(backend.createUser()).id;
-        database.query(u"INSERT INTO public.question_moderators (user_id, role, enabled) VALUES ($1, 'general', true)"_s,
-                       {m_moderator});
+        database.query(
+            u"INSERT INTO public.question_moderators (user_id, role, enabled) VALUES ($1, 'general', true)"_s,
+            {m_moderator});
         m_section = new AdminModeratorsSection(adminPagesServices(m_app.services()), *m_messages, &m_host);
         m_section->resize(m_host.size());
         if (!QTest::qWaitFor([this] { return toggle() != nullptr && !isBusy(); }, 20000))

@@ -62,8 +62,8 @@ QString mayHaveBeenSavedText(const SavedThing &thing, const QString &howToMakeSu
 
 // Runs the steps as writeCheckingOutcome does; nothing is thrown when the write went, or its read-back found it done.
 // Otherwise it throws the write's own failure, or RepeatableWrite::OutcomeUnknown when the answer was lost and the
-// read failed too. A connection refused carried nothing: its failure is thrown as it is. For a write run by runBusyWrite
-// (whose isOutcomeUnknown is then RepeatableWrite::isOutcomeUnknown).
+// read failed too. A connection refused carried nothing: its failure is thrown as it is. For a write that runBusyWrite
+// runs, with RepeatableWrite::isOutcomeUnknown as its isOutcomeUnknown.
 QCoro::Task<> writeConfirmingOutcome(CheckedWrite steps);
 
 // A delete: a write whose read-back is whether the row is gone.
