@@ -4,12 +4,16 @@
 
 #include "app/page_wiring.h"
 #include "features/admin/presentation/academic_calendar/admin_academic_calendar_controller.h"
+#include "features/admin/presentation/moderators/admin_moderators_controller.h"
+#include "features/admin/presentation/moderators/admin_moderators_section.h"
 #include "features/admin/presentation/panel/admin_panel_page.h"
 #include "features/admin/presentation/question_sources/admin_question_sources_controller.h"
 #include "features/admin/presentation/question_sources/admin_question_sources_section.h"
 #include "features/admin/presentation/question_sources/question_source_dialog.h"
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/subject_catalog/admin_subject_catalog_controller.h"
+#include "features/admin/presentation/subject_catalog/admin_subject_catalog_section.h"
+#include "features/admin/presentation/subject_catalog/admin_subject_entry_card.h"
 #include "features/admin/presentation/support_desk/admin_support_ticket_controller.h"
 #include "features/admin/presentation/users/admin_users_controller.h"
 #include "features/admin/shared/admin_people_fixture.h"
@@ -18,6 +22,7 @@
 #include "features/moderation/review_fixture.h"
 #include "features/question_cards/data/supabase_question_cards_repository.h"
 #include "features/question_cards/presentation/add_number_question_cards_page_state.h"
+#include "features/question_cards/presentation/question_cards_page_state.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
 #include "features/question_cards/question_cards_fixture.h"
 #include "features/questions/data/question_import_export_service.h"
@@ -37,6 +42,7 @@
 #include "platform/xlsx/xlsx_writer.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
 #include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_switch.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "support/holding_proxy.h"
 #include "support/route_refusing_proxy.h"
@@ -48,6 +54,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -995,6 +1002,487 @@ private:
     QString m_told;
 };
 
+// Deletes over a link that breaks: each run deletes one row of its own through the page's or section's controller.
+enum class Deleted { question, card, curatedQuestion, source, catalogEntry, moderator };
+
+// The delete's route, the read that tells whether the row is gone, and the list's own read.
+struct DeleteRoutes {
+    QString remove;
+    QString readBack;
+    QString list;
+};
+
+DeleteRoutes deleteRoutesOf(Deleted deleted)
+{
+    switch (deleted) {
+    case Deleted::question:
+        return {u"DELETE /rest/v1/questions"_s, u"GET /rest/v1/questions"_s, u"GET /rest/v1/questions"_s};
+    case Deleted::card:
+        return {u"DELETE /rest/v1/question_cards"_s, u"GET /rest/v1/question_cards"_s,
+                u"GET /rest/v1/question_cards"_s};
+    case Deleted::curatedQuestion:
+        return {u"POST /rest/v1/rpc/admin_delete_source_question"_s, u"GET /rest/v1/questions"_s,
+                u"GET /rest/v1/questions"_s};
+    case Deleted::source:
+        return {u"DELETE /rest/v1/question_sources"_s, u"GET /rest/v1/question_sources"_s,
+                u"GET /rest/v1/question_sources"_s};
+    case Deleted::catalogEntry:
+        return {u"POST /rest/v1/rpc/admin_delete_subject_catalog"_s, u"GET /rest/v1/subjects_catalog"_s,
+                u"POST /rest/v1/rpc/admin_list_subject_catalog"_s};
+    case Deleted::moderator:
+        return {u"DELETE /rest/v1/question_moderators"_s, u"GET /rest/v1/question_moderators"_s,
+                u"GET /rest/v1/question_moderators"_s};
+    }
+    return {};
+}
+
+// One row of its own, listed on a healthy link before the link breaks.
+class DeleteRun
+{
+public:
+    virtual ~DeleteRun() = default;
+    // Deletes the row; what the user is told.
+    virtual QString press() = 0;
+    // 1 while the row is stored.
+    virtual int storedRows() = 0;
+    // Whether the list on screen still shows the row.
+    virtual bool listed() = 0;
+};
+
+bool waitFor(const std::function<bool()> &condition)
+{
+    return QTest::qWaitFor(condition, 20000);
+}
+
+class QuestionDeleteRun : public DeleteRun
+{
+public:
+    QuestionDeleteRun(TestBackend &backend, const QUrl &url)
+    {
+        m_fixture.start(backend, true, url);
+        m_question.id = uniqueQuestionId();
+        seedOwnQuestions(backend, m_fixture.teacher.id, m_fixture.scope, {OwnQuestion{m_question.id}});
+        m_controller = std::make_unique<QuestionsPageController>(m_fixture.services());
+        QObject::connect(m_controller.get(), &QuestionsPageController::messageRequested, m_controller.get(),
+                         [this](const QuestionsPageMessage &message) { m_told = message.text; });
+        m_controller->selectTab(QuestionsTab::mine);
+        if (!waitFor([this] { return !m_controller->list().isLoading() && listed(); }))
+            throw std::runtime_error("the question was not listed");
+    }
+    QString press() override
+    {
+        awaitTask(m_controller->deleteQuestion(m_question));
+        return m_told;
+    }
+    int storedRows() override { return int(m_fixture.ownQuestions().size()); }
+    bool listed() override
+    {
+        const QList<Question> &questions = m_controller->list().questions();
+        return std::any_of(questions.begin(), questions.end(),
+                           [this](const Question &question) { return question.id == m_question.id; });
+    }
+
+private:
+    QuestionPagesFixture m_fixture;
+    Question m_question;
+    std::unique_ptr<QuestionsPageController> m_controller;
+    QString m_told;
+};
+
+class CardDeleteRun : public DeleteRun
+{
+public:
+    CardDeleteRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+    {
+        const TestScope scope = TestScope::unique();
+        const TestUser teacher = awaitTask(backend.createUser());
+        awaitTask(backend.chooseActiveSubject(teacher.id, scope));
+        m_cardId = TestDatabase::uniqueName(u"card"_s);
+        seedCards(backend, {scopeCard(scope, teacher.id, m_cardId, 1)});
+        m_session = awaitTask(backend.signIn(teacher, url));
+        m_state = std::make_unique<QuestionCardsPageState>(m_session->client());
+        QObject::connect(m_state.get(), &QuestionCardsPageState::messageRequested, m_state.get(),
+                         [this](const QuestionCardsMessage &message) { m_told = message.text; });
+        awaitTask(m_state->load());
+        if (!listed())
+            throw std::runtime_error("the card was not listed");
+    }
+    QString press() override
+    {
+        awaitTask(m_state->deleteCard(m_cardId));
+        return m_told;
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.question_cards WHERE id = $1"_s, m_cardId);
+    }
+    bool listed() override
+    {
+        const QList<QuestionCard> cards = m_state->cardsOnScreen();
+        return std::any_of(cards.begin(), cards.end(),
+                           [this](const QuestionCard &card) { return card.id == m_cardId; });
+    }
+
+private:
+    TestDatabase &m_database;
+    QString m_cardId;
+    std::unique_ptr<TestClient> m_session;
+    std::unique_ptr<QuestionCardsPageState> m_state;
+    QString m_told;
+};
+
+// One curated question of a source of the administrator's own, saved through the controller.
+class CuratedDeleteRun : public DeleteRun, private CuratedSourceRun
+{
+public:
+    CuratedDeleteRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : CuratedSourceRun(backend, database, url, u"delete"_s, u"مصدر الحذف المتقطع"_s)
+    {
+        AdminSourceQuestion question;
+        question.sourceType = m_code;
+        question.category = u"جغرافيا"_s;
+        question.difficulty = u"easy"_s;
+        question.text = u"ما عاصمة تونس؟"_s;
+        question.options = {{u"opt_1"_s, u"تونس"_s, true}, {u"opt_2"_s, u"دمشق"_s, false}};
+        question.correct = u"تونس"_s;
+        if (!awaitTask(m_controller->saveQuestion(question, true)))
+            throw std::runtime_error("the question was not saved");
+        awaitTask(m_controller->load());
+        if (m_controller->questions().size() != 1)
+            throw std::runtime_error("the question was not listed");
+        m_question = m_controller->questions().first();
+    }
+    QString press() override
+    {
+        m_told.clear();
+        awaitTask(m_controller->deleteQuestion(m_question));
+        return m_told;
+    }
+    int storedRows() override { return CuratedSourceRun::storedRows(); }
+    bool listed() override
+    {
+        const QList<AdminSourceQuestion> &questions = m_controller->questions();
+        return std::any_of(questions.begin(), questions.end(),
+                           [this](const AdminSourceQuestion &question) { return question.id == m_question.id; });
+    }
+
+private:
+    AdminSourceQuestion m_question;
+};
+
+class SourceDeleteRun : public DeleteRun
+{
+public:
+    SourceDeleteRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+    {
+        database.query(u"INSERT INTO public.question_sources (code, name_ar, source_type) VALUES ($1, $2, 'custom')"_s,
+                       {m_code, u"مصدر يُحذف"_s});
+        m_session = awaitTask(backend.signIn(awaitTask(backend.createAdmin()), url));
+        m_controller = std::make_unique<AdminQuestionSourcesController>(m_session->client());
+        QObject::connect(m_controller.get(), &AdminQuestionSourcesController::message, m_controller.get(),
+                         [this](const QString &text) { m_told = text; });
+        awaitTask(m_controller->loadSources());
+        for (const AdminQuestionSource &source : m_controller->sources()) {
+            if (source.code == m_code)
+                m_source = source;
+        }
+        if (!listed())
+            throw std::runtime_error("the source was not listed");
+    }
+    ~SourceDeleteRun() override
+    {
+        m_database.query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {m_code});
+    }
+    QString press() override
+    {
+        awaitTask(m_controller->deleteSource(m_source));
+        return m_told;
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.question_sources WHERE code = $1"_s, m_code);
+    }
+    bool listed() override
+    {
+        const QList<AdminQuestionSource> &sources = m_controller->sources();
+        return std::any_of(sources.begin(), sources.end(),
+                           [this](const AdminQuestionSource &source) { return source.code == m_code; });
+    }
+
+private:
+    TestDatabase &m_database;
+    const QString m_code = TestDatabase::uniqueName(u"gone"_s);
+    AdminQuestionSource m_source;
+    std::unique_ptr<TestClient> m_session;
+    std::unique_ptr<AdminQuestionSourcesController> m_controller;
+    QString m_told;
+};
+
+class CatalogDeleteRun : public DeleteRun
+{
+public:
+    CatalogDeleteRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+    {
+        const TestScope scope = TestScope::unique();
+        m_id = awaitTask(backend.createCatalogEntry(scope.stage, scope.grade, scope.period, m_subject));
+        m_session = awaitTask(backend.signIn(awaitTask(backend.createAdmin()), url));
+        m_controller = std::make_unique<AdminSubjectCatalogController>(m_session->client(), m_clock);
+        QObject::connect(m_controller.get(), &AdminSubjectCatalogController::message, m_controller.get(),
+                         [this](const QString &text) { m_told = text; });
+        m_controller->setSearchText(m_subject);
+        m_clock.advance(AdminSubjectCatalogController::searchDelay);
+        if (!waitFor([this] { return !m_controller->isLoading() && listed(); }))
+            throw std::runtime_error("the entry was not listed");
+        m_entry = m_controller->entries().first();
+    }
+    QString press() override
+    {
+        awaitTask(m_controller->remove(m_entry));
+        return m_told;
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.subjects_catalog WHERE id = $1::uuid"_s, m_id);
+    }
+    bool listed() override
+    {
+        const QList<AdminSubjectCatalogEntry> &entries = m_controller->entries();
+        return std::any_of(entries.begin(), entries.end(),
+                           [this](const AdminSubjectCatalogEntry &entry) { return entry.id == m_id; });
+    }
+
+private:
+    TestDatabase &m_database;
+    ManualTimerClock m_clock;
+    const QString m_subject = TestDatabase::uniqueName(u"مادة تُحذف"_s);
+    QString m_id;
+    AdminSubjectCatalogEntry m_entry;
+    std::unique_ptr<TestClient> m_session;
+    std::unique_ptr<AdminSubjectCatalogController> m_controller;
+    QString m_told;
+};
+
+class ModeratorDeleteRun : public DeleteRun
+{
+public:
+    ModeratorDeleteRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+    {
+        m_moderator = awaitTask(backend.createUser()).id;
+        database.query(
+            u"INSERT INTO public.question_moderators (user_id, role, enabled) VALUES ($1, 'general', true)"_s,
+            {m_moderator});
+        m_session = awaitTask(backend.signIn(awaitTask(backend.createAdmin()), url));
+        m_controller = std::make_unique<AdminModeratorsController>(m_session->client());
+        QObject::connect(m_controller.get(), &AdminModeratorsController::message, m_controller.get(),
+                         [this](const QString &text) { m_told = text; });
+        awaitTask(m_controller->load());
+        for (const QuestionModeratorAssignment &assignment : m_controller->assignments()) {
+            if (assignment.userId == m_moderator)
+                m_assignment = assignment;
+        }
+        if (!listed())
+            throw std::runtime_error("the moderator was not listed");
+    }
+    QString press() override
+    {
+        awaitTask(m_controller->remove(m_assignment));
+        return m_told;
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.question_moderators WHERE user_id = $1::uuid"_s,
+                       m_moderator);
+    }
+    bool listed() override
+    {
+        const QList<QuestionModeratorAssignment> &assignments = m_controller->assignments();
+        return std::any_of(assignments.begin(), assignments.end(), [this](const QuestionModeratorAssignment &item) {
+            return item.userId == m_moderator;
+        });
+    }
+
+private:
+    TestDatabase &m_database;
+    QString m_moderator;
+    QuestionModeratorAssignment m_assignment;
+    std::unique_ptr<TestClient> m_session;
+    std::unique_ptr<AdminModeratorsController> m_controller;
+    QString m_told;
+};
+
+// The switches that write at once: the row of the run starts switched on.
+enum class Switched { catalogEntry, source, moderator };
+
+// How the link treats the first click's write.
+enum class SwitchLink {
+    answerHeld, // its answer waits until the double-click is over
+    quickAnswer, // it and the list read after it end before the second click
+    answersLost, // every answer to it is lost: the server carried it out, and only a read tells
+};
+
+// A section of the admin panel over the holding proxy, in a window of its own, with the one row of the run listed.
+class SwitchRun
+{
+public:
+    explicit SwitchRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+        , m_app(backend, url)
+    {
+        m_app.signIn(awaitTask(backend.createAdmin()));
+        m_host.setLayoutDirection(Qt::RightToLeft);
+        m_host.resize(1100, 700);
+        m_messages = new AdminMessages(&m_host);
+        m_host.show();
+    }
+    virtual ~SwitchRun() = default;
+    // The switch of the run's row as the section shows it now (its card may have been made again).
+    virtual AppSwitch *toggle() = 0;
+    virtual bool storedOn() = 0;
+    virtual bool isBusy() = 0;
+    // The write a change of the switch sends, as its request line starts.
+    virtual QByteArray writeRoute() const = 0;
+    // What the section says once the row is switched off.
+    virtual QString offText() const = 0;
+
+    // The message the administrator reads last: the one waiting behind the others, else the one shown.
+    QString lastMessage() const
+    {
+        const QStringList waiting = m_messages->pending();
+        return waiting.isEmpty() ? m_messages->current() : waiting.last();
+    }
+
+protected:
+    TestDatabase &m_database;
+    ScreenTestFixture m_app;
+    QWidget m_host;
+    AdminMessages *m_messages = nullptr;
+};
+
+class CatalogSwitchRun : public SwitchRun
+{
+public:
+    CatalogSwitchRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : SwitchRun(backend, database, url)
+    {
+        const TestScope scope = TestScope::unique();
+        m_id = awaitTask(backend.createCatalogEntry(scope.stage, scope.grade, scope.period, m_subject));
+        m_section = new AdminSubjectCatalogSection(adminPagesServices(m_app.services()), *m_messages, &m_host);
+        m_section->resize(m_host.size());
+        m_section->searchField()->setText(m_subject);
+        if (!QTest::qWaitFor([this] { return toggle() != nullptr && !isBusy(); }, 20000))
+            throw std::runtime_error("the entry was not listed");
+    }
+    AppSwitch *toggle() override
+    {
+        for (AdminSubjectEntryCard *card : m_section->entryCards()) {
+            if (card->entryId() == m_id)
+                return card->activeSwitch();
+        }
+        return nullptr;
+    }
+    bool storedOn() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.subjects_catalog WHERE id = $1::uuid AND is_active"_s,
+                       m_id)
+            == 1;
+    }
+    bool isBusy() override { return m_section->controller().isBusy() || m_section->controller().isLoading(); }
+    QByteArray writeRoute() const override { return "POST /rest/v1/rpc/admin_set_subject_catalog_active"; }
+    QString offText() const override { return u"تم إيقاف المادة."_s; }
+
+private:
+    const QString m_subject = TestDatabase::uniqueName(u"مادة تُبدّل"_s);
+    QString m_id;
+    AdminSubjectCatalogSection *m_section = nullptr;
+};
+
+class SourceSwitchRun : public SwitchRun
+{
+public:
+    SourceSwitchRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : SwitchRun(backend, database, url)
+    {
+        database.query(u"INSERT INTO public.question_sources (code, name_ar, source_type) VALUES ($1, $2, 'custom')"_s,
+                       {m_code, m_name});
+        m_section = new AdminQuestionSourcesSection(adminPagesServices(m_app.services()), *m_messages, &m_host);
+        m_section->resize(m_host.size());
+        if (!QTest::qWaitFor([this] { return toggle() != nullptr && !isBusy(); }, 20000))
+            throw std::runtime_error("the source was not listed");
+    }
+    ~SourceSwitchRun() override
+    {
+        m_database.query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {m_code});
+    }
+    AppSwitch *toggle() override
+    {
+        for (QWidget *card : m_section->findChildren<QWidget *>(u"sourceCard"_s)) {
+            const QLabel *name = card->findChild<QLabel *>(u"sourceName"_s);
+            if (name && name->text() == m_name)
+                return card->findChild<AppSwitch *>(u"sourceSwitch"_s);
+        }
+        return nullptr;
+    }
+    bool storedOn() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.question_sources WHERE code = $1 AND enabled"_s,
+                       m_code)
+            == 1;
+    }
+    bool isBusy() override { return m_section->controller().isBusy() || m_section->controller().isLoading(); }
+    QByteArray writeRoute() const override { return "PATCH /rest/v1/question_sources"; }
+    QString offText() const override { return u"تم إيقاف المصدر"_s; }
+
+private:
+    const QString m_code = TestDatabase::uniqueName(u"switch"_s);
+    const QString m_name = TestDatabase::uniqueName(u"مصدر يُبدّل"_s);
+    AdminQuestionSourcesSection *m_section = nullptr;
+};
+
+class ModeratorSwitchRun : public SwitchRun
+{
+public:
+    ModeratorSwitchRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : SwitchRun(backend, database, url)
+    {
+        m_moderator = awaitTask(backend.createUser()).id;
+        database.query(
+            u"INSERT INTO public.question_moderators (user_id, role, enabled) VALUES ($1, 'general', true)"_s,
+            {m_moderator});
+        m_section = new AdminModeratorsSection(adminPagesServices(m_app.services()), *m_messages, &m_host);
+        m_section->resize(m_host.size());
+        if (!QTest::qWaitFor([this] { return toggle() != nullptr && !isBusy(); }, 20000))
+            throw std::runtime_error("the moderator was not listed");
+    }
+    AppSwitch *toggle() override
+    {
+        const QString label = m_section->controller().userLabel(m_moderator);
+        for (QWidget *card : m_section->findChildren<QWidget *>(u"moderatorCard"_s)) {
+            const QLabel *name = card->findChild<QLabel *>(u"moderatorName"_s);
+            if (name && name->text() == label)
+                return card->findChild<AppSwitch *>(u"moderatorSwitch"_s);
+        }
+        return nullptr;
+    }
+    bool storedOn() override
+    {
+        return countOf(m_database,
+                       u"SELECT count(*) FROM public.question_moderators WHERE user_id = $1::uuid AND enabled"_s,
+                       m_moderator)
+            == 1;
+    }
+    bool isBusy() override { return m_section->controller().isBusy() || m_section->controller().isLoading(); }
+    QByteArray writeRoute() const override { return "PATCH /rest/v1/question_moderators"; }
+    QString offText() const override { return u"تم إيقاف صلاحية المشرف"_s; }
+
+private:
+    QString m_moderator;
+    AdminModeratorsSection *m_section = nullptr;
+};
+
 } // namespace
 
 class BrokenLinkWritesTest : public QObject
@@ -1005,9 +1493,15 @@ private Q_SLOTS:
     void initTestCase();
     void aWriteIsStoredOnceAndTheUserToldTheTruth_data();
     void aWriteIsStoredOnceAndTheUserToldTheTruth();
+    void aDeleteIsToldAsItWent_data();
+    void aDeleteIsToldAsItWent();
+    void aDoubleClickedSwitchActsOnce_data();
+    void aDoubleClickedSwitchActsOnce();
 
 private:
     std::unique_ptr<FlowRun> start(Flow flow, const QUrl &url);
+    std::unique_ptr<DeleteRun> startDelete(Deleted deleted, const QUrl &url);
+    std::unique_ptr<SwitchRun> startSwitch(Switched switched, const QUrl &url);
 
     std::unique_ptr<TestBackend> m_backend;
     std::unique_ptr<TestDatabase> m_database;
@@ -1307,6 +1801,166 @@ void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth()
     const QString shownAgain = run->press();
     QVERIFY2(shownAgain.startsWith(toldAgain), qPrintable(shownAgain));
     QCOMPARE(run->storedRows(), rowsAgain);
+}
+
+std::unique_ptr<DeleteRun> BrokenLinkWritesTest::startDelete(Deleted deleted, const QUrl &url)
+{
+    switch (deleted) {
+    case Deleted::question:
+        return std::make_unique<QuestionDeleteRun>(*m_backend, url);
+    case Deleted::card:
+        return std::make_unique<CardDeleteRun>(*m_backend, *m_database, url);
+    case Deleted::curatedQuestion:
+        return std::make_unique<CuratedDeleteRun>(*m_backend, *m_database, url);
+    case Deleted::source:
+        return std::make_unique<SourceDeleteRun>(*m_backend, *m_database, url);
+    case Deleted::catalogEntry:
+        return std::make_unique<CatalogDeleteRun>(*m_backend, *m_database, url);
+    case Deleted::moderator:
+        return std::make_unique<ModeratorDeleteRun>(*m_backend, *m_database, url);
+    }
+    return nullptr;
+}
+
+void BrokenLinkWritesTest::aDeleteIsToldAsItWent_data()
+{
+    QTest::addColumn<Deleted>("deleted");
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("told"); // the start of what the user is told
+    QTest::addColumn<int>("rows");
+    // Whether the list still shows the row afterwards (-1: the list could not be read again either).
+    QTest::addColumn<int>("listed");
+    // Pressed again once the link is healthy (nothing when the row does not press again): told, and the row is gone.
+    QTest::addColumn<QString>("toldAgain");
+
+    struct Texts {
+        const char *name;
+        Deleted deleted;
+        QString done;
+        QString failed;
+        QString unknown;
+    };
+    const QList<Texts> all{
+        {"question", Deleted::question, u"تم حذف السؤال بنجاح"_s, u"تعذر حذف السؤال: "_s, u"ربما حُذف السؤال: "_s},
+        {"card", Deleted::card, u"تم حذف البطاقة بنجاح"_s, u"تعذر حذف البطاقة: "_s, u"ربما حُذفت البطاقة: "_s},
+        {"curated question", Deleted::curatedQuestion, u"تم حذف السؤال"_s, u"تعذر حذف السؤال: "_s,
+         u"ربما حُذف السؤال: "_s},
+        {"source", Deleted::source, u"تم حذف المصدر"_s, u"تعذر حذف المصدر"_s, u"ربما حُذف المصدر: "_s},
+        {"catalog entry", Deleted::catalogEntry, u"تم حذف المادة."_s, u"تعذر حذف المادة."_s,
+         u"ربما حُذفت المادة: "_s},
+        {"moderator", Deleted::moderator, u"تم سحب صلاحية الإشراف"_s, u"تعذر سحب صلاحية الإشراف"_s,
+         u"ربما حُذفت صلاحية الإشراف: "_s},
+    };
+    for (const Texts &texts : all) {
+        const auto row = [&texts](const char *fault) -> QTestData & {
+            return QTest::addRow("%s/%s", texts.name, fault) << texts.deleted;
+        };
+        // The repeat Qt's stack sends finds nothing left to delete: the row is gone, so the delete went.
+        row("answer lost once") << Fault::answerLostOnce << texts.done << 0 << 0 << QString();
+        row("every answer lost") << Fault::everyAnswerLost << texts.done << 0 << 0 << QString();
+        // Not deleted: said so, and the list is read again.
+        row("reset mid-body") << Fault::resetMidBody << texts.failed << 1 << 1 << QString();
+        // Nobody could tell: said so; pressed again, it is found gone.
+        row("no read-back, pressed again") << Fault::everyAnswerLostAndNoReadBack << texts.unknown << 0 << -1
+                                           << texts.done;
+    }
+}
+
+void BrokenLinkWritesTest::aDeleteIsToldAsItWent()
+{
+    QFETCH(Deleted, deleted);
+    QFETCH(Fault, fault);
+    QFETCH(QString, told);
+    QFETCH(int, rows);
+    QFETCH(int, listed);
+    QFETCH(QString, toldAgain);
+
+    RouteRefusingProxy proxy(m_backend->url(), {});
+    const std::unique_ptr<DeleteRun> run = startDelete(deleted, proxy.url());
+    const DeleteRoutes routes = deleteRoutesOf(deleted);
+    breakLink(proxy, {routes.remove, routes.readBack}, fault);
+    const int listReads = proxy.requestsTo(routes.list);
+
+    const QString shown = run->press();
+    QVERIFY2(shown.startsWith(told), qPrintable(shown));
+    QCOMPARE(run->storedRows(), rows);
+    if (listed >= 0)
+        QCOMPARE(run->listed(), listed == 1);
+    // A failed delete reads the list again, as a done one does: past the read of whether the row is gone.
+    if (fault == Fault::resetMidBody)
+        QVERIFY(proxy.requestsTo(routes.list) - listReads >= (routes.list == routes.readBack ? 2 : 1));
+
+    if (toldAgain.isEmpty())
+        return;
+    proxy.heal();
+    const QString shownAgain = run->press();
+    QVERIFY2(shownAgain.startsWith(toldAgain), qPrintable(shownAgain));
+    QCOMPARE(run->storedRows(), 0);
+    QVERIFY(!run->listed());
+}
+
+std::unique_ptr<SwitchRun> BrokenLinkWritesTest::startSwitch(Switched switched, const QUrl &url)
+{
+    switch (switched) {
+    case Switched::catalogEntry:
+        return std::make_unique<CatalogSwitchRun>(*m_backend, *m_database, url);
+    case Switched::source:
+        return std::make_unique<SourceSwitchRun>(*m_backend, *m_database, url);
+    case Switched::moderator:
+        return std::make_unique<ModeratorSwitchRun>(*m_backend, *m_database, url);
+    }
+    return nullptr;
+}
+
+void BrokenLinkWritesTest::aDoubleClickedSwitchActsOnce_data()
+{
+    QTest::addColumn<Switched>("switched");
+    QTest::addColumn<SwitchLink>("link");
+    const QList<std::pair<const char *, Switched>> switches{
+        {"catalog entry", Switched::catalogEntry}, {"source", Switched::source}, {"moderator", Switched::moderator}};
+    for (const auto &[name, switched] : switches) {
+        QTest::addRow("%s/answer held", name) << switched << SwitchLink::answerHeld;
+        QTest::addRow("%s/quick answer", name) << switched << SwitchLink::quickAnswer;
+        QTest::addRow("%s/every answer lost", name) << switched << SwitchLink::answersLost;
+    }
+}
+
+void BrokenLinkWritesTest::aDoubleClickedSwitchActsOnce()
+{
+    QFETCH(Switched, switched);
+    QFETCH(SwitchLink, link);
+    const bool answerHeld = link == SwitchLink::answerHeld;
+    HoldingProxy proxy(m_backend->url());
+    const std::unique_ptr<SwitchRun> run = startSwitch(switched, proxy.url());
+    QVERIFY(run->storedOn());
+    if (answerHeld)
+        proxy.holdRequestsTo(run->writeRoute());
+    if (link == SwitchLink::answersLost)
+        proxy.loseAnswersTo(run->writeRoute(), 100);
+
+    // A double-click as the window hands it to the switch: a click, then a press that is the double-click, and its
+    // release.
+    AppSwitch *first = run->toggle();
+    const QPoint middle = first->rect().center();
+    QTest::mousePress(first, Qt::LeftButton, {}, middle);
+    QTest::mouseRelease(first, Qt::LeftButton, {}, middle);
+    if (answerHeld)
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.heldBytes() > 0, 20000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(!run->isBusy() && run->toggle(), 20000);
+    AppSwitch *second = run->toggle();
+    QTest::mouseDClick(second, Qt::LeftButton, {}, middle);
+    QTest::mouseRelease(second, Qt::LeftButton, {}, middle);
+    proxy.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!run->isBusy() && run->toggle(), 20000);
+
+    // Once the answer is lost, the stack sends the same write again, as it may.
+    if (link != SwitchLink::answersLost)
+        QCOMPARE(proxy.requestsTo(run->writeRoute()), 1);
+    QVERIFY(!run->storedOn());
+    // What the administrator reads last, and the switch, say what is stored.
+    QCOMPARE(run->lastMessage(), run->offText());
+    QVERIFY(!run->toggle()->isChecked());
 }
 
 QTEST_MAIN(BrokenLinkWritesTest)

@@ -49,6 +49,11 @@ QCoro::Task<WriteOutcome> runBusyWrite(QObject &owner, BusyWrite steps)
         break;
     case WriteOutcome::unknown:
         steps.tell(steps.unknownText, WriteOutcome::unknown);
+        if (steps.reloadAfterFailure) {
+            co_await steps.reloadAfterFailure();
+            if (!guard.alive())
+                co_return outcome;
+        }
         break;
     case WriteOutcome::gone:
         steps.tell(steps.goneText, WriteOutcome::gone);
@@ -70,6 +75,12 @@ QCoro::Task<WriteOutcome> runBusyWrite(QObject &owner, BusyWrite steps)
             }
         }
         steps.tell(failureText, outcome);
+        // findGone has read the rows already.
+        if (steps.reloadAfterFailure && !steps.findGone) {
+            co_await steps.reloadAfterFailure();
+            if (!guard.alive())
+                co_return outcome;
+        }
         break;
     }
     steps.setBusy(false);

@@ -41,6 +41,9 @@ struct BusyWrite {
     std::function<void(const QString &text, WriteOutcome outcome)> tell;
     // Reads the rows again after a write (none: nothing is read).
     std::function<QCoro::Task<>()> reload;
+    // Reads the rows again after a failed write (unless findGone read them), and after one whose outcome is unknown
+    // (a delete: the list shows what is left; none: nothing is read).
+    std::function<QCoro::Task<>()> reloadAfterFailure;
 
     // Told when the write went through (empty: nothing is told).
     QString writtenText;

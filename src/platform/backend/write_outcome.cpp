@@ -1,8 +1,12 @@
 #include "platform/backend/write_outcome.h"
 
 #include "platform/async/flow_guard.h"
+#include "platform/backend/backend_client.h"
+#include "platform/backend/backend_errors.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/rest_query.h"
 
+#include <QJsonArray>
 #include <QObject>
 
 using namespace Qt::StringLiterals;
@@ -53,4 +57,63 @@ QString mayHaveBeenSavedText(const SavedThing &thing, const QString &howToMakeSu
     text += thing.checkedBySending || thing.sentOn ? u": لم يصل رد الخادم وتعذر التحقق من الإرسال. "_s
                                                    : u": لم يصل رد الخادم وتعذر التحقق من الحفظ. "_s;
     return text + howToMakeSure;
+}
+
+namespace {
+
+// A connection that was never made carried no request: nothing can have been written.
+bool neverSent(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const NetworkError &error) {
+        return error.kind() == NetworkError::Kind::connectionRefused
+            || error.kind() == NetworkError::Kind::hostNotFound;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+QCoro::Task<> writeConfirmingOutcome(CheckedWrite steps)
+{
+    const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
+    if (result.outcome == WriteOutcome::written)
+        co_return;
+    if (result.outcome == WriteOutcome::unknown && result.answerLost && !neverSent(result.failure))
+        throw RepeatableWrite::OutcomeUnknown();
+    std::rethrow_exception(result.failure);
+}
+
+QCoro::Task<> deleteCheckingOutcome(CheckedDelete steps)
+{
+    CheckedWrite write;
+    write.write = std::move(steps.remove);
+    write.readBack = std::move(steps.isGone);
+    // A refusal or a "not found" may come of a row already gone as well as a lost answer: the row tells.
+    write.mayHaveLanded = [](const std::exception &) { return true; };
+    write.owner = steps.owner;
+    return writeConfirmingOutcome(std::move(write));
+}
+
+QCoro::Task<bool> rowIsGone(BackendClient &backend, QString table, QString column, QString value)
+{
+    RestQuery query(std::move(table));
+    query.select(column).eq(column, std::move(value));
+    const bool there = co_await rowIsThere(backend, std::move(query));
+    co_return !there;
+}
+
+QCoro::Task<bool> rowIsThere(BackendClient &backend, RestQuery query)
+{
+    query.limit(1);
+    const QJsonArray rows = co_await backend.select(std::move(query));
+    co_return !rows.isEmpty();
+}
+
+QString mayHaveBeenDeletedText(const SavedThing &thing, const QString &howToMakeSure)
+{
+    QString text = thing.feminine ? u"ربما حُذفت "_s : u"ربما حُذف "_s;
+    return text + thing.name + u": لم يصل رد الخادم وتعذر التحقق من الحذف. "_s + howToMakeSure;
 }

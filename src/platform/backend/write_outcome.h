@@ -8,7 +8,9 @@
 #include <exception>
 #include <functional>
 
+class BackendClient;
 class QObject;
+class RestQuery;
 
 // A write whose answer may be lost although the server carried it out: it carries a request id (the same one on
 // every send, so the backend carries it out once), and after a failure that may hide a done write, the backend is
@@ -57,3 +59,33 @@ struct SavedThing {
 // The one sentence of a write whose outcome is unknown: "ربما حُفظ <thing>: لم يصل رد الخادم وتعذر التحقق من الحفظ.
 // <howToMakeSure>".
 QString mayHaveBeenSavedText(const SavedThing &thing, const QString &howToMakeSure);
+
+// Runs the steps as writeCheckingOutcome does; nothing is thrown when the write went, or its read-back found it done.
+// Otherwise it throws the write's own failure, or RepeatableWrite::OutcomeUnknown when the answer was lost and the
+// read failed too. A connection refused carried nothing: its failure is thrown as it is. For a write that runBusyWrite
+// runs, with RepeatableWrite::isOutcomeUnknown as its isOutcomeUnknown.
+QCoro::Task<> writeConfirmingOutcome(CheckedWrite steps);
+
+// A delete: a write whose read-back is whether the row is gone.
+struct CheckedDelete {
+    // Sends the delete; what it throws is a failure.
+    std::function<QCoro::Task<>()> remove;
+    // Reads whether the row is gone; throws when that cannot be read.
+    std::function<QCoro::Task<bool>()> isGone;
+    // The object whose members the steps touch: once it is gone, no further step runs.
+    const QObject *owner = nullptr;
+};
+
+// Runs the delete and, after any failure of it (its answer lost, the row not found, a refusal), reads whether the row
+// is gone: then the delete is done, whoever carried it out, and nothing is thrown. Otherwise it throws as
+// writeConfirmingOutcome does (the row may be gone when its outcome is unknown: a delete sent again finds it so).
+QCoro::Task<> deleteCheckingOutcome(CheckedDelete steps);
+
+// A delete's read-back: whether `table` holds no row, that the caller may read, whose `column` is `value`.
+QCoro::Task<bool> rowIsGone(BackendClient &backend, QString table, QString column, QString value);
+// A change's read-back: whether the query (its table and filters) finds a row that the caller may read.
+QCoro::Task<bool> rowIsThere(BackendClient &backend, RestQuery query);
+
+// The one sentence of a delete whose outcome is unknown: "ربما حُذف <thing>: لم يصل رد الخادم وتعذر التحقق من الحذف.
+// <howToMakeSure>".
+QString mayHaveBeenDeletedText(const SavedThing &thing, const QString &howToMakeSure);

@@ -1,5 +1,7 @@
 #include "platform/backend/backend_client.h"
+#include "platform/backend/backend_errors.h"
 #include "platform/backend/creation_request_id.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
 
 #include "support/route_refusing_proxy.h"
@@ -57,6 +59,47 @@ CheckedWrite ticketWrite(BackendClient &backend, const TicketForm &form, const Q
     return steps;
 }
 
+// How a scripted delete fails (none: it goes), and what its read-back finds.
+enum class DeleteFault { none, refused, answerLost, connectionRefused };
+enum class RowFound { gone, there, unreadable };
+
+QCoro::Task<> deleting(DeleteFault fault)
+{
+    switch (fault) {
+    case DeleteFault::none:
+        break;
+    case DeleteFault::refused:
+        throw BackendError(404, u"PT404"_s, u"not found"_s);
+    case DeleteFault::answerLost:
+        throw NetworkError(NetworkError::Kind::connectionLost, u"Remote host closed"_s);
+    case DeleteFault::connectionRefused:
+        throw NetworkError(NetworkError::Kind::connectionRefused, u"Connection refused"_s);
+    }
+    co_return;
+}
+
+QCoro::Task<bool> readingWhetherGone(RowFound found)
+{
+    if (found == RowFound::unreadable)
+        throw BackendError(503, QString(), u"unavailable"_s);
+    co_return found == RowFound::gone;
+}
+
+// What a delete threw, by kind: "" (nothing), "unknown", "refused", "lost" or "never sent".
+QString thrownBy(QCoro::Task<> task)
+{
+    try {
+        awaitTask(std::move(task));
+    } catch (const RepeatableWrite::OutcomeUnknown &) {
+        return u"unknown"_s;
+    } catch (const BackendError &) {
+        return u"refused"_s;
+    } catch (const NetworkError &error) {
+        return error.kind() == NetworkError::Kind::connectionRefused ? u"never sent"_s : u"lost"_s;
+    }
+    return QString();
+}
+
 // A user of their own, signed in through a link that can break.
 struct LinkedUser {
     explicit LinkedUser(TestBackend &backend)
@@ -87,6 +130,8 @@ private Q_SLOTS:
     void theRequestIdOutlivesTheDialogThatMadeIt();
     void namesTheThingThatMayHaveBeenSaved_data();
     void namesTheThingThatMayHaveBeenSaved();
+    void aDeleteIsDoneOnceItsRowIsGone_data();
+    void aDeleteIsDoneOnceItsRowIsGone();
 
 private:
     int ticketsOf(const QString &userId);
@@ -245,6 +290,48 @@ void WriteOutcomeTest::namesTheThingThatMayHaveBeenSaved()
     QFETCH(QString, expected);
 
     QCOMPARE(mayHaveBeenSavedText(thing, howToMakeSure), expected);
+}
+
+void WriteOutcomeTest::aDeleteIsDoneOnceItsRowIsGone_data()
+{
+    QTest::addColumn<DeleteFault>("fault");
+    QTest::addColumn<RowFound>("found");
+    QTest::addColumn<QString>("thrown");
+    QTest::addColumn<int>("reads");
+
+    QTest::newRow("deleted") << DeleteFault::none << RowFound::there << QString() << 0;
+    // Not found: someone (or the delete's own first send) deleted it.
+    QTest::newRow("refused, row gone") << DeleteFault::refused << RowFound::gone << QString() << 1;
+    QTest::newRow("refused, row there") << DeleteFault::refused << RowFound::there << u"refused"_s << 1;
+    // The refusal was an answer: it stands though the row could not be read.
+    QTest::newRow("refused, row unreadable") << DeleteFault::refused << RowFound::unreadable << u"refused"_s << 1;
+    QTest::newRow("answer lost, row gone") << DeleteFault::answerLost << RowFound::gone << QString() << 1;
+    QTest::newRow("answer lost, row there") << DeleteFault::answerLost << RowFound::there << u"lost"_s << 1;
+    QTest::newRow("answer lost, row unreadable") << DeleteFault::answerLost << RowFound::unreadable << u"unknown"_s
+                                                 << 1;
+    // A connection never made carried no delete: it is no unknown outcome.
+    QTest::newRow("connection refused, row unreadable")
+        << DeleteFault::connectionRefused << RowFound::unreadable << u"never sent"_s << 1;
+}
+
+void WriteOutcomeTest::aDeleteIsDoneOnceItsRowIsGone()
+{
+    QFETCH(DeleteFault, fault);
+    QFETCH(RowFound, found);
+    QFETCH(QString, thrown);
+    QFETCH(int, reads);
+
+    int readsMade = 0;
+    CheckedDelete steps;
+    steps.remove = [fault] { return deleting(fault); };
+    steps.isGone = [found, &readsMade] {
+        ++readsMade;
+        return readingWhetherGone(found);
+    };
+    QObject owner;
+    steps.owner = &owner;
+    QCOMPARE(thrownBy(deleteCheckingOutcome(std::move(steps))), thrown);
+    QCOMPARE(readsMade, reads);
 }
 
 QTEST_GUILESS_MAIN(WriteOutcomeTest)

@@ -2,6 +2,8 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/rest_query.h"
+#include "platform/backend/write_outcome.h"
 #include "platform/json/lenient_json.h"
 #include "platform/json/raw_json.h"
 #include "platform/json/rpc_result.h"
@@ -136,4 +138,16 @@ QCoro::Task<> AdminSubjectCatalogRepository::setActive(QString id, bool isActive
 QCoro::Task<> AdminSubjectCatalogRepository::remove(QString id)
 {
     return run::removeEntry(m_backend, std::move(id));
+}
+
+QCoro::Task<bool> AdminSubjectCatalogRepository::isGone(QString id)
+{
+    return rowIsGone(m_backend, u"subjects_catalog"_s, u"id"_s, std::move(id));
+}
+
+QCoro::Task<bool> AdminSubjectCatalogRepository::isStoredActive(QString id, bool isActive)
+{
+    RestQuery query(u"subjects_catalog"_s);
+    query.select(u"id"_s).eq(u"id"_s, std::move(id)).eq(u"is_active"_s, isActive);
+    return rowIsThere(m_backend, std::move(query));
 }

@@ -3,6 +3,7 @@
 #include "features/admin/data/question_sources_admin_repository.h"
 #include "features/admin/data/admin_write_refused.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/write_outcome.h"
 #include "platform/json/lenient_json.h"
 
 #include <QHash>
@@ -196,7 +197,19 @@ QCoro::Task<> QuestionModeratorsAdminRepository::removeAssignment(QString userId
     return run::removeAssignment(m_backend, std::move(userId));
 }
 
+QCoro::Task<bool> QuestionModeratorsAdminRepository::isAssignmentGone(QString userId)
+{
+    return rowIsGone(m_backend, u"question_moderators"_s, u"user_id"_s, std::move(userId));
+}
+
 QCoro::Task<> QuestionModeratorsAdminRepository::setEnabled(QString userId, bool enabled)
 {
     return run::setEnabled(m_backend, std::move(userId), enabled);
+}
+
+QCoro::Task<bool> QuestionModeratorsAdminRepository::isStoredEnabled(QString userId, bool enabled)
+{
+    RestQuery query(u"question_moderators"_s);
+    query.select(u"user_id"_s).eq(u"user_id"_s, std::move(userId)).eq(u"enabled"_s, enabled);
+    return rowIsThere(m_backend, std::move(query));
 }

@@ -41,6 +41,10 @@ public:
     // The user's subject rows go with the assignment on the backend. Both throw an AppError that says nothing changed
     // when the write reached no row (the assignment is gone, or the rights are).
     QCoro::Task<> removeAssignment(QString userId);
+    // Whether the user is no longer a moderator (a removal's read-back).
+    QCoro::Task<bool> isAssignmentGone(QString userId);
+    // Whether the user's assignment is stored switched on (enabled) or off: a switch's read-back.
+    QCoro::Task<bool> isStoredEnabled(QString userId, bool enabled);
     QCoro::Task<> setEnabled(QString userId, bool enabled);
 
 private:

@@ -3,6 +3,7 @@
 #include "features/admin/data/admin_write_refused.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 #include "platform/errors/app_error.h"
 #include "platform/json/lenient_json.h"
 
@@ -216,6 +217,18 @@ QCoro::Task<> QuestionSourcesAdminRepository::setEnabled(AdminQuestionSource sou
 QCoro::Task<> QuestionSourcesAdminRepository::deleteSource(AdminQuestionSource source)
 {
     return run::deleteSource(m_backend, std::move(source));
+}
+
+QCoro::Task<bool> QuestionSourcesAdminRepository::isStoredEnabled(QString id, bool enabled)
+{
+    RestQuery query(u"question_sources"_s);
+    query.select(u"id"_s).eq(u"id"_s, std::move(id)).eq(u"enabled"_s, enabled);
+    return rowIsThere(m_backend, std::move(query));
+}
+
+QCoro::Task<bool> QuestionSourcesAdminRepository::isSourceGone(QString id)
+{
+    return rowIsGone(m_backend, u"question_sources"_s, u"id"_s, std::move(id));
 }
 
 QCoro::Task<qint64> QuestionSourcesAdminRepository::countCuratedQuestions(QString sourceCode)

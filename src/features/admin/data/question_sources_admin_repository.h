@@ -38,6 +38,10 @@ public:
     QCoro::Task<> setEnabled(AdminQuestionSource source, bool enabled);
     // Throws AppError "لا يمكن حذف مصدر أساسي" for a system source, before any request.
     QCoro::Task<> deleteSource(AdminQuestionSource source);
+    // Whether the source is no longer stored (a delete's read-back).
+    QCoro::Task<bool> isSourceGone(QString id);
+    // Whether the source is stored switched on (enabled) or off: a switch's read-back.
+    QCoro::Task<bool> isStoredEnabled(QString id, bool enabled);
     // How many curated questions carry the source's code: they go with the source when it is deleted.
     QCoro::Task<qint64> countCuratedQuestions(QString sourceCode);
 

@@ -53,4 +53,6 @@ public:
     virtual QCoro::Task<int> addCardRun(QList<QuestionCardDraft> cards, QString requestId) = 0;
     // The card and its entries; an id without rows changes nothing and succeeds.
     virtual QCoro::Task<> deleteCard(QString cardId) = 0;
+    // Whether the caller can no longer read the card (a delete's read-back).
+    virtual QCoro::Task<bool> isCardGone(QString cardId) = 0;
 };

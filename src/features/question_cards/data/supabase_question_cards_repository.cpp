@@ -5,6 +5,7 @@
 #include "features/questions/data/in_filter_chunks.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 #include "platform/json/lenient_json.h"
 
 #include <QJsonArray>
@@ -205,4 +206,9 @@ QCoro::Task<int> SupabaseQuestionCardsRepository::addCardRun(QList<QuestionCardD
 QCoro::Task<> SupabaseQuestionCardsRepository::deleteCard(QString cardId)
 {
     return run::deleteCard(m_backend, std::move(cardId));
+}
+
+QCoro::Task<bool> SupabaseQuestionCardsRepository::isCardGone(QString cardId)
+{
+    return rowIsGone(m_backend, cardsTable, u"id"_s, std::move(cardId));
 }

@@ -24,6 +24,7 @@ public:
     // One request: the card's row goes and its entries with it (the table cascades), so a failure never leaves a
     // card without its entries.
     QCoro::Task<> deleteCard(QString cardId) override;
+    QCoro::Task<bool> isCardGone(QString cardId) override;
 
     // The most a list insert of entries sends, well under the service's 1 MiB limit on a request's body.
     static constexpr qsizetype entriesBodyBudget = 768 * 1024;

@@ -4,6 +4,7 @@
 #include "features/question_cards/presentation/question_cards_error.h"
 #include "features/questions/data/supabase_questions_repository.h"
 #include "platform/async/flow_guard.h"
+#include "platform/backend/write_outcome.h"
 #include "platform/errors/failure_text.h"
 
 #include <exception>
@@ -207,7 +208,11 @@ QCoro::Task<> QuestionCardsController::deleteCard(QString cardId)
         throw QuestionCardsError(u"تعذر تحديد البطاقة المطلوب حذفها"_s);
     const FlowGuard guard(this);
     const std::shared_ptr<QuestionCardsRepository> repository = m_repository;
-    co_await repository->deleteCard(cardId);
+    CheckedDelete steps;
+    steps.remove = [repository, cardId] { return repository->deleteCard(cardId); };
+    steps.isGone = [repository, cardId] { return repository->isCardGone(cardId); };
+    steps.owner = this;
+    co_await deleteCheckingOutcome(std::move(steps));
     if (!guard.alive())
         co_return;
     m_cards.removeIf([&cardId](const QuestionCard &card) { return card.id == cardId; });

@@ -60,7 +60,9 @@ public:
     // Reads the entries of many cards (not their questions) in a few requests: slices of cards side by side. A slice
     // that fails marks its own cards with entriesFailure and the others keep what they read. Nothing is thrown.
     QCoro::Task<> loadEntriesOfCards(QStringList cardIds);
-    // Throws QuestionCardsError for a blank id, and backend failures; on failure nothing local changes.
+    // Throws QuestionCardsError for a blank id, and backend failures; on failure nothing local changes. A delete that
+    // failed reads whether the card is gone: then it is done; when that read fails too after a lost answer,
+    // RepeatableWrite::OutcomeUnknown is thrown.
     QCoro::Task<> deleteCard(QString cardId);
 
     // The making of cards, which the creation pages borrow.

@@ -4,6 +4,8 @@
 #include "features/question_cards/domain/question_card_rules.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
 #include "platform/async/flow_guard.h"
+#include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 #include "platform/errors/failure_text.h"
 
 using namespace Qt::StringLiterals;
@@ -84,15 +86,18 @@ QCoro::Task<> QuestionCardsPageState::deleteCard(QString cardId)
     try {
         co_await m_controller->deleteCard(std::move(cardId));
         deleted = true;
+    } catch (const RepeatableWrite::OutcomeUnknown &) {
+        failure = mayHaveBeenDeletedText({.name = u"البطاقة"_s, .feminine = true}, u"حدّث القائمة للتحقق من حذفها."_s);
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر حذف البطاقة"_s, error);
     }
     if (!guard.alive())
         co_return;
-    if (!deleted) {
+    if (deleted)
+        Q_EMIT messageRequested(
+            {u"تم حذف البطاقة بنجاح"_s, QuestionCardsMessage::Kind::success, std::chrono::seconds(2)});
+    else
         Q_EMIT messageRequested({failure, QuestionCardsMessage::Kind::error, std::chrono::seconds(3)});
-        co_return;
-    }
-    Q_EMIT messageRequested({u"تم حذف البطاقة بنجاح"_s, QuestionCardsMessage::Kind::success, std::chrono::seconds(2)});
+    // After a failure too: the list shows what is left.
     co_await load();
 }

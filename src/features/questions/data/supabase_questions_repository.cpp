@@ -3,6 +3,7 @@
 #include "features/questions/data/in_filter_chunks.h"
 #include "features/questions/data/question_row.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/write_outcome.h"
 #include "platform/errors/app_error.h"
 #include "platform/json/lenient_json.h"
 #include "platform/json/row_format_error.h"
@@ -375,6 +376,11 @@ QCoro::Task<> SupabaseQuestionsRepository::updateQuestion(Question question)
 QCoro::Task<> SupabaseQuestionsRepository::deleteQuestion(QString id)
 {
     return run::deleteQuestion(m_backend, std::move(id));
+}
+
+QCoro::Task<bool> SupabaseQuestionsRepository::isQuestionGone(QString id)
+{
+    return rowIsGone(m_backend, questionsTable, u"id"_s, std::move(id));
 }
 
 QCoro::Task<QSet<QString>> SupabaseQuestionsRepository::getFavoriteQuestionIds()

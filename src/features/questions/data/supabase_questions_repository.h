@@ -46,6 +46,8 @@ public:
     QCoro::Task<> updateQuestion(Question question);
     // Throws AppError when the row rules leave nothing deleted.
     QCoro::Task<> deleteQuestion(QString id);
+    // Whether the caller can no longer read the question (a delete's read-back).
+    QCoro::Task<bool> isQuestionGone(QString id);
 
     // Empty with nobody signed in.
     QCoro::Task<QSet<QString>> getFavoriteQuestionIds();

@@ -2,6 +2,8 @@
 
 #include "features/questions/data/supabase_questions_repository.h"
 #include "platform/async/flow_guard.h"
+#include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 #include "platform/errors/app_error.h"
 #include "platform/errors/failure_text.h"
 
@@ -76,8 +78,14 @@ QCoro::Task<QSet<QString>> QuestionsController::getFavoriteQuestionIds()
 
 QCoro::Task<> QuestionsController::deleteQuestion(QString questionId)
 {
+    CheckedDelete steps;
+    steps.remove = [this, questionId] { return m_repository.deleteQuestion(questionId); };
+    steps.isGone = [this, questionId] { return m_repository.isQuestionGone(questionId); };
+    steps.owner = this;
     try {
-        co_await m_repository.deleteQuestion(std::move(questionId));
+        co_await deleteCheckingOutcome(std::move(steps));
+    } catch (const RepeatableWrite::OutcomeUnknown &) {
+        throw;
     } catch (const std::exception &error) {
         throw AppError(failureText(u"Failed to delete question"_s, error));
     }

@@ -50,7 +50,9 @@ public:
     QCoro::Task<> loadQuestions(QString search, QString scope, std::optional<QuestionType> type = std::nullopt,
                                 std::optional<QString> unit = std::nullopt);
 
-    // These change no state; a failure is thrown again as an AppError with an English lead-in.
+    // These change no state; a failure is thrown again as an AppError with an English lead-in. A delete that failed
+    // reads whether the question is gone: then it is done (its answer was lost, or it had gone already); when that
+    // read fails too after a lost answer, RepeatableWrite::OutcomeUnknown is thrown as it is.
     QCoro::Task<QSet<QString>> getFavoriteQuestionIds();
     QCoro::Task<> deleteQuestion(QString questionId);
     QCoro::Task<> addFavoriteQuestion(QString questionId);

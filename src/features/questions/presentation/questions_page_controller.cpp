@@ -153,18 +153,25 @@ QCoro::Task<> QuestionsPageController::deleteQuestion(Question question)
 {
     const FlowGuard guard(this);
     std::optional<QString> failure;
+    bool outcomeUnknown = false;
     try {
         co_await m_list->deleteQuestion(question.id);
+    } catch (const RepeatableWrite::OutcomeUnknown &) {
+        outcomeUnknown = true;
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر حذف السؤال"_s, error);
     }
     if (!guard.alive())
         co_return;
-    if (failure) {
+    if (outcomeUnknown) {
+        tell(mayHaveBeenDeletedText({.name = u"السؤال"_s}, u"حدّث القائمة للتحقق من حذفه."_s), failed,
+             AppMessageBar::untilClosed);
+    } else if (failure) {
         tell(*failure, failed, mediumMessage);
-        co_return;
+    } else {
+        tell(u"تم حذف السؤال بنجاح"_s, succeeded, shortMessage);
     }
-    tell(u"تم حذف السؤال بنجاح"_s, succeeded, shortMessage);
+    // After a failure too: the list shows what is left.
     co_await reloadQuestions();
 }
 
@@ -177,6 +184,8 @@ QCoro::Task<> QuestionsPageController::deleteQuestions(QList<Question> listed)
     for (const Question &question : std::as_const(listed)) {
         try {
             co_await m_list->deleteQuestion(question.id);
+        } catch (const RepeatableWrite::OutcomeUnknown &) {
+            failure = mayHaveBeenDeletedText({.name = u"السؤال"_s}, u"حدّث القائمة للتحقق من حذفه."_s);
         } catch (const std::exception &error) {
             failure = failureText(u"تعذر حذف الأسئلة"_s, error);
         }

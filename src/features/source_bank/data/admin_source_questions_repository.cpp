@@ -4,6 +4,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/backend/rest_query.h"
+#include "platform/backend/write_outcome.h"
 #include "platform/json/lenient_json.h"
 
 #include <QJsonDocument>
@@ -189,6 +190,11 @@ QCoro::Task<bool> AdminSourceQuestionsRepository::sourceExists(QString sourceCod
 QCoro::Task<> AdminSourceQuestionsRepository::deleteQuestion(QString questionId)
 {
     return run::deleteQuestion(m_backend, std::move(questionId));
+}
+
+QCoro::Task<bool> AdminSourceQuestionsRepository::isQuestionGone(QString questionId)
+{
+    return rowIsGone(m_backend, u"questions"_s, u"id"_s, std::move(questionId));
 }
 
 QCoro::Task<AdminSourceBulkDeleteResult> AdminSourceQuestionsRepository::deleteAllSourceQuestions(QStringList loadedIds,

@@ -33,6 +33,8 @@ public:
     // backend's record of the id tells; RepeatableWrite::OutcomeUnknown when that read failed too.
     QCoro::Task<QString> saveQuestion(AdminSourceQuestion question, QString requestId = {});
     QCoro::Task<> deleteQuestion(QString questionId);
+    // Whether the question is no longer stored (a delete's read-back).
+    QCoro::Task<bool> isQuestionGone(QString questionId);
     // Whether the source itself is still there: another administrator may have deleted it, and its questions with it.
     QCoro::Task<bool> sourceExists(QString sourceCode);
     // Deletes every question of the source in one call. When the backend lacks that procedure, deletes the given

@@ -257,7 +257,11 @@ QCoro::Task<bool> AdminSourceQuestionsController::findSourceGone()
 QCoro::Task<> AdminSourceQuestionsController::deleteQuestion(AdminSourceQuestion question)
 {
     BusyWrite steps = writeSteps();
-    steps.write = [this, id = question.id] { return m_repository.deleteQuestion(id); };
+    steps.write = [this, id = question.id] {
+        return deleteCheckingOutcome({.remove = [this, id] { return m_repository.deleteQuestion(id); },
+                                      .isGone = [this, id] { return m_repository.isQuestionGone(id); },
+                                      .owner = this});
+    };
     steps.onWritten = [this, id = question.id] {
         m_lists.supersede();
         QList<AdminSourceQuestion> questions = m_list.questions();
@@ -268,6 +272,9 @@ QCoro::Task<> AdminSourceQuestionsController::deleteQuestion(AdminSourceQuestion
     steps.failure = [](const std::exception &error) {
         return WriteFailure{WriteOutcome::failed, failureOf(u"تعذر حذف السؤال"_s, error)};
     };
+    steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
+    steps.unknownText = mayHaveBeenDeletedText({.name = u"السؤال"_s}, u"أعد الحذف للتحقق من حالته."_s);
+    steps.reloadAfterFailure = [this]() -> QCoro::Task<> { return answerUnused(reloadQuietly()); };
     co_await runBusyWrite(*this, std::move(steps));
 }
 

@@ -3,6 +3,7 @@
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "theme/app_theme_tokens.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -44,4 +45,11 @@ void AppSwitch::paintEvent(QPaintEvent *)
     const qreal x = atLeft ? track.left() + knobMargin : track.right() - knobMargin - knob;
     painter.setBrush(Qt::white);
     painter.drawEllipse(QRectF(x, track.top() + knobMargin, knob, knob));
+}
+
+void AppSwitch::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Taken, not pressed: the release that follows finds the switch up and clicks nothing. A switch whose change is
+    // written at once would otherwise send the change and its undoing.
+    event->accept();
 }

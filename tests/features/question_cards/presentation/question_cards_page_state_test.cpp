@@ -53,7 +53,7 @@ private Q_SLOTS:
     void aSupersededSlowLoadLoses();
     void switchingTabsKeepsTheSearchAndTheSameTabLoadsNothing();
     void withoutAnActiveSubjectTheAreaSaysWhy();
-    void deletingSaysHowItWentAndReloadsOnlyAfterSuccess();
+    void deletingSaysHowItWentAndReloads();
     void closingTheListWhileItLoadsIsHarmless();
 
 private:
@@ -202,7 +202,7 @@ void QuestionCardsPageStateTest::withoutAnActiveSubjectTheAreaSaysWhy()
     QVERIFY(state.offersOwnCardActions());
 }
 
-void QuestionCardsPageStateTest::deletingSaysHowItWentAndReloadsOnlyAfterSuccess()
+void QuestionCardsPageStateTest::deletingSaysHowItWentAndReloads()
 {
     SupabaseQuestionCardsRepository repository(m_session->client());
     const QuestionCard first = scopeCard(m_scope, m_teacher.id, m_prefix + u"_1"_s, lastYear);
@@ -238,8 +238,9 @@ void QuestionCardsPageStateTest::deletingSaysHowItWentAndReloadsOnlyAfterSuccess
     QVERIFY2(failed.text.startsWith(u"تعذر حذف البطاقة: "_s), qPrintable(failed.text));
     QCOMPARE(failed.kind, QuestionCardsMessage::Kind::error);
     QCOMPARE(failed.duration, std::chrono::milliseconds(3000));
+    // The list is read again after a failed delete too, so that it shows what is left: here that read fails as well.
+    QTRY_VERIFY(state.controller().errorMessage().has_value());
     QCOMPARE(cardIds(state.cardsOnScreen()), QStringList{first.id});
-    QCOMPARE(state.controller().errorMessage(), std::optional<QString>()); // no load after a failed delete
 }
 
 void QuestionCardsPageStateTest::closingTheListWhileItLoadsIsHarmless()

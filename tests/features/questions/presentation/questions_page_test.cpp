@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -574,13 +575,13 @@ void QuestionsPageTest::deletingOneQuestionAsksFirst()
     QCOMPARE(m_fixture->ownQuestions().size(), 0);
     QCOMPARE(listedIds(*page), QStringList());
 
-    // Already gone: the failure names the action and the cause.
+    // Already gone (its delete's answer was lost, say, and the card stayed): deleted again, it is found gone, which is
+    // what was asked for.
     m_fixture->dialogs.queueConfirmAnswer(true);
     Question gone;
     gone.id = seed.id;
     awaitTask(page->confirmDeleteQuestion(gone));
-    QVERIFY2(messageOf(page.get()).startsWith(u"تعذر حذف السؤال: Failed to delete question: "_s),
-             qPrintable(messageOf(page.get())));
+    QCOMPARE(messageOf(page.get()), u"تم حذف السؤال بنجاح"_s);
 }
 
 void QuestionsPageTest::bulkDeleteRemovesEveryListedQuestion()
@@ -661,10 +662,13 @@ void QuestionsPageTest::aBulkDeleteThatFailsPartWayReloadsTheList()
     const std::unique_ptr<QuestionsPage> page = openPage();
     QCOMPARE(listedIds(*page), (QStringList{seeds[3].id, seeds[2].id, seeds[1].id, seeds[0].id}));
 
-    // The third listed question disappears behind the page's back: its delete finds nothing.
+    // The third listed question passes to another teacher behind the page's back: its delete finds nothing the
+    // teacher may delete, and it is still there. (One simply gone would be deleted as asked.)
+    const TestUser colleague = awaitTask(m_backend->createUser());
     RestQuery target(u"questions"_s);
     target.eq(u"id"_s, seeds[1].id);
-    awaitTask(m_backend->service().deleteRows(std::move(target)));
+    awaitTask(m_backend->service().update(std::move(target),
+                                          QJsonObject{{u"owner_id"_s, colleague.id}, {u"is_public"_s, true}}));
 
     m_fixture->dialogs.queueConfirmAnswer(true);
     awaitTask(page->confirmDeleteCurrentQuestions());

@@ -12,6 +12,7 @@ private Q_SLOTS:
     void aPressFlipsItAndSaysSo();
     void showingAValueIsNoClick();
     void aDisabledSwitchStaysAsItIs();
+    void aDoubleClickFlipsItOnce();
 };
 
 void AppSwitchTest::aPressFlipsItAndSaysSo_data()
@@ -62,6 +63,24 @@ void AppSwitchTest::aDisabledSwitchStaysAsItIs()
     toggle.setEnabled(false);
     QTest::mouseClick(&toggle, Qt::LeftButton);
     QVERIFY(!toggle.isChecked());
+}
+
+// Through the window, as the platform delivers it: the second press of a double-click is no second change.
+void AppSwitchTest::aDoubleClickFlipsItOnce()
+{
+    AppSwitch toggle;
+    toggle.resize(toggle.sizeHint());
+    toggle.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&toggle));
+    QSignalSpy clicked(&toggle, &QAbstractButton::clicked);
+    QTest::mouseDClick(toggle.windowHandle(), Qt::LeftButton, {}, toggle.rect().center());
+    QVERIFY(toggle.isChecked());
+    QCOMPARE(clicked.size(), 1);
+
+    // Two clicks apart are two changes.
+    QTest::mouseClick(toggle.windowHandle(), Qt::LeftButton, {}, toggle.rect().center());
+    QVERIFY(!toggle.isChecked());
+    QCOMPARE(clicked.size(), 2);
 }
 
 QTEST_MAIN(AppSwitchTest)

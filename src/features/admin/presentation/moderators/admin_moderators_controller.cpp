@@ -2,6 +2,8 @@
 
 #include "features/admin/presentation/shared/admin_writes.h"
 #include "platform/async/flow_guard.h"
+#include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 
 #include <exception>
 
@@ -109,10 +111,21 @@ QCoro::Task<> AdminModeratorsController::toggle(QuestionModeratorAssignment assi
     if (m_busy)
         co_return;
     BusyWrite steps = writeSteps();
-    steps.write = [this, userId = assignment.userId, enabled] { return m_repository.setEnabled(userId, enabled); };
+    steps.write = [this, userId = assignment.userId, enabled] {
+        CheckedWrite write;
+        write.write = [this, userId, enabled] { return m_repository.setEnabled(userId, enabled); };
+        write.readBack = [this, userId, enabled] { return m_repository.isStoredEnabled(userId, enabled); };
+        write.owner = this;
+        return writeConfirmingOutcome(std::move(write));
+    };
     steps.writtenText = enabled ? u"تم تفعيل المشرف"_s : u"تم إيقاف صلاحية المشرف"_s;
     steps.failure = AdminWrites::refusalOrFailure;
     steps.failedText = u"تعذر تحديث صلاحية المشرف"_s;
+    steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
+    steps.unknownText = mayHaveBeenSavedText({.name = u"صلاحية المشرف"_s, .feminine = true},
+                                             u"حدّث القائمة للتحقق."_s);
+    // The switch then shows what is stored, whatever the answer said.
+    steps.reloadAfterFailure = steps.reload;
     co_await runBusyWrite(*this, std::move(steps));
 }
 
@@ -121,10 +134,18 @@ QCoro::Task<> AdminModeratorsController::remove(QuestionModeratorAssignment assi
     if (m_busy)
         co_return;
     BusyWrite steps = writeSteps();
-    steps.write = [this, userId = assignment.userId] { return m_repository.removeAssignment(userId); };
+    steps.write = [this, userId = assignment.userId] {
+        return deleteCheckingOutcome({.remove = [this, userId] { return m_repository.removeAssignment(userId); },
+                                      .isGone = [this, userId] { return m_repository.isAssignmentGone(userId); },
+                                      .owner = this});
+    };
+    steps.reloadAfterFailure = steps.reload;
     steps.writtenText = u"تم سحب صلاحية الإشراف"_s;
     steps.failure = AdminWrites::refusalOrFailure;
     steps.failedText = u"تعذر سحب صلاحية الإشراف"_s;
+    steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
+    steps.unknownText = mayHaveBeenDeletedText({.name = u"صلاحية الإشراف"_s, .feminine = true},
+                                               u"أعد السحب للتحقق من حالتها."_s);
     co_await runBusyWrite(*this, std::move(steps));
 }
 

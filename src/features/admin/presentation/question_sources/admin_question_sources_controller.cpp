@@ -156,10 +156,21 @@ QCoro::Task<> AdminQuestionSourcesController::toggleSource(AdminQuestionSource s
     if (m_sourceBusy)
         co_return;
     BusyWrite steps = writeSteps(source.id);
-    steps.write = [this, source, enabled] { return m_repository.setEnabled(source, enabled); };
+    steps.write = [this, source, enabled] {
+        CheckedWrite write;
+        write.write = [this, source, enabled] { return m_repository.setEnabled(source, enabled); };
+        write.readBack = [this, id = source.id, enabled] { return m_repository.isStoredEnabled(id, enabled); };
+        write.owner = this;
+        return writeConfirmingOutcome(std::move(write));
+    };
     steps.writtenText = enabled ? u"تم تفعيل المصدر"_s : u"تم إيقاف المصدر"_s;
     steps.tellAfterReload = true;
     steps.failedText = u"تعذر تحديث حالة المصدر"_s;
+    steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
+    steps.unknownText = mayHaveBeenSavedText({.name = u"حالة المصدر"_s, .feminine = true},
+                                             u"حدّث القائمة للتحقق."_s);
+    // The switch then shows what is stored, whatever the answer said (after a failure findGone reads the list).
+    steps.reloadAfterFailure = steps.reload;
     co_await runBusyWrite(*this, std::move(steps));
 }
 
@@ -184,10 +195,19 @@ QCoro::Task<> AdminQuestionSourcesController::deleteSource(AdminQuestionSource s
     if (m_sourceBusy)
         co_return;
     BusyWrite steps = writeSteps(source.id);
-    steps.write = [this, source] { return m_repository.deleteSource(source); };
+    steps.write = [this, source] {
+        return deleteCheckingOutcome({.remove = [this, source] { return m_repository.deleteSource(source); },
+                                      .isGone = [this, id = source.id] { return m_repository.isSourceGone(id); },
+                                      .owner = this});
+    };
+    // Gone is what a delete wants: the read-back has told it already.
+    steps.findGone = nullptr;
+    steps.reloadAfterFailure = steps.reload;
     steps.writtenText = u"تم حذف المصدر"_s;
     steps.tellAfterReload = true;
     steps.failedText = u"تعذر حذف المصدر"_s;
+    steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
+    steps.unknownText = mayHaveBeenDeletedText({.name = u"المصدر"_s}, u"أعد الحذف للتحقق من حالته."_s);
     co_await runBusyWrite(*this, std::move(steps));
 }
 

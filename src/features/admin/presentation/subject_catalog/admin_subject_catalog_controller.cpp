@@ -116,10 +116,21 @@ QCoro::Task<> AdminSubjectCatalogController::setActive(AdminSubjectCatalogEntry 
     if (!isActive && !AdminSubjectCatalog::canSwitch(entry))
         co_return;
     BusyWrite steps = writeSteps();
-    steps.write = [this, id = entry.id, isActive] { return m_repository.setActive(id, isActive); };
+    steps.write = [this, id = entry.id, isActive] {
+        CheckedWrite write;
+        write.write = [this, id, isActive] { return m_repository.setActive(id, isActive); };
+        write.readBack = [this, id, isActive] { return m_repository.isStoredActive(id, isActive); };
+        write.owner = this;
+        return writeConfirmingOutcome(std::move(write));
+    };
     steps.reload = [this] { return load(false); };
+    // The switch then shows what is stored, whatever the answer said.
+    steps.reloadAfterFailure = steps.reload;
     steps.writtenText = isActive ? u"تم تفعيل المادة."_s : u"تم إيقاف المادة."_s;
     steps.failedText = u"تعذر تغيير حالة المادة."_s;
+    steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
+    steps.unknownText = mayHaveBeenSavedText({.name = u"حالة المادة"_s, .feminine = true},
+                                             u"حدّث القائمة للتحقق."_s);
     co_await runBusyWrite(*this, std::move(steps));
 }
 
@@ -128,9 +139,17 @@ QCoro::Task<> AdminSubjectCatalogController::remove(AdminSubjectCatalogEntry ent
     if (!entry.canDelete())
         co_return;
     BusyWrite steps = writeSteps();
-    steps.write = [this, id = entry.id] { return m_repository.remove(id); };
+    steps.write = [this, id = entry.id] {
+        return deleteCheckingOutcome({.remove = [this, id] { return m_repository.remove(id); },
+                                      .isGone = [this, id] { return m_repository.isGone(id); },
+                                      .owner = this});
+    };
     steps.reload = [this] { return load(true); };
+    steps.reloadAfterFailure = steps.reload;
     steps.writtenText = u"تم حذف المادة."_s;
     steps.failedText = u"تعذر حذف المادة. إذا كانت مرتبطة ببيانات حالية فأوقفها بدلًا من حذفها."_s;
+    steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
+    steps.unknownText = mayHaveBeenDeletedText({.name = u"المادة"_s, .feminine = true},
+                                               u"أعد الحذف للتحقق من حالتها."_s);
     co_await runBusyWrite(*this, std::move(steps));
 }

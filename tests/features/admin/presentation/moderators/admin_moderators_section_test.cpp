@@ -258,9 +258,8 @@ void AdminModeratorsSectionTest::aRefusedLoadOrWriteSaysSo_data()
     QTest::newRow("switch/assignment gone")
         << u"gone"_s << u"switch"_s
         << u"لم يتغير شيء: لم يعد هذا المشرف معيّنًا أو لم تعد لديك صلاحية تعديله. حدّث القائمة ثم حاول مرة أخرى."_s;
-    QTest::newRow("revoke/assignment gone")
-        << u"gone"_s << u"revoke"_s
-        << u"لم يُحذف شيء: لم يعد هذا المشرف معيّنًا أو لم تعد لديك صلاحية إزالته. حدّث القائمة."_s;
+    // A revoke that finds the assignment gone has what it asked for: it is told as done.
+    QTest::newRow("revoke/assignment gone") << u"gone"_s << u"revoke"_s << u"تم سحب صلاحية الإشراف"_s;
 }
 
 void AdminModeratorsSectionTest::aRefusedLoadOrWriteSaysSo()

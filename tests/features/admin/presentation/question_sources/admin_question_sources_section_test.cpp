@@ -407,7 +407,8 @@ void AdminQuestionSourcesSectionTest::eachWriteSaysWhetherItWent_data()
     const QString gone = u"لم يعد هذا المصدر موجودًا، فربما حذفه مدير آخر. حُدّثت القائمة."_s;
     QTest::newRow("edit/source gone") << u"edit"_s << u"gone"_s << gone;
     QTest::newRow("switch/source gone") << u"switch"_s << u"gone"_s << gone;
-    QTest::newRow("delete/source gone") << u"delete"_s << u"gone"_s << gone;
+    // A delete that finds the source gone has what it asked for.
+    QTest::newRow("delete/source gone") << u"delete"_s << u"gone"_s << u"تم حذف المصدر"_s;
 }
 
 void AdminQuestionSourcesSectionTest::eachWriteSaysWhetherItWent()
@@ -509,8 +510,10 @@ void AdminQuestionSourcesSectionTest::aWriteOnASourceDeletedElsewhereSaysSoAndDr
     } else {
         awaitTask(controller.deleteSource(source));
     }
-    const QString gone = u"لم يعد هذا المصدر موجودًا، فربما حذفه مدير آخر. حُدّثت القائمة."_s;
-    QTRY_VERIFY_WITH_TIMEOUT(opened.messages->current() == gone || opened.messages->pending().contains(gone), 15000);
+    // A delete that finds the source gone has what it asked for.
+    const QString said = write == u"delete" ? u"تم حذف المصدر"_s
+                                             : u"لم يعد هذا المصدر موجودًا، فربما حذفه مدير آخر. حُدّثت القائمة."_s;
+    QTRY_VERIFY_WITH_TIMEOUT(opened.messages->current() == said || opened.messages->pending().contains(said), 15000);
     QVERIFY(!controller.isBusy());
     QVERIFY(!controller.errorText());
     QVERIFY(std::none_of(controller.sources().cbegin(), controller.sources().cend(),

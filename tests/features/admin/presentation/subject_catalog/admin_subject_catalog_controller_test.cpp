@@ -265,7 +265,8 @@ void AdminSubjectCatalogControllerTest::writesOnAnEntryDeletedElsewhereSayItIsGo
         } else {
             awaitTask(controller.remove(entry));
         }
-        QCOMPARE(messageTexts(messages), QStringList{gone});
+        // A delete that finds the entry gone has what it asked for.
+        QCOMPARE(messageTexts(messages), QStringList{qstrcmp(write, "delete") == 0 ? u"تم حذف المادة."_s : gone});
         QCOMPARE(controller.totalCount(), qint64(1));
         QVERIFY2(!controller.isBusy(), write);
         m_database->query(u"delete from public.subjects_catalog where stage = 'مرحلة ' || $1"_s, {token});
