@@ -189,8 +189,10 @@ HoneycombRoundPanel::HoneycombRoundPanel(HoneycombGameController &game, QWidget 
 
     m_back->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
+    m_modeLabel->setObjectName(u"panelModeLabel"_s);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The header stands as far under the panel's top as the board's header under its card's edge.
+    layout->setContentsMargins(0, headerInset, 0, 0);
     layout->setSpacing(12);
     layout->addLayout(header);
     layout->addWidget(m_teamCard);

@@ -25,6 +25,8 @@ class HoneycombRoundPanel : public QWidget
 
 public:
     static constexpr int panelWidth = 382;
+    // The board card's inset: the panel's header lines up with the board's header beside it.
+    static constexpr int headerInset = 16;
 
     HoneycombRoundPanel(HoneycombGameController &game, QWidget *parent = nullptr);
     ~HoneycombRoundPanel() override;
