@@ -5,6 +5,7 @@
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "platform/text/shown_date.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
@@ -135,7 +136,7 @@ public:
         badges->addWidget(auditBadge(AdminAuditLog::actionLabel(entry.action), this));
         layout->addLayout(badges);
         QLabel *time = label(this, AppType::note, QFont::Normal, entryMutedInk,
-                             AdminAuditLog::formatDateTime(entry.createdAt));
+                             shownDate(AdminAuditLog::formatDateTime(entry.createdAt)));
         time->setObjectName(u"entryTime"_s);
         layout->addWidget(time);
     }
@@ -325,8 +326,8 @@ void AdminAuditLogSection::render()
 {
     const AdminAuditLogFilters &filters = m_controller.filters();
     m_count->setText(u"العمليات: "_s + QString::number(m_controller.totalCount()));
-    m_range->setText(filters.range ? AdminAuditLog::formatShortDate(filters.range->first) + u" — "_s
-                             + AdminAuditLog::formatShortDate(filters.range->second)
+    m_range->setText(filters.range ? shownDate(AdminAuditLog::formatShortDate(filters.range->first)) + u" — "_s
+                             + shownDate(AdminAuditLog::formatShortDate(filters.range->second))
                                    : u"كل الفترات"_s);
     m_category->setCurrentIndex(qMax(0, m_category->findData(filters.category)));
     m_action->setCurrentIndex(qMax(0, m_action->findData(filters.action)));
@@ -526,7 +527,7 @@ QWidget *AdminAuditLogSection::buildDetails(QWidget *parent)
         layout->addWidget(detailRow(u"الكيان"_s, AdminAuditLog::entityLabel(entry->entityType), content));
         if (!entry->entityId.isEmpty())
             layout->addWidget(detailRow(u"المعرّف"_s, entry->entityId, content));
-        layout->addWidget(detailRow(u"التاريخ والوقت"_s, AdminAuditLog::formatDateTime(entry->createdAt), content));
+        layout->addWidget(detailRow(u"التاريخ والوقت"_s, shownDate(AdminAuditLog::formatDateTime(entry->createdAt)), content));
         QHash<QString, QString> themeNames;
         if (m_themes) {
             for (const AppThemeCatalogItem &theme : m_themes->catalog())
