@@ -106,6 +106,8 @@ private Q_SLOTS:
     void aTappedAuditEntryShowsItsDetailsBelowTheListAtANarrowWidth();
     void anAuditLogNarrowedAfterItWasWideFitsTheWindow();
     void aTappedAuditEntrysDetailsComeWhollyIntoViewInTheWindow_data();
+    void theReviewQueueScrollsOnlyItsOwnListInTheWindow_data();
+    void theReviewQueueScrollsOnlyItsOwnListInTheWindow();
     void aTappedAuditEntrysDetailsComeWhollyIntoViewInTheWindow();
     void anOpenSectionTakesAThemeChangedUnderIt_data();
     void anOpenSectionTakesAThemeChangedUnderIt();
@@ -631,6 +633,40 @@ void AdminPanelPageTest::aTappedAuditEntrysDetailsComeWhollyIntoViewInTheWindow(
     };
     QTRY_VERIFY2(detailsInView(), qPrintable(u"at %1 px"_s.arg(window.width())));
     grabWindowIfAsked(app.window(), u"admin-audit-tapped-"_s + QString::number(window.width()));
+}
+
+// The review queue's box holds a list that scrolls itself: in the program's window at the three sizes of the walk
+// the section around it does not scroll too, so no second scroll bar stands beside the list's.
+void AdminPanelPageTest::theReviewQueueScrollsOnlyItsOwnListInTheWindow_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1100x700") << QSize(1100, 700);
+    QTest::newRow("900x700") << QSize(900, 700);
+}
+
+void AdminPanelPageTest::theReviewQueueScrollsOnlyItsOwnListInTheWindow()
+{
+    QFETCH(QSize, window);
+    ScreenTestFixture app;
+    Navigator &navigator = app.showWindow(window);
+    AdminPanelPage *page = openPanel(app, Caller::superAdmin, u"reviewQueue"_s).release();
+    detach(&navigator, navigator.replaceAll(page));
+    QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
+    QTRY_COMPARE(page->size(), window);
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    QTRY_COMPARE(page->sectionView()->objectName(), u"reviewQueueBox"_s);
+    auto *scroll = page->findChild<QScrollArea *>(u"sectionScroll"_s);
+    QVERIFY(scroll);
+    QWidget *box = page->sectionView();
+    QTRY_VERIFY2(scroll->verticalScrollBar()->maximum() == 0 && !scroll->verticalScrollBar()->isVisible(),
+                 qPrintable(u"the section scrolls by %1 px around a box %2 px high"_s
+                                .arg(scroll->verticalScrollBar()->maximum())
+                                .arg(box->height())));
+    QVERIFY(box->height() <= 760);
+    const int bottom = box->mapTo(scroll->viewport(), QPoint(0, box->height())).y();
+    QVERIFY(bottom <= scroll->viewport()->height());
+    grabWindowIfAsked(app.window(), u"admin-review-"_s + QString::number(window.width()));
 }
 
 void AdminPanelPageTest::aMessageWaitsBehindTheOneShown()
