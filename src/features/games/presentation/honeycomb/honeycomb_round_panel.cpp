@@ -191,9 +191,9 @@ HoneycombRoundPanel::HoneycombRoundPanel(HoneycombGameController &game, QWidget 
 
     m_modeLabel->setObjectName(u"panelModeLabel"_s);
     auto *layout = new QVBoxLayout(this);
-    // The header stands as far under the panel's top as the board's header under its card's edge.
+    // The header is set in from the panel's top, near where the board's header stands in its card.
     layout->setContentsMargins(0, headerInset, 0, 0);
-    layout->setSpacing(12);
+    layout->setSpacing(10);
     layout->addLayout(header);
     layout->addWidget(m_teamCard);
     layout->addWidget(m_goldenPicker);

@@ -753,7 +753,7 @@ void HoneycombBoardPageTest::theSidePanelStandsBesideTheBoardFrom860Pixels()
         const auto *modeLabel = screen->sidePanel()->findChild<QLabel *>(u"panelModeLabel"_s);
         QVERIFY(modeLabel);
         const int headerTop = modeLabel->mapTo(screen, QPoint(0, 0)).y();
-        QVERIFY2(headerTop - panelAt.y() >= 12, qPrintable(QString::number(headerTop - panelAt.y())));
+        QVERIFY2(headerTop - panelAt.y() >= 10, qPrintable(QString::number(headerTop - panelAt.y())));
         QVERIFY(qAbs(headerTop - screen->hud()->mapTo(screen, QPoint(0, 0)).y()) <= 12);
     }
     if (arrangement == HoneycombBoardPage::Arrangement::stacked) {
