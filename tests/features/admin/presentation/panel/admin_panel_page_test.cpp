@@ -572,10 +572,13 @@ void AdminPanelPageTest::aTappedAuditEntrysDetailsComeWhollyIntoViewInTheWindow(
     database.query(
         u"insert into public.admin_audit_log (actor_email, category, action, entity_type, entity_id, summary, details, "
         "created_at) select 'boss@school.example', 'system', 'update', 'academic_terms', 't' || i, $1 || ' ' || i, "
-        "jsonb_build_object('before', jsonb_build_object('term_name', 'قديم'), "
-        "'after', jsonb_build_object('term_name', 'جديد')), now() - make_interval(days => 30, secs => i) "
-        "from generate_series(1, 25) i"_s,
-        {token});
+        "case when i = 25 then jsonb_build_object("
+        "'before', jsonb_build_object('term_name', 'قديم', 'academic_year_label', '2030-2031', 'starts_on', "
+        "'2030-09-01', 'ends_on', '2031-01-20', 'is_enabled', false), "
+        "'after', jsonb_build_object('term_name', 'جديد', 'academic_year_label', '2031-2032', 'starts_on', "
+        "'2031-09-01', 'ends_on', '2032-01-20', 'is_enabled', true)) else '{}'::jsonb end, "
+        "now() - make_interval(days => 30, secs => i) from generate_series(1, 25) i"_s,
+        {token}); // the last entry's details, with its five changes, stand taller than the first one's
     ScreenTestFixture app;
     Navigator &navigator = app.showWindow(window);
     AdminPanelPage *page = openPanel(app, Caller::superAdmin, QString()).release();
