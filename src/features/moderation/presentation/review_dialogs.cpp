@@ -1,5 +1,6 @@
 #include "features/moderation/presentation/review_dialogs.h"
 
+#include "platform/text/shown_date.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -152,7 +153,7 @@ ReviewHistoryDialog::ReviewHistoryDialog(const QList<QuestionModerationEvent> &e
             alignToPageDirection(date);
             date->setObjectName(u"eventDate"_s);
             date->setWordWrap(false);
-            date->setText(formatReviewDate(event.createdAt));
+            date->setText(shownDate(formatReviewDate(event.createdAt)));
             auto *row = new QHBoxLayout(entry);
             row->setContentsMargins(4, 10, 4, 10);
             row->setSpacing(12);

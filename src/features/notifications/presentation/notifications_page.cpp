@@ -3,6 +3,7 @@
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "platform/text/isolated_text.h"
+#include "platform/text/shown_date.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_page_shell.h"
@@ -330,7 +331,7 @@ QWidget *NotificationsPage::buildCard(const ShownNotification &shown)
         auto *date = createPlainLabel(chromeFont(body, AppType::caption), tokens.textMuted, body);
         alignToPageDirection(date);
         date->setObjectName(u"date"_s);
-        date->setText(dateText(shown.createdAt));
+        date->setText(shownDate(dateText(shown.createdAt)));
         column->addWidget(date);
     }
 

@@ -3,6 +3,7 @@
 #include "features/settings/presentation/settings_parts.h"
 #include "features/settings/presentation/settings_screen_state.h"
 #include "platform/async/detach.h"
+#include "platform/text/shown_date.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -112,7 +113,7 @@ void BackupSettingsView::showSection()
     m_folder->setText(folderLineText(edited.backupDirectory));
     m_chooseFolder->setEnabled(!busy);
     m_useDownloads->setEnabled(!busy && !edited.backupDirectory.isEmpty());
-    m_lastDate->setText(SettingsScreenState::formatBackupDate(edited.lastBackupAt));
+    m_lastDate->setText(shownDate(SettingsScreenState::formatBackupDate(edited.lastBackupAt)));
     m_lastPath->setText(edited.lastBackupPath);
     m_lastPath->setVisible(!edited.lastBackupPath.trimmed().isEmpty());
     m_create->setText(creating ? u"جاري إنشاء النسخة..."_s : u"إنشاء نسخة احتياطية الآن"_s);

@@ -5,6 +5,7 @@
 #include "features/support/domain/support_ticket_labels.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "platform/text/shown_date.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
 #include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -50,7 +51,7 @@ AppSurface *createMessageBubble(const SupportTicketMessage &message, QWidget *pa
     auto *date = createPlainLabel(chromeFont(bubble, AppTypeOffScale::fineprint), tokens.textMuted, bubble);
     date->setObjectName(u"date"_s);
     date->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    date->setText(SupportTicketLabels::dateText(message.createdAt));
+    date->setText(shownDate(SupportTicketLabels::dateText(message.createdAt)));
 
     auto *layout = new QVBoxLayout(bubble);
     layout->setContentsMargins(14, 10, 14, 10);

@@ -6,6 +6,7 @@
 #include "features/support/presentation/support_ticket_dialog.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "platform/text/shown_date.h"
 #include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -103,7 +104,7 @@ QWidget *SupportTicketList::buildTicketCard(const SupportTicket &ticket)
     statusLine->setObjectName(u"statusLine"_s);
     statusLine->setText(SupportTicketLabels::categoryLabel(ticket.category) + u" • "_s
                         + SupportTicketLabels::statusLabel(ticket.status) + u" • "_s
-                        + SupportTicketLabels::dateText(ticket.lastMessageAt));
+                        + shownDate(SupportTicketLabels::dateText(ticket.lastMessageAt)));
     auto *chevron = new QLabel(body);
     chevron->setPixmap(makeAppIcon(AppIcon::arrowLeft, tokens.textMuted).pixmap(20, 20));
 

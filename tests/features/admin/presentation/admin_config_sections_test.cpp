@@ -3,6 +3,7 @@
 #include "features/admin/shared/admin_people_fixture.h"
 #include "app/page_wiring.h"
 #include "features/admin/presentation/academic_calendar/admin_academic_calendar_section.h"
+#include "features/admin/presentation/academic_calendar/admin_academic_date_button.h"
 #include "features/admin/presentation/academic_calendar/admin_academic_term_dialog.h"
 #include "features/admin/presentation/audit_log/admin_audit_log_section.h"
 #include "features/admin/presentation/audit_log/admin_date_range_dialog.h"
@@ -22,7 +23,7 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QAbstractItemView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void aTermDeletedElsewhereIsSaidToBeGone();
     void onlyASaveThatEndsTheRunningTermAsksFirst();
     void theTermDialogKeepsItsProblemAndCalendarsInReach();
+    void theTermDialogsDaysArePickedOnACalendarThatOpensOnTheDay();
+    void theTermDialogsProblemLineLeavesTheSwitchRowWhole();
     void programSettingsSaveTheAddressAndShowWhoSavedIt();
     void theAuditLogPagesFiltersOnlyWhenAppliedAndShowsChanges();
     void theDeskShowsTheLatestLoadAndSavesAReply();
@@ -304,7 +307,7 @@ void AdminConfigSectionsTest::theTermDialogChecksItsFieldsWhileOpen()
 {
     AdminAcademicTermDialog dialog(true, AdminAcademicCalendar::newTermInput());
     // Neither day is chosen for the administrator.
-    for (QDateEdit *picker : {dialog.startPicker(), dialog.endPicker()})
+    for (AdminAcademicDateButton *picker : {dialog.startPicker(), dialog.endPicker()})
         QCOMPARE(picker->text(), u"اختر التاريخ"_s);
     QCOMPARE(dialog.input().startsOn, QDate());
     QCOMPARE(dialog.input().endsOn, QDate());
@@ -372,7 +375,7 @@ void AdminConfigSectionsTest::theTermDialogKeepsItsProblemAndCalendarsInReach()
     QVERIFY(!dialog.problemLabel()->isHidden());
     QTRY_VERIFY(!dialog.problemLabel()->visibleRegion().isEmpty());
 
-    const auto shownMonth = [](QDateEdit *picker) {
+    const auto shownMonth = [](AdminAcademicDateButton *picker) {
         QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 8, picker->height() / 2));
         QCalendarWidget *calendar = picker->calendarWidget();
         if (!QTest::qWaitFor([calendar] { return calendar->isVisible(); }))
@@ -389,6 +392,86 @@ void AdminConfigSectionsTest::theTermDialogKeepsItsProblemAndCalendarsInReach()
     QCOMPARE(dialog.endPicker()->text(), u"01/12/2030"_s);
     dialog.resize(500, 600);
     grabDialogIfAsked(dialog, u"admin-term-dialog-dates"_s);
+}
+
+// A day is picked, never typed: keys leave the button as it was (typing once ran into the "اختر التاريخ" hint and was
+// dropped unseen). Its calendar opens on the chosen day, else on today (the end's on the start), never on a day
+// nobody chose.
+void AdminConfigSectionsTest::theTermDialogsDaysArePickedOnACalendarThatOpensOnTheDay()
+{
+    const QDate today(2026, 12, 16);
+    AdminAcademicTermDialog dialog(true, AdminAcademicCalendar::newTermInput(), today);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    AdminAcademicDateButton *start = dialog.startPicker();
+    start->setFocus();
+    QTest::keyClicks(start, u"2031-09-01"_s);
+    QCOMPARE(start->text(), u"اختر التاريخ"_s);
+    QCOMPARE(dialog.input().startsOn, QDate());
+
+    // Opened by a click, answered with Enter on the day the calendar framed: the day it opened on.
+    const auto pickFramed = [](AdminAcademicDateButton *picker, std::optional<QDate> moveTo = {}) {
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() / 2, picker->height() / 2));
+        QCalendarWidget *calendar = picker->calendarWidget();
+        if (!QTest::qWaitFor([calendar] { return calendar->isVisible(); }))
+            return QDate();
+        const QDate framed = calendar->selectedDate();
+        if (moveTo)
+            calendar->setSelectedDate(*moveTo);
+        QTest::keyClick(calendar->findChild<QAbstractItemView *>(), Qt::Key_Return);
+        return framed;
+    };
+    QCOMPARE(pickFramed(start), today);
+    QTRY_VERIFY(!start->calendarWidget()->isVisible());
+    QCOMPARE(dialog.input().startsOn, today);
+    QCOMPARE(start->text(), u"16/12/2026"_s);
+    // Written left to right inside the right-to-left dialog.
+    QCOMPARE(start->findChild<QLabel *>(u"dateValue"_s)->text(), u"\u206616/12/2026\u2069"_s);
+
+    QCOMPARE(pickFramed(dialog.endPicker(), QDate(2027, 4, 30)), today); // the end's calendar opens on the start
+    QCOMPARE(dialog.input().endsOn, QDate(2027, 4, 30));
+    QCOMPARE(pickFramed(dialog.endPicker()), QDate(2027, 4, 30)); // then on the end chosen
+    QCOMPARE(pickFramed(start, QDate(2027, 1, 5)), today);
+    QCOMPARE(pickFramed(start), QDate(2027, 1, 5));
+    QCOMPARE(dialog.input().startsOn, QDate(2027, 1, 5));
+    QCOMPARE(dialog.input().endsOn, QDate(2027, 4, 30));
+
+    // A stored term's calendars open on its own days.
+    AdminAcademicTermDialog stored(false, AdminAcademicTermInput{u"2031"_s, u"الأول"_s, QDate(2031, 9, 1),
+                                                                 QDate(2031, 12, 1), true},
+                                   today);
+    stored.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&stored));
+    QCOMPARE(stored.endPicker()->text(), u"01/12/2031"_s);
+    QCOMPARE(pickFramed(stored.endPicker()), QDate(2031, 12, 1));
+    QCOMPARE(pickFramed(stored.startPicker()), QDate(2031, 9, 1));
+    QCOMPARE(stored.input().startsOn, QDate(2031, 9, 1));
+}
+
+// The reason "حفظ" refused takes a line of its own under the form: the dialog as it opened keeps its switch row whole.
+void AdminConfigSectionsTest::theTermDialogsProblemLineLeavesTheSwitchRowWhole()
+{
+    AdminAcademicTermDialog dialog(true, AdminAcademicCalendar::newTermInput(), QDate(2026, 12, 16));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto whole = [&dialog](const QString &name) {
+        const auto *label = dialog.findChild<QLabel *>(name);
+        return label && label->visibleRegion().boundingRect().height() == label->height();
+    };
+    QTRY_VERIFY(whole(u"enabledTitle"_s) && whole(u"enabledNote"_s));
+    dialog.trySave();
+    QVERIFY(!dialog.problemLabel()->isHidden());
+    QTRY_VERIFY(!dialog.problemLabel()->visibleRegion().isEmpty());
+    QTRY_VERIFY2(whole(u"enabledTitle"_s) && whole(u"enabledNote"_s), "the switch row is cut under the problem's line");
+    grabDialogIfAsked(dialog, u"admin-term-dialog-problem-line"_s);
+
+    // Put right, the line goes and the dialog gives its room back.
+    const int withLine = dialog.height();
+    dialog.yearField()->setText(u"2026"_s);
+    dialog.nameField()->setText(u"الأول"_s);
+    QVERIFY(dialog.problemLabel()->isHidden());
+    QVERIFY(dialog.height() < withLine);
 }
 
 void AdminConfigSectionsTest::programSettingsSaveTheAddressAndShowWhoSavedIt()

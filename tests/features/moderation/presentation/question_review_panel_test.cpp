@@ -389,7 +389,8 @@ void QuestionReviewPanelTest::theHistoryIsEmptyOrDated()
     shown.clear();
     button(reportId, u"historyButton"_s)->click();
     QTRY_COMPARE(m_app->dialogs().openedDialogs(), 2);
-    QVERIFY2(shown.contains(u"05/03/2026"_s), qPrintable(shown.join(u" | "_s)));
+    // Set left to right, so that the day stays first in the right-to-left dialog.
+    QVERIFY2(shown.contains(u"\u206605/03/2026\u2069"_s), qPrintable(shown.join(u" | "_s)));
     QVERIFY(shown.contains(u"شكرًا <b>لك</b>"_s));
     QVERIFY(!shown.contains(u"لا توجد أحداث مسجلة"_s));
 }

@@ -7,6 +7,7 @@
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "platform/text/isolated_text.h"
+#include "platform/text/shown_date.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
@@ -37,9 +38,8 @@ QString termTitle(const AdminAcademicTerm &term)
 
 QString termDates(const AdminAcademicTerm &term)
 {
-    // Each date kept whole between isolates: digits and slashes would else reorder in the Arabic line.
-    return u"\u2066"_s + AdminAcademicCalendar::formatDate(term.startsOn) + u"\u2069 إلى \u2066"_s
-        + AdminAcademicCalendar::formatDate(term.endsOn) + u"\u2069"_s;
+    return shownDate(AdminAcademicCalendar::formatDate(term.startsOn)) + u" إلى "_s
+        + shownDate(AdminAcademicCalendar::formatDate(term.endsOn));
 }
 
 } // namespace
@@ -290,9 +290,9 @@ QCoro::Task<> AdminAcademicCalendarSection::editTerm(std::optional<AdminAcademic
         if (term)
             editedId = term->id;
         if (AdminAcademicCalendar::savingEndsRunningTerm(m_controller.terms(), editedId, input, m_today())) {
-            const QString question = u"بحفظ هذا الفصل تصبح نهايته \u2066"_s
-                + AdminAcademicCalendar::formatDate(input.endsOn)
-                + u"\u2069 قبل اليوم، فينتهي الفصل الدراسي الحالي وتُفرَّغ المواد التي اختارها المعلمون حتى ذلك "
+            const QString question = u"بحفظ هذا الفصل تصبح نهايته "_s
+                + shownDate(AdminAcademicCalendar::formatDate(input.endsOn))
+                + u" قبل اليوم، فينتهي الفصل الدراسي الحالي وتُفرَّغ المواد التي اختارها المعلمون حتى ذلك "
                   u"اليوم ليختاروا مواد الفصل من جديد. هل تريد الحفظ؟"_s;
             const bool confirmed =
                 co_await m_dialogs.confirm(this, u"إنهاء الفصل الحالي"_s, question, u"حفظ"_s, u"تراجع"_s,

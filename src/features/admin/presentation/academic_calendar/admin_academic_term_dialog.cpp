@@ -1,5 +1,6 @@
 #include "features/admin/presentation/academic_calendar/admin_academic_term_dialog.h"
 
+#include "features/admin/presentation/academic_calendar/admin_academic_date_button.h"
 #include "features/admin/presentation/shared/admin_config_widgets.h"
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_primary_button.h"
@@ -7,93 +8,25 @@
 #include "shared/presentation/widgets/app_switch.h"
 #include "theme/app_theme_tokens.h"
 
-#include <QCalendarWidget>
-#include <QDateEdit>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QVBoxLayout>
-
-#include <functional>
 
 using namespace Qt::StringLiterals;
 using AdminConfigWidgets::label;
 
 namespace {
 
-const QString unsetDayText = u"اختر التاريخ"_s;
-
-// The day an unset picker holds: one before the range, shown as "اختر التاريخ".
-QDate unsetDay()
+// Within the range the days may be picked from; a stored day outside it widens it, or saving would move that day.
+void setUpDay(AdminAcademicDateButton *button, const QDate &value)
 {
-    return AdminAcademicCalendar::earliestDay().addDays(-1);
-}
-
-bool isUnset(const QDateEdit *picker)
-{
-    return !picker->specialValueText().isEmpty() && picker->date() == picker->minimumDate();
-}
-
-// Opens the calendar of an unset picker on the month of the day it suggests, instead of the hidden day before the
-// range that stands for "unset".
-class UnsetCalendarPage : public QObject
-{
-public:
-    UnsetCalendarPage(QDateEdit *picker, std::function<QDate()> suggested)
-        : QObject(picker)
-        , m_picker(picker)
-        , m_suggested(std::move(suggested))
-    {
-        picker->calendarWidget()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // The picker sets its own day on the calendar before it shows it.
-        if (event->type() == QEvent::Show && isUnset(m_picker)) {
-            const QDate day = m_suggested();
-            static_cast<QCalendarWidget *>(watched)->setCurrentPage(day.year(), day.month());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QDateEdit *m_picker;
-    std::function<QDate()> m_suggested;
-};
-
-QDateEdit *datePicker(const QString &name, const QDate &value, QWidget *parent)
-{
-    auto *picker = new QDateEdit(parent);
-    picker->setObjectName(name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(u"dd/MM/yyyy"_s);
-    if (!value.isValid()) {
-        // Shown as unset until a day is picked; the first pick narrows the range to the real one.
-        picker->setMinimumDate(unsetDay());
-        picker->setMaximumDate(AdminAcademicCalendar::latestDay());
-        picker->setSpecialValueText(unsetDayText);
-        picker->setDate(unsetDay());
-        QObject::connect(picker, &QDateEdit::dateChanged, picker, [picker](const QDate &day) {
-            if (picker->specialValueText().isEmpty() || day == unsetDay())
-                return;
-            picker->setSpecialValueText(QString());
-            picker->setMinimumDate(AdminAcademicCalendar::earliestDay());
-        });
-    } else {
-        // The range bounds what is picked; a stored day outside it stays as stored, or saving would move it.
-        picker->setMinimumDate(qMin(AdminAcademicCalendar::earliestDay(), value));
-        picker->setMaximumDate(qMax(AdminAcademicCalendar::latestDay(), value));
-        picker->setDate(value);
-    }
-    picker->setMinimumHeight(40);
-    // The date reads left to right inside the right-to-left dialog.
-    picker->setLayoutDirection(Qt::LeftToRight);
-    picker->setFocusPolicy(Qt::StrongFocus);
-    picker->calendarWidget()->setLayoutDirection(Qt::RightToLeft);
-    return picker;
+    button->setDateRange(value.isValid() ? qMin(AdminAcademicCalendar::earliestDay(), value)
+                                         : AdminAcademicCalendar::earliestDay(),
+                         value.isValid() ? qMax(AdminAcademicCalendar::latestDay(), value)
+                                         : AdminAcademicCalendar::latestDay());
+    button->setDate(value);
 }
 
 } // namespace
@@ -130,37 +63,37 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     m_name->setMinimumHeight(40);
     form->addWidget(m_name);
 
-    m_start = datePicker(u"startPicker"_s, initial.startsOn, content);
-    m_start->setAccessibleName(u"بداية الفصل"_s);
-    m_end = datePicker(u"endPicker"_s, initial.endsOn < initial.startsOn ? initial.startsOn : initial.endsOn, content);
-    m_end->setAccessibleName(u"نهاية الفصل"_s);
+    m_start = new AdminAcademicDateButton(u"بداية الفصل"_s, content);
+    m_start->setObjectName(u"startPicker"_s);
+    setUpDay(m_start, initial.startsOn);
+    m_end = new AdminAcademicDateButton(u"نهاية الفصل"_s, content);
+    m_end->setObjectName(u"endPicker"_s);
+    setUpDay(m_end, initial.endsOn < initial.startsOn ? initial.startsOn : initial.endsOn);
     // Once both days are chosen, the end offers no day before the start. A start moved past the chosen end leaves
     // the end where it was (a bound would move it unseen): the dialog says so until one of them is put right.
     const auto boundEndByStart = [this] {
-        if (isUnset(m_start) || isUnset(m_end))
+        if (!m_start->date().isValid() || !m_end->date().isValid())
             return;
         if (m_end->date() >= m_start->date()) {
             m_end->setMinimumDate(m_start->date());
             return;
         }
+        m_end->setMinimumDate(qMin(AdminAcademicCalendar::earliestDay(), m_end->date()));
         if (const std::optional<QString> problem = AdminAcademicCalendar::datesProblem(input()))
             showProblem(*problem);
     };
     const auto within = [](QDate day) {
         return qBound(AdminAcademicCalendar::earliestDay(), day, AdminAcademicCalendar::latestDay());
     };
-    new UnsetCalendarPage(m_start, [today, within] { return within(today); });
-    // The end is picked near the start once there is one.
-    new UnsetCalendarPage(m_end, [this, today, within] { return within(isUnset(m_start) ? today : m_start->date()); });
+    // A calendar opens on its chosen day; while none is chosen on today, the end's on the start once there is one.
+    m_start->setSuggestedDay([today, within] { return within(today); });
+    m_end->setSuggestedDay([this, today, within] {
+        return within(m_start->date().isValid() ? m_start->date() : today);
+    });
     auto *dates = new QHBoxLayout;
     dates->setSpacing(12);
-    for (const auto &[text, picker] : {std::pair{u"بداية الفصل"_s, m_start}, std::pair{u"نهاية الفصل"_s, m_end}}) {
-        auto *column = new QVBoxLayout;
-        column->setSpacing(4);
-        column->addWidget(fieldLabel(text, content));
-        column->addWidget(picker);
-        dates->addLayout(column, 1);
-    }
+    dates->addWidget(m_start, 1);
+    dates->addWidget(m_end, 1);
     form->addSpacing(4);
     form->addLayout(dates);
 
@@ -170,9 +103,13 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
     m_enabled->setChecked(initial.isEnabled);
     auto *switchTexts = new QVBoxLayout;
     switchTexts->setSpacing(2);
-    switchTexts->addWidget(label(content, AppType::body, QFont::DemiBold, tokens.textPrimary, u"الفصل مفعّل"_s));
-    switchTexts->addWidget(label(content, AppType::note, QFont::Normal, tokens.textSecondary,
-                                 u"الفصول المفعّلة فقط تدخل في التصفير التلقائي للمواد."_s));
+    QLabel *switchTitle = label(content, AppType::body, QFont::DemiBold, tokens.textPrimary, u"الفصل مفعّل"_s);
+    switchTitle->setObjectName(u"enabledTitle"_s);
+    switchTexts->addWidget(switchTitle);
+    QLabel *switchNote = label(content, AppType::note, QFont::Normal, tokens.textSecondary,
+                               u"الفصول المفعّلة فقط تدخل في التصفير التلقائي للمواد."_s);
+    switchNote->setObjectName(u"enabledNote"_s);
+    switchTexts->addWidget(switchNote);
     auto *switchRow = new QHBoxLayout;
     switchRow->addLayout(switchTexts, 1);
     switchRow->addWidget(m_enabled, 0, Qt::AlignVCenter);
@@ -188,15 +125,15 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
         const AdminAcademicTermInput typed = input();
         if (!m_problem->isHidden() && AdminAcademicCalendar::inputProblem(typed) != m_problem->text()
             && AdminAcademicCalendar::datesProblem(typed) != m_problem->text())
-            m_problem->hide();
+            hideProblem();
     };
     connect(m_year, &QLineEdit::textChanged, this, dropFixedProblem);
     connect(m_name, &QLineEdit::textChanged, this, dropFixedProblem);
-    connect(m_start, &QDateEdit::dateChanged, this, dropFixedProblem);
-    connect(m_end, &QDateEdit::dateChanged, this, dropFixedProblem);
+    connect(m_start, &AdminAcademicDateButton::dateChanged, this, dropFixedProblem);
+    connect(m_end, &AdminAcademicDateButton::dateChanged, this, dropFixedProblem);
     boundEndByStart();
-    connect(m_start, &QDateEdit::dateChanged, this, boundEndByStart);
-    connect(m_end, &QDateEdit::dateChanged, this, boundEndByStart);
+    connect(m_start, &AdminAcademicDateButton::dateChanged, this, boundEndByStart);
+    connect(m_end, &AdminAcademicDateButton::dateChanged, this, boundEndByStart);
 
     addScrollingBody(content);
     column()->addWidget(m_problem);
@@ -210,15 +147,36 @@ AdminAcademicTermDialog::AdminAcademicTermDialog(bool isNew, const AdminAcademic
 
 AdminAcademicTermInput AdminAcademicTermDialog::input() const
 {
-    return AdminAcademicTermInput{m_year->text().trimmed(), m_name->text().trimmed(),
-                                  isUnset(m_start) ? QDate() : m_start->date(), isUnset(m_end) ? QDate() : m_end->date(),
+    return AdminAcademicTermInput{m_year->text().trimmed(), m_name->text().trimmed(), m_start->date(), m_end->date(),
                                   m_enabled->isChecked()};
 }
 
+// The line takes room of its own: the open dialog grows by it, as far as the screen allows, instead of taking it from
+// the form, whose last row (the switch) it would push half out of sight.
 void AdminAcademicTermDialog::showProblem(const QString &problem)
 {
     m_problem->setText(problem);
+    if (!m_problem->isHidden())
+        return;
     m_problem->show();
+    if (!isVisible())
+        return;
+    const QMargins margins = column()->contentsMargins();
+    const int lineWidth = width() - margins.left() - margins.right();
+    const int needed = m_problem->heightForWidth(lineWidth) + column()->spacing();
+    int grown = needed;
+    if (const QScreen *shown = screen())
+        grown = qMax(0, qMin(needed, shown->availableGeometry().height() - height()));
+    m_grownFor = grown;
+    resize(width(), height() + grown);
+}
+
+void AdminAcademicTermDialog::hideProblem()
+{
+    m_problem->hide();
+    if (m_grownFor > 0 && isVisible())
+        resize(width(), qMax(minimumHeight(), height() - m_grownFor));
+    m_grownFor = 0;
 }
 
 void AdminAcademicTermDialog::trySave()

@@ -3,8 +3,8 @@
 #include "features/admin/domain/admin_academic_term.h"
 #include "shared/presentation/widgets/app_form_dialog.h"
 
+class AdminAcademicDateButton;
 class AppSwitch;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 
@@ -22,8 +22,8 @@ public:
     AdminAcademicTermInput input() const;
     QLineEdit *yearField() const { return m_year; }
     QLineEdit *nameField() const { return m_name; }
-    QDateEdit *startPicker() const { return m_start; }
-    QDateEdit *endPicker() const { return m_end; }
+    AdminAcademicDateButton *startPicker() const { return m_start; }
+    AdminAcademicDateButton *endPicker() const { return m_end; }
     AppSwitch *enabledSwitch() const { return m_enabled; }
     QLabel *problemLabel() const { return m_problem; }
     // What "حفظ" does.
@@ -31,10 +31,12 @@ public:
 
 private:
     void showProblem(const QString &problem);
+    void hideProblem();
     QLineEdit *m_year;
     QLineEdit *m_name;
-    QDateEdit *m_start;
-    QDateEdit *m_end;
+    AdminAcademicDateButton *m_start;
+    AdminAcademicDateButton *m_end;
     AppSwitch *m_enabled;
     QLabel *m_problem;
+    int m_grownFor = 0; // what the dialog grew by for the problem's line
 };

@@ -5,6 +5,7 @@
 #include "features/admin/presentation/shared/admin_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "platform/text/shown_date.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_flow_layout.h"
 #include "shared/presentation/widgets/app_icon.h"
@@ -20,6 +21,7 @@
 #include "theme/app_theme_tokens.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -135,7 +137,7 @@ public:
         badges->addWidget(auditBadge(AdminAuditLog::actionLabel(entry.action), this));
         layout->addLayout(badges);
         QLabel *time = label(this, AppType::note, QFont::Normal, entryMutedInk,
-                             AdminAuditLog::formatDateTime(entry.createdAt));
+                             shownDate(AdminAuditLog::formatDateTime(entry.createdAt)));
         time->setObjectName(u"entryTime"_s);
         layout->addWidget(time);
     }
@@ -297,14 +299,31 @@ void AdminAuditLogSection::showEvent(QShowEvent *event)
         m_viewport = viewport;
         if (m_viewport)
             m_viewport->installEventFilter(this);
+        followScroll(scroll);
     }
     arrangeForWidth();
 }
 
+// The page's height changes as the layouts settle after a tap; a scroll of the administrator's own ends the reveal.
+void AdminAuditLogSection::followScroll(QScrollArea *scroll)
+{
+    disconnect(m_rangeFollow);
+    disconnect(m_scrollFollow);
+    if (!scroll)
+        return;
+    QScrollBar *bar = scroll->verticalScrollBar();
+    m_rangeFollow = connect(bar, &QScrollBar::rangeChanged, this, [this] { queueReveal(); });
+    m_scrollFollow = connect(bar, &QAbstractSlider::actionTriggered, this, [this] { m_revealing = false; });
+}
+
 bool AdminAuditLogSection::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_viewport && event->type() == QEvent::Resize)
+    if (watched == m_viewport && event->type() == QEvent::Resize) {
         arrangeForWidth();
+        queueReveal();
+    }
+    if (watched == m_details && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        queueReveal();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -325,8 +344,8 @@ void AdminAuditLogSection::render()
 {
     const AdminAuditLogFilters &filters = m_controller.filters();
     m_count->setText(u"العمليات: "_s + QString::number(m_controller.totalCount()));
-    m_range->setText(filters.range ? AdminAuditLog::formatShortDate(filters.range->first) + u" — "_s
-                             + AdminAuditLog::formatShortDate(filters.range->second)
+    m_range->setText(filters.range ? shownDate(AdminAuditLog::formatShortDate(filters.range->first)) + u" — "_s
+                             + shownDate(AdminAuditLog::formatShortDate(filters.range->second))
                                    : u"كل الفترات"_s);
     m_category->setCurrentIndex(qMax(0, m_category->findData(filters.category)));
     m_action->setCurrentIndex(qMax(0, m_action->findData(filters.action)));
@@ -434,6 +453,7 @@ void AdminAuditLogSection::renderEntries()
 {
     const std::optional<QString> &selected = m_controller.selectedId();
     if (m_shownEntries != m_controller.entries()) {
+        m_revealing = false; // another page or search: no tapped entry's details to keep in view
         m_shownEntries = m_controller.entries();
         qDeleteAll(m_entryBoxes);
         m_entryBoxes.clear();
@@ -463,20 +483,60 @@ void AdminAuditLogSection::renderEntries()
     m_pageLabel->setText(QString::number(m_controller.page() + 1) + u" / "_s + QString::number(pageCount));
 }
 
-// Under the list, at a narrow width, the details of a tapped entry would sit out of sight below 25 entries: the page
-// scrolls to them once the layout has placed them.
+// The details of a tapped entry stand under the list at a narrow width, below 25 entries, and at the top of the page
+// beside it at a wide one, above an entry tapped far down: either way the page scrolls until they are all in view.
 void AdminAuditLogSection::bringDetailsIntoView()
 {
-    if (m_wide)
+    m_revealing = true;
+    queueReveal();
+}
+
+// Once the events that placed the details have run; the new details card and the page's new height reach their
+// places over more than one turn, and each move comes back here while the reveal lasts.
+void AdminAuditLogSection::queueReveal()
+{
+    if (!m_revealing || m_revealQueued)
         return;
+    m_revealQueued = true;
     QTimer::singleShot(0, this, [this] {
-        QScrollArea *scroll = enclosingScroll();
-        if (!scroll || !scroll->widget() || !m_details || m_wide)
-            return;
-        if (QLayout *layout = scroll->widget()->layout())
-            layout->activate();
-        scroll->verticalScrollBar()->setValue(m_details->mapTo(scroll->widget(), QPoint(0, 0)).y());
+        m_revealQueued = false;
+        revealDetails();
     });
+}
+
+void AdminAuditLogSection::revealDetails()
+{
+    QScrollArea *scroll = enclosingScroll();
+    if (!m_revealing || !scroll || !scroll->widget() || !m_details || !m_details->isVisible())
+        return;
+    // The layouts between the details and the page, the inner ones first so that each hands the next its new
+    // size; the scroll area then sizes the page and the range; the outer ones again place the details in it.
+    QList<QWidget *> chain;
+    for (QWidget *each = m_details->parentWidget(); each; each = each->parentWidget()) {
+        chain.append(each);
+        if (each == scroll->widget())
+            break;
+    }
+    for (QWidget *each : std::as_const(chain)) {
+        if (QLayout *layout = each->layout())
+            layout->activate();
+    }
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll, &request);
+    for (auto each = chain.crbegin(); each != chain.crend(); ++each) {
+        if (QLayout *layout = (*each)->layout())
+            layout->activate();
+    }
+    const int top = m_details->mapTo(scroll->widget(), QPoint(0, 0)).y();
+    const int bottom = top + m_details->height();
+    const int shown = scroll->viewport()->height();
+    QScrollBar *bar = scroll->verticalScrollBar();
+    int value = bar->value();
+    if (bottom > value + shown)
+        value = bottom - shown;
+    if (top < value)
+        value = top; // taller than the view: its top, where its summary is
+    bar->setValue(value); // no action of the scroll bar's: the reveal goes on while the layouts settle
 }
 
 void AdminAuditLogSection::renderDetails()
@@ -489,6 +549,7 @@ void AdminAuditLogSection::renderDetails()
     m_contentLayout->removeWidget(m_details);
     delete m_details;
     m_details = buildDetails(content);
+    m_details->installEventFilter(this);
     m_details->show();
     placeContent();
 }
@@ -526,7 +587,7 @@ QWidget *AdminAuditLogSection::buildDetails(QWidget *parent)
         layout->addWidget(detailRow(u"الكيان"_s, AdminAuditLog::entityLabel(entry->entityType), content));
         if (!entry->entityId.isEmpty())
             layout->addWidget(detailRow(u"المعرّف"_s, entry->entityId, content));
-        layout->addWidget(detailRow(u"التاريخ والوقت"_s, AdminAuditLog::formatDateTime(entry->createdAt), content));
+        layout->addWidget(detailRow(u"التاريخ والوقت"_s, shownDate(AdminAuditLog::formatDateTime(entry->createdAt)), content));
         QHash<QString, QString> themeNames;
         if (m_themes) {
             for (const AppThemeCatalogItem &theme : m_themes->catalog())

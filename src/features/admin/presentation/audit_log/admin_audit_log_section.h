@@ -60,6 +60,9 @@ private:
     void renderEntries();
     void renderDetails();
     void bringDetailsIntoView();
+    void queueReveal();
+    void revealDetails();
+    void followScroll(QScrollArea *scroll);
     void placeContent();
     void arrangeForWidth();
     QScrollArea *enclosingScroll() const;
@@ -91,4 +94,10 @@ private:
     bool m_wide = true;
     // The scroll area's viewport the section is shown in: the room it really has (see arrangeForWidth).
     QPointer<QWidget> m_viewport;
+    // A tapped entry's details are still to be kept in view: the layouts may move them a few turns after the tap.
+    // Until the administrator scrolls the page or taps another entry.
+    bool m_revealing = false;
+    bool m_revealQueued = false;
+    QMetaObject::Connection m_rangeFollow;
+    QMetaObject::Connection m_scrollFollow;
 };

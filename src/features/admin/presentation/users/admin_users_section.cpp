@@ -8,6 +8,7 @@
 #include "platform/async/flow_guard.h"
 #include "platform/text/isolated_text.h"
 #include "platform/text/arabic_count.h"
+#include "platform/text/shown_date.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_load_state_stack.h"
@@ -408,7 +409,7 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     // Whole, on as many lines as it needs: a narrow card cut a long one down to "…@e…".
     detailRow(u"البريد الإلكتروني"_s, wrappableEmail(account.email), u"emailValue"_s);
     detailRow(u"حالة الحساب"_s, AdminUsers::statusLabel(account.status), u"statusValue"_s);
-    detailRow(u"تاريخ إنشاء الحساب"_s, AdminUsers::formatDate(account.createdAt), u"createdValue"_s);
+    detailRow(u"تاريخ إنشاء الحساب"_s, shownDate(AdminUsers::formatDate(account.createdAt)), u"createdValue"_s);
     layout->addWidget(divider(body));
 
     if (m_controller.isProtected(account)) {

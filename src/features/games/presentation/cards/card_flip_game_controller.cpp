@@ -32,15 +32,20 @@ QCoro::Task<> CardFlipGameController::openCard(int index)
     request.question = m_deck.batch().at(index);
     request.answerTimeSeconds = m_settings.answerTimeSeconds;
     request.showOptionsInitially = m_settings.showOptionsInitially;
-    std::optional<CardGameOutcome> outcome;
+    if (const auto kept = m_secondsLeft.constFind(index); kept != m_secondsLeft.cend())
+        request.secondsLeft = *kept;
+    std::optional<CardRevealAnswer> answer;
     try {
-        outcome = co_await m_revealCard(std::move(request));
+        answer = co_await m_revealCard(std::move(request));
     } catch (const std::exception &) {
-        outcome.reset(); // a dialog that could not show leaves the card as it was
+        answer.reset(); // a dialog that could not show leaves the card as it was
     }
     if (!guard.alive())
         co_return;
     m_openCardIndex.reset();
+    const std::optional<CardGameOutcome> outcome = answer ? answer->outcome : std::nullopt;
+    if (answer && !outcome)
+        m_secondsLeft.insert(index, answer->secondsLeft);
     if (outcome && m_deck.record(index, *outcome)) {
         const bool correct = *outcome == CardGameOutcome::correct;
         detach(this, m_sounds.play(correct ? CardGameSoundEvent::correct : CardGameSoundEvent::wrong));
@@ -52,8 +57,10 @@ void CardFlipGameController::loadNextBatch()
 {
     if (m_openCardIndex || !m_deck.isBatchComplete())
         return;
-    if (m_deck.dealNextBatch())
+    if (m_deck.dealNextBatch()) {
+        m_secondsLeft.clear(); // the new batch's cards are numbered from 1 again
         Q_EMIT changed();
+    }
 }
 
 void CardFlipGameController::toggleWideLayout()

@@ -7,6 +7,7 @@
 #include "features/games/presentation/cards/card_reveal_controller.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 
 #include <functional>
@@ -21,8 +22,9 @@ class CardFlipGameController : public QObject
     Q_OBJECT
 
 public:
-    // Shows an opened card's dialog and completes with its judgement, or with none when it closes without one.
-    using RevealCard = std::function<QCoro::Task<std::optional<CardGameOutcome>>(CardRevealRequest request)>;
+    // Shows an opened card's dialog and completes with its judgement, or with none when it closes without one, and
+    // the time the card had left.
+    using RevealCard = std::function<QCoro::Task<CardRevealAnswer>(CardRevealRequest request)>;
 
     // Deals the first batch at once.
     CardFlipGameController(CardGameSettings settings, QList<Question> questions, CardGamePlayDependencies dependencies,
@@ -52,5 +54,8 @@ private:
     CardFlipDeck m_deck;
     CardGameSoundService m_sounds;
     std::optional<int> m_openCardIndex;
+    // The time each card of the batch had left when its dialog closed unjudged: opened again, it goes on from there
+    // instead of starting afresh.
+    QHash<int, int> m_secondsLeft;
     bool m_wideLayout = false;
 };

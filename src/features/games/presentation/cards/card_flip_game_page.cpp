@@ -107,22 +107,24 @@ int CardFlipGamePage::gridColumns() const
     return CardGameLayout::gridColumns(m_grid->width());
 }
 
-QCoro::Task<std::optional<CardGameOutcome>> CardFlipGamePage::reveal(CardRevealRequest request)
+QCoro::Task<CardRevealAnswer> CardFlipGamePage::reveal(CardRevealRequest request)
 {
     const FlowGuard guard(this);
+    const int secondsAtOpen = request.secondsLeft.value_or(request.answerTimeSeconds);
     // The dialog is the page's child: leaving the page closes it, and its wait then ends. The controller opens one
     // card at a time, so m_dialog is this flow's dialog until the flow clears it.
     m_dialog = new CardRevealDialog(std::move(request), m_clock, this);
     m_dialog->followArea(child());
     const int result = co_await showDialog(m_dialog);
     if (!guard.alive() || !m_dialog)
-        co_return std::nullopt;
-    std::optional<CardGameOutcome> outcome;
+        co_return CardRevealAnswer{std::nullopt, secondsAtOpen};
+    // Closed any way but by a judgement (its title bar's ✕ too), the card keeps the time it had left.
+    CardRevealAnswer answer{std::nullopt, m_dialog->controller().secondsLeft()};
     if (result == QDialog::Accepted)
-        outcome = m_dialog->outcome();
+        answer.outcome = m_dialog->outcome();
     m_dialog->deleteLater();
     m_dialog.clear();
-    co_return outcome;
+    co_return answer;
 }
 
 void CardFlipGamePage::rebuildTiles()

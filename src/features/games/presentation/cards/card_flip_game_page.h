@@ -36,7 +36,7 @@ public:
     int gridColumns() const;
 
 private:
-    QCoro::Task<std::optional<CardGameOutcome>> reveal(CardRevealRequest request);
+    QCoro::Task<CardRevealAnswer> reveal(CardRevealRequest request);
     void refresh();
     void rebuildTiles();
 

@@ -16,7 +16,7 @@ CardRevealController::CardRevealController(CardRevealRequest request, TimerClock
     : QObject(parent)
     , m_request(std::move(request))
     , m_clock(clock)
-    , m_secondsLeft(m_request.answerTimeSeconds)
+    , m_secondsLeft(qBound(0, m_request.secondsLeft.value_or(m_request.answerTimeSeconds), m_request.answerTimeSeconds))
     , m_showOptions(m_request.showOptionsInitially && cardGameQuestionHasOptions(m_request.question))
 {
 }

@@ -19,10 +19,19 @@ struct CardRevealRequest {
     Question question;
     int answerTimeSeconds = 60;
     bool showOptionsInitially = false;
+    // The time the card had left when its dialog last closed without a judgement; none: the whole answer time.
+    std::optional<int> secondsLeft;
+};
+
+// How an opened card's dialog closed: the judgement, if any, and the time the card had left then.
+struct CardRevealAnswer {
+    std::optional<CardGameOutcome> outcome;
+    int secondsLeft = 0;
 };
 
 // The dialog of one opened flip card, without a widget: its countdown, the options and answer it shows, and its
-// judgement. The countdown starts when the dialog is first shown; running out changes nothing but the timer chip.
+// judgement. The countdown starts when the dialog is first shown, from the time the card has left (a card closed
+// unjudged and opened again goes on where it stopped); running out changes nothing but the timer chip.
 // The first judgement is the card's; later ones are ignored.
 class CardRevealController : public QObject
 {

@@ -189,9 +189,11 @@ HoneycombRoundPanel::HoneycombRoundPanel(HoneycombGameController &game, QWidget 
 
     m_back->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
+    m_modeLabel->setObjectName(u"panelModeLabel"_s);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    // The header is set in from the panel's top, near where the board's header stands in its card.
+    layout->setContentsMargins(0, headerInset, 0, 0);
+    layout->setSpacing(10);
     layout->addLayout(header);
     layout->addWidget(m_teamCard);
     layout->addWidget(m_goldenPicker);

@@ -25,6 +25,9 @@ class HoneycombRoundPanel : public QWidget
 
 public:
     static constexpr int panelWidth = 382;
+    // Near the board card's inset (16): the panel's header stands about level with the board's header beside it,
+    // and the question with its judges still fits beside a board at 900 x 700.
+    static constexpr int headerInset = 12;
 
     HoneycombRoundPanel(HoneycombGameController &game, QWidget *parent = nullptr);
     ~HoneycombRoundPanel() override;

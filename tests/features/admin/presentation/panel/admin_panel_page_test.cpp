@@ -66,6 +66,14 @@ QString shownHeader(const AdminPanelPage &page)
     return header ? header->title() : QString();
 }
 
+// The window as it stands, for a person to look at; only when ZELVORA_SCREEN_GRABS names a folder.
+void grabWindowIfAsked(QWidget &window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+    if (!folder.isEmpty())
+        window.grab().save(folder + u'/' + name + u".png"_s);
+}
+
 void resizeBody(AdminPanelPage &page, int width)
 {
     QResizeEvent event(QSize(width, 700), page.body()->size());
@@ -97,6 +105,10 @@ private Q_SLOTS:
     void theSupportEmailWaitsToBeChosenInTheCompactLayout();
     void aTappedAuditEntryShowsItsDetailsBelowTheListAtANarrowWidth();
     void anAuditLogNarrowedAfterItWasWideFitsTheWindow();
+    void aTappedAuditEntrysDetailsComeWhollyIntoViewInTheWindow_data();
+    void theReviewQueueScrollsOnlyItsOwnListInTheWindow_data();
+    void theReviewQueueScrollsOnlyItsOwnListInTheWindow();
+    void aTappedAuditEntrysDetailsComeWhollyIntoViewInTheWindow();
     void anOpenSectionTakesAThemeChangedUnderIt_data();
     void anOpenSectionTakesAThemeChangedUnderIt();
     void everySectionIsGrabbedAtThreeSizesWhenAsked();
@@ -539,6 +551,125 @@ void AdminPanelPageTest::anAuditLogNarrowedAfterItWasWideFitsTheWindow()
     page->resize(1100, 700);
     QTRY_COMPARE(columns(), 1);
     QTRY_VERIFY(section->width() <= scroll->viewport()->width());
+}
+
+// In the program's own window at the three sizes of the walk, as the program shows the panel (a page of the window's
+// navigator): an entry far down the list is scrolled to and tapped, and its details come wholly into view, whether
+// they stand under the list or beside it at the page's top.
+void AdminPanelPageTest::aTappedAuditEntrysDetailsComeWhollyIntoViewInTheWindow_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1100x700") << QSize(1100, 700);
+    QTest::newRow("900x700") << QSize(900, 700);
+}
+
+void AdminPanelPageTest::aTappedAuditEntrysDetailsComeWhollyIntoViewInTheWindow()
+{
+    QFETCH(QSize, window);
+    TestDatabase database(m_backend->databaseUrl());
+    const QString token = TestDatabase::uniqueName(u"audit-reveal"_s);
+    database.query(
+        u"insert into public.admin_audit_log (actor_email, category, action, entity_type, entity_id, summary, details, "
+        "created_at) select 'boss@school.example', 'system', 'update', 'academic_terms', 't' || i, $1 || ' ' || i, "
+        "case when i = 25 then jsonb_build_object("
+        "'before', jsonb_build_object('term_name', 'قديم', 'academic_year_label', '2030-2031', 'starts_on', "
+        "'2030-09-01', 'ends_on', '2031-01-20', 'is_enabled', false), "
+        "'after', jsonb_build_object('term_name', 'جديد', 'academic_year_label', '2031-2032', 'starts_on', "
+        "'2031-09-01', 'ends_on', '2032-01-20', 'is_enabled', true)) else '{}'::jsonb end, "
+        "now() - make_interval(days => 30, secs => i) from generate_series(1, 25) i"_s,
+        {token}); // the last entry's details, with its five changes, stand taller than the first one's
+    ScreenTestFixture app;
+    Navigator &navigator = app.showWindow(window);
+    AdminPanelPage *page = openPanel(app, Caller::superAdmin, QString()).release();
+    detach(&navigator, navigator.replaceAll(page));
+    QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
+    QTRY_COMPARE(page->size(), window);
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    awaitTask(page->goToSection(AdminSection::auditLog));
+    auto *section = qobject_cast<AdminAuditLogSection *>(page->sectionView());
+    QVERIFY(section);
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    section->searchField()->setText(token);
+    QTest::keyClick(section->searchField(), Qt::Key_Return);
+    const auto entryBoxes = [section] { return section->findChildren<QWidget *>(u"auditEntry"_s); };
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading() && entryBoxes().size() == 25
+                                 && std::ranges::all_of(entryBoxes(),
+                                                        [&token](const QWidget *box) {
+                                                            return box->isVisible()
+                                                                && box->findChild<QLabel *>(u"entrySummary"_s)
+                                                                       ->text()
+                                                                       .contains(token);
+                                                        }),
+                             15000);
+    auto *scroll = page->findChild<QScrollArea *>(u"sectionScroll"_s);
+    QVERIFY(scroll);
+
+    // The last entry of the page, scrolled to as an administrator would, then tapped where it stands.
+    const AdminAuditLogEntry last = section->controller().entries().last();
+    const QList<QWidget *> boxes = entryBoxes();
+    const auto found = std::ranges::find_if(boxes, [&last](const QWidget *box) {
+        return box->findChild<QLabel *>(u"entrySummary"_s)->text() == AdminAuditLog::shownSummary(last.summary);
+    });
+    QVERIFY(found != boxes.end());
+    QWidget *box = *found;
+    const QPoint tapPoint(20, 10);
+    QTRY_VERIFY([&] {
+        scroll->ensureWidgetVisible(box, 0, 40);
+        QWidget *hit = box->window()->childAt(box->mapTo(box->window(), tapPoint));
+        return hit && (hit == box || box->isAncestorOf(hit));
+    }());
+    QVERIFY(scroll->verticalScrollBar()->value() > 0);
+    QTest::mouseClick(box, Qt::LeftButton, {}, tapPoint);
+    QCOMPARE(section->controller().selectedId().value_or(QString()), last.id);
+
+    const auto detailsInView = [&] {
+        const QWidget *details = section->findChild<QWidget *>(u"auditDetails"_s);
+        const auto *summary = details ? details->findChild<QLabel *>(u"detailsSummary"_s) : nullptr;
+        if (!summary || summary->text() != AdminAuditLog::shownSummary(last.summary))
+            return false;
+        const int top = details->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+        const int bottom = top + details->height();
+        const int shown = scroll->viewport()->height();
+        // Whole, or from its top when it is taller than the view.
+        return top >= 0 && (bottom <= shown || top == 0);
+    };
+    QTRY_VERIFY2(detailsInView(), qPrintable(u"at %1 px"_s.arg(window.width())));
+    grabWindowIfAsked(app.window(), u"admin-audit-tapped-"_s + QString::number(window.width()));
+}
+
+// The review queue's box holds a list that scrolls itself: in the program's window at the three sizes of the walk
+// the section around it does not scroll too, so no second scroll bar stands beside the list's.
+void AdminPanelPageTest::theReviewQueueScrollsOnlyItsOwnListInTheWindow_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1100x700") << QSize(1100, 700);
+    QTest::newRow("900x700") << QSize(900, 700);
+}
+
+void AdminPanelPageTest::theReviewQueueScrollsOnlyItsOwnListInTheWindow()
+{
+    QFETCH(QSize, window);
+    ScreenTestFixture app;
+    Navigator &navigator = app.showWindow(window);
+    AdminPanelPage *page = openPanel(app, Caller::superAdmin, u"reviewQueue"_s).release();
+    detach(&navigator, navigator.replaceAll(page));
+    QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
+    QTRY_COMPARE(page->size(), window);
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    QTRY_COMPARE(page->sectionView()->objectName(), u"reviewQueueBox"_s);
+    auto *scroll = page->findChild<QScrollArea *>(u"sectionScroll"_s);
+    QVERIFY(scroll);
+    QWidget *box = page->sectionView();
+    QTRY_VERIFY2(scroll->verticalScrollBar()->maximum() == 0 && !scroll->verticalScrollBar()->isVisible(),
+                 qPrintable(u"the section scrolls by %1 px around a box %2 px high"_s
+                                .arg(scroll->verticalScrollBar()->maximum())
+                                .arg(box->height())));
+    QVERIFY(box->height() <= 760);
+    const int bottom = box->mapTo(scroll->viewport(), QPoint(0, box->height())).y();
+    QVERIFY(bottom <= scroll->viewport()->height());
+    grabWindowIfAsked(app.window(), u"admin-review-"_s + QString::number(window.width()));
 }
 
 void AdminPanelPageTest::aMessageWaitsBehindTheOneShown()

@@ -21,10 +21,11 @@ const QString wrongSound = u"sounds/cards_wrong.mp3"_s;
 
 using Verdict = std::optional<CardGameOutcome>;
 
-QCoro::Task<Verdict> verdictOf(PendingResult<Verdict> verdict)
+// The dialog's answer: the verdict given, and the time the card had left when it closed.
+QCoro::Task<CardRevealAnswer> verdictOf(PendingResult<Verdict> verdict, std::shared_ptr<int> secondsLeft)
 {
     Verdict given = co_await verdict;
-    co_return given;
+    co_return CardRevealAnswer{given, *secondsLeft};
 }
 
 } // namespace
@@ -33,13 +34,16 @@ QCoro::Task<Verdict> verdictOf(PendingResult<Verdict> verdict)
 struct FakeDialogs {
     QList<CardRevealRequest> requests;
     QList<PendingResult<Verdict>> verdicts;
+    // What the open dialog's countdown shows; set by the test before it closes the dialog.
+    std::shared_ptr<int> secondsLeft = std::make_shared<int>(0);
 
     CardFlipGameController::RevealCard reveal()
     {
         return [this](CardRevealRequest request) {
+            *secondsLeft = request.secondsLeft.value_or(request.answerTimeSeconds);
             requests.append(std::move(request));
             verdicts.append(PendingResult<Verdict>());
-            return verdictOf(verdicts.last());
+            return verdictOf(verdicts.last(), secondsLeft);
         };
     }
 };
@@ -60,6 +64,7 @@ private Q_SLOTS:
     void aCardOpensOnceAtATime();
     void aJudgedCardDoesNotOpenAgain();
     void aDialogClosedWithoutAJudgementLeavesTheCard();
+    void aCardClosedUnjudgedGoesOnWithTheTimeItHadLeft();
     void anOutcomeAfterThePageHasGoneIsDropped();
     void anEmptyListShowsBatchZeroWithoutCards();
     void theWideViewKeepsTheGame();
@@ -253,6 +258,33 @@ void CardFlipGameControllerTest::aDialogClosedWithoutAJudgementLeavesTheCard()
     m_dialogs->verdicts.last().complete(CardGameOutcome::correct);
     awaitTask(std::move(opening));
     QVERIFY(controller->deck().isJudged(1));
+}
+
+// Closing a card's dialog (its title bar's ✕ too) and opening it again does not give the card its whole time again.
+void CardFlipGameControllerTest::aCardClosedUnjudgedGoesOnWithTheTimeItHadLeft()
+{
+    auto controller = controllerFor(25);
+    const auto closeWith = [this](CardFlipGameController &game, int index, int secondsLeft) {
+        QCoro::Task<> opening = game.openCard(index);
+        *m_dialogs->secondsLeft = secondsLeft;
+        m_dialogs->verdicts.last().complete(std::nullopt);
+        awaitTask(std::move(opening));
+        return m_dialogs->requests.last().secondsLeft;
+    };
+    QCOMPARE(closeWith(*controller, 2, 9), std::nullopt); // first opened: the whole 15 seconds
+    QCOMPARE(closeWith(*controller, 2, 0), std::optional<int>(9));
+    QCOMPARE(closeWith(*controller, 2, 0), std::optional<int>(0)); // run out, it stays run out
+    QCOMPARE(closeWith(*controller, 3, 12), std::nullopt); // every card has its own time
+
+    // The next batch's cards, numbered from 1 again, start with the whole time.
+    for (int index = 0; index < controller->deck().batch().size(); ++index) {
+        QCoro::Task<> opening = controller->openCard(index);
+        m_dialogs->verdicts.last().complete(CardGameOutcome::correct);
+        awaitTask(std::move(opening));
+    }
+    controller->loadNextBatch();
+    QCOMPARE(controller->deck().batchNumber(), 2);
+    QCOMPARE(closeWith(*controller, 2, 5), std::nullopt);
 }
 
 void CardFlipGameControllerTest::anOutcomeAfterThePageHasGoneIsDropped()

@@ -84,6 +84,7 @@ private Q_SLOTS:
     void optionsShowOnlyForQuestionsThatHaveThem_data();
     void optionsShowOnlyForQuestionsThatHaveThem();
     void aCardTappedTwiceOpensOneDialog();
+    void aCardClosedByItsWindowKeepsTheTimeItHadLeft();
     void theOpenCardStandsInThePageContentAsTheWindowChanges();
     void anOutcomeAfterThePageHasGoneIsDropped();
     void anEmptyListShowsBatchZero();
@@ -321,6 +322,40 @@ void CardFlipGamePageTest::aCardTappedTwiceOpensOneDialog()
     QTRY_VERIFY(!m_page->controller().openCardIndex());
     QCOMPARE(tile->outcome(), std::nullopt);
     QCOMPARE(tile->chipText(), u"اضغط للفتح"_s);
+}
+
+// The dialog's title bar has a ✕: a card closed with it and opened again goes on counting from where it stopped, so
+// closing is no way to give a card its whole time again.
+void CardFlipGamePageTest::aCardClosedByItsWindowKeepsTheTimeItHadLeft()
+{
+    CardGameSettings settings;
+    settings.answerTimeSeconds = 15;
+    openPage(cardQuestions(2), settings);
+    CardRevealDialog *dialog = openCard(0);
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->controller().isTimerRunning());
+    for (int tick = 0; tick < 6; ++tick)
+        m_fixture->clock.advance(1s);
+    QCOMPARE(dialog->controller().secondsLeft(), 9);
+    dialog->close(); // as the title bar's ✕ does
+    QTRY_VERIFY(!m_page->controller().openCardIndex());
+    QCOMPARE(m_page->tiles().at(0)->outcome(), std::nullopt);
+
+    dialog = openCard(0);
+    QVERIFY(dialog);
+    auto *chip = dialog->findChild<AppBadge *>(u"timerChip"_s);
+    QCOMPARE(chip->text(), u"9 ث"_s);
+    QTRY_VERIFY(dialog->controller().isTimerRunning());
+    m_fixture->clock.advance(1s);
+    QCOMPARE(chip->text(), u"8 ث"_s);
+    dialog->close();
+    QTRY_VERIFY(!m_page->controller().openCardIndex());
+
+    // Another card has its own whole time.
+    dialog = openCard(1);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<AppBadge *>(u"timerChip"_s)->text(), u"15 ث"_s);
+    judge(dialog, true);
 }
 
 void CardFlipGamePageTest::theOpenCardStandsInThePageContentAsTheWindowChanges()

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void countsDownToTheTimeOutAndStartsAgainOnReset();
     void theCountdownStartsOnceAndWaitsForTheDialog();
     void runningOutChangesNothingButTheChip();
+    void aCardOpenedAgainGoesOnFromTheTimeItHadLeft();
     void showsOptionsOnlyForTheKindsThatHaveThem_data();
     void showsOptionsOnlyForTheKindsThatHaveThem();
     void blankOptionsShownLeaveNoWayToJudgeUntilHidden();
@@ -197,6 +198,28 @@ void CardRevealControllerTest::showsTheCorrectAnswerOnRequest()
     QCOMPARE(reveal.request().cardNumber, 4);
     reveal.toggleAnswer();
     QVERIFY(!reveal.answerVisible());
+}
+
+// A card closed unjudged comes back with the time it had left: counting on from there, or run out and still run out
+// (only "إعادة الوقت" gives it the whole time again).
+void CardRevealControllerTest::aCardOpenedAgainGoesOnFromTheTimeItHadLeft()
+{
+    CardRevealRequest request = requestFor(cardQuestion(u"q"_s), 15);
+    request.secondsLeft = 9;
+    CardRevealController reveal(request, m_clock);
+    QCOMPARE(reveal.secondsLeft(), 9);
+    reveal.startTimer();
+    m_clock.advance(1s);
+    QCOMPARE(reveal.secondsLeft(), 8);
+
+    request.secondsLeft = 0;
+    CardRevealController runOut(request, m_clock);
+    runOut.startTimer();
+    QVERIFY(!runOut.isTimerRunning());
+    QCOMPARE(runOut.timerText(), u"انتهى الوقت"_s);
+    runOut.resetTimer();
+    QCOMPARE(runOut.secondsLeft(), 15);
+    QVERIFY(runOut.isTimerRunning());
 }
 
 QTEST_GUILESS_MAIN(CardRevealControllerTest)

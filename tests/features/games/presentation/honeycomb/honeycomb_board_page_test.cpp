@@ -749,6 +749,12 @@ void HoneycombBoardPageTest::theSidePanelStandsBesideTheBoardFrom860Pixels()
         const QPoint panelAt = screen->sidePanel()->mapTo(screen, QPoint(0, 0));
         const QPoint boardAt = screen->boardView()->mapTo(screen, QPoint(0, 0));
         QVERIFY(panelAt.x() > boardAt.x());
+        // The panel's header is set in from its top edge, level with the board's header in its card.
+        const auto *modeLabel = screen->sidePanel()->findChild<QLabel *>(u"panelModeLabel"_s);
+        QVERIFY(modeLabel);
+        const int headerTop = modeLabel->mapTo(screen, QPoint(0, 0)).y();
+        QVERIFY2(headerTop - panelAt.y() >= 10, qPrintable(QString::number(headerTop - panelAt.y())));
+        QVERIFY(qAbs(headerTop - screen->hud()->mapTo(screen, QPoint(0, 0)).y()) <= 12);
     }
     if (arrangement == HoneycombBoardPage::Arrangement::stacked) {
         const QPoint panelAt = screen->sidePanel()->mapTo(screen, QPoint(0, 0));
