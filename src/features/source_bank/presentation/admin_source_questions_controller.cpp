@@ -298,7 +298,7 @@ QCoro::Task<std::optional<QStringList>> AdminSourceQuestionsController::deleteAl
             setQuestions({});
             Q_EMIT message(u"تم حذف "_s
                                + arabicCount((*result)->deletedCount, ArabicNouns::question(), ArabicCase::genitive)
-                               + u" من مصدر «"_s + m_source.nameAr + u"»."_s,
+                               + u" من مصدر "_s + m_source.nameAr + u"."_s,
                            MessageKind::success);
             return;
         }

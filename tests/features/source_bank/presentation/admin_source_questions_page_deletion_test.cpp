@@ -131,7 +131,7 @@ void AdminSourceQuestionsPageDeletionTest::deleteAllEmptiesTheSource()
 
     opened.app->dialogs().queueConfirmAnswer(true);
     awaitTask(page->confirmDeleteAll());
-    QCOMPARE(page->messageBar()->text(), u"تم حذف 57 سؤالًا من مصدر «مصدر العلوم»."_s);
+    QCOMPARE(page->messageBar()->text(), u"تم حذف 57 سؤالًا من مصدر مصدر العلوم."_s);
     QVERIFY(page->controller().questions().isEmpty());
     QCOMPARE(page->controller().selectedCategory(), u"all"_s);
     QCOMPARE(page->controller().requestedPage(), 0);
