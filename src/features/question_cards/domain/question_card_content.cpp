@@ -59,11 +59,6 @@ QString unitsLabel(const QStringList &units)
     return u"الوحدات "_s + units.join(u"، "_s);
 }
 
-QString unitsChipText(const QStringList &units)
-{
-    return units.isEmpty() ? u"الوحدات: "_s + unitsLabel(units) : unitsLabel(units);
-}
-
 QString questionCountLabel(int shown, int entries, bool printMode)
 {
     if (printMode && sliceCount(entries) > 1)

@@ -31,9 +31,6 @@ std::optional<Question> questionFor(const QuestionCardEntry &entry, const QList<
 
 QString cardTypeLabel(const QString &cardType);
 QString unitsLabel(const QStringList &units);
-// The units chip: the label names the units itself ("الوحدة 3", "الوحدات 2، 5"), so only "not chosen" takes the
-// chip's heading.
-QString unitsChipText(const QStringList &units);
 // The "الأسئلة" chip: the shown count of all while a card of several slices prints, else the number of entries.
 QString questionCountLabel(int shown, int entries, bool printMode);
 // The note under the rows when some entries do not fit on the card shown.

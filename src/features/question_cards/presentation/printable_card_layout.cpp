@@ -160,7 +160,7 @@ private:
         } chips[] = {
             {u"typeChip"_s, AppIcon::stackedCards, u"النوع: "_s + data.typeLabel},
             {u"valueChip"_s, AppIcon::tune, u"القيمة: "_s + oneLine(data.targetValue)},
-            {u"unitsChip"_s, AppIcon::book, data.unitsChip},
+            {u"unitsChip"_s, AppIcon::book, u"الوحدات: "_s + data.unitsLabel},
             {u"countChip"_s, AppIcon::quiz, u"الأسئلة: "_s + data.countLabel},
         };
         const qreal height = 28;
@@ -334,7 +334,7 @@ PrintableCardData printableCardData(const QuestionCard &card, const QList<Questi
     data.scopeLine = card.stage + u" • "_s + card.grade + u" • "_s + card.period;
     data.subject = card.subject;
     data.typeLabel = QuestionCardContent::cardTypeLabel(card.cardType);
-    data.unitsChip = QuestionCardContent::unitsChipText(card.units);
+    data.unitsLabel = QuestionCardContent::unitsLabel(card.units);
     data.countLabel = QuestionCardContent::questionCountLabel(slice.count, entries, printMode);
     data.hidden = printMode ? 0 : entries - slice.count;
     for (int i = slice.first; i < slice.first + slice.count; ++i) {

@@ -28,7 +28,7 @@ struct PrintableCardData {
     QString scopeLine; // stage • grade • period
     QString subject;
     QString typeLabel;
-    QString unitsChip;
+    QString unitsLabel;
     QString countLabel;
     QList<Row> rows;
     int hidden = 0; // entries left for other cards; a note says so when above 0

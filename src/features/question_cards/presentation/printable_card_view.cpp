@@ -72,7 +72,7 @@ QString PrintableCardView::headKey() const
                        m_data.scopeLine,
                        m_data.subject,
                        m_data.typeLabel,
-                       m_data.unitsChip,
+                       m_data.unitsLabel,
                        m_data.countLabel,
                        look.font.key(),
                        look.primary.name(QColor::HexArgb),
