@@ -58,6 +58,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -1005,6 +1006,7 @@ private Q_SLOTS:
     void initTestCase();
     void aWriteIsStoredOnceAndTheUserToldTheTruth_data();
     void aWriteIsStoredOnceAndTheUserToldTheTruth();
+    void aStopInTheRowByRowPhaseSendsNothingMore();
 
 private:
     std::unique_ptr<FlowRun> start(Flow flow, const QUrl &url);
@@ -1307,6 +1309,66 @@ void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth()
     const QString shownAgain = run->press();
     QVERIFY2(shownAgain.startsWith(toldAgain), qPrintable(shownAgain));
     QCOMPARE(run->storedRows(), rowsAgain);
+}
+
+// The backend refuses the teacher's one insert of a 300-row workbook, so its rows go one by one (minutes over a slow
+// link). The teacher leaves with "إيقاف الاستيراد والمغادرة": the row on its way ends, no other is sent, and what the
+// teacher is told counts the rows handled apart from those stored (none).
+void BrokenLinkWritesTest::aStopInTheRowByRowPhaseSendsNothingMore()
+{
+    const QString inserts = u"POST /rest/v1/questions"_s;
+    RouteRefusingProxy proxy(m_backend->url(), {});
+    QuestionPagesFixture fixture;
+    fixture.start(*m_backend, true, proxy.url());
+    QList<Question> questions;
+    for (int i = 1; i <= 300; ++i) {
+        Question question;
+        question.unit = u"1"_s;
+        question.type = QuestionType::fillBlank;
+        question.text = u"سؤال يُرفض رقم %1"_s.arg(i);
+        question.correct = u"جواب"_s;
+        questions.append(question);
+    }
+    const QString written = awaitTask(
+        QuestionImportExportService(fixture.session->client()).exportUserQuestions(fixture.folder.path(), questions));
+    const QString path = fixture.folder.filePath(u"refused.xlsx"_s);
+    QVERIFY(QFile::rename(written, path));
+    QStackedWidget window;
+    auto *navigator = new Navigator(&window);
+    detach(navigator, navigator->push(new QWidget));
+    const QPointer<QuestionsPage> page = new QuestionsPage(fixture.services());
+    detach(navigator, navigator->push(page));
+    QTRY_VERIFY_WITH_TIMEOUT(!page->controller().isLoading(), 20000);
+
+    // Every insert is refused as a check of the table would refuse it: the batch, then each row on its own.
+    proxy.answer(inserts, 400, R"({"code":"23514","message":"new row violates check constraint"})");
+    // The inserts sent by the moment the stop is asked for.
+    std::optional<int> sentAtStop;
+    const QObject listener;
+    QuestionsPageController &controller = page->pageController();
+    connect(&controller, &QuestionsPageController::changed, &listener, [&] {
+        if (!sentAtStop && controller.isStoppingImport())
+            sentAtStop = proxy.requestsTo(inserts);
+    });
+    fixture.files.queueAnswer(path);
+    QCoro::Task<> importing = page->importQuestionsFromExcel();
+    // The batch and a few rows on their own have been refused.
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.requestsTo(inserts) >= 4, 20000);
+    fixture.dialogs.queueConfirmAnswer(true);
+    QVERIFY(awaitTask(navigator->maybePop()));
+    awaitTask(std::move(importing));
+
+    QVERIFY(sentAtStop);
+    // At most the row on its way when the teacher chose; nothing after it.
+    QVERIFY2(proxy.requestsTo(inserts) <= *sentAtStop + 1,
+             qPrintable(u"%1 sent, %2 at the stop"_s.arg(proxy.requestsTo(inserts)).arg(*sentAtStop)));
+    QCOMPARE(fixture.ownQuestions().size(), 0);
+    // Rows handled are not called imported: none was stored.
+    QCOMPARE(fixture.dialogs.questions().size(), 1);
+    const QString asked = fixture.dialogs.questions().first().message;
+    QVERIFY2(asked.startsWith(u"الصفوف المعالجة: "_s) && asked.contains(u"والأسئلة المحفوظة منها: 0."_s),
+             qPrintable(asked));
+    QCOMPARE(AppMessageBar::of(&window)->text(), u"تم إيقاف الاستيراد بعد حفظ 0 سؤال من 300."_s);
 }
 
 QTEST_MAIN(BrokenLinkWritesTest)
