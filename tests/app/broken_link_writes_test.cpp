@@ -1312,14 +1312,15 @@ void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth()
 }
 
 // The backend refuses the teacher's one insert of a 300-row workbook, so its rows go one by one (minutes over a slow
-// link). The teacher leaves with "إيقاف الاستيراد والمغادرة": the row on its way ends, no other is sent, and what the
-// teacher is told counts the rows handled apart from those stored (none).
+// link). The teacher leaves with "إيقاف الاستيراد والمغادرة" while a row is on its way: that row ends, no other is
+// sent, and what the teacher is told counts the rows handled apart from those stored (none).
 void BrokenLinkWritesTest::aStopInTheRowByRowPhaseSendsNothingMore()
 {
     const QString inserts = u"POST /rest/v1/questions"_s;
-    RouteRefusingProxy proxy(m_backend->url(), {});
+    RouteRefusingProxy refusing(m_backend->url(), {});
+    HoldingProxy holding(refusing.url());
     QuestionPagesFixture fixture;
-    fixture.start(*m_backend, true, proxy.url());
+    fixture.start(*m_backend, true, holding.url());
     QList<Question> questions;
     for (int i = 1; i <= 300; ++i) {
         Question question;
@@ -1340,34 +1341,36 @@ void BrokenLinkWritesTest::aStopInTheRowByRowPhaseSendsNothingMore()
     detach(navigator, navigator->push(page));
     QTRY_VERIFY_WITH_TIMEOUT(!page->controller().isLoading(), 20000);
 
-    // Every insert is refused as a check of the table would refuse it: the batch, then each row on its own.
-    proxy.answer(inserts, 400, R"({"code":"23514","message":"new row violates check constraint"})");
-    // The inserts sent by the moment the stop is asked for.
-    std::optional<int> sentAtStop;
+    // Every insert is refused as a check of the table would refuse it: the batch, then each row on its own. Once
+    // three rows have been handled on their own, the next one is held on its way.
+    refusing.answer(inserts, 400, R"({"code":"23514","message":"new row violates check constraint"})");
+    QSignalSpy held(&holding, &HoldingProxy::requestHeld);
+    std::optional<int> sentAtStop; // the inserts that reached the backend by the moment the stop is asked for
     const QObject listener;
     QuestionsPageController &controller = page->pageController();
     connect(&controller, &QuestionsPageController::changed, &listener, [&] {
+        if (held.isEmpty() && controller.importDone() >= 3)
+            holding.holdRequestsBefore(inserts.toUtf8());
         if (!sentAtStop && controller.isStoppingImport())
-            sentAtStop = proxy.requestsTo(inserts);
+            sentAtStop = refusing.requestsTo(inserts);
     });
     fixture.files.queueAnswer(path);
     QCoro::Task<> importing = page->importQuestionsFromExcel();
-    // The batch and a few rows on their own have been refused.
-    QTRY_VERIFY_WITH_TIMEOUT(proxy.requestsTo(inserts) >= 4, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 20000);
     fixture.dialogs.queueConfirmAnswer(true);
-    QVERIFY(awaitTask(navigator->maybePop()));
+    QCoro::Task<bool> leaving = navigator->maybePop();
+    QTRY_VERIFY(sentAtStop);
+    holding.release();
+    QVERIFY(awaitTask(std::move(leaving)));
     awaitTask(std::move(importing));
 
-    QVERIFY(sentAtStop);
-    // At most the row on its way when the teacher chose; nothing after it.
-    QVERIFY2(proxy.requestsTo(inserts) <= *sentAtStop + 1,
-             qPrintable(u"%1 sent, %2 at the stop"_s.arg(proxy.requestsTo(inserts)).arg(*sentAtStop)));
+    // The row on its way when the teacher chose, and nothing after it.
+    QCOMPARE(refusing.requestsTo(inserts), *sentAtStop + 1);
     QCOMPARE(fixture.ownQuestions().size(), 0);
     // Rows handled are not called imported: none was stored.
     QCOMPARE(fixture.dialogs.questions().size(), 1);
     const QString asked = fixture.dialogs.questions().first().message;
-    QVERIFY2(asked.startsWith(u"الصفوف المعالجة: "_s) && asked.contains(u"والأسئلة المحفوظة منها: 0."_s),
-             qPrintable(asked));
+    QVERIFY2(asked.startsWith(u"الصفوف المعالجة: 3 من 300، والأسئلة المحفوظة منها: 0. "_s), qPrintable(asked));
     QCOMPARE(AppMessageBar::of(&window)->text(), u"تم إيقاف الاستيراد بعد حفظ 0 سؤال من 300."_s);
 }
 

@@ -573,6 +573,17 @@ void QuestionsPageWorkbookTest::anImportCountsItsRowsAndAsksBeforeThePageIsLeft(
     QTRY_COMPARE(proxy.requestsTo(questionInserts), 1);
     QCOMPARE(labelText(page, u"statusText"_s), u"الصفوف المعالجة: 0 من 300، والأسئلة المحفوظة منها: 0"_s);
     QCOMPARE(page->findChild<QProgressBar *>(u"statusProgress"_s)->maximum(), 300);
+    // For a person to look at: the banner with its count at the walk's three window sizes.
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty() && !leave
+        && !endsWhileAsked) {
+        window.show();
+        for (const QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700)}) {
+            window.resize(size);
+            QTRY_COMPARE(window.size(), size);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            window.grab().save(folder + u"/questions-import-progress-"_s + QString::number(size.width()) + u".png"_s);
+        }
+    }
 
     if (endsWhileAsked) {
         m_fixture->dialogs.holdConfirms();
