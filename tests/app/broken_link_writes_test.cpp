@@ -65,6 +65,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -1497,6 +1498,7 @@ private Q_SLOTS:
     void aDeleteIsToldAsItWent();
     void aDoubleClickedSwitchActsOnce_data();
     void aDoubleClickedSwitchActsOnce();
+    void aStopInTheRowByRowPhaseSendsNothingMore();
 
 private:
     std::unique_ptr<FlowRun> start(Flow flow, const QUrl &url);
@@ -1961,6 +1963,69 @@ void BrokenLinkWritesTest::aDoubleClickedSwitchActsOnce()
     // What the administrator reads last, and the switch, say what is stored.
     QCOMPARE(run->lastMessage(), run->offText());
     QVERIFY(!run->toggle()->isChecked());
+}
+
+// The backend refuses the teacher's one insert of a 300-row workbook, so its rows go one by one (minutes over a slow
+// link). The teacher leaves with "إيقاف الاستيراد والمغادرة" while a row is on its way: that row ends, no other is
+// sent, and what the teacher is told counts the rows handled apart from those stored (none).
+void BrokenLinkWritesTest::aStopInTheRowByRowPhaseSendsNothingMore()
+{
+    const QString inserts = u"POST /rest/v1/questions"_s;
+    RouteRefusingProxy refusing(m_backend->url(), {});
+    HoldingProxy holding(refusing.url());
+    QuestionPagesFixture fixture;
+    fixture.start(*m_backend, true, holding.url());
+    QList<Question> questions;
+    for (int i = 1; i <= 300; ++i) {
+        Question question;
+        question.unit = u"1"_s;
+        question.type = QuestionType::fillBlank;
+        question.text = u"سؤال يُرفض رقم %1"_s.arg(i);
+        question.correct = u"جواب"_s;
+        questions.append(question);
+    }
+    const QString written = awaitTask(
+        QuestionImportExportService(fixture.session->client()).exportUserQuestions(fixture.folder.path(), questions));
+    const QString path = fixture.folder.filePath(u"refused.xlsx"_s);
+    QVERIFY(QFile::rename(written, path));
+    QStackedWidget window;
+    auto *navigator = new Navigator(&window);
+    detach(navigator, navigator->push(new QWidget));
+    const QPointer<QuestionsPage> page = new QuestionsPage(fixture.services());
+    detach(navigator, navigator->push(page));
+    QTRY_VERIFY_WITH_TIMEOUT(!page->controller().isLoading(), 20000);
+
+    // Every insert is refused as a check of the table would refuse it: the batch, then each row on its own. Once
+    // three rows have been handled on their own, the next one is held on its way.
+    refusing.answer(inserts, 400, R"({"code":"23514","message":"new row violates check constraint"})");
+    QSignalSpy held(&holding, &HoldingProxy::requestHeld);
+    std::optional<int> sentAtStop; // the inserts that reached the backend by the moment the stop is asked for
+    const QObject listener;
+    QuestionsPageController &controller = page->pageController();
+    connect(&controller, &QuestionsPageController::changed, &listener, [&] {
+        if (held.isEmpty() && controller.importDone() >= 3)
+            holding.holdRequestsBefore(inserts.toUtf8());
+        if (!sentAtStop && controller.isStoppingImport())
+            sentAtStop = refusing.requestsTo(inserts);
+    });
+    fixture.files.queueAnswer(path);
+    QCoro::Task<> importing = page->importQuestionsFromExcel();
+    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 20000);
+    fixture.dialogs.queueConfirmAnswer(true);
+    QCoro::Task<bool> leaving = navigator->maybePop();
+    QTRY_VERIFY(sentAtStop);
+    holding.release();
+    QVERIFY(awaitTask(std::move(leaving)));
+    awaitTask(std::move(importing));
+
+    // The row on its way when the teacher chose, and nothing after it.
+    QCOMPARE(refusing.requestsTo(inserts), *sentAtStop + 1);
+    QCOMPARE(fixture.ownQuestions().size(), 0);
+    // Rows handled are not called imported: none was stored.
+    QCOMPARE(fixture.dialogs.questions().size(), 1);
+    const QString asked = fixture.dialogs.questions().first().message;
+    QVERIFY2(asked.startsWith(u"الصفوف المعالجة: 3 من 300، والأسئلة المحفوظة منها: 0. "_s), qPrintable(asked));
+    QCOMPARE(AppMessageBar::of(&window)->text(), u"تم إيقاف الاستيراد بعد حفظ 0 سؤال من 300."_s);
 }
 
 QTEST_MAIN(BrokenLinkWritesTest)

@@ -106,13 +106,16 @@ QCoro::Task<std::optional<RowTrouble>> storeOne(SupabaseQuestionsRepository &rep
 // New questions in one insert; the failure sentence of each row not stored, by row number. A batch the backend
 // refuses (or whose outcome stays unknown) is stored row by row, so one bad row fails alone, as it would have on its
 // own.
-// rowDone, after each row that the fallback stores on its own, with how many rows of the batch are done: a refused
-// batch of 300 takes its single inserts for more than a minute, and the count must move meanwhile.
-QCoro::Task<QuestionWorkbookImport::StoreOutcome> storeNewQuestions(SupabaseQuestionsRepository &repository,
-                                                                    QList<NumberedQuestion> batch,
-                                                                    std::function<void(int rowsDone)> rowDone)
+// rowDone, after each row that the fallback stores on its own, with how many rows of the batch are done and how many
+// of them are stored: a refused batch of 300 takes its single inserts for more than a minute, and the count must move
+// meanwhile. Once stopped() says so, the row on its way ends and no other is sent: those left are returned unsent, or,
+// after a batch whose outcome nobody could learn, as rows that may be stored.
+QCoro::Task<QuestionWorkbookImport::StoreOutcome> storeNewQuestions(
+    SupabaseQuestionsRepository &repository, QList<NumberedQuestion> batch,
+    std::function<void(int rowsDone, int rowsStored)> rowDone, std::function<bool()> stopped)
 {
     QuestionWorkbookImport::StoreOutcome outcome;
+    bool batchMayBeStored = false;
     if (batch.size() > 1) {
         QList<Question> questions;
         for (const auto &[number, question] : std::as_const(batch))
@@ -120,14 +123,25 @@ QCoro::Task<QuestionWorkbookImport::StoreOutcome> storeNewQuestions(SupabaseQues
         const CheckedWriteResult result = co_await writeCheckingOutcome(storingOf(repository, std::move(questions)));
         if (result.outcome == WriteOutcome::written)
             co_return outcome;
+        batchMayBeStored = result.outcome == WriteOutcome::unknown;
     }
     int rowsDone = 0;
+    int rowsStored = 0;
     for (const auto &[number, question] : std::as_const(batch)) {
+        if (stopped && stopped()) {
+            if (batchMayBeStored)
+                outcome.unknown.insert(number, rowMayBeStoredText);
+            else
+                outcome.unsent.insert(number);
+            continue;
+        }
         const std::optional<RowTrouble> trouble = co_await storeOne(repository, question);
         if (trouble)
             (trouble->unknown ? outcome.unknown : outcome.failures).insert(number, trouble->text);
+        else
+            ++rowsStored;
         if (rowDone)
-            rowDone(++rowsDone);
+            rowDone(++rowsDone, rowsStored);
     }
     co_return outcome;
 }
@@ -194,10 +208,10 @@ public:
     bool stopping() const { return m_state->stopping; }
     bool runnerGone() const { return m_state->guard && !m_state->guard->alive(); }
 
-    void progressed(int done, int total) const
+    void progressed(int done, int stored, int total) const
     {
         if (m_state->observer && !runnerGone())
-            m_state->observer->importProgressed(done, total);
+            m_state->observer->importProgressed(done, stored, total);
     }
 
     // The answer to wait for: skip at once when nobody observes, nothing once stopped or once the runner is gone.
@@ -356,7 +370,7 @@ QCoro::Task<QuestionImportResult> importRows(BackendClient &backend, QuestionImp
     const QuestionImportReports reports(control);
     if (reports.runnerGone())
         co_return import.result();
-    reports.progressed(import.done(), import.total());
+    reports.progressed(import.done(), import.storedCount(), import.total());
 
     // Each step is one request or one question to the teacher; the control is asked for a stop after each.
     while (!reports.stopping()) {
@@ -366,12 +380,15 @@ QCoro::Task<QuestionImportResult> importRows(BackendClient &backend, QuestionImp
         if (step.kind == QuestionWorkbookImport::Step::Kind::storeNew) {
             SupabaseQuestionsRepository repository(backend);
             const int doneBefore = import.done();
-            const auto rowDone = [&reports, &import, doneBefore](int rowsDone) {
-                reports.progressed(doneBefore + rowsDone, import.total());
+            const int storedBefore = import.storedCount();
+            const auto rowDone = [&reports, &import, doneBefore, storedBefore](int rowsDone, int rowsStored) {
+                reports.progressed(doneBefore + rowsDone, storedBefore + rowsStored, import.total());
             };
+            // A stop asked for while single rows go (a refused batch of 300 takes minutes) ends them there.
+            const auto stopped = [&reports] { return reports.stopping() || reports.runnerGone(); };
             const QuestionWorkbookImport::StoreOutcome outcome =
-                co_await storeNewQuestions(repository, step.batch, rowDone);
-            import.stored(outcome.failures, outcome.unknown);
+                co_await storeNewQuestions(repository, step.batch, rowDone, stopped);
+            import.stored(outcome);
             if (reports.runnerGone())
                 co_return import.result(); // the rows after this insert stay unsent
         } else {
@@ -403,7 +420,7 @@ QCoro::Task<QuestionImportResult> importRows(BackendClient &backend, QuestionImp
                 import.skipped();
             }
         }
-        reports.progressed(import.done(), import.total());
+        reports.progressed(import.done(), import.storedCount(), import.total());
     }
     co_return import.result();
 }

@@ -25,8 +25,9 @@ class BackendClient;
 class QuestionImportObserver
 {
 public:
-    // The rows settled of the file's rows: once the file is read (none yet), then after each step.
-    virtual void importProgressed(int done, int total) = 0;
+    // The rows settled (stored, replaced, skipped or failed) and of them those stored, of the file's rows: once the
+    // file is read (none yet), then after each step.
+    virtual void importProgressed(int done, int stored, int total) = 0;
     // A row repeats one of the teacher's questions (the existing one, the incoming one) and the policy is to ask: the
     // import waits until QuestionImportControl::answerDuplicate() gives the answer, or stop() ends it there.
     virtual void importAskedDuplicate(const Question &existing, const Question &incoming) = 0;
@@ -45,8 +46,8 @@ public:
     // The observer is told while the guard (its owner's) is alive; once it is not, the import sends nothing more.
     QuestionImportControl(QuestionImportObserver &observer, std::optional<FlowGuard> guard);
 
-    // Ends the import before its next step, with what it stored so far; a duplicate's question still open is answered
-    // with nothing.
+    // Ends the import before its next request, with what it stored so far: the request on its way ends (a row sent on
+    // its own included) and nothing more is sent; a duplicate's question still open is answered with nothing.
     void stop();
     bool isStopping() const;
     // The answer for the duplicate asked, nothing to end the import there; ignored when none is asked.

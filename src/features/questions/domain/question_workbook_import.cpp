@@ -71,9 +71,14 @@ QuestionWorkbookImport::Step QuestionWorkbookImport::next()
     return Step{};
 }
 
-void QuestionWorkbookImport::stored(const QHash<int, QString> &failures, const QHash<int, QString> &unknown)
+void QuestionWorkbookImport::stored(const StoreOutcome &outcome)
 {
+    const QHash<int, QString> &failures = outcome.failures;
+    const QHash<int, QString> &unknown = outcome.unknown;
     for (const auto &[number, question] : std::as_const(m_storing)) {
+        if (outcome.unsent.contains(number))
+            continue; // neither stored nor refused: the teacher stopped the import before it
+        ++m_done;
         if (const auto failure = failures.constFind(number); failure != failures.constEnd()) {
             m_failures.insert(number, *failure);
         } else if (const auto maybe = unknown.constFind(number); maybe != unknown.constEnd()) {
@@ -83,7 +88,6 @@ void QuestionWorkbookImport::stored(const QHash<int, QString> &failures, const Q
             ++m_result.importedCount;
         }
     }
-    m_done += int(m_storing.size());
     m_storing.clear();
 }
 

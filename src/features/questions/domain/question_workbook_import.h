@@ -23,11 +23,12 @@ public:
     static constexpr int maxRowsPerInsert = 500;
 
     using NumberedQuestion = std::pair<int, Question>; // sheet row number, question
-    // What storing a batch gave, by row number: why each row not stored failed, and why each row that may be stored
-    // is not known to be.
+    // What storing a batch gave, by row number: why each row not stored failed, why each row that may be stored
+    // is not known to be, and the rows never sent (the import was stopped before them).
     struct StoreOutcome {
         QHash<int, QString> failures;
         QHash<int, QString> unknown;
+        QSet<int> unsent;
     };
 
     struct ReadRow {
@@ -56,8 +57,9 @@ public:
     // What to do next; call again after telling how it went.
     Step next();
     // The outcome of the last storeNew: the failure sentence of each row not stored, by row number, and of each row
-    // that may be stored (counted neither as imported nor as failed).
-    void stored(const QHash<int, QString> &failures, const QHash<int, QString> &unknown = {});
+    // that may be stored (counted neither as imported nor as failed); a row left unsent is not settled and counts
+    // nowhere.
+    void stored(const StoreOutcome &outcome);
     // The outcome of the last decideDuplicate.
     void skipped();
     void replaced(const Question &replacement);
@@ -69,6 +71,8 @@ public:
 
     // Rows settled (stored, replaced, skipped or failed) of the rows in the file.
     int done() const { return m_done; }
+    // Rows known to be stored: new ones and replacements.
+    int storedCount() const { return m_result.importedCount + m_result.replacedCount; }
     int total() const { return int(m_rows.size()); }
     // Complete once next() said finished.
     QuestionImportResult result() const;

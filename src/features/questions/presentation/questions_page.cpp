@@ -383,9 +383,9 @@ void QuestionsPage::renderControls()
     m_statusProgress->setRange(0, importTotal);
     m_statusProgress->setValue(controller.importDone());
     if (controller.isStoppingImport())
-        m_statusText->setText(u"جارٍ إيقاف الاستيراد بعد حفظ الدفعة الجارية..."_s);
+        m_statusText->setText(u"جارٍ إيقاف الاستيراد بعد أن ينتهي ما أُرسل إلى الخادم..."_s);
     else if (importTotal > 0)
-        m_statusText->setText(u"تم استيراد %1 من %2"_s.arg(controller.importDone()).arg(importTotal));
+        m_statusText->setText(controller.importProgressText());
     else
         m_statusText->setText(controller.isImporting() ? u"جاري استيراد الأسئلة، يرجى الانتظار..."_s
                                                        : u"جاري حذف الأسئلة، يرجى الانتظار..."_s);

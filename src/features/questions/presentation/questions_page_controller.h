@@ -74,8 +74,13 @@ public:
     bool isImporting() const { return m_importing; }
     bool isDeleting() const { return m_deleting; }
     bool isBusy() const { return m_importing || m_deleting; }
-    // The running import's rows done of the rows in its file; total is 0 until the file has been read.
+    // The running import's rows handled (stored, skipped or failed) and those of them stored, of the rows in its
+    // file; total is 0 until the file has been read.
     int importDone() const { return m_importDone; }
+    int importStored() const { return m_importStored; }
+    // Those counts in words, once the file has been read: a row handled is not always a row stored (a refused row is
+    // handled too), so the two are told apart.
+    QString importProgressText() const;
     int importTotal() const { return m_importTotal; }
     std::optional<QString> signedInUserId() const;
 
@@ -131,7 +136,7 @@ private:
     static constexpr std::chrono::milliseconds defaultMessage{4000};
 
     void setImporting(bool importing);
-    void setImportProgress(int done, int total);
+    void setImportProgress(int done, int stored, int total);
     void setDeleting(bool deleting);
     void setFavoriteIds(QSet<QString> ids);
     void tell(const QString &text, QuestionsPageMessage::Kind kind, std::chrono::milliseconds duration);
@@ -141,7 +146,7 @@ private:
     // Every step after the file choice; throws on a failure (a failed backup included), nothing once the controller
     // is gone.
     QCoro::Task<std::optional<QuestionImportResult>> importFile(QString path);
-    void importProgressed(int done, int total) override;
+    void importProgressed(int done, int stored, int total) override;
     void importAskedDuplicate(const Question &existing, const Question &incoming) override;
 
     QuestionPagesServices m_services;
@@ -163,6 +168,7 @@ private:
     QSet<QString> m_favoriteIds;
     bool m_importing = false;
     int m_importDone = 0;
+    int m_importStored = 0;
     int m_importTotal = 0;
     bool m_deleting = false;
     std::optional<QuestionImportControl> m_importControl; // of the import under way

@@ -43,16 +43,15 @@ QCoro::Task<bool> QuestionsPage::mayLeave()
     // The question is moot once the import ends behind it: the end overtakes it and takes its parent, which closes it
     // unanswered (the page stays, with the import's report). A second question overtakes it the same way.
     const FlowGuard guard(this, m_leaveQuestions.next());
-    const int total = m_controller->importTotal();
-    const QString counted = total > 0 ? u"تم استيراد %1 من %2 حتى الآن. "_s.arg(m_controller->importDone()).arg(total)
-                                      : QString();
+    const QString counted = m_controller->importTotal() > 0 ? m_controller->importProgressText() + u". "_s : QString();
     delete m_leaveQuestionParent;
     m_leaveQuestionParent = new QWidget(this);
     m_leaveQuestionParent->hide();
     const bool leave = co_await m_services.dialogs.confirm(
         m_leaveQuestionParent, u"الاستيراد جارٍ…"_s,
         counted
-            + u"إذا غادرت الصفحة الآن يتوقف الاستيراد بعد حفظ الدفعة الجارية، وتبقى الأسئلة التي تم استيرادها محفوظة."_s,
+            + u"إذا غادرت الصفحة الآن يتوقف الاستيراد بعد أن ينتهي ما أُرسل إلى الخادم، ولا يُرسل شيء بعده، وتبقى "
+              u"الأسئلة المحفوظة كما هي."_s,
         u"إيقاف الاستيراد والمغادرة"_s, u"متابعة الاستيراد"_s);
     if (!guard.alive())
         co_return false;

@@ -103,9 +103,16 @@ PendingResult<std::optional<QuestionImportStop>> QuestionsPageController::stopIm
     return stopped;
 }
 
-void QuestionsPageController::importProgressed(int done, int total)
+QString QuestionsPageController::importProgressText() const
 {
-    setImportProgress(done, total);
+    return u"الصفوف المعالجة: %1 من %2، والأسئلة المحفوظة منها: %3"_s.arg(m_importDone)
+        .arg(m_importTotal)
+        .arg(m_importStored);
+}
+
+void QuestionsPageController::importProgressed(int done, int stored, int total)
+{
+    setImportProgress(done, stored, total);
 }
 
 // The page answers through answerDuplicateQuestion(); the destructor answers with nothing.

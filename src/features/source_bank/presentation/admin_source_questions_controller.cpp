@@ -52,6 +52,19 @@ AdminSourceQuestionsController::MessageKind messageKindOf(WriteOutcome outcome)
     return AdminSourceQuestionsController::MessageKind::failure;
 }
 
+// Why the list could not be read. The sentence about the backend's missing part is for a backend without the
+// curated questions' tables; a broken link or any other refusal is told as what it is, so that the administrator
+// waits for the connection instead of asking for a change to the server.
+QString listFailureText(const std::exception &error)
+{
+    const QString text = QString::fromUtf8(error.what());
+    if (dynamic_cast<const BackendError *>(&error)
+        && (AdminSourceQuestionsRepository::isMissingProcedureError(text)
+            || text.contains(u"could not find the table"_s, Qt::CaseInsensitive)))
+        return u"تعذر تحميل أسئلة هذا المصدر. تأكد من تنفيذ SQL الخاص بـ Batch 34 ثم أعد المحاولة."_s;
+    return backendFailureText(u"تعذر تحميل أسئلة هذا المصدر"_s, error);
+}
+
 } // namespace
 
 AdminSourceQuestionsController::AdminSourceQuestionsController(
@@ -135,10 +148,11 @@ QCoro::Task<> AdminSourceQuestionsController::load()
     QCoro::Task<bool> sourceRead = m_repository.sourceExists(m_source.code);
     std::optional<QList<AdminSourceQuestion>> loaded;
     std::optional<bool> sourceThere;
+    QString failure;
     try {
         loaded = co_await std::move(questionsRead);
-    } catch (const std::exception &) {
-        // The page shows its fixed sentence, not the error.
+    } catch (const std::exception &error) {
+        failure = listFailureText(error);
     }
     try {
         sourceThere = co_await std::move(sourceRead);
@@ -156,7 +170,7 @@ QCoro::Task<> AdminSourceQuestionsController::load()
         m_error.reset();
         setQuestions(std::move(*loaded));
     } else {
-        m_error = u"تعذر تحميل أسئلة هذا المصدر. تأكد من تنفيذ SQL الخاص بـ Batch 34 ثم أعد المحاولة."_s;
+        m_error = failure;
     }
     m_loading = false;
     Q_EMIT changed();

@@ -287,13 +287,9 @@ QCoro::Task<std::optional<ReviewedImport>> AdminSourceQuestionsImport::reviewImp
                 break;
             }
             default: {
-                // Cancelled: decisions already taken are dropped only once the administrator says so.
+                // Cancelled, by its button or by Escape: the import ends only once the administrator says so, on
+                // whichever question it happens, with the decisions so far (if any) named.
                 const bool anyDecided = reviewed.excludedCount + reviewed.acceptedCount + reviewed.editedCount > 0;
-                if (!anyDecided) {
-                    // Escape lands here too: the import does not end without a word.
-                    tell(u"تم إلغاء الاستيراد ولم يُستورد أي سؤال."_s, Tone::info);
-                    co_return std::nullopt;
-                }
                 SourceImportPrompt confirming;
                 confirming.kind = SourceImportPrompt::Kind::cancelReview;
                 confirming.decided = reviewed;
@@ -302,8 +298,9 @@ QCoro::Task<std::optional<ReviewedImport>> AdminSourceQuestionsImport::reviewImp
                     co_return std::nullopt;
                 if (confirmed->choice != Choice::stop)
                     break; // back to this row's decision
-                tell(u"تم إلغاء الاستيراد ولم يُستورد أي سؤال، وأُسقطت قراراتك في المراجعة ("_s
-                         + decisionsText(reviewed) + u")."_s,
+                tell(anyDecided ? u"تم إلغاء الاستيراد ولم يُستورد أي سؤال، وأُسقطت قراراتك في المراجعة ("_s
+                                      + decisionsText(reviewed) + u")."_s
+                                : u"تم إلغاء الاستيراد ولم يُستورد أي سؤال."_s,
                      Tone::info);
                 co_return std::nullopt;
             }

@@ -19,7 +19,6 @@
 #include "theme/app_theme_tokens.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -325,9 +324,21 @@ void AdminSourceQuestionsListView::render()
         const QSignalBlocker blocker(m_search);
         m_search->setText(state.searchText());
     }
+    // A focused button that is disabled hands the focus down the chain, to the next card's buttons and on, and the
+    // scroll area brings each into view in turn: the list would run to its end as a deletion starts.
+    if (!idle)
+        releaseCardFocus();
     for (SourceQuestionCard *card : std::as_const(m_cards))
         card->setActionsEnabled(idle);
     renderPagers();
+}
+
+void AdminSourceQuestionsListView::releaseCardFocus()
+{
+    // Held by the scroll area itself, the focus brings nothing into view. Asked of the window, not of the
+    // application: a card's button keeps the window's focus while a dialog is open, and gets it back after.
+    if (QWidget *focused = window()->focusWidget(); m_contentScroll && focused && m_cardsBox->isAncestorOf(focused))
+        m_contentScroll->setFocus(Qt::OtherFocusReason);
 }
 
 void AdminSourceQuestionsListView::renderCategories()
@@ -355,8 +366,7 @@ void AdminSourceQuestionsListView::renderCards()
     const bool samePage = m_renderedPage == m_controller.shownPage();
     m_renderedPage = m_controller.shownPage();
     const int kept = m_contentScroll ? m_contentScroll->verticalScrollBar()->value() : 0;
-    if (QWidget *focused = QApplication::focusWidget(); m_contentScroll && focused && m_cardsBox->isAncestorOf(focused))
-        m_contentScroll->setFocus(Qt::OtherFocusReason);
+    releaseCardFocus();
     if (samePage && m_contentScroll) {
         QTimer::singleShot(0, m_contentScroll, [scroll = QPointer<QScrollArea>(m_contentScroll), kept] {
             if (scroll)

@@ -53,6 +53,8 @@ private:
 
     void renderPagers();
     void renderCategories();
+    // Moves the focus off the cards (to the scroll area) before they are disabled or replaced.
+    void releaseCardFocus();
 
     AdminSourceQuestionsController &m_controller;
     AppBadge *m_totalChip = nullptr;

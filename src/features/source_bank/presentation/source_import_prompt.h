@@ -17,7 +17,7 @@ struct SourceImportPrompt {
         startReview, // rows with notes: start the review?
         decision, // one row with notes: exclude, edit or accept?
         editRow, // the editor on this row; answered with the edited question, or nothing
-        cancelReview, // drop the decisions already taken?
+        cancelReview, // end the review and the import, dropping any decisions already taken?
         duplicates, // skip or replace the duplicates?
     };
 

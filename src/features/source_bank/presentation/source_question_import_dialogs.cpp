@@ -277,7 +277,10 @@ SourceQuestionImportDialog *createCancelReviewDialog(const ReviewedImport &decid
     using namespace SourceQuestionImportDialogResult;
     using Style = SourceQuestionImportDialog::ActionStyle;
     auto *dialog = new SourceQuestionImportDialog(u"إلغاء الاستيراد؟"_s, 560, parent);
-    dialog->addText(u"إلغاء الاستيراد الآن يُسقط قراراتك في المراجعة حتى الآن، ولن يُستورد أي سؤال من الملف:"_s);
+    const bool anyDecided = decided.acceptedCount + decided.excludedCount + decided.editedCount > 0;
+    dialog->addText(anyDecided
+                        ? u"إلغاء الاستيراد الآن يُسقط قراراتك في المراجعة حتى الآن، ولن يُستورد أي سؤال من الملف:"_s
+                        : u"إلغاء الاستيراد الآن يُنهي المراجعة، ولن يُستورد أي سؤال من الملف."_s);
     if (decided.acceptedCount > 0)
         dialog->addText(u"• أسئلة قبلتها كما هي: "_s + count(decided.acceptedCount));
     if (decided.excludedCount > 0)

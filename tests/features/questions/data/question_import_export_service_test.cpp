@@ -91,8 +91,9 @@ struct ImportListener final : QuestionImportObserver {
     std::function<void(int done, int total)> progressed;
     std::function<void(const Question &existing, const Question &incoming)> asked;
 
-    void importProgressed(int done, int total) override
+    void importProgressed(int done, int stored, int total) override
     {
+        Q_UNUSED(stored);
         if (progressed)
             progressed(done, total);
     }

@@ -571,8 +571,19 @@ void QuestionsPageWorkbookTest::anImportCountsItsRowsAndAsksBeforeThePageIsLeft(
     m_fixture->files.queueAnswer(path);
     QCoro::Task<> importing = page->importQuestionsFromExcel();
     QTRY_COMPARE(proxy.requestsTo(questionInserts), 1);
-    QCOMPARE(labelText(page, u"statusText"_s), u"تم استيراد 0 من 300"_s);
+    QCOMPARE(labelText(page, u"statusText"_s), u"الصفوف المعالجة: 0 من 300، والأسئلة المحفوظة منها: 0"_s);
     QCOMPARE(page->findChild<QProgressBar *>(u"statusProgress"_s)->maximum(), 300);
+    // For a person to look at: the banner with its count at the walk's three window sizes.
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty() && !leave
+        && !endsWhileAsked) {
+        window.show();
+        for (const QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700)}) {
+            window.resize(size);
+            QTRY_COMPARE(window.size(), size);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            window.grab().save(folder + u"/questions-import-progress-"_s + QString::number(size.width()) + u".png"_s);
+        }
+    }
 
     if (endsWhileAsked) {
         m_fixture->dialogs.holdConfirms();
@@ -588,7 +599,8 @@ void QuestionsPageWorkbookTest::anImportCountsItsRowsAndAsksBeforeThePageIsLeft(
         if (leave) {
             // The insert on its way is waited for, and the page says so; it goes once the insert has its answer.
             QTRY_VERIFY(page
-                        && labelText(page, u"statusText"_s) == u"جارٍ إيقاف الاستيراد بعد حفظ الدفعة الجارية..."_s);
+                        && labelText(page, u"statusText"_s)
+                               == u"جارٍ إيقاف الاستيراد بعد أن ينتهي ما أُرسل إلى الخادم..."_s);
             QCOMPARE(navigator->currentPage(), page.data());
             QVERIFY(!awaitTask(navigator->maybePop())); // a second back press asks nothing more
             proxy.release();
@@ -597,7 +609,8 @@ void QuestionsPageWorkbookTest::anImportCountsItsRowsAndAsksBeforeThePageIsLeft(
     }
     QCOMPARE(m_fixture->dialogs.questions().size(), 1);
     QCOMPARE(m_fixture->dialogs.questions().first().title, u"الاستيراد جارٍ…"_s);
-    QVERIFY(m_fixture->dialogs.questions().first().message.startsWith(u"تم استيراد 0 من 300 حتى الآن."_s));
+    QVERIFY(m_fixture->dialogs.questions().first().message.startsWith(
+        u"الصفوف المعالجة: 0 من 300، والأسئلة المحفوظة منها: 0. "_s));
     if (leave) {
         QTRY_VERIFY(page.isNull());
         QCOMPARE(AppMessageBar::of(&window)->text(), u"تم إيقاف الاستيراد بعد حفظ 300 سؤال من 300."_s);

@@ -233,7 +233,8 @@ private Q_SLOTS:
     void editsUntilTheRowIsCleanOrDecided();
     void asksBeforeDroppingDecisions_data();
     void asksBeforeDroppingDecisions();
-    void aDecisionClosedBeforeAnyChoiceSaysTheImportEnded();
+    void aDecisionClosedAsksBeforeTheImportEndsOnEveryQuestion_data();
+    void aDecisionClosedAsksBeforeTheImportEndsOnEveryQuestion();
     void theDecisionTakesEnterAsItsFilledActionAndEscapeAsCancel_data();
     void theDecisionTakesEnterAsItsFilledActionAndEscapeAsCancel();
     void showsTheOptionsBesideTheirNotes();
@@ -260,15 +261,59 @@ private:
     QStringList m_sourceCodes;
 };
 
-void SourceQuestionImportFlowTest::aDecisionClosedBeforeAnyChoiceSaysTheImportEnded()
+void SourceQuestionImportFlowTest::aDecisionClosedAsksBeforeTheImportEndsOnEveryQuestion_data()
 {
-    Page page(m_admin->client(), newSource());
-    page.answers = {u"بدء المراجعة"_s, QString()};
-    page.import(page.workbook(u"cw"_s));
+    QTest::addColumn<QString>("kinds");
+    QTest::addColumn<QStringList>("answers"); // after "بدء المراجعة"; an empty one closes the dialog (Escape)
+    QTest::addColumn<QString>("asked"); // the text of the question before the import ends
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<QStringList>("messages");
 
-    QCOMPARE(storedCount(page.sourceCode), 0);
-    QCOMPARE(page.results.size(), 0);
-    QCOMPARE(page.messages, QStringList{u"تم إلغاء الاستيراد ولم يُستورد أي سؤال."_s});
+    const QString cancel = u"إلغاء الاستيراد"_s;
+    const QString accept = u"قبول ونشر كما هو"_s;
+    const QString nothingDecided = u"إلغاء الاستيراد الآن يُنهي المراجعة، ولن يُستورد أي سؤال من الملف."_s;
+    const QString decisionsDropped = u"إلغاء الاستيراد الآن يُسقط قراراتك في المراجعة حتى الآن، ولن يُستورد أي سؤال من "
+                                     u"الملف:"_s;
+    const QStringList cancelled{u"تم إلغاء الاستيراد ولم يُستورد أي سؤال."_s};
+    QTest::newRow("a one-row file, closed, then cancelled")
+        << u"w"_s << QStringList{QString(), cancel} << nothingDecided << 0 << cancelled;
+    QTest::newRow("the first of two, closed, then cancelled")
+        << u"cwcw"_s << QStringList{QString(), cancel} << nothingDecided << 0 << cancelled;
+    QTest::newRow("the first of two, its cancel button, then cancelled")
+        << u"cwcw"_s << QStringList{cancel, cancel} << nothingDecided << 0 << cancelled;
+    QTest::newRow("the first, closed, then back to the review")
+        << u"cwcw"_s << QStringList{QString(), u"متابعة المراجعة"_s, accept, accept} << nothingDecided << 4
+        << QStringList();
+    QTest::newRow("the second, closed, then cancelled")
+        << u"cwcw"_s << QStringList{accept, QString(), cancel} << decisionsDropped << 0
+        << QStringList{u"تم إلغاء الاستيراد ولم يُستورد أي سؤال، وأُسقطت قراراتك في المراجعة (قبول 1)."_s};
+}
+
+// Escape on a question of the review (as its cancel button) ends the import only once the administrator confirms it,
+// whether decisions were taken before it or not: the first question, and a one-row file's only one, ask as the
+// second does.
+void SourceQuestionImportFlowTest::aDecisionClosedAsksBeforeTheImportEndsOnEveryQuestion()
+{
+    QFETCH(QString, kinds);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, asked);
+    QFETCH(int, sent);
+    QFETCH(QStringList, messages);
+
+    Page page(m_admin->client(), newSource());
+    page.answers = QStringList{u"بدء المراجعة"_s} + answers;
+    page.import(page.workbook(kinds));
+
+    QCOMPARE(page.missingAnswers, QStringList());
+    QVERIFY(page.answers.isEmpty());
+    const auto question = std::find_if(page.dialogs.opened().cbegin(), page.dialogs.opened().cend(),
+                                       [](const auto &dialog) { return dialog.title == u"إلغاء الاستيراد؟"; });
+    QVERIFY(question != page.dialogs.opened().cend());
+    QVERIFY2(question->texts.contains(asked), qPrintable(question->texts.join(u" | "_s)));
+    QCOMPARE(storedCount(page.sourceCode), sent);
+    QCOMPARE(page.messages, messages);
+    QCOMPARE(page.results.size(), sent > 0 ? 1 : 0);
+    QCOMPARE(page.busyChanges, (QList<bool>{true, false}));
 }
 
 void SourceQuestionImportFlowTest::theDecisionTakesEnterAsItsFilledActionAndEscapeAsCancel_data()
@@ -469,8 +514,8 @@ void SourceQuestionImportFlowTest::reviewsRowsWithNotes_data()
                        u"قبول ونشر كما هو"_s}
         << 4 << resultTitle
         << summary(4, 0, 0, {u"أسئلة استبعدتها أثناء المراجعة: 1"_s, u"أسئلة قبلتها كما هي رغم التنبيهات: 2"_s});
-    QTest::newRow("decision closed without a choice")
-        << u"cw"_s << QStringList{start, QString()} << 0 << QString() << QStringList();
+    QTest::newRow("decision closed without a choice, then cancelled")
+        << u"cw"_s << QStringList{start, QString(), u"إلغاء الاستيراد"_s} << 0 << QString() << QStringList();
     QTest::newRow("every row excluded, none clean")
         << u"wb"_s << QStringList{start, u"استبعاد السؤال"_s, u"استبعاد السؤال"_s} << 0 << notImported
         << QStringList{u"لم يتبق أي سؤال بعد قرارات المراجعة."_s};

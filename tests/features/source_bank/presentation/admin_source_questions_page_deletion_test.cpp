@@ -5,8 +5,36 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Tells of each focus-in event of the objects it filters.
+class FocusInWatch : public QObject
+{
+public:
+    explicit FocusInWatch(std::function<void(QObject *)> focused)
+        : m_focused(std::move(focused))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_focused(watched);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *)> m_focused;
+};
+
+} // namespace
 
 class AdminSourceQuestionsPageDeletionTest : public QObject, public SourceQuestionsPageFixture
 {
@@ -98,6 +126,19 @@ void AdminSourceQuestionsPageDeletionTest::deletingAQuestionKeepsTheListsPlace()
     opened.app->window().activateWindow();
     remove->setFocus(Qt::MouseFocusReason);
     QCOMPARE(bar->value(), 1200);
+    // Every place the list takes on the way: a jump put right afterwards is still a jump the administrator sees.
+    QSignalSpy moves(bar, &QScrollBar::valueChanged);
+    // A disabled button that holds the focus hands it down the chain, to the next card's buttons; in the running
+    // program the scroll area brings each card handed the focus into view, and the list runs to its end. The window
+    // here drops the focus handed on at once, so the hand-over itself is watched: no other card gets the focus.
+    QStringList focusedCards;
+    FocusInWatch watch([&focusedCards](QObject *button) { focusedCards.append(button->objectName()); });
+    for (SourceQuestionCard *each : page->findChildren<SourceQuestionCard *>()) {
+        if (each == card)
+            continue;
+        for (QAbstractButton *button : each->findChildren<QAbstractButton *>())
+            button->installEventFilter(&watch);
+    }
     // A pass of the area that was already due can run before what the change leaves for later: the list must be whole
     // by then, or the area shrinks to the cards it can see and drops its place.
     QObject::connect(&page->controller(), &AdminSourceQuestionsController::listChanged, scroll, [scroll] {
@@ -111,6 +152,9 @@ void AdminSourceQuestionsPageDeletionTest::deletingAQuestionKeepsTheListsPlace()
     // Laid out again with one card less, the list has not moved.
     QTRY_VERIFY(bar->maximum() < before);
     QCOMPARE(bar->value(), 1200);
+    for (const QList<QVariant> &move : std::as_const(moves))
+        QCOMPARE(move.first().toInt(), 1200);
+    QCOMPARE(focusedCards, QStringList());
 }
 
 void AdminSourceQuestionsPageDeletionTest::deleteAllEmptiesTheSource()

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void theCategoryFallsBackWhenItsLastQuestionGoes();
     void cardsNameTheUnitOnceAndAStoppedSourceIsNotInTheGames();
     void workbooksReportWhereTheyWent();
+    void theSourcesSectionOpensThisPageAndAFailedLoadShowsItsCard_data();
     void theSourcesSectionOpensThisPageAndAFailedLoadShowsItsCard();
     void thePageTakesAThemeChangedWhileItIsOpen();
 };
@@ -355,11 +356,35 @@ void AdminSourceQuestionsPageTest::workbooksReportWhereTheyWent()
     QVERIFY(!opened.page->controller().isBusy());
 }
 
+void AdminSourceQuestionsPageTest::theSourcesSectionOpensThisPageAndAFailedLoadShowsItsCard_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("shown"); // the card's text, or its start when it ends with ": "
+
+    const QString failed = u"تعذر تحميل أسئلة هذا المصدر: "_s;
+    // Only a backend without the curated questions' table is sent to its SQL; the rest say what they are.
+    QTest::newRow("the table missing") << u"missing"_s
+                                       << u"تعذر تحميل أسئلة هذا المصدر. تأكد من تنفيذ SQL الخاص بـ Batch 34 ثم أعد "
+                                          u"المحاولة."_s;
+    QTest::newRow("the link cut") << u"cut"_s << failed + u"تعذر الاتصال بالخادم"_s;
+    QTest::newRow("the service unavailable") << u"refused"_s << failed;
+}
+
 void AdminSourceQuestionsPageTest::theSourcesSectionOpensThisPageAndAFailedLoadShowsItsCard()
 {
+    QFETCH(QString, fault);
+    QFETCH(QString, shown);
+
     const QString code = newSource();
     addQuestions(code, {blankRow(2, u"ما أطول نهر؟"_s, u"جغرافيا"_s, u"النيل"_s)});
-    RouteRefusingProxy proxy(m_backend->url(), {u"GET /rest/v1/questions"_s});
+    const QString reads = u"GET /rest/v1/questions"_s;
+    RouteRefusingProxy proxy(m_backend->url(), {});
+    if (fault == u"missing")
+        proxy.answer(reads, 404, R"({"code":"42P01","message":"relation \"public.questions\" does not exist"})");
+    else if (fault == u"cut")
+        proxy.resetMidBody(reads, RouteRefusingProxy::everyRequest);
+    else
+        proxy.refuse(reads);
     ScreenTestFixture app(*m_backend, proxy.url());
     app.signIn(m_admin);
     AdminQuestionSource source;
@@ -371,8 +396,14 @@ void AdminSourceQuestionsPageTest::theSourcesSectionOpensThisPageAndAFailedLoadS
     QVERIFY(page);
     app.start(page);
     QTRY_VERIFY_WITH_TIMEOUT(!page->controller().isLoading(), 20000);
-    QCOMPARE(page->findChild<AppLoadStateStack *>(u"body"_s)->currentPage()->findChild<QLabel *>(u"errorText"_s)->text(),
-             u"تعذر تحميل أسئلة هذا المصدر. تأكد من تنفيذ SQL الخاص بـ Batch 34 ثم أعد المحاولة."_s);
+    const QString text
+        = page->findChild<AppLoadStateStack *>(u"body"_s)->currentPage()->findChild<QLabel *>(u"errorText"_s)->text();
+    if (shown.endsWith(u": "_s) || fault == u"cut") {
+        QVERIFY2(text.startsWith(shown) && text.size() > shown.size(), qPrintable(text));
+        QVERIFY2(!text.contains(u"Batch"_s), qPrintable(text));
+    } else {
+        QCOMPARE(text, shown);
+    }
     QVERIFY(page->cards().isEmpty());
     QCOMPARE(badgeText(page, u"statusBadge"_s), u"المصدر متوقف"_s);
     QCOMPARE(labelText(page, u"sourceCode"_s), u"الرمز: "_s + code);
