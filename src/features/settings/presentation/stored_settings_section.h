@@ -129,12 +129,13 @@ public:
         const Settings written = m_edited;
         const auto save = m_storage.save;
         bool saved = false;
-        QString failure = m_texts.saveFailed;
+        const QString saveFailed = m_texts.saveFailed;
+        QString failure = saveFailed;
         try {
             co_await save(user.value_or(QString()), written);
             saved = true;
         } catch (const PreferencesWriteError &error) {
-            failure = failureText(m_texts.saveFailed, error); // the folder is what the teacher can mend
+            failure = failureText(saveFailed, error); // the folder is what the teacher can mend
         } catch (const std::exception &) {
         }
         if (!guard.alive())
@@ -161,12 +162,13 @@ public:
         Q_EMIT changed();
         const auto restore = m_storage.restoreDefaults;
         bool restored = false;
-        QString failure = m_texts.restoreFailed;
+        const QString restoreFailed = m_texts.restoreFailed;
+        QString failure = restoreFailed;
         try {
             co_await restore(user.value_or(QString()));
             restored = true;
         } catch (const PreferencesWriteError &error) {
-            failure = failureText(m_texts.restoreFailed, error);
+            failure = failureText(restoreFailed, error);
         } catch (const std::exception &) {
         }
         if (!guard.alive())
