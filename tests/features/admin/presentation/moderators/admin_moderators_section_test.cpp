@@ -388,6 +388,11 @@ void AdminModeratorsSectionTest::aSuspendedModeratorIsShownAsSuspended()
     QVERIFY(why && why->isVisibleTo(card));
     QCOMPARE(why->text(), u"لا يراجع هذا المشرف الأسئلة ما دام حسابه موقوفًا، وتعود صلاحيته برفع الإيقاف."_s);
     QVERIFY(card->findChild<AppSwitch *>(u"moderatorSwitch"_s)->isChecked()); // the assignment itself is unchanged
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        section.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(section.window()));
+        card->grab().save(folder + u"/moderator-suspended-card.png"_s);
+    }
 
     m_database->query(u"UPDATE public.profiles SET status = 'active' WHERE id = $1"_s, {moderator.id});
     section.findChild<QAbstractButton *>(u"refreshModerators"_s)->click();

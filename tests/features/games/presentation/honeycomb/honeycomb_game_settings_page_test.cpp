@@ -679,6 +679,15 @@ void HoneycombGameSettingsPageTest::anUnwritableSettingsFolderIsNamedAndTheMatch
              cause + u"\nيمكنك بدء اللعبة كالمعتاد، لكن سجل عدم التكرار لن يُحفظ على هذا الجهاز حتى تصبح الكتابة "
                      u"في هذا المجلد ممكنة."_s);
     QVERIFY(leftEdgeClear(m_page->findChild<QLabel *>(u"usageLogNote"_s)));
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+            m_stack->resize(size);
+            QCoreApplication::processEvents();
+            if (auto *scroll = m_page->findChild<QScrollArea *>())
+                scroll->ensureWidgetVisible(m_page->findChild<QLabel *>(u"usageLogNote"_s));
+            m_stack->grab().save(folder + u"/honeycomb-setup-log-unwritable-%1.png"_s.arg(size.width()));
+        }
+    }
 
     click(u"startGame"_s);
     QTRY_COMPARE(m_portalInputs.size(), 1);
