@@ -12,9 +12,12 @@
 #include "theme/app_theme_controller.h"
 #include "theme/app_theme_transition.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -72,6 +75,33 @@ bool RootView::event(QEvent *event)
             QMetaObject::invokeMethod(this, &RootView::finishFirstFrame, Qt::QueuedConnection);
     }
     return handled;
+}
+
+void RootView::closeEvent(QCloseEvent *event)
+{
+    if (std::exchange(m_closeAgreed, false) || !m_navigator->topPageAsksBeforeLeaving()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    // The answer comes later: the window stays until the page agrees, and then closes again by itself.
+    event->ignore();
+    if (!m_askingToClose)
+        detach(this, closeIfThePageAgrees());
+}
+
+QCoro::Task<> RootView::closeIfThePageAgrees()
+{
+    const FlowGuard guard(this);
+    m_askingToClose = true;
+    const bool agreed = co_await m_navigator->mayClose();
+    if (!guard.alive())
+        co_return;
+    m_askingToClose = false;
+    if (!agreed)
+        co_return;
+    m_closeAgreed = true;
+    // From the event loop, never from inside the close that asked (the page's answer may come at once).
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void RootView::finishFirstFrame()

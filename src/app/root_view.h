@@ -15,7 +15,8 @@ struct AuthStateEvent;
 // The application window's root: it holds the root navigator and the theme transition, shows the first screen that
 // AuthGate chooses, keeps the theme and the sound settings on the signed-in user (an authentication change never
 // navigates: the screens do that), and starts the automatic update check once, shortly after the first frame, over
-// the window.
+// the window. Closing the window asks the page on top first, as its back control would (unsaved edits), and closes
+// only once it agrees.
 class RootView : public QWidget
 {
     Q_OBJECT
@@ -38,8 +39,10 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    QCoro::Task<> closeIfThePageAgrees();
     void followAuthState(const AuthStateEvent &event);
     void finishFirstFrame();
     QCoro::Task<> runUpdateCheckLater();
@@ -51,4 +54,6 @@ private:
     Navigator *m_navigator;
     UpdateCheck m_updateCheck;
     bool m_firstFramePainted = false;
+    bool m_askingToClose = false;
+    bool m_closeAgreed = false;
 };

@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStyleOption>
 #include <QStyleOptionSlider>
@@ -91,6 +93,38 @@ QRect indicatorColumn(const QRect &field)
 
 constexpr int pushButtonInkRoom = 6;
 constexpr int pushButtonMarkRoom = 3;
+// Between a push button's icon and its label.
+constexpr int pushButtonIconGap = 6;
+
+// A push button's icon and label as one block in the middle of its contents, the icon at the reading start and the
+// label close beside it. Qt's own arrangement right to left set the icon apart and ran the label past the button's
+// left edge (the buttons of Qt's file and print dialogs, where the desktop gives them icons).
+void paintPushButtonLabel(const QStyle &style, const QStyleOptionButton &button, QPainter &painter,
+                          const QWidget *widget)
+{
+    const bool enabled = button.state.testFlag(QStyle::State_Enabled);
+    const qreal ratio = widget ? widget->devicePixelRatioF() : painter.device()->devicePixelRatioF();
+    const QPixmap pixmap = button.icon.pixmap(button.iconSize, ratio, enabled ? QIcon::Normal : QIcon::Disabled,
+                                              button.state.testFlag(QStyle::State_On) ? QIcon::On : QIcon::Off);
+    const QSize iconSize = pixmap.deviceIndependentSize().toSize().boundedTo(button.iconSize);
+    const int textWidth = button.fontMetrics.size(Qt::TextShowMnemonic, button.text).width();
+    const QRect area = button.rect;
+    const int blockWidth = std::min(area.width(), iconSize.width() + pushButtonIconGap + textWidth);
+    const QRect block(area.left() + (area.width() - blockWidth) / 2, area.top(), blockWidth, area.height());
+    const bool rightToLeft = button.direction == Qt::RightToLeft;
+    const int iconLeft = rightToLeft ? block.right() + 1 - iconSize.width() : block.left();
+    const QRect iconRect(QPoint(iconLeft, area.top() + (area.height() - iconSize.height()) / 2), iconSize);
+    QRect textRect = block;
+    if (rightToLeft)
+        textRect.setRight(iconRect.left() - pushButtonIconGap);
+    else
+        textRect.setLeft(iconRect.right() + 1 + pushButtonIconGap);
+    painter.drawPixmap(iconRect, pixmap);
+    int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+    if (!style.styleHint(QStyle::SH_UnderlineShortcut, &button, widget))
+        flags |= Qt::TextHideMnemonic;
+    style.drawItemText(&painter, textRect, flags, button.palette, enabled, button.text, QPalette::ButtonText);
+}
 // Scroll bars: a thin rounded thumb on a faint track, without arrow buttons.
 constexpr int scrollBarExtent = 10;
 constexpr int scrollBarThumbMinimum = 28;
@@ -285,6 +319,14 @@ void AppThemeStyle::drawControl(ControlElement element, const QStyleOption *opti
             return;
         }
     }
+    if (element == CE_PushButtonLabel) {
+        if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option); button
+            && !button->icon.isNull() && !button->text.isEmpty()
+            && !button->features.testFlag(QStyleOptionButton::HasMenu)) {
+            paintPushButtonLabel(*proxy(), *button, *painter, widget);
+            return;
+        }
+    }
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
@@ -425,6 +467,10 @@ QSize AppThemeStyle::sizeFromContents(ContentsType type, const QStyleOption *opt
         QSize size = QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
         size.rwidth() += 2 * pushButtonInkRoom;
         size.rheight() += 2 * pushButtonMarkRoom;
+        // The label's own gap beside an icon is wider than the one Qt counts.
+        if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+            button && !button->icon.isNull() && !button->text.isEmpty())
+            size.rwidth() += pushButtonIconGap;
         return size;
     }
     default:

@@ -10,7 +10,7 @@ class QStyleOptionSpinBox;
 // and a 1 px border outline that becomes 1.6 px of the primary colour while the field has focus; scroll bars as a
 // thin rounded thumb on a faint track, without arrow buttons; drop-down lists and menus on the fields' fill and outline,
 // the row under the pointer in the theme's light tint; push buttons (Qt's own dialogs) with room for the ink of an
-// Arabic label.
+// Arabic label, and an icon set close beside its label.
 //
 // Every colour is read from the palette of the widget being painted, through AppThemeTokens, at paint time: the style
 // carries no colour of its own, so the palette transition moves the fields along with everything else. (A style

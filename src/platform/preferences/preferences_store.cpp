@@ -13,6 +13,13 @@
 
 using namespace Qt::StringLiterals;
 
+PreferencesWriteError::PreferencesWriteError(const QString &folder)
+    : AppError(withPathLine(u"تعذر كتابة الإعدادات المحلية لهذا الجهاز في المجلد:"_s, QDir::toNativeSeparators(folder)))
+{
+}
+
+PreferencesWriteError::~PreferencesWriteError() = default;
+
 PreferencesStore::PreferencesStore(QString filePath)
     : m_filePath(std::move(filePath))
 {
@@ -75,7 +82,7 @@ void PreferencesStore::sync()
         m_unsaved.clear();
         return;
     }
-    throw AppError(withPathLine(u"تعذر حفظ الإعدادات المحلية في الملف:"_s, QDir::toNativeSeparators(m_filePath)));
+    throw PreferencesWriteError(QFileInfo(m_filePath).absolutePath());
 }
 
 // The INI file keeps every scalar as text, so each reader accepts the text form of its type.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/errors/app_error.h"
 #include "platform/preferences/preference_key.h"
 #include "platform/preferences/stored_json.h"
 
@@ -19,9 +20,18 @@ template <typename T>
 concept PreferenceValue = std::same_as<T, QString> || std::same_as<T, bool> || std::same_as<T, double>
     || std::same_as<T, int> || std::same_as<T, QStringList> || std::same_as<T, StoredJson>;
 
+// A write of the local preferences that did not reach the disk. Its text says so and names the folder, so that a
+// screen can tell the teacher what to mend there rather than blame what it was doing.
+class PreferencesWriteError : public AppError
+{
+public:
+    explicit PreferencesWriteError(const QString &folder);
+    ~PreferencesWriteError() override;
+};
+
 // The local key-value preferences of this machine's user: one INI file. A missing entry, or one that does not read
 // as the asked type, gives the fallback (or nothing, read as an optional value). Writes reach the file at once; a
-// failed write throws AppError.
+// failed write throws PreferencesWriteError, and the value stays held in memory for this run.
 class PreferencesStore
 {
 public:

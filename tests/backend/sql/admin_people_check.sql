@@ -85,8 +85,11 @@ INSERT INTO public.question_reports (question_id, reporter_id, reason, status) V
     ('q-inactive', '00000000-0000-4000-8000-000000000003', 'other', 'dismissed');
 SET LOCAL session_replication_role = origin;
 
+-- Moderators: two who can review, one whose right is switched off, and one whose account is suspended (its
+-- switch still on), who reviews nothing while suspended.
 INSERT INTO public.question_moderators (user_id, role, enabled) VALUES
     ('00000000-0000-4000-8000-000000000001', 'general', true),
+    ('00000000-0000-4000-8000-000000000002', 'general', true),
     ('00000000-0000-4000-8000-000000000003', 'subject', true),
     ('00000000-0000-4000-8000-000000000004', 'subject', false);
 

@@ -260,9 +260,20 @@ void PreferencesStoreTest::reportsAFileThatCannotBeWritten()
     blocker.close();
 
     PreferencesStore store(m_folder->filePath(u"blocker/preferences.ini"_s));
-    QVERIFY_THROWS_EXCEPTION(AppError, store.setValue(rememberMe.name, true));
+    // The failure names what could not be written and the folder it was to be written in, that folder read left to
+    // right on a line of its own, whoever reads it.
+    QString told;
+    try {
+        store.setValue(rememberMe.name, true);
+    } catch (const PreferencesWriteError &error) {
+        told = error.text();
+    }
+    const QStringList lines = told.split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.first(), u"تعذر كتابة الإعدادات المحلية لهذا الجهاز في المجلد:"_s);
+    QCOMPARE(lines.last(), QChar(0x2066) + QDir::toNativeSeparators(m_folder->filePath(u"blocker"_s)) + QChar(0x2069));
     // The value that did not reach the file is no value already held: trying again fails again.
-    QVERIFY_THROWS_EXCEPTION(AppError, store.setValue(rememberMe.name, true));
+    QVERIFY_THROWS_EXCEPTION(PreferencesWriteError, store.setValue(rememberMe.name, true));
 }
 
 // A file held for a moment (a lock on a teacher's computer) fails one save; the saves after it are judged by their own

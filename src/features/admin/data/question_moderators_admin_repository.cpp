@@ -66,6 +66,7 @@ QList<AdminUserSummary> users(const QJsonArray &profiles)
         user.id = LenientJson::text(row.value(u"id"));
         user.email = LenientJson::text(row.value(u"email"));
         user.fullName = LenientJson::text(row.value(u"full_name")).trimmed();
+        user.suspended = LenientJson::text(row.value(u"status")) == u"suspended";
         if (!user.id.isEmpty())
             list.append(std::move(user));
     }
@@ -98,7 +99,7 @@ QCoro::Task<QList<QuestionModeratorAssignment>> getAssignments(BackendClient &ba
 QCoro::Task<QList<AdminUserSummary>> getUsers(BackendClient &backend)
 {
     RestQuery query(u"profiles"_s);
-    query.select(u"id,email,full_name"_s).order(u"full_name"_s).order(u"email"_s).order(u"id"_s);
+    query.select(u"id,email,full_name,status"_s).order(u"full_name"_s).order(u"email"_s).order(u"id"_s);
     const QJsonArray rows = co_await backend.selectAll(std::move(query));
     co_return QuestionModeratorRows::users(rows);
 }

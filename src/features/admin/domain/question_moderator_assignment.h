@@ -25,6 +25,8 @@ struct AdminUserSummary {
     QString id;
     QString email;
     QString fullName;
+    // A suspended account keeps its assignment but reviews nothing until the suspension is lifted.
+    bool suspended = false;
 
     friend bool operator==(const AdminUserSummary &, const AdminUserSummary &) = default;
 

@@ -19,6 +19,9 @@ const QString loadFailure =
     u"تعذر تحميل البلاغات. تأكد من تنفيذ SQL الخاص بـ Batch 33 وأن الحساب يملك صلاحية المراجعة."_s;
 
 const QString accountSuspended = u"تم إيقاف حسابك، فلا يمكنك مراجعة الأسئلة. تواصل مع الإدارة لرفع الإيقاف."_s;
+// The history is read with the review right, which the suspension holds back: said as such, not as a failed read.
+const QString historyWhileSuspended = u"لا يمكن عرض سجل المراجعة لأن حسابك موقوف: سجل المراجعة يُقرأ بصلاحية المراجعة، "
+                                      u"وتعود إليك برفع الإيقاف. تواصل مع الإدارة لرفع الإيقاف."_s;
 
 // The backend's refusal for want of rights, which a suspended account meets everywhere.
 bool isRightsRefusal(const std::exception &error)
@@ -358,7 +361,7 @@ QCoro::Task<std::optional<QList<QuestionModerationEvent>>> QuestionReviewControl
     if (!guard.alive())
         co_return std::nullopt;
     if (suspended) {
-        Q_EMIT message(*suspended, ReviewMessageKind::failed);
+        Q_EMIT message(historyWhileSuspended, ReviewMessageKind::failed);
         co_return std::nullopt;
     }
     if (!events)

@@ -11,6 +11,7 @@
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_text_hint.h"
 #include "shared/presentation/widgets/chrome_painting.h"
+#include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
@@ -18,6 +19,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -58,6 +60,7 @@ QLabel *heading(const QString &text, QWidget *parent)
 
 AddQuestionPage::AddQuestionPage(QuestionPagesServices services, std::optional<Question> question, QWidget *parent)
     : QWidget(parent)
+    , m_dialogs(services.dialogs)
     , m_controller(std::make_unique<AddQuestionController>(std::move(services), std::move(question)))
 {
     setObjectName(u"addQuestionPage"_s);
@@ -82,6 +85,8 @@ AddQuestionPage::AddQuestionPage(QuestionPagesServices services, std::optional<Q
 
     if (isEditing())
         showForm(m_controller->initialForm());
+    m_openedForm = readForm(); // as the fields show it, so that only the teacher's own change counts
+    Navigator::setLeaveHandler(this, [this] { return mayLeave(); });
     connect(m_controller.get(), &AddQuestionController::changed, this, &AddQuestionPage::render);
     connect(m_controller.get(), &AddQuestionController::messageRequested, this,
             &AddQuestionPage::showValidationMessage);
@@ -298,6 +303,41 @@ QCoro::Task<> AddQuestionPage::saveQuestion()
     if (!guard.alive() || !done)
         co_return;
     closePage(*done);
+}
+
+bool AddQuestionPage::hasUnsavedEdits() const
+{
+    return readForm() != m_openedForm;
+}
+
+void AddQuestionPage::keyPressEvent(QKeyEvent *event)
+{
+    // Escape leaves as the back controls do, asking first when something typed would be lost.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (Navigator *navigator = Navigator::of(this); navigator && navigator->currentPage() == this)
+            detach(navigator, navigator->maybePop());
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QCoro::Task<bool> AddQuestionPage::mayLeave()
+{
+    if (m_askingToLeave)
+        co_return false; // a second press while asking: the one question stands
+    if (!hasUnsavedEdits())
+        co_return true;
+    const FlowGuard guard(this);
+    m_askingToLeave = true;
+    const bool leave = co_await m_dialogs.confirm(
+        this, u"تعديلات غير محفوظة"_s,
+        u"لم يُحفظ ما كتبته في هذا السؤال بعد، وسيضيع إذا غادرت الصفحة. هل تريد المغادرة دون حفظ؟"_s,
+        u"المغادرة دون حفظ"_s, u"متابعة التحرير"_s, AppButtonTone::danger);
+    if (!guard.alive())
+        co_return false;
+    m_askingToLeave = false;
+    co_return leave;
 }
 
 void AddQuestionPage::closePage(const QString &message)

@@ -14,6 +14,7 @@
 #include <optional>
 
 class AppPrimaryButton;
+class DialogPresenter;
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
@@ -21,7 +22,8 @@ class QPlainTextEdit;
 class QRadioButton;
 
 // The editor of one of the teacher's own questions: the view of an AddQuestionController, which it owns. Closes
-// itself after a save; the fields of every type keep what was typed while the type changes.
+// itself after a save; the fields of every type keep what was typed while the type changes. Left by a back control
+// or Escape with something typed that is not saved, it asks first.
 class AddQuestionPage : public QWidget
 {
     Q_OBJECT
@@ -35,6 +37,8 @@ public:
     bool isEditing() const { return m_controller->isEditing(); }
     bool isSaving() const { return m_controller->isSaving(); }
     const AddQuestionController &controller() const { return *m_controller; }
+    // The form differs from what the page opened with.
+    bool hasUnsavedEdits() const;
 
 public Q_SLOTS:
     QCoro::Task<> saveQuestion();
@@ -43,7 +47,11 @@ Q_SIGNALS:
     // The page has closed itself, after a save or on "إلغاء".
     void finished();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    QCoro::Task<bool> mayLeave();
     QWidget *buildForm();
     QWidget *buildMultipleChoiceFields();
     QWidget *buildTrueFalseFields();
@@ -54,7 +62,10 @@ private:
     void showValidationMessage(const QString &text, bool staysUntilClosed);
     void closePage(const QString &message);
 
+    DialogPresenter &m_dialogs;
     std::unique_ptr<AddQuestionController> m_controller;
+    QuestionForm m_openedForm;
+    bool m_askingToLeave = false;
 
     QComboBox *m_unit = nullptr;
     QPlainTextEdit *m_text = nullptr;

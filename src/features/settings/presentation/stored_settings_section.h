@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/async/flow_guard.h"
+#include "platform/errors/failure_text.h"
+#include "platform/preferences/preferences_store.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -127,9 +129,13 @@ public:
         const Settings written = m_edited;
         const auto save = m_storage.save;
         bool saved = false;
+        const QString saveFailed = m_texts.saveFailed;
+        QString failure = saveFailed;
         try {
             co_await save(user.value_or(QString()), written);
             saved = true;
+        } catch (const PreferencesWriteError &error) {
+            failure = failureText(saveFailed, error); // the folder is what the teacher can mend
         } catch (const std::exception &) {
         }
         if (!guard.alive())
@@ -138,7 +144,7 @@ public:
             m_saved = written;
             Q_EMIT messageRequested(m_texts.saved);
         } else {
-            Q_EMIT messageRequested(m_texts.saveFailed);
+            Q_EMIT messageRequested(failure);
         }
         m_saving = false;
         Q_EMIT changed();
@@ -156,9 +162,13 @@ public:
         Q_EMIT changed();
         const auto restore = m_storage.restoreDefaults;
         bool restored = false;
+        const QString restoreFailed = m_texts.restoreFailed;
+        QString failure = restoreFailed;
         try {
             co_await restore(user.value_or(QString()));
             restored = true;
+        } catch (const PreferencesWriteError &error) {
+            failure = failureText(restoreFailed, error);
         } catch (const std::exception &) {
         }
         if (!guard.alive())
@@ -167,7 +177,7 @@ public:
             m_edited = m_saved = Settings();
             Q_EMIT messageRequested(m_texts.restored);
         } else {
-            Q_EMIT messageRequested(m_texts.restoreFailed);
+            Q_EMIT messageRequested(failure);
         }
         m_saving = false;
         Q_EMIT changed();

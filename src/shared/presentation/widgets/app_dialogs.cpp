@@ -8,9 +8,11 @@
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -63,6 +65,13 @@ QDialog *buildConfirmDialog(QWidget *parent, const QString &title, const QString
 
 void fitQtDialog(QDialog *dialog, QWidget *parent, QSize preferred)
 {
+    // Right to left, "/home/رنا" would show its leading "/" at the far end. The names are Qt's own for these fields.
+    for (const QString &name : {u"lookInCombo"_s, u"filename"_s}) {
+        for (QWidget *path : dialog->findChildren<QWidget *>(name)) {
+            if (qobject_cast<QComboBox *>(path) || qobject_cast<QLineEdit *>(path))
+                path->setLayoutDirection(Qt::LeftToRight);
+        }
+    }
     QSize room = preferred;
     if (const QWidget *window = parent ? parent->window() : nullptr; window && window->isVisible())
         room = window->size() - QSize(40, 40);

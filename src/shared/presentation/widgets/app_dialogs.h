@@ -11,7 +11,8 @@ class QWidget;
 
 // Qt's own file and print dialogs, where the system offers none, open at their smallest, which right to left cuts
 // their Arabic labels and buttons short: they are given the preferred size, as far as the window over which they open
-// (else the screen) leaves room. A system dialog ignores it.
+// (else the screen) leaves room. Their path fields (the folder shown, the file printed to) read left to right, as a
+// path does, whatever the page's direction. A system dialog ignores both.
 void fitQtDialog(QDialog *dialog, QWidget *parent, QSize preferred);
 
 // Opens the dialog window-modal and completes with its result code when it finishes, or with

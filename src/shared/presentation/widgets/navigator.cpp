@@ -176,6 +176,23 @@ QCoro::Task<bool> Navigator::maybePop(QVariant result)
     co_return true;
 }
 
+bool Navigator::topPageAsksBeforeLeaving() const
+{
+    const QWidget *page = currentPage();
+    return page && leaveHandlerOf(page);
+}
+
+QCoro::Task<bool> Navigator::mayClose()
+{
+    const QPointer<QWidget> page = currentPage();
+    const LeaveHandler handler = page ? leaveHandlerOf(page) : LeaveHandler();
+    if (!handler)
+        co_return true;
+    const FlowGuard guard(this);
+    const bool mayLeave = co_await handler();
+    co_return guard.alive() && page && currentPage() == page && mayLeave;
+}
+
 PendingResult<QVariant> Navigator::addPage(QWidget *page)
 {
     m_stack->addWidget(page);

@@ -67,6 +67,11 @@ public:
     void pop(QVariant result = {});
     // Leaves the top page if its leave handler agrees; false when refused or on the first page.
     QCoro::Task<bool> maybePop(QVariant result = {});
+    // Whether the top page has a leave handler, which mayClose() would ask.
+    bool topPageAsksBeforeLeaving() const;
+    // Asks the top page's leave handler, as a back control would, before the window closes over it; the pages stay
+    // either way. True without a handler, false when refused or when the top page changed meanwhile.
+    QCoro::Task<bool> mayClose();
 
     int depth() const { return int(m_entries.size()); }
     bool canPop() const { return m_entries.size() > 1; }

@@ -175,7 +175,8 @@ void QuestionReviewControllerTest::aSuspendedModeratorIsToldTheAccountIsSuspende
     awaitTask(controller->load());
     QCOMPARE(controller->errorText().value_or(QString()), suspended);
 
-    // A message to the teacher and the history meet the same refusal: neither shows a code nor an empty history.
+    // A message to the teacher meets the same refusal; the history says plainly why it cannot be shown. Neither shows
+    // a code, nor the history an empty list.
     messages.clear();
     awaitTask(controller->sendMessage(reportId, u"رسالة"_s));
     QCOMPARE(messages.size(), 1);
@@ -185,7 +186,9 @@ void QuestionReviewControllerTest::aSuspendedModeratorIsToldTheAccountIsSuspende
     const std::optional<QList<QuestionModerationEvent>> history = awaitTask(controller->loadHistory(reportId));
     QVERIFY(!history);
     QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages.first().first().toString(), suspended);
+    QCOMPARE(messages.first().first().toString(),
+             u"لا يمكن عرض سجل المراجعة لأن حسابك موقوف: سجل المراجعة يُقرأ بصلاحية المراجعة، وتعود إليك برفع "
+             u"الإيقاف. تواصل مع الإدارة لرفع الإيقاف."_s);
     m_fixture->database.query(u"update public.profiles set status = 'active' where id = $1"_s,
                               {m_fixture->moderator.id});
 }

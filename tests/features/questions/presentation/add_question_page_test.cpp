@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
 
@@ -204,6 +205,8 @@ private Q_SLOTS:
     void theEmptyQuestionTextShowsItsHintAtTheTopRight();
     void eachCorrectOptionCircleStandsLevelWithItsFieldAndTabMovesOn_data();
     void eachCorrectOptionCircleStandsLevelWithItsFieldAndTabMovesOn();
+    void leavingWithWhatWasTypedAsksFirst_data();
+    void leavingWithWhatWasTypedAsksFirst();
 
 private:
     QJsonObject storedQuestion(const QString &id);
@@ -653,6 +656,78 @@ void AddQuestionPageTest::eachCorrectOptionCircleStandsLevelWithItsFieldAndTabMo
     QTest::keyClick(text, Qt::Key_Tab);
     QTRY_VERIFY(!text->hasFocus());
     QCOMPARE(text->toPlainText(), QString());
+}
+
+void AddQuestionPageTest::leavingWithWhatWasTypedAsksFirst_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<int>("width"); // the title bar's back arrow stands where the side rail does not
+    QTest::newRow("back arrow/new question") << u"backButton"_s << false << 900;
+    QTest::newRow("side rail/new question") << u"railBackButton"_s << false << 1366;
+    QTest::newRow("Escape/new question") << u"Escape"_s << false << 1100;
+    QTest::newRow("Escape/stored question") << u"Escape"_s << true << 1100;
+}
+
+// A half-written question is lost by leaving, so each way out asks first; an editor left as it opened goes at once.
+void AddQuestionPageTest::leavingWithWhatWasTypedAsksFirst()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, editing);
+    QFETCH(int, width);
+    std::optional<Question> question;
+    if (editing) {
+        const SeedQuestion seed = m_fixture->question(m_fixture->teacher.id, u"أكبر كوكب؟"_s);
+        seedQuestions(*m_backend, {seed});
+        question = awaitTask(SupabaseQuestionsRepository(m_fixture->session->client()).getQuestionById(seed.id));
+        QVERIFY(question);
+    }
+    const auto leave = [&way](AddQuestionPage *editor) {
+        if (way == u"Escape"_s) {
+            QTest::keyClick(editor->findChild<QPlainTextEdit *>(u"questionText"_s), Qt::Key_Escape);
+            return;
+        }
+        auto *button = editor->findChild<QAbstractButton *>(way);
+        QVERIFY2(button && button->isVisible(), qPrintable(way));
+        button->click();
+    };
+
+    // As it opened: no question.
+    auto *untouched = new AddQuestionPage(m_fixture->services(), question);
+    EditorHost first(untouched);
+    first.stack.resize(width, 700);
+    first.stack.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first.stack));
+    leave(untouched);
+    QTRY_COMPARE(first.navigator->currentPage(), first.below);
+    QVERIFY(m_fixture->dialogs.questions().isEmpty());
+
+    auto *editor = new AddQuestionPage(m_fixture->services(), question);
+    EditorHost host(editor);
+    host.stack.resize(width, 700);
+    host.stack.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.stack));
+    auto *text = editor->findChild<QPlainTextEdit *>(u"questionText"_s);
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    typeInto(text, u" عن"_s);
+    QVERIFY(editor->hasUnsavedEdits());
+    const QString typed = text->toPlainText();
+
+    m_fixture->dialogs.queueConfirmAnswer(false);
+    leave(editor);
+    QTRY_COMPARE(m_fixture->dialogs.questions().size(), 1);
+    QCOMPARE(m_fixture->dialogs.questions().first().title, u"تعديلات غير محفوظة"_s);
+    QCOMPARE(m_fixture->dialogs.questions().first().message,
+             u"لم يُحفظ ما كتبته في هذا السؤال بعد، وسيضيع إذا غادرت الصفحة. هل تريد المغادرة دون حفظ؟"_s);
+    QCoreApplication::processEvents();
+    QCOMPARE(host.navigator->currentPage(), editor);
+    QCOMPARE(text->toPlainText(), typed);
+
+    m_fixture->dialogs.queueConfirmAnswer(true);
+    leave(editor);
+    QTRY_COMPARE(host.navigator->currentPage(), host.below);
+    QCOMPARE(m_fixture->dialogs.questions().size(), 2);
 }
 
 QTEST_MAIN(AddQuestionPageTest)

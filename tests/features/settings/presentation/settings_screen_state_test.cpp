@@ -47,6 +47,7 @@ private Q_SLOTS:
     void restoringTheSoundDefaultsStopsAPreview();
     void nobodySignedInShowsTheDefaultsAndActsSilently();
     void aCancelledFolderDialogChangesNothing();
+    void anUnwritableSettingsFolderIsNamedWhenASaveFails();
 
 private:
     std::unique_ptr<TestBackend> m_backend;
@@ -292,6 +293,38 @@ void SettingsScreenStateTest::aCancelledFolderDialogChangesNothing()
     QCOMPARE(folderDialogTitles(fixture),
              QStringList({u"اختر مجلد التصدير الافتراضي"_s, u"اختر مجلد النسخ الاحتياطية"_s,
                           u"اختر مجلد التصدير الافتراضي"_s}));
+}
+
+// The program's data folder cannot be written: the teacher is told that, and where, not only that the save failed.
+void SettingsScreenStateTest::anUnwritableSettingsFolderIsNamedWhenASaveFails()
+{
+    ScreenTestFixture fixture(nullptr, ScreenTestFixture::Preferences::unwritable);
+    openForSettings(fixture, *m_backend);
+    fixture.signInNewTeacher(*m_backend);
+    SettingsScreenState state(settingsStateServices(fixture));
+    QSignalSpy messages(&state, &SettingsScreenState::messageRequested);
+    state.start();
+    QTRY_VERIFY(loaded(state));
+    messages.clear();
+    const QString cause = u"تعذر كتابة الإعدادات المحلية لهذا الجهاز في المجلد:\n"_s + QChar(0x2066)
+        + QDir::toNativeSeparators(fixture.folder() + u"/blocker"_s) + QChar(0x2069);
+
+    UserGeneralSettings general;
+    general.showClock = false;
+    state.general().setEdited(general);
+    awaitTask(state.general().apply());
+    awaitTask(state.general().restoreDefaults());
+    UserQuestionIoSettings questionIo = state.questionIo().edited();
+    questionIo.exportDirectory = u"/srv/تصدير"_s;
+    state.questionIo().setEdited(questionIo);
+    awaitTask(state.questionIo().apply());
+
+    QCOMPARE(messagesOf(messages), QStringList({u"تعذر حفظ الإعدادات العامة: "_s + cause,
+                                                u"تعذر استعادة الإعدادات العامة الافتراضية: "_s + cause,
+                                                u"تعذر حفظ إعدادات الاستيراد والتصدير: "_s + cause}));
+    QVERIFY(state.general().isDirty()); // the edits stay, to be saved once the folder can be written
+    QVERIFY(state.questionIo().isDirty());
+    QVERIFY(!state.general().isSaving() && !state.questionIo().isSaving());
 }
 
 QTEST_MAIN(SettingsScreenStateTest)

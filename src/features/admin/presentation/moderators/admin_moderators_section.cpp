@@ -44,7 +44,7 @@ AdminModeratorsSection::AdminModeratorsSection(const AdminPagesServices &service
     , m_dialogs(services.dialogs)
     , m_controller(services.backend)
     , m_cards([](const ShownAssignment &shown) { return shown.assignment.userId; },
-              [this](const ShownAssignment &shown) { return buildAssignmentCard(shown.assignment); })
+              [this](const ShownAssignment &shown) { return buildAssignmentCard(shown.assignment, shown.suspended); })
 {
     setObjectName(u"adminModeratorsSection"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -161,7 +161,8 @@ void AdminModeratorsSection::renderCards()
         QStringList labels{m_controller.userLabel(assignment.userId)};
         for (const QString &subjectId : assignment.subjectIds)
             labels.append(m_controller.subjectLabel(subjectId));
-        shown.append({assignment, labels});
+        const std::optional<AdminUserSummary> user = m_controller.userFor(assignment.userId);
+        shown.append({assignment, labels, user && user->suspended});
     }
     m_cards.show(m_cardsLayout, shown);
     const bool busy = m_controller.isBusy();
@@ -171,13 +172,13 @@ void AdminModeratorsSection::renderCards()
     }
 }
 
-QWidget *AdminModeratorsSection::buildAssignmentCard(const QuestionModeratorAssignment &assignment)
+QWidget *AdminModeratorsSection::buildAssignmentCard(const QuestionModeratorAssignment &assignment, bool suspended)
 {
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
     const AppIcon tileIcon = assignment.isGeneral() ? AppIcon::adminShield : AppIcon::book;
-    auto *tile = assignment.enabled
+    auto *tile = assignment.enabled && !suspended
         ? new AppIconTile(tileIcon, 44, &AppThemeTokens::primarySoft, &AppThemeTokens::primary, body)
         : new AppIconTile(tileIcon, 44, stoppedFill, mutedInk, body);
     QLabel *name = createPlainLabel(chromeFont(this, AppType::label, QFont::ExtraBold), tokens.textPrimary, body);
@@ -192,7 +193,19 @@ QWidget *AdminModeratorsSection::buildAssignmentCard(const QuestionModeratorAssi
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(name);
-    texts->addWidget(role);
+    if (suspended) {
+        // The switch may still be on: it is the account, not the assignment, that keeps this moderator from reviewing.
+        auto *roleRow = new QHBoxLayout;
+        roleRow->setSpacing(8);
+        roleRow->addWidget(role);
+        auto *badge = new AppBadge(u"الحساب موقوف"_s, stoppedFill, mutedInk, dangerInk, body);
+        badge->setObjectName(u"moderatorSuspended"_s);
+        roleRow->addWidget(badge);
+        roleRow->addStretch(1);
+        texts->addLayout(roleRow);
+    } else {
+        texts->addWidget(role);
+    }
     auto *toggle = new AppSwitch(body);
     toggle->setObjectName(u"moderatorSwitch"_s);
     toggle->setAccessibleName(u"الصلاحية مفعلة"_s);
@@ -212,6 +225,14 @@ QWidget *AdminModeratorsSection::buildAssignmentCard(const QuestionModeratorAssi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addLayout(head);
+    if (suspended) {
+        QLabel *why = createPlainLabel(chromeFont(this, AppType::note), tokens.textSecondary, body);
+        why->setObjectName(u"moderatorSuspendedNote"_s);
+        why->setWordWrap(true);
+        why->setText(u"لا يراجع هذا المشرف الأسئلة ما دام حسابه موقوفًا، وتعود صلاحيته برفع الإيقاف."_s);
+        alignToPageDirection(why);
+        layout->addWidget(why);
+    }
 
     if (assignment.isSubject()) {
         auto *chips = new AppFlowLayout(6, 6);

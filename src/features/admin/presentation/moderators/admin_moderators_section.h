@@ -38,7 +38,7 @@ private:
     QWidget *buildEmpty(QWidget *parent);
     void render();
     void renderCards();
-    QWidget *buildAssignmentCard(const QuestionModeratorAssignment &assignment);
+    QWidget *buildAssignmentCard(const QuestionModeratorAssignment &assignment, bool suspended);
 
     DialogPresenter &m_dialogs;
     AdminModeratorsController m_controller;
@@ -52,6 +52,7 @@ private:
     struct ShownAssignment {
         QuestionModeratorAssignment assignment;
         QStringList labels;
+        bool suspended = false;
         friend bool operator==(const ShownAssignment &, const ShownAssignment &) = default;
     };
     KeyedWidgetRows<ShownAssignment> m_cards;

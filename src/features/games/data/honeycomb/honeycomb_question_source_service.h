@@ -17,7 +17,7 @@ class PreferencesStore;
 // new cycle by clearing the log. The setup page owns one; its repositories live as long as it does.
 //
 // Failures of the active-subject or question reads reach the caller; the log's backend failures only show as
-// cloudSynced false.
+// cloudSynced false, and a local copy of the log that cannot be written as localLogFailure: the questions were read.
 class HoneycombQuestionSourceService
 {
 public:

@@ -230,7 +230,13 @@ QCoro::Task<HoneycombQuestionUsageState> load(BackendClient &backend, Preference
             merged.append(id);
         }
     }
-    writeLocal(preferences, key, merged);
+    QString localWriteFailure;
+    try {
+        writeLocal(preferences, key, merged);
+    } catch (const PreferencesWriteError &error) {
+        // The store holds the merge for this run, and a game needs no more than that.
+        localWriteFailure = error.text();
+    }
 
     bool synced = remote.has_value();
     if (synced) {
@@ -260,6 +266,7 @@ QCoro::Task<HoneycombQuestionUsageState> load(BackendClient &backend, Preference
     HoneycombQuestionUsageState state;
     state.usedQuestionIds = mergedSet;
     state.cloudSynced = synced;
+    state.localWriteFailure = localWriteFailure;
     co_return state;
 }
 
@@ -272,13 +279,21 @@ QCoro::Task<bool> resetSource(BackendClient &backend, PreferencesStore &preferen
         co_return false;
     const QString key = HoneycombQuestionUsageRepository::localKey(*userId, code);
 
-    preferences.remove(key);
+    // A local copy that cannot be written is cleared in memory all the same; the backend's is still deleted.
+    std::exception_ptr localFailure;
+    try {
+        preferences.remove(key);
+    } catch (const PreferencesWriteError &) {
+        localFailure = std::current_exception();
+    }
     // Queued behind every write of this user and source that any repository recorded before the reset.
     std::function<QCoro::Task<bool>()> remove = [&backend, user = *userId, code] {
         return deleteUses(backend, user, code);
     };
     QCoro::Task<bool> turn = writes.run<bool>(key, std::move(remove));
     const bool deleted = co_await std::move(turn);
+    if (localFailure)
+        std::rethrow_exception(localFailure);
     co_return deleted;
 }
 
@@ -302,13 +317,20 @@ QCoro::Task<bool> HoneycombQuestionUsageRepository::markUsed(QString questionId,
 
     QStringList ids = readLocal(m_preferences, key);
     ids.append(id);
-    writeLocal(m_preferences, key, ids);
+    std::exception_ptr localFailure;
+    try {
+        writeLocal(m_preferences, key, ids);
+    } catch (const PreferencesWriteError &) {
+        localFailure = std::current_exception(); // held in memory for this run; the backend still hears of it
+    }
 
     std::function<QCoro::Task<>()> write = [&backend, user = *userId, code, id] {
         return writeUse(backend, user, code, id);
     };
     // Not awaited: the use counts once it is local. The queue keeps the write running after this returns.
     m_writes.run<void>(key, std::move(write));
+    if (localFailure)
+        std::rethrow_exception(localFailure);
     co_return true;
 }
 

@@ -14,7 +14,9 @@ class PreferencesStore;
 
 // The honeycomb no-repeat log of the signed-in user, one per question source: a local copy in the preferences,
 // always written first and the working copy, mirrored to the backend table user_question_usage so the log follows
-// the teacher to another computer. Backend failures never reach the caller; the preferences store's do.
+// the teacher to another computer. Backend failures never reach the caller. A local copy that cannot be written is
+// held in memory for the run: load() names the failure in its state, markUsed() and resetSource() throw it after
+// their backend write is queued.
 //
 // Every backend write of one user and source runs in turn on the process-wide queue the owner passes in (AppServices
 // owns it), shared by every repository: so a reset's delete always comes after the uses any owner recorded before

@@ -18,6 +18,7 @@ struct HoneycombQuestionSourceSnapshot {
     QList<Question> questions;                       // the source's active questions, in the backend's order
     QSet<QString> usedQuestionIds;                   // ids among `questions` used in the current cycle
     bool cloudSynced = false;                        // the source's log is in step with the backend
+    QString localLogFailure;                         // why the log's local copy could not be written, if it could not
 
     friend bool operator==(const HoneycombQuestionSourceSnapshot &, const HoneycombQuestionSourceSnapshot &) = default;
 

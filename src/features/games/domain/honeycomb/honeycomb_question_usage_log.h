@@ -8,6 +8,9 @@
 struct HoneycombQuestionUsageState {
     QSet<QString> usedQuestionIds;
     bool cloudSynced = false; // the backend copy was read and now holds every local id
+    // Why the local copy could not be written (the preferences' own sentence, naming the folder); empty when it was.
+    // The ids are right for this run either way.
+    QString localWriteFailure;
 
     friend bool operator==(const HoneycombQuestionUsageState &, const HoneycombQuestionUsageState &) = default;
 };
@@ -21,7 +24,8 @@ public:
 
     // The empty state without a signed-in user or a source code.
     virtual QCoro::Task<HoneycombQuestionUsageState> load(QString sourceCode) = 0;
-    // True once recorded locally; the backend write follows in the background.
+    // True once recorded locally; the backend write follows in the background. A local copy that cannot be written
+    // throws PreferencesWriteError once the backend write is queued all the same.
     virtual QCoro::Task<bool> markUsed(QString questionId, QString sourceCode) = 0;
     // True when the backend rows of the source were deleted; the local copy is cleared either way.
     virtual QCoro::Task<bool> resetSource(QString sourceCode) = 0;

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void aRefusedLoadOrWriteSaysSo_data();
     void aRefusedLoadOrWriteSaysSo();
     void aChangeKeepsTheWidgetsItDoesNotTouch();
+    void aSuspendedModeratorIsShownAsSuspended();
 
 private:
     using Opened = OpenedAdminSection<AdminModeratorsSection>;
@@ -356,6 +358,47 @@ void AdminModeratorsSectionTest::aChangeKeepsTheWidgetsItDoesNotTouch()
     QTRY_VERIFY_WITH_TIMEOUT(!section.controller().isLoading(), 15000);
     QCOMPARE(section.bodyView(), content.data());
     QCOMPARE(cardOf(section, untouchedLabel), untouched.data());
+}
+
+// A suspended account keeps its assignment, switch and all, but reviews nothing: the card says so, and stops saying
+// it once the suspension is lifted.
+void AdminModeratorsSectionTest::aSuspendedModeratorIsShownAsSuspended()
+{
+    const QString name = TestDatabase::uniqueName(u"مشرف موقوف"_s);
+    const TestUser moderator = awaitTask(m_backend->createUser({}, QJsonObject{{u"full_name"_s, name}}));
+    m_database->query(u"INSERT INTO public.question_moderators (user_id, role, enabled) VALUES ($1, 'general', true)"_s,
+                      {moderator.id});
+    m_database->query(u"UPDATE public.profiles SET status = 'suspended' WHERE id = $1"_s, {moderator.id});
+    const auto cleanup = qScopeGuard([this, &moderator] {
+        m_database->query(u"DELETE FROM public.question_moderators WHERE user_id = $1"_s, {moderator.id});
+    });
+    Opened opened;
+    open(opened);
+    if (QTest::currentTestFailed())
+        return;
+    AdminModeratorsSection &section = *opened.section;
+    const QString label = u"\u200F\u2068"_s + name + u"\u2069 • \u2066"_s + moderator.email + u"\u2069"_s;
+    QWidget *card = cardOf(section, label);
+    QVERIFY(card);
+    const auto *badge = card->findChild<AppBadge *>(u"moderatorSuspended"_s);
+    QVERIFY(badge && badge->isVisibleTo(card));
+    QCOMPARE(badge->text(), u"الحساب موقوف"_s);
+    const auto *why = card->findChild<QLabel *>(u"moderatorSuspendedNote"_s);
+    QVERIFY(why && why->isVisibleTo(card));
+    QCOMPARE(why->text(), u"لا يراجع هذا المشرف الأسئلة ما دام حسابه موقوفًا، وتعود صلاحيته برفع الإيقاف."_s);
+    QVERIFY(card->findChild<AppSwitch *>(u"moderatorSwitch"_s)->isChecked()); // the assignment itself is unchanged
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        section.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(section.window()));
+        card->grab().save(folder + u"/moderator-suspended-card.png"_s);
+    }
+
+    m_database->query(u"UPDATE public.profiles SET status = 'active' WHERE id = $1"_s, {moderator.id});
+    section.findChild<QAbstractButton *>(u"refreshModerators"_s)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(cardOf(section, label) && !cardOf(section, label)->findChild<AppBadge *>(
+                                                             u"moderatorSuspended"_s),
+                             15000);
+    QVERIFY(!cardOf(section, label)->findChild<QLabel *>(u"moderatorSuspendedNote"_s));
 }
 
 QTEST_MAIN(AdminModeratorsSectionTest)

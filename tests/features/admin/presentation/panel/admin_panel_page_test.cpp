@@ -2,6 +2,7 @@
 // opens, the two layouts and the hosted views.
 #include "features/admin/shared/admin_people_fixture.h"
 #include "app/page_wiring.h"
+#include "app/root_view.h"
 #include "features/admin/domain/admin_audit_log_entry.h"
 #include "features/admin/presentation/audit_log/admin_audit_log_section.h"
 #include "features/admin/presentation/overview/admin_overview_section.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -112,6 +114,8 @@ private Q_SLOTS:
     void anOpenSectionTakesAThemeChangedUnderIt_data();
     void anOpenSectionTakesAThemeChangedUnderIt();
     void everySectionIsGrabbedAtThreeSizesWhenAsked();
+    // Last: the program's window installs the application's style for the rest of the process.
+    void closingTheWindowWithUnsavedEditsAsksFirst();
 
 private:
     // A panel of a signed-in caller, opened with the key, after its rights check and first loads.
@@ -390,6 +394,60 @@ void AdminPanelPageTest::goingBackFromThePanelWithUnsavedEditsAsksFirst()
     QCOMPARE(app.dialogs().questions().size(), 2);
     QCOMPARE(navigator.currentPage(), first);
     QTRY_VERIFY(!panel);
+}
+
+// Closing the program's window leaves the panel too: asked as the back arrow asks, the window staying open until the
+// answer lets it go.
+void AdminPanelPageTest::closingTheWindowWithUnsavedEditsAsksFirst()
+{
+    ScreenTestFixture app;
+    app.standInSessionScreens();
+    // The window's first screen for a signed-in teacher checks the account and moves on by itself: a page that stays.
+    app.services().sessionScreens().accessCheck = [] { return new QWidget; };
+    AdminPanelPage *page = openPanel(app, Caller::superAdmin, QString()).release();
+    // The window closes here without ending the test's event loops, and goes before the services, as a fixture's
+    // window does.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    auto rootView = std::make_unique<RootView>(app.services(), app.services().timerClock(), false);
+    const auto windowGone = qScopeGuard([&rootView] {
+        rootView.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+    });
+    RootView &root = *rootView;
+    root.resize(1100, 700);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    detach(root.navigator(), root.navigator()->push(page));
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    awaitTask(page->goToSection(AdminSection::themes));
+    auto *themes = qobject_cast<AdminThemeSection *>(page->sectionView());
+    QVERIFY(themes);
+    QTRY_VERIFY_WITH_TIMEOUT(!themes->controller().isLoading(), 15000);
+
+    // Nothing edited: the window closes without a question.
+    root.close();
+    QTRY_VERIFY(!root.isVisible());
+    QCOMPARE(app.dialogs().questions().size(), 0);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+
+    themes->controller().setOccasionName(themes->controller().settings().occasionName + u" (مسودة)"_s);
+    app.dialogs().queueConfirmAnswer(false);
+    root.close();
+    QTRY_COMPARE(app.dialogs().questions().size(), 1);
+    QCOMPARE(app.dialogs().questions().first().title, u"تعديلات غير محفوظة"_s);
+    QCOMPARE(app.dialogs().questions().first().message,
+             u"في هذا القسم تعديلات لم تُحفظ بعد، وستضيع إذا غادرته. هل تريد المغادرة دون حفظ؟"_s);
+    QCoreApplication::processEvents(); // a close the answer might have queued
+    QVERIFY(root.isVisible());
+    QCOMPARE(root.navigator()->currentPage(), page);
+    QVERIFY(themes->hasUnsavedEdits());
+
+    app.dialogs().queueConfirmAnswer(true);
+    root.close();
+    QTRY_VERIFY(!root.isVisible());
+    QCOMPARE(app.dialogs().questions().size(), 2);
 }
 
 // Below 900 px the sections stand under a drop-down: the support e-mail's field waits to be chosen instead of taking

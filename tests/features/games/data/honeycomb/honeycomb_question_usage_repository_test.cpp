@@ -9,6 +9,7 @@
 #include "support/test_backend.h"
 #include "support/test_database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -52,7 +53,7 @@ private Q_SLOTS:
     void aResetWaitsForEveryQueuedWriteOfTheUserAndSource();
     void writesOutliveTheRepositoryThatRecordedThem();
     void logsOfTwoUsersOrTwoSourcesNeverMix();
-    void aFailingPreferencesStoreReachesTheCaller();
+    void aFailingPreferencesStoreIsToldAndTheBackendStillHearsOfIt();
 
 private:
     QString key(const QString &sourceCode) const
@@ -429,7 +430,9 @@ void HoneycombQuestionUsageRepositoryTest::logsOfTwoUsersOrTwoSourcesNeverMix()
     QCOMPARE(backendIds(colleague.id, u"bank"_s), QStringList());
 }
 
-void HoneycombQuestionUsageRepositoryTest::aFailingPreferencesStoreReachesTheCaller()
+// The local copy cannot be written (the program's data folder refuses it): the log still works for this run and the
+// account still hears of each use; loading says why the copy is not kept, and a use or a reset throws it.
+void HoneycombQuestionUsageRepositoryTest::aFailingPreferencesStoreIsToldAndTheBackendStillHearsOfIt()
 {
     // A folder that cannot exist, because a file holds its name.
     QFile blocker(m_session->folder() + u"/blocker"_s);
@@ -438,11 +441,27 @@ void HoneycombQuestionUsageRepositoryTest::aFailingPreferencesStoreReachesTheCal
     PreferencesStore unwritable(m_session->folder() + u"/blocker/preferences.ini"_s);
     seedBackendLog(m_teacher.id, u"bank"_s, {u"q1"_s});
     HoneycombQuestionUsageRepository repository(m_session->client(), unwritable, *m_writes);
+    const QString cause = u"تعذر كتابة الإعدادات المحلية لهذا الجهاز في المجلد:\n"_s + QChar(0x2066)
+        + QDir::toNativeSeparators(blocker.fileName()) + QChar(0x2069);
 
-    QVERIFY_THROWS_EXCEPTION(AppError, awaitTask(repository.markUsed(u"q2"_s, u"bank"_s)));
-    QVERIFY_THROWS_EXCEPTION(AppError, awaitTask(repository.load(u"bank"_s)));
-    QVERIFY(m_writes->isIdle(key(u"bank"_s)));   // a use that was not kept locally is not sent either
-    QCOMPARE(backendIds(m_teacher.id, u"bank"_s), QStringList{u"q1"_s});
+    QString told;
+    try {
+        awaitTask(repository.markUsed(u"q2"_s, u"bank"_s));
+    } catch (const PreferencesWriteError &error) {
+        told = error.text();
+    }
+    QCOMPARE(told, cause);
+    QTRY_VERIFY_WITH_TIMEOUT(m_writes->isIdle(key(u"bank"_s)), 15000);
+    QCOMPARE(backendIds(m_teacher.id, u"bank"_s), (QStringList{u"q1"_s, u"q2"_s}));
+
+    const HoneycombQuestionUsageState loaded = awaitTask(repository.load(u"bank"_s));
+    QCOMPARE(loaded.usedQuestionIds, (QSet<QString>{u"q1"_s, u"q2"_s}));
+    QVERIFY(loaded.cloudSynced);
+    QCOMPARE(loaded.localWriteFailure, cause);
+
+    QVERIFY_THROWS_EXCEPTION(PreferencesWriteError, awaitTask(repository.resetSource(u"bank"_s)));
+    QCOMPARE(backendIds(m_teacher.id, u"bank"_s), QStringList());
+    QVERIFY(awaitTask(repository.load(u"bank"_s)).usedQuestionIds.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(HoneycombQuestionUsageRepositoryTest)

@@ -18,6 +18,7 @@
 #include "support/test_backend.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -241,7 +242,10 @@ void CardGameSettingsPageTest::startSavesSilentlyAndOpensTheModesPage_data()
 
     QTest::newRow("mode/individual") << false << QString() << QString() << QString();
     QTest::newRow("mode/sequential") << true << QString() << QString() << QString();
-    QTest::newRow("failure/the save") << true << u"save fails"_s << QString() << u"تعذر حفظ إعدادات اللعبة."_s;
+    // The folder the preferences could not be written in follows, on a line of its own.
+    QTest::newRow("failure/the save")
+        << true << u"save fails"_s << QString()
+        << u"تعذر حفظ إعدادات اللعبة: تعذر كتابة الإعدادات المحلية لهذا الجهاز في المجلد:\n"_s;
     QTest::newRow("failure/no source offered")
         << false << u"no source"_s
         << u"لا توجد مصادر أسئلة مفعلة لهذا الحساب حاليًا. راجع إعدادات مصادر الأسئلة من لوحة المدير."_s
@@ -278,7 +282,10 @@ void CardGameSettingsPageTest::startSavesSilentlyAndOpensTheModesPage()
 
         child<QAbstractButton>(u"startGame"_s)->click();
 
-        QTRY_COMPARE_WITH_TIMEOUT(AppMessageBar::of(m_page)->text(), startMessage, 30'000);
+        const QString told = hindrance == u"save fails"
+            ? startMessage + QChar(0x2066) + QDir::toNativeSeparators(m_app->folder() + u"/blocker"_s) + QChar(0x2069)
+            : startMessage;
+        QTRY_COMPARE_WITH_TIMEOUT(AppMessageBar::of(m_page)->text(), told, 30'000);
         QTRY_VERIFY(!m_page->controller().isSaving());
         QCOMPARE(m_app->navigator().currentPage(), m_page.data());
         QCOMPARE(m_page->controller().settings(), chosen);

@@ -8,6 +8,7 @@
 #include "features/questions/question_test_rows.h"
 #include "platform/async/keyed_task_queue.h"
 #include "platform/backend/backend_client.h"
+#include "platform/preferences/preferences_store.h"
 #include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
 #include "shared/presentation/widgets/app_message_bar.h"
@@ -24,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -94,6 +96,7 @@ private Q_SLOTS:
     void startingWithoutASignedInUserStillOpensTheMatch();
     void unreadableSourcesShowTheErrorCardAndRefuseTheStart();
     void aLogOutOfStepWithTheAccountTellsTheTeacherToPlayOn();
+    void anUnwritableSettingsFolderIsNamedAndTheMatchStillStarts();
     void soundsShowAsTheyWereWhenThePageOpened();
     void savingHoldsBothButtonsAndConfirms();
     void closingThePageWhileItLoadsIsHarmless();
@@ -653,6 +656,63 @@ void HoneycombGameSettingsPageTest::aLogOutOfStepWithTheAccountTellsTheTeacherTo
 
     click(u"startGame"_s);
     QTRY_COMPARE(m_portalInputs.size(), 1);
+}
+
+// The program's data folder cannot be written: the source's questions were read all the same, so they are offered and
+// the match starts; what failed, and where, is told in the log's note and after the start's silent save.
+void HoneycombGameSettingsPageTest::anUnwritableSettingsFolderIsNamedAndTheMatchStillStarts()
+{
+    chooseActiveSubject();
+    const QStringList ids = seedQuestions(u"bank"_s, 4);
+    m_app = std::make_unique<ScreenTestFixture>(nullptr, ScreenTestFixture::Preferences::unwritable);
+    awaitTask(m_app->open(m_backend->url(), m_backend->anonKey()));
+    m_app->signIn(m_teacher);
+    openPage();
+
+    const QString cause = u"تعذر كتابة الإعدادات المحلية لهذا الجهاز في المجلد:\n"_s + QChar(0x2066)
+        + QDir::toNativeSeparators(m_app->folder() + u"/blocker"_s) + QChar(0x2069);
+    QVERIFY2(!m_page->error(), qPrintable(m_page->error().value_or(QString())));
+    QVERIFY(!shown(u"errorText"_s));
+    QCOMPARE(text(u"countLine"_s), countLine(4, 4));
+    QVERIFY(shown(u"usageLogNote"_s));
+    QCOMPARE(text(u"usageLogNote"_s),
+             cause + u"\nيمكنك بدء اللعبة كالمعتاد، لكن سجل عدم التكرار لن يُحفظ على هذا الجهاز حتى تصبح الكتابة "
+                     u"في هذا المجلد ممكنة."_s);
+    QVERIFY(leftEdgeClear(m_page->findChild<QLabel *>(u"usageLogNote"_s)));
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty()) {
+        for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+            m_stack->resize(size);
+            QCoreApplication::processEvents();
+            if (auto *scroll = m_page->findChild<QScrollArea *>())
+                scroll->ensureWidgetVisible(m_page->findChild<QLabel *>(u"usageLogNote"_s));
+            m_stack->grab().save(folder + u"/honeycomb-setup-log-unwritable-%1.png"_s.arg(size.width()));
+        }
+    }
+
+    click(u"startGame"_s);
+    QTRY_COMPARE(m_portalInputs.size(), 1);
+    QCOMPARE(message(), u"تعذر حفظ إعدادات اللعبة: "_s + cause);
+    QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()), m_portalInputs.first().sourceQuestionIds);
+    QCOMPARE(m_navigator->currentPage()->objectName(), u"portal1"_s);
+
+    // A question drawn in the match: the account still hears of it, and the teacher is told why this computer does
+    // not keep it.
+    HoneycombQuestionUsageRepository usage(m_app->services().backend(), m_app->services().preferences(),
+                                           m_app->services().questionUsageWrites());
+    QString told;
+    try {
+        awaitTask(usage.markUsed(ids.first(), u"bank"_s));
+    } catch (const PreferencesWriteError &error) {
+        told = error.text();
+    }
+    QCOMPARE(told, cause);
+    const QString key = HoneycombQuestionUsageRepository::localKey(m_teacher.id, u"bank"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(m_app->services().questionUsageWrites().isIdle(key), 30'000);
+    const QList<QList<std::optional<QString>>> stored = m_database->query(
+        u"SELECT question_id FROM public.user_question_usage WHERE user_id = $1 AND source_code = 'bank'"_s,
+        {m_teacher.id});
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().first(), std::optional<QString>(ids.first()));
 }
 
 void HoneycombGameSettingsPageTest::soundsShowAsTheyWereWhenThePageOpened()

@@ -5,6 +5,8 @@
 #include "features/games/domain/shared/game_setup_rules.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
+#include "platform/errors/failure_text.h"
+#include "platform/preferences/preferences_store.h"
 
 #include <algorithm>
 
@@ -18,6 +20,7 @@ const QString sourceFailure = u"تعذر تحميل الأسئلة من المص
 const QString noUser = u"لم يتم العثور على المستخدم الحالي."_s;
 const QString saved = u"تم حفظ إعدادات لعبة البطاقات لهذا الحساب."_s;
 const QString saveFailure = u"تعذر حفظ إعدادات اللعبة."_s;
+const QString saveFailureLead = u"تعذر حفظ إعدادات اللعبة"_s; // before the cause
 
 template <std::size_t N>
 bool offered(const std::array<int, N> &choices, int value)
@@ -221,9 +224,12 @@ QCoro::Task<bool> CardGameSettingsController::save(bool showMessage)
     Q_EMIT changed();
 
     bool written = false;
+    QString failure = saveFailure;
     try {
         co_await m_store.save(userId, m_settings);
         written = true;
+    } catch (const PreferencesWriteError &error) {
+        failure = failureText(saveFailureLead, error); // the folder is what the teacher can mend
     } catch (const std::exception &) {
     }
     if (!guard.alive())
@@ -231,7 +237,7 @@ QCoro::Task<bool> CardGameSettingsController::save(bool showMessage)
     m_saving = false;
     Q_EMIT changed();
     if (!written) {
-        Q_EMIT messageRequested(saveFailure);
+        Q_EMIT messageRequested(failure);
         co_return false;
     }
     if (showMessage)

@@ -8,6 +8,8 @@
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
+#include "platform/errors/failure_text.h"
+#include "platform/preferences/preferences_store.h"
 
 using namespace Qt::StringLiterals;
 namespace HoneycombRules = HoneycombSetupRules;
@@ -159,16 +161,20 @@ QCoro::Task<> HoneycombGameSettingsController::save(bool showConfirmation)
     m_saving = true;
     Q_EMIT changed();
     bool saved = true;
+    QString failure = u"تعذر حفظ إعدادات اللعبة."_s;
     HoneycombGameSettingsStore store(m_services.preferences);
     try {
         co_await store.save(userId, m_settings);
+    } catch (const PreferencesWriteError &error) {
+        saved = false;
+        failure = failureText(u"تعذر حفظ إعدادات اللعبة"_s, error); // the folder is what the teacher can mend
     } catch (const std::exception &) {
         saved = false;
     }
     if (!guard.alive())
         co_return;
     if (!saved)
-        Q_EMIT messageRequested(u"تعذر حفظ إعدادات اللعبة."_s);
+        Q_EMIT messageRequested(failure);
     else if (showConfirmation)
         Q_EMIT messageRequested(u"تم حفظ إعدادات خلية التحدي لهذا الحساب."_s);
     m_saving = false;

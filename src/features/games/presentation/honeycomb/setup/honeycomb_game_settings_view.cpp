@@ -37,6 +37,9 @@ const QString syncedLogNote = u"سجل عدم التكرار محفوظ لهذا
 // log catches up by itself on a later opening.
 const QString localLogNote = u"سجل عدم التكرار محفوظ على هذا الجهاز، وتعذرت مزامنته مع حسابك الآن. يمكنك بدء اللعبة "
                              u"كالمعتاد، وستتم المزامنة تلقائيًا عند توفر الاتصال بالإنترنت."_s;
+// After the preferences' own sentence, which names the folder that could not be written.
+const QString unwritableLogNote = u"يمكنك بدء اللعبة كالمعتاد، لكن سجل عدم التكرار لن يُحفظ على هذا الجهاز حتى تصبح "
+                                  u"الكتابة في هذا المجلد ممكنة."_s;
 
 AppIcon honeycombSourceIcon(const QString &code)
 {
@@ -125,7 +128,10 @@ void HoneycombGameSettingsView::showSources()
     m_sourceSections.showQuestionCount(loadingQuestions, HoneycombRules::countLine(counts));
 
     const bool showsLog = !loadingQuestions && snapshot;
-    if (showsLog) {
+    if (showsLog && !snapshot->localLogFailure.isEmpty()) {
+        m_usageLogNote->setText(snapshot->localLogFailure + u'\n' + unwritableLogNote);
+        setLabelColor(m_usageLogNote, tokens.warning);
+    } else if (showsLog) {
         m_usageLogNote->setText(snapshot->cloudSynced ? syncedLogNote : localLogNote);
         setLabelColor(m_usageLogNote, snapshot->cloudSynced ? tokens.success : tokens.textSecondary);
     }
