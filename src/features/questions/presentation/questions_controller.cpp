@@ -3,6 +3,7 @@
 #include "features/questions/data/supabase_questions_repository.h"
 #include "platform/async/flow_guard.h"
 #include "platform/errors/app_error.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/errors/failure_text.h"
 
 #include <exception>
@@ -25,6 +26,7 @@ QCoro::Task<> QuestionsController::loadQuestions(QString search, QString scope, 
     const FlowGuard guard(this, m_loads.next());
     m_loading = true;
     m_errorMessage.reset();
+    m_readFailed = false;
     Q_EMIT changed();
 
     std::optional<ActiveUserSubject> subject;
@@ -32,7 +34,7 @@ QCoro::Task<> QuestionsController::loadQuestions(QString search, QString scope, 
     try {
         subject = co_await m_profiles.getActiveSubject();
     } catch (const std::exception &error) {
-        failure = failureText(u"Failed to load questions"_s, error);
+        failure = backendFailureText(u"Failed to load questions"_s, error);
     }
     if (!guard.alive())
         co_return;   // gone, or a newer load owns the state now
@@ -44,7 +46,7 @@ QCoro::Task<> QuestionsController::loadQuestions(QString search, QString scope, 
         try {
             loaded = co_await m_repository.getQuestions(std::move(query));
         } catch (const std::exception &error) {
-            failure = failureText(u"Failed to load questions"_s, error);
+            failure = backendFailureText(u"Failed to load questions"_s, error);
         }
         if (!guard.alive())
             co_return;
@@ -52,6 +54,7 @@ QCoro::Task<> QuestionsController::loadQuestions(QString search, QString scope, 
 
     if (failure) {
         m_errorMessage = *failure; // the earlier list stays
+        m_readFailed = true;
     } else if (loaded) {
         m_questions = std::move(*loaded);
         m_shownFilters = QuestionListFilters{search, type, unit};
@@ -70,7 +73,7 @@ QCoro::Task<QSet<QString>> QuestionsController::getFavoriteQuestionIds()
         QSet<QString> ids = co_await m_repository.getFavoriteQuestionIds();
         co_return ids;
     } catch (const std::exception &error) {
-        throw AppError(failureText(u"Failed to load favorite questions"_s, error));
+        throw AppError(backendFailureText(u"Failed to load favorite questions"_s, error));
     }
 }
 
