@@ -14,7 +14,9 @@
 #include "features/admin/presentation/subject_catalog/admin_subject_catalog_controller.h"
 #include "features/admin/presentation/subject_catalog/admin_subject_catalog_section.h"
 #include "features/admin/presentation/subject_catalog/admin_subject_entry_card.h"
+#include "features/admin/presentation/support_desk/admin_support_section.h"
 #include "features/admin/presentation/support_desk/admin_support_ticket_controller.h"
+#include "features/admin/presentation/support_desk/admin_support_ticket_dialog.h"
 #include "features/admin/presentation/users/admin_users_controller.h"
 #include "features/admin/shared/admin_people_fixture.h"
 #include "features/moderation/presentation/question_review_panel.h"
@@ -24,6 +26,7 @@
 #include "features/question_cards/presentation/add_number_question_cards_page_state.h"
 #include "features/question_cards/presentation/question_cards_page_state.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
+#include "features/question_cards/presentation/question_cards_page.h"
 #include "features/question_cards/question_cards_fixture.h"
 #include "features/questions/data/question_import_export_service.h"
 #include "features/questions/presentation/add_question_controller.h"
@@ -35,12 +38,16 @@
 #include "features/settings/settings_test_services.h"
 #include "features/source_bank/data/admin_source_questions_excel_service.h"
 #include "features/source_bank/presentation/admin_source_questions_controller.h"
+#include "features/support/data/support_ticket_repository.h"
 #include "features/support/presentation/support_controller.h"
+#include "features/support/presentation/support_screen.h"
+#include "features/support/presentation/support_ticket_dialog.h"
 #include "platform/async/detach.h"
 #include "platform/async/manual_timer_clock.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/xlsx/xlsx_writer.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
+#include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -57,6 +64,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -1484,6 +1492,317 @@ private:
     AdminModeratorsSection *m_section = nullptr;
 };
 
+// A list read over a link whose answer is a failure: what the list shows, read from its widgets.
+enum class ListRead { myTickets, ticketMessages, supportDesk, deskMessages, questions, cards };
+
+// How the read fails, as the server or a proxy in front of it answers.
+enum class ReadFault {
+    proxyUpstream, // a proxy's own plain text: its backend could not be reached
+    rightsRevoked, // 42501: the grant on the table is gone
+    statementTimeout, // 57014: the statement ran past the server's limit
+    serializationFailure, // XX000: a conflict with another transaction
+};
+
+// The route each list reads, and the lead-in its failure keeps (the rest of the text is the cause, in Arabic).
+struct ListRoute {
+    QString route;
+    QString leadIn;
+};
+
+ListRoute routeOf(ListRead list)
+{
+    switch (list) {
+    case ListRead::myTickets:
+        return {u"POST /rest/v1/rpc/list_my_support_tickets"_s, u"تعذر تحميل طلبات الدعم: "_s};
+    case ListRead::ticketMessages:
+        return {u"POST /rest/v1/rpc/get_my_support_ticket_messages"_s, u"تعذر تحميل رسائل التذكرة: "_s};
+    case ListRead::supportDesk:
+        return {u"POST /rest/v1/rpc/admin_list_support_tickets"_s, u"تعذر تحميل التذاكر."_s};
+    case ListRead::deskMessages:
+        return {u"POST /rest/v1/rpc/admin_get_support_ticket_messages"_s, u"تعذر تحميل رسائل التذكرة: "_s};
+    case ListRead::questions:
+        return {u"GET /rest/v1/questions"_s, u"Failed to load questions: "_s};
+    case ListRead::cards:
+        return {u"GET /rest/v1/question_cards"_s, u"فشل في تحميل البطاقات: "_s};
+    }
+    return {};
+}
+
+void failReads(RouteRefusingProxy &proxy, const QString &route, ReadFault fault)
+{
+    switch (fault) {
+    case ReadFault::proxyUpstream:
+        proxy.answer(route, 503,
+                     "upstream connect error or disconnect/reset before headers. reset reason: connection failure");
+        break;
+    case ReadFault::rightsRevoked:
+        proxy.answer(route, 403,
+                     R"({"code":"42501","message":"permission denied for table question_cards","details":null,)"
+                     R"("hint":null})");
+        break;
+    case ReadFault::statementTimeout:
+        proxy.answer(route, 500, R"({"code":"57014","message":"canceling statement due to statement timeout"})");
+        break;
+    case ReadFault::serializationFailure:
+        proxy.answer(route, 500,
+                     R"({"code":"XX000","message":"could not serialize access due to read/write dependencies )"
+                     R"(among transactions"})");
+        break;
+    }
+}
+
+// One list on screen, opened on a link that fails its read; it has rows to show once the link heals.
+class ListScreen
+{
+public:
+    virtual ~ListScreen() = default;
+    // The read has ended, well or not.
+    virtual bool settled() const = 0;
+    // The failure the list shows, or nothing when it shows none.
+    virtual QString failureShown() const = 0;
+    // The list says it has nothing to show.
+    virtual bool emptyShown() const = 0;
+    // The rows the backend holds are on screen.
+    virtual bool rowsShown() const = 0;
+    // The visible button that reads the list again, if any.
+    virtual QAbstractButton *retry() const = 0;
+};
+
+QAbstractButton *visibleButton(const QWidget *within, const QString &name)
+{
+    const QList<QAbstractButton *> buttons = within->findChildren<QAbstractButton *>(name);
+    const auto shown = std::find_if(buttons.cbegin(), buttons.cend(),
+                                    [within](const QAbstractButton *button) { return button->isVisibleTo(within); });
+    return shown == buttons.cend() ? nullptr : *shown;
+}
+
+QString shownFailureOf(const AppLoadStateStack *stack)
+{
+    return stack->state() == AppLoadStateStack::State::failed ? stack->failureMessage() : QString();
+}
+
+// A ticket of the teacher's, made on a healthy link; its id.
+QString createTicketOf(TestBackend &backend, TestDatabase &database, const TestUser &teacher, const QString &subject)
+{
+    const std::unique_ptr<TestClient> direct = awaitTask(backend.signIn(teacher));
+    SupportController tickets(direct->client());
+    const std::optional<QString> number =
+        awaitTask(tickets.createTicket(subject, u"technical"_s, u"لا تظهر أسئلة الوحدة الثانية."_s));
+    if (!number)
+        throw std::runtime_error("the ticket was not created");
+    return database.query(u"SELECT id::text FROM public.support_tickets WHERE ticket_number = $1"_s, {*number})
+        .first()
+        .first()
+        .value_or(QString());
+}
+
+// The teacher's "طلباتي" on the support screen.
+class MyTicketsScreen : public ListScreen
+{
+public:
+    MyTicketsScreen(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_app(backend, url)
+    {
+        const TestUser teacher = m_app.signInNewTeacher(backend);
+        createTicketOf(backend, database, teacher, u"لا تظهر الأسئلة"_s);
+        m_screen = new SupportScreen(supportPagesServices(m_app.services()));
+        m_app.showWindow();
+        m_app.start(m_screen);
+        m_state = m_screen->findChild<AppLoadStateStack *>(u"ticketsState"_s);
+    }
+    bool settled() const override { return !m_screen->controller().isLoading(); }
+    QString failureShown() const override { return shownFailureOf(m_state); }
+    bool emptyShown() const override
+    {
+        return m_state->state() == AppLoadStateStack::State::loaded
+            && m_screen->findChild<QLabel *>(u"noTickets"_s)->isVisibleTo(m_state);
+    }
+    bool rowsShown() const override
+    {
+        return m_state->state() == AppLoadStateStack::State::loaded && visibleTicketCards() > 0;
+    }
+    QAbstractButton *retry() const override { return visibleButton(m_state, u"retryButton"_s); }
+
+private:
+    int visibleTicketCards() const
+    {
+        const QList<QWidget *> cards = m_state->findChildren<QWidget *>(u"ticketCard"_s);
+        return int(std::count_if(cards.cbegin(), cards.cend(),
+                                 [this](const QWidget *card) { return card->isVisibleTo(m_state); }));
+    }
+
+    ScreenTestFixture m_app;
+    QPointer<SupportScreen> m_screen;
+    AppLoadStateStack *m_state = nullptr;
+};
+
+// The conversation of one of the teacher's tickets.
+class TicketMessagesScreen : public ListScreen
+{
+public:
+    TicketMessagesScreen(TestBackend &backend, TestDatabase &database, const QUrl &url)
+    {
+        const TestUser teacher = awaitTask(backend.createUser());
+        SupportTicket ticket;
+        ticket.id = createTicketOf(backend, database, teacher, u"لا تظهر الأسئلة"_s);
+        ticket.subject = u"لا تظهر الأسئلة"_s;
+        ticket.status = u"open"_s;
+        m_session = awaitTask(backend.signIn(teacher, url));
+        m_repository = std::make_unique<SupportTicketRepository>(m_session->client());
+        m_dialog = std::make_unique<SupportTicketDialog>(*m_repository, ticket);
+        m_dialog->show();
+        m_state = m_dialog->findChild<AppLoadStateStack *>();
+    }
+    bool settled() const override { return !m_dialog->isLoading(); }
+    QString failureShown() const override { return shownFailureOf(m_state); }
+    bool emptyShown() const override
+    {
+        return m_state->state() == AppLoadStateStack::State::loaded && m_dialog->messages().isEmpty();
+    }
+    bool rowsShown() const override
+    {
+        return m_state->state() == AppLoadStateStack::State::loaded && !m_dialog->messages().isEmpty();
+    }
+    QAbstractButton *retry() const override { return visibleButton(m_state, u"retryButton"_s); }
+
+private:
+    std::unique_ptr<TestClient> m_session;
+    std::unique_ptr<SupportTicketRepository> m_repository;
+    std::unique_ptr<SupportTicketDialog> m_dialog;
+    AppLoadStateStack *m_state = nullptr;
+};
+
+// The administrators' support desk, and one ticket's conversation there.
+class SupportDeskScreen : public ListScreen
+{
+public:
+    SupportDeskScreen(TestBackend &backend, TestDatabase &database, const QUrl &url, bool conversation)
+        : m_conversation(conversation)
+    {
+        const TestUser teacher = awaitTask(backend.createUser());
+        const QString subject = TestDatabase::uniqueName(u"desk-read"_s);
+        AdminSupportTicket ticket;
+        ticket.id = createTicketOf(backend, database, teacher, subject);
+        ticket.subject = subject;
+        ticket.status = u"open"_s;
+        ticket.priority = u"normal"_s;
+        const TestUser admin = awaitTask(backend.createAdmin());
+        m_app = std::make_unique<ScreenTestFixture>(backend, url);
+        m_app->signIn(admin);
+        m_window.setLayoutDirection(Qt::RightToLeft);
+        m_window.resize(1100, 800);
+        m_messages = new AdminMessages(&m_window);
+        m_window.show();
+        if (conversation) {
+            m_ticket = std::make_unique<AdminSupportTicketController>(
+                AdminSupportRepository(m_app->services().backend()), ticket);
+            m_dialog = new AdminSupportTicketDialog(*m_ticket, &m_window);
+            m_dialog->show();
+            detach(m_dialog, m_ticket->loadMessages());
+        } else {
+            m_section = new AdminSupportSection(adminPagesServices(m_app->services()), *m_messages, &m_window);
+            m_section->resize(1000, 700);
+            m_section->show();
+        }
+    }
+    bool settled() const override
+    {
+        return m_conversation ? !m_ticket->isLoadingMessages() : !m_section->controller().isLoading();
+    }
+    QString failureShown() const override
+    {
+        if (m_conversation) {
+            const auto *text = m_dialog->findChild<QLabel *>(u"messagesError"_s);
+            return text && text->isVisibleTo(m_dialog) ? text->text() : QString();
+        }
+        const auto *body = m_section->findChild<AppLoadStateStack *>(u"supportBody"_s);
+        return shownFailureOf(body);
+    }
+    bool emptyShown() const override
+    {
+        if (m_conversation)
+            return failureShown().isEmpty() && m_dialog->findChildren<QWidget *>(u"messageBox"_s).isEmpty();
+        return m_section->findChild<AppLoadStateStack *>(u"supportBody"_s)->state()
+            == AppLoadStateStack::State::empty;
+    }
+    bool rowsShown() const override
+    {
+        if (m_conversation)
+            return failureShown().isEmpty() && !m_dialog->findChildren<QWidget *>(u"messageBox"_s).isEmpty();
+        return m_section->findChild<AppLoadStateStack *>(u"supportBody"_s)->state()
+            == AppLoadStateStack::State::loaded;
+    }
+    QAbstractButton *retry() const override
+    {
+        return m_conversation ? visibleButton(m_dialog, u"retryButton"_s)
+                              : visibleButton(m_section->findChild<AppLoadStateStack *>(u"supportBody"_s),
+                                              u"retryButton"_s);
+    }
+
+private:
+    const bool m_conversation;
+    std::unique_ptr<ScreenTestFixture> m_app;
+    // Outlives the window, whose dialog shows it.
+    std::unique_ptr<AdminSupportTicketController> m_ticket;
+    QWidget m_window;
+    AdminMessages *m_messages = nullptr;
+    QPointer<AdminSupportTicketDialog> m_dialog;
+    QPointer<AdminSupportSection> m_section;
+};
+
+// The teacher's questions, and their cards, for an active subject that has some.
+class TeacherListScreen : public ListScreen
+{
+public:
+    TeacherListScreen(TestBackend &backend, const QUrl &url, bool cards)
+        : m_app(backend, url)
+        , m_cards(cards)
+    {
+        const TestUser teacher = m_app.signInNewTeacher(backend);
+        const TestScope scope = TestScope::unique();
+        awaitTask(backend.chooseActiveSubject(teacher.id, scope));
+        const QString prefix = uniqueQuestionId(u"lrd"_s);
+        seedOwnQuestions(backend, teacher.id, scope, {OwnQuestion{prefix + u"_q"_s}});
+        if (cards) {
+            seedCards(backend, {scopeCard(scope, teacher.id, prefix + u"_card"_s, 1767225600000000)});
+            m_page = new QuestionCardsPage(questionCardPagesServices(m_app.services()));
+        } else {
+            m_page = new QuestionsPage(questionPagesServices(m_app.services()));
+        }
+        m_app.showWindow();
+        m_app.start(m_page);
+    }
+    bool settled() const override
+    {
+        return m_cards ? !cardsPage()->state().controller().isLoading()
+                       : !questionsPage()->controller().isLoading();
+    }
+    QString failureShown() const override
+    {
+        const auto *text = m_page->findChild<QLabel *>(m_cards ? u"errorText"_s : u"listError"_s);
+        return text->isVisibleTo(m_page) ? text->text() : QString();
+    }
+    bool emptyShown() const override
+    {
+        return m_page->findChild<QLabel *>(m_cards ? u"emptyText"_s : u"emptyMessage"_s)->isVisibleTo(m_page);
+    }
+    bool rowsShown() const override
+    {
+        if (m_cards)
+            return failureShown().isEmpty() && !emptyShown() && !cardsPage()->state().controller().cards().isEmpty();
+        return questionsPage()->controller().isListShown() && !questionsPage()->controller().questions().isEmpty();
+    }
+    QAbstractButton *retry() const override { return visibleButton(m_page, u"retryButton"_s); }
+
+private:
+    QuestionCardsPage *cardsPage() const { return static_cast<QuestionCardsPage *>(m_page.data()); }
+    QuestionsPage *questionsPage() const { return static_cast<QuestionsPage *>(m_page.data()); }
+
+    ScreenTestFixture m_app;
+    const bool m_cards;
+    QPointer<QWidget> m_page;
+};
+
 } // namespace
 
 class BrokenLinkWritesTest : public QObject
@@ -1499,9 +1818,12 @@ private Q_SLOTS:
     void aDoubleClickedSwitchActsOnce_data();
     void aDoubleClickedSwitchActsOnce();
     void aStopInTheRowByRowPhaseSendsNothingMore();
+    void aFailedReadOfAListIsToldAndReadAgain_data();
+    void aFailedReadOfAListIsToldAndReadAgain();
 
 private:
     std::unique_ptr<FlowRun> start(Flow flow, const QUrl &url);
+    std::unique_ptr<ListScreen> open(ListRead list, const QUrl &url);
     std::unique_ptr<DeleteRun> startDelete(Deleted deleted, const QUrl &url);
     std::unique_ptr<SwitchRun> startSwitch(Switched switched, const QUrl &url);
 
@@ -2026,6 +2348,93 @@ void BrokenLinkWritesTest::aStopInTheRowByRowPhaseSendsNothingMore()
     const QString asked = fixture.dialogs.questions().first().message;
     QVERIFY2(asked.startsWith(u"الصفوف المعالجة: 3 من 300، والأسئلة المحفوظة منها: 0. "_s), qPrintable(asked));
     QCOMPARE(AppMessageBar::of(&window)->text(), u"تم إيقاف الاستيراد بعد حفظ 0 سؤال من 300."_s);
+}
+
+std::unique_ptr<ListScreen> BrokenLinkWritesTest::open(ListRead list, const QUrl &url)
+{
+    switch (list) {
+    case ListRead::myTickets:
+        return std::make_unique<MyTicketsScreen>(*m_backend, *m_database, url);
+    case ListRead::ticketMessages:
+        return std::make_unique<TicketMessagesScreen>(*m_backend, *m_database, url);
+    case ListRead::supportDesk:
+        return std::make_unique<SupportDeskScreen>(*m_backend, *m_database, url, false);
+    case ListRead::deskMessages:
+        return std::make_unique<SupportDeskScreen>(*m_backend, *m_database, url, true);
+    case ListRead::questions:
+        return std::make_unique<TeacherListScreen>(*m_backend, url, false);
+    case ListRead::cards:
+        return std::make_unique<TeacherListScreen>(*m_backend, url, true);
+    }
+    return nullptr;
+}
+
+void BrokenLinkWritesTest::aFailedReadOfAListIsToldAndReadAgain_data()
+{
+    QTest::addColumn<ListRead>("list");
+    QTest::addColumn<ReadFault>("fault");
+    // The start of the sentence the cause becomes (empty: the list's own sentence says it all).
+    QTest::addColumn<QString>("cause");
+
+    const QString noRights = u"لا تملك صلاحية"_s;
+    const QString serverFault = u"حدث خطأ في الخادم"_s;
+    const std::initializer_list<std::pair<ReadFault, QString>> faults{
+        {ReadFault::proxyUpstream, serverFault},
+        {ReadFault::rightsRevoked, noRights},
+        {ReadFault::statementTimeout, serverFault},
+        {ReadFault::serializationFailure, serverFault},
+    };
+    const std::initializer_list<std::pair<ListRead, const char *>> lists{
+        {ListRead::myTickets, "my tickets"},       {ListRead::ticketMessages, "ticket conversation"},
+        {ListRead::questions, "questions"},        {ListRead::cards, "cards"},
+        {ListRead::deskMessages, "desk conversation"},
+    };
+    const char *faultNames[] = {"proxy upstream", "42501", "57014", "XX000"};
+    for (const auto &[list, listName] : lists) {
+        int index = 0;
+        for (const auto &[fault, cause] : faults)
+            QTest::addRow("%s/%s", listName, faultNames[index++]) << list << fault << cause;
+    }
+    // The desk's list says its own sentence alone, whatever the cause.
+    QTest::addRow("support desk/42501") << ListRead::supportDesk << ReadFault::rightsRevoked << QString();
+    QTest::addRow("support desk/proxy upstream") << ListRead::supportDesk << ReadFault::proxyUpstream << QString();
+}
+
+void BrokenLinkWritesTest::aFailedReadOfAListIsToldAndReadAgain()
+{
+    QFETCH(ListRead, list);
+    QFETCH(ReadFault, fault);
+    QFETCH(QString, cause);
+
+    RouteRefusingProxy proxy(m_backend->url(), {});
+    const ListRoute route = routeOf(list);
+    failReads(proxy, route.route, fault);
+    const std::unique_ptr<ListScreen> screen = open(list, proxy.url());
+    QTRY_VERIFY_WITH_TIMEOUT(screen->settled() && proxy.requestsTo(route.route) >= 1, 20000);
+
+    // Told as a failure, never as a list with nothing in it.
+    const QString shown = screen->failureShown();
+    QVERIFY2(!screen->emptyShown(), qPrintable(shown));
+    QVERIFY(!screen->rowsShown());
+    QVERIFY2(shown.startsWith(route.leadIn), qPrintable(shown));
+    // The cause in a sentence a teacher reads: no database's or proxy's own words, no code.
+    const QString told = shown.mid(route.leadIn.size());
+    if (cause.isEmpty())
+        QVERIFY2(told.isEmpty(), qPrintable(shown));
+    else
+        QVERIFY2(told.startsWith(cause), qPrintable(shown));
+    static const QRegularExpression foreign(u"[A-Za-z0-9]"_s);
+    QVERIFY2(!told.contains(foreign), qPrintable(shown));
+
+    // Read again on a healed link: the rows appear.
+    QAbstractButton *retry = screen->retry();
+    QVERIFY(retry);
+    proxy.heal();
+    const int readsBefore = proxy.requestsTo(route.route);
+    retry->click();
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.requestsTo(route.route) > readsBefore && screen->settled(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->rowsShown(), 20000);
+    QCOMPARE(screen->failureShown(), QString());
 }
 
 QTEST_MAIN(BrokenLinkWritesTest)

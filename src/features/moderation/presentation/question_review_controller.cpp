@@ -291,7 +291,7 @@ QCoro::Task<bool> QuestionReviewController::checkSelfOverride(QString reportId)
     try {
         eligible = co_await m_repository.canSelfOverride(reportId);
     } catch (const std::exception &error) {
-        failure = failureText(u"تعذر التحقق من أهلية الاعتماد الاستثنائي"_s, error);
+        failure = backendFailureText(u"تعذر التحقق من أهلية الاعتماد الاستثنائي"_s, error);
     }
     if (!guard.alive())
         co_return false;

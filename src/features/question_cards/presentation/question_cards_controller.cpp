@@ -4,6 +4,7 @@
 #include "features/question_cards/presentation/question_cards_error.h"
 #include "features/questions/data/supabase_questions_repository.h"
 #include "platform/async/flow_guard.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
 #include "platform/errors/failure_text.h"
 
@@ -75,6 +76,7 @@ QCoro::Task<> QuestionCardsController::loadCards(QString search, QuestionCardsTa
     const FlowGuard guard(this, m_cardLoads.next());
     m_loading = true;
     m_errorMessage.reset();
+    m_readFailed = false;
     Q_EMIT changed();
 
     std::optional<CardsRead> read;
@@ -82,13 +84,14 @@ QCoro::Task<> QuestionCardsController::loadCards(QString search, QuestionCardsTa
     try {
         read = co_await readCards(m_backend, m_repository, std::move(search), scope);
     } catch (const std::exception &error) {
-        failure = failureText(u"فشل في تحميل البطاقات"_s, error);
+        failure = backendFailureText(u"فشل في تحميل البطاقات"_s, error);
     }
     if (!guard.alive())
         co_return; // gone, or a newer load owns the state now
 
     if (!read) {
         m_errorMessage = failure; // the earlier cards stay
+        m_readFailed = true;
     } else {
         m_cards = std::move(read->cards);
         m_entriesByCardId.clear();
@@ -112,7 +115,7 @@ QCoro::Task<QuestionCardsController::CardRead> QuestionCardsController::loadCard
     try {
         entries = co_await repository->getCardEntries(cardId);
     } catch (const std::exception &error) {
-        failure = failureText(u"فشل في تحميل عناصر البطاقة"_s, error);
+        failure = backendFailureText(u"فشل في تحميل عناصر البطاقة"_s, error);
     }
     if (!guard.alive())
         co_return CardRead::failed;
@@ -127,7 +130,7 @@ QCoro::Task<QuestionCardsController::CardRead> QuestionCardsController::loadCard
         try {
             found = co_await questionsRepository.getQuestionsByIds(std::move(questionIds));
         } catch (const std::exception &error) {
-            failure = failureText(u"فشل في تحميل عناصر البطاقة"_s, error);
+            failure = backendFailureText(u"فشل في تحميل عناصر البطاقة"_s, error);
         }
         if (!guard.alive())
             co_return CardRead::failed;
@@ -177,7 +180,7 @@ QCoro::Task<> QuestionCardsController::loadEntriesOfCards(QStringList cardIds)
         try {
             entries = co_await read.entries;
         } catch (const std::exception &error) {
-            failure = failureText(u"فشل في تحميل عناصر البطاقة"_s, error);
+            failure = backendFailureText(u"فشل في تحميل عناصر البطاقة"_s, error);
         }
         if (!guard.alive())
             continue; // gone, or a newer list owns the caches; the other slices still end here, unheard

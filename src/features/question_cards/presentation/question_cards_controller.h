@@ -39,6 +39,8 @@ public:
 
     bool isLoading() const { return m_loading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    // The error is a failed read (reading again may mend it), not a missing active subject.
+    bool isReadFailure() const { return m_readFailed; }
     const QList<QuestionCard> &cards() const { return m_cards; }
     const QHash<QString, QList<QuestionCardEntry>> &entriesByCardId() const { return m_entriesByCardId; }
     // The questions of a card's entries in entry order, without those no longer found.
@@ -76,6 +78,7 @@ private:
     BackendClient &m_backend;
     bool m_loading = false;
     std::optional<QString> m_errorMessage;
+    bool m_readFailed = false;
     QList<QuestionCard> m_cards;
     QHash<QString, QList<QuestionCardEntry>> m_entriesByCardId;
     QHash<QString, QList<Question>> m_questionsByCardId;

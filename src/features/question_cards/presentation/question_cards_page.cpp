@@ -113,7 +113,19 @@ QuestionCardsPage::QuestionCardsPage(QuestionCardPagesServices services, QWidget
     m_errorLabel = createPlainLabel(chromeFont(this, AppType::label, QFont::DemiBold), tokens.danger, nullptr);
     m_errorLabel->setObjectName(u"errorText"_s);
     m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorCard = new AppSectionCard(m_errorLabel, QMargins(24, 28, 24, 28), std::nullopt, content);
+    m_errorLabel->setWordWrap(true);
+    // A failed read is told as such, never as an empty list, and can be read again from here.
+    auto *errorBody = new QWidget;
+    m_errorLabel->setParent(errorBody);
+    m_retryButton = new AppSecondaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, errorBody);
+    m_retryButton->setObjectName(u"retryButton"_s);
+    auto *errorColumn = new QVBoxLayout(errorBody);
+    errorColumn->setContentsMargins(0, 0, 0, 0);
+    errorColumn->setSpacing(12);
+    errorColumn->addWidget(m_errorLabel);
+    errorColumn->addWidget(m_retryButton, 0, Qt::AlignHCenter);
+    m_errorCard = new AppSectionCard(errorBody, QMargins(24, 28, 24, 28), std::nullopt, content);
+    connect(m_retryButton, &QAbstractButton::clicked, this, [this] { detach(this, m_state.load()); });
 
     auto *emptyBody = new QWidget;
     auto *emptyIcon = new QLabel(emptyBody);
@@ -218,8 +230,10 @@ void QuestionCardsPage::renderCardArea()
     const QList<QuestionCard> cards = cardsShown();
     m_spinner->setVisible(loading);
     m_errorCard->setVisible(failed);
-    if (failed)
+    if (failed) {
         m_errorLabel->setText(*controller.errorMessage());
+        m_retryButton->setVisible(controller.isReadFailure());
+    }
     m_emptyState->setVisible(!loading && !failed && cards.isEmpty());
     m_emptyLabel->setText(m_state.emptyText());
 

@@ -9,6 +9,7 @@
 
 class AppSectionCard;
 class AppSpinner;
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -58,6 +59,7 @@ private:
     AppSpinner *m_spinner;
     AppSectionCard *m_errorCard;
     QLabel *m_errorLabel;
+    QAbstractButton *m_retryButton;
     QWidget *m_emptyState;
     QLabel *m_emptyLabel;
     AppColumnGrid *m_grid;

@@ -5,6 +5,7 @@
 #include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
 #include "platform/errors/app_error.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/errors/failure_text.h"
 
 #include <exception>
@@ -27,6 +28,7 @@ QCoro::Task<> QuestionsController::loadQuestions(QString search, QString scope, 
     const FlowGuard guard(this, m_loads.next());
     m_loading = true;
     m_errorMessage.reset();
+    m_readFailed = false;
     Q_EMIT changed();
 
     std::optional<ActiveUserSubject> subject;
@@ -34,7 +36,7 @@ QCoro::Task<> QuestionsController::loadQuestions(QString search, QString scope, 
     try {
         subject = co_await m_profiles.getActiveSubject();
     } catch (const std::exception &error) {
-        failure = failureText(u"Failed to load questions"_s, error);
+        failure = backendFailureText(u"Failed to load questions"_s, error);
     }
     if (!guard.alive())
         co_return;   // gone, or a newer load owns the state now
@@ -46,7 +48,7 @@ QCoro::Task<> QuestionsController::loadQuestions(QString search, QString scope, 
         try {
             loaded = co_await m_repository.getQuestions(std::move(query));
         } catch (const std::exception &error) {
-            failure = failureText(u"Failed to load questions"_s, error);
+            failure = backendFailureText(u"Failed to load questions"_s, error);
         }
         if (!guard.alive())
             co_return;
@@ -54,6 +56,7 @@ QCoro::Task<> QuestionsController::loadQuestions(QString search, QString scope, 
 
     if (failure) {
         m_errorMessage = *failure; // the earlier list stays
+        m_readFailed = true;
     } else if (loaded) {
         m_questions = std::move(*loaded);
         m_shownFilters = QuestionListFilters{search, type, unit};
@@ -72,7 +75,7 @@ QCoro::Task<QSet<QString>> QuestionsController::getFavoriteQuestionIds()
         QSet<QString> ids = co_await m_repository.getFavoriteQuestionIds();
         co_return ids;
     } catch (const std::exception &error) {
-        throw AppError(failureText(u"Failed to load favorite questions"_s, error));
+        throw AppError(backendFailureText(u"Failed to load favorite questions"_s, error));
     }
 }
 

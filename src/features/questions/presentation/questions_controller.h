@@ -42,6 +42,8 @@ public:
     // behind its message).
     bool isListShown() const { return !m_loading && !m_errorMessage; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    // The error is a failed read (reading again may mend it), not a missing active subject.
+    bool isReadFailure() const { return m_readFailed; }
     const QList<Question> &questions() const { return m_questions; }
     // Those of the questions(): a failed load keeps both.
     const QuestionListFilters &shownFilters() const { return m_shownFilters; }
@@ -66,6 +68,7 @@ private:
     AppUserProfileRepository m_profiles;
     bool m_loading = false;
     std::optional<QString> m_errorMessage;
+    bool m_readFailed = false;
     QList<Question> m_questions;
     QuestionListFilters m_shownFilters;
     LatestRequest m_loads;

@@ -289,7 +289,19 @@ QWidget *QuestionsPage::buildListArea()
     m_errorLabel = createPlainLabel(chromeFont(this, AppType::label, QFont::DemiBold), tokens.danger, nullptr);
     m_errorLabel->setObjectName(u"listError"_s);
     m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_listArea->insertWidget(errorPage, m_errorLabel);
+    m_errorLabel->setWordWrap(true);
+    // A failed read is told as such, never as an empty list, and can be read again from here.
+    m_retryButton = new AppSecondaryButton(u"إعادة المحاولة"_s, AppIcon::refresh);
+    m_retryButton->setObjectName(u"retryButton"_s);
+    auto *errorHolder = new QWidget;
+    auto *errorLayout = new QVBoxLayout(errorHolder);
+    errorLayout->setContentsMargins(4, 12, 4, 12);
+    errorLayout->setSpacing(12);
+    errorLayout->addWidget(m_errorLabel);
+    errorLayout->addWidget(m_retryButton, 0, Qt::AlignHCenter);
+    errorLayout->addStretch(1);
+    m_listArea->insertWidget(errorPage, errorHolder);
+    connect(m_retryButton, &QAbstractButton::clicked, this, [this] { detach(this, loadQuestions()); });
 
     m_emptyLabel = createPlainLabel(chromeFont(this, AppType::label), tokens.textSecondary, nullptr);
     m_emptyLabel->setObjectName(u"emptyMessage"_s);
@@ -335,6 +347,7 @@ void QuestionsPage::renderList()
     if (list.errorMessage()) {
         m_countLabel->hide();
         m_errorLabel->setText(*list.errorMessage());
+        m_retryButton->setVisible(list.isReadFailure());
         m_listArea->setCurrentIndex(errorPage);
         return;
     }

@@ -118,6 +118,7 @@ private:
     AppScrollArea *m_pageScroll = nullptr;
     QStackedWidget *m_listArea = nullptr;
     QLabel *m_errorLabel = nullptr;
+    QAbstractButton *m_retryButton = nullptr;
     QLabel *m_emptyLabel = nullptr;
     QWidget *m_emptyBox = nullptr;
     QuestionCardList *m_list = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
 
 #include <exception>
@@ -47,24 +48,35 @@ QCoro::Task<> SupportController::load()
 {
     // "تحديث" pressed twice: an older answer that lands last must not replace the newer one.
     const FlowGuard guard(this, m_loads.next());
+    if (m_ticketsError && !m_loading) {
+        // Read again after a failure: the progress shows in place of the failure until the answer.
+        m_loading = true;
+        Q_EMIT changed();
+    }
     // Both requests are in flight before either is awaited.
     QCoro::Task<AppContactSettings> settingsRead = m_contactRepository.getSettings();
     QCoro::Task<QList<SupportTicket>> ticketsRead = m_ticketRepository.listMyTickets();
     std::optional<AppContactSettings> settings;
     std::optional<QList<SupportTicket>> tickets;
+    QString ticketsFailure;
     try {
         settings = co_await std::move(settingsRead);
     } catch (const std::exception &) {
     }
     try {
         tickets = co_await std::move(ticketsRead);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        ticketsFailure = backendFailureText(u"تعذر تحميل طلبات الدعم"_s, error);
     }
     if (!guard.alive())
         co_return;
-    if (settings && tickets) {
+    if (settings)
         m_contactSettings = std::move(*settings);
+    if (tickets) {
         m_tickets = std::move(*tickets);
+        m_ticketsError.reset();
+    } else {
+        m_ticketsError = ticketsFailure;
     }
     m_loading = false;
     Q_EMIT changed();

@@ -16,8 +16,9 @@
 
 class BackendClient;
 
-// The observable state of the support screen: the contact settings and the user's tickets. Loading fails silently:
-// what was shown stays (the build's default address until a first load succeeds). changed() announces every change.
+// The observable state of the support screen: the contact settings and the user's tickets. A failed read of the
+// settings keeps the address shown (the build's default until a first read succeeds); a failed read of the tickets
+// is told (ticketsError()), never taken for an empty list. changed() announces every change.
 class SupportController : public QObject
 {
     Q_OBJECT
@@ -30,6 +31,9 @@ public:
     bool isLoading() const { return m_loading; }
     const AppContactSettings &contactSettings() const { return m_contactSettings; }
     const QList<SupportTicket> &tickets() const { return m_tickets; }
+    // Why the last read of the tickets failed, in the user's words; nothing once a read succeeds. The tickets held
+    // before stay, but are not the list on screen meanwhile.
+    const std::optional<QString> &ticketsError() const { return m_ticketsError; }
 
     // The repository the conversations use; it lives as long as this controller.
     SupportTicketRepository &ticketRepository() { return m_ticketRepository; }
@@ -55,6 +59,7 @@ private:
     bool m_loading = true;
     AppContactSettings m_contactSettings = AppContactSettings::defaults();
     QList<SupportTicket> m_tickets;
+    std::optional<QString> m_ticketsError;
     QString m_creationRefusal;
     bool m_creationToCheck = false;
     CreationRequestId m_creationId;

@@ -5,6 +5,7 @@
 #include "features/support/domain/support_ticket_labels.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/text/shown_date.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
 #include "shared/presentation/widgets/app_load_state_stack.h"
@@ -133,6 +134,11 @@ SupportTicketDialog::SupportTicketDialog(SupportTicketRepository &repository, Su
     outer->addWidget(content);
     outer->addLayout(actions);
 
+    connect(m_loadState, &AppLoadStateStack::retryRequested, this, [this] {
+        m_loading = true;
+        m_loadState->showLoading();
+        detach(this, loadMessages());
+    });
     m_loadState->showLoading();
     detach(this, loadMessages());
 }
@@ -143,15 +149,22 @@ QCoro::Task<> SupportTicketDialog::loadMessages()
 {
     const FlowGuard guard(this);
     std::optional<QList<SupportTicketMessage>> loaded;
+    QString failure;
     try {
         loaded = co_await m_repository.listMessages(m_ticket.id);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        failure = backendFailureText(u"تعذر تحميل رسائل التذكرة"_s, error);
     }
     if (!guard.alive())
         co_return;
-    if (loaded)
-        m_messages = std::move(*loaded);
     m_loading = false;
+    if (!loaded) {
+        // Never an empty conversation: the failure is told, with a button that reads again.
+        m_loadState->showFailure(failure);
+        Q_EMIT messagesChanged();
+        co_return;
+    }
+    m_messages = std::move(*loaded);
     renderMessages();
     Q_EMIT messagesChanged();
 }

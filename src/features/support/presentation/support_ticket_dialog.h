@@ -14,8 +14,9 @@ class AppPrimaryButton;
 class QVBoxLayout;
 class SupportTicketRepository;
 
-// One ticket's conversation with the support staff, and a reply field unless the ticket is closed. Loading and
-// sending fail silently: the messages stay as they were and a reply that was not sent stays in its field.
+// One ticket's conversation with the support staff, and a reply field unless the ticket is closed. A failed read of
+// the messages is told in place of the conversation, with "إعادة المحاولة"; a reply that was not sent stays in its
+// field.
 class SupportTicketDialog : public QDialog
 {
     Q_OBJECT

@@ -77,6 +77,7 @@ SupportTicketList::SupportTicketList(SupportController &controller, DialogPresen
     layout->addWidget(m_state);
 
     connect(refresh, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.load()); });
+    connect(m_state, &AppLoadStateStack::retryRequested, this, [this] { detach(this, m_controller.load()); });
     connect(&m_controller, &SupportController::changed, this, &SupportTicketList::render);
     render();
 }
@@ -126,11 +127,9 @@ QWidget *SupportTicketList::buildTicketCard(const SupportTicket &ticket)
 
 void SupportTicketList::render()
 {
-    if (m_controller.isLoading()) {
-        m_state->showLoading();
+    // A failed read says so and offers another: it is never shown as having no tickets.
+    if (m_state->follow(m_controller.isLoading(), m_controller.ticketsError()) != AppLoadStateStack::State::loaded)
         return;
-    }
-    m_state->showContent();
     while (QLayoutItem *item = m_listLayout->takeAt(0)) {
         if (QWidget *card = item->widget()) {
             card->setObjectName(QString());

@@ -12,7 +12,8 @@ class QVBoxLayout;
 class SupportController;
 
 // The support screen's second tab: the user's tickets from the screen's controller, each opening its conversation,
-// with a refresh button; the list is read again when a conversation closes.
+// with a refresh button; the list is read again when a conversation closes. A failed read shows its failure with
+// "إعادة المحاولة".
 class SupportTicketList : public QWidget
 {
     Q_OBJECT

@@ -231,7 +231,10 @@ void QuestionReviewControllerTest::selfApprovalStopsAtTheEligibilityCheck()
     QuestionReviewController unchecked(refused->client(), ModerationAccessSnapshot{true, true, false, superAdmin.id});
     QSignalSpy uncheckedMessages(&unchecked, &QuestionReviewController::message);
     QVERIFY(!awaitTask(unchecked.checkSelfOverride(reportId)));
-    QVERIFY(uncheckedMessages.last().first().toString().startsWith(u"تعذر التحقق من أهلية الاعتماد الاستثنائي: "_s));
+    const QString unchecked503 = uncheckedMessages.last().first().toString();
+    QVERIFY(unchecked503.startsWith(u"تعذر التحقق من أهلية الاعتماد الاستثنائي: "_s));
+    // The cause in the user's words, not the server's.
+    QVERIFY2(unchecked503.endsWith(u": حدث خطأ في الخادم. أعد المحاولة بعد قليل"_s), qPrintable(unchecked503));
 
     awaitTask(controller.selfOverride(reportId, u"سبب"_s));
     QVERIFY(messages.last().first().toString().startsWith(u"تعذر تنفيذ الاعتماد الاستثنائي: "_s));

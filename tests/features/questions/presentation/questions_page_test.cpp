@@ -485,8 +485,10 @@ void QuestionsPageTest::withoutAnActiveSubjectTheListShowsTheControllersMessage(
     const std::unique_ptr<QuestionsPage> page = openPage();
     const auto *area = page->findChild<QStackedWidget *>(u"listArea"_s);
     const QLabel *error = page->findChild<QLabel *>(u"listError"_s);
-    QCOMPARE(area->currentWidget(), error);
+    QVERIFY(area->currentWidget()->isAncestorOf(error));
     QCOMPARE(error->text(), u"يرجى اختيار مادة نشطة من الإعدادات أولًا."_s);
+    // Reading again cannot choose a subject: no retry is offered for it.
+    QVERIFY(!page->findChild<QAbstractButton *>(u"retryButton"_s)->isVisibleTo(page.get()));
     QCOMPARE(error->palette().color(QPalette::WindowText), AppThemeTokens::fromPalette(page->palette()).danger);
     QVERIFY(!page->findChild<QLabel *>(u"countLabel"_s)->isVisibleTo(page.get()));
 }

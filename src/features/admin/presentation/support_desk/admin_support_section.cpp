@@ -168,6 +168,8 @@ AdminSupportSection::AdminSupportSection(const AdminPagesServices &services, Adm
     emptyText->setAlignment(Qt::AlignCenter);
     empty->layout()->addWidget(emptyText);
     m_body->setEmptyPage( empty);
+    setAdminFailurePage(m_body);
+    connect(m_body, &AppLoadStateStack::retryRequested, this, &AdminSupportSection::reload);
     m_body->setContent(buildPage(0));
     m_layout->addWidget(m_body);
     m_layout->addStretch(1);
@@ -200,7 +202,7 @@ QWidget *AdminSupportSection::buildPage(int verticalMargin)
 void AdminSupportSection::render()
 {
     m_refresh->setEnabled(!m_controller.isLoading());
-    if (m_body->follow(m_controller.isLoading(), std::nullopt, m_controller.tickets().isEmpty())
+    if (m_body->follow(m_controller.isLoading(), m_controller.errorText(), m_controller.tickets().isEmpty())
         == AppLoadStateStack::State::loaded)
         renderTickets();
 }

@@ -45,15 +45,20 @@ QCoro::Task<> AdminSupportTicketController::loadMessages(bool quiet)
         Q_EMIT changed();
     }
     std::optional<QList<AdminSupportMessage>> messages;
+    QString failure;
     try {
         messages = co_await m_repository.listMessages(m_ticket.id);
-    } catch (const std::exception &) {
-        // an empty conversation area says it
+    } catch (const std::exception &error) {
+        failure = backendFailureText(u"تعذر تحميل رسائل التذكرة"_s, error);
     }
     if (!guard.alive())
         co_return;
-    if (messages)
+    if (messages) {
         m_messages = std::move(*messages);
+        m_messagesError.reset();
+    } else {
+        m_messagesError = failure; // never an empty conversation
+    }
     m_loadingMessages = false;
     Q_EMIT changed();
 }

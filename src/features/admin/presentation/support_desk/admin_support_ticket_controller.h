@@ -10,6 +10,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <optional>
+
 // One ticket open in its dialog: the working status and priority, the conversation and the save with a reply.
 class AdminSupportTicketController : public QObject
 {
@@ -24,6 +27,8 @@ public:
     const QString &priority() const { return m_priority; }
     const QList<AdminSupportMessage> &messages() const { return m_messages; }
     bool isLoadingMessages() const { return m_loadingMessages; }
+    // Why the last read of the conversation failed; nothing once a read succeeds.
+    const std::optional<QString> &messagesError() const { return m_messagesError; }
     bool isSaving() const { return m_saving; }
 
     void setStatus(QString status);
@@ -46,6 +51,7 @@ private:
     QString m_priority;
     QList<AdminSupportMessage> m_messages;
     bool m_loadingMessages = true;
+    std::optional<QString> m_messagesError;
     bool m_saving = false;
     LatestRequest m_messageLoads;
 };

@@ -160,6 +160,21 @@ void AdminSupportTicketDialog::render()
         m_messagesLayout->addWidget(new AppSpinner(36, 3, 2, m_messages), 0, Qt::AlignCenter);
         return;
     }
+    if (const std::optional<QString> &failure = m_controller.messagesError()) {
+        QLabel *text = label(m_messages, AppType::label, QFont::DemiBold, tokens.danger, *failure);
+        text->setObjectName(u"messagesError"_s);
+        text->setAlignment(Qt::AlignCenter);
+        auto *retry = new AppSecondaryButton(u"إعادة المحاولة"_s, AppIcon::refresh, m_messages);
+        retry->setObjectName(u"retryButton"_s);
+        // Queued: the read's first change rebuilds this area, the button included.
+        connect(
+            retry, &QAbstractButton::clicked, this, [this] { detach(this, m_controller.loadMessages()); },
+            Qt::QueuedConnection);
+        m_messagesLayout->addWidget(text);
+        m_messagesLayout->addWidget(retry, 0, Qt::AlignHCenter);
+        m_messagesLayout->addStretch(1);
+        return;
+    }
     for (const AdminSupportMessage &message : m_controller.messages()) {
         auto *box = new AppSurface(AppRadius::control, &AppThemeTokens::surfaceAlt, std::nullopt, 1.0, m_messages);
         box->setObjectName(u"messageBox"_s);
