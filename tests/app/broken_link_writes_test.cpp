@@ -23,6 +23,7 @@
 #include "features/moderation/presentation/review_dialogs.h"
 #include "features/moderation/review_fixture.h"
 #include "features/question_cards/data/supabase_question_cards_repository.h"
+#include "features/question_cards/presentation/add_number_question_cards_page.h"
 #include "features/question_cards/presentation/add_number_question_cards_page_state.h"
 #include "features/question_cards/presentation/question_cards_page_state.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
@@ -1803,6 +1804,240 @@ private:
     QPointer<QWidget> m_page;
 };
 
+// A creation whose outcome the user cannot know, sent again after leaving its page (or dialog) and opening it anew:
+// nothing of the first page remains but the signed-in session.
+class ComeBackRun
+{
+public:
+    virtual ~ComeBackRun() = default;
+    // What the user is told.
+    virtual QString press() = 0;
+    // Leaves the page and opens it anew; false when the page did not come back.
+    virtual bool leaveAndComeBack() = 0;
+    // What the page come back to lists of what was stored (nothing when it lists nothing of it).
+    virtual std::optional<int> shownRows() = 0;
+    virtual int storedRows() = 0;
+};
+
+// The cards list with the numbered cards wizard over it, as in the program; the wizard is left by its back button.
+class NumberCardsComeBackRun : public ComeBackRun
+{
+public:
+    NumberCardsComeBackRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+        , m_app(backend, url)
+    {
+        const TestScope scope = TestScope::unique();
+        m_teacher = m_app.signInNewTeacher(backend);
+        awaitTask(backend.chooseActiveSubject(m_teacher.id, scope));
+        QList<OwnQuestion> questions;
+        const QString prefix = uniqueQuestionId();
+        for (int i = 0; i < 13; ++i)
+            questions.append(OwnQuestion{prefix + u'_' + QString::number(i), u"1"_s, u"جواب"_s, i});
+        seedOwnQuestions(backend, m_teacher.id, scope, questions);
+        m_list = new QuestionCardsPage(questionCardPagesServices(m_app.services()));
+        m_app.showWindow();
+        m_app.start(m_list);
+        if (!QTest::qWaitFor([this] { return !m_list->state().controller().isLoading(); }, 20000))
+            throw std::runtime_error("the cards list did not load");
+    }
+    QString press() override
+    {
+        if (!m_wizard) {
+            QTest::mouseClick(m_list->findChild<QWidget *>(u"numberedCardsAction"_s), Qt::LeftButton);
+            m_wizard = qobject_cast<AddNumberQuestionCardsPage *>(m_app.navigator().currentPage());
+            if (!m_wizard)
+                return u"the wizard did not open"_s;
+            for (int step = 0; step < 3; ++step)
+                m_wizard->state().next();
+        }
+        m_wizard->findChild<QAbstractButton *>(u"primaryButton"_s)->click();
+        if (!QTest::qWaitFor([this] { return !m_wizard || !m_wizard->state().isSaving(); }, 30000))
+            return u"the cards were still being made"_s;
+        // Made, the wizard closes and the list tells; otherwise the wizard does.
+        return AppMessageBar::of(m_app.navigator().currentPage())->text();
+    }
+    bool leaveAndComeBack() override
+    {
+        if (!m_wizard)
+            return false;
+        m_wizard->findChild<QAbstractButton *>(u"backButton"_s)->click();
+        return QTest::qWaitFor([this] { return !m_wizard && m_app.navigator().currentPage() == m_list; }, 15000);
+    }
+    std::optional<int> shownRows() override
+    {
+        const QuestionCardsController &cards = m_list->state().controller();
+        return cards.isLoading() ? -1 : int(cards.cards().size());
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.question_cards WHERE owner_id = $1::uuid"_s,
+                       m_teacher.id);
+    }
+
+private:
+    TestDatabase &m_database;
+    ScreenTestFixture m_app;
+    TestUser m_teacher;
+    QuestionCardsPage *m_list = nullptr;
+    QPointer<AddNumberQuestionCardsPage> m_wizard;
+};
+
+// The sources section of the admin panel, left and opened anew; each press adds the same source through its dialog,
+// which makes a new code each time it opens.
+class QuestionSourceComeBackRun : public ComeBackRun
+{
+public:
+    QuestionSourceComeBackRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+        , m_app(backend, url)
+    {
+        m_app.signIn(awaitTask(backend.createAdmin()));
+        m_host.resize(1000, 900);
+        m_app.dialogs().setDialogHandler([this](QDialog *dialog) {
+            auto *sourceDialog = qobject_cast<QuestionSourceDialog *>(dialog);
+            sourceDialog->nameArField()->setText(m_name);
+            sourceDialog->submit();
+            return sourceDialog->QDialog::result();
+        });
+        if (!openSection())
+            throw std::runtime_error("the sources did not load");
+    }
+    ~QuestionSourceComeBackRun() override
+    {
+        m_database.query(u"DELETE FROM public.question_sources WHERE name_ar = $1"_s, {m_name});
+    }
+    QString press() override
+    {
+        m_told.clear();
+        awaitTask(m_section->openSourceDialog(std::nullopt));
+        return m_told;
+    }
+    bool leaveAndComeBack() override
+    {
+        delete m_section;
+        delete m_messages;
+        return openSection();
+    }
+    std::optional<int> shownRows() override
+    {
+        const QList<AdminQuestionSource> &sources = m_section->controller().sources();
+        return int(std::count_if(sources.begin(), sources.end(),
+                                 [this](const AdminQuestionSource &source) { return source.nameAr == m_name; }));
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.question_sources WHERE name_ar = $1"_s, m_name);
+    }
+
+private:
+    bool openSection()
+    {
+        m_messages = new AdminMessages(&m_host);
+        m_section = new AdminQuestionSourcesSection(adminPagesServices(m_app.services()), *m_messages, &m_host);
+        QObject::connect(&m_section->controller(), &AdminQuestionSourcesController::message, m_section,
+                         [this](const QString &text) { m_told = text; });
+        return QTest::qWaitFor([this] { return !m_section->controller().isLoading(); }, 15000);
+    }
+
+    TestDatabase &m_database;
+    const QString m_name = TestDatabase::uniqueName(u"مصدر"_s);
+    ScreenTestFixture m_app;
+    QWidget m_host;
+    AdminMessages *m_messages = nullptr;
+    AdminQuestionSourcesSection *m_section = nullptr;
+    QString m_told;
+};
+
+// The support screen's controller, made anew when the user comes back; `mails` counts the staff's mails about the
+// user's tickets in place of the tickets.
+class SupportTicketComeBackRun : public ComeBackRun
+{
+public:
+    SupportTicketComeBackRun(TestBackend &backend, TestDatabase &database, const QUrl &url, bool mails)
+        : m_database(database)
+        , m_mails(mails)
+    {
+        m_user = awaitTask(backend.createUser());
+        m_session = awaitTask(backend.signIn(m_user, url));
+        m_controller = std::make_unique<SupportController>(m_session->client());
+    }
+    QString press() override
+    {
+        const std::optional<QString> number = awaitTask(
+            m_controller->createTicket(u"لا تظهر الأسئلة"_s, u"technical"_s, u"لا تظهر أسئلة الوحدة الثانية."_s));
+        if (number)
+            return u"تم إرسال الطلب"_s;
+        return m_controller->creationRefusal().isEmpty() ? u"تعذر إرسال طلب الدعم"_s : m_controller->creationRefusal();
+    }
+    bool leaveAndComeBack() override
+    {
+        m_controller = std::make_unique<SupportController>(m_session->client());
+        awaitTask(m_controller->load());
+        return !m_controller->isLoading();
+    }
+    std::optional<int> shownRows() override
+    {
+        if (m_mails)
+            return std::nullopt;
+        return int(m_controller->tickets().size());
+    }
+    int storedRows() override
+    {
+        if (!m_mails)
+            return countOf(m_database, u"SELECT count(*) FROM public.support_tickets WHERE requester_id = $1::uuid"_s,
+                           m_user.id);
+        return countOf(m_database,
+                       u"SELECT count(*) FROM zelvora_local.mail_outbox m JOIN public.support_tickets t "
+                       u"ON position(t.ticket_number in m.body) > 0 "
+                       u"WHERE m.kind = 'support_ticket_created' AND t.requester_id = $1::uuid"_s,
+                       m_user.id);
+    }
+
+private:
+    TestDatabase &m_database;
+    const bool m_mails;
+    TestUser m_user;
+    std::unique_ptr<TestClient> m_session;
+    std::unique_ptr<SupportController> m_controller;
+};
+
+// The question editor, closed and opened anew (the questions page below reads its list whenever it closes).
+class QuestionEditorComeBackRun : public ComeBackRun
+{
+public:
+    QuestionEditorComeBackRun(TestBackend &backend, const QUrl &url)
+    {
+        m_fixture.start(backend, true, url);
+        leaveAndComeBack();
+    }
+    QString press() override
+    {
+        QuestionForm form;
+        form.unit = u"1"_s;
+        form.text = u"ما عاصمة المملكة؟"_s;
+        form.type = QuestionType::fillBlank;
+        form.options = {QString(), QString(), QString(), QString()};
+        form.fillAnswer = u"الرياض"_s;
+        const std::optional<QString> done = awaitTask(m_controller->save(form));
+        return done ? *done : lastOf(*m_messages);
+    }
+    bool leaveAndComeBack() override
+    {
+        m_messages.reset();
+        m_controller = std::make_unique<AddQuestionController>(m_fixture.services(), std::nullopt);
+        m_messages = std::make_unique<QSignalSpy>(m_controller.get(), &AddQuestionController::messageRequested);
+        return true;
+    }
+    std::optional<int> shownRows() override { return std::nullopt; }
+    int storedRows() override { return int(m_fixture.ownQuestions().size()); }
+
+private:
+    QuestionPagesFixture m_fixture;
+    std::unique_ptr<AddQuestionController> m_controller;
+    std::unique_ptr<QSignalSpy> m_messages;
+};
+
 } // namespace
 
 class BrokenLinkWritesTest : public QObject
@@ -1813,6 +2048,8 @@ private Q_SLOTS:
     void initTestCase();
     void aWriteIsStoredOnceAndTheUserToldTheTruth_data();
     void aWriteIsStoredOnceAndTheUserToldTheTruth();
+    void aCreationSentAgainAfterComingBackIsStoredOnce_data();
+    void aCreationSentAgainAfterComingBackIsStoredOnce();
     void aDeleteIsToldAsItWent_data();
     void aDeleteIsToldAsItWent();
     void aDoubleClickedSwitchActsOnce_data();
@@ -2435,6 +2672,77 @@ void BrokenLinkWritesTest::aFailedReadOfAListIsToldAndReadAgain()
     QTRY_VERIFY_WITH_TIMEOUT(proxy.requestsTo(route.route) > readsBefore && screen->settled(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(screen->rowsShown(), 20000);
     QCOMPARE(screen->failureShown(), QString());
+}
+
+// The flows of ComeBackRun, each with the routes of its write in routesOf().
+enum class ComeBack { numberCards, questionSource, supportTicket, supportTicketMail, questionEditor };
+
+void BrokenLinkWritesTest::aCreationSentAgainAfterComingBackIsStoredOnce_data()
+{
+    QTest::addColumn<ComeBack>("flow");
+    QTest::addColumn<Flow>("routes");
+    QTest::addColumn<QString>("told"); // the start of what the user is told, with every answer and the check lost
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("toldAgain"); // sent again on a healthy link from the page opened anew
+    QTest::addColumn<int>("rowsAgain");
+
+    QTest::newRow("number cards") << ComeBack::numberCards << Flow::numberCards << u"ربما حُفظت البطاقات المرقمة: "_s
+                                  << 2 << u"تم إنشاء بطاقتين مرقمتين بنجاح"_s << 2;
+    QTest::newRow("question source") << ComeBack::questionSource << Flow::questionSource << u"ربما حُفظ مصدر الأسئلة: "_s
+                                     << 1 << u"تمت إضافة مصدر الأسئلة"_s << 1;
+    const QString maySent = u"لم يصل رد الخادم، وربما أُرسل طلب الدعم."_s;
+    QTest::newRow("support ticket") << ComeBack::supportTicket << Flow::supportTicket << maySent << 1
+                                    << u"تم إرسال الطلب"_s << 1;
+    // The ticket found by its first request id is the one the staff hear of, once.
+    QTest::newRow("support ticket mail") << ComeBack::supportTicketMail << Flow::supportTicket << maySent << 0
+                                         << u"تم إرسال الطلب"_s << 1;
+    QTest::newRow("question editor") << ComeBack::questionEditor << Flow::questionEditor << u"ربما حُفظ السؤال: "_s << 1
+                                     << u"تم حفظ السؤال بنجاح"_s << 1;
+}
+
+void BrokenLinkWritesTest::aCreationSentAgainAfterComingBackIsStoredOnce()
+{
+    QFETCH(ComeBack, flow);
+    QFETCH(Flow, routes);
+    QFETCH(QString, told);
+    QFETCH(int, rows);
+    QFETCH(QString, toldAgain);
+    QFETCH(int, rowsAgain);
+
+    RouteRefusingProxy proxy(m_backend->url(), {});
+    std::unique_ptr<ComeBackRun> run;
+    switch (flow) {
+    case ComeBack::numberCards:
+        run = std::make_unique<NumberCardsComeBackRun>(*m_backend, *m_database, proxy.url());
+        break;
+    case ComeBack::questionSource:
+        run = std::make_unique<QuestionSourceComeBackRun>(*m_backend, *m_database, proxy.url());
+        break;
+    case ComeBack::supportTicket:
+    case ComeBack::supportTicketMail:
+        run = std::make_unique<SupportTicketComeBackRun>(*m_backend, *m_database, proxy.url(),
+                                                         flow == ComeBack::supportTicketMail);
+        break;
+    case ComeBack::questionEditor:
+        run = std::make_unique<QuestionEditorComeBackRun>(*m_backend, proxy.url());
+        break;
+    }
+    breakLink(proxy, routesOf(routes), Fault::everyAnswerLostAndNoReadBack);
+
+    const QString shown = run->press();
+    QVERIFY2(shown.startsWith(told), qPrintable(shown));
+    QCOMPARE(run->storedRows(), rows);
+
+    proxy.heal();
+    QVERIFY(run->leaveAndComeBack());
+    // The page come back to shows what the first attempt may have stored, before anything is sent again.
+    if (run->shownRows())
+        QTRY_COMPARE_WITH_TIMEOUT(run->shownRows().value_or(-1), rows, 15000);
+    const QString shownAgain = run->press();
+    QVERIFY2(shownAgain.startsWith(toldAgain), qPrintable(shownAgain));
+    QCOMPARE(run->storedRows(), rowsAgain);
+    if (run->shownRows())
+        QTRY_COMPARE_WITH_TIMEOUT(run->shownRows().value_or(-1), rowsAgain, 15000);
 }
 
 QTEST_MAIN(BrokenLinkWritesTest)

@@ -2,6 +2,7 @@
 
 #include "platform/backend/auth_session.h"
 #include "platform/backend/backend_storage.h"
+#include "platform/backend/creation_request_id.h"
 #include "platform/backend/rest_query.h"
 
 #include <QByteArray>
@@ -71,6 +72,8 @@ public:
     std::optional<AuthUser> currentUser() const;
     const std::optional<AuthStateEvent> &latestAuthEvent() const;
     QMetaObject::Connection subscribeAuthState(QObject *context, std::function<void(const AuthStateEvent &)> listener);
+    // The signed-in user's creations that no answer has confirmed yet; they end with the session.
+    CreationRequests &creationRequests() { return m_creationRequests; }
 
     // Tables. Writes send the written rows back only when the query names columns with select().
     // At most one answer's worth of rows: the service caps every answer (1000 rows on the hosted service).
@@ -130,4 +133,6 @@ private:
     std::unique_ptr<BackendSession> m_session;
     std::unique_ptr<BackendDataCalls> m_data;
     std::unique_ptr<BackendStorage> m_storage;
+    CreationRequests m_creationRequests;
+    QString m_creationRequestsUserId; // whose session the creation requests belong to
 };

@@ -88,7 +88,7 @@ QCoro::Task<QJsonValue> rpcOrReadBack(BackendClient &backend, QString name, QJso
 {
     const QJsonValue requestId = parameters.value(u"p_request_id"_s);
     const auto answer = std::make_shared<QJsonValue>();
-    CheckedWrite steps;
+    CheckedWrite steps(backend);
     steps.write = [&backend, name, parameters, answer] { return keepAnswer(rpc(backend, name, parameters), answer); };
     steps.readBack = [&backend, readBack, requestId, answer] {
         return readRecordedAnswer(backend, readBack, requestId, answer);

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 QCoro::Task<CheckedWriteResult> writeCheckingOutcome(CheckedWrite steps)
 {
     const FlowGuard guard(steps.owner);
-    const auto ownerGone = [&guard, hasOwner = steps.owner != nullptr] { return hasOwner && !guard.alive(); };
+    const auto ownerGone = [&guard] { return !guard.alive(); };
     CheckedWriteResult result;
     for (int send = 0;; ++send) {
         bool mayHaveLanded = false;

@@ -14,9 +14,15 @@ class RestQuery;
 
 // A write whose answer may be lost although the server carried it out: it carries a request id (the same one on
 // every send, so the backend carries it out once), and after a failure that may hide a done write, the backend is
-// asked whether it was done. The request id follows what the user asked for (CreationRequestId), never something a
+// asked whether it was done. The request id follows what the user asked for (CreationRequests), never something a
 // dialog makes anew each time it opens.
 struct CheckedWrite {
+    // owner: the object whose members the steps touch (the backend client, for steps that touch nothing else).
+    explicit CheckedWrite(const QObject &owner)
+        : owner(&owner)
+    {
+    }
+
     // Sends the write; what it throws is a failure.
     std::function<QCoro::Task<>()> write;
     // Reads whether the write was carried out; throws when that cannot be read.
@@ -30,7 +36,7 @@ struct CheckedWrite {
     // text).
     std::function<QString(const std::exception &error)> failureText;
     // The object whose members the steps touch: once it is gone, no further step runs.
-    const QObject *owner = nullptr;
+    const QObject *owner;
 };
 
 struct CheckedWriteResult {

@@ -47,7 +47,7 @@ CheckedWrite ticketWrite(BackendClient &backend, const TicketForm &form, const Q
         {u"p_product_key"_s, u"zelvora"_s}, {u"p_subject"_s, form.subject},        {u"p_category"_s, form.category},
         {u"p_message"_s, form.description}, {u"p_platform_info"_s, form.openedAt}, {u"p_request_id"_s, requestId},
     };
-    CheckedWrite steps;
+    CheckedWrite steps(backend);
     steps.write = [&backend, parameters] {
         return answerUnused(backend.rpc(u"create_my_support_ticket"_s, parameters));
     };
@@ -128,6 +128,7 @@ private Q_SLOTS:
     void tellsWhatTheBackendHolds();
     void theRequestIdOutlivesTheDialogThatMadeIt_data();
     void theRequestIdOutlivesTheDialogThatMadeIt();
+    void aCreationsRequestIdLastsUntilConfirmedOrSignedOut();
     void namesTheThingThatMayHaveBeenSaved_data();
     void namesTheThingThatMayHaveBeenSaved();
     void aDeleteIsDoneOnceItsRowIsGone_data();
@@ -207,8 +208,8 @@ void WriteOutcomeTest::tellsWhatTheBackendHolds()
     }
 
     int readBacks = 0;
-    const CheckedWriteResult result = awaitTask(writeCheckingOutcome(
-        ticketWrite(session->client(), form, CreationRequestId().idFor(form.content()), readBacks)));
+    const CheckedWriteResult result = awaitTask(
+        writeCheckingOutcome(ticketWrite(session->client(), form, RepeatableWrite::newRequestId(), readBacks)));
 
     QCOMPARE(result.outcome, outcome);
     QCOMPARE(readBacks > 0, readBack);
@@ -239,7 +240,10 @@ void WriteOutcomeTest::theRequestIdOutlivesTheDialogThatMadeIt()
     RouteRefusingProxy &proxy = *linked.proxy;
     const TestUser &user = linked.user;
     const std::unique_ptr<TestClient> &session = linked.session;
-    CreationRequestId requestId;
+    CreationRequests &requests = session->client().creationRequests();
+    const auto requestId = [&requests](const TicketForm &form) {
+        return requests.requestFor(u"supportTicket"_s, form.content()).id();
+    };
     int readBacks = 0;
 
     TicketForm first;
@@ -247,7 +251,7 @@ void WriteOutcomeTest::theRequestIdOutlivesTheDialogThatMadeIt()
     proxy.loseAnswers(createTicket, RouteRefusingProxy::everyRequest);
     proxy.refuse(findTicket);
     const CheckedWriteResult lost = awaitTask(
-        writeCheckingOutcome(ticketWrite(session->client(), first, requestId.idFor(first.content()), readBacks)));
+        writeCheckingOutcome(ticketWrite(session->client(), first, requestId(first), readBacks)));
     QCOMPARE(lost.outcome, WriteOutcome::unknown);
     QCOMPARE(ticketsOf(user.id), 1);
 
@@ -256,9 +260,44 @@ void WriteOutcomeTest::theRequestIdOutlivesTheDialogThatMadeIt()
     reopened.openedAt = u"opened 10:00:07.500"_s;
     reopened.description = descriptionOnReopen;
     const CheckedWriteResult sent = awaitTask(
-        writeCheckingOutcome(ticketWrite(session->client(), reopened, requestId.idFor(reopened.content()), readBacks)));
+        writeCheckingOutcome(ticketWrite(session->client(), reopened, requestId(reopened), readBacks)));
     QCOMPARE(sent.outcome, WriteOutcome::written);
     QCOMPARE(ticketsOf(user.id), tickets);
+}
+
+// The session's record of unconfirmed creations: one id per kind and content, kept while other contents are asked
+// for, ended by a confirmation or by the end of the session, and a confirmation from before the session ended leaves
+// the new session's id alone.
+void WriteOutcomeTest::aCreationsRequestIdLastsUntilConfirmedOrSignedOut()
+{
+    const LinkedUser linked(*m_backend);
+    BackendClient &client = linked.session->client();
+    CreationRequests &requests = client.creationRequests();
+    const QString content = u"لا تظهر الأسئلة"_s;
+
+    const CreationRequest first = requests.requestFor(u"supportTicket"_s, content);
+    QVERIFY(!first.id().isEmpty());
+    QVERIFY(requests.requestFor(u"supportReply"_s, content).id() != first.id());
+    const CreationRequest other = requests.requestFor(u"supportTicket"_s, u"نص آخر"_s);
+    QVERIFY(other.id() != first.id());
+    QCOMPARE(requests.requestFor(u"supportTicket"_s, content).id(), first.id());
+    QCOMPARE(requests.requestFor(u"question"_s, u"q"_s, [] { return u"q_1"_s; }).id(), u"q_1"_s);
+
+    first.confirm();
+    const CreationRequest afterConfirmation = requests.requestFor(u"supportTicket"_s, content);
+    QVERIFY(afterConfirmation.id() != first.id());
+    QCOMPARE(requests.requestFor(u"supportTicket"_s, u"نص آخر"_s).id(), other.id());
+
+    // A token refresh keeps the session's requests.
+    awaitTask(client.refreshSession());
+    QCOMPARE(requests.requestFor(u"supportTicket"_s, content).id(), afterConfirmation.id());
+
+    awaitTask(client.signOut());
+    const CreationRequest afterSignOut = requests.requestFor(u"supportTicket"_s, content);
+    QVERIFY(afterSignOut.id() != afterConfirmation.id());
+    QVERIFY(requests.requestFor(u"supportTicket"_s, u"نص آخر"_s).id() != other.id());
+    afterConfirmation.confirm();
+    QCOMPARE(requests.requestFor(u"supportTicket"_s, content).id(), afterSignOut.id());
 }
 
 void WriteOutcomeTest::namesTheThingThatMayHaveBeenSaved_data()

@@ -14,6 +14,8 @@ class AdminSupportRepository
 public:
     explicit AdminSupportRepository(BackendClient &backend);
 
+    BackendClient &backend() const { return m_backend; }
+
     // At most 100 tickets; search as given (the section trims it). Failures reach the caller.
     QCoro::Task<QList<AdminSupportTicket>> listTickets(QString search, QString status);
     QCoro::Task<QList<AdminSupportMessage>> listMessages(QString ticketId);

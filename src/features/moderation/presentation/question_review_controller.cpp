@@ -3,6 +3,7 @@
 #include "platform/async/busy_write.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/creation_request_id.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
 #include "platform/errors/app_error.h"
@@ -73,11 +74,12 @@ QCoro::Task<> throwFailure(QuestionModerationRepository repository, std::excepti
 }
 
 // The decision, and when its answer was lost (or a repeat of it refused, the report being closed by then), what the
-// report holds. Throws OutcomeUnknown when the answer was lost and the report could not be read.
-QCoro::Task<> decide(QuestionModerationRepository repository, ReviewDecision decision, QString note, QString reportId,
-                     QString reviewedBefore)
+// report holds. Throws OutcomeUnknown when the answer was lost and the report could not be read. Once the owner (the
+// queue's controller) is gone, nothing more is sent or read.
+QCoro::Task<> decide(const QObject &owner, QuestionModerationRepository repository, ReviewDecision decision,
+                     QString note, QString reportId, QString reviewedBefore)
 {
-    CheckedWrite steps;
+    CheckedWrite steps(owner);
     steps.write = [repository, decision, note, reportId]() mutable {
         return repository.review(decision, note, reportId);
     };
@@ -112,6 +114,7 @@ QuestionReviewController::QuestionReviewController(BackendClient &backend, Moder
                                                    QObject *parent)
     : QObject(parent)
     , m_repository(backend)
+    , m_creations(creationRequestsOf(backend))
     , m_access(std::move(access))
 {
     applyFilter();
@@ -234,8 +237,8 @@ QCoro::Task<> QuestionReviewController::review(QString reportId, ReviewDecision 
             reviewedBefore = report.reviewedAt;
     }
     BusyWrite steps = writeSteps();
-    steps.write = [repository = m_repository, decision, note, reportId, reviewedBefore] {
-        return decide(repository, decision, note, reportId, reviewedBefore);
+    steps.write = [this, repository = m_repository, decision, note, reportId, reviewedBefore] {
+        return decide(*this, repository, decision, note, reportId, reviewedBefore);
     };
     steps.reload = [this] { return load(); };
     steps.writtenText = u"تم حفظ قرار المراجعة"_s;
@@ -253,12 +256,11 @@ QCoro::Task<> QuestionReviewController::sendMessage(QString reportId, QString no
 {
     if (m_busy)
         co_return;
-    const QString requestId = m_messageId.idFor(reportId + u'\n' + note.trimmed());
+    const CreationRequest request = m_creations.requestFor(u"reviewerMessage"_s, reportId + u'\n' + note.trimmed());
     BusyWrite steps = writeSteps();
-    steps.write = [repository = m_repository, note, reportId, requestId] {
-        return sendReviewerMessage(repository, note, reportId, requestId);
+    steps.write = [repository = m_repository, note, reportId, request] {
+        return confirmOnceWritten(request, sendReviewerMessage(repository, note, reportId, request.id()));
     };
-    steps.onWritten = [this] { m_messageId.confirm(); };
     steps.writtenText = u"تم إرسال الرسالة"_s;
     steps.failure = [](const std::exception &error) {
         return WriteFailure{.text = isSuspension(error) ? accountSuspended

@@ -78,6 +78,8 @@ private:
     void applyFilter();
 
     QuestionModerationRepository m_repository;
+    // The same message to the same report is sent again under its first id, also from the panel opened anew.
+    CreationRequests &m_creations;
     ModerationAccessSnapshot m_access;
     bool m_loading = true;
     bool m_busy = false;
@@ -85,7 +87,6 @@ private:
     QList<QuestionReport> m_reports;
     QStringList m_searchTexts; // reviewSearchText() of each report, computed once per load
     LatestRequest m_loads; // a reload started meanwhile owns the queue
-    CreationRequestId m_messageId; // the same message to the same report is sent again under its first id
     ReviewFilter m_filter;
     QList<qsizetype> m_passing;
     QStringList m_subjects;

@@ -2,6 +2,7 @@
 
 #include "features/question_cards/presentation/question_card_creations.h"
 #include "platform/async/flow_guard.h"
+#include "platform/backend/creation_request_id.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
 #include "shared/presentation/widgets/app_message_bar.h"
@@ -59,12 +60,15 @@ QCoro::Task<bool> AddLetterQuestionCardPageState::create()
     QString failure;
     bool unknown = false; // the teacher must check whether the cards were made: the message stays until closed
     const QPointer<QuestionCardCreations> creations(&m_creations); // the list's, which may go first
+    const CreationRequest run = m_creations.requests().requestFor(u"letterCard"_s, letter + u'\n' + units.join(u'\n'));
     try {
-        const QString runId = m_runId.idFor(letter + u'\n' + units.join(u'\n'));
-        co_await m_creations.createLetterCardFromMyQuestions(letter, units, runId);
+        co_await m_creations.createLetterCardFromMyQuestions(letter, units, run.id());
         made = true;
+        run.confirm();
     } catch (const std::exception &error) {
         unknown = RepeatableWrite::isOutcomeUnknown(error);
+        if (unknown && creations)
+            creations->noteOutcomeUnknown();
         failure = unknown ? mayHaveBeenSavedText({.name = u"البطاقة"_s, .feminine = true},
                                                  u"أعد الإنشاء للتحقق: لن تُنشأ البطاقة مرتين."_s)
                           : backendFailureText(u"تعذر إنشاء البطاقة"_s, error);
@@ -80,8 +84,6 @@ QCoro::Task<bool> AddLetterQuestionCardPageState::create()
         co_return made;
     }
 
-    if (made)
-        m_runId.confirm();
     Q_EMIT messageRequested(outcome);
     setSaving(false);
     co_return made;

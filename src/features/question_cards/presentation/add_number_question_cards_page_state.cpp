@@ -3,6 +3,7 @@
 #include "features/question_cards/domain/question_card_rules.h"
 #include "features/question_cards/presentation/question_card_creations.h"
 #include "platform/async/flow_guard.h"
+#include "platform/backend/creation_request_id.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
 #include "platform/text/arabic_count.h"
@@ -96,13 +97,17 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
     bool unknown = false; // the teacher must check whether the cards were made: the message stays until closed
     const QPointer<QuestionCardCreations> creations(&m_creations); // the list's, which may go first
     const auto reportWhenNobodyListens = m_reportWhenNobodyListens;
+    // The units as the cards take them: ticked in another order, they are the same cards and the same request.
+    const QStringList units = QuestionCardRules::sortUnits(m_selectedUnits);
+    const CreationRequest run = m_creations.requests().requestFor(
+        u"numberCards"_s, QString::number(int(m_shuffle)) + u'\n' + units.join(u'\n'));
     try {
-        // The units as the cards take them: ticked in another order, they are the same cards and the same request.
-        const QStringList units = QuestionCardRules::sortUnits(m_selectedUnits);
-        const QString runId = m_runId.idFor(QString::number(int(m_shuffle)) + u'\n' + units.join(u'\n'));
-        made = co_await m_creations.createNumberCardsFromMyQuestions(m_shuffle, units, runId);
+        made = co_await m_creations.createNumberCardsFromMyQuestions(m_shuffle, units, run.id());
+        run.confirm();
     } catch (const std::exception &error) {
         unknown = RepeatableWrite::isOutcomeUnknown(error);
+        if (unknown && creations)
+            creations->noteOutcomeUnknown();
         failure = unknown ? mayHaveBeenSavedText({.name = u"البطاقات المرقمة"_s, .feminine = true},
                                                  u"أعد الإنشاء للتحقق: لن تُنشأ البطاقات مرتين."_s)
                           : backendFailureText(u"تعذر إنشاء البطاقات المرقمة"_s, error);
@@ -122,8 +127,6 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
         co_return made.has_value();
     }
 
-    if (made)
-        m_runId.confirm();
     Q_EMIT messageRequested(outcome);
     setSaving(false);
     co_return made.has_value();

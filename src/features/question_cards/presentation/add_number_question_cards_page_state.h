@@ -1,7 +1,6 @@
 #pragma once
 
 #include "features/question_cards/presentation/question_cards_message.h"
-#include "platform/backend/creation_request_id.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -65,8 +64,6 @@ private:
     QStringList m_selectedUnits{QStringLiteral("1")};
     bool m_shuffle = false;
     bool m_saving = false;
-    // Kept for the same choices until a run succeeds: creating again after a lost answer gives the first run.
-    CreationRequestId m_runId;
     Step m_step = Step::units;
     std::function<void(const QuestionCardsMessage &)> m_reportWhenNobodyListens;
 };

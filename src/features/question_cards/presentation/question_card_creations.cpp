@@ -6,6 +6,7 @@
 #include "features/question_cards/presentation/question_cards_error.h"
 #include "features/questions/data/supabase_questions_repository.h"
 #include "platform/async/clock.h"
+#include "platform/backend/creation_request_id.h"
 
 #include <QSet>
 
@@ -168,6 +169,11 @@ QCoro::Task<> QuestionCardCreations::createLetterCardFromMyQuestions(QString let
                                                                      QString requestId) const
 {
     return createLetterCard(m_backend, m_cards, std::move(letter), std::move(units), std::move(requestId));
+}
+
+CreationRequests &QuestionCardCreations::requests() const
+{
+    return creationRequestsOf(m_backend);
 }
 
 void QuestionCardCreations::reportCreationAfterLeaving(const QuestionCardsMessage &outcome)

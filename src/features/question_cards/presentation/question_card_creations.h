@@ -8,8 +8,10 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class BackendClient;
+class CreationRequests;
 class QuestionCardsRepository;
 
 // The making of numbered and letter cards from the teacher's own questions, which the creation pages ask for, and
@@ -17,8 +19,9 @@ class QuestionCardsRepository;
 //
 // A creation changes nothing here (the list reloads after it) and runs to its end even when this object, or the
 // page that started it, is gone. A run of cards is stored in one call, all of it or nothing. requestId (uuid text;
-// a new one when empty) names the run: the page keeps it for the same choices until a run succeeds, so sending
-// again after a lost answer gives the first run's outcome and stores nothing twice.
+// a new one when empty) names the run: the session keeps it for the same choices until a run succeeds, so sending
+// again after a lost answer, from this page or one opened anew, gives the first run's outcome and stores nothing
+// twice.
 class QuestionCardCreations : public QObject
 {
     Q_OBJECT
@@ -36,10 +39,18 @@ public:
     // A creation page that the teacher left while it saved hands its outcome here, for the list to show and reload.
     void reportCreationAfterLeaving(const QuestionCardsMessage &outcome);
 
+    // The session's creations not confirmed yet: a run asked for again, from a page opened anew, keeps its first id.
+    CreationRequests &requests() const;
+    // A creation page ended a run whose outcome is unknown: the cards may have been made.
+    void noteOutcomeUnknown() { m_outcomeUnknown = true; }
+    // Whether a run's outcome was unknown since the last call: the list then reads its cards again.
+    bool takeOutcomeUnknown() { return std::exchange(m_outcomeUnknown, false); }
+
 Q_SIGNALS:
     void creationEndedAfterLeaving(const QuestionCardsMessage &outcome);
 
 private:
     BackendClient &m_backend;
     std::shared_ptr<QuestionCardsRepository> m_cards;
+    bool m_outcomeUnknown = false;
 };

@@ -181,7 +181,8 @@ QuestionCardsPage::QuestionCardsPage(QuestionCardPagesServices services, QWidget
                 Navigator *navigator = Navigator::of(this);
                 QWidget *shown = navigator && navigator->currentPage() ? navigator->currentPage() : this;
                 AppMessageBar::of(shown)->showMessage(outcome.text, barKind(outcome.kind), outcome.duration);
-                if (outcome.kind == QuestionCardsMessage::Kind::success)
+                const bool outcomeUnknown = m_state.controller().creations().takeOutcomeUnknown();
+                if (outcome.kind == QuestionCardsMessage::Kind::success || outcomeUnknown)
                     detach(this, m_state.load());
             });
     connect(m_creationPanel, &QuestionCardsCreationPanel::numberedRequested, this,
@@ -352,7 +353,11 @@ QCoro::Task<> QuestionCardsPage::openCreation(bool numbered)
     QWidget *page = numbered ? static_cast<QWidget *>(new AddNumberQuestionCardsPage(m_state.controller(), m_services.dialogs))
                              : static_cast<QWidget *>(new AddLetterQuestionCardPage(m_state.controller()));
     const QVariant answer = co_await navigator->push(page);
-    if (!guard.alive() || answer != QVariant(true))
+    if (!guard.alive())
+        co_return;
+    // Cards whose making was not confirmed may exist: the list shows what is stored before the teacher makes more.
+    const bool outcomeUnknown = m_state.controller().creations().takeOutcomeUnknown();
+    if (answer != QVariant(true) && !outcomeUnknown)
         co_return;
     co_await m_state.load();
 }

@@ -7,6 +7,7 @@
 #include "features/questions/domain/question_identity.h"
 #include "features/questions/domain/question_workbook_row_reader.h"
 #include "platform/async/clock.h"
+#include "platform/backend/backend_client.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
 #include "platform/errors/app_error.h"
@@ -79,7 +80,7 @@ CheckedWrite storingOf(SupabaseQuestionsRepository &repository, QList<Question> 
     QStringList ids;
     for (const Question &question : std::as_const(questions))
         ids.append(question.id);
-    CheckedWrite steps;
+    CheckedWrite steps(repository.backend());
     steps.write = [&repository, questions] {
         return questions.size() == 1 ? repository.addQuestion(questions.first()) : repository.addQuestions(questions);
     };

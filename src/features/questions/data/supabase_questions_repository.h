@@ -23,6 +23,8 @@ class SupabaseQuestionsRepository
 public:
     explicit SupabaseQuestionsRepository(BackendClient &backend);
 
+    BackendClient &backend() const { return m_backend; }
+
     // An unknown scope, and "mine" or "favorites" with nobody signed in, give an empty list without a request.
     QCoro::Task<QList<Question>> getQuestions(QuestionQuery query);
     // The published questions of a curated source; each non-empty scope text adds its filter.

@@ -139,11 +139,14 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
         if (!failure) {
             // The same question saved again keeps its id: an insert that landed although its answer was lost is
             // found by it, and never stored twice.
-            const QString id = m_newQuestionId.idFor(contentOf(unit, text, form.type, options, correct), newQuestionId);
+            // So it does from an editor opened anew, for the teacher's session.
+            const CreationRequest request =
+                creationRequestsOf(m_services.backend)
+                    .requestFor(u"question"_s, contentOf(unit, text, form.type, options, correct), newQuestionId);
+            const QString id = request.id();
             const Question question = newQuestion(id, *subject, form.type, unit, text, options, correct, now);
 
-            CheckedWrite steps;
-            steps.owner = this;
+            CheckedWrite steps(*this);
             steps.write = [repository = m_repository, question]() mutable { return repository.addQuestion(question); };
             // A lost answer, or a refusal of a repeat of this very insert: what the server holds decides.
             steps.mayHaveLanded = [](const std::exception &error) {
@@ -153,10 +156,11 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
             steps.readBack = [&backend = m_services.backend, id = question.id] { return isStoredAsMine(backend, id); };
             steps.failureText = [](const std::exception &error) { return backendFailureText(saveFailedText, error); };
             const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
+            if (result.outcome == WriteOutcome::written)
+                request.confirm();
             if (!guard.alive())
                 co_return std::nullopt;
             if (result.outcome == WriteOutcome::written) {
-                m_newQuestionId.confirm();
                 done = u"تم حفظ السؤال بنجاح"_s;
             } else if (result.outcome == WriteOutcome::unknown) {
                 // Saving again sends the same id: found, never stored twice.

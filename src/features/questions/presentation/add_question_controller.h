@@ -5,7 +5,6 @@
 #include "features/questions/domain/question.h"
 #include "features/questions/domain/question_form.h"
 #include "features/questions/presentation/question_pages_services.h"
-#include "platform/backend/creation_request_id.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -47,5 +46,4 @@ private:
     SupabaseQuestionsRepository m_repository;
     AppUserProfileRepository m_profiles;
     bool m_saving = false;
-    CreationRequestId m_newQuestionId;
 };

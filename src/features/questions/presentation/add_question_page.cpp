@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -342,12 +343,16 @@ QCoro::Task<bool> AddQuestionPage::mayLeave()
 
 void AddQuestionPage::closePage(const QString &message)
 {
-    Navigator *navigator = Navigator::of(this);
-    // The message outlives the page on the stack that shows the page below it.
-    QWidget *host = navigator && parentWidget() ? parentWidget() : this;
-    if (!message.isEmpty())
-        AppMessageBar::of(host)->showSuccess(message, messageDuration);
+    const QPointer<Navigator> navigator = Navigator::of(this);
     Q_EMIT finished();
-    if (navigator && navigator->currentPage() == this)
-        navigator->pop();
+    if (!navigator || navigator->currentPage() != this) {
+        if (!message.isEmpty())
+            AppMessageBar::of(this)->showSuccess(message, messageDuration);
+        return;
+    }
+    navigator->pop();
+    // The message is the page's the teacher lands on: a bar of the stack itself lies under the pages it shows.
+    QWidget *landing = navigator ? navigator->currentPage() : nullptr;
+    if (landing && !message.isEmpty())
+        AppMessageBar::of(landing)->showSuccess(message, messageDuration);
 }

@@ -260,8 +260,11 @@ QCoro::Task<> QuestionsPageController::removeQuestionFromFavorites(Question ques
 QCoro::Task<> QuestionsPageController::reportQuestion(Question question, QString reason, QString details)
 {
     const FlowGuard guard(this);
-    const QString reportId = m_reportId.idFor(question.id + u'\n' + reason + u'\n' + details);
-    CheckedWrite steps;
+    const CreationRequest request = creationRequestsOf(m_services.backend)
+                                        .requestFor(u"questionReport"_s,
+                                                    question.id + u'\n' + reason + u'\n' + details);
+    const QString reportId = request.id();
+    CheckedWrite steps(*this);
     steps.write = [moderation = m_moderation, question, reason, details, reportId]() mutable {
         return moderation.reportQuestion(question.id, reason, details, reportId);
     };
@@ -273,6 +276,8 @@ QCoro::Task<> QuestionsPageController::reportQuestion(Question question, QString
     steps.readBack = [moderation = m_moderation, reportId]() mutable { return moderation.isOwnReportStored(reportId); };
     steps.failureText = [](const std::exception &error) { return QString::fromUtf8(error.what()); };
     const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
+    if (result.outcome == WriteOutcome::written)
+        request.confirm();
     if (!guard.alive())
         co_return;
     if (result.outcome == WriteOutcome::unknown) {
@@ -287,7 +292,6 @@ QCoro::Task<> QuestionsPageController::reportQuestion(Question question, QString
              defaultMessage);
         co_return;
     }
-    m_reportId.confirm();
     tell(u"تم إرسال البلاغ وإيقاف السؤال مؤقتًا حتى تتم مراجعته."_s, succeeded, std::chrono::seconds(4));
     co_await reloadQuestions();
 }

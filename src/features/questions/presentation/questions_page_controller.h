@@ -13,7 +13,6 @@
 #include "features/questions/presentation/questions_tab.h"
 #include "platform/async/latest_request.h"
 #include "platform/async/pending_result.h"
-#include "platform/backend/creation_request_id.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -157,8 +156,6 @@ private:
     UserBackupSettingsStore m_backupSettings;
     std::unique_ptr<UserBackupService> m_backup;
     QuestionModerationRepository m_moderation;
-    // A report sent again after an answer that never came keeps its id: found, never filed twice.
-    CreationRequestId m_reportId;
 
     QuestionsTab m_tab = QuestionsTab::mine;
     QString m_searchText;

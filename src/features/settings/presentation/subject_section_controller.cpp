@@ -138,9 +138,10 @@ QCoro::Task<> SubjectSectionController::save()
     const QString userId = m_backend.currentUser()->id;
     const QStringList catalogIds = m_selection.selectedCatalogIds();
     const QString activeId = m_selection.activeCatalogIdForSave();
-    const QString requestId = m_saveId.idFor(catalogIds.join(u',') + u'|' + activeId);
-    CheckedWrite steps;
-    steps.owner = this;
+    const CreationRequest request = creationRequestsOf(m_backend).requestFor(u"subjectsSave"_s,
+                                                                             catalogIds.join(u',') + u'|' + activeId);
+    const QString requestId = request.id();
+    CheckedWrite steps(*this);
     steps.write = [this, catalogIds, activeId, requestId] {
         return m_repository.replaceSubjects(catalogIds, activeId, requestId);
     };
@@ -152,12 +153,13 @@ QCoro::Task<> SubjectSectionController::save()
         return RepeatableWrite::isTransportFailure(error) ? failureText(saveFailedText, error) : saveFailedText;
     };
     const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
+    if (result.outcome == WriteOutcome::written)
+        request.confirm();
     if (!guard.alive())
         co_return;
     const bool saved = result.outcome == WriteOutcome::written;
     const QString failure = result.outcome == WriteOutcome::unknown ? unconfirmedSaveText : result.failureText;
     if (saved) {
-        m_saveId.confirm();
         co_await load();
         if (!guard.alive())
             co_return;
@@ -183,13 +185,15 @@ QCoro::Task<> SubjectSectionController::activate(QJsonObject entry)
     }
 
     const QString userId = m_backend.currentUser()->id;
-    const QString requestId = m_activationId.idFor(rowId);
-    CheckedWrite steps;
-    steps.owner = this;
+    const CreationRequest request = creationRequestsOf(m_backend).requestFor(u"activeSubject"_s, rowId);
+    const QString requestId = request.id();
+    CheckedWrite steps(*this);
     steps.write = [this, rowId, requestId] { return m_repository.setActiveSubject(rowId, requestId); };
     // The answer was lost, not refused: the server may have moved the mark.
     steps.readBack = [this, userId, rowId] { return m_repository.isActiveSubject(userId, rowId, m_loadLimit); };
     const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
+    if (result.outcome == WriteOutcome::written)
+        request.confirm();
     if (!guard.alive())
         co_return;
     const bool activated = result.outcome == WriteOutcome::written;
@@ -197,7 +201,6 @@ QCoro::Task<> SubjectSectionController::activate(QJsonObject entry)
         Q_EMIT messageRequested(u"تعذر تفعيل المادة"_s);
         co_return;
     }
-    m_activationId.confirm();
     co_await load();
     if (!guard.alive())
         co_return;

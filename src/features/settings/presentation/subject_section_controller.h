@@ -4,7 +4,6 @@
 #include "features/settings/data/subject_settings_repository.h"
 #include "features/settings/domain/subject_selection.h"
 #include "platform/async/latest_request.h"
-#include "platform/backend/creation_request_id.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -60,7 +59,7 @@ Q_SIGNALS:
 private:
     void setSaving(bool saving);
 
-    BackendClient &m_backend;
+    BackendClient &m_backend; // its session keeps a save or activation's request id until it is confirmed
     AcademicTermService m_termService;
     SubjectSettingsRepository m_repository;
     std::chrono::milliseconds m_loadLimit = SubjectSettingsRepository::loadLimit;
@@ -71,7 +70,4 @@ private:
     std::optional<QString> m_error;
     SubjectSelection m_selection;
     LatestRequest m_loads;
-    // A save or activation sent again after a lost answer keeps its request id until it is confirmed.
-    CreationRequestId m_saveId;
-    CreationRequestId m_activationId;
 };

@@ -5,11 +5,12 @@
 #include "features/source_bank/presentation/admin_source_questions_controller.h"
 #include "features/source_bank/presentation/source_question_widgets.h"
 #include "platform/async/flow_guard.h"
-#include "platform/backend/repeatable_write.h"
+#include "platform/backend/creation_request_id.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 
 #include <QDialog>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -17,6 +18,22 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int qualityDialogWidth = 620;
+
+// What a save of the question asks for, so that the same question saved again keeps its request id.
+QString contentOf(const AdminSourceQuestion &question)
+{
+    QStringList parts{question.id,
+                      question.sourceType,
+                      question.category,
+                      question.difficulty,
+                      question.unit,
+                      question.text,
+                      QString::number(int(question.type)),
+                      question.correct};
+    for (const QuestionOption &option : question.options)
+        parts << option.text << (option.isCorrect ? u"1"_s : u"0"_s);
+    return parts.join(u'\x1F');
+}
 
 } // namespace
 
@@ -61,8 +78,9 @@ QCoro::Task<> AdminSourceQuestionEditing::openQuestionDialog(std::optional<Admin
                                      : AdminSourceQuestionDialog::Purpose::edit;
     std::optional<AdminSourceQuestion> draft = std::move(question);
     QString problem;
-    // Every attempt of this editor is one save: one whose answer was lost is found, not stored again.
-    const QString requestId = RepeatableWrite::newRequestId();
+    // Every attempt of this editor is one save: one whose answer was lost is found, not stored again. The first
+    // attempt takes the id of the same question's unconfirmed save in this session, from an editor opened earlier.
+    std::optional<CreationRequest> request;
     // What the administrator typed is never dropped: a refusal of any kind opens the editor again with it, and with
     // the reason. Only a source deleted meanwhile ends it: there is nothing left to save into.
     while (true) {
@@ -77,7 +95,11 @@ QCoro::Task<> AdminSourceQuestionEditing::openQuestionDialog(std::optional<Admin
             continue;
         if (m_controller.isBusy())
             co_return; // another flow took the page meanwhile
-        const bool saved = co_await m_controller.saveQuestion(*approved, newQuestion, requestId);
+        if (!request)
+            request = creationRequestsOf(m_services.backend).requestFor(u"curatedQuestion"_s, contentOf(*approved));
+        const bool saved = co_await m_controller.saveQuestion(*approved, newQuestion, request->id());
+        if (saved)
+            request->confirm();
         if (!guard.alive() || saved || m_controller.isSourceGone())
             co_return;
         problem = m_controller.lastSaveFailure();

@@ -20,6 +20,8 @@ class SupportTicketRepository
 public:
     explicit SupportTicketRepository(BackendClient &backend);
 
+    BackendClient &backend() const { return m_backend; }
+
     QCoro::Task<QList<SupportTicket>> listMyTickets();
     QCoro::Task<QList<SupportTicketMessage>> listMessages(QString ticketId);
     // requestId (QUuid text; a new one when empty) names this reply: the backend keeps one message per id, so the

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +40,7 @@ SupportController::SupportController(BackendClient &backend, QObject *parent)
     : QObject(parent)
     , m_contactRepository(backend)
     , m_ticketRepository(backend)
+    , m_creations(creationRequestsOf(backend))
 {
 }
 
@@ -91,13 +93,13 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
     m_creationToCheck = false;
     QString refusal;
     const QString content = subject + u'\n' + category + u'\n' + description;
-    if (!m_unsettledId.isEmpty() && content != m_unsettledContent) {
+    if (m_unsettled && content != m_unsettledContent) {
         // The form was edited after an attempt whose outcome is not known: sent as it stands, it would make a second
         // ticket if the first went, and the staff would never hear of the first. Whether it went is read first.
         std::optional<QString> earlier;
         bool checked = false;
         try {
-            earlier = co_await repository.findTicketByRequestId(m_unsettledId);
+            earlier = co_await repository.findTicketByRequestId(m_unsettled->id());
             checked = true;
         } catch (const std::exception &) {
         }
@@ -108,20 +110,22 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
             m_creationToCheck = true;
             co_return std::nullopt;
         }
-        m_unsettledId.clear();
+        const CreationRequest unsettled = *std::exchange(m_unsettled, std::nullopt);
         if (earlier) {
             // The edited form is not sent: it stays on screen for the user to add to the ticket that went.
-            m_creationId.confirm();
+            unsettled.confirm();
             m_creationRefusal = earlierSentText.arg(earlier->isEmpty() ? QString() : u" رقم "_s + *earlier);
             m_creationToCheck = true;
             co_await load();
             co_return std::nullopt;
         }
     }
-    // Sending the same form again after a failure may find the ticket the failed attempt made after all.
-    const QString requestId = m_creationId.idFor(content);
+    // Sending the same form again after a failure may find the ticket the failed attempt made after all, also from
+    // the screen opened anew.
+    const CreationRequest request = m_creations.requestFor(u"supportTicket"_s, content);
+    const QString requestId = request.id();
     const auto number = std::make_shared<QString>();
-    CheckedWrite steps;
+    CheckedWrite steps(*this);
     steps.write = [repository, subject, category, description, requestId, number]() mutable {
         return keepNumber(repository.createZelvoraTicket(subject, category, description, requestId), number);
     };
@@ -134,10 +138,9 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
     };
     const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
     if (result.outcome == WriteOutcome::written) {
-        if (guard.alive()) {
-            m_creationId.confirm();
-            m_unsettledId.clear();
-        }
+        request.confirm();
+        if (guard.alive())
+            m_unsettled.reset();
         co_return *number;
     }
     if (!guard.alive())
@@ -146,11 +149,15 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
     if (result.outcome == WriteOutcome::unknown) {
         refusal = mayHaveBeenSentText;
         m_creationToCheck = true;
-        m_unsettledId = requestId;
+        m_unsettled = request;
         m_unsettledContent = content;
     } else if (result.answerLost) {
-        m_unsettledId.clear(); // it did not go
+        m_unsettled.reset(); // it did not go
     }
     m_creationRefusal = refusal;
+    if (result.outcome == WriteOutcome::unknown) {
+        // "طلباتي" shows the ticket should it have been made, before the user sends anything again.
+        co_await load();
+    }
     co_return std::nullopt;
 }

@@ -62,9 +62,9 @@ private:
     std::optional<QString> m_ticketsError;
     QString m_creationRefusal;
     bool m_creationToCheck = false;
-    CreationRequestId m_creationId;
-    // The request id of a ticket that may have been sent, and its form, until a read or a resend tells.
-    QString m_unsettledId;
+    CreationRequests &m_creations;
+    // The request of a ticket that may have been sent, and its form, until a read or a resend tells.
+    std::optional<CreationRequest> m_unsettled;
     QString m_unsettledContent;
     LatestRequest m_loads;
 };

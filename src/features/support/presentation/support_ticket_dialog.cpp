@@ -5,6 +5,7 @@
 #include "features/support/domain/support_ticket_labels.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
+#include "platform/backend/creation_request_id.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/text/shown_date.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
@@ -179,17 +180,19 @@ QCoro::Task<> SupportTicketDialog::sendReply()
     const FlowGuard guard(this);
     setSending(true);
     bool sent = false;
-    // Sending the same reply again after a failure may find the message the failed attempt made after all.
-    const QString requestId = m_replyId.idFor(text);
+    // Sending the same reply again after a failure may find the message the failed attempt made after all, also
+    // from the conversation opened anew.
+    const CreationRequest request =
+        creationRequestsOf(m_repository.backend()).requestFor(u"supportReply"_s, m_ticket.id + u'\n' + text);
     try {
-        co_await m_repository.addMessage(m_ticket.id, text, requestId);
+        co_await m_repository.addMessage(m_ticket.id, text, request.id());
         sent = true;
+        request.confirm();
     } catch (const std::exception &) {
     }
     if (!guard.alive())
         co_return;
     if (sent) {
-        m_replyId.confirm();
         m_replyField->clear();
         co_await loadMessages();
         if (!guard.alive())

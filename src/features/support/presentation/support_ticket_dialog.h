@@ -2,7 +2,6 @@
 
 #include "features/support/domain/support_ticket.h"
 #include "features/support/domain/support_ticket_message.h"
-#include "platform/backend/creation_request_id.h"
 
 #include <QCoroTask>
 #include <QDialog>
@@ -44,7 +43,6 @@ private:
     QList<SupportTicketMessage> m_messages;
     bool m_loading = true;
     bool m_sending = false;
-    CreationRequestId m_replyId;
     AppLoadStateStack *m_loadState;
     QVBoxLayout *m_messagesLayout;
     AppLimitedTextEdit *m_replyField = nullptr;

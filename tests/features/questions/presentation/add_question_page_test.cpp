@@ -1,6 +1,10 @@
 #include "features/moderation/data/question_moderation_repository.h"
 #include "features/questions/presentation/add_question_page.h"
+#include "features/questions/presentation/questions_controller.h"
+#include "features/questions/presentation/questions_page.h"
 #include "features/questions/question_pages_fixture.h"
+#include "platform/async/detach.h"
+#include "platform/async/manual_timer_clock.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -42,11 +46,11 @@ struct EditorHost {
         stack.resize(1366, 768);
     }
 
-    // The editor's own message while it is shown; after it has closed, the one left on the stack below.
+    // The editor's own message while it is shown; after it has closed, the one on the page it returned to.
     QString message() const
     {
         const bool shown = editor && navigator->currentPage() == editor;
-        const QWidget *host = shown ? static_cast<const QWidget *>(editor.data()) : &stack;
+        const QWidget *host = shown ? static_cast<const QWidget *>(editor.data()) : below;
         const AppMessageBar *bar = host->findChild<AppMessageBar *>(QString(), Qt::FindDirectChildrenOnly);
         return bar ? bar->text() : QString();
     }
@@ -200,6 +204,8 @@ private Q_SLOTS:
     void editingToTrueFalseStoresNoOptions();
     void aHeldQuestionIsSentForReviewOnlyWhenChanged();
     void switchingTypesKeepsWhatWasTyped();
+    void theSavedMessageShowsOnTheQuestionsPageAfterTheFade_data();
+    void theSavedMessageShowsOnTheQuestionsPageAfterTheFade();
     void theTextsStandAtThePageSide_data();
     void theTextsStandAtThePageSide();
     void theEmptyQuestionTextShowsItsHintAtTheTopRight();
@@ -238,6 +244,76 @@ QJsonObject AddQuestionPageTest::storedQuestion(const QString &id)
 {
     const QJsonArray rows = m_fixture->rows(u"questions"_s, u"id"_s, id);
     return rows.isEmpty() ? QJsonObject() : rows.first().toObject();
+}
+
+void AddQuestionPageTest::theSavedMessageShowsOnTheQuestionsPageAfterTheFade_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("added") << false << u"تم حفظ السؤال بنجاح"_s;
+    QTest::newRow("edited") << true << u"تم حفظ التعديل بنجاح"_s;
+}
+
+// Opened from the questions page as in the program, with its transitions: once the editor has closed and faded out,
+// its message stands on the questions page, over everything else, and goes by itself.
+void AddQuestionPageTest::theSavedMessageShowsOnTheQuestionsPageAfterTheFade()
+{
+    QFETCH(bool, editing);
+    QFETCH(QString, message);
+
+    std::optional<Question> question;
+    if (editing) {
+        const SeedQuestion seed = m_fixture->question(m_fixture->teacher.id, u"أكبر كوكب؟"_s);
+        seedQuestions(*m_backend, {seed});
+        question = awaitTask(SupabaseQuestionsRepository(m_fixture->session->client()).getQuestionById(seed.id));
+        QVERIFY(question);
+    }
+    ManualTimerClock clock;
+    QStackedWidget window;
+    window.resize(1366, 768);
+    auto *navigator = new Navigator(&window);
+    navigator->setClock(&clock);
+    // Runs the page change's fade to its end.
+    const auto endFade = [&clock, navigator] {
+        for (int step = 0; step < 100 && navigator->fadingPicture(); ++step)
+            clock.advance(std::chrono::milliseconds(10));
+        return !navigator->fadingPicture();
+    };
+    navigator->push(new QWidget);
+    auto *questions = new QuestionsPage(m_fixture->services());
+    navigator->push(questions);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(endFade());
+    QTRY_VERIFY(!questions->controller().isLoading());
+
+    detach(questions, editing ? questions->openEditQuestionPage(*question) : questions->openAddQuestionPage());
+    QPointer<AddQuestionPage> editor;
+    QTRY_VERIFY((editor = qobject_cast<AddQuestionPage *>(navigator->currentPage())));
+    QVERIFY(endFade());
+    fill(editor, makeForm(3, u"ما أكبر كواكب المجموعة الشمسية؟"_s, 2, {}, 0, true, u"المشتري"_s));
+    editor->findChild<QAbstractButton *>(u"saveButton"_s)->click();
+    QTRY_COMPARE(navigator->currentPage(), questions);
+    QVERIFY(endFade());
+
+    const auto shownBar = [&window, &message]() -> AppMessageBar * {
+        for (AppMessageBar *bar : window.findChildren<AppMessageBar *>()) {
+            if (bar->isVisible() && bar->text() == message)
+                return bar;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(shownBar());
+    AppMessageBar *bar = shownBar();
+    // Nothing lies over it: what the window shows at its middle is the bar.
+    QWidget *atMiddle = window.childAt(bar->mapTo(&window, bar->rect().center()));
+    QVERIFY2(atMiddle == bar || bar->isAncestorOf(atMiddle),
+             atMiddle ? atMiddle->metaObject()->className() : "nothing");
+    QVERIFY(questions->isAncestorOf(bar));
+    QVERIFY(bar->closesItself());
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        window.grab().save(folder + u"/question-saved-%1.png"_s.arg(editing ? u"edit"_s : u"add"_s));
 }
 
 void AddQuestionPageTest::validationStopsAtTheFirstProblem_data()

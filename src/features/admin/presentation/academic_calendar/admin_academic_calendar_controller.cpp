@@ -3,6 +3,7 @@
 #include "features/admin/presentation/shared/admin_writes.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/creation_request_id.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
 
@@ -15,6 +16,7 @@ using namespace Qt::StringLiterals;
 AdminAcademicCalendarController::AdminAcademicCalendarController(BackendClient &backend, QObject *parent)
     : QObject(parent)
     , m_repository(backend)
+    , m_creations(creationRequestsOf(backend))
 {
 }
 
@@ -61,18 +63,20 @@ QCoro::Task<bool> AdminAcademicCalendarController::saveTerm(std::optional<AdminA
     if (term)
         id = term->id;
     const bool isNew = !id.has_value();
-    const QString requestId = m_writeId.idFor(QStringList{id.value_or(QString()), input.academicYearLabel, input.termName,
-                                                          AdminAcademicCalendar::dateOnly(input.startsOn),
-                                                          AdminAcademicCalendar::dateOnly(input.endsOn),
-                                                          input.isEnabled ? u"1"_s : u"0"_s}
-                                                  .join(u'\n'));
+    const CreationRequest request = m_creations.requestFor(
+        u"academicTerm"_s,
+        QStringList{id.value_or(QString()), input.academicYearLabel, input.termName,
+                    AdminAcademicCalendar::dateOnly(input.startsOn), AdminAcademicCalendar::dateOnly(input.endsOn),
+                    input.isEnabled ? u"1"_s : u"0"_s}
+            .join(u'\n'));
     BusyWrite steps = AdminWrites::stepsOf(this);
     steps.setBusy = [this](bool busy) {
         m_saving = busy;
         Q_EMIT changed();
     };
-    steps.write = [this, id, input, requestId] { return answerUnused(m_repository.saveTerm(id, input, requestId)); };
-    steps.onWritten = [this] { m_writeId.confirm(); };
+    steps.write = [this, id, input, request] {
+        return confirmOnceWritten(request, answerUnused(m_repository.saveTerm(id, input, request.id())));
+    };
     steps.reload = [this] { return load(); };
     steps.writtenText = isNew ? u"تمت إضافة الفصل الدراسي."_s : u"تم حفظ تعديل الفصل الدراسي."_s;
     steps.failure = [](const std::exception &error) {

@@ -41,8 +41,9 @@ Q_SIGNALS:
 
 private:
     AdminAcademicCalendarRepository m_repository;
-    // The same write pressed again after an answer that never came keeps its request id: it is found, not made twice.
-    CreationRequestId m_writeId;
+    // The same write pressed again after an answer that never came keeps its request id, also from the section
+    // opened anew: it is found, not made twice.
+    CreationRequests &m_creations;
     QList<AdminAcademicTerm> m_terms;
     bool m_loading = true;
     bool m_saving = false;

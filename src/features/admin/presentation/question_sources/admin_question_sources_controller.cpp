@@ -2,6 +2,7 @@
 
 #include "features/admin/presentation/shared/admin_writes.h"
 #include "platform/async/flow_guard.h"
+#include "platform/backend/creation_request_id.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
 
@@ -15,6 +16,7 @@ using namespace Qt::StringLiterals;
 AdminQuestionSourcesController::AdminQuestionSourcesController(BackendClient &backend, QObject *parent)
     : QObject(parent)
     , m_repository(backend)
+    , m_creations(creationRequestsOf(backend))
 {
 }
 
@@ -118,26 +120,44 @@ QCoro::Task<> AdminQuestionSourcesController::addSource(AdminQuestionSource sour
     if (m_sourceBusy)
         co_return;
     // The code is made anew each time the dialog opens: the id follows what the administrator entered, and the same
-    // entries sent again after an unknown outcome carry the first attempt's code, so that they find its source.
+    // entries sent again after an unknown outcome are answered with the first attempt's source.
     QJsonObject entered = AdminQuestionSourceRows::toWriteMap(source);
     entered.remove(u"code"_s);
-    const QString requestId = m_writeId.idFor(QString::fromUtf8(QJsonDocument(entered).toJson(QJsonDocument::Compact)),
-                                              [&] {
-                                                  m_pendingCode = source.code;
-                                                  return RepeatableWrite::newRequestId();
-                                              });
-    source.code = m_pendingCode;
+    const CreationRequest request = m_creations.requestFor(
+        u"questionSource"_s, QString::fromUtf8(QJsonDocument(entered).toJson(QJsonDocument::Compact)));
     BusyWrite steps = AdminWrites::stepsOf(this);
     steps.setBusy = [this](bool busy) { setBusy(busy); };
     steps.reload = [this] { return loadSourcesAfterWrite(); };
-    steps.write = [this, source, requestId] { return m_repository.addSource(source, requestId); };
-    steps.onWritten = [this] { m_writeId.confirm(); };
+    steps.write = [this, source, request] {
+        return confirmOnceWritten(request, m_repository.addSource(source, request.id()));
+    };
     steps.writtenText = u"تمت إضافة مصدر الأسئلة"_s;
     steps.failedText = u"تعذر إضافة مصدر الأسئلة"_s;
     steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
     steps.unknownText = mayHaveBeenSavedText({.name = u"مصدر الأسئلة"_s},
                                              u"أعد الإضافة للتحقق: لن يُضاف المصدر مرتين."_s);
-    co_await runBusyWrite(*this, std::move(steps));
+    const FlowGuard guard(this);
+    const WriteOutcome outcome = co_await runBusyWrite(*this, std::move(steps));
+    if (outcome != WriteOutcome::unknown || !guard.alive())
+        co_return;
+    // The source may be stored: the list shows what the backend holds before the administrator adds anything again.
+    co_await reloadAfterUnknownOutcome();
+}
+
+QCoro::Task<> AdminQuestionSourcesController::reloadAfterUnknownOutcome()
+{
+    const FlowGuard guard(this, m_sourceLists.next());
+    std::optional<QList<AdminQuestionSource>> sources;
+    try {
+        sources = co_await m_repository.getSources();
+    } catch (const std::exception &) {
+        // the list stays as it was, under the sentence that the source may have been stored
+    }
+    if (!guard.alive() || !sources)
+        co_return;
+    m_sources = std::move(*sources);
+    m_sourcesError.reset();
+    Q_EMIT changed();
 }
 
 QCoro::Task<> AdminQuestionSourcesController::updateSource(AdminQuestionSource source)

@@ -54,14 +54,16 @@ private:
     // What the writes on a listed source share: the busy flag, the messages, the reload, a source gone meanwhile.
     BusyWrite writeSteps(const QString &sourceId);
     QCoro::Task<> loadSourcesAfterWrite();
+    // After an add whose outcome is unknown: the sources as the backend holds them; a failed read keeps the list.
+    QCoro::Task<> reloadAfterUnknownOutcome();
     // After a failed write: reloads the sources and tells whether the one written is no longer among them.
     QCoro::Task<bool> reloadFindsGone(QString sourceId);
     void setBusy(bool busy);
 
     QuestionSourcesAdminRepository m_repository;
-    // The same write pressed again after an answer that never came keeps its request id: it is found, not made twice.
-    CreationRequestId m_writeId;
-    QString m_pendingCode; // the code sent under m_writeId's id
+    // The same source added again after an answer that never came keeps its request id, also from a dialog opened
+    // anew after the administrator left the panel: it is found, not made twice.
+    CreationRequests &m_creations;
     QList<AdminQuestionSource> m_sources;
     QList<AdminSubjectCatalogItem> m_subjects;
     bool m_loadingSources = false;

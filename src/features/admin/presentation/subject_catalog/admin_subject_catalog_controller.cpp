@@ -1,6 +1,7 @@
 #include "features/admin/presentation/subject_catalog/admin_subject_catalog_controller.h"
 
 #include "features/admin/presentation/shared/admin_writes.h"
+#include "platform/backend/creation_request_id.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
@@ -25,6 +26,7 @@ bool isGone(const std::exception &error)
 AdminSubjectCatalogController::AdminSubjectCatalogController(BackendClient &backend, TimerClock &clock, QObject *parent)
     : QObject(parent)
     , m_repository(backend)
+    , m_creations(creationRequestsOf(backend))
     , m_search(*this,
                {.pageSize = AdminSubjectCatalog::pageSize,
                 .searchDelay = searchDelay,
@@ -99,8 +101,10 @@ QCoro::Task<bool> AdminSubjectCatalogController::save(std::optional<AdminSubject
                             .join(u'\n');
     BusyWrite steps = writeSteps();
     // The request id is taken in its turn: the write before, with the same fields, has confirmed its own by then.
-    steps.write = [this, id, draft, key] { return answerUnused(m_repository.save(id, draft, m_writeId.idFor(key))); };
-    steps.onWritten = [this] { m_writeId.confirm(); };
+    steps.write = [this, id, draft, key] {
+        const CreationRequest request = m_creations.requestFor(u"catalogEntry"_s, key);
+        return confirmOnceWritten(request, answerUnused(m_repository.save(id, draft, request.id())));
+    };
     steps.reload = [this, isNew] { return load(isNew); };
     steps.writtenText = isNew ? u"تمت إضافة المادة."_s : u"تم حفظ تعديل المادة."_s;
     steps.failedText = u"تعذر حفظ المادة. تحقق من الحقول وعدم وجود مادة مطابقة مسبقًا."_s;

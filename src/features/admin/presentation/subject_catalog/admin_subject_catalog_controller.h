@@ -69,8 +69,9 @@ private:
     BusyWrite writeSteps();
 
     AdminSubjectCatalogRepository m_repository;
-    // The same write pressed again after an answer that never came keeps its request id: it is found, not made twice.
-    CreationRequestId m_writeId;
+    // The same write pressed again after an answer that never came keeps its request id, also from the section
+    // opened anew: it is found, not made twice.
+    CreationRequests &m_creations;
     QString m_searchText;
     QString m_statusFilter;
     PagedSearch<AdminSubjectCatalogEntry> m_search;

@@ -2,6 +2,7 @@
 
 #include "features/admin/presentation/shared/admin_writes.h"
 #include "platform/async/flow_guard.h"
+#include "platform/backend/creation_request_id.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
 
@@ -15,6 +16,7 @@ AdminSupportTicketController::AdminSupportTicketController(AdminSupportRepositor
                                                            QObject *parent)
     : QObject(parent)
     , m_repository(repository)
+    , m_creations(creationRequestsOf(m_repository.backend()))
     , m_ticket(std::move(ticket))
     , m_status(m_ticket.status)
     , m_priority(m_ticket.priority)
@@ -74,10 +76,11 @@ QCoro::Task<bool> AdminSupportTicketController::save(QString reply)
     };
     // The request id is taken as the write starts, after the busy mark rose, as the fields are then.
     steps.write = [this, reply] {
-        const QString requestId = m_writeId.idFor(QStringList{m_ticket.id, m_status, m_priority, reply}.join(u'\n'));
-        return m_repository.updateTicket(m_ticket.id, m_status, m_priority, reply, requestId);
+        const CreationRequest request = m_creations.requestFor(
+            u"supportTicketUpdate"_s, QStringList{m_ticket.id, m_status, m_priority, reply}.join(u'\n'));
+        return confirmOnceWritten(request,
+                                  m_repository.updateTicket(m_ticket.id, m_status, m_priority, reply, request.id()));
     };
-    steps.onWritten = [this] { m_writeId.confirm(); };
     steps.reload = [this] { return loadMessages(true); };
     steps.writtenText = u"تم تحديث التذكرة."_s;
     steps.tellAfterReload = true;

@@ -44,8 +44,9 @@ Q_SIGNALS:
 
 private:
     AdminSupportRepository m_repository;
-    // The same write pressed again after an answer that never came keeps its request id: it is found, not made twice.
-    CreationRequestId m_writeId;
+    // The same write pressed again after an answer that never came keeps its request id, also from the ticket
+    // opened anew: it is found, not made twice.
+    CreationRequests &m_creations;
     AdminSupportTicket m_ticket;
     QString m_status;
     QString m_priority;

@@ -3,6 +3,7 @@
 #include "features/admin/data/admin_visual_settings_repository.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/creation_request_id.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
 #include "theme/app_theme_controller.h"
@@ -32,6 +33,7 @@ AdminThemeSectionController::AdminThemeSectionController(AdminVisualSettingsRepo
     , m_visualSettings(visualSettings)
     , m_themeController(themeController)
     , m_catalog(backend, preferences)
+    , m_creations(creationRequestsOf(backend))
     , m_themes(builtInThemeCatalogItems())
     , m_defaultHex(m_settings.defaultThemeColorHex)
     , m_occasionHex(m_settings.occasionThemeColorHex)
@@ -389,13 +391,15 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
     std::optional<QString> key;
     if (theme)
         key = theme->themeKey;
-    const QString requestId = m_themeWriteId.idFor(QStringList{key.value_or(QString()), result.labelAr, result.colorHex,
-                                                               result.isActive ? u"1"_s : u"0"_s,
-                                                               QString::number(result.sortOrder)}
-                                                       .join(u'\n'));
+    const CreationRequest request = m_creations.requestFor(
+        u"theme"_s,
+        QStringList{key.value_or(QString()), result.labelAr, result.colorHex, result.isActive ? u"1"_s : u"0"_s,
+                    QString::number(result.sortOrder)}
+            .join(u'\n'));
     try {
         savedKey = co_await m_catalog.saveAdminTheme(std::move(key), result.labelAr, result.colorHex, result.isActive,
-                                                     result.sortOrder, requestId);
+                                                     result.sortOrder, request.id());
+        request.confirm();
         if (!guard.alive())
             co_return;
         themes = co_await m_catalog.getAdminThemes();
@@ -404,6 +408,7 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
         co_await m_themeController.refreshThemeCatalog(true);
         outcome = Outcome::saved;
     } catch (const AppThemeCatalogRefreshError &error) {
+        request.confirm();
         savedKey = error.savedKey();
         outcome = Outcome::savedNotRefreshed;
     } catch (const AppThemeInUseError &) {
@@ -427,9 +432,6 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
         setBusy(false);
         co_return;
     }
-    if (outcome == Outcome::saved || outcome == Outcome::savedNotRefreshed)
-        m_themeWriteId.confirm();
-
     if (outcome == Outcome::saved || outcome == Outcome::savedNotRefreshed) {
         if (savedKey == m_settings.defaultThemeKey)
             m_settings.defaultThemeColorHex = result.colorHex;

@@ -106,8 +106,9 @@ private:
     AdminVisualSettingsRepository &m_visualSettings;
     AppThemeController &m_themeController;
     AppThemeCatalogRepository m_catalog;
-    // The same theme saved again after an answer that never came keeps its request id: found, not added twice.
-    CreationRequestId m_themeWriteId;
+    // The same theme saved again after an answer that never came keeps its request id, also from the section opened
+    // anew: found, not added twice.
+    CreationRequests &m_creations;
     AdminVisualSettings m_settings;
     QList<AppThemeCatalogItem> m_themes;
     QString m_defaultHex;

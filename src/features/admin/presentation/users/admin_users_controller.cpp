@@ -134,7 +134,7 @@ QCoro::Task<> AdminUsersController::changeStatus(AdminUserAccount account, QStri
     if (!guard.alive())
         co_return;
     const QString wanted = status.trimmed().toLower();
-    CheckedWrite steps;
+    CheckedWrite steps(*this);
     steps.write = [repository = m_repository, account, status]() mutable {
         return repository.setStatus(account, status);
     };
