@@ -86,14 +86,13 @@ QCoro::Task<> writeConfirmingOutcome(CheckedWrite steps)
     std::rethrow_exception(result.failure);
 }
 
-QCoro::Task<> deleteCheckingOutcome(CheckedDelete steps)
+QCoro::Task<> deleteCheckingOutcome(const QObject &owner, CheckedDelete steps)
 {
-    CheckedWrite write;
+    CheckedWrite write(owner);
     write.write = std::move(steps.remove);
     write.readBack = std::move(steps.isGone);
     // A refusal or a "not found" may come of a row already gone as well as a lost answer: the row tells.
     write.mayHaveLanded = [](const std::exception &) { return true; };
-    write.owner = steps.owner;
     return writeConfirmingOutcome(std::move(write));
 }
 

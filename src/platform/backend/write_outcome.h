@@ -78,14 +78,13 @@ struct CheckedDelete {
     std::function<QCoro::Task<>()> remove;
     // Reads whether the row is gone; throws when that cannot be read.
     std::function<QCoro::Task<bool>()> isGone;
-    // The object whose members the steps touch: once it is gone, no further step runs.
-    const QObject *owner = nullptr;
 };
 
 // Runs the delete and, after any failure of it (its answer lost, the row not found, a refusal), reads whether the row
 // is gone: then the delete is done, whoever carried it out, and nothing is thrown. Otherwise it throws as
 // writeConfirmingOutcome does (the row may be gone when its outcome is unknown: a delete sent again finds it so).
-QCoro::Task<> deleteCheckingOutcome(CheckedDelete steps);
+// owner: the object whose members the steps touch; once it is gone, no further step runs.
+QCoro::Task<> deleteCheckingOutcome(const QObject &owner, CheckedDelete steps);
 
 // A delete's read-back: whether `table` holds no row, that the caller may read, whose `column` is `value`.
 QCoro::Task<bool> rowIsGone(BackendClient &backend, QString table, QString column, QString value);

@@ -361,15 +361,14 @@ void WriteOutcomeTest::aDeleteIsDoneOnceItsRowIsGone()
     QFETCH(int, reads);
 
     int readsMade = 0;
+    QObject owner;
     CheckedDelete steps;
     steps.remove = [fault] { return deleting(fault); };
     steps.isGone = [found, &readsMade] {
         ++readsMade;
         return readingWhetherGone(found);
     };
-    QObject owner;
-    steps.owner = &owner;
-    QCOMPARE(thrownBy(deleteCheckingOutcome(std::move(steps))), thrown);
+    QCOMPARE(thrownBy(deleteCheckingOutcome(owner, std::move(steps))), thrown);
     QCOMPARE(readsMade, reads);
 }
 

@@ -214,8 +214,7 @@ QCoro::Task<> QuestionCardsController::deleteCard(QString cardId)
     CheckedDelete steps;
     steps.remove = [repository, cardId] { return repository->deleteCard(cardId); };
     steps.isGone = [repository, cardId] { return repository->isCardGone(cardId); };
-    steps.owner = this;
-    co_await deleteCheckingOutcome(std::move(steps));
+    co_await deleteCheckingOutcome(*this, std::move(steps));
     if (!guard.alive())
         co_return;
     m_cards.removeIf([&cardId](const QuestionCard &card) { return card.id == cardId; });

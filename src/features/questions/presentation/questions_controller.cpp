@@ -84,9 +84,8 @@ QCoro::Task<> QuestionsController::deleteQuestion(QString questionId)
     CheckedDelete steps;
     steps.remove = [this, questionId] { return m_repository.deleteQuestion(questionId); };
     steps.isGone = [this, questionId] { return m_repository.isQuestionGone(questionId); };
-    steps.owner = this;
     try {
-        co_await deleteCheckingOutcome(std::move(steps));
+        co_await deleteCheckingOutcome(*this, std::move(steps));
     } catch (const RepeatableWrite::OutcomeUnknown &) {
         throw;
     } catch (const std::exception &error) {

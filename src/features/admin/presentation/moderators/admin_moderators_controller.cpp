@@ -112,10 +112,9 @@ QCoro::Task<> AdminModeratorsController::toggle(QuestionModeratorAssignment assi
         co_return;
     BusyWrite steps = writeSteps();
     steps.write = [this, userId = assignment.userId, enabled] {
-        CheckedWrite write;
+        CheckedWrite write(*this);
         write.write = [this, userId, enabled] { return m_repository.setEnabled(userId, enabled); };
         write.readBack = [this, userId, enabled] { return m_repository.isStoredEnabled(userId, enabled); };
-        write.owner = this;
         return writeConfirmingOutcome(std::move(write));
     };
     steps.writtenText = enabled ? u"تم تفعيل المشرف"_s : u"تم إيقاف صلاحية المشرف"_s;
@@ -135,9 +134,8 @@ QCoro::Task<> AdminModeratorsController::remove(QuestionModeratorAssignment assi
         co_return;
     BusyWrite steps = writeSteps();
     steps.write = [this, userId = assignment.userId] {
-        return deleteCheckingOutcome({.remove = [this, userId] { return m_repository.removeAssignment(userId); },
-                                      .isGone = [this, userId] { return m_repository.isAssignmentGone(userId); },
-                                      .owner = this});
+        return deleteCheckingOutcome(*this, {.remove = [this, userId] { return m_repository.removeAssignment(userId); },
+                                      .isGone = [this, userId] { return m_repository.isAssignmentGone(userId); }});
     };
     steps.reloadAfterFailure = steps.reload;
     steps.writtenText = u"تم سحب صلاحية الإشراف"_s;

@@ -177,10 +177,9 @@ QCoro::Task<> AdminQuestionSourcesController::toggleSource(AdminQuestionSource s
         co_return;
     BusyWrite steps = writeSteps(source.id);
     steps.write = [this, source, enabled] {
-        CheckedWrite write;
+        CheckedWrite write(*this);
         write.write = [this, source, enabled] { return m_repository.setEnabled(source, enabled); };
         write.readBack = [this, id = source.id, enabled] { return m_repository.isStoredEnabled(id, enabled); };
-        write.owner = this;
         return writeConfirmingOutcome(std::move(write));
     };
     steps.writtenText = enabled ? u"تم تفعيل المصدر"_s : u"تم إيقاف المصدر"_s;
@@ -216,9 +215,8 @@ QCoro::Task<> AdminQuestionSourcesController::deleteSource(AdminQuestionSource s
         co_return;
     BusyWrite steps = writeSteps(source.id);
     steps.write = [this, source] {
-        return deleteCheckingOutcome({.remove = [this, source] { return m_repository.deleteSource(source); },
-                                      .isGone = [this, id = source.id] { return m_repository.isSourceGone(id); },
-                                      .owner = this});
+        return deleteCheckingOutcome(*this, {.remove = [this, source] { return m_repository.deleteSource(source); },
+                                      .isGone = [this, id = source.id] { return m_repository.isSourceGone(id); }});
     };
     // Gone is what a delete wants: the read-back has told it already.
     steps.findGone = nullptr;

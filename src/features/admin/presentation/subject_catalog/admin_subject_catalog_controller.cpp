@@ -121,10 +121,9 @@ QCoro::Task<> AdminSubjectCatalogController::setActive(AdminSubjectCatalogEntry 
         co_return;
     BusyWrite steps = writeSteps();
     steps.write = [this, id = entry.id, isActive] {
-        CheckedWrite write;
+        CheckedWrite write(*this);
         write.write = [this, id, isActive] { return m_repository.setActive(id, isActive); };
         write.readBack = [this, id, isActive] { return m_repository.isStoredActive(id, isActive); };
-        write.owner = this;
         return writeConfirmingOutcome(std::move(write));
     };
     steps.reload = [this] { return load(false); };
@@ -144,9 +143,8 @@ QCoro::Task<> AdminSubjectCatalogController::remove(AdminSubjectCatalogEntry ent
         co_return;
     BusyWrite steps = writeSteps();
     steps.write = [this, id = entry.id] {
-        return deleteCheckingOutcome({.remove = [this, id] { return m_repository.remove(id); },
-                                      .isGone = [this, id] { return m_repository.isGone(id); },
-                                      .owner = this});
+        return deleteCheckingOutcome(*this, {.remove = [this, id] { return m_repository.remove(id); },
+                                      .isGone = [this, id] { return m_repository.isGone(id); }});
     };
     steps.reload = [this] { return load(true); };
     steps.reloadAfterFailure = steps.reload;
