@@ -235,8 +235,8 @@ void QuestionsPageTest::teachersTextsAreShownAsPlainText()
     QCOMPARE(text->text(), seed.text);
     const QLabel *options = card->findChild<QLabel *>(u"optionsText"_s);
     QCOMPARE(options->textFormat(), Qt::PlainText);
-    QCOMPARE(options->text(), u"• "_s + isolated(u"<a href='x'>رابط</a>"_s));
-    QCOMPARE(labelText(card, u"answerText"_s), u"الإجابة: "_s + isolated(u"صح"_s));
+    QCOMPARE(options->text(), u"• "_s + isolatedLines(u"<a href='x'>رابط</a>"_s));
+    QCOMPARE(labelText(card, u"answerText"_s), u"الإجابة: "_s + isolatedLines(u"صح"_s));
 }
 
 void QuestionsPageTest::cardTextsStandAtThePageSideInTheirOwnOrder_data()
@@ -276,7 +276,7 @@ void QuestionsPageTest::cardTextsStandAtThePageSideInTheirOwnOrder()
     // Each option in its own isolate after its bullet: "+2" neither turns into "2+" nor pulls its bullet to the left.
     QStringList lines;
     for (const QString &option : std::as_const(options))
-        lines.append(u"• "_s + isolated(option));
+        lines.append(u"• "_s + isolatedLines(option));
     QCOMPARE(labelText(card, u"optionsText"_s), lines.join(u'\n'));
     // The question keeps the teacher's text; the kit's label isolates it as it lays it out, in the page's direction.
     QCOMPARE(labelText(card, u"questionText"_s), text);
