@@ -8,10 +8,13 @@
 namespace {
 
 constexpr QChar leftToRightIsolate(0x2066);
+constexpr QChar rightToLeftIsolate(0x2067);
 constexpr QChar firstStrongIsolate(0x2068);
 constexpr QChar popDirectionalIsolate(0x2069);
 // Makes the line right to left even when it begins with isolates, which Qt's own guess would skip.
 constexpr QChar rightToLeftMark(0x200F);
+constexpr QChar wordJoiner(0x2060);
+constexpr QChar noBreakSpace(0x00A0);
 
 bool hasRightToLeftLetter(const QString &value)
 {
@@ -20,6 +23,94 @@ bool hasRightToLeftLetter(const QString &value)
             return true;
     }
     return false;
+}
+
+// Up to this many characters a path is kept whole on one line; a longer one may be wider than a message's line, and
+// a label that wraps at words alone (a selectable one) would cut it.
+constexpr qsizetype wholePathLength = 48;
+
+// A path's own breaks (after "C:", after each separator, at a space inside a folder's name) joined, so that it
+// moves whole to the next line rather than leaving its drive or its first folders at the end of the words' line. A
+// longer path keeps only its drive and its first folder together, and goes on over the next lines at its separators.
+QString unbroken(const QString &shownPath, qsizetype length)
+{
+    const bool whole = length <= wholePathLength;
+    QString joined;
+    joined.reserve(shownPath.size() + 16);
+    int separators = 0;
+    for (qsizetype i = 0; i < shownPath.size(); ++i) {
+        const QChar c = shownPath.at(i);
+        joined += c == u' ' && whole ? noBreakSpace : c;
+        const bool last = i + 1 == shownPath.size();
+        if (last || shownPath.at(i + 1) == popDirectionalIsolate)
+            continue;
+        if (c == u':' || ((c == u'/' || c == u'\\') && (whole || separators++ == 0)))
+            joined += wordJoiner;
+    }
+    return joined;
+}
+
+// The left-to-right runs of a line of a right-to-left text, each in an isolate of its own.
+QString withIsolatedRuns(const QString &line)
+{
+    // A token: Latin letters and digits with the signs and units they hold ("H2O", "v2.1", "212°F", "a@b.test",
+    // "C++"), or a number with its leading sign ("-5", "+2"); tokens joined by spaces, commas or an operator form one
+    // run ("Microsoft Excel", "212°F = 100°C").
+    static const QString token = QStringLiteral(
+        "(?:[+\\-\u2212\u00B1#](?=[0-9\\p{Latin}]))?[\\p{Latin}0-9]"
+        "(?:[\\p{Latin}0-9_.:/@#+\\-\u00B0%'\u00B2\u00B3]*[\\p{Latin}0-9\u00B0%\u00B2\u00B3])?"
+        "(?:(?<=\\p{Latin})[+#]+(?![\\p{Latin}0-9]))?");
+    static const QRegularExpression run(QStringLiteral("(?<![\\p{L}\\p{N}_])") + token
+                                        + QStringLiteral("(?:(?:\\s*[=<>\u2264\u2265\u00D7\u00F7*+\\-\u2212]\\s*|[ ,]+)")
+                                        + token + u')' + u'*');
+    static const QRegularExpression latin(QStringLiteral("\\p{Latin}"));
+    static const QRegularExpression signedNumber(QStringLiteral("^[+\\-\u2212\u00B1][0-9]"));
+    // "4 -5": a signed number among digits alone keeps its sign.
+    static const QRegularExpression signedNumbers(
+        QStringLiteral("(?<![\\p{L}\\p{N}_])[+\\-\u2212\u00B1][0-9]+(?:[.,][0-9]+)*"));
+    QString shown;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = run.globalMatch(line); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString captured = match.captured();
+        // Digits alone read well among Arabic words as they are.
+        const bool leftToRight = captured.contains(latin) || captured.startsWith(u'#') || captured.contains(u'\u00B0')
+                                 || signedNumber.match(captured).hasMatch();
+        if (!leftToRight) {
+            for (QRegularExpressionMatchIterator sign = signedNumbers.globalMatch(captured); sign.hasNext();) {
+                const QRegularExpressionMatch number = sign.next();
+                shown += line.mid(from, match.capturedStart() + number.capturedStart() - from) + leftToRightIsolate
+                         + number.captured() + popDirectionalIsolate;
+                from = match.capturedStart() + number.capturedEnd();
+            }
+            continue;
+        }
+        shown += line.mid(from, match.capturedStart() - from) + leftToRightIsolate + captured + popDirectionalIsolate;
+        from = match.capturedEnd();
+    }
+    return shown + line.mid(from);
+}
+
+// The paths of a line, each as isolateLeftToRight() gives it and kept on one line; in a right-to-left line, the
+// left-to-right runs between them too.
+QString withIsolatedPaths(const QString &line, bool rightToLeft)
+{
+    // A token that starts as a path does ("/", "~/", "\\", "C:\", "C:/") and holds one more separator; a folder's
+    // name may hold a space where the next word goes on with a separator ("My Documents\"). "1/2" and "و/أو" are no
+    // paths; the sentence's own full stop or comma after a path is not part of it.
+    static const QRegularExpression path(QStringLiteral(
+        "(?<![^\\s(\"'\u00AB])(?:~?/|\\\\\\\\|[A-Za-z]:[\\\\/])(?:(?:[^\\s/\\\\]+(?: [^\\s/\\\\:]+)*)?[/\\\\])+"
+        "[^\\s\"'\u00BB)/\\\\]*?(?=[.,:;!?\u060C\u061B\u061F]*(?:$|[\\s\"'\u00BB)]))"));
+    const auto between = [rightToLeft](const QString &part) { return rightToLeft ? withIsolatedRuns(part) : part; };
+    QString shown;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = path.globalMatch(line); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        shown += between(line.mid(from, match.capturedStart() - from))
+                 + unbroken(isolateLeftToRight(match.captured()), match.capturedLength());
+        from = match.capturedEnd();
+    }
+    return shown + between(line.mid(from));
 }
 
 } // namespace
@@ -55,22 +146,6 @@ QString isolateLeftToRight(const QString &value)
     return leftToRightIsolate + isolated + popDirectionalIsolate;
 }
 
-QString isolatedPaths(const QString &text)
-{
-    // A token that starts as a path does ("/", "~/", "\\", "C:\", "C:/") and holds one more separator; "1/2" and
-    // "و/أو" are no paths.
-    static const QRegularExpression path(
-        QStringLiteral("(?<![^\\s(\"'«])(?:~?/|\\\\\\\\|[A-Za-z]:[\\\\/])[^\\s/\\\\]*[/\\\\][^\\s\"'»)]*"));
-    QString shown;
-    qsizetype from = 0;
-    for (QRegularExpressionMatchIterator it = path.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        shown += text.mid(from, match.capturedStart() - from) + isolateLeftToRight(match.captured());
-        from = match.capturedEnd();
-    }
-    return shown + text.mid(from);
-}
-
 QString withPathLine(const QString &sentence, const QString &path, const QString &rest)
 {
     QString text = QStringView(sentence).trimmed().toString() + u'\n' + isolateLeftToRight(path);
@@ -80,46 +155,50 @@ QString withPathLine(const QString &sentence, const QString &path, const QString
     return text;
 }
 
-QString isolatedLatinRuns(const QString &text)
-{
-    // A run of Latin letters (with the digits and signs it holds: "#1E3A5F", "Microsoft Excel", "v2.1", "212°F") inside
-    // an Arabic line, each in a left-to-right isolate: set among Arabic words, a leading "#" or "+" would otherwise move
-    // to the run's other end, and a unit after its degree sign before the number ("F°212"). A line that starts with
-    // Latin or digits is left to isolatedLines().
-    static const QRegularExpression run(QStringLiteral(
-        "[#+\\-]?[\\p{Latin}\\d](?:[\\p{Latin}\\d_.:/@#+\\-\u00B0]*[\\p{Latin}\\d])?"
-        "(?:[ ,]+[#+\\-]?[\\p{Latin}\\d](?:[\\p{Latin}\\d_.:/@#+\\-\u00B0]*[\\p{Latin}\\d])?)*"));
-    static const QRegularExpression latin(QStringLiteral("\\p{Latin}"));
-    QStringList lines = text.split(u'\n');
-    for (QString &line : lines) {
-        const auto firstStrong = std::find_if(line.cbegin(), line.cend(), [](QChar c) {
-            const QChar::Direction direction = c.direction();
-            return direction == QChar::DirL || direction == QChar::DirR || direction == QChar::DirAL;
-        });
-        if (firstStrong == line.cend() || firstStrong->direction() == QChar::DirL)
-            continue;
-        QString shown;
-        qsizetype from = 0;
-        for (QRegularExpressionMatchIterator it = run.globalMatch(line); it.hasNext();) {
-            const QRegularExpressionMatch match = it.next();
-            // Digits alone read well among Arabic words as they are.
-            if (!match.captured().contains(latin) && !match.captured().startsWith(u'#'))
-                continue;
-            shown += line.mid(from, match.capturedStart() - from) + leftToRightIsolate + match.captured()
-                + popDirectionalIsolate;
-            from = match.capturedEnd();
-        }
-        line = shown + line.mid(from);
-    }
-    return lines.join(u'\n');
-}
-
 QString isolated(const QString &value)
 {
     return firstStrongIsolate + value + popDirectionalIsolate;
 }
 
+Qt::LayoutDirection readingDirection(const QString &text)
+{
+    // Words, not letters, and none of a path or an address: "راسلني على rana.4454-1@example.test" is an Arabic
+    // sentence. An Arabic text may name a few Latin terms ("DNA و RNA"), so it reads right to left unless its Latin
+    // words are more than twice its Arabic ones.
+    static const QRegularExpression value(QStringLiteral("\\S*[@/\\\\]\\S*"));
+    QString words = text;
+    words.replace(value, QStringLiteral(" "));
+    qsizetype rightToLeft = 0;
+    qsizetype leftToRight = 0;
+    QChar::Direction previous = QChar::DirON;
+    for (const QChar c : std::as_const(words)) {
+        QChar::Direction direction = c.isLetter() ? c.direction() : QChar::DirON;
+        if (direction == QChar::DirAL)
+            direction = QChar::DirR;
+        if (direction != previous && direction == QChar::DirR)
+            ++rightToLeft;
+        else if (direction != previous && direction == QChar::DirL)
+            ++leftToRight;
+        if (!c.isMark())
+            previous = direction;
+    }
+    if (rightToLeft == 0 && leftToRight == 0) {
+        // Only a value, a path or an address: its own letters.
+        for (const QChar c : text) {
+            if (c.isLetter() && c.direction() == QChar::DirL)
+                return Qt::LeftToRight;
+        }
+        return hasRightToLeftLetter(text) ? Qt::RightToLeft : Qt::LayoutDirectionAuto;
+    }
+    return rightToLeft > 0 && 2 * rightToLeft >= leftToRight ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 QString isolatedLines(const QString &text)
+{
+    return isolatedLines(text, readingDirection(text));
+}
+
+QString isolatedLines(const QString &text, Qt::LayoutDirection direction)
 {
     if (text.isEmpty())
         return text;
@@ -128,8 +207,19 @@ QString isolatedLines(const QString &text)
         const bool arranged = std::any_of(line.cbegin(), line.cend(), [](QChar c) {
             return c >= leftToRightIsolate && c <= popDirectionalIsolate;
         });
-        if (!arranged)
+        if (arranged || line.isEmpty())
+            continue;
+        switch (direction) {
+        case Qt::LayoutDirectionAuto:
             line = isolated(line);
+            break;
+        case Qt::LeftToRight:
+            line = leftToRightIsolate + withIsolatedPaths(line, false) + popDirectionalIsolate;
+            break;
+        case Qt::RightToLeft:
+            line = QString(rightToLeftMark) + rightToLeftIsolate + withIsolatedPaths(line, true) + popDirectionalIsolate;
+            break;
+        }
     }
     return lines.join(u'\n');
 }
@@ -139,9 +229,9 @@ QString withoutDirectionMarks(QString text)
     text.removeIf([](QChar c) {
         const char16_t code = c.unicode();
         return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E)
-            || (code >= 0x2066 && code <= 0x2069);
+            || (code >= 0x2060 && code <= 0x2069);
     });
-    return text;
+    return text.replace(noBreakSpace, u' ');
 }
 
 QString nameAndEmail(const QString &name, const QString &email)

@@ -8,30 +8,37 @@
 // Messages built below the screens use it as the screens do, so it lives here rather than in the kit.
 QString isolateLeftToRight(const QString &value);
 
-// Every path in a text a person wrote ("/home/u/المستندات/ملف.xlsx", "C:\Users\أحمد\ملف.docx", "~/تقارير/x.pdf"), as
-// isolateLeftToRight() gives it, so that its folders keep their order wherever the line begins.
-QString isolatedPaths(const QString &text);
 // A sentence that names a path, the path on a line of its own as one left-to-right run (isolateLeftToRight), and
 // what follows it, if anything, on the next line: set among the words, a path breaks at its separators with the
 // sentence's lines, its leading "/" left at the end of the words' line and its folders scattered over the next ones.
 // "تم تصدير أسئلتي في: " and a path read "تم تصدير أسئلتي في:" over the path.
 QString withPathLine(const QString &sentence, const QString &path, const QString &rest = {});
 
-// In each line that begins in Arabic, every run of Latin letters (with its digits and signs: "#1E3A5F",
-// "Microsoft Excel") in a left-to-right isolate, so that its signs stay where they were written. Lines that begin with
-// Latin letters or digits are left as they are: isolatedLines() reads them in their own order.
-QString isolatedLatinRuns(const QString &text);
-
 // A value that may read either way (a name, a question, a term's year "2043-2044"), isolated so that its own first
 // strong letter decides its order and the sentence around it keeps its own: "تعديل فصل دراسي: " + isolated(label).
 QString isolated(const QString &value);
 
-// isolated() for each line of a text: set in a right-to-left page, a line that begins with digits, signs or Latin
-// letters ("+2", "-3", "<b>…", "Paris") reads in its own order, as a whole. A line that holds an isolate already is
-// left as its maker arranged it: "• " + isolated(option) keeps its bullet at the page's side.
+// The direction a text a person wrote reads in: right to left when most of its letters are Arabic, left to right
+// when most are Latin, none (Qt::LayoutDirectionAuto) when it holds no letters at all ("+2", "15 - 3"). A question's
+// paragraphs all take it, whatever letter one of them begins with ("DNA هو الحمض النووي" in an Arabic question).
+Qt::LayoutDirection readingDirection(const QString &text);
+
+// The one rule for a text a person wrote (a question, an option, a note, a message), wherever it is shown: every line
+// takes the direction of the whole text (readingDirection), marked so that neither Qt's guess nor its first letter
+// turns it. In a right-to-left text, each left-to-right run stays in the order it was written, in an isolate of its
+// own: a Latin run with its digits, signs and units ("DNA", "H2O", "C++", "#1E3A5F", "100°C", "(212°F = 100°C)",
+// "5 km", an e-mail address), a number with its leading sign ("-5 أقل من", "+2") and a path through Arabic folders
+// ("/home/رنا/المستندات/نسخة.xlsx", "C:\Users\رنا\ملف.docx"), which is also kept on one line where it fits. Digits
+// alone ("3 + 4", "2026-12-17") read among Arabic words as they are. A text without letters reads each line in its
+// own order ("+2", "• 15"). A line that holds an isolate already is left as its maker arranged it: "• " +
+// isolatedLines(option) keeps its bullet at the page's side.
 QString isolatedLines(const QString &text);
-// The text without the invisible marks that order it for display (isolates, embeddings, the direction marks): what a
-// copy puts on the clipboard, so that a pasted code or address is the one read.
+// The same for a part of a text whose direction is that of the whole (a line of a question wrapped beforehand):
+// readingDirection() of the whole text.
+QString isolatedLines(const QString &text, Qt::LayoutDirection direction);
+// The text without the invisible marks that order it for display (isolates, embeddings, the direction marks, the
+// joiners and no-break spaces that keep a path on one line): what a copy puts on the clipboard, so that a pasted code,
+// address or path is the one read.
 QString withoutDirectionMarks(QString text);
 
 // The one "name • e-mail" of a person, the same order wherever it shows: in a right-to-left line the name at the right

@@ -73,15 +73,15 @@ QWidget *snapshotBox(const QString &title, const QJsonObject &snapshot, QWidget 
         QLabel *line = createPlainLabel(chromeFont(parent, AppType::note), tokens.textSecondary, box);
         alignToPageDirection(line);
         line->setObjectName(u"snapshotOption"_s);
-        // The bullet at the page's side, the option read in its own order beside it ("+2", not "2+").
-        line->setText(u"• "_s + isolated(option));
+        // The bullet at the page's side, the option read as its words read beside it ("+2", not "2+").
+        line->setText(u"• "_s + isolatedLines(option));
         layout->addWidget(line);
     }
     if (!content.correct.trimmed().isEmpty()) {
         QLabel *answer = createPlainLabel(chromeFont(parent, AppType::body, QFont::Bold), tokens.textPrimary, box);
         alignToPageDirection(answer);
         answer->setObjectName(u"snapshotAnswer"_s);
-        answer->setText(u"الإجابة: "_s + isolated(content.correct));
+        answer->setText(u"الإجابة: "_s + isolatedLines(content.correct));
         layout->addWidget(answer);
     }
     layout->addStretch(1);
@@ -112,7 +112,7 @@ QWidget *createReviewReportCard(const QuestionReport &report, const ReviewAction
     auto *title = createPlainLabel(chromeFont(style, AppTypeOffScale::lead, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(title);
     title->setObjectName(u"questionText"_s);
-    title->setText(isolatedLatinRuns(report.questionText())); // "#1E3A5F" among Arabic words keeps its "#" in front
+    title->setText(report.questionText()); // laid out by the kit's rule: "#1E3A5F" and "-5" keep their signs in front
     auto *scope = createPlainLabel(chromeFont(style, AppType::caption), tokens.textSecondary, body);
     alignToPageDirection(scope);
     scope->setObjectName(u"scopeLine"_s);

@@ -83,7 +83,7 @@ AppIcon adminIconFor(const QString &type)
 }
 
 // The backend joins a notice's parts with " • " ("ZT-000123 • The game window stays black"): they keep their places in
-// the right-to-left line, each read in its own order, even when no part holds an Arabic letter.
+// the right-to-left line, each read as its own words read, even when no part holds an Arabic letter.
 QString shownMessage(const QString &message)
 {
     const QStringList parts = message.split(u" • "_s);
@@ -91,7 +91,7 @@ QString shownMessage(const QString &message)
         return message;
     QStringList shown;
     for (const QString &part : parts)
-        shown.append(isolated(part));
+        shown.append(isolatedLines(part));
     return QChar(0x200F) + shown.join(u" • "_s);
 }
 

@@ -30,9 +30,13 @@
 #include <QVBoxLayout>
 #include <QPointer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString savingLabel = QStringLiteral("جاري إنشاء البطاقات...");
 
 const QColor blue(0x3B, 0x82, 0xF6);
 
@@ -285,7 +289,9 @@ void AddNumberQuestionCardsPage::arrangeButtons(int width)
         delete m_buttonsLayout->takeAt(0);
     m_buttonsLayout->setDirection(direction);
     // LeftToRight follows the page's direction: the primary stands at the start, on the right.
-    m_primaryButton->setButtonWidth(stacked ? std::nullopt : std::optional<int>(210));
+    // 210 wide, or as wide as the busy label needs in the fonts that draw it, which it must show whole.
+    const int primaryWidth = std::max(210, m_primaryButton->naturalWidth(savingLabel, true));
+    m_primaryButton->setButtonWidth(stacked ? std::nullopt : std::optional<int>(primaryWidth));
     m_secondaryButton->setButtonWidth(stacked ? std::nullopt : std::optional<int>(150));
     m_buttonsLayout->addWidget(m_primaryButton);
     if (!stacked)
@@ -330,7 +336,7 @@ void AddNumberQuestionCardsPage::render()
 
     const bool review = m_state.step() == AddNumberQuestionCardsPageState::Step::review;
     if (review) {
-        m_primaryButton->setText(saving ? u"جاري إنشاء البطاقات..."_s : u"إنشاء البطاقات"_s);
+        m_primaryButton->setText(saving ? savingLabel : u"إنشاء البطاقات"_s);
         m_primaryButton->setAppIcon(AppIcon::check);
         m_primaryButton->setColor(tokens.warning);
     } else {

@@ -98,8 +98,10 @@ private:
                  qreal top, int maxLines)
     {
         QStringList lines = wrapPlainText(text, font, right - left, maxLines);
-        return addText(std::move(role), QRectF(left, top, right - left, 0), std::move(lines), font, color)
-            .rect.bottom();
+        PrintableCardLayout::Text &added
+            = addText(std::move(role), QRectF(left, top, right - left, 0), std::move(lines), font, color);
+        added.reading = readingDirection(text);
+        return added.rect.bottom();
     }
 
     void header(const PrintableCardData &data)
@@ -429,9 +431,11 @@ void paintPrintableCard(QPainter &painter, const PrintableCardLayout &layout, bo
         for (qsizetype i = 0; i < text.lines.size(); ++i) {
             const QRectF line(text.rect.left(), text.rect.top() + i * text.lineHeight, text.rect.width(),
                               text.lineHeight);
-            // A line of a teacher's text that begins with digits or Latin letters reads in its own order.
+            // Every line of a teacher's text reads as the whole text does, whatever it begins with ("-5", "DNA").
             const QString &shown = text.lines.at(i);
-            painter.drawText(line, text.direction == Qt::RightToLeft ? isolatedLines(shown) : shown, option);
+            const Qt::LayoutDirection reading
+                = text.reading == Qt::LayoutDirectionAuto ? readingDirection(shown) : text.reading;
+            painter.drawText(line, text.direction == Qt::RightToLeft ? isolatedLines(shown, reading) : shown, option);
         }
     }
     // The card's border goes over the header's and footer's fills.

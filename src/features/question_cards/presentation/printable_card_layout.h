@@ -67,6 +67,8 @@ struct PrintableCardLayout {
         Qt::Alignment alignment = Qt::AlignRight;
         Qt::LayoutDirection direction = Qt::RightToLeft;
         qreal lineHeight = 0;
+        // The direction the whole text's words read in, which each of its wrapped lines takes.
+        Qt::LayoutDirection reading = Qt::LayoutDirectionAuto;
     };
     struct Icon {
         QString role;

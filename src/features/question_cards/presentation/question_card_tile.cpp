@@ -14,11 +14,67 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The card's actions on one line: where the column is narrower than the buttons at their usual sides, their sides
+// narrow (to 8 at the least) rather than the last button going alone onto a second line. Measured from the labels as
+// the fonts that draw them shape them.
+class ActionRow : public QWidget
+{
+public:
+    explicit ActionRow(QWidget *parent)
+        : QWidget(parent)
+        , m_layout(new QHBoxLayout(this))
+    {
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_layout->setSpacing(spacing);
+        m_layout->addStretch(1);
+    }
+
+    void addButton(AppButtonBase *button)
+    {
+        m_buttons.append(button);
+        m_layout->insertWidget(int(m_buttons.size()) - 1, button);
+    }
+
+    QSize minimumSizeHint() const override { return {widthAt(narrowestSide), AppButtonBase::buttonHeight}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        int side = AppButtonBase::defaultSidePadding;
+        while (side > narrowestSide && widthAt(side) > event->size().width())
+            --side;
+        for (AppButtonBase *button : std::as_const(m_buttons))
+            button->setSidePadding(side);
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    static constexpr int spacing = 8;
+    static constexpr int narrowestSide = 8;
+
+    int widthAt(int side) const
+    {
+        int width = spacing * int(std::max<qsizetype>(0, m_buttons.size() - 1));
+        for (const AppButtonBase *button : m_buttons) {
+            const int content = button->naturalWidth(button->text(), button->appIcon() != AppIcon::none)
+                - 2 * button->sidePadding();
+            width += content + 2 * side;
+        }
+        return width;
+    }
+
+    QHBoxLayout *m_layout;
+    QList<AppButtonBase *> m_buttons;
+};
 
 // The 52 by 52 square with the card's number or letter.
 // Without a colour of its own, in the theme colour in force when it paints.
@@ -129,14 +185,15 @@ QuestionCardTile::QuestionCardTile(const QuestionCard &card, const CardQuestionC
     details->setObjectName(u"detailsButton"_s);
     auto *print = new AppSecondaryButton(u"طباعة"_s, AppIcon::download, body);
     print->setObjectName(u"printButton"_s);
-    auto *actions = new AppFlowLayout(8, 8);
-    actions->addWidget(details);
-    actions->addWidget(print);
+    auto *actions = new ActionRow(body);
+    actions->setObjectName(u"actions"_s);
+    actions->addButton(details);
+    actions->addButton(print);
     if (offersDelete) {
         auto *remove = new AppSecondaryButton(u"حذف"_s, AppIcon::error, body);
         remove->setObjectName(u"deleteButton"_s);
         remove->setTone(AppButtonTone::danger);
-        actions->addWidget(remove);
+        actions->addButton(remove);
         connect(remove, &QAbstractButton::clicked, this, &QuestionCardTile::deleteRequested);
     }
 
@@ -145,7 +202,7 @@ QuestionCardTile::QuestionCardTile(const QuestionCard &card, const CardQuestionC
     column->setSpacing(12);
     column->addLayout(top);
     column->addLayout(chips);
-    column->addLayout(actions);
+    column->addWidget(actions);
     setChild(body);
 
     connect(details, &QAbstractButton::clicked, this, &QuestionCardTile::detailsRequested);

@@ -1,7 +1,6 @@
 #include "features/source_bank/presentation/source_question_import_dialogs.h"
 
 #include "platform/text/arabic_count.h"
-#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
@@ -196,8 +195,8 @@ SourceQuestionImportDialog *createImportDecisionDialog(int position, const Quest
     auto *dialog = new SourceQuestionImportDialog(SourceQuestionImport::decisionTitle(position, rowsWithNotes, row),
                                                   700, parent);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(dialog->palette());
-    // As the curated list's cards show it: "(212°F)" among Arabic words keeps its order.
-    dialog->addText(isolatedLatinRuns(row.value(u"text"_s).toString()), true)->setObjectName(u"questionText"_s);
+    // Laid out as the curated list's cards are, by the kit's rule: "(212°F)" among Arabic words keeps its order.
+    dialog->addText(row.value(u"text"_s).toString(), true)->setObjectName(u"questionText"_s);
     // Only the question's text scrolls: its options, answer and notes stay in view below it, so that a note about
     // them can be checked here whatever the text's length.
     if (row.value(u"type"_s).toString() == u"multiple_choice") {
@@ -207,13 +206,13 @@ SourceQuestionImportDialog *createImportDecisionDialog(int position, const Quest
             const QJsonObject option = options.at(i).toObject();
             const QString letter = i < letters.size() ? letters.at(i) : QString::number(i + 1);
             QLabel *line = dialog->addPinnedText(
-                isolatedLatinRuns(u"الخيار "_s + letter + u": "_s + option.value(u"text"_s).toString()
-                                  + (option.value(u"is_correct"_s).toBool() ? u"  ✓"_s : QString())),
+                u"الخيار "_s + letter + u": "_s + option.value(u"text"_s).toString()
+                    + (option.value(u"is_correct"_s).toBool() ? u"  ✓"_s : QString()),
                 option.value(u"is_correct"_s).toBool());
             line->setObjectName(u"optionText"_s);
         }
     }
-    dialog->addPinnedText(isolatedLatinRuns(u"الإجابة: "_s + row.value(u"correct"_s).toString()))
+    dialog->addPinnedText(u"الإجابة: "_s + row.value(u"correct"_s).toString())
         ->setObjectName(u"answerText"_s);
     const QSet<QString> &blocking = QuestionQualityValidator::blockingCodes();
     for (const QuestionQualityIssue &issue : report.issues) {

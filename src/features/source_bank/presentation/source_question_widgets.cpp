@@ -82,7 +82,7 @@ SourceQuestionCard::SourceQuestionCard(const AdminSourceQuestion &question, cons
     QLabel *text = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, body);
     alignToPageDirection(text);
     text->setObjectName(u"questionText"_s);
-    text->setText(isolatedLatinRuns(question.text)); // "#1E3A5F" among Arabic words keeps its "#" in front
+    text->setText(question.text); // laid out by the kit's rule: "#1E3A5F" and "-5" keep their signs in front
 
     auto *chipsBox = new QWidget(body);
     chipsBox->setObjectName(u"chips"_s);
@@ -108,7 +108,7 @@ SourceQuestionCard::SourceQuestionCard(const AdminSourceQuestion &question, cons
     QLabel *answer = createPlainLabel(chromeFont(this, AppType::body, QFont::DemiBold), tokens.textSecondary, body);
     alignToPageDirection(answer);
     answer->setObjectName(u"answer"_s);
-    answer->setText(u"الإجابة: "_s + isolated(question.correct));
+    answer->setText(u"الإجابة: "_s + isolatedLines(question.correct));
 
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "shared/presentation/widgets/app_badge.h"
 
+#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_theme_follower.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -173,8 +174,14 @@ QSize AppBadge::textBox() const
 {
     const QFontMetrics metrics(m_font);
     const QString shown = textWithinMaximum();
-    if (m_metrics == Metrics::label)
-        return metrics.boundingRect(0, 0, 2000, 2000, 0, shown).size() + QSize(m_extraTextWidth, 0);
+    if (m_metrics == Metrics::label) {
+        // The text's ink as the fonts that draw it shape it, where it reaches past the line's box: a hamza over an
+        // alef at the line's start, a mark drawn by a fallback font taller than the badge's own.
+        const QSize box = metrics.boundingRect(0, 0, 2000, 2000, 0, shown).size();
+        const QSize ink = metrics.boundingRect(shown).size();
+        return QSize(std::max(box.width(), ink.width()), std::max(box.height(), ink.height()))
+            + QSize(m_extraTextWidth, 0);
+    }
     const int width = m_metrics == Metrics::advance
         ? metrics.horizontalAdvance(shown)
         : int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(shown))) + 1;
@@ -249,14 +256,16 @@ void AppBadge::paintEvent(QPaintEvent *)
     painter.setPen(ink);
     painter.setFont(m_font);
     if (m_metrics == Metrics::label) {
-        // A label runs its text in the text's own direction, whatever the page's, and aligns it by that direction.
-        // Clipped to its box, as a label's own widget clips it: a long descender stops at the box's edge.
-        const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-        painter.setClipRect(textRect());
+        // A label runs its text in the direction its words read, whatever the page's or its first letter's ("100°C
+        // ماء سائل" is Arabic), and aligns it by that direction. Clipped to the badge, as a label's own widget clips
+        // it: a long descender stops at its edge, while the ink beside the text's box (a hamza at its right) stays.
+        const Qt::LayoutDirection reading = readingDirection(shown);
+        const Qt::LayoutDirection direction = reading == Qt::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+        painter.setClipRect(rect());
         painter.drawText(textRect(),
                          QStyle::visualAlignment(direction, m_textAlignment)
                              | (direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight),
-                         shown);
+                         isolatedLines(shown));
     } else {
         if (m_metrics == Metrics::roomyAdvance)
             painter.setLayoutDirection(layoutDirection());

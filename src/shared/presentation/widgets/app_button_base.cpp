@@ -6,21 +6,25 @@
 #include "theme/app_theme_tokens.h"
 
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
-constexpr int sidePadding = 20;
 constexpr int glyphSize = 18;
 constexpr int iconGap = 8;
 constexpr int labelPixelSize = AppType::body;
 
-// Rounded up, so that a label measured to fit is never elided when drawn.
+// Rounded up, so that a label measured to fit is never elided when drawn; as wide as its ink where that reaches past
+// its advance (the fonts that draw it, not the button's own alone).
 int naturalTextWidth(const QFont &font, const QString &text)
 {
-    return qCeil(QFontMetricsF(font).horizontalAdvance(text)) + 1;
+    const QFontMetricsF metrics(font);
+    return qCeil(std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).width())) + 1;
 }
 
 } // namespace
@@ -74,13 +78,26 @@ void AppButtonBase::setButtonWidth(std::optional<int> width)
     updateGeometry();
 }
 
+int AppButtonBase::naturalWidth(const QString &label, bool withIcon) const
+{
+    const int iconWidth = withIcon ? glyphSize + (label.isEmpty() ? 0 : iconGap) : 0;
+    return 2 * m_sidePadding + iconWidth + naturalTextWidth(font(), label);
+}
+
+void AppButtonBase::setSidePadding(int padding)
+{
+    if (m_sidePadding == padding)
+        return;
+    m_sidePadding = padding;
+    updateGeometry();
+    update();
+}
+
 QSize AppButtonBase::sizeHint() const
 {
     if (m_width)
         return QSize(*m_width, buttonHeight);
-    const int textWidth = naturalTextWidth(font(), text());
-    const int iconWidth = m_icon == AppIcon::none && !isBusy() ? 0 : glyphSize + (text().isEmpty() ? 0 : iconGap);
-    return QSize(2 * sidePadding + iconWidth + textWidth, buttonHeight);
+    return QSize(naturalWidth(text(), m_icon != AppIcon::none || isBusy()), buttonHeight);
 }
 
 QSize AppButtonBase::minimumSizeHint() const
@@ -110,7 +127,7 @@ void AppButtonBase::keyPressEvent(QKeyEvent *event)
 void AppButtonBase::paintContent(QPainter &painter, const QColor &content, std::optional<qreal> spinnerAngle) const
 {
     const bool hasIcon = m_icon != AppIcon::none || spinnerAngle;
-    const int available = width() - 2 * sidePadding - (hasIcon ? glyphSize + iconGap : 0);
+    const int available = width() - 2 * m_sidePadding - (hasIcon ? glyphSize + iconGap : 0);
     const int textWidth = qMax(0, qMin(naturalTextWidth(font(), text()), available));
     const int gap = hasIcon && !text().isEmpty() ? iconGap : 0;
     const int contentWidth = (hasIcon ? glyphSize : 0) + gap + textWidth;

@@ -36,6 +36,13 @@ public:
     // Exactly this width when given, else the natural width.
     std::optional<int> buttonWidth() const { return m_width; }
     void setButtonWidth(std::optional<int> width);
+    // The width that shows the label whole in this button's font, with or without an icon (or the busy spinner)
+    // before it: for a fixed width that must hold a label the button shows later.
+    int naturalWidth(const QString &label, bool withIcon) const;
+    // The room at each side of the content (20 unless set): a row of buttons that must stay on one line narrows it.
+    static constexpr int defaultSidePadding = 20;
+    int sidePadding() const { return m_sidePadding; }
+    void setSidePadding(int padding);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -65,4 +72,5 @@ private:
     AppButtonTone m_tone = AppButtonTone::accent;
     std::optional<QColor> m_color;
     std::optional<int> m_width;
+    int m_sidePadding = defaultSidePadding;
 };

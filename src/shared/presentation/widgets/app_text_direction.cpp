@@ -63,9 +63,14 @@ void alignDocument(QWidget *field)
         return;
     QTextOption option = document->defaultTextOption();
     const Qt::Alignment wanted = pageSide(field->layoutDirection());
-    if ((option.alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute)) == wanted)
+    // Every paragraph in the direction of the whole text's words, not of its own first letter: a line beginning with
+    // "DNA" in an Arabic question runs right to left with the rest. A text without letters reads in its own order.
+    const Qt::LayoutDirection reading = readingDirection(document->toPlainText());
+    if ((option.alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute)) == wanted
+        && option.textDirection() == reading)
         return;
     option.setAlignment((option.alignment() & Qt::AlignVertical_Mask) | wanted);
+    option.setTextDirection(reading);
     document->setDefaultTextOption(option);
 }
 

@@ -16,9 +16,10 @@ class QWidget;
 void setReadingText(QLabel *label, const QString &text);
 
 // The application's conventions for input widgets, installed once on the application:
-// - a text field stands at the page's reading side whatever it holds, and reads what it holds in its own order (a
-//   line of digits or signs left to right, as an isolate would), so that "+2" neither moves left nor turns into
-//   "2+";
+// - a text field stands at the page's reading side whatever it holds, and its paragraphs read in the direction of
+//   its words (readingDirection: "DNA هو الحمض النووي" in an Arabic question right to left), a text without letters
+//   in its own order (a line of digits or signs left to right, as an isolate would), so that "+2" neither moves left
+//   nor turns into "2+";
 // - Tab in a multi-line field moves on to the next field rather than typing a tab;
 // - a drop-down never takes the mouse wheel while its list is closed, focused or not, and a spin box or a slider only
 //   while it has the focus, so that a teacher scrolling a page past one never changes its value; the wheel then

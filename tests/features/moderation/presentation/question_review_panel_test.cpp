@@ -21,7 +21,10 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QGlyphRun>
+#include <QMultiMap>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +42,7 @@ private Q_SLOTS:
     void aDecisionReloadsAndShowsItsMessage();
     void aDecisionKeepsTheReviewerWhereTheyWere();
     void theSnapshotsOptionsAndAnswerReadInTheirOwnOrder();
+    void degreesAndSignsReadInOrderInTheDetailsAndTheBoxes();
     void aCuratedQuestionsReportIsUpheldOrDismissedOnly();
     void aRefusedDecisionShowsWhyAndKeepsTheQueue();
     void aRequiredNoteKeepsTheDialogOpen();
@@ -230,6 +234,62 @@ void QuestionReviewPanelTest::theSnapshotsOptionsAndAnswerReadInTheirOwnOrder()
     QVERIFY(answers.contains(u"الإجابة: "_s + isolated(u"+2"_s)));
     if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
         m_host->grab().save(folder + u"/review-panel-1000x760.png"_s);
+}
+
+// The report's details and the boxes before and after the correction read "الخيار C°100 يساوي (F°212)" and
+// "(F = 100°C°212)؟"; an option "C°100 ماء سائل".
+void QuestionReviewPanelTest::degreesAndSignsReadInOrderInTheDetailsAndTheBoxes()
+{
+    const QString reportId = m_fixture->fileReports({u"سؤال الحرارة"_s}, u"awaiting_review"_s).first();
+    m_fixture->database.execute(
+        u"UPDATE public.question_reports SET details = 'الخيار 100°C يساوي (212°F)', proposed_snapshot = "
+        u"proposed_snapshot || '{\"text\": \"هل (212°F = 100°C)؟\", \"options\": [{\"text\": \"100°C ماء سائل\"}, "
+        u"{\"text\": \"-5 درجات\"}], \"correct\": \"100°C ماء سائل\"}'::jsonb WHERE id = '%1'"_s.arg(reportId));
+    showPanel(m_fixture->moderator, {false, false, true, m_fixture->moderator.id});
+    QWidget *card = m_panel->cardOf(reportId);
+    QVERIFY(card);
+    // As a right-to-left line lays out what the label draws: each run left to right where it was written.
+    const auto shown = [](const QLabel *label) {
+        const QString text = isolatedLines(label->text());
+        QTextLayout layout(text, label->font());
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(100000);
+        layout.endLayout();
+        QMultiMap<qreal, QChar> byPosition;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QList<QGlyphRun> runs = line.glyphRuns(int(i), 1);
+            if (text.at(i).category() != QChar::Other_Format && !runs.isEmpty() && !runs.first().positions().isEmpty())
+                byPosition.insert(runs.first().positions().first().x(), text.at(i));
+        }
+        QString visual;
+        for (const QChar c : std::as_const(byPosition))
+            visual += c;
+        return visual;
+    };
+    const QLabel *details = card->findChild<QLabel *>(u"detailsText"_s);
+    QVERIFY(details);
+    QVERIFY2(shown(details).contains(u"100°C"_s) && shown(details).contains(u"212°F"_s), qPrintable(shown(details)));
+    bool equation = false;
+    for (const QLabel *text : card->findChildren<QLabel *>(u"snapshotText"_s))
+        equation = equation || shown(text).contains(u"212°F = 100°C"_s);
+    QVERIFY(equation);
+    QStringList options;
+    for (const QLabel *line : card->findChildren<QLabel *>(u"snapshotOption"_s)) {
+        if (line->text().contains(u"درجات"_s) || line->text().contains(u"سائل"_s))
+            options.append(shown(line));
+    }
+    QCOMPARE(options.size(), 2);
+    for (const QString &option : std::as_const(options)) {
+        // The bullet at the right end, the unit after its number, the minus before its 5.
+        QVERIFY2(option.endsWith(u'•'), qPrintable(option));
+        QVERIFY2(option.contains(u"100°C"_s) || option.contains(u"-5"_s), qPrintable(option));
+    }
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty())
+        m_host->grab().save(folder + u"/review-panel-degrees.png"_s);
 }
 
 void QuestionReviewPanelTest::aCuratedQuestionsReportIsUpheldOrDismissedOnly()

@@ -343,7 +343,7 @@ void NotificationsPageTest::anAdminNotificationOpensThePanelAtItsSectionAndReloa
     QTRY_VERIFY(cardOf(page, ticketNotice)->height() > 0);
     // Right to left all the same: the number at the right, each part in its own order.
     QCOMPARE(cardOf(page, ticketNotice)->findChild<QLabel *>(u"message"_s)->text(),
-             u"\u200F\u2068ZT-000123\u2069 • \u2068The game window stays black\u2069"_s);
+             u"\u200F\u2066ZT-000123\u2069 • \u2066The game window stays black\u2069"_s);
     grabIfAsked(stack, u"notifications-admin-ticket-1366"_s);
     QTest::mouseClick(cardOf(page, ticketNotice), Qt::LeftButton);
     QTRY_COMPARE(navigator.depth(), 2);

@@ -127,7 +127,7 @@ void PrintableCardTest::aCardShowsItsSliceNumberedAcrossTheWholeCard()
         const QString first = QString::number(numbers.first());
         QCOMPARE(layout.text(u"rowQuestion/"_s + first)->lines, QStringList{u"سؤال "_s + first});
         QCOMPARE(layout.text(u"rowAnswer/"_s + first)->lines,
-                 QStringList{u"الإجابة: \u2068جواب "_s + first + u"\u2069"_s});
+                 QStringList{u"الإجابة: \u200F\u2067جواب "_s + first + u"\u2069"_s});
     }
     const PrintableCardLayout::Text *note = layout.text(u"hiddenNote"_s);
     QCOMPARE(note != nullptr, hidden > 0);
@@ -279,7 +279,7 @@ void PrintableCardTest::questionTextsArePlainAndCut()
         QVERIFY(QFontMetricsF(question->font).horizontalAdvance(line) <= question->rect.width() + 0.5);
 
     QCOMPARE(layout.text(u"rowQuestion/2"_s)->lines, QStringList{u"تعذر العثور على نص السؤال المرتبط بهذه البطاقة."_s});
-    QCOMPARE(layout.text(u"rowAnswer/2"_s)->lines, QStringList{u"الإجابة: \u2068محفوظ\u2069"_s});
+    QCOMPARE(layout.text(u"rowAnswer/2"_s)->lines, QStringList{u"الإجابة: \u200F\u2067محفوظ\u2069"_s});
     QCOMPARE(layout.text(u"badgeValue"_s)->lines, QStringList{u"ت"_s});
     QCOMPARE(layout.text(u"valueChipText"_s)->lines, QStringList{u"القيمة: ت"_s});
 }

@@ -25,6 +25,7 @@
 #include "support/theme_pixels.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -296,6 +297,26 @@ void QuestionCardsPagesTest::theListShowsARunInNumberOrderAndCountsArriveInPlace
     QVERIFY(tiles.at(1)->findChild<QWidget *>(u"deleteButton"_s));
     QVERIFY(page->findChild<QWidget *>(u"creationPanel"_s)->isVisible());
     grabWideAndNarrowIfAsked(m_app->window(), u"question-cards-list"_s);
+    // The actions on one line inside the tile at every width, in the fonts that draw them: "حذف" went alone onto a
+    // second line at 1100 and 900.
+    for (const QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(900, 700)}) {
+        m_app->window().resize(size);
+        const QWidget *tile = tiles.at(1);
+        const QWidget *details = tile->findChild<QWidget *>(u"detailsButton"_s);
+        const QWidget *remove = tile->findChild<QWidget *>(u"deleteButton"_s);
+        const auto oneLine = [&] {
+            const QRect first(details->mapTo(tile, QPoint(0, 0)), details->size());
+            const QRect last(remove->mapTo(tile, QPoint(0, 0)), remove->size());
+            const QWidget *print = tile->findChild<QWidget *>(u"printButton"_s);
+            // Each button as wide as its whole label asks: none squeezed into "عرض الـ…".
+            const bool whole = std::ranges::all_of(QList<const QWidget *>{details, print, remove}, [](const QWidget *b) {
+                return b->width() >= b->sizeHint().width();
+            });
+            return whole && first.top() == last.top() && tile->rect().contains(first) && tile->rect().contains(last);
+        };
+        QTRY_VERIFY2(oneLine(), qPrintable(QString::number(size.width())));
+        grabIfAsked(m_app->window(), u"question-cards-list-actions-"_s + QString::number(size.width()));
+    }
 }
 
 void QuestionCardsPagesTest::thePublicTabOffersNoCreationOrDeleteAndKeepsTheSearch()
@@ -522,6 +543,12 @@ void QuestionCardsPagesTest::aShortWizardStepDoesNotScroll()
     // The short step fits: no bar, no empty room to scroll over, and its buttons in view.
     QVERIFY(!orderStepScrolls);
     QVERIFY(m_app->window().rect().contains(buttonOnTheOrderStep));
+    // The primary holds its busy label whole, in the fonts that draw it, beside the spinner (18 wide, 8 from the
+    // text) within its sides (20 each): it was cut to "جاري إنشاء البطاق…".
+    const QString busy = u"جاري إنشاء البطاقات..."_s;
+    const QFontMetricsF metrics(primary->font());
+    const qreal ink = std::max(metrics.horizontalAdvance(busy), metrics.boundingRect(busy).width());
+    QVERIFY2(primary->width() >= ink + 2 * 20 + 18 + 8, qPrintable(QString::number(primary->width())));
 }
 
 void QuestionCardsPagesTest::theWizardCancelledOnItsFirstStepLoadsNothing()

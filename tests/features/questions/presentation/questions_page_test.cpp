@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QJsonObject>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void teachersTextsAreShownAsPlainText();
     void cardTextsStandAtThePageSideInTheirOwnOrder_data();
     void cardTextsStandAtThePageSideInTheirOwnOrder();
+    void aCardDrawsSignsAndLatinWordsWhereAnArabicReaderLooks_data();
+    void aCardDrawsSignsAndLatinWordsWhereAnArabicReaderLooks();
     void aLongListBuildsItsCardsAsTheTeacherScrolls();
     void everyTabShowsItsCountAndEmptyMessage();
     void filtersKeepTheirHeightAndTheListTakesTheRestInOneScroll_data();
@@ -236,8 +239,8 @@ void QuestionsPageTest::teachersTextsAreShownAsPlainText()
     QCOMPARE(text->text(), seed.text);
     const QLabel *options = card->findChild<QLabel *>(u"optionsText"_s);
     QCOMPARE(options->textFormat(), Qt::PlainText);
-    QCOMPARE(options->text(), u"• "_s + isolated(u"<a href='x'>رابط</a>"_s));
-    QCOMPARE(labelText(card, u"answerText"_s), u"الإجابة: "_s + isolated(u"صح"_s));
+    QCOMPARE(options->text(), u"• "_s + isolatedLines(u"<a href='x'>رابط</a>"_s));
+    QCOMPARE(labelText(card, u"answerText"_s), u"الإجابة: "_s + isolatedLines(u"صح"_s));
 }
 
 void QuestionsPageTest::cardTextsStandAtThePageSideInTheirOwnOrder_data()
@@ -277,12 +280,72 @@ void QuestionsPageTest::cardTextsStandAtThePageSideInTheirOwnOrder()
     // Each option in its own isolate after its bullet: "+2" neither turns into "2+" nor pulls its bullet to the left.
     QStringList lines;
     for (const QString &option : std::as_const(options))
-        lines.append(u"• "_s + isolated(option));
+        lines.append(u"• "_s + isolatedLines(option));
     QCOMPARE(labelText(card, u"optionsText"_s), lines.join(u'\n'));
     // The question keeps the teacher's text; the kit's label isolates it as it lays it out, in the page's direction.
     QCOMPARE(labelText(card, u"questionText"_s), text);
     QVERIFY(qobject_cast<const AppTextLabel *>(card->findChild<QLabel *>(u"questionText"_s)));
     QCOMPARE(card->layoutDirection(), Qt::RightToLeft);
+}
+
+// Drawn on the card as a teacher sees it: "-5 أقل من ____" showed its minus at the right of the 5, and a line
+// beginning with "DNA" inside an Arabic question ran from the left. Where a character is drawn is found by drawing the
+// card again with that character changed and seeing which pixels change.
+void QuestionsPageTest::aCardDrawsSignsAndLatinWordsWhereAnArabicReaderLooks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("left");  // drawn left of
+    QTest::addColumn<QString>("right"); // this one
+    QTest::addColumn<QString>("leftSwap");
+    QTest::addColumn<QString>("rightSwap");
+
+    QTest::newRow("a leading minus") << u"-5 أقل من ____"_s << u"-"_s << u"5"_s << u"+"_s << u"7"_s;
+    QTest::newRow("a second line beginning in Latin")
+        << u"ما اسم الحمض؟\nDNA هو الحمض النووي"_s << u"النووي"_s << u"DNA"_s << u"النوري"_s << u"DXA"_s;
+    QTest::newRow("a unit after its number") << u"يغلي الماء عند 100°C"_s << u"1"_s << u"C"_s << u"7"_s << u"F"_s;
+}
+
+void QuestionsPageTest::aCardDrawsSignsAndLatinWordsWhereAnArabicReaderLooks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(QString, leftSwap);
+    QFETCH(QString, rightSwap);
+    const auto drawn = [](const QString &shown) {
+        Question question;
+        question.id = u"q"_s;
+        question.text = shown;
+        question.type = QuestionType::trueFalse;
+        QWidget page;
+        page.setLayoutDirection(Qt::RightToLeft);
+        auto *card = new QuestionListCard(question, QuestionsTab::bank, false, false, &page);
+        card->resize(520, 300);
+        card->layout()->activate();
+        return card->findChild<QLabel *>(u"questionText"_s)->grab().toImage();
+    };
+    const QImage base = drawn(text);
+    const auto xOfChange = [&base](const QImage &changed) {
+        qreal sum = 0;
+        int count = 0;
+        for (int y = 0; y < std::min(base.height(), changed.height()); ++y) {
+            for (int x = 0; x < std::min(base.width(), changed.width()); ++x) {
+                if (base.pixel(x, y) != changed.pixel(x, y)) {
+                    sum += x;
+                    ++count;
+                }
+            }
+        }
+        return count > 0 ? sum / count : -1.0;
+    };
+    QString leftChanged = text;
+    leftChanged.replace(text.lastIndexOf(left), left.size(), leftSwap);
+    QString rightChanged = text;
+    rightChanged.replace(text.lastIndexOf(right), right.size(), rightSwap);
+    const qreal leftX = xOfChange(drawn(leftChanged));
+    const qreal rightX = xOfChange(drawn(rightChanged));
+    QVERIFY2(leftX >= 0 && rightX >= 0 && leftX < rightX,
+             qPrintable(u"%1 at %2, %3 at %4"_s.arg(left).arg(leftX).arg(right).arg(rightX)));
 }
 
 void QuestionsPageTest::aLongListBuildsItsCardsAsTheTeacherScrolls()

@@ -4,6 +4,8 @@
 #include "features/source_bank/presentation/source_question_import_dialogs.h"
 #include "platform/async/detach.h"
 #include "platform/backend/backend_client.h"
+#include "platform/text/isolated_text.h"
+#include "shared/presentation/widgets/app_text_label.h"
 #include "support/fake_dialog_presenter.h"
 #include "support/fake_file_picker.h"
 #include "support/route_refusing_proxy.h"
@@ -345,9 +347,14 @@ void SourceQuestionImportFlowTest::theDecisionTakesEnterAsItsFilledActionAndEsca
     const QJsonObject row{{u"row_number"_s, 3}, {u"text"_s, u"عند أي درجة يغلي الماء (212°F)؟"_s},
                           {u"correct"_s, u"100°C"_s}};
     std::unique_ptr<SourceQuestionImportDialog> dialog(createImportDecisionDialog(1, report, row, 1, &parent));
-    // A number with its unit keeps its order among the Arabic words, as on the curated list's cards.
-    QVERIFY(dialog->findChild<QLabel *>(u"questionText"_s)->text().contains(u"\u2066212°F\u2069"_s));
-    QVERIFY(dialog->findChild<QLabel *>(u"answerText"_s)->text().contains(u"\u2066100°C\u2069"_s));
+    // A number with its unit keeps its order among the Arabic words, as on the curated list's cards: kit labels, laid
+    // out by the kit's rule.
+    for (const QString &name : {u"questionText"_s, u"answerText"_s}) {
+        const QLabel *label = dialog->findChild<QLabel *>(name);
+        QVERIFY(qobject_cast<const AppTextLabel *>(label) && label->wordWrap());
+        QVERIFY(isolatedLines(label->text()).contains(name == u"answerText"_s ? u"\u2066100°C\u2069"_s
+                                                                               : u"\u2066212°F\u2069"_s));
+    }
     QSignalSpy finished(dialog.get(), &QDialog::finished);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));

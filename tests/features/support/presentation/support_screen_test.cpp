@@ -27,8 +27,13 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +62,7 @@ private Q_SLOTS:
     void aConversationShowsBothSidesAndTakesAReply_data();
     void aConversationShowsBothSidesAndTakesAReply();
     void theScreenTakesAThemeChangedWhileItIsOpen();
+    void aPathInAMessageReadsWholeInItsOrder();
 
 private:
     int ticketsOf(const QString &userId);
@@ -558,7 +564,8 @@ void SupportScreenTest::aConversationShowsBothSidesAndTakesAReply()
     grabIfAsked(dialog, u"support-conversation-"_s + status);
     // A copied reply is the text as written: the isolates that order it on screen stay behind.
     QLabel *staffReply = bodies.last();
-    QVERIFY(staffReply->text().contains(QChar(0x2068)));
+    QVERIFY(std::any_of(staffReply->text().cbegin(), staffReply->text().cend(),
+                        [](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2068; }));
     staffReply->setSelection(0, int(staffReply->text().size()));
     QGuiApplication::clipboard()->clear();
     QTest::keySequence(staffReply, QKeySequence::Copy);
@@ -614,6 +621,68 @@ void SupportScreenTest::theScreenTakesAThemeChangedWhileItIsOpen()
         QTRY_COMPARE(screen.size(), size);
         grabIfAsked(screen, u"support-tabs-other-theme-%1x%2"_s.arg(size.width()).arg(size.height()));
     }
+}
+
+// A path through Arabic folders read "xlsx.نسخة/المستندات/رنا/home/", and a Windows path broke after its drive.
+void SupportScreenTest::aPathInAMessageReadsWholeInItsOrder()
+{
+    const TestUser teacher = awaitTask(m_backend->createUser());
+    const SupportTicket ticket = seedTicket(teacher, u"ملف لا يفتح"_s);
+    const QString unixPath = u"/home/رنا/المستندات/نسخة.xlsx"_s;
+    const QString windowsPath = u"C:\\Users\\رنا\\المستندات\\تقرير.docx"_s;
+    const QString body = u"لا يفتح الملف "_s + unixPath + u" على جهازي\nوفي ويندوز حفظته في "_s + windowsPath + u" أمس"_s;
+    m_database->query(
+        u"insert into public.support_ticket_messages (ticket_id, direction, sender_type, body, created_at) "
+        "select id, 'inbound', 'user', $2, clock_timestamp() from public.support_tickets "
+        "where ticket_number = $1"_s,
+        {ticket.ticketNumber, body});
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(teacher));
+    SupportTicketRepository repository(session->client());
+    SupportTicketDialog dialog(repository, ticket);
+    dialog.resize(520, 640);
+    dialog.show();
+    QTRY_VERIFY(!dialog.isLoading());
+    QLabel *shown = nullptr;
+    for (QLabel *label : dialog.findChildren<QLabel *>(u"body"_s)) {
+        if (withoutDirectionMarks(label->text()) == body)
+            shown = label;
+    }
+    QVERIFY(shown);
+    QTRY_VERIFY(shown->width() > 0);
+    grabIfAsked(dialog, u"support-conversation-paths"_s);
+
+    // Each path one left-to-right run, its Arabic folders each in an isolate of their own.
+    const QString text = shown->text();
+    QVERIFY2(text.contains(u"\u2066/\u2060home/\u2060\u2066رنا\u2069/"_s), qPrintable(text));
+    QVERIFY2(text.contains(u"\u2066C:\u2060\\\u2060Users\\\u2060\u2066رنا\u2069\\"_s), qPrintable(text));
+    // Laid out as the label lays it out, at its width and narrower: no line holds a part of a path without the rest.
+    int mostLines = 0;
+    for (const int width : {240, 300, 360, shown->contentsRect().width()}) {
+        QTextDocument document;
+        document.setDefaultFont(shown->font());
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        option.setWrapMode(QTextOption::WordWrap);
+        document.setDefaultTextOption(option);
+        document.setPlainText(text);
+        document.setTextWidth(width);
+        document.size();
+        int lines = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                const QTextLine line = block.layout()->lineAt(i);
+                const QString part = withoutDirectionMarks(block.text().mid(line.textStart(), line.textLength()));
+                ++lines;
+                for (const QString &path : {unixPath, windowsPath}) {
+                    const bool starts = part.contains(path.left(3));
+                    const bool ends = part.contains(path.right(9));
+                    QVERIFY2(starts == ends, qPrintable(u"%1 px: %2"_s.arg(width).arg(part)));
+                }
+            }
+        }
+        mostLines = std::max(mostLines, lines);
+    }
+    QVERIFY2(mostLines > 3, "the narrower lines could not hold the words and a path together");
 }
 
 QTEST_MAIN(SupportScreenTest)

@@ -301,6 +301,9 @@ private Q_SLOTS:
         const auto advance = AppBadge::Metrics::advance;
         const QMargins kit(10, 4, 10, 4);
         QTest::newRow("short, extra bold") << u"مدير"_s << false << QFont::ExtraBold << 0 << label << 16 << kit;
+        // A hamza over the alef that begins it reaches past the text's advance, at its right.
+        QTest::newRow("hamza at the start") << u"أساسي"_s << false << QFont::ExtraBold << 0 << label << 16 << kit;
+        QTest::newRow("hamza under the start") << u"إنشاء"_s << true << QFont::Bold << 0 << label << 16 << kit;
         QTest::newRow("long, extra bold")
             << u"لا توجد مواد مسندة إلى هذا المشرف بعد"_s << false << QFont::ExtraBold << 0 << label << 16 << kit;
         QTest::newRow("icon, demibold") << u"الوحدة الأولى: الكسور العشرية"_s << true << QFont::DemiBold << 0 << label
@@ -354,6 +357,13 @@ private Q_SLOTS:
         const QRect textBox = badge->textRect();
         QVERIFY(textBox.width() >= metricsOfText.horizontalAdvance(text));
         QVERIFY(textBox.height() >= metricsOfText.height());
+        if (metrics == AppBadge::Metrics::label) {
+            // Its ink as the fonts that draw it shape it, not its advance in the badge's own font alone.
+            const QRect ink = metricsOfText.boundingRect(text);
+            QVERIFY2(textBox.width() >= ink.width() && textBox.height() >= ink.height(),
+                     qPrintable(u"%1 × %2 for ink %3 × %4"_s.arg(textBox.width()).arg(textBox.height())
+                                    .arg(ink.width()).arg(ink.height())));
+        }
         QVERIFY(badge->rect().contains(textBox));
         QCOMPARE(badge->shownText(), text);
         const QRect glyph = badge->iconRect();

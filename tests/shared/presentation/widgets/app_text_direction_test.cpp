@@ -62,12 +62,12 @@ QString visualOrder(const QString &text)
     std::multimap<qreal, QChar> byPosition;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if ((c.unicode() >= 0x2066 && c.unicode() <= 0x2069) || c.unicode() == 0x200F)
+        if ((c.unicode() >= 0x2060 && c.unicode() <= 0x2069) || c.unicode() == 0x200F)
             continue;
         const QList<QGlyphRun> runs = line.glyphRuns(int(i), 1);
         if (runs.isEmpty() || runs.first().positions().isEmpty())
             continue;
-        byPosition.insert({runs.first().positions().first().x(), c});
+        byPosition.insert({runs.first().positions().first().x(), c == QChar(0x00A0) ? QChar(u' ') : c});
     }
     QString visual;
     for (const auto &[x, c] : byPosition)
@@ -107,6 +107,10 @@ private Q_SLOTS:
     void aPathInASentenceStandsWholeOnALineOfItsOwn();
     void aLatinRunAmongArabicWordsKeepsItsSigns_data();
     void aLatinRunAmongArabicWordsKeepsItsSigns();
+    void aQuestionsLinesReadInItsDirection_data();
+    void aQuestionsLinesReadInItsDirection();
+    void aTextFieldsParagraphsTakeTheDirectionOfItsWords_data();
+    void aTextFieldsParagraphsTakeTheDirectionOfItsWords();
     void anUnfocusedDropDownSpinBoxOrSliderLetsTheWheelScrollThePage();
     void tabInAMultiLineFieldMovesOnToTheNextField_data();
     void tabInAMultiLineFieldMovesOnToTheNextField();
@@ -296,16 +300,18 @@ void AppTextDirectionTest::aPathInAPersonsTextKeepsItsFolders_data()
                                     << u"/home/u/"_s + documents + u'/' + file + u".xlsx"_s;
     QTest::newRow("a Windows drive") << u"حفظته في C:\\Users\\المستندات\\ملف.docx"_s
                                      << u"C:\\Users\\"_s + documents + u'\\' + file + u".docx"_s;
+    QTest::newRow("a folder with a space, before a full stop")
+        << u"حفظته في C:\\Users\\My Documents\\ملف.docx."_s << u"C:\\Users\\My Documents\\"_s + file + u".docx"_s;
 }
 
 void AppTextDirectionTest::aPathInAPersonsTextKeepsItsFolders()
 {
     QFETCH(QString, text);
     QFETCH(QString, shown);
-    const QString visual = visualOrder(isolatedLines(isolatedPaths(text)));
+    const QString visual = visualOrder(isolatedLines(text));
     QVERIFY2(visual.contains(shown), qPrintable(visual));
     // A fraction or "و/أو" is no path.
-    QCOMPARE(isolatedPaths(u"اكتب 1/2 و/أو 3/4"_s), u"اكتب 1/2 و/أو 3/4"_s);
+    QVERIFY(!isolatedLines(u"اكتب 1/2 و/أو 3/4"_s).contains(QChar(0x2066)));
 }
 
 // Wrapped with the sentence's words, a path broke at its first "/", which stayed at the end of the words' line while
@@ -352,17 +358,91 @@ void AppTextDirectionTest::aLatinRunAmongArabicWordsKeepsItsSigns_data()
     QTest::newRow("a version with a sign") << u"ثبّت الإصدار +v2.1 اليوم"_s << u"+v2.1"_s;
     QTest::newRow("degrees in brackets") << u"يغلي الماء عند درجة (212°F) عند سطح البحر"_s << u"212°F"_s;
     QTest::newRow("degrees ending the line") << u"يغلي الماء عند 100°C"_s << u"100°C"_s;
+    QTest::newRow("an equation of degrees") << u"هل (212°F = 100°C)؟"_s << u"212°F = 100°C"_s;
 }
 
 void AppTextDirectionTest::aLatinRunAmongArabicWordsKeepsItsSigns()
 {
     QFETCH(QString, text);
     QFETCH(QString, run);
-    const QString shown = visualOrder(isolatedLines(isolatedLatinRuns(text)));
+    const QString shown = visualOrder(isolatedLines(text));
     QVERIFY2(shown.contains(run), qPrintable(shown));
-    // A line that begins in Latin is left to the line's own order, and one without Latin letters is left alone.
-    QCOMPARE(isolatedLatinRuns(u"#1E3A5F هو لون الشعار"_s), u"#1E3A5F هو لون الشعار"_s);
-    QCOMPARE(isolatedLatinRuns(u"كم يساوي 3 + 4؟"_s), u"كم يساوي 3 + 4؟"_s);
+    // Digits alone are left to the line.
+    QVERIFY(!isolatedLines(u"كم يساوي 3 + 4؟"_s).contains(QChar(0x2066)));
+}
+
+// A line that began with a sign or a Latin word was laid out in that word's direction: "-5" read "5-" and
+// "DNA هو الحمض النووي" ran from the left.
+void AppTextDirectionTest::aQuestionsLinesReadInItsDirection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines"); // as they must be laid out, left to right
+
+    QTest::newRow("a leading minus") << u"-5 أقل من ____"_s
+                                     << QStringList{u"____ "_s + reversed(u"أقل من"_s) + u" -5"_s};
+    QTest::newRow("a leading plus") << u"+2 نقاط"_s << QStringList{reversed(u"نقاط"_s) + u" +2"_s};
+    QTest::newRow("lines beginning in Latin") << u"ما الحمض؟\nDNA هو الحمض النووي\nH2O هو الماء"_s
+                                              << QStringList{reversed(u"ما الحمض؟"_s),
+                                                             reversed(u"هو الحمض النووي"_s) + u" DNA"_s,
+                                                             reversed(u"هو الماء"_s) + u" H2O"_s};
+    QTest::newRow("an option beginning with its unit") << u"100°C ماء سائل"_s
+                                                       << QStringList{reversed(u"ماء سائل"_s) + u" 100°C"_s};
+    QTest::newRow("an english question") << u"Which is bigger, -5 or 3?"_s
+                                         << QStringList{u"Which is bigger, -5 or 3?"_s};
+}
+
+void AppTextDirectionTest::aQuestionsLinesReadInItsDirection()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    const QStringList shown = isolatedLines(text).split(u'\n');
+    QCOMPARE(shown.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(visualOrder(shown.at(i)), lines.at(i));
+}
+
+// The question editor laid out a line beginning with "DNA" from the left, inside an Arabic question.
+void AppTextDirectionTest::aTextFieldsParagraphsTakeTheDirectionOfItsWords_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fromTheRight"); // each paragraph runs from the right
+
+    QTest::newRow("plain/arabic") << u"plain"_s << u"ما الحمض؟\nDNA هو الحمض النووي\nH2O هو الماء"_s << true;
+    QTest::newRow("rich/arabic") << u"rich"_s << u"ما الحمض؟\nDNA هو الحمض النووي\nH2O هو الماء"_s << true;
+    QTest::newRow("plain/english") << u"plain"_s << u"Which acid?\nكتاب is a word\nDNA"_s << false;
+}
+
+void AppTextDirectionTest::aTextFieldsParagraphsTakeTheDirectionOfItsWords()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(bool, fromTheRight);
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto *layout = new QVBoxLayout(&page);
+    auto *plain = kind == u"plain"_s ? new QPlainTextEdit(&page) : nullptr;
+    auto *rich = plain ? nullptr : new QTextEdit(&page);
+    QAbstractScrollArea *field = plain ? static_cast<QAbstractScrollArea *>(plain) : rich;
+    layout->addWidget(field);
+    page.resize(500, 300);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    if (plain)
+        plain->setPlainText(text);
+    else
+        rich->setPlainText(text);
+    QTextDocument *document = plain ? plain->document() : rich->document();
+    QCOMPARE(document->blockCount(), 3);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextCursor start(block);
+        QTextCursor end(block);
+        end.movePosition(QTextCursor::EndOfBlock);
+        const auto x = [&](const QTextCursor &cursor) {
+            return (plain ? plain->cursorRect(cursor) : rich->cursorRect(cursor)).center().x();
+        };
+        QVERIFY2((x(start) > x(end)) == fromTheRight, qPrintable(block.text()));
+    }
 }
 
 void AppTextDirectionTest::anUnfocusedDropDownSpinBoxOrSliderLetsTheWheelScrollThePage()

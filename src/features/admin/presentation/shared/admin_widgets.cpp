@@ -273,13 +273,18 @@ QSize AdminElidedLabel::minimumSizeHint() const
     return QSize(24, QFontMetrics(font()).height());
 }
 
+QString AdminElidedLabel::shownText() const
+{
+    return fittedText(font(), m_text, width());
+}
+
 void AdminElidedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(m_color);
-    painter.drawText(rect(), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
-                     fittedText(font(), m_text, width()));
+    // Isolated after it is cut: the ellipsis stands at the end that was cut, the right one of an e-mail.
+    painter.drawText(rect(), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, isolatedLines(shownText()));
 }
 
 QToolButton *createAdminIconButton(AppIcon icon, const QString &tooltip, const QString &name, QWidget *parent,

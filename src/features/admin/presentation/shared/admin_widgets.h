@@ -60,7 +60,9 @@ QString fittedNameAndEmail(const QFontMetrics &metrics, const QString &name, con
 
 QWidget *createAdminEmptyCard(AppIcon icon, const QString &text, QWidget *parent = nullptr);
 
-// A one-line label that cuts its text with an ellipsis to the width it is given (an e-mail, a name in a tile).
+// A one-line label that cuts its text with an ellipsis to the width it is given (an e-mail, a name in a tile). The text
+// reads as its words read (isolatedLines): an e-mail left to right, whole words never broken over lines, cut at its
+// end with the ellipsis at that end, whatever the page's direction.
 class AdminElidedLabel : public QWidget
 {
     Q_OBJECT
@@ -70,6 +72,8 @@ public:
 
     void setText(const QString &text);
     QString text() const { return m_text; }
+    // As drawn at the present width.
+    QString shownText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

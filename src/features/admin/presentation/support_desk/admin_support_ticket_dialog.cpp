@@ -187,8 +187,7 @@ void AdminSupportTicketDialog::render()
         QLabel *body = label(box, AppType::body, QFont::Normal, tokens.textPrimary);
         body->setObjectName(u"messageBody"_s);
         body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        // A path through Arabic folders keeps its order, and each line reads in its own.
-        setReadingText(body, isolatedPaths(message.body));
+        setReadingText(body, message.body);
         boxLayout->addWidget(author);
         boxLayout->addWidget(body);
         m_messagesLayout->addWidget(box);

@@ -6,7 +6,6 @@
 #include "features/admin/presentation/users/admin_user_tile.h"
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
-#include "platform/text/isolated_text.h"
 #include "platform/text/arabic_count.h"
 #include "platform/text/shown_date.h"
 #include "shared/presentation/widgets/app_badge.h"
@@ -37,18 +36,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// An e-mail has no space to wrap at: it may break after its "@", its dots and its hyphens, and reads left to right.
-QString wrappableEmail(const QString &email)
-{
-    QString breakable;
-    for (const QChar c : email) {
-        breakable += c;
-        if (c == u'@' || c == u'.' || c == u'-')
-            breakable += QChar(0x200B);
-    }
-    return isolateLeftToRight(breakable);
-}
 
 QFrame *divider(QWidget *parent)
 {
@@ -389,14 +376,11 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
     }
     layout->addWidget(divider(body));
 
-    auto detailRow = [&](const QString &label, const QString &value, const QString &name) {
+    auto detailRow = [&](const QString &label, QWidget *valueText, const QString &name) {
         QLabel *labelText = createPlainLabel(chromeFont(this, AppType::note), tokens.textMuted, body);
         alignToPageDirection(labelText);
         labelText->setFixedWidth(130);
         labelText->setText(label);
-        QLabel *valueText = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary, body);
-        alignToPageDirection(valueText);
-        valueText->setText(value);
         valueText->setObjectName(name);
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
@@ -404,12 +388,21 @@ QWidget *AdminUsersSection::buildDetails(const std::optional<AdminUserAccount> &
         row->addWidget(valueText, 1);
         layout->addLayout(row);
     };
+    const auto textValue = [&](const QString &value) {
+        QLabel *valueText = createPlainLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary, body);
+        alignToPageDirection(valueText);
+        valueText->setText(value);
+        return valueText;
+    };
     if (!account.fullName.isEmpty())
-        detailRow(u"الاسم"_s, account.fullName, u"nameValue"_s);
-    // Whole, on as many lines as it needs: a narrow card cut a long one down to "…@e…".
-    detailRow(u"البريد الإلكتروني"_s, wrappableEmail(account.email), u"emailValue"_s);
-    detailRow(u"حالة الحساب"_s, AdminUsers::statusLabel(account.status), u"statusValue"_s);
-    detailRow(u"تاريخ إنشاء الحساب"_s, shownDate(AdminUsers::formatDate(account.createdAt)), u"createdValue"_s);
+        detailRow(u"الاسم"_s, textValue(account.fullName), u"nameValue"_s);
+    // On one line, never broken inside the address; a narrow card cuts its end, with the ellipsis there, and the
+    // tooltip holds it whole.
+    auto *emailValue = new AdminElidedLabel(chromeFont(this, AppType::body, QFont::Bold), tokens.textPrimary, body);
+    emailValue->setText(account.email);
+    detailRow(u"البريد الإلكتروني"_s, emailValue, u"emailValue"_s);
+    detailRow(u"حالة الحساب"_s, textValue(AdminUsers::statusLabel(account.status)), u"statusValue"_s);
+    detailRow(u"تاريخ إنشاء الحساب"_s, textValue(shownDate(AdminUsers::formatDate(account.createdAt))), u"createdValue"_s);
     layout->addWidget(divider(body));
 
     if (m_controller.isProtected(account)) {

@@ -1,8 +1,10 @@
 #include "features/games/presentation/hub/elided_text_label.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -34,14 +36,17 @@ QStringList ElidedTextLabel::linesFor(int width) const
     option.setTextDirection(layoutDirection());
     layout.setTextOption(option);
     layout.beginLayout();
-    const QFontMetrics metrics(font());
     while (true) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(width);
-        if (lines.size() + 1 == m_maxLines) {
-            lines.append(metrics.elidedText(m_text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+        // The last line cut only where the text goes on past it, as the layout that shapes it in its fonts finds:
+        // measured again glyph by glyph in whole pixels, a rest that fits was cut though the card had room.
+        const bool more = line.textStart() + line.textLength() < m_text.size();
+        if (lines.size() + 1 == m_maxLines && more) {
+            lines.append(QFontMetricsF(font()).elidedText(m_text.mid(line.textStart()).simplified(), Qt::ElideRight,
+                                                          width));
             break;
         }
         lines.append(m_text.mid(line.textStart(), line.textLength()).trimmed());
@@ -58,19 +63,31 @@ QSize ElidedTextLabel::sizeHint() const
 
 QSize ElidedTextLabel::minimumSizeHint() const
 {
-    return QSize(60, QFontMetrics(font()).lineSpacing());
+    return QSize(60, lineHeight());
+}
+
+int ElidedTextLabel::lineHeight() const
+{
+    // As tall as the text's own fonts make a line: an Arabic text drawn by a fallback font may reach above and below
+    // the label's font.
+    QTextLayout layout(m_text.isEmpty() ? QStringLiteral(" ") : m_text, font());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    return std::max(QFontMetrics(font()).lineSpacing(), qCeil(line.height()));
 }
 
 int ElidedTextLabel::heightForWidth(int width) const
 {
-    return int(std::max<qsizetype>(1, linesFor(width).size())) * QFontMetrics(font()).lineSpacing();
+    return int(std::max<qsizetype>(1, linesFor(width).size())) * lineHeight();
 }
 
 void ElidedTextLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(m_color);
-    const int lineHeight = QFontMetrics(font()).lineSpacing();
+    const int lineHeight = this->lineHeight();
     const Qt::Alignment alignment = Qt::AlignAbsolute | Qt::AlignVCenter
         | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     int y = 0;

@@ -8,6 +8,7 @@
 #include "features/admin/presentation/users/admin_user_tile.h"
 #include "features/admin/presentation/users/admin_users_section.h"
 #include "platform/async/manual_timer_clock.h"
+#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QTest>
 #include <QToolButton>
 
@@ -186,8 +189,9 @@ void AdminUsersSectionTest::theDetailsCardOffersWhatTheAccountAllows()
     QCOMPARE(role ? role->text() : QString(), kind == u"owner" ? u"مالك"_s : QString());
 }
 
-// The section as a 1100 px window gives it: the details card beside the list is narrow, and a long e-mail goes on as
-// many lines as it needs instead of "…@e…".
+// The section as a 1100 px window gives it: the details card beside the list is narrow. A long e-mail broke over two
+// lines inside its address, and where it was cut the ellipsis stood at its start: it stays on one line, whole in its
+// tooltip, cut at its end with the ellipsis there, at the right of the left-to-right address.
 void AdminUsersSectionTest::aLongEmailShowsWholeInANarrowDetailsCard()
 {
     const QString token = TestDatabase::uniqueName(u"long-mail"_s);
@@ -203,15 +207,29 @@ void AdminUsersSectionTest::aLongEmailShowsWholeInANarrowDetailsCard()
     opened.host->resize(780, 900);
     section.resize(780, 900);
     QTRY_COMPARE(section.tiles().size(), 1);
-    const auto *value = section.detailsCard()->findChild<QLabel *>(u"emailValue"_s);
+    const auto *value = section.detailsCard()->findChild<AdminElidedLabel *>(u"emailValue"_s);
     QVERIFY(value);
-    QString shown = value->text();
-    shown.remove(QRegularExpression(u"[\\x{200B}\\x{2066}-\\x{2069}]"_s));
-    QCOMPARE(shown, email);
-    // Laid out whole: no piece between its break points is wider than the label, which is as tall as its lines.
-    QTRY_VERIFY(value->width() > 0 && value->height() >= value->heightForWidth(value->width()));
-    for (const QString &piece : value->text().split(QChar(0x200B)))
-        QVERIFY2(value->fontMetrics().horizontalAdvance(piece) <= value->width(), qPrintable(piece));
+    QCOMPARE(value->text(), email);
+    QVERIFY(value->toolTip().contains(email));
+    QTRY_VERIFY(value->width() > 0 && value->width() < value->fontMetrics().horizontalAdvance(email));
+    QCOMPARE(value->height(), value->fontMetrics().height());
+    const QString shown = value->shownText();
+    QVERIFY2(shown.endsWith(QChar(0x2026)) && email.startsWith(shown.chopped(1)), qPrintable(shown));
+    // As the label lays it out in the right-to-left card: the address from the left, the ellipsis last at the right.
+    QTextLayout layout(isolatedLines(shown), value->font());
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    const auto xOf = [&line, &shown](QChar c) {
+        const QList<QGlyphRun> runs = line.glyphRuns(int(isolatedLines(shown).indexOf(c)), 1);
+        return runs.isEmpty() || runs.first().positions().isEmpty() ? -1.0 : runs.first().positions().first().x();
+    };
+    QVERIFY2(xOf(email.at(0)) >= 0 && xOf(QChar(0x2026)) > xOf(email.at(0)),
+             "the ellipsis at the right of the address");
 }
 
 void AdminUsersSectionTest::aConfirmedSuspensionIsWrittenAndAnnounced()

@@ -258,7 +258,7 @@ void CardFlipGamePageTest::theDialogCountsDownAndResets()
 
     dialog->findChild<QAbstractButton *>(u"toggleAnswer"_s)->click();
     QVERIFY(shown(dialog, u"answerBox"_s));
-    QCOMPARE(dialog->findChild<NoteBox *>(u"answerBox"_s)->text(), u"الإجابة الصحيحة: "_s + isolated(u"جواب"_s));
+    QCOMPARE(dialog->findChild<NoteBox *>(u"answerBox"_s)->text(), u"الإجابة الصحيحة: "_s + isolatedLines(u"جواب"_s));
     judge(dialog, true);
     QCOMPARE(m_page->tiles().at(0)->badgeText(), u"صحيحة"_s);
 }

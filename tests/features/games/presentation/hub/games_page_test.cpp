@@ -2,6 +2,7 @@
 #include "app/page_wiring.h"
 #include "features/games/presentation/cards/setup/card_game_settings_page.h"
 #include "features/games/presentation/honeycomb/setup/honeycomb_game_settings_page.h"
+#include "features/games/presentation/hub/elided_text_label.h"
 #include "features/games/presentation/hub/game_entry_cards.h"
 #include "features/games/presentation/hub/game_info_badge.h"
 #include "features/games/presentation/hub/games_page.h"
@@ -18,6 +19,9 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +38,7 @@ private Q_SLOTS:
     void cardsStandSideBySideOnlyFromTheBreakpoint();
     void eachCardOpensItsGameAndTheHubComesBackAsItWas();
     void aLongBadgeIsCutAtItsWidestInsteadOfWrapping();
+    void aDescriptionIsCutOnlyWhereItRunsPastTwoLines();
 
 private:
     std::unique_ptr<TestBackend> m_backend;
@@ -174,6 +179,37 @@ void GamesPageTest::aLongBadgeIsCutAtItsWidestInsteadOfWrapping()
     QCOMPARE(longBadge->height(), shortBadge->height());
     QVERIFY(longBadge->sizeHint().width() <= gameInfoBadgeMaxWidth + 60);
     QVERIFY(shortBadge->sizeHint().width() < longBadge->sizeHint().width());
+}
+
+// The honeycomb's description was cut with an ellipsis at 900 px though its two lines held it: its last line was
+// measured again glyph by glyph, wider than the layout that broke the lines had found it.
+void GamesPageTest::aDescriptionIsCutOnlyWhereItRunsPastTwoLines()
+{
+    for (GameEntryCard *card : QList<GameEntryCard *>{new HoneycombGameEntryCard({}), new GamesIntroCard({})}) {
+        const std::unique_ptr<GameEntryCard> owned(card);
+        auto *description = card->findChild<ElidedTextLabel *>(u"description"_s);
+        QVERIFY(description);
+        const QString text = description->text();
+        for (int width = 160; width <= 760; width += 3) {
+            QTextLayout layout(text, description->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            option.setTextDirection(description->layoutDirection());
+            layout.setTextOption(option);
+            layout.beginLayout();
+            int needed = 0;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                ++needed;
+            }
+            layout.endLayout();
+            const QStringList lines = description->linesFor(width);
+            const bool cut = !lines.isEmpty() && lines.last().endsWith(QChar(0x2026));
+            QVERIFY2(cut == (needed > 2), qPrintable(u"%1 px: %2"_s.arg(width).arg(lines.join(u" | "_s))));
+            if (!cut)
+                QCOMPARE(lines.join(u' '), text.simplified());
+        }
+    }
 }
 
 QTEST_MAIN(GamesPageTest)
