@@ -40,6 +40,8 @@ public:
     bool isLoading() const { return m_loading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     const QList<QuestionCard> &cards() const { return m_cards; }
+    // Changes whenever cards() does, so that what is worked out from the cards is worked out once for each list.
+    quint64 cardsRevision() const { return m_cardsRevision; }
     const QHash<QString, QList<QuestionCardEntry>> &entriesByCardId() const { return m_entriesByCardId; }
     // The questions of a card's entries in entry order, without those no longer found.
     const QHash<QString, QList<Question>> &questionsByCardId() const { return m_questionsByCardId; }
@@ -75,6 +77,7 @@ private:
     bool m_loading = false;
     std::optional<QString> m_errorMessage;
     QList<QuestionCard> m_cards;
+    quint64 m_cardsRevision = 0;
     QHash<QString, QList<QuestionCardEntry>> m_entriesByCardId;
     QHash<QString, QList<Question>> m_questionsByCardId;
     QHash<QString, QString> m_entriesFailures;
