@@ -46,9 +46,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const int cardCount = benchSize(700, 5);
-const int entriesPerCard = benchSize(12, 2);
-const int runs = benchSize(5, 1);
+// Asked when used, not at start-up: `zelvora_bench --small` chooses the small mode only once main() runs.
+int cardCount()
+{
+    return benchSize(700, 5);
+}
+
+int entriesPerCard()
+{
+    return benchSize(12, 2);
+}
+
+int runs()
+{
+    return benchSize(5, 1);
+}
 constexpr std::chrono::milliseconds heartbeat{2};
 constexpr std::chrono::seconds openDeadline{60};
 constexpr double goal = 100;
@@ -79,7 +91,7 @@ void seedCards(Setting &setting)
     const qint64 newest = 1'760'000'000'000'000;
     QJsonArray cards;
     QJsonArray entries;
-    for (int i = 0; i < cardCount; ++i) {
+    for (int i = 0; i < cardCount(); ++i) {
         QuestionCard card;
         card.id = u"card_stall_%1"_s.arg(i, 4, 10, QChar(u'0'));
         card.ownerId = setting.teacher.id;
@@ -95,7 +107,7 @@ void seedCards(Setting &setting)
         card.createdAt = PreciseDateTime::fromEpochMicroseconds(newest - qint64(i / 12) * 60'000'000);
         card.updatedAt = card.createdAt;
         cards.append(QuestionCardRow::cardToRow(card));
-        for (int k = 0; k < entriesPerCard; ++k) {
+        for (int k = 0; k < entriesPerCard(); ++k) {
             QuestionCardEntry entry;
             entry.id = card.id + u"_entry_"_s + QString::number(k);
             entry.cardId = card.id;
@@ -113,7 +125,7 @@ void seedCards(Setting &setting)
 bool everyCountKnown(QuestionCardsPageState &list)
 {
     const QuestionCardsController &controller = list.controller();
-    if (controller.isLoading() || controller.cards().size() != cardCount)
+    if (controller.isLoading() || controller.cards().size() != cardCount())
         return false;
     return std::ranges::all_of(controller.cards(), [&list](const QuestionCard &card) {
         return list.questionCount(card.id).status == CardQuestionCount::Status::known;
@@ -128,9 +140,9 @@ bool everyTileShowsItsCount(const QuestionCardsPage &page)
         return false;
     const QList<QuestionCardTile *> tiles = grid->findChildren<QuestionCardTile *>(Qt::FindDirectChildrenOnly);
     const auto shown = [](const QuestionCardTile *tile) { return !tile->isHidden(); };
-    if (std::ranges::count_if(tiles, shown) != cardCount)
+    if (std::ranges::count_if(tiles, shown) != cardCount())
         return false;
-    const QString count = arabicCount(entriesPerCard, ArabicNouns::question());
+    const QString count = arabicCount(entriesPerCard(), ArabicNouns::question());
     return std::ranges::all_of(tiles, [&](const QuestionCardTile *tile) {
         if (tile->isHidden())
             return true; // one of an earlier list, on its way out
@@ -233,15 +245,15 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
 
     double worst = 0;
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < runs(); ++run) {
         const std::optional<Open> open = openOnce(setting, *navigator);
         if (!open) {
-            std::cout << "the list of " << cardCount << " cards did not open within " << openDeadline.count() << " s"
+            std::cout << "the list of " << cardCount() << " cards did not open within " << openDeadline.count() << " s"
                       << std::endl;
             std::cout << "figure question_cards_stall: unmeasured (goal 100)" << std::endl;
             return 0;
         }
-        std::cout << "run " << run + 1 << ": " << cardCount << " cards open in " << std::fixed << std::setprecision(0)
+        std::cout << "run " << run + 1 << ": " << cardCount() << " cards open in " << std::fixed << std::setprecision(0)
                   << open->openMs << " ms, longest stall " << std::setprecision(1) << open->longestStallMs << " ms"
                   << std::endl;
         worst = std::max(worst, open->longestStallMs);
