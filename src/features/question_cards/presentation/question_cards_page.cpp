@@ -158,6 +158,10 @@ QuestionCardsPage::QuestionCardsPage(QuestionCardPagesServices services, QWidget
     scroll->setWidget(content);
     // The cards stand on the page's own background; setWidget() turned the fill on.
     content->setAutoFillBackground(false);
+    // Neither paints anything of its own: grown by the tiles that come below the fold, they need not repaint the
+    // tiles on screen at every turn (the tiles that move repaint themselves).
+    content->setAttribute(Qt::WA_StaticContents);
+    m_grid->setAttribute(Qt::WA_StaticContents);
 
     connect(&m_state, &QuestionCardsPageState::changed, this, &QuestionCardsPage::render);
     connect(&m_state, &QuestionCardsPageState::messageRequested, this, [this](const QuestionCardsMessage &message) {
