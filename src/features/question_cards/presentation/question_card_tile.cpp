@@ -14,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -76,6 +77,39 @@ private:
     QList<AppButtonBase *> m_buttons;
 };
 
+// The inside of a tile, which paints its chips' shadows under them: with no card inside it that has an effect of its
+// own, the tile paints straight onto the window instead of into a picture of its own at every paint.
+class TileBody : public QWidget
+{
+public:
+    void addChip(AppSectionCard *chip)
+    {
+        chip->setShadowPaintedByParent(true);
+        chip->installEventFilter(this);
+        m_chips.append(chip);
+    }
+
+protected:
+    // A chip that moves or changes size takes its shadow along: Qt repaints only the chip's own rectangle.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide)
+            update();
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        for (const AppSectionCard *chip : std::as_const(m_chips))
+            chip->paintShadow(painter);
+    }
+
+private:
+    QList<AppSectionCard *> m_chips; // children of the body
+};
+
 // The 52 by 52 square with the card's number or letter.
 // Without a colour of its own, in the theme colour in force when it paints.
 // The card's letter or number, large, on a tint of its colour (the primary colour's when it has none).
@@ -97,9 +131,10 @@ AppBadge *createCardBadge(const QString &text, const QColor &color, QWidget *par
 
 // A small pill: an icon in the card's colour (the theme colour in force when it has none) and a text.
 QWidget *infoChip(AppIcon icon, const QString &text, const QColor &color, const AppThemeTokens &tokens,
-                  const QString &name, QLabel **label, QWidget *parent)
+                  const QString &name, QLabel **label, TileBody *parent)
 {
     auto *chip = new AppSectionCard(nullptr, QMargins(10, 5, 10, 5), tokens.surfaceAlt, parent);
+    parent->addChip(chip);
     chip->setObjectName(name);
     auto *body = new QWidget;
     auto *iconLabel = new AppIconTile(icon, 16, AppTint(),
@@ -153,7 +188,7 @@ QuestionCardTile::QuestionCardTile(const QuestionCard &card, const CardQuestionC
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
     const QColor color = card.cardType == QuestionCardType::number ? QColor() : tokens.success;
 
-    auto *body = new QWidget;
+    auto *body = new TileBody;
     auto *badge = createCardBadge(card.displayValue(), color, body);
 
     auto *title = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, body);

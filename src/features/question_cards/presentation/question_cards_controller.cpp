@@ -94,6 +94,7 @@ QCoro::Task<> QuestionCardsController::loadCards(QString search, QuestionCardsTa
         m_readFailed = true;
     } else {
         m_cards = std::move(read->cards);
+        ++m_cardsRevision;
         m_entriesByCardId.clear();
         m_questionsByCardId.clear();
         m_entriesFailures.clear();
@@ -218,6 +219,7 @@ QCoro::Task<> QuestionCardsController::deleteCard(QString cardId)
     if (!guard.alive())
         co_return;
     m_cards.removeIf([&cardId](const QuestionCard &card) { return card.id == cardId; });
+    ++m_cardsRevision;
     m_entriesByCardId.remove(cardId);
     m_questionsByCardId.remove(cardId);
     m_entriesFailures.remove(cardId);

@@ -42,6 +42,8 @@ public:
     // The error is a failed read (reading again may mend it), not a missing active subject.
     bool isReadFailure() const { return m_readFailed; }
     const QList<QuestionCard> &cards() const { return m_cards; }
+    // Changes whenever cards() does, so that what is worked out from the cards is worked out once for each list.
+    quint64 cardsRevision() const { return m_cardsRevision; }
     const QHash<QString, QList<QuestionCardEntry>> &entriesByCardId() const { return m_entriesByCardId; }
     // The questions of a card's entries in entry order, without those no longer found.
     const QHash<QString, QList<Question>> &questionsByCardId() const { return m_questionsByCardId; }
@@ -80,6 +82,7 @@ private:
     std::optional<QString> m_errorMessage;
     bool m_readFailed = false;
     QList<QuestionCard> m_cards;
+    quint64 m_cardsRevision = 0;
     QHash<QString, QList<QuestionCardEntry>> m_entriesByCardId;
     QHash<QString, QList<Question>> m_questionsByCardId;
     QHash<QString, QString> m_entriesFailures;

@@ -24,6 +24,7 @@
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_tokens.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,6 +170,10 @@ QuestionCardsPage::QuestionCardsPage(QuestionCardPagesServices services, QWidget
     scroll->setWidget(content);
     // The cards stand on the page's own background; setWidget() turned the fill on.
     content->setAutoFillBackground(false);
+    // Neither paints anything of its own: grown by the tiles that come below the fold, they need not repaint the
+    // tiles on screen at every turn (the tiles that move repaint themselves).
+    content->setAttribute(Qt::WA_StaticContents);
+    m_grid->setAttribute(Qt::WA_StaticContents);
 
     connect(&m_state, &QuestionCardsPageState::changed, this, &QuestionCardsPage::render);
     connect(&m_state, &QuestionCardsPageState::messageRequested, this, [this](const QuestionCardsMessage &message) {
@@ -258,7 +263,9 @@ namespace {
 // The fold of a common screen lies within the first four rows of two; the tiles below come in the turns of the event
 // loop that follow, so the first screenful shows without waiting for a list of hundreds.
 constexpr qsizetype tilesAtOnce = 8;
-constexpr qsizetype tilesPerTurn = 24;
+// The tiles below are made and shown for this long at each turn (at least one), then laid out together: the window
+// keeps painting while hundreds are built, on a slow machine as on a fast one.
+constexpr std::chrono::milliseconds tilesTimePerTurn{8};
 // The tiles below the fold are built once the counts are read, or after this wait on a slow link: built sooner, they
 // would hold up the answers of those reads.
 constexpr std::chrono::milliseconds waitForCounts{500};
@@ -309,10 +316,15 @@ QuestionCardTile *QuestionCardsPage::makeTile(const QuestionCard &card)
 
 void QuestionCardsPage::addWaitingTiles()
 {
-    const QList<QuestionCard> batch = m_cardsWaiting.first(std::min(m_cardsWaiting.size(), tilesPerTurn));
-    m_cardsWaiting.remove(0, batch.size());
-    for (const QuestionCard &card : batch)
-        m_grid->addWidget(makeTile(card));
+    QElapsedTimer turn;
+    turn.start();
+    qsizetype made = 0;
+    m_grid->addWidgets([&]() -> QWidget * {
+        if (made == m_cardsWaiting.size() || (made > 0 && turn.elapsed() >= tilesTimePerTurn.count()))
+            return nullptr;
+        return makeTile(m_cardsWaiting.at(made++));
+    });
+    m_cardsWaiting.remove(0, made);
     if (!m_cardsWaiting.isEmpty())
         m_waitingTilesTimer->start(0);
 }

@@ -30,7 +30,10 @@ void QuestionCardsPageState::setSearchText(QString text)
 
 QList<QuestionCard> QuestionCardsPageState::cardsOnScreen() const
 {
-    return QuestionCardRules::inDisplayOrder(m_controller->cards());
+    const quint64 revision = m_controller->cardsRevision();
+    if (!m_cardsOnScreen || m_cardsOnScreen->first != revision)
+        m_cardsOnScreen.emplace(revision, QuestionCardRules::inDisplayOrder(m_controller->cards()));
+    return m_cardsOnScreen->second;
 }
 
 CardQuestionCount QuestionCardsPageState::questionCount(const QString &cardId) const

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class BackendClient;
 class QuestionCardsController;
@@ -62,4 +63,6 @@ private:
     QuestionCardsTab m_tab = QuestionCardsTab::mine;
     QString m_searchText;
     LatestRequest m_loads; // a new ticket for every load
+    // The cards in their order on screen, sorted once for each list rather than at every count that arrives.
+    mutable std::optional<std::pair<quint64, QList<QuestionCard>>> m_cardsOnScreen;
 };

@@ -117,6 +117,21 @@ void AppColumnGrid::addWidget(QWidget *widget)
     updateGeometry();
 }
 
+void AppColumnGrid::addWidgets(const std::function<QWidget *()> &next)
+{
+    // Showing a widget activates the layouts of its shown ancestors: held here, the grid is laid out once, at the
+    // layout request that its last change posted.
+    m_layout->setEnabled(false);
+    while (QWidget *widget = next()) {
+        widget->setParent(this);
+        m_layout->addWidget(widget);
+        widget->show();
+    }
+    m_layout->setEnabled(true);
+    m_layout->invalidate();
+    updateGeometry();
+}
+
 void AppColumnGrid::setWidgets(const QList<QWidget *> &widgets)
 {
     for (QWidget *widget : this->widgets()) {

@@ -24,6 +24,9 @@ public:
     AppColumnGrid(int breakpoint, int columns, int spacing, QWidget *parent = nullptr);
 
     void addWidget(QWidget *widget);
+    // Adds and shows the widgets that `next` makes, until it makes none (nullptr), with one layout pass for all of
+    // them: added one by one to a grid on screen, each widget shown would lay the grid and the page out again.
+    void addWidgets(const std::function<QWidget *()> &next);
     // Takes the widgets; the ones shown before are deleted later (one of them may be sending the tap that led here).
     void setWidgets(const QList<QWidget *> &widgets);
     // In reading order; a widget deleted elsewhere has left the grid.

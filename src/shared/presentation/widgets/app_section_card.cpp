@@ -75,7 +75,7 @@ protected:
         painter->setWorldTransform(QTransform());
         if (!m_card->size().isEmpty()) {
             const qreal scale = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-            painter->drawPixmap(place, shadowOf(area, scale));
+            painter->drawPixmap(place, shadowOf(*m_card, m_color, area, scale));
         }
         if (nested)
             painter->drawPixmap(origin, source);
@@ -84,20 +84,21 @@ protected:
             drawSource(painter);
     }
 
-private:
-    QPixmap shadowOf(const QRect &area, qreal scale) const
+public:
+    // The card's shadow over `area`, in the card's coordinates.
+    static QPixmap shadowOf(const AppSectionCard &card, const QColor &color, const QRect &area, qreal scale)
     {
-        QImage box((QSizeF(m_card->size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        QImage box((QSizeF(card.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
         box.setDevicePixelRatio(scale);
         box.fill(0);
         {
             QPainter painter(&box);
-            m_card->paintBox(painter);
+            card.paintBox(painter);
         }
         const QString key = u"appSectionCardShadow:%1x%2@%3:%4:%5"_s.arg(box.width())
                                 .arg(box.height())
                                 .arg(scale)
-                                .arg(m_color.rgba(), 0, 16)
+                                .arg(color.rgba(), 0, 16)
                                 .arg(qHashBits(box.constBits(), size_t(box.sizeInBytes())), 0, 16);
         QPixmap shadow;
         if (QPixmapCache::find(key, &shadow))
@@ -122,13 +123,14 @@ private:
         {
             QPainter painter(&blurred);
             painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            painter.fillRect(blurred.rect(), m_color);
+            painter.fillRect(blurred.rect(), color);
         }
         shadow = QPixmap::fromImage(std::move(blurred));
         QPixmapCache::insert(key, shadow);
         return shadow;
     }
 
+private:
     AppSectionCard *m_card;
     QColor m_color;
 };
@@ -139,12 +141,13 @@ AppSectionCard::AppSectionCard(QWidget *child, std::optional<QMargins> padding, 
     , m_layout(new QVBoxLayout(this))
     , m_padding(padding)
     , m_color(color)
+    , m_shadowColor(AppThemeTokens::fromPalette(palette()).shadow)
 {
     m_layout->setContentsMargins(padding.value_or(QMargins()));
     m_layout->setSpacing(0);
 
     // The shadow is drawn outside the box, where a plain paintEvent cannot reach.
-    setGraphicsEffect(new AppSectionCardShadow(this, AppThemeTokens::fromPalette(palette()).shadow));
+    setGraphicsEffect(new AppSectionCardShadow(this, m_shadowColor));
 
     setChild(child);
 }
@@ -179,6 +182,27 @@ void AppSectionCard::setColor(std::optional<QColor> color)
         return;
     m_color = color;
     update();
+}
+
+void AppSectionCard::setShadowPaintedByParent(bool byParent)
+{
+    if (byParent == isShadowPaintedByParent())
+        return;
+    setGraphicsEffect(byParent ? nullptr : new AppSectionCardShadow(this, m_shadowColor));
+    if (parentWidget())
+        parentWidget()->update();
+}
+
+void AppSectionCard::paintShadow(QPainter &painter) const
+{
+    if (size().isEmpty() || isHidden())
+        return;
+    const QRectF box(rect());
+    const QRect area =
+        box.united(box.translated(shadowOffset).adjusted(-shadowBlur, -shadowBlur, shadowBlur, shadowBlur))
+            .toAlignedRect();
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    painter.drawPixmap(pos() + area.topLeft(), AppSectionCardShadow::shadowOf(*this, m_shadowColor, area, scale));
 }
 
 void AppSectionCard::paintEvent(QPaintEvent *)

@@ -34,6 +34,14 @@ public:
     QColor effectiveColor() const;
     void setColor(std::optional<QColor> color);
 
+    // The shadow painted by the parent (paintShadow() in its paintEvent) instead of by an effect of the card's own. A
+    // card holding a card with an effect must be drawn into a picture of its own at every paint, and each such
+    // picture walks every widget of the window first: a list of hundreds of cards of small cards would stall.
+    void setShadowPaintedByParent(bool byParent);
+    bool isShadowPaintedByParent() const { return !graphicsEffect(); }
+    // The card's shadow, in the parent's coordinates, as its effect would have drawn it.
+    void paintShadow(QPainter &painter) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     // The box alone, without its child: what paintEvent() paints, and the shape its shadow falls from.
@@ -46,4 +54,5 @@ private:
     QPointer<QWidget> m_child;
     std::optional<QMargins> m_padding;
     std::optional<QColor> m_color;
+    QColor m_shadowColor;
 };

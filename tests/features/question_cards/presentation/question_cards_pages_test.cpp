@@ -203,6 +203,7 @@ private Q_SLOTS:
     void aSliceOfCardsThatCannotBeReadLeavesTheRestOfTheList();
     void aTilesChipIconsTakeItsColour_data();
     void aTilesChipIconsTakeItsColour();
+    void aTilePaintsStraightOntoTheWindowAndItsChipsKeepTheirShadows();
 
 private:
     QuestionCardsPage *openList();
@@ -839,6 +840,38 @@ void QuestionCardsPagesTest::aTilesChipIconsTakeItsColour()
     ThemePixels::changeTheme(tile, next);
     if (type == QuestionCardType::number)
         QCOMPARE(icons.first()->ink(), AppThemeTokens::fromPalette(tile.palette()).primary);
+}
+
+// A card holding a card with an effect of its own is drawn into a picture of its own at every paint, and each such
+// picture walks every widget of the window first: with hundreds of tiles of four chips each, the window stalled. The
+// tile keeps its own shadow, and its chips' shadows are painted under them by the tile.
+void QuestionCardsPagesTest::aTilePaintsStraightOntoTheWindowAndItsChipsKeepTheirShadows()
+{
+    const QuestionCard card = scopeCard(m_scope, m_teacher.id, m_prefix + u"_shadows"_s, thisYear);
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    auto *tile = new QuestionCardTile(card, CardQuestionCount{CardQuestionCount::Status::known, 3}, true, &window);
+    tile->setGeometry(40, 40, 560, tile->heightForWidth(560));
+    window.resize(640, tile->height() + 80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QVERIFY(tile->graphicsEffect());
+    for (const QWidget *inside : tile->findChildren<QWidget *>())
+        QVERIFY2(!inside->graphicsEffect(), qPrintable(inside->objectName()));
+
+    const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QColor surface = tile->effectiveColor();
+    const QStringList chips{u"countChip"_s, u"typeChip"_s, u"unitsChip"_s, u"subjectChip"_s};
+    for (const QString &name : chips) {
+        const QWidget *chip = tile->findChild<QWidget *>(name);
+        QVERIFY(chip && chip->isVisible());
+        // Just below the chip's middle, in the gap above the next line of the tile: darker than the tile's face.
+        const QPoint below = chip->mapTo(&window, QPoint(chip->width() / 2, chip->height() + 2));
+        const QColor shaded = picture.pixelColor(below);
+        QVERIFY2(shaded.lightness() < surface.lightness(),
+                 qPrintable(name + u": "_s + shaded.name() + u" on "_s + surface.name()));
+    }
 }
 
 QTEST_MAIN(QuestionCardsPagesTest)

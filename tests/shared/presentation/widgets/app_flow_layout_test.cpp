@@ -4,6 +4,7 @@
 
 #include <QGridLayout>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void aColumnGridGivesEveryColumnTheSameWidth();
     void aColumnGridSizedAsAGridLayoutPlacesAsOne_data();
     void aColumnGridSizedAsAGridLayoutPlacesAsOne();
+    void aColumnGridOnScreenLaysManyAddedWidgetsOutOnce();
 };
 
 void AppFlowLayoutTest::wrapsFromTheReadingStart_data()
@@ -351,6 +353,51 @@ void AppFlowLayoutTest::aColumnGridSizedAsAGridLayoutPlacesAsOne()
     // The plain grid holds a line to its tallest minimum.
     grid->setSizedAsGridLayout(false);
     QVERIFY(grid->heightForWidth(width) > top + lineHeights.last());
+}
+
+// Each widget shown on a grid on screen would lay the grid and everything around it out again: a list of hundreds
+// built a slice at a time did that hundreds of times a slice. Those added together are laid out once, after the last.
+void AppFlowLayoutTest::aColumnGridOnScreenLaysManyAddedWidgetsOutOnce()
+{
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *grid = new AppColumnGrid(500, 2, 10, &window);
+    column->addWidget(grid);
+    column->addStretch(1);
+    grid->setWidgets({new Box(200, 30, nullptr), new Box(200, 30, nullptr)});
+    window.resize(610, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect first = grid->widgets().first()->geometry();
+    QCOMPARE(first, QRect(310, 0, 300, 30));
+
+    QList<QWidget *> added;
+    QList<QRect> placesWhileAdding;
+    grid->addWidgets([&]() -> QWidget * {
+        for (const QWidget *widget : std::as_const(added))
+            placesWhileAdding.append(widget->geometry());
+        if (added.size() == 4)
+            return nullptr;
+        added.append(new Box(200, 40, nullptr));
+        return added.last();
+    });
+    for (QWidget *widget : std::as_const(added))
+        QVERIFY(widget->isVisible());
+    // None had been placed while the others came: each stood where a new widget stands.
+    QCOMPARE(placesWhileAdding.size(), 0 + 1 + 2 + 3 + 4);
+    for (const QRect &place : std::as_const(placesWhileAdding))
+        QCOMPARE(place.topLeft(), QPoint(0, 0));
+
+    // Then laid out once, in reading order after the two that were there, and the window gives them the room.
+    QTRY_COMPARE(added.last()->geometry(), QRect(0, 90, 300, 40));
+    QCOMPARE(grid->widgets().size(), 6);
+    QCOMPARE(added.first()->geometry(), QRect(310, 40, 300, 40));
+    QCOMPARE(added.at(1)->geometry(), QRect(0, 40, 300, 40));
+    QCOMPARE(added.at(2)->geometry(), QRect(310, 90, 300, 40));
+    QCOMPARE(grid->widgets().first()->geometry(), first);
+    QCOMPARE(grid->height(), 130);
 }
 
 #include "app_flow_layout_test.moc"
