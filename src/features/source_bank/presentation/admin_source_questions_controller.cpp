@@ -272,7 +272,8 @@ QCoro::Task<> AdminSourceQuestionsController::deleteQuestion(AdminSourceQuestion
 {
     BusyWrite steps = writeSteps();
     steps.write = [this, id = question.id] {
-        return deleteCheckingOutcome(*this, {.remove = [this, id] { return m_repository.deleteQuestion(id); },
+        return deleteCheckingOutcome(*this,
+                                     {.remove = [this, id] { return m_repository.deleteQuestion(id); },
                                       .isGone = [this, id] { return m_repository.isQuestionGone(id); }});
     };
     steps.onWritten = [this, id = question.id] {

@@ -134,7 +134,8 @@ QCoro::Task<> AdminModeratorsController::remove(QuestionModeratorAssignment assi
         co_return;
     BusyWrite steps = writeSteps();
     steps.write = [this, userId = assignment.userId] {
-        return deleteCheckingOutcome(*this, {.remove = [this, userId] { return m_repository.removeAssignment(userId); },
+        return deleteCheckingOutcome(*this,
+                                     {.remove = [this, userId] { return m_repository.removeAssignment(userId); },
                                       .isGone = [this, userId] { return m_repository.isAssignmentGone(userId); }});
     };
     steps.reloadAfterFailure = steps.reload;

@@ -215,7 +215,8 @@ QCoro::Task<> AdminQuestionSourcesController::deleteSource(AdminQuestionSource s
         co_return;
     BusyWrite steps = writeSteps(source.id);
     steps.write = [this, source] {
-        return deleteCheckingOutcome(*this, {.remove = [this, source] { return m_repository.deleteSource(source); },
+        return deleteCheckingOutcome(*this,
+                                     {.remove = [this, source] { return m_repository.deleteSource(source); },
                                       .isGone = [this, id = source.id] { return m_repository.isSourceGone(id); }});
     };
     // Gone is what a delete wants: the read-back has told it already.

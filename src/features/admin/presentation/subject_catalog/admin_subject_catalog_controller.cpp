@@ -143,7 +143,8 @@ QCoro::Task<> AdminSubjectCatalogController::remove(AdminSubjectCatalogEntry ent
         co_return;
     BusyWrite steps = writeSteps();
     steps.write = [this, id = entry.id] {
-        return deleteCheckingOutcome(*this, {.remove = [this, id] { return m_repository.remove(id); },
+        return deleteCheckingOutcome(*this,
+                                     {.remove = [this, id] { return m_repository.remove(id); },
                                       .isGone = [this, id] { return m_repository.isGone(id); }});
     };
     steps.reload = [this] { return load(true); };
