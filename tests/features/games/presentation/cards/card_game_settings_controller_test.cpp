@@ -489,14 +489,19 @@ void CardGameSettingsControllerTest::aFailedSaveSaysSoAndKeepsTheChoices()
     const CardGameSettings chosen = controller->settings();
 
     QVERIFY(!awaitTask(controller->save()));
-    QCOMPARE(m_messages, QStringList{u"تعذر حفظ إعدادات اللعبة."_s});
+    // The message names what failed and where, so the teacher can mend the folder.
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.first().startsWith(u"تعذر حفظ إعدادات اللعبة: تعذر كتابة الإعدادات المحلية لهذا الجهاز"_s),
+             qPrintable(m_messages.first()));
+    QVERIFY2(m_messages.first().contains(folder.path()), qPrintable(m_messages.first()));
     QCOMPARE(controller->settings(), chosen);
     QVERIFY(!controller->isSaving());
+    const QString told = m_messages.first();
 
     // Starting saves first: a failed save opens no game.
     m_messages.clear();
     awaitTask(controller->startGame());
-    QCOMPARE(m_messages, QStringList{u"تعذر حفظ إعدادات اللعبة."_s});
+    QCOMPARE(m_messages, QStringList{told});
     QVERIFY(m_pages->settings.isEmpty());
 }
 
