@@ -4,6 +4,7 @@
 #include "support/test_await.h"
 #include "theme/app_theme_style.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void textFieldMenusAreArabicWhileTheLocaleStaysAsSet();
     void qtsOwnDialogsShowTheirArabicButtonLabelsWhole_data();
     void qtsOwnDialogsShowTheirArabicButtonLabelsWhole();
+    void pathFieldsMadeAsTheDialogShowsReadLeftToRight();
     void theFileChooserOfTheProgramListsNamesAtAFittingSize();
     void mnemonicsAreDropped_data();
     void mnemonicsAreDropped();
@@ -224,6 +226,28 @@ void QtTranslationsTest::mnemonicsAreDropped()
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(withoutMnemonics(text), shown);
+}
+
+// Where the desktop has a chooser of its own, Qt makes its file dialog's fields only as the dialog shows (never
+// offscreen, where there is none): fields that come after the dialog was fitted read left to right all the same.
+void QtTranslationsTest::pathFieldsMadeAsTheDialogShowsReadLeftToRight()
+{
+    QDialog dialog;
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    fitQtDialog(&dialog, nullptr, QSize(400, 200));
+    auto *folder = new QComboBox(&dialog);
+    folder->setObjectName(u"lookInCombo"_s);
+    folder->addItem(u"/home/رنا/المستندات"_s);
+    auto *file = new QLineEdit(&dialog);
+    file->setObjectName(u"filename"_s);
+    auto *other = new QLineEdit(&dialog);
+    QCOMPARE(folder->layoutDirection(), Qt::RightToLeft);
+
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(folder->layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(file->layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(other->layoutDirection(), Qt::RightToLeft);
 }
 
 QTEST_MAIN(QtTranslationsTest)

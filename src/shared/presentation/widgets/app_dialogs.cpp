@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -61,17 +62,39 @@ QDialog *buildConfirmDialog(QWidget *parent, const QString &title, const QString
     return dialog;
 }
 
-} // namespace
-
-void fitQtDialog(QDialog *dialog, QWidget *parent, QSize preferred)
+// Right to left, "/home/رنا" would show its leading "/" at the far end. The names are Qt's own for these fields.
+void setPathFieldsLeftToRight(QWidget *dialog)
 {
-    // Right to left, "/home/رنا" would show its leading "/" at the far end. The names are Qt's own for these fields.
     for (const QString &name : {u"lookInCombo"_s, u"filename"_s}) {
         for (QWidget *path : dialog->findChildren<QWidget *>(name)) {
             if (qobject_cast<QComboBox *>(path) || qobject_cast<QLineEdit *>(path))
                 path->setLayoutDirection(Qt::LeftToRight);
         }
     }
+}
+
+// Where the desktop offers a chooser of its own, Qt makes a file dialog's fields only once it shows its own instead,
+// as it shows: they are set left to right then too.
+class PathFieldsAsShown : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            setPathFieldsLeftToRight(static_cast<QWidget *>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void fitQtDialog(QDialog *dialog, QWidget *parent, QSize preferred)
+{
+    setPathFieldsLeftToRight(dialog);
+    dialog->installEventFilter(new PathFieldsAsShown(dialog));
     QSize room = preferred;
     if (const QWidget *window = parent ? parent->window() : nullptr; window && window->isVisible())
         room = window->size() - QSize(40, 40);
