@@ -327,6 +327,15 @@ void AppThemeStyle::drawControl(ControlElement element, const QStyleOption *opti
             return;
         }
     }
+    if (element == CE_ComboBoxLabel && painter->layoutDirection() != option->direction) {
+        // A painter starts in the application's direction, not its widget's: a drop-down set left to right (a path)
+        // would still show "/root" as "root/".
+        painter->save();
+        painter->setLayoutDirection(option->direction);
+        QProxyStyle::drawControl(element, option, painter, widget);
+        painter->restore();
+        return;
+    }
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -99,6 +100,7 @@ private Q_SLOTS:
     void aDropDownListIsDrawnInTheThemesColours_data();
     void aDropDownListIsDrawnInTheThemesColours();
     void aTextFieldsMenuIsOutlinedOnAWhiteCard();
+    void aLeftToRightDropDownShowsItsTextLeftToRightInARightToLeftProgram();
 };
 
 void AppThemeStyleTest::initTestCase()
@@ -384,6 +386,35 @@ void AppThemeStyleTest::aTextFieldsMenuIsOutlinedOnAWhiteCard()
         QVERIFY2(near(shown, tokens.textMuted, 3), qPrintable(shown.name() + u" for "_s + tokens.textMuted.name()));
     }
     menu->hide();
+}
+
+// Qt's file dialogs show the folder in a drop-down that the program sets left to right: "/root" must not read "root/"
+// because the painter began in the program's right-to-left direction.
+void AppThemeStyleTest::aLeftToRightDropDownShowsItsTextLeftToRightInARightToLeftProgram()
+{
+    const Qt::LayoutDirection before = QGuiApplication::layoutDirection();
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    QComboBox box;
+    box.setLayoutDirection(Qt::LeftToRight);
+    box.addItem(u"/root"_s);
+    box.resize(220, 36);
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.currentText = box.currentText();
+    option.rect = box.rect();
+    QCOMPARE(option.direction, Qt::LeftToRight);
+
+    const auto drawn = [&](Qt::LayoutDirection painterDirection) {
+        QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setLayoutDirection(painterDirection);
+        QApplication::style()->drawControl(QStyle::CE_ComboBoxLabel, &option, &painter, &box);
+        return image;
+    };
+    const QImage asTheProgramPaints = drawn(Qt::RightToLeft);
+    QGuiApplication::setLayoutDirection(before);
+    QCOMPARE(asTheProgramPaints, drawn(Qt::LeftToRight));
 }
 
 QTEST_MAIN(AppThemeStyleTest)
