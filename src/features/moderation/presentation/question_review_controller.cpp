@@ -185,11 +185,15 @@ QCoro::Task<> QuestionReviewController::load()
 
     std::optional<QList<QuestionReport>> loaded;
     bool refusedForRights = false;
+    QString failure = loadFailure;
     try {
         loaded = co_await m_repository.getReviewQueue();
     } catch (const std::exception &error) {
-        loaded.reset(); // the sentence says what to check; the error's own text is not shown
+        loaded.reset();
         refusedForRights = isRightsRefusal(error);
+        // The sentence about the backend's part and the right is for those; a cut link is told as what it is.
+        if (!refusedForRights)
+            failure = readFailureText(u"تعذر تحميل البلاغات"_s, loadFailure, error);
     }
     if (!guard.alive())
         co_return;
@@ -203,7 +207,7 @@ QCoro::Task<> QuestionReviewController::load()
         setReports(std::move(*loaded));
         co_return;
     }
-    m_errorText = suspended.value_or(loadFailure);
+    m_errorText = suspended.value_or(failure);
     m_loading = false;
     Q_EMIT changed();
 }

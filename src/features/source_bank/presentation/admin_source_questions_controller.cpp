@@ -57,12 +57,8 @@ AdminSourceQuestionsController::MessageKind messageKindOf(WriteOutcome outcome)
 // waits for the connection instead of asking for a change to the server.
 QString listFailureText(const std::exception &error)
 {
-    const QString text = QString::fromUtf8(error.what());
-    if (dynamic_cast<const BackendError *>(&error)
-        && (AdminSourceQuestionsRepository::isMissingProcedureError(text)
-            || text.contains(u"could not find the table"_s, Qt::CaseInsensitive)))
-        return u"تعذر تحميل أسئلة هذا المصدر. تأكد من تنفيذ SQL الخاص بـ Batch 34 ثم أعد المحاولة."_s;
-    return backendFailureText(u"تعذر تحميل أسئلة هذا المصدر"_s, error);
+    return readFailureText(u"تعذر تحميل أسئلة هذا المصدر"_s,
+                           u"تعذر تحميل أسئلة هذا المصدر. تأكد من تنفيذ SQL الخاص بـ Batch 34 ثم أعد المحاولة."_s, error);
 }
 
 } // namespace

@@ -112,9 +112,10 @@ void QuestionReviewControllerTest::aFailedLoadKeepsTheLastQueue()
     gateway.stop();
     awaitTask(controller->load());
     QVERIFY(!controller->isLoading());
-    QCOMPARE(controller->errorText(),
-             std::optional<QString>(
-                 u"تعذر تحميل البلاغات. تأكد من تنفيذ SQL الخاص بـ Batch 33 وأن الحساب يملك صلاحية المراجعة."_s));
+    // The link is what failed: said so, not sent to set up the backend.
+    QVERIFY(controller->errorText());
+    QVERIFY2(controller->errorText()->startsWith(u"تعذر تحميل البلاغات: "_s), qPrintable(*controller->errorText()));
+    QVERIFY2(!controller->errorText()->contains(u"Batch"_s), qPrintable(*controller->errorText()));
     QCOMPARE(controller->reports().size(), 2);
     QCOMPARE(controller->counters().open, 2);
     QCOMPARE(controller->countText(), u"المعروض 2 من 2"_s);

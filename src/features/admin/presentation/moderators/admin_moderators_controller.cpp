@@ -9,6 +9,14 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+const QString moderatorsLead = u"تعذر تحميل المشرفين"_s;
+// For a backend without the moderators' part; a cut link is told as what it is.
+const QString moderatorsSetUp = u"تعذر تحميل المشرفين. تأكد من تنفيذ SQL الخاص بـ Batch 33 ثم أعد المحاولة."_s;
+
+} // namespace
+
 AdminModeratorsController::AdminModeratorsController(BackendClient &backend, QObject *parent)
     : QObject(parent)
     , m_repository(backend)
@@ -55,20 +63,24 @@ QCoro::Task<> AdminModeratorsController::load()
     std::optional<QList<AdminUserSummary>> users;
     std::optional<QList<AdminSubjectCatalogItem>> subjects;
     std::optional<QList<QuestionModeratorAssignment>> assignments;
+    QString failure;
     try {
         users = co_await std::move(usersLoad);
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
+    } catch (const std::exception &error) {
+        if (failure.isEmpty())
+            failure = readFailureText(moderatorsLead, moderatorsSetUp, error);
     }
     try {
         subjects = co_await std::move(subjectsLoad);
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
+    } catch (const std::exception &error) {
+        if (failure.isEmpty())
+            failure = readFailureText(moderatorsLead, moderatorsSetUp, error);
     }
     try {
         assignments = co_await std::move(assignmentsLoad);
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
+    } catch (const std::exception &error) {
+        if (failure.isEmpty())
+            failure = readFailureText(moderatorsLead, moderatorsSetUp, error);
     }
     if (!guard.alive())
         co_return;
@@ -77,7 +89,7 @@ QCoro::Task<> AdminModeratorsController::load()
         m_subjects = std::move(*subjects);
         m_assignments = std::move(*assignments);
     } else {
-        m_errorText = u"تعذر تحميل المشرفين. تأكد من تنفيذ SQL الخاص بـ Batch 33 ثم أعد المحاولة."_s;
+        m_errorText = failure;
     }
     m_loading = false;
     Q_EMIT changed();

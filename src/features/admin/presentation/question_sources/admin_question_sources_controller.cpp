@@ -13,6 +13,15 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+const QString sourcesLead = u"تعذر تحميل مصادر الأسئلة"_s;
+// For a backend without the sources' part; a cut link is told as what it is.
+const QString sourcesSetUp = u"تعذر تحميل مصادر الأسئلة. إذا كانت هذه أول مرة تستخدم فيها لوحة المدير، نفّذ ملف تهيئة "
+                             u"قاعدة البيانات المرفق مع Batch 31 ثم أعد المحاولة."_s;
+
+} // namespace
+
 AdminQuestionSourcesController::AdminQuestionSourcesController(BackendClient &backend, QObject *parent)
     : QObject(parent)
     , m_repository(backend)
@@ -36,15 +45,17 @@ QCoro::Task<> AdminQuestionSourcesController::loadSources()
     QCoro::Task<QList<AdminSubjectCatalogItem>> subjectsLoad = m_repository.getSubjects();
     std::optional<QList<AdminQuestionSource>> sources;
     std::optional<QList<AdminSubjectCatalogItem>> subjects;
+    QString failure;
     try {
         sources = co_await std::move(sourcesLoad);
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
+    } catch (const std::exception &error) {
+        failure = readFailureText(sourcesLead, sourcesSetUp, error);
     }
     try {
         subjects = co_await std::move(subjectsLoad);
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
+    } catch (const std::exception &error) {
+        if (failure.isEmpty())
+            failure = readFailureText(sourcesLead, sourcesSetUp, error);
     }
     if (!guard.ownerAlive())
         co_return;
@@ -57,8 +68,7 @@ QCoro::Task<> AdminQuestionSourcesController::loadSources()
             m_sources = std::move(*sources);
             m_subjects = std::move(*subjects);
         } else {
-            m_sourcesError = u"تعذر تحميل مصادر الأسئلة. إذا كانت هذه أول مرة تستخدم فيها لوحة المدير، نفّذ ملف تهيئة "
-                             u"قاعدة البيانات المرفق مع Batch 31 ثم أعد المحاولة."_s;
+            m_sourcesError = failure;
         }
     }
     m_loadingSources = false;

@@ -249,7 +249,11 @@ void AdminModeratorsSectionTest::aRefusedLoadOrWriteSaysSo_data()
     QTest::addColumn<QString>("refused");
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("said");
-    QTest::newRow("load") << u"GET /rest/v1/question_moderators"_s << u"load"_s << u"تعذر تحميل المشرفين."_s;
+    // A failing server is told as such; only a backend without the moderators' table is sent to set it up.
+    QTest::newRow("load") << u"GET /rest/v1/question_moderators"_s << u"load"_s
+                          << u"تعذر تحميل المشرفين: حدث خطأ في الخادم"_s;
+    QTest::newRow("load/table missing") << u"missing"_s << u"load"_s
+                                        << u"تعذر تحميل المشرفين. تأكد من تنفيذ SQL الخاص بـ Batch 33"_s;
     QTest::newRow("appoint") << u"POST /rest/v1/question_moderators"_s << u"appoint"_s
                              << u"تعذر حفظ صلاحية المشرف"_s;
     QTest::newRow("switch") << u"PATCH /rest/v1/question_moderators"_s << u"switch"_s
@@ -274,7 +278,11 @@ void AdminModeratorsSectionTest::aRefusedLoadOrWriteSaysSo()
     if (step != u"appoint")
         m_database->query(u"insert into public.question_moderators (user_id, role, enabled) values ($1, 'general', true)"_s,
                           {moderator.id});
-    RouteRefusingProxy proxy(m_backend->url(), step == u"load" ? QStringList{refused} : QStringList());
+    RouteRefusingProxy proxy(m_backend->url(),
+                             step == u"load" && refused != u"missing" ? QStringList{refused} : QStringList());
+    if (refused == u"missing")
+        proxy.answer(u"GET /rest/v1/question_moderators"_s, 404,
+                     R"({"code":"PGRST205","message":"Could not find the table 'public.question_moderators'"})");
     Opened opened;
     open(opened, proxy.url());
     if (QTest::currentTestFailed())

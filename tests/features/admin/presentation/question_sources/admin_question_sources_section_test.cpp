@@ -77,6 +77,7 @@ private Q_SLOTS:
     void aFullLoadOvertakenByAReloadKeepsItsSubjects();
     void eachWriteSaysWhetherItWent_data();
     void eachWriteSaysWhetherItWent();
+    void aFailedLoadShowsItsCard_data();
     void aFailedLoadShowsItsCard();
     void aWriteOnASourceDeletedElsewhereSaysSoAndDropsIt_data();
     void aWriteOnASourceDeletedElsewhereSaysSoAndDropsIt();
@@ -463,9 +464,27 @@ void AdminQuestionSourcesSectionTest::eachWriteSaysWhetherItWent()
         QTRY_VERIFY_WITH_TIMEOUT(cardOf(*opened.section, renamed), 15000);
 }
 
+void AdminQuestionSourcesSectionTest::aFailedLoadShowsItsCard_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("said");
+    // Only a backend without the sources' table is sent to set it up; a failing server is told as such.
+    QTest::newRow("server failing") << 503 << QByteArray(R"({"message":"upstream connect error"})")
+                                    << u"تعذر تحميل مصادر الأسئلة: حدث خطأ في الخادم"_s;
+    QTest::newRow("table missing")
+        << 404
+        << QByteArray(R"({"code":"PGRST205","message":"Could not find the table 'public.question_sources'"})")
+        << u"تعذر تحميل مصادر الأسئلة. إذا كانت هذه أول مرة تستخدم فيها لوحة المدير"_s;
+}
+
 void AdminQuestionSourcesSectionTest::aFailedLoadShowsItsCard()
 {
-    RouteRefusingProxy proxy(m_backend->url(), {u"GET /rest/v1/question_sources"_s});
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, said);
+    RouteRefusingProxy proxy(m_backend->url(), {});
+    proxy.answer(u"GET /rest/v1/question_sources"_s, status, body);
     Opened opened;
     opened.app = std::make_unique<ScreenTestFixture>(*m_backend, proxy.url());
     opened.app->signIn(m_admin);
@@ -473,7 +492,7 @@ void AdminQuestionSourcesSectionTest::aFailedLoadShowsItsCard()
     QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isLoading(), 15000);
     const QLabel *error = opened.section->bodyView()->findChild<QLabel *>(u"errorText"_s);
     QVERIFY(error);
-    QVERIFY2(error->text().startsWith(u"تعذر تحميل مصادر الأسئلة."_s), qPrintable(error->text()));
+    QVERIFY2(error->text().startsWith(said), qPrintable(error->text()));
     QVERIFY(opened.section->controller().sources().isEmpty());
 }
 
