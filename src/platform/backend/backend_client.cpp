@@ -14,13 +14,9 @@ BackendClient::BackendClient(SecureStore &secureStore, QObject *parent)
     , m_data(std::make_unique<BackendDataCalls>(*m_transport, *m_session))
     , m_storage(std::make_unique<BackendStorage>(*m_transport, *m_session))
 {
-    // Connected first, so that a listener of the change already finds the requests of the session it announces.
+    // Connected first, so that a listener of the change already finds the requests of the user it announces.
     connect(m_session.get(), &BackendSession::authStateChanged, this, [this](const AuthStateEvent &event) {
-        const QString userId = event.session ? event.session->user.id : QString();
-        if (userId != m_creationRequestsUserId) {
-            m_creationRequests.forgetAll();
-            m_creationRequestsUserId = userId;
-        }
+        m_creationRequests.setUser(event.session ? event.session->user.id : QString());
     });
     connect(m_session.get(), &BackendSession::authStateChanged, this, &BackendClient::authStateChanged);
     connect(m_session.get(), &BackendSession::sessionStoreFailed, this, &BackendClient::sessionStoreFailed);

@@ -134,5 +134,4 @@ private:
     std::unique_ptr<BackendDataCalls> m_data;
     std::unique_ptr<BackendStorage> m_storage;
     CreationRequests m_creationRequests;
-    QString m_creationRequestsUserId; // whose session the creation requests belong to
 };

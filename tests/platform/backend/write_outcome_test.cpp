@@ -128,7 +128,9 @@ private Q_SLOTS:
     void tellsWhatTheBackendHolds();
     void theRequestIdOutlivesTheDialogThatMadeIt_data();
     void theRequestIdOutlivesTheDialogThatMadeIt();
-    void aCreationsRequestIdLastsUntilConfirmedOrSignedOut();
+    void aCreationsRequestIdLastsUntilItsOutcomeIsKnown();
+    void aListThatShowsACreationEndsItsRequest();
+    void aRequestIdIsKeptNoLongerThanTheBackendKeepsItsRecord();
     void namesTheThingThatMayHaveBeenSaved_data();
     void namesTheThingThatMayHaveBeenSaved();
     void aDeleteIsDoneOnceItsRowIsGone_data();
@@ -265,10 +267,10 @@ void WriteOutcomeTest::theRequestIdOutlivesTheDialogThatMadeIt()
     QCOMPARE(ticketsOf(user.id), tickets);
 }
 
-// The session's record of unconfirmed creations: one id per kind and content, kept while other contents are asked
-// for, ended by a confirmation or by the end of the session, and a confirmation from before the session ended leaves
-// the new session's id alone.
-void WriteOutcomeTest::aCreationsRequestIdLastsUntilConfirmedOrSignedOut()
+// The user's record of creations whose outcome is unknown: one id per kind and content, kept while other contents are
+// asked for and across a sign-out, kept apart per user, and ended by any known outcome: the answer, a list that shows
+// what it made, or a renewal when what it made no longer stands.
+void WriteOutcomeTest::aCreationsRequestIdLastsUntilItsOutcomeIsKnown()
 {
     const LinkedUser linked(*m_backend);
     BackendClient &client = linked.session->client();
@@ -277,27 +279,78 @@ void WriteOutcomeTest::aCreationsRequestIdLastsUntilConfirmedOrSignedOut()
 
     const CreationRequest first = requests.requestFor(u"supportTicket"_s, content);
     QVERIFY(!first.id().isEmpty());
+    QVERIFY(!first.isRepeat());
     QVERIFY(requests.requestFor(u"supportReply"_s, content).id() != first.id());
     const CreationRequest other = requests.requestFor(u"supportTicket"_s, u"نص آخر"_s);
     QVERIFY(other.id() != first.id());
-    QCOMPARE(requests.requestFor(u"supportTicket"_s, content).id(), first.id());
+    const CreationRequest again = requests.requestFor(u"supportTicket"_s, content);
+    QCOMPARE(again.id(), first.id());
+    QVERIFY(again.isRepeat());
     QCOMPARE(requests.requestFor(u"question"_s, u"q"_s, [] { return u"q_1"_s; }).id(), u"q_1"_s);
 
-    first.confirm();
-    const CreationRequest afterConfirmation = requests.requestFor(u"supportTicket"_s, content);
-    QVERIFY(afterConfirmation.id() != first.id());
+    first.end();
+    const CreationRequest afterEnd = requests.requestFor(u"supportTicket"_s, content);
+    QVERIFY(afterEnd.id() != first.id());
+    QVERIFY(!afterEnd.isRepeat());
     QCOMPARE(requests.requestFor(u"supportTicket"_s, u"نص آخر"_s).id(), other.id());
+    // An old request ended late leaves the newer one of the same content alone.
+    first.end();
+    QCOMPARE(requests.requestFor(u"supportTicket"_s, content).id(), afterEnd.id());
 
-    // A token refresh keeps the session's requests.
+    // A token refresh, and a sign-out with the same user signing in again, keep the user's requests.
     awaitTask(client.refreshSession());
-    QCOMPARE(requests.requestFor(u"supportTicket"_s, content).id(), afterConfirmation.id());
-
+    QCOMPARE(requests.requestFor(u"supportTicket"_s, content).id(), afterEnd.id());
     awaitTask(client.signOut());
-    const CreationRequest afterSignOut = requests.requestFor(u"supportTicket"_s, content);
-    QVERIFY(afterSignOut.id() != afterConfirmation.id());
-    QVERIFY(requests.requestFor(u"supportTicket"_s, u"نص آخر"_s).id() != other.id());
-    afterConfirmation.confirm();
-    QCOMPARE(requests.requestFor(u"supportTicket"_s, content).id(), afterSignOut.id());
+    const QString signedOut = requests.requestFor(u"supportTicket"_s, content).id();
+    QVERIFY(signedOut != afterEnd.id());
+    awaitTask(client.signInWithPassword(linked.user.email, linked.user.password));
+    QCOMPARE(requests.requestFor(u"supportTicket"_s, content).id(), afterEnd.id());
+
+    // Another user's asks are theirs.
+    const TestUser someoneElse = awaitTask(m_backend->createUser());
+    awaitTask(client.signInWithPassword(someoneElse.email, someoneElse.password));
+    QVERIFY(requests.requestFor(u"supportTicket"_s, content).id() != afterEnd.id());
+    awaitTask(client.signInWithPassword(linked.user.email, linked.user.password));
+    QCOMPARE(requests.requestFor(u"supportTicket"_s, content).id(), afterEnd.id());
+}
+
+void WriteOutcomeTest::aListThatShowsACreationEndsItsRequest()
+{
+    CreationRequests requests;
+    const CreationRequest byId = requests.requestFor(u"supportReply"_s, u"شكرًا"_s);
+    const CreationRequest byRow = requests.requestFor(u"numberCards"_s, u"الوحدة 1"_s);
+    byRow.expectRows({u"card-1"_s, u"card-2"_s});
+    const CreationRequest unseen = requests.requestFor(u"letterCard"_s, u"ع"_s);
+
+    requests.endShown({byId.id(), u"card-2"_s, u"another-row"_s});
+
+    QVERIFY(requests.requestFor(u"supportReply"_s, u"شكرًا"_s).id() != byId.id());
+    QVERIFY(requests.requestFor(u"numberCards"_s, u"الوحدة 1"_s).id() != byRow.id());
+    const CreationRequest stillUnknown = requests.requestFor(u"letterCard"_s, u"ع"_s);
+    QCOMPARE(stillUnknown.id(), unseen.id());
+    QVERIFY(stillUnknown.isRepeat());
+
+    // What the first send made is gone: the same ask goes out as a new creation, and stays the new one.
+    const CreationRequest renewed = stillUnknown.renewed();
+    QVERIFY(renewed.id() != unseen.id());
+    QVERIFY(!renewed.isRepeat());
+    QCOMPARE(requests.requestFor(u"letterCard"_s, u"ع"_s).id(), renewed.id());
+}
+
+// The backend keeps its record of a request id for a week: a kept id never outlives it, so a repeat always meets the
+// record of its first send.
+void WriteOutcomeTest::aRequestIdIsKeptNoLongerThanTheBackendKeepsItsRecord()
+{
+    QDateTime now = QDateTime(QDate(2026, 12, 17), QTime(8, 0), Qt::UTC);
+    CreationRequests requests([&now] { return now; });
+    const QString kept = requests.requestFor(u"theme"_s, u"أزرق"_s).id();
+    now = now.addSecs(23 * 3600);
+    QCOMPARE(requests.requestFor(u"theme"_s, u"أزرق"_s).id(), kept);
+    now = now.addSecs(2 * 3600);
+    const CreationRequest afterADay = requests.requestFor(u"theme"_s, u"أزرق"_s);
+    QVERIFY(afterADay.id() != kept);
+    QVERIFY(!afterADay.isRepeat());
+    QVERIFY(CreationRequests::lifetime < std::chrono::hours(7 * 24));
 }
 
 void WriteOutcomeTest::namesTheThingThatMayHaveBeenSaved_data()

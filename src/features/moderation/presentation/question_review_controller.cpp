@@ -263,7 +263,7 @@ QCoro::Task<> QuestionReviewController::sendMessage(QString reportId, QString no
     const CreationRequest request = m_creations.requestFor(u"reviewerMessage"_s, reportId + u'\n' + note.trimmed());
     BusyWrite steps = writeSteps();
     steps.write = [repository = m_repository, note, reportId, request] {
-        return confirmOnceWritten(request, sendReviewerMessage(repository, note, reportId, request.id()));
+        return endOnceKnown(request, sendReviewerMessage(repository, note, reportId, request.id()));
     };
     steps.writtenText = u"تم إرسال الرسالة"_s;
     steps.failure = [](const std::exception &error) {

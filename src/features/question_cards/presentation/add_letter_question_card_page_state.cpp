@@ -64,7 +64,7 @@ QCoro::Task<bool> AddLetterQuestionCardPageState::create()
     try {
         co_await m_creations.createLetterCardFromMyQuestions(letter, units, run.id());
         made = true;
-        run.confirm();
+        run.end();
     } catch (const std::exception &error) {
         unknown = RepeatableWrite::isOutcomeUnknown(error);
         if (unknown && creations)

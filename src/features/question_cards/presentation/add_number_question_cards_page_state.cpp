@@ -103,7 +103,7 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
         u"numberCards"_s, QString::number(int(m_shuffle)) + u'\n' + units.join(u'\n'));
     try {
         made = co_await m_creations.createNumberCardsFromMyQuestions(m_shuffle, units, run.id());
-        run.confirm();
+        run.end();
     } catch (const std::exception &error) {
         unknown = RepeatableWrite::isOutcomeUnknown(error);
         if (unknown && creations)

@@ -157,7 +157,7 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
             steps.failureText = [](const std::exception &error) { return backendFailureText(saveFailedText, error); };
             const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
             if (result.outcome == WriteOutcome::written)
-                request.confirm();
+                request.end();
             if (!guard.alive())
                 co_return std::nullopt;
             if (result.outcome == WriteOutcome::written) {

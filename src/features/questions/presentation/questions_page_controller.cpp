@@ -277,7 +277,7 @@ QCoro::Task<> QuestionsPageController::reportQuestion(Question question, QString
     steps.failureText = [](const std::exception &error) { return QString::fromUtf8(error.what()); };
     const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
     if (result.outcome == WriteOutcome::written)
-        request.confirm();
+        request.end();
     if (!guard.alive())
         co_return;
     if (result.outcome == WriteOutcome::unknown) {

@@ -154,7 +154,7 @@ QCoro::Task<> SubjectSectionController::save()
     };
     const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
     if (result.outcome == WriteOutcome::written)
-        request.confirm();
+        request.end();
     if (!guard.alive())
         co_return;
     const bool saved = result.outcome == WriteOutcome::written;
@@ -193,7 +193,7 @@ QCoro::Task<> SubjectSectionController::activate(QJsonObject entry)
     steps.readBack = [this, userId, rowId] { return m_repository.isActiveSubject(userId, rowId, m_loadLimit); };
     const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
     if (result.outcome == WriteOutcome::written)
-        request.confirm();
+        request.end();
     if (!guard.alive())
         co_return;
     const bool activated = result.outcome == WriteOutcome::written;

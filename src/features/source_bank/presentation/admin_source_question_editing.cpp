@@ -99,7 +99,7 @@ QCoro::Task<> AdminSourceQuestionEditing::openQuestionDialog(std::optional<Admin
             request = creationRequestsOf(m_services.backend).requestFor(u"curatedQuestion"_s, contentOf(*approved));
         const bool saved = co_await m_controller.saveQuestion(*approved, newQuestion, request->id());
         if (saved)
-            request->confirm();
+            request->end();
         if (!guard.alive() || saved || m_controller.isSourceGone())
             co_return;
         problem = m_controller.lastSaveFailure();

@@ -113,7 +113,7 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
         const CreationRequest unsettled = *std::exchange(m_unsettled, std::nullopt);
         if (earlier) {
             // The edited form is not sent: it stays on screen for the user to add to the ticket that went.
-            unsettled.confirm();
+            unsettled.end();
             m_creationRefusal = earlierSentText.arg(earlier->isEmpty() ? QString() : u" رقم "_s + *earlier);
             m_creationToCheck = true;
             co_await load();
@@ -138,7 +138,7 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
     };
     const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
     if (result.outcome == WriteOutcome::written) {
-        request.confirm();
+        request.end();
         if (guard.alive())
             m_unsettled.reset();
         co_return *number;

@@ -187,7 +187,7 @@ QCoro::Task<> SupportTicketDialog::sendReply()
     try {
         co_await m_repository.addMessage(m_ticket.id, text, request.id());
         sent = true;
-        request.confirm();
+        request.end();
     } catch (const std::exception &) {
     }
     if (!guard.alive())

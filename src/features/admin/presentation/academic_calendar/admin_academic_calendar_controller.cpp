@@ -75,7 +75,7 @@ QCoro::Task<bool> AdminAcademicCalendarController::saveTerm(std::optional<AdminA
         Q_EMIT changed();
     };
     steps.write = [this, id, input, request] {
-        return confirmOnceWritten(request, answerUnused(m_repository.saveTerm(id, input, request.id())));
+        return endOnceKnown(request, answerUnused(m_repository.saveTerm(id, input, request.id())));
     };
     steps.reload = [this] { return load(); };
     steps.writtenText = isNew ? u"تمت إضافة الفصل الدراسي."_s : u"تم حفظ تعديل الفصل الدراسي."_s;

@@ -139,7 +139,7 @@ QCoro::Task<> AdminQuestionSourcesController::addSource(AdminQuestionSource sour
     steps.setBusy = [this](bool busy) { setBusy(busy); };
     steps.reload = [this] { return loadSourcesAfterWrite(); };
     steps.write = [this, source, request] {
-        return confirmOnceWritten(request, m_repository.addSource(source, request.id()));
+        return endOnceKnown(request, m_repository.addSource(source, request.id()));
     };
     steps.writtenText = u"تمت إضافة مصدر الأسئلة"_s;
     steps.failedText = u"تعذر إضافة مصدر الأسئلة"_s;

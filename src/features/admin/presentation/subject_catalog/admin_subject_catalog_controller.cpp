@@ -103,7 +103,7 @@ QCoro::Task<bool> AdminSubjectCatalogController::save(std::optional<AdminSubject
     // The request id is taken in its turn: the write before, with the same fields, has confirmed its own by then.
     steps.write = [this, id, draft, key] {
         const CreationRequest request = m_creations.requestFor(u"catalogEntry"_s, key);
-        return confirmOnceWritten(request, answerUnused(m_repository.save(id, draft, request.id())));
+        return endOnceKnown(request, answerUnused(m_repository.save(id, draft, request.id())));
     };
     steps.reload = [this, isNew] { return load(isNew); };
     steps.writtenText = isNew ? u"تمت إضافة المادة."_s : u"تم حفظ تعديل المادة."_s;

@@ -78,7 +78,7 @@ QCoro::Task<bool> AdminSupportTicketController::save(QString reply)
     steps.write = [this, reply] {
         const CreationRequest request = m_creations.requestFor(
             u"supportTicketUpdate"_s, QStringList{m_ticket.id, m_status, m_priority, reply}.join(u'\n'));
-        return confirmOnceWritten(request,
+        return endOnceKnown(request,
                                   m_repository.updateTicket(m_ticket.id, m_status, m_priority, reply, request.id()));
     };
     steps.reload = [this] { return loadMessages(true); };

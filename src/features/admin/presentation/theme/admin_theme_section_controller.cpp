@@ -399,7 +399,7 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
     try {
         savedKey = co_await m_catalog.saveAdminTheme(std::move(key), result.labelAr, result.colorHex, result.isActive,
                                                      result.sortOrder, request.id());
-        request.confirm();
+        request.end();
         if (!guard.alive())
             co_return;
         themes = co_await m_catalog.getAdminThemes();
@@ -408,7 +408,7 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
         co_await m_themeController.refreshThemeCatalog(true);
         outcome = Outcome::saved;
     } catch (const AppThemeCatalogRefreshError &error) {
-        request.confirm();
+        request.end();
         savedKey = error.savedKey();
         outcome = Outcome::savedNotRefreshed;
     } catch (const AppThemeInUseError &) {
