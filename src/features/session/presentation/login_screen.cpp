@@ -232,6 +232,9 @@ void LoginScreen::arrange()
         m_card->setFixedWidth(columnWidth);
         m_brand->setFixedWidth(columnWidth);
     }
+    // Narrow, the row is no wider than its column: a layout asks a wrapped text's height at the row's width, not at
+    // the narrower width of the card that holds it, and would cut the text's last lines off.
+    m_row->parentWidget()->setMaximumWidth(wide ? QWIDGETSIZE_MAX : columnWidth);
     if (wide == m_wide)
         return;
     m_wide = wide;

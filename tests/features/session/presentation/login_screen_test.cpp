@@ -268,6 +268,16 @@ void LoginScreenTest::aSignInFailureStandsUntilTheTeacherActs()
     QCOMPARE(harness.failure(), refused);
     QVERIFY(harness.screen->findChild<QLabel *>(u"signInFailure"_s)->isVisible());
     QVERIFY(!AppMessageBar::of(harness.screen)->closesItself());
+    // Every line of it can be read, on the wide card and on the narrow one (and, for a person to look at, grabbed).
+    const QLabel *failure = harness.screen->findChild<QLabel *>(u"signInFailure"_s);
+    for (const QSize size : {QSize(1366, 768), QSize(800, 700)}) {
+        harness.stack->resize(size);
+        QTRY_COMPARE(harness.screen->isWideLayout(), size.width() >= LoginScreen::wideLayoutMinWidth);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTRY_VERIFY(failure->width() > 0 && failure->height() >= failure->heightForWidth(failure->width()));
+        if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty() && act == u"email"_s)
+            harness.stack->grab().save(folder + u"/sign-in-failure-"_s + QString::number(size.width()) + u".png"_s);
+    }
 
     if (act == u"email"_s) {
         QTest::keyClick(harness.email(), Qt::Key_End);
