@@ -770,6 +770,17 @@ void QuestionsPageWorkbookTest::rowsOfUnknownFateAreCountedApartAndImportingAgai
     const QString running =
         u"الصفوف المعالجة: 3 من 6، والأسئلة المحفوظة منها: 0، والصفوف التي لم يُعرف أحُفظت أم لا: 3"_s;
     QCOMPARE(labelText(page, u"statusText"_s), running);
+    // For a person to look at: the banner with rows of unknown fate, wide and narrow.
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+        !folder.isEmpty() && !leave && policy == DuplicateQuestionPolicy::skip) {
+        window.show();
+        for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+            window.resize(size);
+            QTRY_COMPARE(window.size(), size);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            window.grab().save(folder + u"/questions-import-unknown-"_s + QString::number(size.width()) + u".png"_s);
+        }
+    }
     m_fixture->dialogs.queueConfirmAnswer(leave);
     QCoro::Task<bool> leaving = navigator->maybePop();
     if (leave)
