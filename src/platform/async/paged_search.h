@@ -75,6 +75,9 @@ public:
     const QList<Row> &rows() const { return m_rows; }
     qint64 page() const { return m_page; }
     qint64 totalCount() const { return m_totalCount; }
+    // Whether the last load that ended read the total: false before the first one ends and after a failed one, when
+    // totalCount() is no number that was read.
+    bool isTotalCountRead() const { return m_totalCountRead; }
     qint64 lastPage() const { return m_totalCount > 0 ? (m_totalCount - 1) / m_options.pageSize : 0; }
     bool isLoading() const { return m_loading; }
     bool isBusy() const { return m_busy; }
@@ -168,6 +171,7 @@ private:
             }
             m_rows = std::move(answer->rows);
             m_totalCount = answer->totalCount;
+            m_totalCountRead = true;
             if (onShown)
                 onShown();
         } else {
@@ -175,6 +179,7 @@ private:
                 m_rows.clear();
                 m_totalCount = 0;
             }
+            m_totalCountRead = false;
             m_errorText = m_options.failureText;
             if (onFailed)
                 onFailed(failure);
@@ -200,6 +205,7 @@ private:
     std::optional<QString> m_errorText;
     qint64 m_page = 0;
     qint64 m_totalCount = 0;
+    bool m_totalCountRead = false;
     bool m_loading = true;
     bool m_busy = false;
     QList<PendingResult<bool>> m_turns; // writes waiting for the busy mark to drop

@@ -208,6 +208,7 @@ QCoro::Task<> QuestionReviewController::load()
         co_return;
     }
     m_errorText = suspended.value_or(failure);
+    m_listRead = false;
     m_loading = false;
     Q_EMIT changed();
 }
@@ -226,6 +227,7 @@ void QuestionReviewController::setReports(QList<QuestionReport> reports)
     m_filter.subject = keptSubjectFilter(m_filter.subject, m_subjects);
     applyFilter();
     m_errorText.reset();
+    m_listRead = true;
     m_loading = false;
     Q_EMIT listChanged();
     Q_EMIT changed();

@@ -42,6 +42,9 @@ public:
     const QStringList &subjects() const { return m_subjects; }
     const ReviewCounters &counters() const { return m_counters; }
     QString countText() const;
+    // Whether reports() is what the last load that ended read: false before the first one ends and after a failed
+    // one, when the counters and countText() count nothing that was read.
+    bool isListRead() const { return m_listRead; }
     ReviewActions actionsFor(const QuestionReport &report) const;
 
     void setSearch(const QString &search);
@@ -84,6 +87,7 @@ private:
     bool m_loading = true;
     bool m_busy = false;
     std::optional<QString> m_errorText;
+    bool m_listRead = false;
     QList<QuestionReport> m_reports;
     QStringList m_searchTexts; // reviewSearchText() of each report, computed once per load
     LatestRequest m_loads; // a reload started meanwhile owns the queue

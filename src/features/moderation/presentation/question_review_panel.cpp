@@ -58,6 +58,7 @@ QuestionReviewPanel::QuestionReviewPanel(ModerationPagesServices services, Moder
 
     auto *counters = new QWidget(this);
     counters->setObjectName(u"counters"_s);
+    m_counters = counters;
     auto *countersLayout = new AppFlowLayout(8, 8, counters);
     countersLayout->setContentsMargins(0, 0, 0, 0);
     m_openCounter = createReviewChip(tokens.primary, counters);
@@ -186,6 +187,9 @@ void QuestionReviewPanel::render()
     m_closedCounter->setText(reviewCountText(u"مغلقة"_s, counters.closed));
     m_refreshButton->setEnabled(!m_controller.isLoading());
     m_countLabel->setText(m_controller.countText());
+    // No number stands beside a queue that could not be read.
+    m_counters->setVisible(m_controller.isListRead());
+    m_countLabel->setVisible(m_controller.isListRead());
     renderMenus();
     renderBody();
     renderBusy();

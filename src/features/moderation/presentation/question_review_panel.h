@@ -62,6 +62,7 @@ private:
     ModerationPagesServices m_services;
     std::function<void(const QString &text, ReviewMessageKind kind)> m_messages;
     QuestionReviewController m_controller;
+    QWidget *m_counters;
     AppBadge *m_openCounter;
     AppBadge *m_awaitingCounter;
     AppBadge *m_needsChangesCounter;

@@ -57,8 +57,10 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 using NumberedQuestion = QuestionWorkbookImport::NumberedQuestion;
 
-const QString rowMayBeStoredText = mayHaveBeenSavedText(
-    {.name = u"هذا السؤال"_s}, u"إن استوردت الملف مرة أخرى فسيظهر السؤال مكررًا إن كان قد حُفظ."_s);
+QString rowMayBeStoredText(DuplicateQuestionPolicy policy)
+{
+    return mayHaveBeenSavedText({.name = u"هذا السؤال"_s}, reimportOneQuestionText(policy));
+}
 
 // A row not plainly stored: why, and whether it may be stored after all (nobody could tell).
 struct RowTrouble {
@@ -94,26 +96,27 @@ CheckedWrite storingOf(SupabaseQuestionsRepository &repository, QList<Question> 
 }
 
 // One new question; its failure sentence, or nothing once it is stored.
-QCoro::Task<std::optional<RowTrouble>> storeOne(SupabaseQuestionsRepository &repository, Question question)
+QCoro::Task<std::optional<RowTrouble>> storeOne(SupabaseQuestionsRepository &repository, Question question,
+                                                QString mayBeStoredText)
 {
     const CheckedWriteResult result = co_await writeCheckingOutcome(storingOf(repository, {question}));
     if (result.outcome == WriteOutcome::written)
         co_return std::nullopt;
     if (result.outcome == WriteOutcome::unknown)
-        co_return RowTrouble{rowMayBeStoredText, true}; // not known either way
+        co_return RowTrouble{mayBeStoredText, true}; // not known either way
     co_return RowTrouble{result.failureText};
 }
 
 // New questions in one insert; the failure sentence of each row not stored, by row number. A batch the backend
 // refuses (or whose outcome stays unknown) is stored row by row, so one bad row fails alone, as it would have on its
 // own.
-// rowDone, after each row that the fallback stores on its own, with how many rows of the batch are done and how many
-// of them are stored: a refused batch of 300 takes its single inserts for more than a minute, and the count must move
-// meanwhile. Once stopped() says so, the row on its way ends and no other is sent: those left are returned unsent, or,
-// after a batch whose outcome nobody could learn, as rows that may be stored.
+// rowDone, after each row that the fallback stores on its own, with how many rows of the batch are done, how many of
+// them are stored and how many may be: a refused batch of 300 takes its single inserts for more than a minute, and the
+// count must move meanwhile. Once stopped() says so, the row on its way ends and no other is sent: those left are
+// returned unsent, or, after a batch whose outcome nobody could learn, as rows that may be stored.
 QCoro::Task<QuestionWorkbookImport::StoreOutcome> storeNewQuestions(
-    SupabaseQuestionsRepository &repository, QList<NumberedQuestion> batch,
-    std::function<void(int rowsDone, int rowsStored)> rowDone, std::function<bool()> stopped)
+    SupabaseQuestionsRepository &repository, QList<NumberedQuestion> batch, QString mayBeStoredText,
+    std::function<void(int rowsDone, int rowsStored, int rowsUnknown)> rowDone, std::function<bool()> stopped)
 {
     QuestionWorkbookImport::StoreOutcome outcome;
     bool batchMayBeStored = false;
@@ -128,21 +131,24 @@ QCoro::Task<QuestionWorkbookImport::StoreOutcome> storeNewQuestions(
     }
     int rowsDone = 0;
     int rowsStored = 0;
+    int rowsUnknown = 0;
     for (const auto &[number, question] : std::as_const(batch)) {
         if (stopped && stopped()) {
             if (batchMayBeStored)
-                outcome.unknown.insert(number, rowMayBeStoredText);
+                outcome.unknown.insert(number, mayBeStoredText);
             else
                 outcome.unsent.insert(number);
             continue;
         }
-        const std::optional<RowTrouble> trouble = co_await storeOne(repository, question);
+        const std::optional<RowTrouble> trouble = co_await storeOne(repository, question, mayBeStoredText);
         if (trouble)
             (trouble->unknown ? outcome.unknown : outcome.failures).insert(number, trouble->text);
         else
             ++rowsStored;
+        if (trouble && trouble->unknown)
+            ++rowsUnknown;
         if (rowDone)
-            rowDone(++rowsDone, rowsStored);
+            rowDone(++rowsDone, rowsStored, rowsUnknown);
     }
     co_return outcome;
 }
@@ -163,6 +169,32 @@ QSet<int> columnSet(const QList<int> &list)
 }
 
 } // namespace
+
+QString reimportOneQuestionText(DuplicateQuestionPolicy policy)
+{
+    switch (policy) {
+    case DuplicateQuestionPolicy::replace:
+        return u"إن استوردت الملف مرة أخرى فسيُستبدل السؤال بنسخة الملف إن كان قد حُفظ، ويُضاف إن لم يكن."_s;
+    case DuplicateQuestionPolicy::ask:
+        return u"إن استوردت الملف مرة أخرى فستُسأل عن السؤال إن كان قد حُفظ، ويُضاف إن لم يكن."_s;
+    case DuplicateQuestionPolicy::skip:
+        break;
+    }
+    return u"إن استوردت الملف مرة أخرى فسيُتخطّى السؤال إن كان قد حُفظ، ويُضاف إن لم يكن."_s;
+}
+
+QString reimportFileText(DuplicateQuestionPolicy policy)
+{
+    switch (policy) {
+    case DuplicateQuestionPolicy::replace:
+        return u"إن استوردت الملف مرة أخرى فستُستبدل أسئلته المحفوظة بنسخها في الملف، وتُضاف البقية."_s;
+    case DuplicateQuestionPolicy::ask:
+        return u"إن استوردت الملف مرة أخرى فستُسأل عن كل سؤال محفوظ منه، وتُضاف البقية."_s;
+    case DuplicateQuestionPolicy::skip:
+        break;
+    }
+    return u"إن استوردت الملف مرة أخرى فستُتخطّى أسئلته المحفوظة لأنها مكررة، وتُضاف البقية."_s;
+}
 
 QuestionImportControl::QuestionImportControl()
     : m_state(std::make_shared<State>())
@@ -209,10 +241,10 @@ public:
     bool stopping() const { return m_state->stopping; }
     bool runnerGone() const { return m_state->guard && !m_state->guard->alive(); }
 
-    void progressed(int done, int stored, int total) const
+    void progressed(int done, int stored, int unknown, int total) const
     {
         if (m_state->observer && !runnerGone())
-            m_state->observer->importProgressed(done, stored, total);
+            m_state->observer->importProgressed(done, stored, unknown, total);
     }
 
     // The answer to wait for: skip at once when nobody observes, nothing once stopped or once the runner is gone.
@@ -371,7 +403,7 @@ QCoro::Task<QuestionImportResult> importRows(BackendClient &backend, QuestionImp
     const QuestionImportReports reports(control);
     if (reports.runnerGone())
         co_return import.result();
-    reports.progressed(import.done(), import.storedCount(), import.total());
+    reports.progressed(import.done(), import.storedCount(), import.unknownCount(), import.total());
 
     // Each step is one request or one question to the teacher; the control is asked for a stop after each.
     while (!reports.stopping()) {
@@ -382,13 +414,16 @@ QCoro::Task<QuestionImportResult> importRows(BackendClient &backend, QuestionImp
             SupabaseQuestionsRepository repository(backend);
             const int doneBefore = import.done();
             const int storedBefore = import.storedCount();
-            const auto rowDone = [&reports, &import, doneBefore, storedBefore](int rowsDone, int rowsStored) {
-                reports.progressed(doneBefore + rowsDone, storedBefore + rowsStored, import.total());
+            const int unknownBefore = import.unknownCount();
+            const auto rowDone = [&reports, &import, doneBefore, storedBefore,
+                                  unknownBefore](int rowsDone, int rowsStored, int rowsUnknown) {
+                reports.progressed(doneBefore + rowsDone, storedBefore + rowsStored, unknownBefore + rowsUnknown,
+                                   import.total());
             };
             // A stop asked for while single rows go (a refused batch of 300 takes minutes) ends them there.
             const auto stopped = [&reports] { return reports.stopping() || reports.runnerGone(); };
-            const QuestionWorkbookImport::StoreOutcome outcome =
-                co_await storeNewQuestions(repository, step.batch, rowDone, stopped);
+            const QuestionWorkbookImport::StoreOutcome outcome = co_await storeNewQuestions(
+                repository, step.batch, rowMayBeStoredText(policy), rowDone, stopped);
             import.stored(outcome);
             if (reports.runnerGone())
                 co_return import.result(); // the rows after this insert stay unsent
@@ -421,7 +456,7 @@ QCoro::Task<QuestionImportResult> importRows(BackendClient &backend, QuestionImp
                 import.skipped();
             }
         }
-        reports.progressed(import.done(), import.storedCount(), import.total());
+        reports.progressed(import.done(), import.storedCount(), import.unknownCount(), import.total());
     }
     co_return import.result();
 }

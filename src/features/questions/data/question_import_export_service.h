@@ -25,9 +25,10 @@ class BackendClient;
 class QuestionImportObserver
 {
 public:
-    // The rows settled (stored, replaced, skipped or failed) and of them those stored, of the file's rows: once the
-    // file is read (none yet), then after each step.
-    virtual void importProgressed(int done, int stored, int total) = 0;
+    // The rows settled (stored, replaced, skipped or failed, or sent with no word of their fate), of them those stored
+    // and those whose fate is unknown (every answer about them was lost), of the file's rows: once the file is read
+    // (none yet), then after each step.
+    virtual void importProgressed(int done, int stored, int unknown, int total) = 0;
     // A row repeats one of the teacher's questions (the existing one, the incoming one) and the policy is to ask: the
     // import waits until QuestionImportControl::answerDuplicate() gives the answer, or stop() ends it there.
     virtual void importAskedDuplicate(const Question &existing, const Question &incoming) = 0;
@@ -65,6 +66,12 @@ private:
     };
     std::shared_ptr<State> m_state;
 };
+
+// What importing the same file again does, under the duplicate policy, with its questions that an import stored or may
+// have stored (each found as a duplicate of itself) and with the rest: for one question whose fate is unknown, or for
+// the file's questions as a whole.
+QString reimportOneQuestionText(DuplicateQuestionPolicy policy);
+QString reimportFileText(DuplicateQuestionPolicy policy);
 
 // Moves the teacher's questions in and out of the teacher question workbook: the export of a list, the empty
 // template with examples, and the import into the active subject.

@@ -73,6 +73,8 @@ public:
     int done() const { return m_done; }
     // Rows known to be stored: new ones and replacements.
     int storedCount() const { return m_result.importedCount + m_result.replacedCount; }
+    // Rows that may be stored: sent, and every answer about them lost.
+    int unknownCount() const { return int(m_unknown.size()); }
     int total() const { return int(m_rows.size()); }
     // Complete once next() said finished.
     QuestionImportResult result() const;

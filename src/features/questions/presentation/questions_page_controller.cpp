@@ -80,16 +80,18 @@ void QuestionsPageController::setImporting(bool importing)
     m_importing = importing;
     m_importDone = 0;
     m_importStored = 0;
+    m_importUnknown = 0;
     m_importTotal = 0;
     Q_EMIT changed();
 }
 
-void QuestionsPageController::setImportProgress(int done, int stored, int total)
+void QuestionsPageController::setImportProgress(int done, int stored, int unknown, int total)
 {
-    if (done == m_importDone && stored == m_importStored && total == m_importTotal)
+    if (done == m_importDone && stored == m_importStored && unknown == m_importUnknown && total == m_importTotal)
         return;
     m_importDone = done;
     m_importStored = stored;
+    m_importUnknown = unknown;
     m_importTotal = total;
     Q_EMIT changed();
 }

@@ -37,12 +37,14 @@ struct QuestionsPageMessage {
     std::chrono::milliseconds duration{4000};
 };
 
-// Where an import stopped at the teacher's word: the questions stored (new and replaced) of the file's rows, and
-// those that may be stored (every answer to their insert was lost, and so was the check).
+// Where an import stopped at the teacher's word: the questions stored (new and replaced) of the file's rows, those
+// that may be stored (every answer to their insert was lost, and so was the check), and the duplicate policy it ran
+// under, which decides what importing the file again does with them.
 struct QuestionImportStop {
     int stored = 0;
     int total = 0;
     int mayBeStored = 0;
+    DuplicateQuestionPolicy policy = DuplicateQuestionPolicy::skip;
 };
 
 // The questions page without its widgets: the selected tab, the filters and search text, the favourite ids, whether
@@ -73,12 +75,13 @@ public:
     bool isImporting() const { return m_importing; }
     bool isDeleting() const { return m_deleting; }
     bool isBusy() const { return m_importing || m_deleting; }
-    // The running import's rows handled (stored, skipped or failed) and those of them stored, of the rows in its
-    // file; total is 0 until the file has been read.
+    // The running import's rows handled (stored, skipped or failed, or sent with no word of their fate), those of them
+    // stored and those whose fate is unknown, of the rows in its file; total is 0 until the file has been read.
     int importDone() const { return m_importDone; }
     int importStored() const { return m_importStored; }
+    int importUnknown() const { return m_importUnknown; }
     // Those counts in words, once the file has been read: a row handled is not always a row stored (a refused row is
-    // handled too), so the two are told apart.
+    // handled too, and one whose answer was lost may or may not be stored), so they are told apart.
     QString importProgressText() const;
     int importTotal() const { return m_importTotal; }
     std::optional<QString> signedInUserId() const;
@@ -135,7 +138,7 @@ private:
     static constexpr std::chrono::milliseconds defaultMessage{4000};
 
     void setImporting(bool importing);
-    void setImportProgress(int done, int stored, int total);
+    void setImportProgress(int done, int stored, int unknown, int total);
     void setDeleting(bool deleting);
     void setFavoriteIds(QSet<QString> ids);
     void tell(const QString &text, QuestionsPageMessage::Kind kind, std::chrono::milliseconds duration);
@@ -145,7 +148,7 @@ private:
     // Every step after the file choice; throws on a failure (a failed backup included), nothing once the controller
     // is gone.
     QCoro::Task<std::optional<QuestionImportResult>> importFile(QString path);
-    void importProgressed(int done, int stored, int total) override;
+    void importProgressed(int done, int stored, int unknown, int total) override;
     void importAskedDuplicate(const Question &existing, const Question &incoming) override;
 
     QuestionPagesServices m_services;
@@ -166,7 +169,9 @@ private:
     bool m_importing = false;
     int m_importDone = 0;
     int m_importStored = 0;
+    int m_importUnknown = 0;
     int m_importTotal = 0;
+    DuplicateQuestionPolicy m_importPolicy = DuplicateQuestionPolicy::skip; // the running import's
     bool m_deleting = false;
     std::optional<QuestionImportControl> m_importControl; // of the import under way
     std::optional<PendingResult<std::optional<QuestionImportStop>>> m_importStop;

@@ -3,6 +3,7 @@
 
 #include "features/questions/presentation/questions_page.h"
 
+#include "features/questions/data/question_import_export_service.h"
 #include "features/questions/presentation/add_question_page.h"
 #include "features/questions/presentation/question_import_dialogs.h"
 #include "features/questions/presentation/question_report_dialog.h"
@@ -73,10 +74,11 @@ QCoro::Task<bool> QuestionsPage::mayLeave()
         if (stopped->mayBeStored == 0) {
             bar->showInfo(stoppedText + u'.', std::chrono::milliseconds(6000));
         } else {
-            // The teacher must look before importing the file again: it stays until closed.
-            bar->showError(stoppedText + u"، وربما حُفظ أيضًا %1: لم يصل رد الخادم وتعذر التحقق من الحفظ. راجع أسئلتك قبل "
-                                         u"أن تستورد الملف مرة أخرى، فما حُفظ منها سيظهر مكررًا."_s.arg(
-                                             arabicCount(stopped->mayBeStored, ArabicNouns::question())),
+            // What the file left behind is not known, nor told again elsewhere: it stays until closed.
+            bar->showError(stoppedText
+                               + u"، وربما حُفظ أيضًا %1: لم يصل رد الخادم وتعذر التحقق من الحفظ. "_s.arg(
+                                   arabicCount(stopped->mayBeStored, ArabicNouns::question()))
+                               + reimportFileText(stopped->policy),
                            AppMessageBar::untilClosed);
         }
     }

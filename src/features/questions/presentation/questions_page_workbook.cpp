@@ -105,14 +105,18 @@ PendingResult<std::optional<QuestionImportStop>> QuestionsPageController::stopIm
 
 QString QuestionsPageController::importProgressText() const
 {
-    return u"الصفوف المعالجة: %1 من %2، والأسئلة المحفوظة منها: %3"_s.arg(m_importDone)
-        .arg(m_importTotal)
-        .arg(m_importStored);
+    QString text = u"الصفوف المعالجة: %1 من %2، والأسئلة المحفوظة منها: %3"_s.arg(m_importDone)
+                       .arg(m_importTotal)
+                       .arg(m_importStored);
+    // A row whose every answer was lost may be stored: it is counted neither as stored nor as not.
+    if (m_importUnknown > 0)
+        text += u"، والصفوف التي لم يُعرف أحُفظت أم لا: %1"_s.arg(m_importUnknown);
+    return text;
 }
 
-void QuestionsPageController::importProgressed(int done, int stored, int total)
+void QuestionsPageController::importProgressed(int done, int stored, int unknown, int total)
 {
-    setImportProgress(done, stored, total);
+    setImportProgress(done, stored, unknown, total);
 }
 
 // The page answers through answerDuplicateQuestion(); the destructor answers with nothing.
@@ -142,8 +146,8 @@ QCoro::Task<> QuestionsPageController::importQuestions(QString path)
         const int total = m_importTotal;
         setImporting(false);
         stop.complete(result ? QuestionImportStop{result->importedCount + result->replacedCount, total,
-                                                  int(result->unknown.size())}
-                             : QuestionImportStop{0, total, 0});
+                                                  int(result->unknown.size()), m_importPolicy}
+                             : QuestionImportStop{0, total, 0, m_importPolicy});
         co_return;
     }
     setImporting(false);
@@ -173,6 +177,7 @@ QCoro::Task<std::optional<QuestionImportResult>> QuestionsPageController::import
     const UserQuestionIoSettings settings = co_await loadQuestionIoSettings();
     if (!guard.alive())
         co_return std::nullopt;
+    m_importPolicy = settings.duplicatePolicy;
     const QuestionImportResult result = co_await m_workbook->importUserQuestionsFromExcel(
         std::move(path), settings.duplicatePolicy, *m_importControl);
     if (!guard.alive())

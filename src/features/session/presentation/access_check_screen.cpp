@@ -4,6 +4,7 @@
 #include "platform/async/detach.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/repeatable_write.h"
 #include "platform/json/lenient_json.h"
 #include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_scale.h"
@@ -136,9 +137,10 @@ QCoro::Task<> AccessCheckScreen::checkAccess()
         RestQuery query(u"profiles"_s);
         query.select(u"email,full_name,status"_s).eq(u"id"_s, user->id);
         profile = co_await m_services.backend.maybeSingle(std::move(query));
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        // With its cause: a server out of reach and a refusal call for different things.
         if (guard.alive())
-            showMessage(checkFailedMessage);
+            showMessage(backendFailureText(checkFailedMessage, error));
         co_return;
     }
     if (!guard.alive())

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QLayout>
 
+#include <algorithm>
+
 CenteredColumn::CenteredColumn(QWidget *child, int maxWidth, int margin, Placement placement, QWidget *parent)
     : QWidget(parent)
     , m_child(child)
@@ -19,7 +21,8 @@ CenteredColumn::CenteredColumn(QWidget *child, int maxWidth, int margin, Placeme
 int CenteredColumn::childWidth(int width) const
 {
     const int available = std::max(0, width - 2 * m_margin);
-    return std::max(std::min(available, m_maxWidth), m_child->minimumSizeHint().width());
+    // The child's own maximum too: its height is asked at the width it really takes.
+    return std::max(std::min({available, m_maxWidth, m_child->maximumWidth()}), m_child->minimumSizeHint().width());
 }
 
 int CenteredColumn::childHeight(int childWidth) const

@@ -2,9 +2,10 @@
 
 #include <QWidget>
 
-// Holds one child at most maxWidth wide, centred across the width with a margin all round: at the top, in the middle
-// of the height, or filling it. A layout would give an aligned child only its size hint; this gives it every pixel up
-// to its maximum. Inside a scroll area it asks for the child's height at the width it gets.
+// Holds one child at most maxWidth wide (and no wider than its own maximum), centred across the width with a margin
+// all round: at the top, in the middle of the height, or filling it. A layout would give an aligned child only its size
+// hint; this gives it every pixel up to its maximum. Inside a scroll area it asks for the child's height at the width
+// it gets.
 class CenteredColumn : public QWidget
 {
     Q_OBJECT

@@ -24,6 +24,7 @@
 #include "shared/presentation/widgets/chrome_painting.h"
 #include "shared/presentation/widgets/dialog_presenter.h"
 #include "shared/presentation/widgets/navigator.h"
+#include "shared/presentation/widgets/page_direction_text.h"
 #include "shared/presentation/widgets/plain_label.h"
 #include "theme/app_theme_controller.h"
 #include "theme/app_theme_tokens.h"
@@ -85,6 +86,7 @@ LoginScreen::LoginScreen(SessionPagesServices services, QWidget *parent)
     , m_emailField(nullptr)
     , m_passwordField(nullptr)
     , m_rememberBox(nullptr)
+    , m_failureLabel(nullptr)
     , m_signInButton(nullptr)
     , m_forgotButton(nullptr)
     , m_createButton(nullptr)
@@ -136,6 +138,15 @@ LoginScreen::LoginScreen(SessionPagesServices services, QWidget *parent)
     cardLayout->addWidget(m_rememberBox);
     cardLayout->addSpacing(4);
 
+    // A failed sign-in stands here until the teacher acts: a passing message would be gone before its diagnostic code
+    // could be noted for support. The code may be selected and copied.
+    m_failureLabel = createPlainLabel(chromeFont(this, AppType::note, QFont::DemiBold), tokens.danger, m_card);
+    m_failureLabel->setObjectName(u"signInFailure"_s);
+    alignToPageDirection(m_failureLabel);
+    m_failureLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_failureLabel->hide();
+    cardLayout->addWidget(m_failureLabel);
+
     m_signInButton = new AppPrimaryButton(u"دخول"_s, AppIcon::none, m_card);
     m_signInButton->setObjectName(u"signInButton"_s);
     m_signInButton->setMinimumHeight(48);
@@ -183,8 +194,14 @@ LoginScreen::LoginScreen(SessionPagesServices services, QWidget *parent)
     m_wide = true;
     m_card->setFixedWidth(cardWidth);
 
-    connect(m_emailField, &QLineEdit::textEdited, this, [this] { m_emailTouched = true; });
-    connect(m_passwordField, &QLineEdit::textEdited, this, [this] { m_passwordTouched = true; });
+    connect(m_emailField, &QLineEdit::textEdited, this, [this] {
+        m_emailTouched = true;
+        clearFailure();
+    });
+    connect(m_passwordField, &QLineEdit::textEdited, this, [this] {
+        m_passwordTouched = true;
+        clearFailure();
+    });
     connect(m_rememberBox, &QCheckBox::clicked, this, [this] { m_rememberTouched = true; });
     connect(m_passwordField, &QLineEdit::returnPressed, this, [this] { detach(this, signIn()); });
     connect(m_signInButton, &QAbstractButton::clicked, this, [this] { detach(this, signIn()); });
@@ -215,6 +232,9 @@ void LoginScreen::arrange()
         m_card->setFixedWidth(columnWidth);
         m_brand->setFixedWidth(columnWidth);
     }
+    // Narrow, the row is no wider than its column: a layout asks a wrapped text's height at the row's width, not at
+    // the narrower width of the card that holds it, and would cut the text's last lines off.
+    m_row->parentWidget()->setMaximumWidth(wide ? QWIDGETSIZE_MAX : columnWidth);
     if (wide == m_wide)
         return;
     m_wide = wide;
@@ -281,14 +301,32 @@ void LoginScreen::showMessage(const QString &text)
     AppMessageBar::of(this)->showMessage(text);
 }
 
+void LoginScreen::showFailure(const QString &text)
+{
+    m_failureLabel->setText(text);
+    m_failureLabel->show();
+}
+
+void LoginScreen::clearFailure()
+{
+    m_failureLabel->hide();
+    m_failureLabel->clear();
+}
+
+QString LoginScreen::failureText() const
+{
+    return m_failureLabel->isHidden() ? QString() : m_failureLabel->text();
+}
+
 QCoro::Task<> LoginScreen::signIn()
 {
     if (m_busy)
         co_return;
+    clearFailure();
     const QString email = m_emailField->text().trimmed().toLower();
     const QString password = m_passwordField->text();
     if (email.isEmpty() || password.isEmpty()) {
-        showMessage(u"أدخل البريد الإلكتروني وكلمة المرور"_s);
+        showFailure(u"أدخل البريد الإلكتروني وكلمة المرور"_s);
         co_return;
     }
     const bool remember = m_rememberBox->isChecked();
@@ -324,15 +362,15 @@ QCoro::Task<> LoginScreen::signIn()
             const AuthUserError mapped = AuthErrorMapper::login(errorText);
             co_await services.authDiagnostics.recordError(mapped.code, errorText, loginOperation);
             if (guard.alive())
-                showMessage(shownText(mapped.message, mapped.code));
+                showFailure(shownText(mapped.message, mapped.code));
         } else if (timedOut) {
             co_await services.authDiagnostics.recordError(loginTimeout, errorText, loginOperation);
             if (guard.alive())
-                showMessage(loginTimeoutText);
+                showFailure(loginTimeoutText);
         } else {
             co_await services.authDiagnostics.recordError(loginClient, errorText, loginOperation);
             if (guard.alive())
-                showMessage(loginClientText);
+                showFailure(loginClientText);
         }
         if (guard.alive())
             setBusy(false);

@@ -19,6 +19,7 @@ class DialogPresenter;
 class LoginBrandPanel;
 class QBoxLayout;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class TappableLabel;
@@ -49,6 +50,9 @@ public:
     void setDialogPresenter(DialogPresenter &dialogs) { m_dialogs = &dialogs; }
     // The remembered sign-in has been read (or failed to be).
     bool isRememberedLoginLoaded() const { return m_rememberedLoaded; }
+    // Why the last sign-in did not go through, shown on the card until the next attempt or an edit of the e-mail or
+    // the password; empty when none is shown.
+    QString failureText() const;
 
 public Q_SLOTS:
     QCoro::Task<> signIn();
@@ -71,6 +75,8 @@ private:
     QCoro::Task<> refreshBackgroundImage();
     void setBusy(bool busy);
     void showMessage(const QString &text);
+    void showFailure(const QString &text);
+    void clearFailure();
     void arrange();
     void openCreateAccount();
     void openResetPassword();
@@ -85,6 +91,7 @@ private:
     QLineEdit *m_emailField;
     AuthPasswordField *m_passwordField;
     QCheckBox *m_rememberBox;
+    QLabel *m_failureLabel;
     AppPrimaryButton *m_signInButton;
     QPushButton *m_forgotButton;
     QPushButton *m_createButton;

@@ -91,9 +91,10 @@ struct ImportListener final : QuestionImportObserver {
     std::function<void(int done, int total)> progressed;
     std::function<void(const Question &existing, const Question &incoming)> asked;
 
-    void importProgressed(int done, int stored, int total) override
+    void importProgressed(int done, int stored, int unknown, int total) override
     {
         Q_UNUSED(stored);
+        Q_UNUSED(unknown);
         if (progressed)
             progressed(done, total);
     }

@@ -8,6 +8,7 @@
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "support/holding_proxy.h"
+#include "support/route_refusing_proxy.h"
 
 #include <QDialog>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -96,6 +98,8 @@ private Q_SLOTS:
     void anImportCountsItsRowsAndAsksBeforeThePageIsLeft();
     void duplicatesDecideWhereTheRowsAreSentTogether();
     void aRowThatMayBeStoredIsReportedApartFromTheFailures();
+    void rowsOfUnknownFateAreCountedApartAndImportingAgainIsToldAsThePolicyDoesIt_data();
+    void rowsOfUnknownFateAreCountedApartAndImportingAgainIsToldAsThePolicyDoesIt();
 
 private:
     std::unique_ptr<QuestionsPage> openPage();
@@ -673,7 +677,7 @@ void QuestionsPageWorkbookTest::aRowThatMayBeStoredIsReportedApartFromTheFailure
     result.importedCount = 2;
     result.errors = {QuestionImportError{3, u"الإجابة الصحيحة مطلوبة"_s}};
     const QString maybe = u"ربما حُفظ هذا السؤال: لم يصل رد الخادم وتعذر التحقق من الحفظ. إن استوردت الملف مرة أخرى "
-                          u"فسيظهر السؤال مكررًا إن كان قد حُفظ."_s;
+                          u"فسيُتخطّى السؤال إن كان قد حُفظ، ويُضاف إن لم يكن."_s;
     result.unknown = {QuestionImportError{5, maybe}};
     QuestionImportReportDialog dialog(result);
 
@@ -689,6 +693,137 @@ void QuestionsPageWorkbookTest::aRowThatMayBeStoredIsReportedApartFromTheFailure
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.grab().save(folder + u"/question-import-report-unknown.png"_s);
     }
+}
+
+void QuestionsPageWorkbookTest::rowsOfUnknownFateAreCountedApartAndImportingAgainIsToldAsThePolicyDoesIt_data()
+{
+    QTest::addColumn<DuplicateQuestionPolicy>("policy");
+    QTest::addColumn<bool>("leave"); // the teacher leaves (the import stops) rather than stays to its end
+    QTest::addColumn<QString>("advice"); // what importing the file again does, as the teacher is told
+    QTest::addColumn<QStringList>("reimported"); // what importing it again then reports
+
+    const QString oneSkipped = u"إن استوردت الملف مرة أخرى فسيُتخطّى السؤال إن كان قد حُفظ، ويُضاف إن لم يكن."_s;
+    const QString oneReplaced =
+        u"إن استوردت الملف مرة أخرى فسيُستبدل السؤال بنسخة الملف إن كان قد حُفظ، ويُضاف إن لم يكن."_s;
+    const QString oneAsked = u"إن استوردت الملف مرة أخرى فستُسأل عن السؤال إن كان قد حُفظ، ويُضاف إن لم يكن."_s;
+    const QString fileSkipped = u"إن استوردت الملف مرة أخرى فستُتخطّى أسئلته المحفوظة لأنها مكررة، وتُضاف البقية."_s;
+    const QString fileReplaced = u"إن استوردت الملف مرة أخرى فستُستبدل أسئلته المحفوظة بنسخها في الملف، وتُضاف البقية."_s;
+    const QString fileAsked = u"إن استوردت الملف مرة أخرى فستُسأل عن كل سؤال محفوظ منه، وتُضاف البقية."_s;
+    const QStringList skipped{u"تم استيراد 0 سؤال بنجاح."_s, u"تم تخطي 6 أسئلة مكررة."_s, u"تم استبدال 0 سؤال مكرر."_s,
+                              u"عدد الصفوف التي لم يتم استيرادها: 0"_s};
+    // Asked, the teacher replaces each.
+    const QStringList replaced{u"تم استيراد 0 سؤال بنجاح."_s, u"تم تخطي 0 سؤال مكرر."_s, u"تم استبدال 6 أسئلة مكررة."_s,
+                               u"عدد الصفوف التي لم يتم استيرادها: 0"_s};
+
+    QTest::newRow("skip/stays") << DuplicateQuestionPolicy::skip << false << oneSkipped << skipped;
+    QTest::newRow("skip/leaves") << DuplicateQuestionPolicy::skip << true << fileSkipped << skipped;
+    QTest::newRow("replace/stays") << DuplicateQuestionPolicy::replace << false << oneReplaced << replaced;
+    QTest::newRow("replace/leaves") << DuplicateQuestionPolicy::replace << true << fileReplaced << replaced;
+    QTest::newRow("ask/stays") << DuplicateQuestionPolicy::ask << false << oneAsked << replaced;
+    QTest::newRow("ask/leaves") << DuplicateQuestionPolicy::ask << true << fileAsked << replaced;
+}
+
+// The six rows go in one insert, which the backend carries out while every answer is lost and every check of what it
+// stored fails: each row's fate stays unknown, also as the rows go one by one. The running line counts them apart
+// from those stored (none known); what the teacher is told about importing the file again is what the import then
+// does under the policy, and it does it.
+void QuestionsPageWorkbookTest::rowsOfUnknownFateAreCountedApartAndImportingAgainIsToldAsThePolicyDoesIt()
+{
+    QFETCH(DuplicateQuestionPolicy, policy);
+    QFETCH(bool, leave);
+    QFETCH(QString, advice);
+    QFETCH(QStringList, reimported);
+
+    RouteRefusingProxy refusing(m_backend->url(), {});
+    HoldingProxy holding(refusing.url());
+    m_fixture = std::make_unique<QuestionPagesFixture>();
+    m_fixture->start(*m_backend, true, holding.url());
+    setPolicy(policy);
+    const QString path = workbookOf(numberedQuestions(6), u"unknown-fate.xlsx"_s);
+    QStackedWidget window;
+    auto *navigator = new Navigator(&window);
+    detach(navigator, navigator->push(new QWidget));
+    const QPointer<QuestionsPage> page = new QuestionsPage(m_fixture->services());
+    detach(navigator, navigator->push(page));
+    QTRY_VERIFY_WITH_TIMEOUT(!page->controller().isLoading(), 20000);
+
+    refusing.loseAnswers(QString::fromUtf8(questionInserts), RouteRefusingProxy::everyRequest);
+    refusing.refuseAfterFirstFault(u"GET /rest/v1/questions"_s);
+    // Once three rows have gone on their own, the fourth waits on its way.
+    QSignalSpy held(&holding, &HoldingProxy::requestHeld);
+    const QObject listener;
+    QuestionsPageController &controller = page->pageController();
+    connect(&controller, &QuestionsPageController::changed, &listener, [&] {
+        if (held.isEmpty() && controller.importUnknown() >= 3)
+            holding.holdRequestsBefore(questionInserts);
+    });
+    QStringList unknownLines;
+    m_fixture->dialogs.setDialogHandler([&unknownLines](QDialog *dialog) {
+        for (const QLabel *line : dialog->findChildren<QLabel *>(u"unknownLine"_s))
+            unknownLines.append(line->text());
+        return int(QDialog::Accepted);
+    });
+    m_fixture->files.queueAnswer(path);
+    QCoro::Task<> importing = page->importQuestionsFromExcel();
+    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 20000);
+
+    const QString running =
+        u"الصفوف المعالجة: 3 من 6، والأسئلة المحفوظة منها: 0، والصفوف التي لم يُعرف أحُفظت أم لا: 3"_s;
+    QCOMPARE(labelText(page, u"statusText"_s), running);
+    // For a person to look at: the banner with rows of unknown fate, wide and narrow.
+    if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+        !folder.isEmpty() && !leave && policy == DuplicateQuestionPolicy::skip) {
+        window.show();
+        for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+            window.resize(size);
+            QTRY_COMPARE(window.size(), size);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            window.grab().save(folder + u"/questions-import-unknown-"_s + QString::number(size.width()) + u".png"_s);
+        }
+    }
+    m_fixture->dialogs.queueConfirmAnswer(leave);
+    QCoro::Task<bool> leaving = navigator->maybePop();
+    if (leave)
+        QTRY_VERIFY(controller.isStoppingImport());
+    holding.release();
+    QCOMPARE(awaitTask(std::move(leaving)), leave);
+    awaitTask(std::move(importing));
+    QCOMPARE(m_fixture->dialogs.questions().size(), 1);
+    const QString asked = m_fixture->dialogs.questions().first().message;
+    QVERIFY2(asked.startsWith(running + u". "_s), qPrintable(asked));
+
+    // Every row went in with the first insert, whose answer never came.
+    QCOMPARE(m_fixture->ownQuestions().size(), 6);
+    const QString unknownFate = u"لم يصل رد الخادم وتعذر التحقق من الحفظ. "_s;
+    if (leave) {
+        QTRY_VERIFY(page.isNull());
+        QCOMPARE(AppMessageBar::of(&window)->text(),
+                 u"تم إيقاف الاستيراد بعد حفظ 0 سؤال من 6، وربما حُفظ أيضًا 6 أسئلة: "_s + unknownFate + advice);
+    } else {
+        QCOMPARE(unknownLines.size(), 6);
+        for (const QString &line : std::as_const(unknownLines))
+            QVERIFY2(line.endsWith(u"ربما حُفظ هذا السؤال: "_s + unknownFate + advice), qPrintable(line));
+    }
+
+    // The file again, on a sound link and under the same policy: nothing is stored twice.
+    refusing.heal();
+    const QPointer<QuestionsPage> again = new QuestionsPage(m_fixture->services());
+    detach(navigator, navigator->push(again));
+    QTRY_VERIFY_WITH_TIMEOUT(!again->controller().isLoading(), 20000);
+    QStringList report;
+    int duplicatesAsked = 0;
+    m_fixture->dialogs.setDialogHandler([&](QDialog *dialog) {
+        if (qobject_cast<QuestionImportReportDialog *>(dialog))
+            report = reportLines(dialog);
+        else
+            ++duplicatesAsked;
+        return int(QDialog::Accepted);
+    });
+    m_fixture->files.queueAnswer(path);
+    awaitTask(again->importQuestionsFromExcel());
+    QCOMPARE(report, reimported);
+    QCOMPARE(duplicatesAsked, policy == DuplicateQuestionPolicy::ask ? 6 : 0);
+    QCOMPARE(m_fixture->ownQuestions().size(), 6);
 }
 
 QTEST_MAIN(QuestionsPageWorkbookTest)

@@ -3,7 +3,9 @@
 
 #include "platform/backend/backend_client.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
+#include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
+#include "support/silent_server.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
@@ -17,6 +19,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString noProfile = u"(no profile row)"_s;
+
+// How the backend fails the check in anUnreachableBackendOffersToCheckAgain.
+enum class Unreachable { stopped, failing, silent };
 
 } // namespace
 
@@ -32,6 +37,7 @@ private Q_SLOTS:
     void anActiveAccountGoesHomeWithTheTermNotice_data();
     void anActiveAccountGoesHomeWithTheTermNotice();
     void withoutASessionGoesStraightToSignIn();
+    void anUnreachableBackendOffersToCheckAgain_data();
     void anUnreachableBackendOffersToCheckAgain();
     void signingOutReachesSignInEvenWhenTheServiceIsUnreachable();
 
@@ -141,18 +147,41 @@ void AccessCheckScreenTest::withoutASessionGoesStraightToSignIn()
     Q_UNUSED(screen);
 }
 
+void AccessCheckScreenTest::anUnreachableBackendOffersToCheckAgain_data()
+{
+    QTest::addColumn<Unreachable>("backend");
+    // The check's sentence, ": ", then the cause (its start, where the cause ends in a time limit).
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("service stopped") << Unreachable::stopped
+                                     << u"تعذر التحقق من حالة الحساب: تعذر الاتصال بالخادم: رفض الخادم الاتصال"_s;
+    QTest::newRow("server failing") << Unreachable::failing
+                                    << u"تعذر التحقق من حالة الحساب: حدث خطأ في الخادم. أعد المحاولة بعد قليل"_s;
+    QTest::newRow("no answer") << Unreachable::silent
+                               << u"تعذر التحقق من حالة الحساب: انتهت مهلة الاتصال بالخادم بعد "_s;
+}
+
 void AccessCheckScreenTest::anUnreachableBackendOffersToCheckAgain()
 {
+    QFETCH(Unreachable, backend);
+    QFETCH(QString, said);
     const TestUser user = awaitTask(m_backend->createUser());
     ScreenTestFixture host(*m_backend);
     host.signIn(user);
-    // The stored session, reopened while the backend cannot be reached.
-    awaitTask(host.services().backend().open(closedPortUrl(), m_backend->anonKey()));
+    // The stored session, reopened where the backend cannot be reached, fails, or never answers.
+    RouteRefusingProxy failing(m_backend->url(), {u"GET /rest/v1/profiles"_s});
+    SilentServer silent;
+    const QUrl url = backend == Unreachable::stopped ? closedPortUrl()
+        : backend == Unreachable::failing            ? failing.url()
+                                                     : silent.url();
+    // The program's 30 seconds, shortened.
+    host.services().backend().setDefaultLimit(std::chrono::milliseconds(500));
+    awaitTask(host.services().backend().open(url, m_backend->anonKey()));
     QVERIFY(host.services().backend().currentSession());
 
     AccessCheckScreen *screen = startCheck(host);
     waitUntilChecked(screen);
-    QCOMPARE(screen->message(), std::optional<QString>(u"تعذر التحقق من حالة الحساب"_s));
+    QVERIFY2(screen->message().value_or(QString()).startsWith(said), qPrintable(screen->message().value_or(QString())));
     // The message keeps every line of its text at the window's widths.
     auto *label = screen->findChild<QLabel *>(u"message"_s);
     for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
@@ -166,7 +195,7 @@ void AccessCheckScreenTest::anUnreachableBackendOffersToCheckAgain()
     QVERIFY(screen->isChecking());
     QVERIFY(!retry->isVisible());
     waitUntilChecked(screen);
-    QCOMPARE(screen->message(), std::optional<QString>(u"تعذر التحقق من حالة الحساب"_s));
+    QVERIFY2(screen->message().value_or(QString()).startsWith(said), qPrintable(screen->message().value_or(QString())));
     QCOMPARE(host.currentPageName(), u"AccessCheckScreen"_s);
 }
 

@@ -10,6 +10,7 @@
 #include "features/session/presentation/login_screen.h"
 #include "features/session/presentation/reset_password_screen.h"
 #include "platform/async/detach.h"
+#include "platform/async/manual_timer_clock.h"
 #include "platform/async/pending_result.h"
 #include "platform/backend/backend_client.h"
 #include "platform/preferences/preferences_store.h"
@@ -81,6 +82,8 @@ struct Harness {
     QLineEdit *password() const { return screen->findChild<QLineEdit *>(u"passwordField"_s); }
     QCheckBox *remember() const { return screen->findChild<QCheckBox *>(u"rememberBox"_s); }
     QString message() const { return AppMessageBar::of(screen)->text(); }
+    // What the card says of the last sign-in that did not go through.
+    QString failure() const { return screen->failureText(); }
     QString currentPageName() const { return navigator->currentPage()->objectName(); }
 };
 
@@ -97,6 +100,8 @@ private Q_SLOTS:
 
     void signInFailuresShowTheMappedMessageAndAreStored_data();
     void signInFailuresShowTheMappedMessageAndAreStored();
+    void aSignInFailureStandsUntilTheTeacherActs_data();
+    void aSignInFailureStandsUntilTheTeacherActs();
     void aSuccessfulSignInRemembersOrForgetsAndHandsOver_data();
     void aSuccessfulSignInRemembersOrForgetsAndHandsOver();
     void loadsTheRememberedSignIn_data();
@@ -122,6 +127,7 @@ private:
     InMemorySecureStore *m_secureStore = nullptr;
     FakeDialogPresenter m_dialogs;
     QDateTime m_now;
+    ManualTimerClock m_clock; // the program's time, for a test that lets it pass
 };
 
 void LoginScreenTest::initTestCase()
@@ -213,7 +219,9 @@ void LoginScreenTest::signInFailuresShowTheMappedMessageAndAreStored()
 
     awaitTask(harness.screen->signIn());
 
-    QCOMPARE(harness.message(), message);
+    // On the card, not in a passing message.
+    QCOMPARE(harness.failure(), message);
+    QVERIFY(harness.message().isEmpty());
     QVERIFY(!harness.screen->isBusy());
     QCOMPARE(harness.currentPageName(), u"loginScreen"_s);
     QCOMPARE(harness.email()->text(), email);
@@ -226,6 +234,71 @@ void LoginScreenTest::signInFailuresShowTheMappedMessageAndAreStored()
         QCOMPARE(snapshot.lastCode, std::optional<QString>(storedCode));
         QCOMPARE(snapshot.lastOperation, std::optional<QString>(u"login"_s));
     }
+}
+
+void LoginScreenTest::aSignInFailureStandsUntilTheTeacherActs_data()
+{
+    QTest::addColumn<QString>("act"); // what the teacher does once the failure has stood a while
+
+    QTest::newRow("edits the e-mail") << u"email"_s;
+    QTest::newRow("edits the password") << u"password"_s;
+    QTest::newRow("signs in again") << u"again"_s;
+    QTest::newRow("ticks remember me") << u"remember"_s;
+}
+
+// A refused sign-in's sentence and diagnostic code stay on the card, whatever the time, until the teacher edits the
+// e-mail or the password or tries again; ticking "تذكرني" changes nothing of what was sent.
+void LoginScreenTest::aSignInFailureStandsUntilTheTeacherActs()
+{
+    QFETCH(QString, act);
+    const QString refused =
+        u"تم الوصول إلى خدمة الحسابات، لكن البريد الإلكتروني أو كلمة المرور غير صحيحة.\nرمز التشخيص: AUTH-LOGIN-CREDENTIALS"_s;
+    const TestUser user = awaitTask(m_backend->createUser());
+    m_app->services().setTimerClock(m_clock);
+    Harness harness = openScreen(m_app->services());
+    harness.email()->setText(user.email);
+    harness.password()->setText(u"not the password"_s);
+    awaitTask(harness.screen->signIn());
+    QCOMPARE(harness.failure(), refused);
+
+    // Long after any passing message would have gone, the failure stands: nothing of the program's time takes it.
+    m_clock.advance(std::chrono::minutes(5));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(harness.failure(), refused);
+    QVERIFY(harness.screen->findChild<QLabel *>(u"signInFailure"_s)->isVisible());
+    QVERIFY(!AppMessageBar::of(harness.screen)->closesItself());
+    // Every line of it can be read, on the wide card and on the narrow one (and, for a person to look at, grabbed).
+    const QLabel *failure = harness.screen->findChild<QLabel *>(u"signInFailure"_s);
+    for (const QSize size : {QSize(1366, 768), QSize(800, 700)}) {
+        harness.stack->resize(size);
+        QTRY_COMPARE(harness.screen->isWideLayout(), size.width() >= LoginScreen::wideLayoutMinWidth);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTRY_VERIFY(failure->width() > 0 && failure->height() >= failure->heightForWidth(failure->width()));
+        if (const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !folder.isEmpty() && act == u"email"_s)
+            harness.stack->grab().save(folder + u"/sign-in-failure-"_s + QString::number(size.width()) + u".png"_s);
+    }
+
+    if (act == u"email"_s) {
+        QTest::keyClick(harness.email(), Qt::Key_End);
+        QTest::keyClick(harness.email(), Qt::Key_M);
+        QVERIFY(harness.failure().isEmpty());
+    } else if (act == u"password"_s) {
+        QTest::keyClick(harness.password(), Qt::Key_Backspace);
+        QVERIFY(harness.failure().isEmpty());
+    } else if (act == u"again"_s) {
+        QCoro::Task<> signingIn = harness.screen->signIn();
+        // The attempt under way has no failure yet; its own one follows.
+        QVERIFY(harness.screen->isBusy());
+        QVERIFY(harness.failure().isEmpty());
+        awaitTask(std::move(signingIn));
+        QCOMPARE(harness.failure(), refused);
+    } else {
+        harness.remember()->click();
+        QVERIFY(harness.remember()->isChecked());
+        QCOMPARE(harness.failure(), refused);
+    }
+    QVERIFY(harness.message().isEmpty());
 }
 
 void LoginScreenTest::aSuccessfulSignInRemembersOrForgetsAndHandsOver_data()

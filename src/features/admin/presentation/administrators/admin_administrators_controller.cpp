@@ -2,10 +2,26 @@
 
 #include "features/admin/presentation/shared/admin_writes.h"
 #include "platform/async/flow_guard.h"
+#include "platform/backend/backend_errors.h"
+#include "platform/backend/repeatable_write.h"
 
 #include <exception>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The section's sentence names the one cause it is meant for: an account that is not a super administrator, which
+// the backend refuses for want of rights. Any other failure (a cut link, a failing server) is told as what it is.
+QString loadFailureText(const std::exception &error)
+{
+    const auto *refusal = dynamic_cast<const BackendError *>(&error);
+    if (refusal && refusal->code() == u"42501"_s)
+        return u"تعذر تحميل إدارة المديرين. هذا القسم متاح للمدير الأعلى فقط."_s;
+    return backendFailureText(u"تعذر تحميل إدارة المديرين"_s, error);
+}
+
+} // namespace
 
 AdminAdministratorsController::AdminAdministratorsController(BackendClient &backend, QString currentUserId,
                                                              QObject *parent)
@@ -39,15 +55,17 @@ QCoro::Task<> AdminAdministratorsController::load()
     QCoro::Task<QList<AdminAdministratorCandidate>> candidatesLoad = m_repository.getCandidates();
     std::optional<QList<AdminAdministratorAccount>> administrators;
     std::optional<QList<AdminAdministratorCandidate>> candidates;
+    QString failure;
     try {
         administrators = co_await std::move(administratorsLoad);
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
+    } catch (const std::exception &error) {
+        failure = loadFailureText(error);
     }
     try {
         candidates = co_await std::move(candidatesLoad);
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
+    } catch (const std::exception &error) {
+        if (failure.isEmpty())
+            failure = loadFailureText(error);
     }
     if (!guard.alive())
         co_return;
@@ -58,7 +76,7 @@ QCoro::Task<> AdminAdministratorsController::load()
     } else {
         m_administrators.clear();
         m_candidates.clear();
-        m_errorText = u"تعذر تحميل إدارة المديرين. هذا القسم متاح للمدير الأعلى فقط."_s;
+        m_errorText = failure;
     }
     m_loading = false;
     Q_EMIT changed();

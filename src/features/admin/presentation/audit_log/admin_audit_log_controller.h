@@ -31,6 +31,8 @@ public:
     const std::optional<QString> &selectedId() const { return m_selectedId; }
     qint64 page() const { return m_search.page(); }
     qint64 totalCount() const { return m_search.totalCount(); }
+    // False while the total is none that was read (before the first load ends, after a failed one).
+    bool isTotalCountRead() const { return m_search.isTotalCountRead(); }
     qint64 pageCount() const { return AdminAuditLog::pageCount(m_search.totalCount()); }
     bool isLoading() const { return m_search.isLoading(); }
     const std::optional<QString> &errorText() const { return m_search.errorText(); }

@@ -343,6 +343,8 @@ void AdminAuditLogSection::arrangeForWidth()
 void AdminAuditLogSection::render()
 {
     const AdminAuditLogFilters &filters = m_controller.filters();
+    // No number stands beside a log that could not be read.
+    m_count->setVisible(m_controller.isTotalCountRead());
     m_count->setText(u"العمليات: "_s + QString::number(m_controller.totalCount()));
     m_range->setText(filters.range ? shownDate(AdminAuditLog::formatShortDate(filters.range->first)) + u" — "_s
                              + shownDate(AdminAuditLog::formatShortDate(filters.range->second))

@@ -70,6 +70,7 @@ QCoro::Task<> AdminQuestionSourcesController::loadSources()
         } else {
             m_sourcesError = failure;
         }
+        m_sourcesRead = sources && subjects;
     }
     m_loadingSources = false;
     Q_EMIT changed();
@@ -86,6 +87,7 @@ QCoro::Task<> AdminQuestionSourcesController::loadSourcesAfterWrite()
     }
     if (!guard.alive())
         co_return;
+    m_sourcesRead = sources.has_value();
     if (sources) {
         m_sources = std::move(*sources);
         m_sourcesError.reset();
@@ -108,6 +110,7 @@ QCoro::Task<bool> AdminQuestionSourcesController::reloadFindsGone(QString source
         co_return false;
     m_sources = std::move(*sources);
     m_sourcesError.reset();
+    m_sourcesRead = true;
     Q_EMIT changed();
     co_return std::none_of(m_sources.cbegin(), m_sources.cend(),
                            [&sourceId](const AdminQuestionSource &listed) { return listed.id == sourceId; });
@@ -167,6 +170,7 @@ QCoro::Task<> AdminQuestionSourcesController::reloadAfterUnknownOutcome()
         co_return;
     m_sources = std::move(*sources);
     m_sourcesError.reset();
+    m_sourcesRead = true;
     Q_EMIT changed();
 }
 

@@ -34,6 +34,9 @@ public:
     bool isBusy() const { return m_sourceBusy; }
     // While set, the error card stands in place of the list.
     const std::optional<QString> &errorText() const { return m_sourcesError; }
+    // Whether sources() is what the last read of them that ended brought: false before the first one ends and after
+    // a failed one, when no count of them was read.
+    bool isListRead() const { return m_sourcesRead; }
 
     // Sources and subjects together; a no-op while one runs. A failure keeps both lists and sets the error.
     QCoro::Task<> loadSources();
@@ -69,5 +72,6 @@ private:
     bool m_loadingSources = false;
     bool m_sourceBusy = false;
     std::optional<QString> m_sourcesError;
+    bool m_sourcesRead = false;
     LatestRequest m_sourceLists; // the list load started last owns the list
 };

@@ -134,6 +134,8 @@ void AdminQuestionSourcesSection::render()
 {
     m_addButton->setEnabled(!m_controller.isBusy());
     m_refreshButton->setEnabled(!m_controller.isLoading());
+    // No number stands beside a list that could not be read.
+    m_count->setVisible(m_controller.isListRead());
     m_count->setText(arabicCount(m_controller.sources().size(), ArabicNouns::source()));
     if (m_body->follow(m_controller.isLoading(), m_controller.errorText(), m_controller.sources().isEmpty())
         == AppLoadStateStack::State::loaded)

@@ -155,6 +155,8 @@ QWidget *AdminSubjectCatalogSection::buildToolbar()
 
 void AdminSubjectCatalogSection::render()
 {
+    // No number stands beside a list that could not be read.
+    m_count->setVisible(m_controller.isTotalCountRead());
     m_count->setText(u"المواد: "_s + QString::number(m_controller.totalCount()));
     m_add->setEnabled(!m_controller.isBusy());
     m_refresh->setEnabled(!m_controller.isLoading());

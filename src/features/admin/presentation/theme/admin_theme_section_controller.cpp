@@ -100,10 +100,13 @@ QCoro::Task<> AdminThemeSectionController::load()
         m_picked.reset();
         m_removeImage = false;
         markSaved();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         if (!guard.alive())
             co_return;
-        m_loadError = u"تعذر تحميل إعدادات الثيمات. تأكد من اتصال الإنترنت ثم أعد المحاولة."_s;
+        // The connection advice only where the connection failed; a server's or a refusal's cause is told as such.
+        m_loadError = RepeatableWrite::isTransportFailure(error)
+            ? u"تعذر تحميل إعدادات الثيمات. تأكد من اتصال الإنترنت ثم أعد المحاولة."_s
+            : backendFailureText(u"تعذر تحميل إعدادات الثيمات"_s, error);
     }
     m_loading = false;
     Q_EMIT changed();

@@ -237,6 +237,9 @@ void AdminUsersSection::placeContent()
 void AdminUsersSection::render()
 {
     const qint64 total = m_controller.totalCount();
+    // The count and the pages follow from a total that was read: beside a failed read there is none.
+    m_count->setVisible(m_controller.isTotalCountRead());
+    m_pageLabel->setVisible(m_controller.isTotalCountRead());
     m_count->setText(arabicCount(total, ArabicNouns::user()));
     m_pageLabel->setText(u"صفحة "_s + QString::number(m_controller.page() + 1) + u" من "_s
                          + QString::number(m_controller.pageCount()));

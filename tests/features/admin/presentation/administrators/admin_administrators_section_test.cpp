@@ -12,6 +12,7 @@
 #include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_badge.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void grantingGoesThroughTheDialogAndClosingItChangesNothing();
     void revokingIsConfirmedFirst();
     void aPlainAdministratorMeetsTheSectionsRefusal();
+    void aFailedLoadNamesItsCause_data();
+    void aFailedLoadNamesItsCause();
     void bothAccountDialogsOpenWithNobodyChosenSearchableInOneOrder();
 
 private:
@@ -222,6 +225,47 @@ void AdminAdministratorsSectionTest::aPlainAdministratorMeetsTheSectionsRefusal(
     QCOMPARE(opened.section->bodyView()->objectName(), u"adminErrorCard"_s);
     QCOMPARE(opened.section->bodyView()->findChild<QLabel *>(u"errorText"_s)->text(),
              u"تعذر تحميل إدارة المديرين. هذا القسم متاح للمدير الأعلى فقط."_s);
+}
+
+void AdminAdministratorsSectionTest::aFailedLoadNamesItsCause_data()
+{
+    QTest::addColumn<bool>("superAdmin");
+    QTest::addColumn<QString>("fault"); // "" (none), "failing" (answered 503) or "cut" (every answer lost)
+    QTest::addColumn<QString>("said"); // the start of the card's text
+
+    // The section's own sentence is for the one cause it names; a super administrator is never told it.
+    QTest::newRow("plain administrator") << false << QString()
+                                         << u"تعذر تحميل إدارة المديرين. هذا القسم متاح للمدير الأعلى فقط."_s;
+    QTest::newRow("super administrator/server failing")
+        << true << u"failing"_s << u"تعذر تحميل إدارة المديرين: حدث خطأ في الخادم. أعد المحاولة بعد قليل"_s;
+    QTest::newRow("super administrator/link cut")
+        << true << u"cut"_s << u"تعذر تحميل إدارة المديرين: تعذر الاتصال بالخادم"_s;
+}
+
+void AdminAdministratorsSectionTest::aFailedLoadNamesItsCause()
+{
+    QFETCH(bool, superAdmin);
+    QFETCH(QString, fault);
+    QFETCH(QString, said);
+    const TestUser user = *AdminPeopleFixture::createCaller(*m_backend,
+                                                            superAdmin ? Caller::superAdmin : Caller::adminByRow);
+    RouteRefusingProxy proxy(m_backend->url(), {});
+    const QString list = u"POST /rest/v1/rpc/super_admin_list_admins"_s;
+    if (fault == u"failing"_s)
+        proxy.refuse(list);
+    else if (fault == u"cut"_s)
+        proxy.loseAnswers(list, RouteRefusingProxy::everyRequest);
+    Opened opened;
+    opened.app = std::make_unique<ScreenTestFixture>();
+    awaitTask(opened.app->signIn(proxy.url(), m_backend->anonKey(), user));
+    placeAdminSection(opened, {{1000, 900}}, user.id);
+    QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isLoading(), 15000);
+
+    QCOMPARE(opened.section->bodyView()->objectName(), u"adminErrorCard"_s);
+    const QString text = opened.section->bodyView()->findChild<QLabel *>(u"errorText"_s)->text();
+    QVERIFY2(text.startsWith(said), qPrintable(text));
+    if (superAdmin)
+        QVERIFY2(!text.contains(u"للمدير الأعلى فقط"_s), qPrintable(text));
 }
 
 // The grant of administrator rights and the appointment of a moderator choose an account the same way: nobody is

@@ -494,6 +494,8 @@ void AdminQuestionSourcesSectionTest::aFailedLoadShowsItsCard()
     QVERIFY(error);
     QVERIFY2(error->text().startsWith(said), qPrintable(error->text()));
     QVERIFY(opened.section->controller().sources().isEmpty());
+    // No "0 مصدر" beside a list that was never read.
+    QVERIFY(opened.section->findChild<QLabel *>(u"sourcesCount"_s)->isHidden());
 }
 
 void AdminQuestionSourcesSectionTest::aWriteOnASourceDeletedElsewhereSaysSoAndDropsIt_data()

@@ -47,6 +47,7 @@ private Q_SLOTS:
 
     void theOccasionSwitchShowsItsFieldsAndThePreviewFollows();
     void thePickerAndTheEditorWorkThroughTheirDialogs();
+    void aFailedLoadShowsTheOfflineCard_data();
     void aFailedLoadShowsTheOfflineCard();
 
 private:
@@ -192,9 +193,27 @@ void AdminThemeSectionTest::thePickerAndTheEditorWorkThroughTheirDialogs()
     m_database->query(u"delete from public.app_theme_catalog where label_ar = $1"_s, {label});
 }
 
+void AdminThemeSectionTest::aFailedLoadShowsTheOfflineCard_data()
+{
+    QTest::addColumn<bool>("linkCut"); // every answer lost, rather than a failing server's 503
+    QTest::addColumn<QString>("said");
+
+    // The connection is named as the cause only where the connection failed.
+    QTest::newRow("server failing") << false
+                                    << u"تعذر تحميل إعدادات الثيمات: حدث خطأ في الخادم. أعد المحاولة بعد قليل"_s;
+    QTest::newRow("link cut") << true << u"تعذر تحميل إعدادات الثيمات. تأكد من اتصال الإنترنت ثم أعد المحاولة."_s;
+}
+
 void AdminThemeSectionTest::aFailedLoadShowsTheOfflineCard()
 {
-    RouteRefusingProxy proxy(m_backend->url(), {u"/rest/v1/rpc/admin_list_theme_catalog"_s});
+    QFETCH(bool, linkCut);
+    QFETCH(QString, said);
+    const QString catalog = u"/rest/v1/rpc/admin_list_theme_catalog"_s;
+    RouteRefusingProxy proxy(m_backend->url(), {});
+    if (linkCut)
+        proxy.loseAnswers(catalog, RouteRefusingProxy::everyRequest);
+    else
+        proxy.refuse(catalog);
     Opened opened;
     opened.app = std::make_unique<ScreenTestFixture>();
     awaitTask(opened.app->signIn(proxy.url(), m_backend->anonKey(), *m_admin));
@@ -205,7 +224,7 @@ void AdminThemeSectionTest::aFailedLoadShowsTheOfflineCard()
     // The cloud-off glyph over the centred sentence, and the retry button.
     QVERIFY(card->findChild<QWidget *>(u"errorIcon"_s));
     const auto *text = card->findChild<QLabel *>(u"errorText"_s);
-    QCOMPARE(text->text(), u"تعذر تحميل إعدادات الثيمات. تأكد من اتصال الإنترنت ثم أعد المحاولة."_s);
+    QCOMPARE(text->text(), said);
     QCOMPARE(text->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     QVERIFY(card->findChild<QAbstractButton *>(u"retryButton"_s));
     const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
@@ -220,7 +239,8 @@ void AdminThemeSectionTest::aFailedLoadShowsTheOfflineCard()
     QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isLoading(), 15000);
     QVERIFY(retry);
     QVERIFY(retry->isVisibleTo(opened.section));
-    QVERIFY(proxy.refusedCount() >= 2);
+    QCOMPARE(text->text(), said);
+    QVERIFY(linkCut ? proxy.requestsTo(catalog) >= 2 : proxy.refusedCount() >= 2);
 }
 
 QTEST_MAIN(AdminThemeSectionTest)
