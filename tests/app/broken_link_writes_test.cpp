@@ -4,6 +4,8 @@
 
 #include "app/page_wiring.h"
 #include "features/admin/presentation/academic_calendar/admin_academic_calendar_controller.h"
+#include "features/admin/presentation/academic_calendar/admin_academic_calendar_section.h"
+#include "features/admin/presentation/academic_calendar/admin_academic_term_dialog.h"
 #include "features/admin/presentation/moderators/admin_moderators_controller.h"
 #include "features/admin/presentation/moderators/admin_moderators_section.h"
 #include "features/admin/presentation/panel/admin_panel_page.h"
@@ -13,10 +15,13 @@
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/subject_catalog/admin_subject_catalog_controller.h"
 #include "features/admin/presentation/subject_catalog/admin_subject_catalog_section.h"
+#include "features/admin/presentation/subject_catalog/admin_subject_editor_dialog.h"
 #include "features/admin/presentation/subject_catalog/admin_subject_entry_card.h"
 #include "features/admin/presentation/support_desk/admin_support_section.h"
 #include "features/admin/presentation/support_desk/admin_support_ticket_controller.h"
 #include "features/admin/presentation/support_desk/admin_support_ticket_dialog.h"
+#include "features/admin/presentation/theme/admin_permanent_theme_dialog.h"
+#include "features/admin/presentation/theme/admin_theme_section.h"
 #include "features/admin/presentation/users/admin_users_controller.h"
 #include "features/admin/shared/admin_people_fixture.h"
 #include "features/moderation/presentation/question_review_panel.h"
@@ -25,9 +30,9 @@
 #include "features/question_cards/data/supabase_question_cards_repository.h"
 #include "features/question_cards/presentation/add_number_question_cards_page.h"
 #include "features/question_cards/presentation/add_number_question_cards_page_state.h"
-#include "features/question_cards/presentation/question_cards_page_state.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
 #include "features/question_cards/presentation/question_cards_page.h"
+#include "features/question_cards/presentation/question_cards_page_state.h"
 #include "features/question_cards/question_cards_fixture.h"
 #include "features/questions/data/question_import_export_service.h"
 #include "features/questions/presentation/add_question_controller.h"
@@ -38,7 +43,10 @@
 #include "features/settings/presentation/subject_section_controller.h"
 #include "features/settings/settings_test_services.h"
 #include "features/source_bank/data/admin_source_questions_excel_service.h"
+#include "features/source_bank/presentation/admin_source_question_dialog.h"
 #include "features/source_bank/presentation/admin_source_questions_controller.h"
+#include "features/source_bank/presentation/admin_source_questions_page.h"
+#include "features/source_bank/presentation/source_question_widgets.h"
 #include "features/support/data/support_ticket_repository.h"
 #include "features/support/presentation/support_controller.h"
 #include "features/support/presentation/support_screen.h"
@@ -60,16 +68,19 @@
 #include "support/test_database.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <functional>
@@ -2038,6 +2049,439 @@ private:
     std::unique_ptr<QSignalSpy> m_messages;
 };
 
+// The asks of an administrator through the panel's sections and their editors: each in two contents (0 and 1), or in
+// the one only.
+enum class AdminAsk {
+    questionSource, // a new source of a typed name
+    catalogEntry, // a new catalog entry
+    catalogEdit, // an entry's academic track set to one of two
+    termSwitch, // a term switched off (0) or on (1) in its editor
+    themeEdit, // a theme's colour set to one of two
+    newTheme, // a new theme of a typed name and colour, its order as the editor offers it
+    curatedQuestion, // a new curated question of a source
+};
+
+// What comes between an ask whose every answer is lost (the read of its outcome too) and the same ask again.
+enum class AskSequence {
+    lostDeletedSame, // what it made is deleted in the section
+    lostOtherFirst, // the other content is asked for, on a healthy link
+    lostComeBackSame, // the section is left and opened anew
+};
+
+QString adminAskRoute(AdminAsk ask)
+{
+    switch (ask) {
+    case AdminAsk::questionSource:
+        return u"POST /rest/v1/rpc/admin_add_question_source"_s;
+    case AdminAsk::catalogEntry:
+    case AdminAsk::catalogEdit:
+        return u"POST /rest/v1/rpc/admin_save_subject_catalog"_s;
+    case AdminAsk::termSwitch:
+        return u"POST /rest/v1/rpc/admin_save_academic_term"_s;
+    case AdminAsk::themeEdit:
+    case AdminAsk::newTheme:
+        return u"POST /rest/v1/rpc/admin_save_theme_catalog"_s;
+    case AdminAsk::curatedQuestion:
+        return u"POST /rest/v1/rpc/admin_save_source_question"_s;
+    }
+    return {};
+}
+
+class AdminAskRun
+{
+public:
+    virtual ~AdminAskRun() = default;
+    // Asks for the content through the section's editor; what the administrator is told.
+    virtual QString ask(int content) = 0;
+    // A creation: how many rows the asks made. An edit: the content the row holds (-1: neither).
+    virtual int stored() = 0;
+    // Deletes what the asks made, as the section does; false when something of it is left.
+    virtual bool deleteMade() { return false; }
+    // Leaves the section and opens it anew; false when it did not come back.
+    virtual bool leaveAndComeBack() { return false; }
+};
+
+// An administrator signed in over the link, with a section of the panel (or a page it opens) in a window of its own.
+// Each ask fills the editor it opens once: opened again after a failure, the editor is closed.
+class AdminSectionAskRun : public AdminAskRun
+{
+public:
+    QString ask(int content) override
+    {
+        m_content = content;
+        m_filled = false;
+        m_told.clear();
+        awaitTask(openEditor());
+        return m_told;
+    }
+
+protected:
+    AdminSectionAskRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+        , m_app(backend, url)
+    {
+        m_app.signIn(awaitTask(backend.createAdmin()));
+        m_host.resize(1000, 900);
+        m_app.dialogs().setDialogHandler([this](QDialog *dialog) {
+            // The quality review's notes on a curated question: published as it is.
+            if (qobject_cast<SourceLinesDialog *>(dialog))
+                return int(QDialog::Accepted);
+            if (m_filled)
+                return int(QDialog::Rejected);
+            m_filled = true;
+            return fill(dialog, m_content);
+        });
+    }
+    virtual QCoro::Task<> openEditor() = 0;
+    // Fills the editor with the content and confirms it; the editor's result.
+    virtual int fill(QDialog *dialog, int content) = 0;
+    void tell(const QString &text) { m_told = text; }
+    int rowsOf(const QString &sql, const QString &parameter) { return countOf(m_database, sql, parameter); }
+
+    TestDatabase &m_database;
+    ScreenTestFixture m_app;
+    QWidget m_host;
+
+private:
+    int m_content = 0;
+    bool m_filled = false;
+    QString m_told;
+};
+
+// The sources section; every opening of its dialog makes a new code.
+class SourceAskRun : public AdminSectionAskRun
+{
+public:
+    SourceAskRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : AdminSectionAskRun(backend, database, url)
+    {
+        auto *messages = new AdminMessages(&m_host);
+        m_section = new AdminQuestionSourcesSection(adminPagesServices(m_app.services()), *messages, &m_host);
+        QObject::connect(&m_section->controller(), &AdminQuestionSourcesController::message, m_section,
+                         [this](const QString &text) { tell(text); });
+        if (!waitFor([this] { return !m_section->controller().isLoading(); }))
+            throw std::runtime_error("the sources did not load");
+    }
+    ~SourceAskRun() override
+    {
+        m_database.query(u"DELETE FROM public.question_sources WHERE name_ar = $1"_s, {m_name});
+    }
+    int stored() override
+    {
+        return rowsOf(u"SELECT count(*) FROM public.question_sources WHERE name_ar = $1"_s, m_name);
+    }
+    bool deleteMade() override
+    {
+        AdminQuestionSourcesController &sources = m_section->controller();
+        awaitTask(sources.loadSources());
+        const QList<AdminQuestionSource> listed = sources.sources();
+        for (const AdminQuestionSource &source : listed) {
+            if (source.nameAr == m_name)
+                awaitTask(sources.deleteSource(source));
+        }
+        return stored() == 0;
+    }
+
+protected:
+    QCoro::Task<> openEditor() override { return m_section->openSourceDialog(std::nullopt); }
+    int fill(QDialog *dialog, int) override
+    {
+        auto *editor = qobject_cast<QuestionSourceDialog *>(dialog);
+        if (!editor)
+            return QDialog::Rejected;
+        editor->nameArField()->setText(m_name);
+        editor->submit();
+        return editor->QDialog::result();
+    }
+
+private:
+    const QString m_name = TestDatabase::uniqueName(u"مصدر"_s);
+    AdminQuestionSourcesSection *m_section = nullptr;
+};
+
+// The catalog section searched for an entry of its own: a new one added, or one stored before edited.
+class CatalogAskRun : public AdminSectionAskRun
+{
+public:
+    CatalogAskRun(TestBackend &backend, TestDatabase &database, const QUrl &url, bool editing)
+        : AdminSectionAskRun(backend, database, url)
+    {
+        if (editing)
+            m_id = awaitTask(backend.createCatalogEntry(m_scope.stage, m_scope.grade, m_scope.period, m_subject));
+        auto *messages = new AdminMessages(&m_host);
+        m_section = new AdminSubjectCatalogSection(adminPagesServices(m_app.services()), *messages, &m_host);
+        QObject::connect(&m_section->controller(), &AdminSubjectCatalogController::message, m_section,
+                         [this](const QString &text) { tell(text); });
+        m_section->controller().setSearchText(m_subject);
+        if (editing) {
+            m_entry = listedEntry();
+            if (!m_entry)
+                throw std::runtime_error("the entry was not listed");
+        }
+    }
+    ~CatalogAskRun() override
+    {
+        m_database.query(u"DELETE FROM public.subjects_catalog WHERE subject = $1"_s, {m_subject});
+    }
+    int stored() override
+    {
+        if (!m_entry)
+            return rowsOf(u"SELECT count(*) FROM public.subjects_catalog WHERE subject = $1"_s, m_subject);
+        const QString track =
+            m_database.query(u"SELECT academic_track FROM public.subjects_catalog WHERE id = $1::uuid"_s, {m_id})
+                .value(0)
+                .value(0)
+                .value_or(QString());
+        return int(m_tracks.indexOf(track));
+    }
+    bool deleteMade() override
+    {
+        const std::optional<AdminSubjectCatalogEntry> entry = listedEntry();
+        if (!entry)
+            return false;
+        awaitTask(m_section->controller().remove(*entry));
+        return stored() == 0;
+    }
+
+protected:
+    QCoro::Task<> openEditor() override { return m_section->openEditor(m_entry); }
+    int fill(QDialog *dialog, int content) override
+    {
+        auto *editor = qobject_cast<AdminSubjectEditorDialog *>(dialog);
+        if (!editor)
+            return QDialog::Rejected;
+        if (m_entry) {
+            editor->fields().at(4)->setText(m_tracks.at(content));
+        } else {
+            const QStringList texts{m_scope.stage, m_scope.grade, m_scope.period, m_subject};
+            for (int i = 0; i < texts.size(); ++i)
+                editor->fields().at(i)->setText(texts.at(i));
+        }
+        editor->trySave();
+        return editor->result();
+    }
+
+private:
+    std::optional<AdminSubjectCatalogEntry> listedEntry()
+    {
+        AdminSubjectCatalogController &catalog = m_section->controller();
+        awaitTask(catalog.load(false));
+        const auto find = [this, &catalog]() -> std::optional<AdminSubjectCatalogEntry> {
+            for (const AdminSubjectCatalogEntry &entry : catalog.entries()) {
+                if (entry.subject == m_subject)
+                    return entry;
+            }
+            return std::nullopt;
+        };
+        if (!waitFor([&catalog, &find] { return !catalog.isLoading() && find().has_value(); }))
+            return std::nullopt;
+        return find();
+    }
+
+    const TestScope m_scope = TestScope::unique();
+    const QString m_subject = TestDatabase::uniqueName(u"مادة"_s);
+    const QStringList m_tracks{u"علمي"_s, u"أدبي"_s};
+    QString m_id;
+    std::optional<AdminSubjectCatalogEntry> m_entry;
+    AdminSubjectCatalogSection *m_section = nullptr;
+};
+
+// The calendar section with an enabled term of its own, far from every other test's terms, switched in its editor.
+class TermSwitchAskRun : public AdminSectionAskRun
+{
+public:
+    TermSwitchAskRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : AdminSectionAskRun(backend, database, url)
+    {
+        database.query(u"INSERT INTO public.academic_terms (academic_year_label, term_name, starts_on, ends_on, "
+                       u"is_enabled) VALUES ($1, 'الفصل الأول', '2387-09-01', '2388-01-15', true)"_s,
+                       {m_year});
+        auto *messages = new AdminMessages(&m_host);
+        m_section = new AdminAcademicCalendarSection(
+            adminPagesServices(m_app.services()), *messages, [] { return QDate(2030, 1, 10); }, &m_host);
+        QObject::connect(&m_section->controller(), &AdminAcademicCalendarController::message, m_section,
+                         [this](const QString &text) { tell(text); });
+        if (!waitFor([this] { return !m_section->controller().isLoading(); }))
+            throw std::runtime_error("the terms did not load");
+        for (const AdminAcademicTerm &term : m_section->controller().terms()) {
+            if (term.academicYearLabel == m_year)
+                m_term = term;
+        }
+        if (m_term.id.isEmpty())
+            throw std::runtime_error("the term was not listed");
+    }
+    ~TermSwitchAskRun() override
+    {
+        m_database.query(u"DELETE FROM public.academic_terms WHERE academic_year_label = $1"_s, {m_year});
+    }
+    int stored() override
+    {
+        return rowsOf(u"SELECT count(*) FROM public.academic_terms WHERE academic_year_label = $1 AND is_enabled"_s,
+                      m_year);
+    }
+
+protected:
+    QCoro::Task<> openEditor() override { return m_section->editTerm(m_term); }
+    int fill(QDialog *dialog, int content) override
+    {
+        auto *editor = qobject_cast<AdminAcademicTermDialog *>(dialog);
+        if (!editor)
+            return QDialog::Rejected;
+        editor->enabledSwitch()->setChecked(content == 1);
+        return QDialog::Accepted;
+    }
+
+private:
+    const QString m_year = TestDatabase::uniqueName(u"term"_s);
+    AdminAcademicTerm m_term;
+    AdminAcademicCalendarSection *m_section = nullptr;
+};
+
+// The theme section: a theme of its own stored before and edited, or a new one of a typed name and colour.
+class ThemeAskRun : public AdminSectionAskRun
+{
+public:
+    ThemeAskRun(TestBackend &backend, TestDatabase &database, const QUrl &url, bool editing)
+        : AdminSectionAskRun(backend, database, url)
+        , m_editing(editing)
+    {
+        if (editing)
+            database.query(u"INSERT INTO public.app_theme_catalog (theme_key, label_ar, color_hex, sort_order) "
+                           u"VALUES ($1, $2, '#444444', 900)"_s,
+                           {m_key, m_label});
+        if (!leaveAndComeBack())
+            throw std::runtime_error("the themes did not load");
+    }
+    ~ThemeAskRun() override
+    {
+        m_database.query(u"DELETE FROM public.app_theme_catalog WHERE label_ar = $1"_s, {m_label});
+    }
+    int stored() override
+    {
+        if (!m_editing)
+            return rowsOf(u"SELECT count(*) FROM public.app_theme_catalog WHERE label_ar = $1"_s, m_label);
+        const QString color =
+            m_database.query(u"SELECT color_hex FROM public.app_theme_catalog WHERE theme_key = $1"_s, {m_key})
+                .value(0)
+                .value(0)
+                .value_or(QString());
+        return int(m_colors.indexOf(color));
+    }
+    bool leaveAndComeBack() override
+    {
+        delete m_section;
+        delete m_messages;
+        m_messages = new AdminMessages(&m_host);
+        m_section = new AdminThemeSection(adminPagesServices(m_app.services()), *m_messages, &m_host);
+        QObject::connect(&m_section->controller(), &AdminThemeSectionController::message, m_section,
+                         [this](const QString &text) { tell(text); });
+        return waitFor([this] { return !m_section->controller().isLoading(); });
+    }
+
+protected:
+    QCoro::Task<> openEditor() override
+    {
+        std::optional<AppThemeCatalogItem> edited;
+        for (const AppThemeCatalogItem &theme : m_section->controller().themes()) {
+            if (m_editing && theme.themeKey == m_key)
+                edited = theme;
+        }
+        return m_section->openPermanentThemeEditor(edited);
+    }
+    int fill(QDialog *dialog, int content) override
+    {
+        auto *editor = qobject_cast<AdminPermanentThemeDialog *>(dialog);
+        if (!editor)
+            return QDialog::Rejected;
+        if (!m_editing)
+            editor->nameField()->setText(m_label);
+        editor->colorField()->setText(m_colors.at(content));
+        editor->trySave();
+        return editor->result() ? QDialog::Accepted : QDialog::Rejected;
+    }
+
+private:
+    const bool m_editing;
+    const QString m_key = TestDatabase::uniqueName(u"theme"_s);
+    const QString m_label = TestDatabase::uniqueName(u"ثيم"_s);
+    const QStringList m_colors{u"#1F6F8B"_s, u"#8B3A1F"_s};
+    AdminMessages *m_messages = nullptr;
+    AdminThemeSection *m_section = nullptr;
+};
+
+// The curated questions page of a source of its own, with its question editor.
+class CuratedAskRun : public AdminSectionAskRun
+{
+public:
+    CuratedAskRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : AdminSectionAskRun(backend, database, url)
+    {
+        database.query(u"INSERT INTO public.question_sources (code, name_ar, source_type) VALUES ($1, $2, 'custom')"_s,
+                       {m_code, u"مصدر الطلب الواحد"_s});
+        AdminQuestionSource source;
+        source.code = m_code;
+        source.nameAr = u"مصدر الطلب الواحد"_s;
+        m_page = new AdminSourceQuestionsPage(sourceBankPagesServices(m_app.services()), source, &m_host);
+        QObject::connect(&m_page->controller(), &AdminSourceQuestionsController::message, m_page,
+                         [this](const QString &text) { tell(text); });
+        if (!waitFor([this] { return !m_page->controller().isLoading(); }))
+            throw std::runtime_error("the questions did not load");
+    }
+    ~CuratedAskRun() override { m_database.query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {m_code}); }
+    int stored() override { return rowsOf(u"SELECT count(*) FROM public.questions WHERE source_type = $1"_s, m_code); }
+    bool deleteMade() override
+    {
+        AdminSourceQuestionsController &questions = m_page->controller();
+        awaitTask(questions.load());
+        const QList<AdminSourceQuestion> listed = questions.questions();
+        for (const AdminSourceQuestion &question : listed)
+            awaitTask(questions.deleteQuestion(question));
+        return stored() == 0;
+    }
+
+protected:
+    QCoro::Task<> openEditor() override { return m_page->openQuestionDialog(std::nullopt); }
+    int fill(QDialog *dialog, int) override
+    {
+        auto *editor = qobject_cast<AdminSourceQuestionDialog *>(dialog);
+        if (!editor)
+            return QDialog::Rejected;
+        editor->findChild<QLineEdit *>(u"categoryField"_s)->setText(u"جغرافيا"_s);
+        editor->findChild<QPlainTextEdit *>(u"textField"_s)->setPlainText(u"ما عاصمة اليابان؟"_s);
+        auto *type = editor->findChild<QComboBox *>(u"typeBox"_s);
+        type->setCurrentIndex(type->findData(int(QuestionType::multipleChoice)));
+        const QStringList cities{u"طوكيو"_s, u"بكين"_s, u"سيول"_s, u"بانكوك"_s};
+        for (int row = 0; row < AdminSourceQuestionDialog::optionRows; ++row)
+            editor->findChild<QLineEdit *>(u"option"_s + QString::number(row + 1))->setText(cities.at(row));
+        editor->findChild<QToolButton *>(u"correctRadio1"_s)->click();
+        editor->submit();
+        return editor->result();
+    }
+
+private:
+    const QString m_code = TestDatabase::uniqueName(u"ask"_s);
+    AdminSourceQuestionsPage *m_page = nullptr;
+};
+
+std::unique_ptr<AdminAskRun> startAdminAsk(AdminAsk ask, TestBackend &backend, TestDatabase &database, const QUrl &url)
+{
+    switch (ask) {
+    case AdminAsk::questionSource:
+        return std::make_unique<SourceAskRun>(backend, database, url);
+    case AdminAsk::catalogEntry:
+    case AdminAsk::catalogEdit:
+        return std::make_unique<CatalogAskRun>(backend, database, url, ask == AdminAsk::catalogEdit);
+    case AdminAsk::termSwitch:
+        return std::make_unique<TermSwitchAskRun>(backend, database, url);
+    case AdminAsk::themeEdit:
+    case AdminAsk::newTheme:
+        return std::make_unique<ThemeAskRun>(backend, database, url, ask == AdminAsk::themeEdit);
+    case AdminAsk::curatedQuestion:
+        return std::make_unique<CuratedAskRun>(backend, database, url);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class BrokenLinkWritesTest : public QObject
@@ -2057,6 +2501,8 @@ private Q_SLOTS:
     void aStopInTheRowByRowPhaseSendsNothingMore();
     void aFailedReadOfAListIsToldAndReadAgain_data();
     void aFailedReadOfAListIsToldAndReadAgain();
+    void anAdministratorsAskIsMadeOnceAndNeverReplayedAfterItsOutcome_data();
+    void anAdministratorsAskIsMadeOnceAndNeverReplayedAfterItsOutcome();
 
 private:
     std::unique_ptr<FlowRun> start(Flow flow, const QUrl &url);
@@ -2743,6 +3189,88 @@ void BrokenLinkWritesTest::aCreationSentAgainAfterComingBackIsStoredOnce()
     QCOMPARE(run->storedRows(), rowsAgain);
     if (run->shownRows())
         QTRY_COMPARE_WITH_TIMEOUT(run->shownRows().value_or(-1), rowsAgain, 15000);
+}
+
+// An administrator's ask whose every answer was lost, and the read of its outcome too, is kept for the same ask
+// again; once its outcome is known it is never answered with the record of that first send. What the first send made
+// is deleted meanwhile (the same ask makes it anew), or the administrator asks for other content and then for the
+// first again (the first is set again), or leaves the section and comes back to type the same (made once, though the
+// editor offers the new theme another order). Each row asserts what is stored and what the administrator is told.
+void BrokenLinkWritesTest::anAdministratorsAskIsMadeOnceAndNeverReplayedAfterItsOutcome_data()
+{
+    QTest::addColumn<AdminAsk>("ask");
+    QTest::addColumn<AskSequence>("sequence");
+    QTest::addColumn<QString>("toldLost"); // the start of what the first ask is told
+    QTest::addColumn<int>("storedLost");
+    // The last ask's sends are cut off half-way: none reaches the backend.
+    QTest::addColumn<bool>("lastAskCut");
+    QTest::addColumn<QString>("told"); // the start of what each later ask is told
+    QTest::addColumn<int>("stored"); // in the end
+
+    QTest::newRow("question source/lost, deleted, the same")
+        << AdminAsk::questionSource << AskSequence::lostDeletedSame << u"ربما حُفظ مصدر الأسئلة: "_s << 1 << false
+        << u"تمت إضافة مصدر الأسئلة"_s << 1;
+    QTest::newRow("catalog entry/lost, deleted, the same")
+        << AdminAsk::catalogEntry << AskSequence::lostDeletedSame << u"ربما حُفظت المادة: "_s << 1 << false
+        << u"تمت إضافة المادة."_s << 1;
+    // The same question sent again after its first was deleted makes it anew; a send that never arrives is not
+    // answered by the record of the first.
+    QTest::newRow("curated question/lost, deleted, the same over a cut link")
+        << AdminAsk::curatedQuestion << AskSequence::lostDeletedSame << u"ربما حُفظ السؤال: "_s << 1 << true
+        << u"تعذر حفظ السؤال"_s << 0;
+    QTest::newRow("catalog entry edit/lost, the other, the first again")
+        << AdminAsk::catalogEdit << AskSequence::lostOtherFirst << u"ربما حُفظت المادة: "_s << 0 << false
+        << u"تم حفظ تعديل المادة."_s << 0;
+    QTest::newRow("term switched off/lost, on, off again")
+        << AdminAsk::termSwitch << AskSequence::lostOtherFirst << u"ربما حُفظ الفصل الدراسي: "_s << 0 << false
+        << u"تم حفظ تعديل الفصل الدراسي."_s << 0;
+    QTest::newRow("theme edit/lost, the other, the first again")
+        << AdminAsk::themeEdit << AskSequence::lostOtherFirst << u"ربما حُفظ الثيم الدائم: "_s << 0 << false
+        << u"تم تحديث الثيم الدائم."_s << 0;
+    QTest::newRow("new theme/lost, left and come back, the same")
+        << AdminAsk::newTheme << AskSequence::lostComeBackSame << u"ربما حُفظ الثيم الدائم: "_s << 1 << false
+        << u"تمت إضافة الثيم الدائم."_s << 1;
+}
+
+void BrokenLinkWritesTest::anAdministratorsAskIsMadeOnceAndNeverReplayedAfterItsOutcome()
+{
+    QFETCH(AdminAsk, ask);
+    QFETCH(AskSequence, sequence);
+    QFETCH(QString, toldLost);
+    QFETCH(int, storedLost);
+    QFETCH(bool, lastAskCut);
+    QFETCH(QString, told);
+    QFETCH(int, stored);
+
+    RouteRefusingProxy proxy(m_backend->url(), {});
+    const std::unique_ptr<AdminAskRun> run = startAdminAsk(ask, *m_backend, *m_database, proxy.url());
+    const QString write = adminAskRoute(ask);
+    breakLink(proxy, {write, writeRecord}, Fault::everyAnswerLostAndNoReadBack);
+
+    const QString lost = run->ask(0);
+    QVERIFY2(lost.startsWith(toldLost), qPrintable(lost));
+    QCOMPARE(run->stored(), storedLost);
+
+    proxy.heal();
+    switch (sequence) {
+    case AskSequence::lostDeletedSame:
+        QVERIFY(run->deleteMade());
+        break;
+    case AskSequence::lostOtherFirst: {
+        const QString other = run->ask(1);
+        QVERIFY2(other.startsWith(told), qPrintable(other));
+        QCOMPARE(run->stored(), 1);
+        break;
+    }
+    case AskSequence::lostComeBackSame:
+        QVERIFY(run->leaveAndComeBack());
+        break;
+    }
+    if (lastAskCut)
+        proxy.resetMidBody(write, RouteRefusingProxy::everyRequest);
+    const QString again = run->ask(0);
+    QVERIFY2(again.startsWith(told), qPrintable(again));
+    QCOMPARE(run->stored(), stored);
 }
 
 QTEST_MAIN(BrokenLinkWritesTest)

@@ -3,6 +3,8 @@
 #include "features/admin/data/admin_config_rows.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/rest_query.h"
+#include "platform/backend/write_outcome.h"
 #include "platform/json/lenient_json.h"
 
 using namespace Qt::StringLiterals;
@@ -56,4 +58,11 @@ QCoro::Task<QString> AdminAcademicCalendarRepository::saveTerm(std::optional<QSt
                                                                QString requestId)
 {
     return run::saveTerm(m_backend, std::move(id), std::move(input), std::move(requestId));
+}
+
+QCoro::Task<bool> AdminAcademicCalendarRepository::isStored(QString id)
+{
+    RestQuery query(u"academic_terms"_s);
+    query.select(u"id"_s).eq(u"id"_s, std::move(id));
+    return rowIsThere(m_backend, std::move(query));
 }

@@ -22,6 +22,8 @@ public:
     // sent again when its answer was lost, and when every answer was, the backend's record of the id tells
     // (RepeatableWrite::OutcomeUnknown when that read fails too). A blank id takes a new one.
     QCoro::Task<QString> saveTerm(std::optional<QString> id, AdminAcademicTermInput input, QString requestId = {});
+    // Whether the term is stored.
+    QCoro::Task<bool> isStored(QString id);
 
 private:
     BackendClient &m_backend;

@@ -140,6 +140,13 @@ QCoro::Task<> AdminSubjectCatalogRepository::remove(QString id)
     return run::removeEntry(m_backend, std::move(id));
 }
 
+QCoro::Task<bool> AdminSubjectCatalogRepository::isStored(QString id)
+{
+    RestQuery query(u"subjects_catalog"_s);
+    query.select(u"id"_s).eq(u"id"_s, std::move(id));
+    return rowIsThere(m_backend, std::move(query));
+}
+
 QCoro::Task<bool> AdminSubjectCatalogRepository::isGone(QString id)
 {
     return rowIsGone(m_backend, u"subjects_catalog"_s, u"id"_s, std::move(id));

@@ -37,6 +37,8 @@ public:
     QCoro::Task<QString> save(std::optional<QString> id, AdminSubjectCatalogDraft draft, QString requestId = {});
     QCoro::Task<> setActive(QString id, bool isActive);
     QCoro::Task<> remove(QString id);
+    // Whether the entry is in the catalog.
+    QCoro::Task<bool> isStored(QString id);
     // Whether the entry is no longer in the catalog (a delete's read-back).
     QCoro::Task<bool> isGone(QString id);
     // Whether the entry is stored switched on (isActive) or off: a switch's read-back.

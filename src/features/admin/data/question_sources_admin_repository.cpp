@@ -127,13 +127,15 @@ QCoro::Task<QList<AdminSubjectCatalogItem>> activeSubjects(BackendClient &backen
     co_return subjects;
 }
 
-QCoro::Task<> addSource(BackendClient &backend, AdminQuestionSource source, QString requestId)
+QCoro::Task<QString> addSource(BackendClient &backend, AdminQuestionSource source, QString requestId)
 {
     if (requestId.isEmpty())
         requestId = RepeatableWrite::newRequestId();
     QJsonObject parameters{{u"p_source"_s, AdminQuestionSourceRows::toWriteMap(source)},
                            {u"p_request_id"_s, requestId}};
-    co_await RepeatableWrite::rpcOrReadBack(backend, u"admin_add_question_source"_s, std::move(parameters));
+    const QJsonValue answer = co_await RepeatableWrite::rpcOrReadBack(backend, u"admin_add_question_source"_s,
+                                                                      std::move(parameters));
+    co_return RepeatableWrite::answeredText(answer, u"code"_s);
 }
 
 QCoro::Task<> updateSource(BackendClient &backend, AdminQuestionSource source)
@@ -199,7 +201,7 @@ QCoro::Task<QList<AdminSubjectCatalogItem>> QuestionSourcesAdminRepository::acti
     return run::activeSubjects(backend);
 }
 
-QCoro::Task<> QuestionSourcesAdminRepository::addSource(AdminQuestionSource source, QString requestId)
+QCoro::Task<QString> QuestionSourcesAdminRepository::addSource(AdminQuestionSource source, QString requestId)
 {
     return run::addSource(m_backend, std::move(source), std::move(requestId));
 }
@@ -223,6 +225,13 @@ QCoro::Task<bool> QuestionSourcesAdminRepository::isStoredEnabled(QString id, bo
 {
     RestQuery query(u"question_sources"_s);
     query.select(u"id"_s).eq(u"id"_s, std::move(id)).eq(u"enabled"_s, enabled);
+    return rowIsThere(m_backend, std::move(query));
+}
+
+QCoro::Task<bool> QuestionSourcesAdminRepository::hasSourceCoded(QString code)
+{
+    RestQuery query(u"question_sources"_s);
+    query.select(u"id"_s).eq(u"code"_s, std::move(code));
     return rowIsThere(m_backend, std::move(query));
 }
 

@@ -30,14 +30,17 @@ public:
     // A new source.
     // The backend carries a request id out once and answers its repeat with the first call's result, so the call is
     // sent again when its answer was lost, and when every answer was, the backend's record of the id tells
-    // (RepeatableWrite::OutcomeUnknown when that read fails too). A blank id takes a new one.
-    QCoro::Task<> addSource(AdminQuestionSource source, QString requestId = {});
+    // (RepeatableWrite::OutcomeUnknown when that read fails too). A blank id takes a new one. The code of the source
+    // the id made: a repeat's is that of the first call's source, which may be gone since.
+    QCoro::Task<QString> addSource(AdminQuestionSource source, QString requestId = {});
     // Never sends the code or the system flag: neither changes once written. These three throw an AppError that says
     // nothing changed when the write reached no row (the source is gone, or the rights are).
     QCoro::Task<> updateSource(AdminQuestionSource source);
     QCoro::Task<> setEnabled(AdminQuestionSource source, bool enabled);
     // Throws AppError "لا يمكن حذف مصدر أساسي" for a system source, before any request.
     QCoro::Task<> deleteSource(AdminQuestionSource source);
+    // Whether a source with the code is stored.
+    QCoro::Task<bool> hasSourceCoded(QString code);
     // Whether the source is no longer stored (a delete's read-back).
     QCoro::Task<bool> isSourceGone(QString id);
     // Whether the source is stored switched on (enabled) or off: a switch's read-back.

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +60,34 @@ QCoro::Task<bool> sourceExists(BackendClient &backend, QString sourceCode)
     co_return !rows.isEmpty();
 }
 
+QCoro::Task<> keepAnswer(QCoro::Task<QJsonValue> writing, std::shared_ptr<QJsonValue> answer)
+{
+    const QJsonValue answered = co_await std::move(writing);
+    *answer = answered;
+}
+
+// Whether the save under the request id was carried out: the backend's record of the id names the question, and the
+// question is stored in the source. Until a repeat commits, the record is the first send's, whose question may have
+// been deleted since: then the repeat never arrived, and nothing of it is stored.
+QCoro::Task<bool> isSaveStored(BackendClient &backend, QString requestId, QString sourceCode,
+                               std::shared_ptr<QJsonValue> answer)
+{
+    QJsonObject byRequest{{u"p_request_id"_s, requestId}};
+    const QJsonValue found = co_await backend.rpc(u"find_my_client_write"_s, std::move(byRequest));
+    if (!found.isObject())
+        co_return false;
+    const QJsonValue result = found.toObject().value(u"result"_s);
+    const QString id = RepeatableWrite::answeredText(result, u"id"_s);
+    if (id.isEmpty())
+        co_return false;
+    RestQuery query(u"questions"_s);
+    query.select(u"id"_s).eq(u"id"_s, id).eq(u"source_type"_s, sourceCode);
+    const bool stored = co_await rowIsThere(backend, std::move(query));
+    if (stored)
+        *answer = result;
+    co_return stored;
+}
+
 QCoro::Task<QString> saveQuestion(BackendClient &backend, AdminSourceQuestion question, QString requestId)
 {
     if (requestId.isEmpty())
@@ -77,9 +106,20 @@ QCoro::Task<QString> saveQuestion(BackendClient &backend, AdminSourceQuestion qu
     parameters.insert(u"p_correct"_s, content.value(u"correct"));
     parameters.insert(u"p_review_status"_s, u"published"_s);
     parameters.insert(u"p_request_id"_s, requestId);
-    const QJsonValue result
-        = co_await RepeatableWrite::rpcOrReadBack(backend, u"admin_save_source_question"_s, std::move(parameters));
-    const QString savedId = RepeatableWrite::answeredText(result, u"id"_s);
+    const auto answer = std::make_shared<QJsonValue>();
+    CheckedWrite steps(backend);
+    steps.write = [&backend, parameters, answer] {
+        return keepAnswer(RepeatableWrite::rpc(backend, u"admin_save_source_question"_s, parameters), answer);
+    };
+    steps.readBack = [&backend, requestId, sourceCode = question.sourceType, answer] {
+        return isSaveStored(backend, requestId, sourceCode, answer);
+    };
+    const CheckedWriteResult written = co_await writeCheckingOutcome(std::move(steps));
+    if (written.outcome == WriteOutcome::unknown)
+        throw RepeatableWrite::OutcomeUnknown();
+    if (written.failure)
+        std::rethrow_exception(written.failure);
+    const QString savedId = RepeatableWrite::answeredText(*answer, u"id"_s);
     co_return savedId.isEmpty() ? sentId : savedId;
 }
 

@@ -1,5 +1,6 @@
 #include "features/admin/presentation/academic_calendar/admin_academic_calendar_controller.h"
 
+#include "features/admin/presentation/shared/admin_creations.h"
 #include "features/admin/presentation/shared/admin_writes.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -63,20 +65,32 @@ QCoro::Task<bool> AdminAcademicCalendarController::saveTerm(std::optional<AdminA
     if (term)
         id = term->id;
     const bool isNew = !id.has_value();
-    const CreationRequest request = m_creations.requestFor(
-        u"academicTerm"_s,
-        QStringList{id.value_or(QString()), input.academicYearLabel, input.termName,
-                    AdminAcademicCalendar::dateOnly(input.startsOn), AdminAcademicCalendar::dateOnly(input.endsOn),
-                    input.isEnabled ? u"1"_s : u"0"_s}
-            .join(u'\n'));
     BusyWrite steps = AdminWrites::stepsOf(this);
     steps.setBusy = [this](bool busy) {
         m_saving = busy;
         Q_EMIT changed();
     };
-    steps.write = [this, id, input, request] {
-        return endOnceKnown(request, answerUnused(m_repository.saveTerm(id, input, request.id())));
-    };
+    if (id) {
+        // An edit sets the term's fields and switch: its id serves the resends of this press alone, so that a term
+        // switched back to how it was sent before is switched, not answered with the record of that first send.
+        steps.write = [this, id, input] {
+            return answerUnused(m_repository.saveTerm(id, input, RepeatableWrite::newRequestId()));
+        };
+    } else {
+        const CreationRequest request = m_creations.requestFor(
+            u"academicTerm"_s,
+            QStringList{input.academicYearLabel, input.termName, AdminAcademicCalendar::dateOnly(input.startsOn),
+                        AdminAcademicCalendar::dateOnly(input.endsOn), input.isEnabled ? u"1"_s : u"0"_s}
+                .join(u'\n'));
+        steps.write = [repository = m_repository, input, request] {
+            AdminCreation creation;
+            creation.send = [repository, input](QString requestId) mutable {
+                return repository.saveTerm(std::nullopt, input, std::move(requestId));
+            };
+            creation.stands = [repository](QString made) mutable { return repository.isStored(std::move(made)); };
+            return answerUnused(createStandingOnce(request, std::move(creation)));
+        };
+    }
     steps.reload = [this] { return load(); };
     steps.writtenText = isNew ? u"تمت إضافة الفصل الدراسي."_s : u"تم حفظ تعديل الفصل الدراسي."_s;
     steps.failure = [](const std::exception &error) {

@@ -1,5 +1,6 @@
 #include "features/admin/presentation/question_sources/admin_question_sources_controller.h"
 
+#include "features/admin/presentation/shared/admin_creations.h"
 #include "features/admin/presentation/shared/admin_writes.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/creation_request_id.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -133,7 +135,8 @@ QCoro::Task<> AdminQuestionSourcesController::addSource(AdminQuestionSource sour
     if (m_sourceBusy)
         co_return;
     // The code is made anew each time the dialog opens: the id follows what the administrator entered, and the same
-    // entries sent again after an unknown outcome are answered with the first attempt's source.
+    // entries sent again after an unknown outcome are answered with the first attempt's source while it is stored.
+    // No list read ends the id: a second source of the same entries is never what an administrator asks for.
     QJsonObject entered = AdminQuestionSourceRows::toWriteMap(source);
     entered.remove(u"code"_s);
     const CreationRequest request = m_creations.requestFor(
@@ -141,8 +144,13 @@ QCoro::Task<> AdminQuestionSourcesController::addSource(AdminQuestionSource sour
     BusyWrite steps = AdminWrites::stepsOf(this);
     steps.setBusy = [this](bool busy) { setBusy(busy); };
     steps.reload = [this] { return loadSourcesAfterWrite(); };
-    steps.write = [this, source, request] {
-        return endOnceKnown(request, m_repository.addSource(source, request.id()));
+    steps.write = [repository = m_repository, source, request] {
+        AdminCreation creation;
+        creation.send = [repository, source](QString requestId) mutable {
+            return repository.addSource(source, std::move(requestId));
+        };
+        creation.stands = [repository](QString code) mutable { return repository.hasSourceCoded(std::move(code)); };
+        return answerUnused(createStandingOnce(request, std::move(creation)));
     };
     steps.writtenText = u"تمت إضافة مصدر الأسئلة"_s;
     steps.failedText = u"تعذر إضافة مصدر الأسئلة"_s;

@@ -1,14 +1,16 @@
 #include "features/admin/presentation/subject_catalog/admin_subject_catalog_controller.h"
 
+#include "features/admin/presentation/shared/admin_creations.h"
 #include "features/admin/presentation/shared/admin_writes.h"
-#include "platform/backend/creation_request_id.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/creation_request_id.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
 
 #include <QStringList>
 
 #include <exception>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -96,14 +98,26 @@ QCoro::Task<bool> AdminSubjectCatalogController::save(std::optional<AdminSubject
     std::optional<QString> id;
     if (entry)
         id = entry->id;
-    const QString key = QStringList{id.value_or(QString()), draft.stage, draft.grade, draft.period, draft.subject,
-                                    draft.academicTrack, draft.catalogVersion, draft.isActive ? u"1"_s : u"0"_s}
+    const QString active = draft.isActive ? u"1"_s : u"0"_s;
+    const QString key = QStringList{draft.stage,         draft.grade,          draft.period, draft.subject,
+                                    draft.academicTrack, draft.catalogVersion, active}
                             .join(u'\n');
     BusyWrite steps = writeSteps();
-    // The request id is taken in its turn: the write before, with the same fields, has confirmed its own by then.
     steps.write = [this, id, draft, key] {
+        // An edit sets the entry's fields: its id serves the resends of this press alone, so that an edit back to
+        // earlier fields is made, not answered with the record of when they were sent before.
+        if (id)
+            return answerUnused(m_repository.save(id, draft, RepeatableWrite::newRequestId()));
+        // Taken in its turn: the write before, with the same fields, has ended its own by then.
         const CreationRequest request = m_creations.requestFor(u"catalogEntry"_s, key);
-        return endOnceKnown(request, answerUnused(m_repository.save(id, draft, request.id())));
+        AdminCreation creation;
+        creation.send = [repository = m_repository, draft](QString requestId) mutable {
+            return repository.save(std::nullopt, draft, std::move(requestId));
+        };
+        creation.stands = [repository = m_repository](QString made) mutable {
+            return repository.isStored(std::move(made));
+        };
+        return answerUnused(createStandingOnce(request, std::move(creation)));
     };
     steps.reload = [this, isNew] { return load(isNew); };
     steps.writtenText = isNew ? u"تمت إضافة المادة."_s : u"تم حفظ تعديل المادة."_s;

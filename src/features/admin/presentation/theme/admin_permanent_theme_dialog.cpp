@@ -69,6 +69,8 @@ AdminPermanentThemeDialog::AdminPermanentThemeDialog(const std::optional<AppThem
         redrawSwatch();
     });
 
+    if (!theme)
+        m_offeredOrder = newSortOrder;
     m_order = new QLineEdit(QString::number(theme ? theme->sortOrder : newSortOrder), this);
     m_order->setObjectName(u"orderField"_s);
     m_order->setAccessibleName(u"ترتيب الظهور"_s);
@@ -133,6 +135,7 @@ void AdminPermanentThemeDialog::trySave()
         return;
     }
     m_result = check.result;
+    m_result->sortOrderOffered = m_offeredOrder == m_result->sortOrder;
     accept();
 }
 

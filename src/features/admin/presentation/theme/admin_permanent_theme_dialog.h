@@ -43,5 +43,7 @@ private:
     QLabel *m_swatch;
     QLabel *m_colorError;
     QLabel *m_generalError;
+    // A new theme's order as the dialog filled it in.
+    std::optional<int> m_offeredOrder;
     std::optional<AdminThemeForm::PermanentThemeResult> m_result;
 };

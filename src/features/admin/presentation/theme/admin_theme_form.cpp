@@ -5,6 +5,7 @@
 #include "theme/theme_color.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <cmath>
 
@@ -129,6 +130,14 @@ PermanentThemeCheck checkPermanentTheme(const QString &name, const QString &colo
     }
     check.result = PermanentThemeResult{name.trimmed(), *color, isActive, value};
     return check;
+}
+
+QString newThemeAsk(const PermanentThemeResult &result)
+{
+    return QStringList{result.labelAr.trimmed(), result.colorHex.trimmed().toUpper(),
+                       result.sortOrderOffered ? QString() : QString::number(result.sortOrder),
+                       result.isActive ? QString() : u"0"_s}
+        .join(u'\n');
 }
 
 int newThemeSortOrder(qsizetype listedThemes)

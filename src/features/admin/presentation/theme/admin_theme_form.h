@@ -64,8 +64,14 @@ struct PermanentThemeResult {
     QString colorHex;
     bool isActive = true;
     int sortOrder = 0;
+    // The order is the one the editor offered a new theme (the list's next), not one the administrator typed.
+    bool sortOrderOffered = false;
     friend bool operator==(const PermanentThemeResult &, const PermanentThemeResult &) = default;
 };
+
+// What the administrator asked of a new theme, by which the request that adds it is known: the name and the colour,
+// the order only where it is not the offered one, and the availability only where it was switched off.
+QString newThemeAsk(const PermanentThemeResult &result);
 
 struct PermanentThemeCheck {
     std::optional<QString> generalError;

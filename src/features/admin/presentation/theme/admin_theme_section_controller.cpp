@@ -1,6 +1,7 @@
 #include "features/admin/presentation/theme/admin_theme_section_controller.h"
 
 #include "features/admin/data/admin_visual_settings_repository.h"
+#include "features/admin/presentation/shared/admin_creations.h"
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/creation_request_id.h"
@@ -17,12 +18,34 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString unreadableImage = u"تعذر قراءة الصورة المختارة."_s;
+
+// A new theme's key. The catalog read after the save is not part of it: the section reads the catalog again itself.
+QCoro::Task<QString> addTheme(AppThemeCatalogRepository catalog, AdminThemeForm::PermanentThemeResult theme,
+                              QString requestId)
+{
+    try {
+        const QString key = co_await catalog.saveAdminTheme(std::nullopt, theme.labelAr, theme.colorHex, theme.isActive,
+                                                            theme.sortOrder, std::move(requestId));
+        co_return key;
+    } catch (const AppThemeCatalogRefreshError &error) {
+        co_return error.savedKey();
+    }
+}
+
+QCoro::Task<bool> isThemeListed(AppThemeCatalogRepository catalog, QString key)
+{
+    const QList<AppThemeCatalogItem> themes = co_await catalog.getAdminThemes();
+    const bool listed = std::any_of(themes.cbegin(), themes.cend(),
+                                    [&key](const AppThemeCatalogItem &theme) { return theme.themeKey == key; });
+    co_return listed;
+}
 
 } // namespace
 
@@ -394,15 +417,24 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
     std::optional<QString> key;
     if (theme)
         key = theme->themeKey;
-    const CreationRequest request = m_creations.requestFor(
-        u"theme"_s,
-        QStringList{key.value_or(QString()), result.labelAr, result.colorHex, result.isActive ? u"1"_s : u"0"_s,
-                    QString::number(result.sortOrder)}
-            .join(u'\n'));
+    // A new theme is known by what the administrator entered, from this section or one opened anew. An edit sets the
+    // theme's fields: its id serves the resends of this press alone, so that an edit back to earlier fields is made.
+    std::optional<CreationRequest> creation;
+    if (isNew)
+        creation = m_creations.requestFor(u"theme"_s, AdminThemeForm::newThemeAsk(result));
     try {
-        savedKey = co_await m_catalog.saveAdminTheme(std::move(key), result.labelAr, result.colorHex, result.isActive,
-                                                     result.sortOrder, request.id());
-        request.end();
+        if (creation) {
+            AdminCreation adding;
+            adding.send = [catalog = m_catalog, result](QString requestId) {
+                return addTheme(catalog, result, std::move(requestId));
+            };
+            adding.stands = [catalog = m_catalog](QString made) { return isThemeListed(catalog, std::move(made)); };
+            savedKey = co_await createStandingOnce(*creation, std::move(adding));
+        } else {
+            savedKey = co_await m_catalog.saveAdminTheme(std::move(key), result.labelAr, result.colorHex,
+                                                         result.isActive, result.sortOrder,
+                                                         RepeatableWrite::newRequestId());
+        }
         if (!guard.alive())
             co_return;
         themes = co_await m_catalog.getAdminThemes();
@@ -411,7 +443,6 @@ QCoro::Task<> AdminThemeSectionController::savePermanentTheme(std::optional<AppT
         co_await m_themeController.refreshThemeCatalog(true);
         outcome = Outcome::saved;
     } catch (const AppThemeCatalogRefreshError &error) {
-        request.end();
         savedKey = error.savedKey();
         outcome = Outcome::savedNotRefreshed;
     } catch (const AppThemeInUseError &) {

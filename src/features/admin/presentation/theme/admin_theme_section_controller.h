@@ -106,8 +106,8 @@ private:
     AdminVisualSettingsRepository &m_visualSettings;
     AppThemeController &m_themeController;
     AppThemeCatalogRepository m_catalog;
-    // The same theme saved again after an answer that never came keeps its request id, also from the section opened
-    // anew: found, not added twice.
+    // The same new theme saved again after an answer that never came keeps its request id, also from the section
+    // opened anew: found, not added twice, while the theme it made is in the catalog.
     CreationRequests &m_creations;
     AdminVisualSettings m_settings;
     QList<AppThemeCatalogItem> m_themes;
