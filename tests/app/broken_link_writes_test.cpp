@@ -2204,7 +2204,11 @@ public:
         m_dialog->findChild<QAbstractButton *>(u"sendReplyButton"_s)->click();
         if (!QTest::qWaitFor([this] { return !m_dialog->isSending(); }, 30000))
             return u"the reply was still being sent"_s;
-        const QString told = AppMessageBar::of(m_dialog.get())->text();
+        const auto *bar = m_dialog->findChild<AppMessageBar *>();
+        const QString told = bar ? bar->text() : QString();
+        const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+        if (!folder.isEmpty() && !told.isEmpty())
+            m_dialog->grab().save(folder + u"/support-reply-told.png"_s);
         return told.isEmpty() && field->toPlainText().isEmpty() ? u"أُرسل الرد وفُرّغ الحقل"_s : told;
     }
     bool meanwhile(Meanwhile step) override

@@ -185,7 +185,7 @@ void SupportTicketDialog::showMessages(QList<SupportTicketMessage> messages)
         if (m_replyField && m_replyField->toPlainText().trimmed() == m_unsettledReply->text)
             m_replyField->clear();
         m_unsettledReply.reset();
-        AppMessageBar::of(this)->dismiss();
+        messageBar()->dismiss();
     }
     renderMessages();
     Q_EMIT messagesChanged();
@@ -200,7 +200,7 @@ QCoro::Task<> SupportTicketDialog::sendReply()
         co_return;
     const FlowGuard guard(this);
     setSending(true);
-    AppMessageBar::of(this)->dismiss();
+    messageBar()->dismiss();
     // Sending the same reply again after an answer that never came finds the message the first send made, also from
     // the conversation opened anew or after signing in again.
     const CreationRequest request =
@@ -244,17 +244,23 @@ QCoro::Task<> SupportTicketDialog::sendReply()
                 // Read without it: it did not go, and the same text sent again is a new send.
                 m_unsettledReply.reset();
                 request.end();
-                AppMessageBar::of(this)->showError(failure);
+                messageBar()->showError(failure);
             } else {
-                AppMessageBar::of(this)->showError(mayHaveBeenSavedText({.name = u"الرد"_s, .sentOn = true},
-                                                                        u"أعد الإرسال للتحقق: لن يُرسل الرد مرتين."_s),
-                                                   AppMessageBar::untilClosed);
+                messageBar()->showError(mayHaveBeenSavedText({.name = u"الرد"_s, .sentOn = true},
+                                                             u"أعد الإرسال للتحقق: لن يُرسل الرد مرتين."_s),
+                                        AppMessageBar::untilClosed);
             }
         }
     } else {
-        AppMessageBar::of(this)->showError(failure);
+        messageBar()->showError(failure);
     }
     setSending(false);
+}
+
+AppMessageBar *SupportTicketDialog::messageBar()
+{
+    // Over the foot of the conversation, clear of the reply field and its button.
+    return AppMessageBar::of(m_loadState);
 }
 
 void SupportTicketDialog::setSending(bool sending)

@@ -12,6 +12,7 @@
 
 class AppLimitedTextEdit;
 class AppLoadStateStack;
+class AppMessageBar;
 class AppPrimaryButton;
 class QVBoxLayout;
 class SupportTicketRepository;
@@ -46,6 +47,7 @@ private:
     };
 
     void showMessages(QList<SupportTicketMessage> messages);
+    AppMessageBar *messageBar();
     void renderMessages();
     void setSending(bool sending);
 
