@@ -61,6 +61,7 @@
 #include "shared/presentation/widgets/app_switch.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "support/holding_proxy.h"
+#include "support/requests_in_flight.h"
 #include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
 #include "support/test_await.h"
@@ -155,7 +156,7 @@ Routes routesOf(Flow flow)
         return {u"POST /rest/v1/rpc/admin_set_user_status"_s, u"POST /rest/v1/rpc/admin_list_users"_s};
     case Flow::supportTicket:
         return {u"POST /rest/v1/rpc/create_my_support_ticket"_s,
-                u"POST /rest/v1/rpc/find_my_support_ticket_by_request"_s};
+                u"POST /rest/v1/rpc/find_my_support_ticket_of_request"_s};
     case Flow::curatedImport:
         return {u"POST /rest/v1/rpc/admin_import_source_questions"_s, u"GET /rest/v1/questions"_s};
     case Flow::reviewerMessage:
@@ -2484,6 +2485,394 @@ std::unique_ptr<AdminAskRun> startAdminAsk(AdminAsk ask, TestBackend &backend, T
 
 } // namespace
 
+namespace {
+
+// One ask of the support flows, made through its page over a link that loses the answers: what happens before the
+// same ask is made again decides whether it is still the first ask (stored once) or a new one (stored again).
+enum class SupportAsk { ticketForm, teacherReply, deskStatus, deskReply, reviewerMessage };
+
+// What happens between the first ask, whose outcome the user could not know, and the same ask again (the link is
+// healthy again by then).
+enum class Meanwhile {
+    nothing,
+    shown, // the conversation or the history is read anew, and shows what the first ask made
+    closedAndShown, // the staff close the ticket, and "طلباتي" is read again
+    closed, // the staff close the ticket; nothing is read
+    otherContent, // another status is set in between
+    signedInLater, // the teacher signs out, and signs in again eleven minutes on: the support screen opens anew
+    readAtOnce, // "طلباتي" is read at once by the screen and by another session of the teacher's
+};
+
+class SupportAskRun
+{
+public:
+    virtual ~SupportAskRun() = default;
+    // What the user is told.
+    virtual QString press() = 0;
+    // False when the step did not go as it does for the user.
+    virtual bool meanwhile(Meanwhile step) = 0;
+    virtual int storedRows() = 0;
+    // The staff's mails about the teacher's tickets, and the calls that asked for them, once no request is running
+    // (nothing: not counted here).
+    virtual std::optional<std::pair<int, int>> staffTold() { return std::nullopt; }
+};
+
+const QString askedComplaint = u"لا تظهر أسئلة الوحدة الثانية."_s;
+
+// The teacher's support screen; each press sends the same complaint through its form. The rows are the teacher's
+// tickets.
+class SupportFormAskRun : public SupportAskRun
+{
+public:
+    SupportFormAskRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_backend(backend)
+        , m_database(database)
+        , m_app(backend, url)
+    {
+        m_teacher = m_app.signInNewTeacher(backend);
+        m_app.showWindow();
+        if (!openScreen())
+            throw std::runtime_error("the support screen did not load");
+    }
+    QString press() override
+    {
+        const qsizetype dialogs = m_app.dialogs().opened().size();
+        m_screen->findChild<QLineEdit *>(u"subjectField"_s)->setText(u"لا تظهر الأسئلة"_s);
+        m_screen->findChild<AppLimitedTextEdit *>(u"descriptionField"_s)->setPlainText(askedComplaint);
+        QTest::mouseClick(m_screen->findChild<QAbstractButton *>(u"submitButton"_s), Qt::LeftButton);
+        if (!QTest::qWaitFor([this] { return !m_screen->isSubmitting(); }, 30000))
+            return u"the ticket was still being sent"_s;
+        if (m_app.dialogs().opened().size() > dialogs) {
+            const FakeDialogPresenter::OpenedDialog &made = m_app.dialogs().opened().last();
+            return made.title + u'\n' + made.texts.join(u'\n');
+        }
+        return AppMessageBar::of(m_screen)->text();
+    }
+    bool meanwhile(Meanwhile step) override
+    {
+        switch (step) {
+        case Meanwhile::nothing:
+            return true;
+        case Meanwhile::closed:
+        case Meanwhile::closedAndShown: {
+            m_database.query(u"UPDATE public.support_tickets SET status = 'closed' WHERE requester_id = $1::uuid"_s,
+                             {m_teacher.id});
+            if (step == Meanwhile::closed)
+                return true;
+            m_screen->findChild<QAbstractButton *>(u"refreshTicketsButton"_s)->click();
+            const QList<SupportTicket> &tickets = m_screen->controller().tickets();
+            return QTest::qWaitFor([&tickets] { return tickets.size() == 1 && tickets.first().isClosed(); }, 15000);
+        }
+        case Meanwhile::signedInLater: {
+            m_database.query(u"UPDATE public.support_tickets SET created_at = created_at - interval '11 minutes' "
+                             u"WHERE requester_id = $1::uuid"_s,
+                             {m_teacher.id});
+            awaitTask(m_app.services().backend().signOut());
+            m_app.signIn(m_teacher);
+            return openScreen() && m_screen->controller().tickets().size() == 1;
+        }
+        case Meanwhile::readAtOnce: {
+            const std::unique_ptr<TestClient> elsewhere = awaitTask(m_backend.signIn(m_teacher));
+            SupportController otherScreen(elsewhere->client());
+            QCoro::Task<> here = m_screen->controller().load();
+            QCoro::Task<> there = otherScreen.load();
+            awaitTask(std::move(here));
+            awaitTask(std::move(there));
+            return m_screen->controller().tickets().size() == 1 && otherScreen.tickets().size() == 1;
+        }
+        case Meanwhile::shown:
+        case Meanwhile::otherContent:
+            break;
+        }
+        return false;
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.support_tickets WHERE requester_id = $1::uuid"_s,
+                       m_teacher.id);
+    }
+    std::optional<std::pair<int, int>> staffTold() override
+    {
+        if (!QTest::qWaitFor([this] { return requestsRunning(m_app.services().backend()) == 0; }, 15000))
+            return std::pair{-1, -1};
+        const int mails = countOf(m_database,
+                                  u"SELECT count(*) FROM zelvora_local.mail_outbox m JOIN public.support_tickets t "
+                                  u"ON position(t.ticket_number in m.body) > 0 "
+                                  u"WHERE m.kind = 'support_ticket_created' AND t.requester_id = $1::uuid"_s,
+                                  m_teacher.id);
+        const int calls = countOf(m_database,
+                                  u"SELECT count(*) FROM zelvora_local.function_calls c JOIN public.support_tickets t "
+                                  u"ON c.body ->> 'ticket_number' = t.ticket_number "
+                                  u"WHERE c.name = 'support-ticket-created' AND t.requester_id = $1::uuid"_s,
+                                  m_teacher.id);
+        return std::pair{mails, calls};
+    }
+
+private:
+    bool openScreen()
+    {
+        m_screen = new SupportScreen(supportPagesServices(m_app.services()));
+        m_app.start(m_screen);
+        return QTest::qWaitFor([this] { return m_screen && !m_screen->controller().isLoading(); }, 20000);
+    }
+
+    TestBackend &m_backend;
+    TestDatabase &m_database;
+    ScreenTestFixture m_app;
+    TestUser m_teacher;
+    QPointer<SupportScreen> m_screen;
+};
+
+// A teacher's reply "شكرًا" in one ticket's conversation; the rows are the replies stored with that text.
+class TeacherReplyAskRun : public SupportAskRun
+{
+public:
+    TeacherReplyAskRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+    {
+        const TestUser teacher = awaitTask(backend.createUser());
+        m_ticket.id = createTicketOf(backend, database, teacher, u"لا تظهر الأسئلة"_s);
+        m_ticket.subject = u"لا تظهر الأسئلة"_s;
+        m_ticket.status = u"open"_s;
+        m_session = awaitTask(backend.signIn(teacher, url));
+        m_repository = std::make_unique<SupportTicketRepository>(m_session->client());
+        if (!openDialog())
+            throw std::runtime_error("the conversation did not load");
+    }
+    // The field keeps a reply that was not sent; an empty one is typed anew.
+    QString press() override
+    {
+        auto *field = m_dialog->findChild<AppLimitedTextEdit *>(u"replyField"_s);
+        if (field->toPlainText().isEmpty())
+            field->setPlainText(u"شكرًا"_s);
+        m_dialog->findChild<QAbstractButton *>(u"sendReplyButton"_s)->click();
+        if (!QTest::qWaitFor([this] { return !m_dialog->isSending(); }, 30000))
+            return u"the reply was still being sent"_s;
+        const auto *bar = m_dialog->findChild<AppMessageBar *>();
+        const QString told = bar ? bar->text() : QString();
+        const QString folder = qEnvironmentVariable("ZELVORA_SCREEN_GRABS");
+        if (!folder.isEmpty() && !told.isEmpty())
+            m_dialog->grab().save(folder + u"/support-reply-told.png"_s);
+        return told.isEmpty() && field->toPlainText().isEmpty() ? u"أُرسل الرد وفُرّغ الحقل"_s : told;
+    }
+    bool meanwhile(Meanwhile step) override
+    {
+        if (step == Meanwhile::nothing)
+            return true;
+        if (step != Meanwhile::shown || !openDialog())
+            return false;
+        const QList<SupportTicketMessage> &messages = m_dialog->messages();
+        return std::any_of(messages.cbegin(), messages.cend(),
+                           [](const SupportTicketMessage &message) { return message.body == u"شكرًا"_s; });
+    }
+    int storedRows() override
+    {
+        return countOf(m_database,
+                       u"SELECT count(*) FROM public.support_ticket_messages WHERE ticket_id = $1::uuid "
+                       u"AND sender_type = 'user' AND body = 'شكرًا'"_s,
+                       m_ticket.id);
+    }
+
+private:
+    // The conversation opened (anew): nothing of the one before remains.
+    bool openDialog()
+    {
+        m_dialog.reset();
+        m_dialog = std::make_unique<SupportTicketDialog>(*m_repository, m_ticket);
+        m_dialog->show();
+        return QTest::qWaitFor([this] { return !m_dialog->isLoading(); }, 15000);
+    }
+
+    TestDatabase &m_database;
+    SupportTicket m_ticket;
+    std::unique_ptr<TestClient> m_session;
+    std::unique_ptr<SupportTicketRepository> m_repository;
+    std::unique_ptr<SupportTicketDialog> m_dialog;
+};
+
+// The support desk's dialog of a teacher's open ticket. Setting the status, each press asks "closed" and the rows tell
+// whether the ticket is closed; replying, each press saves the reply in the field (typed when empty) and the rows are
+// the staff's replies.
+class DeskAskRun : public SupportAskRun
+{
+public:
+    DeskAskRun(TestBackend &backend, TestDatabase &database, const QUrl &url, bool replying)
+        : m_database(database)
+        , m_replying(replying)
+    {
+        const TestUser teacher = awaitTask(backend.createUser());
+        m_ticket.id = createTicketOf(backend, database, teacher, u"لا تظهر الأسئلة"_s);
+        m_ticket.subject = u"لا تظهر الأسئلة"_s;
+        m_ticket.status = u"open"_s;
+        m_ticket.priority = u"normal"_s;
+        m_session = awaitTask(backend.signIn(awaitTask(backend.createAdmin()), url));
+        if (!openDialog())
+            throw std::runtime_error("the desk's conversation did not load");
+    }
+    QString press() override
+    {
+        if (m_replying && m_dialog->replyField()->toPlainText().isEmpty())
+            m_dialog->replyField()->setPlainText(reply);
+        if (!m_replying)
+            m_controller->setStatus(u"closed"_s);
+        m_told.clear();
+        awaitTask(m_dialog->save());
+        return m_told;
+    }
+    bool meanwhile(Meanwhile step) override
+    {
+        switch (step) {
+        case Meanwhile::nothing:
+            return true;
+        case Meanwhile::otherContent:
+            // Replying, another status is picked, the reply still in its field, before saving again.
+            if (m_replying) {
+                m_controller->setStatus(u"waiting_user"_s);
+                return true;
+            }
+            m_controller->setStatus(u"open"_s);
+            m_told.clear();
+            awaitTask(m_dialog->save());
+            return m_told == u"تم تحديث التذكرة."_s && storedRows() == 0;
+        case Meanwhile::shown: {
+            if (!openDialog())
+                return false;
+            const QList<AdminSupportMessage> &messages = m_controller->messages();
+            return std::any_of(messages.cbegin(), messages.cend(),
+                               [](const AdminSupportMessage &message) { return message.body == reply; });
+        }
+        case Meanwhile::closed:
+        case Meanwhile::closedAndShown:
+        case Meanwhile::signedInLater:
+        case Meanwhile::readAtOnce:
+            break;
+        }
+        return false;
+    }
+    int storedRows() override
+    {
+        if (!m_replying)
+            return countOf(m_database,
+                           u"SELECT count(*) FROM public.support_tickets WHERE id = $1::uuid AND status = 'closed'"_s,
+                           m_ticket.id);
+        return countOf(m_database,
+                       u"SELECT count(*) FROM public.support_ticket_messages WHERE ticket_id = $1::uuid "
+                       u"AND direction = 'outbound' AND body = '%1'"_s.arg(reply),
+                       m_ticket.id);
+    }
+
+private:
+    static inline const QString reply = u"جرّب تحديث الصفحة ثم أخبرنا."_s;
+
+    // The ticket opened (anew) from the desk, as it is now.
+    bool openDialog()
+    {
+        m_dialog.reset();
+        m_controller.reset();
+        AdminSupportTicket ticket = m_ticket;
+        ticket.status = storedRows() > 0 && !m_replying ? u"closed"_s : u"open"_s;
+        m_controller = std::make_unique<AdminSupportTicketController>(AdminSupportRepository(m_session->client()),
+                                                                      ticket);
+        QObject::connect(m_controller.get(), &AdminSupportTicketController::message, m_controller.get(),
+                         [this](const QString &text) { m_told = text; });
+        m_dialog = std::make_unique<AdminSupportTicketDialog>(*m_controller);
+        m_dialog->show();
+        detach(m_controller.get(), m_controller->loadMessages());
+        return QTest::qWaitFor([this] { return !m_controller->isLoadingMessages(); }, 15000);
+    }
+
+    TestDatabase &m_database;
+    const bool m_replying;
+    AdminSupportTicket m_ticket;
+    std::unique_ptr<TestClient> m_session;
+    std::unique_ptr<AdminSupportTicketController> m_controller;
+    std::unique_ptr<AdminSupportTicketDialog> m_dialog;
+    QString m_told;
+};
+
+// A reviewer's message to the owner of a reported question, from the review section's card; the history is opened
+// from the same card. The rows are the messages stored.
+class ReviewerMessageAskRun : public SupportAskRun
+{
+public:
+    ReviewerMessageAskRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+        , m_review(backend)
+        , m_app(backend, url)
+    {
+        m_reportId = m_review.fileReports({u"سؤال يُراسل صاحبه مرتين"_s}).first();
+        m_app.signIn(awaitTask(backend.createAdmin()));
+        m_page = std::make_unique<AdminPanelPage>(adminPagesServices(m_app.services()), u"reviewQueue"_s);
+        m_page->resize(1366, 768);
+        m_page->show();
+        const bool loaded = QTest::qWaitFor(
+            [this] {
+                m_panel = m_page->findChild<QuestionReviewPanel *>();
+                return m_panel && !m_panel->controller().isLoading();
+            },
+            20000);
+        if (!loaded || !m_panel->cardOf(m_reportId))
+            throw std::runtime_error("the report did not show in the review section");
+        m_app.dialogs().setDialogHandler([](QDialog *dialog) {
+            auto *noteDialog = qobject_cast<ReviewNoteDialog *>(dialog);
+            if (!noteDialog)
+                return int(QDialog::Accepted); // the history, read and closed
+            noteDialog->field()->setPlainText(note);
+            noteDialog->submit();
+            return noteDialog->QDialog::result();
+        });
+    }
+    QString press() override
+    {
+        QSignalSpy results(&m_panel->controller(), &QuestionReviewController::message);
+        if (!clickOnCard(u"messageButton"_s))
+            return u"the card offers no message"_s;
+        if (results.isEmpty() && !results.wait(20000))
+            return QString();
+        const QStringList waiting = m_page->messages().pending();
+        return waiting.isEmpty() ? m_page->messages().current() : waiting.last();
+    }
+    bool meanwhile(Meanwhile step) override
+    {
+        if (step == Meanwhile::nothing)
+            return true;
+        const qsizetype opened = m_app.dialogs().opened().size();
+        if (step != Meanwhile::shown || !clickOnCard(u"historyButton"_s)
+            || !QTest::qWaitFor([&] { return m_app.dialogs().opened().size() > opened; }, 15000))
+            return false;
+        return m_app.dialogs().opened().last().texts.join(u'\n').contains(note);
+    }
+    int storedRows() override
+    {
+        return countOf(m_database,
+                       u"SELECT count(*) FROM public.question_moderation_events "
+                       u"WHERE report_id = $1::uuid AND action = 'reviewer_message'"_s,
+                       m_reportId);
+    }
+
+private:
+    static inline const QString note = u"شكرًا على التصحيح"_s;
+
+    bool clickOnCard(const QString &name)
+    {
+        QWidget *card = m_panel->cardOf(m_reportId);
+        auto *button = card ? card->findChild<QAbstractButton *>(name) : nullptr;
+        if (!button)
+            return false;
+        button->click();
+        return true;
+    }
+
+    TestDatabase &m_database;
+    ReviewFixture m_review;
+    ScreenTestFixture m_app;
+    QString m_reportId;
+    std::unique_ptr<AdminPanelPage> m_page;
+    QuestionReviewPanel *m_panel = nullptr;
+};
+
+} // namespace
+
 class BrokenLinkWritesTest : public QObject
 {
     Q_OBJECT
@@ -2503,6 +2892,8 @@ private Q_SLOTS:
     void aFailedReadOfAListIsToldAndReadAgain();
     void anAdministratorsAskIsMadeOnceAndNeverReplayedAfterItsOutcome_data();
     void anAdministratorsAskIsMadeOnceAndNeverReplayedAfterItsOutcome();
+    void aSupportAskIsMadeOnceAndNeverReplayedAfterItsOutcome_data();
+    void aSupportAskIsMadeOnceAndNeverReplayedAfterItsOutcome();
 
 private:
     std::unique_ptr<FlowRun> start(Flow flow, const QUrl &url);
@@ -2772,13 +3163,13 @@ void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth_data()
                                                            << ticketSent << 1 << QString() << 0;
 
     // Edited after "ربما أُرسل", the request first reads whether the earlier one went: it did, so the edited one is
-    // not sent as a second ticket, and the staff are told of the one that went.
+    // not sent as a second ticket. The list read after "ربما أُرسل" found the ticket and told the staff of it, once.
     const QString maySent = u"لم يصل رد الخادم، وربما أُرسل طلب الدعم."_s;
     const QString earlierSent = u"تبيّن أن طلب الدعم السابق قد أُرسل رقم "_s;
     QTest::newRow("support ticket/no read-back, edited and sent again")
         << Flow::supportTicketEdited << Fault::everyAnswerLostAndNoReadBack << maySent << 1 << earlierSent << 1;
     QTest::newRow("support ticket mail/no read-back, edited and sent again")
-        << Flow::supportTicketMailEdited << Fault::everyAnswerLostAndNoReadBack << maySent << 0 << earlierSent << 1;
+        << Flow::supportTicketMailEdited << Fault::everyAnswerLostAndNoReadBack << maySent << 1 << earlierSent << 1;
 }
 
 void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth()
@@ -3139,8 +3530,8 @@ void BrokenLinkWritesTest::aCreationSentAgainAfterComingBackIsStoredOnce_data()
     const QString maySent = u"لم يصل رد الخادم، وربما أُرسل طلب الدعم."_s;
     QTest::newRow("support ticket") << ComeBack::supportTicket << Flow::supportTicket << maySent << 1
                                     << u"تم إرسال الطلب"_s << 1;
-    // The ticket found by its first request id is the one the staff hear of, once.
-    QTest::newRow("support ticket mail") << ComeBack::supportTicketMail << Flow::supportTicket << maySent << 0
+    // The ticket is the one the staff hear of, once: from the list read after "ربما أُرسل", which found it.
+    QTest::newRow("support ticket mail") << ComeBack::supportTicketMail << Flow::supportTicket << maySent << 1
                                          << u"تم إرسال الطلب"_s << 1;
     QTest::newRow("question editor") << ComeBack::questionEditor << Flow::questionEditor << u"ربما حُفظ السؤال: "_s << 1
                                      << u"تم حفظ السؤال بنجاح"_s << 1;
@@ -3271,6 +3662,136 @@ void BrokenLinkWritesTest::anAdministratorsAskIsMadeOnceAndNeverReplayedAfterIts
     const QString again = run->ask(0);
     QVERIFY2(again.startsWith(told), qPrintable(again));
     QCOMPARE(run->stored(), stored);
+}
+
+void BrokenLinkWritesTest::aSupportAskIsMadeOnceAndNeverReplayedAfterItsOutcome_data()
+{
+    QTest::addColumn<SupportAsk>("ask");
+    QTest::addColumn<QStringList>("lost"); // routes whose every answer is lost on the first ask
+    QTest::addColumn<QStringList>("refused"); // routes refused on the first ask
+    QTest::addColumn<QString>("told"); // the start of what the user is told
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<Meanwhile>("meanwhile");
+    QTest::addColumn<QString>("toldAgain"); // the same ask again (nothing: it is not made again)
+    QTest::addColumn<int>("rowsAgain");
+    // The staff's mails about the teacher's tickets at the end, and the calls of the function that sends them (-1:
+    // not counted).
+    QTest::addColumn<int>("staffMails");
+    QTest::addColumn<int>("staffCalls");
+
+    const QString createTicket = u"POST /rest/v1/rpc/create_my_support_ticket"_s;
+    const QStringList ticketReadBacks{routesOf(Flow::supportTicket).readBack};
+    const QString myTickets = u"POST /rest/v1/rpc/list_my_support_tickets"_s;
+    const QString staffFunction = u"POST /functions/v1/support-ticket-created"_s;
+    const QString ticketMade = u"تم إنشاء تذكرة الدعم"_s;
+    const QString maySent = u"لم يصل رد الخادم، وربما أُرسل طلب الدعم."_s;
+
+    // Closed since by the staff, the ticket no longer stands for the complaint sent now: it is a new ticket, whether
+    // the list showed it closed or the backend's answer to the repeat did.
+    QTest::newRow("ticket/lost, closed by the staff and listed, sent again")
+        << SupportAsk::ticketForm << QStringList{createTicket} << ticketReadBacks << maySent << 1
+        << Meanwhile::closedAndShown << ticketMade << 2 << 2 << 2;
+    QTest::newRow("ticket/lost, closed by the staff unread, sent again")
+        << SupportAsk::ticketForm << QStringList{createTicket} << ticketReadBacks << maySent << 1 << Meanwhile::closed
+        << ticketMade << 2 << 2 << 2;
+    // Nothing of the first send could be read; signed in again later, the screen finds the ticket and tells the
+    // staff, once, and the same complaint sent again is that ticket.
+    QTest::newRow("ticket/lost and unread, signed out and in later, sent again")
+        << SupportAsk::ticketForm << QStringList{createTicket} << (QStringList(ticketReadBacks) << myTickets) << maySent
+        << 1 << Meanwhile::signedInLater << ticketMade << 1 << 1 << 1;
+    // Two sessions find the untold ticket at once: one of them tells the staff.
+    QTest::newRow("ticket/lost and unread, listed by two sessions at once")
+        << SupportAsk::ticketForm << QStringList{createTicket} << (QStringList(ticketReadBacks) << myTickets) << maySent
+        << 1 << Meanwhile::readAtOnce << QString() << 1 << 1 << 1;
+    // The call that was to tell the staff failed: the next session that reads the ticket tells them.
+    QTest::newRow("ticket/the staff not reached, signed out and in later")
+        << SupportAsk::ticketForm << QStringList{createTicket} << QStringList{staffFunction} << ticketMade << 1
+        << Meanwhile::signedInLater << QString() << 1 << 1 << 1;
+
+    const QStringList replyLost{u"POST /rest/v1/rpc/add_my_support_message"_s};
+    const QStringList conversationRefused{u"POST /rest/v1/rpc/get_my_support_ticket_messages"_s};
+    const QString replyMaySent = u"ربما حُفظ الرد وأُرسل: "_s;
+    const QString replySent = u"أُرسل الرد وفُرّغ الحقل"_s;
+    QTest::newRow("teacher reply/lost, sent again as it stands")
+        << SupportAsk::teacherReply << replyLost << conversationRefused << replyMaySent << 1 << Meanwhile::nothing
+        << replySent << 1 << -1 << -1;
+    QTest::newRow("teacher reply/lost, shown, sent again on purpose")
+        << SupportAsk::teacherReply << replyLost << conversationRefused << replyMaySent << 1 << Meanwhile::shown
+        << replySent << 2 << -1 << -1;
+
+    const QStringList deskLost{u"POST /rest/v1/rpc/admin_update_support_ticket"_s};
+    const QStringList deskRecordRefused{writeRecord};
+    const QString deskMaySaved = u"ربما حُفظ تحديث التذكرة: "_s;
+    const QString deskSaved = u"تم تحديث التذكرة."_s;
+    QTest::newRow("desk status/closed lost, reopened, closed again")
+        << SupportAsk::deskStatus << deskLost << deskRecordRefused << deskMaySaved << 1 << Meanwhile::otherContent
+        << deskSaved << 1 << -1 << -1;
+    // The reply stays in its field for a repeat: saved again with another status, it is not added twice.
+    QTest::newRow("desk reply/lost, another status picked, saved again")
+        << SupportAsk::deskReply << deskLost << deskRecordRefused << deskMaySaved << 1 << Meanwhile::otherContent
+        << deskSaved << 1 << -1 << -1;
+    QTest::newRow("desk reply/lost, shown, sent again on purpose")
+        << SupportAsk::deskReply << deskLost << deskRecordRefused << deskMaySaved << 1 << Meanwhile::shown << deskSaved
+        << 2 << -1 << -1;
+
+    QTest::newRow("reviewer message/lost, in the history, sent again on purpose")
+        << SupportAsk::reviewerMessage << QStringList{u"POST /rest/v1/rpc/send_question_review_message"_s}
+        << QStringList{u"POST /rest/v1/rpc/find_my_question_review_message"_s} << u"ربما حُفظت الرسالة وأُرسلت: "_s << 1
+        << Meanwhile::shown << u"تم إرسال الرسالة"_s << 2 << -1 << -1;
+}
+
+void BrokenLinkWritesTest::aSupportAskIsMadeOnceAndNeverReplayedAfterItsOutcome()
+{
+    QFETCH(SupportAsk, ask);
+    QFETCH(QStringList, lost);
+    QFETCH(QStringList, refused);
+    QFETCH(QString, told);
+    QFETCH(int, rows);
+    QFETCH(Meanwhile, meanwhile);
+    QFETCH(QString, toldAgain);
+    QFETCH(int, rowsAgain);
+    QFETCH(int, staffMails);
+    QFETCH(int, staffCalls);
+
+    RouteRefusingProxy proxy(m_backend->url(), {});
+    std::unique_ptr<SupportAskRun> run;
+    switch (ask) {
+    case SupportAsk::ticketForm:
+        run = std::make_unique<SupportFormAskRun>(*m_backend, *m_database, proxy.url());
+        break;
+    case SupportAsk::teacherReply:
+        run = std::make_unique<TeacherReplyAskRun>(*m_backend, *m_database, proxy.url());
+        break;
+    case SupportAsk::deskStatus:
+    case SupportAsk::deskReply:
+        run = std::make_unique<DeskAskRun>(*m_backend, *m_database, proxy.url(), ask == SupportAsk::deskReply);
+        break;
+    case SupportAsk::reviewerMessage:
+        run = std::make_unique<ReviewerMessageAskRun>(*m_backend, *m_database, proxy.url());
+        break;
+    }
+    for (const QString &route : std::as_const(lost))
+        proxy.loseAnswers(route, RouteRefusingProxy::everyRequest);
+    for (const QString &route : std::as_const(refused))
+        proxy.refuse(route);
+
+    const QString shown = run->press();
+    QVERIFY2(shown.startsWith(told), qPrintable(shown));
+    QCOMPARE(run->storedRows(), rows);
+
+    proxy.heal();
+    QVERIFY(run->meanwhile(meanwhile));
+    if (!toldAgain.isEmpty()) {
+        const QString shownAgain = run->press();
+        QVERIFY2(shownAgain.startsWith(toldAgain), qPrintable(shownAgain));
+        QCOMPARE(run->storedRows(), rowsAgain);
+    }
+    if (staffMails < 0)
+        return;
+    const std::optional<std::pair<int, int>> staff = run->staffTold();
+    QVERIFY(staff);
+    QCOMPARE(staff->first, staffMails);
+    QCOMPARE(staff->second, staffCalls);
 }
 
 QTEST_MAIN(BrokenLinkWritesTest)

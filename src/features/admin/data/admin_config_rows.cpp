@@ -140,7 +140,8 @@ AdminSupportMessage messageFromMap(const QJsonObject &row)
 {
     using LenientJson::text;
     return AdminSupportMessage{text(row.value(u"direction")), text(row.value(u"sender_type")),
-                               text(row.value(u"sender_email")), text(row.value(u"body"))};
+                               text(row.value(u"sender_email")), text(row.value(u"body")),
+                               text(row.value(u"client_request_id"))};
 }
 
 QList<AdminSupportTicket> ticketsFromResult(const QJsonValue &result)

@@ -40,7 +40,7 @@ QCoro::Task<QList<AdminSupportMessage>> listMessages(BackendClient &backend, QSt
 }
 
 QCoro::Task<> updateTicket(BackendClient &backend, QString ticketId, QString status, QString priority, QString reply,
-                           QString requestId)
+                           QString requestId, QString replyRequestId)
 {
     if (requestId.isEmpty())
         requestId = RepeatableWrite::newRequestId();
@@ -54,6 +54,8 @@ QCoro::Task<> updateTicket(BackendClient &backend, QString ticketId, QString sta
         messageValue = message;
     parameters.insert(u"p_message"_s, messageValue);
     parameters.insert(u"p_request_id"_s, requestId);
+    if (!message.isEmpty() && !replyRequestId.isEmpty())
+        parameters.insert(u"p_reply_request_id"_s, replyRequestId);
     co_await RepeatableWrite::rpcOrReadBack(backend, u"admin_update_support_ticket"_s, std::move(parameters));
     if (message.isEmpty())
         co_return;
@@ -81,8 +83,8 @@ QCoro::Task<QList<AdminSupportMessage>> AdminSupportRepository::listMessages(QSt
 }
 
 QCoro::Task<> AdminSupportRepository::updateTicket(QString ticketId, QString status, QString priority, QString reply,
-                                                   QString requestId)
+                                                   QString requestId, QString replyRequestId)
 {
     return run::updateTicket(m_backend, std::move(ticketId), std::move(status), std::move(priority), std::move(reply),
-                             std::move(requestId));
+                             std::move(requestId), std::move(replyRequestId));
 }

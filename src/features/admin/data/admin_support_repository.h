@@ -23,9 +23,10 @@ public:
     // afterwards and its failure ignored; a failure of the update reaches the caller.
     // The backend carries a request id out once and answers its repeat with the first call's result, so the call is
     // sent again when its answer was lost, and when every answer was, the backend's record of the id tells
-    // (RepeatableWrite::OutcomeUnknown when that read fails too). A blank id takes a new one.
+    // (RepeatableWrite::OutcomeUnknown when that read fails too). A blank id takes a new one. replyRequestId names
+    // the reply alone: a reply already stored under it is not added again, while the status and priority are set.
     QCoro::Task<> updateTicket(QString ticketId, QString status, QString priority, QString reply,
-                               QString requestId = {});
+                               QString requestId = {}, QString replyRequestId = {});
 
 private:
     BackendClient &m_backend;

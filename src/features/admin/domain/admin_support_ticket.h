@@ -24,6 +24,7 @@ struct AdminSupportMessage {
     QString senderType;
     QString senderEmail;
     QString body;
+    QString clientRequestId; // of the signed-in administrator's own reply (empty when none)
     friend bool operator==(const AdminSupportMessage &, const AdminSupportMessage &) = default;
 };
 

@@ -42,6 +42,7 @@ QuestionModerationEvent eventFromRow(const QJsonObject &row)
     QuestionModerationEvent event;
     event.action = text(row.value(u"action"));
     event.note = text(row.value(u"note"));
+    event.clientRequestId = text(row.value(u"client_request_id"));
     const std::optional<QDateTime> time = dateTime(row.value(u"created_at"));
     if (time)
         event.createdAt = time->toLocalTime();

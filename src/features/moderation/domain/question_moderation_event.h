@@ -10,6 +10,7 @@ struct QuestionModerationEvent {
     QString action;
     QString note; // as stored
     std::optional<QDateTime> createdAt; // local time
+    QString clientRequestId; // of a message the reviewer sent (empty when none)
     friend bool operator==(const QuestionModerationEvent &, const QuestionModerationEvent &) = default;
 };
 

@@ -372,7 +372,16 @@ QCoro::Task<std::optional<QList<QuestionModerationEvent>>> QuestionReviewControl
         Q_EMIT message(historyWhileSuspended, ReviewMessageKind::failed);
         co_return std::nullopt;
     }
-    if (!events)
+    if (!events) {
         Q_EMIT message(u"تعذر تحميل سجل المراجعة"_s, ReviewMessageKind::failed);
+        co_return events;
+    }
+    // A message the history shows is known to be sent: the same note sent again is a new message.
+    QStringList shown;
+    for (const QuestionModerationEvent &event : std::as_const(*events)) {
+        if (!event.clientRequestId.isEmpty())
+            shown.append(event.clientRequestId);
+    }
+    m_creations.endShown(shown);
     co_return events;
 }

@@ -3,6 +3,7 @@
 #include "features/support/data/support_ticket_rows.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/json/lenient_json.h"
 
 #include <build_settings.h>
 
@@ -33,12 +34,30 @@ namespace run {
 
 QCoro::Task<> tellStaff(BackendClient &backend, QString ticketNumber)
 {
-    QJsonObject body;
-    body.insert(u"ticket_number"_s, ticketNumber);
+    QJsonObject number;
+    number.insert(u"p_ticket_number"_s, ticketNumber);
     try {
+        // One session at a time tells the staff, and none tells them twice.
+        if (!(co_await backend.rpc(u"claim_my_support_ticket_staff_notice"_s, number)).toBool())
+            co_return;
+    } catch (const std::exception &) {
+        co_return; // a later read finds the ticket untold
+    }
+    bool told = false;
+    try {
+        QJsonObject body;
+        body.insert(u"ticket_number"_s, ticketNumber);
         co_await backend.invokeFunction(u"support-ticket-created"_s, std::move(body));
+        told = true;
     } catch (const std::exception &) {
         // The staff also see the ticket in their notifications and desk; the user must not send it twice.
+    }
+    if (told)
+        co_return;
+    try {
+        co_await backend.rpc(u"release_my_support_ticket_staff_notice"_s, number);
+    } catch (const std::exception &) {
+        // The claim lapses by itself.
     }
 }
 
@@ -65,8 +84,8 @@ QCoro::Task<> addMessage(BackendClient &backend, QString ticketId, QString messa
     co_await RepeatableWrite::rpc(backend, u"add_my_support_message"_s, std::move(parameters));
 }
 
-QCoro::Task<QString> createZelvoraTicket(BackendClient &backend, QString subject, QString category, QString message,
-                                         QString requestId)
+QCoro::Task<SupportTicketCreation> createTicket(BackendClient &backend, QString subject, QString category,
+                                                QString message, QString requestId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_product_key"_s, QString::fromUtf8(BuildSettings::supportProductKey));
@@ -80,24 +99,33 @@ QCoro::Task<QString> createZelvoraTicket(BackendClient &backend, QString subject
         = co_await RepeatableWrite::rpc(backend, u"create_my_support_ticket"_s, std::move(parameters));
 
     // The ticket exists from here on: nothing below may turn the outcome into a failure.
-    const QString ticketNumber = SupportTicketRows::ticketNumberFromCreation(result);
-    if (!ticketNumber.isEmpty())
-        co_await tellStaff(backend, ticketNumber);
-    co_return ticketNumber;
+    SupportTicketCreation created{SupportTicketRows::ticketNumberFromCreation(result),
+                                  SupportTicketRows::ticketStatusFromCreation(result)};
+    if (!created.ticketNumber.isEmpty())
+        co_await tellStaff(backend, created.ticketNumber);
+    co_return created;
 }
 
-QCoro::Task<std::optional<QString>> findTicketByRequestId(BackendClient &backend, QString requestId)
+QCoro::Task<QString> createZelvoraTicket(BackendClient &backend, QString subject, QString category, QString message,
+                                         QString requestId)
+{
+    const SupportTicketCreation created = co_await createTicket(backend, std::move(subject), std::move(category),
+                                                                std::move(message), std::move(requestId));
+    co_return created.ticketNumber;
+}
+
+QCoro::Task<std::optional<SupportTicketCreation>> findTicketByRequestId(BackendClient &backend, QString requestId)
 {
     QJsonObject parameters;
     parameters.insert(u"p_request_id"_s, requestId);
-    const QJsonValue result = co_await backend.rpc(u"find_my_support_ticket_by_request"_s, std::move(parameters));
-    if (!result.isString() || result.toString().isEmpty())
+    const QJsonValue result = co_await backend.rpc(u"find_my_support_ticket_of_request"_s, std::move(parameters));
+    const QJsonObject found = result.toObject();
+    const QString ticketNumber = LenientJson::text(found.value(u"ticket_number"));
+    if (ticketNumber.isEmpty())
         co_return std::nullopt;
-    // Found after every answer to its creation was lost: the staff have not been told of it yet. The backend mails
-    // them once per ticket, however often this is asked.
-    const QString ticketNumber = result.toString();
+    // Found after every answer to its creation was lost: the staff may not have been told of it yet.
     co_await tellStaff(backend, ticketNumber);
-    co_return ticketNumber;
+    co_return SupportTicketCreation{ticketNumber, LenientJson::text(found.value(u"status"))};
 }
 
 } // namespace run
@@ -125,7 +153,19 @@ QCoro::Task<QString> SupportTicketRepository::createZelvoraTicket(QString subjec
                                     std::move(requestId));
 }
 
-QCoro::Task<std::optional<QString>> SupportTicketRepository::findTicketByRequestId(QString requestId)
+QCoro::Task<SupportTicketCreation> SupportTicketRepository::createTicket(QString subject, QString category,
+                                                                         QString message, QString requestId)
+{
+    return run::createTicket(m_backend, std::move(subject), std::move(category), std::move(message),
+                             std::move(requestId));
+}
+
+QCoro::Task<std::optional<SupportTicketCreation>> SupportTicketRepository::findTicketByRequestId(QString requestId)
 {
     return run::findTicketByRequestId(m_backend, std::move(requestId));
+}
+
+QCoro::Task<> SupportTicketRepository::tellStaffOfTicket(QString ticketNumber)
+{
+    return run::tellStaff(m_backend, std::move(ticketNumber));
 }

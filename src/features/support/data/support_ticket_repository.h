@@ -13,6 +13,13 @@
 
 class BackendClient;
 
+// A ticket as a creation made it or found it: its number (empty when the backend named none) and its status now (a
+// repeat finds what its first send made, which may have been closed since).
+struct SupportTicketCreation {
+    QString ticketNumber;
+    QString status;
+};
+
 // The signed-in user's own support tickets, reached only through procedures that check the caller. Failures reach
 // the caller as the backend client's errors (RowFormatError for a list entry that is not a record).
 class SupportTicketRepository
@@ -33,10 +40,16 @@ public:
     // telling the staff is best effort: a failure of that call is not reported.
     QCoro::Task<QString> createZelvoraTicket(QString subject, QString category, QString message,
                                              QString requestId = {});
-    // The number of the caller's ticket made with this request id, or nothing when no creation with it reached the
-    // backend. A ticket found here is one whose creation was never confirmed: the staff are told of it as a
-    // confirmed creation tells them.
-    QCoro::Task<std::optional<QString>> findTicketByRequestId(QString requestId);
+    // As createZelvoraTicket, with the status of the ticket answered.
+    QCoro::Task<SupportTicketCreation> createTicket(QString subject, QString category, QString message,
+                                                    QString requestId);
+    // The caller's ticket made with this request id, or nothing when no creation with it reached the backend. The
+    // staff are told of a ticket found here as a confirmed creation tells them.
+    QCoro::Task<std::optional<SupportTicketCreation>> findTicketByRequestId(QString requestId);
+    // Tells the staff of the caller's ticket unless they were told, are being told by another session, or know it
+    // already: the backend gives the telling to one session, which calls support-ticket-created and, should that
+    // fail, gives it back for a later read. Nothing is thrown.
+    QCoro::Task<> tellStaffOfTicket(QString ticketNumber);
 
 private:
     BackendClient &m_backend;

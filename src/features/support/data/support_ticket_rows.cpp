@@ -40,6 +40,8 @@ SupportTicket ticketFromRow(const QJsonObject &row)
     ticket.category = text(row.value(u"category"));
     ticket.status = text(row.value(u"status"));
     ticket.lastMessageAt = dateTime(row.value(u"last_message_at"));
+    ticket.clientRequestId = text(row.value(u"client_request_id"));
+    ticket.staffNoticeDue = row.value(u"staff_notice_due").toBool();
     return ticket;
 }
 
@@ -50,6 +52,7 @@ SupportTicketMessage messageFromRow(const QJsonObject &row)
     message.direction = text(row.value(u"direction"));
     message.body = text(row.value(u"body"));
     message.createdAt = dateTime(row.value(u"created_at"));
+    message.clientRequestId = text(row.value(u"client_request_id"));
     return message;
 }
 
@@ -68,6 +71,13 @@ QString ticketNumberFromCreation(const QJsonValue &result)
     if (!result.isArray() || result.toArray().isEmpty())
         return {};
     return LenientJson::text(result.toArray().first().toObject().value(u"ticket_number"));
+}
+
+QString ticketStatusFromCreation(const QJsonValue &result)
+{
+    if (!result.isArray() || result.toArray().isEmpty())
+        return {};
+    return LenientJson::text(result.toArray().first().toObject().value(u"status"));
 }
 
 } // namespace SupportTicketRows

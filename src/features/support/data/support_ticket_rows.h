@@ -23,5 +23,7 @@ QList<SupportTicketMessage> messagesFromResult(const QJsonValue &result);
 // result is not a list, is empty, or its first entry is not a record or carries none. Never throws: the ticket
 // exists once the procedure has answered.
 QString ticketNumberFromCreation(const QJsonValue &result);
+// The ticket's status as create_my_support_ticket answered it, read as ticketNumberFromCreation reads the number.
+QString ticketStatusFromCreation(const QJsonValue &result);
 
 } // namespace SupportTicketRows

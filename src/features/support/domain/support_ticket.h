@@ -15,6 +15,9 @@ struct SupportTicket {
     QString category;
     QString status;
     std::optional<QDateTime> lastMessageAt;     // as the backend sent it; shown in local time
+    // The request id the ticket was made under (empty when none), and whether the staff are still to be told of it.
+    QString clientRequestId;
+    bool staffNoticeDue = false;
     friend bool operator==(const SupportTicket &, const SupportTicket &) = default;
 
     bool isClosed() const { return status == u"closed"; }

@@ -20,18 +20,26 @@ const QString editedMayHaveBeenSentText = u"لم يصل رد الخادم، ور
 const QString earlierSentText = u"تبيّن أن طلب الدعم السابق قد أُرسل%1، فلم يُرسل الطلب المعدَّل حتى لا يتكرر. أضف ما "
                                 u"عدّلته ردًّا على تلك التذكرة من «طلباتي»."_s;
 
-QCoro::Task<> keepNumber(QCoro::Task<QString> creating, std::shared_ptr<QString> number)
+QCoro::Task<> keepCreation(QCoro::Task<SupportTicketCreation> creating, std::shared_ptr<SupportTicketCreation> made)
 {
-    const QString created = co_await std::move(creating);
-    *number = created;
+    *made = co_await std::move(creating);
 }
 
-QCoro::Task<bool> findTicket(SupportTicketRepository repository, QString requestId, std::shared_ptr<QString> number)
+QCoro::Task<bool> findTicket(SupportTicketRepository repository, QString requestId,
+                             std::shared_ptr<SupportTicketCreation> made)
 {
-    const std::optional<QString> found = co_await repository.findTicketByRequestId(std::move(requestId));
+    const std::optional<SupportTicketCreation> found = co_await repository.findTicketByRequestId(std::move(requestId));
     if (found)
-        *number = *found;
+        *made = *found;
     co_return found.has_value();
+}
+
+// The staff are told of each of the user's tickets that a read finds untold (its creation's answer lost, or the call
+// that was to tell them failed), whichever session reads it.
+QCoro::Task<> tellStaffOfUntold(SupportTicketRepository repository, QStringList ticketNumbers)
+{
+    for (const QString &number : std::as_const(ticketNumbers))
+        co_await repository.tellStaffOfTicket(number);
 }
 
 } // namespace
@@ -74,14 +82,26 @@ QCoro::Task<> SupportController::load()
         co_return;
     if (settings)
         m_contactSettings = std::move(*settings);
+    QStringList untold;
     if (tickets) {
         m_tickets = std::move(*tickets);
         m_ticketsError.reset();
+        // A closed ticket shown ends the ask it was made under: the same complaint again is a new ticket.
+        QStringList closed;
+        for (const SupportTicket &ticket : std::as_const(m_tickets)) {
+            if (ticket.isClosed() && !ticket.clientRequestId.isEmpty())
+                closed.append(ticket.clientRequestId);
+            if (ticket.staffNoticeDue && !ticket.ticketNumber.isEmpty())
+                untold.append(ticket.ticketNumber);
+        }
+        m_creations.endShown(closed);
     } else {
         m_ticketsError = ticketsFailure;
     }
     m_loading = false;
     Q_EMIT changed();
+    if (!untold.isEmpty())
+        co_await tellStaffOfUntold(m_ticketRepository, untold);
 }
 
 QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subject, QString category,
@@ -96,7 +116,7 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
     if (m_unsettled && content != m_unsettledContent) {
         // The form was edited after an attempt whose outcome is not known: sent as it stands, it would make a second
         // ticket if the first went, and the staff would never hear of the first. Whether it went is read first.
-        std::optional<QString> earlier;
+        std::optional<SupportTicketCreation> earlier;
         bool checked = false;
         try {
             earlier = co_await repository.findTicketByRequestId(m_unsettled->id());
@@ -114,35 +134,50 @@ QCoro::Task<std::optional<QString>> SupportController::createTicket(QString subj
         if (earlier) {
             // The edited form is not sent: it stays on screen for the user to add to the ticket that went.
             unsettled.end();
-            m_creationRefusal = earlierSentText.arg(earlier->isEmpty() ? QString() : u" رقم "_s + *earlier);
+            m_creationRefusal = earlierSentText.arg(
+                earlier->ticketNumber.isEmpty() ? QString() : u" رقم "_s + earlier->ticketNumber);
             m_creationToCheck = true;
             co_await load();
             co_return std::nullopt;
         }
     }
     // Sending the same form again after a failure may find the ticket the failed attempt made after all, also from
-    // the screen opened anew.
-    const CreationRequest request = m_creations.requestFor(u"supportTicket"_s, content);
-    const QString requestId = request.id();
-    const auto number = std::make_shared<QString>();
-    CheckedWrite steps(*this);
-    steps.write = [repository, subject, category, description, requestId, number]() mutable {
-        return keepNumber(repository.createZelvoraTicket(subject, category, description, requestId), number);
-    };
-    // Every answer was lost: the ticket may exist. Its request id tells, before a resend is offered.
-    steps.readBack = [repository, requestId, number] { return findTicket(repository, requestId, number); };
-    // The backend words its limit on new tickets for the user; any other refusal gets the screen's own words.
-    steps.failureText = [](const std::exception &error) {
-        const auto *refusal = dynamic_cast<const BackendError *>(&error);
-        return refusal && refusal->status() == 429 ? refusal->message() : QString();
-    };
-    const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
+    // the screen opened anew or after signing in again.
+    CreationRequest request = m_creations.requestFor(u"supportTicket"_s, content);
+    CheckedWriteResult result;
+    auto made = std::make_shared<SupportTicketCreation>();
+    for (;;) {
+        const QString requestId = request.id();
+        *made = {};
+        CheckedWrite steps(*this);
+        steps.write = [repository, subject, category, description, requestId, made]() mutable {
+            return keepCreation(repository.createTicket(subject, category, description, requestId), made);
+        };
+        // Every answer was lost: the ticket may exist. Its request id tells, before a resend is offered.
+        steps.readBack = [repository, requestId, made] { return findTicket(repository, requestId, made); };
+        // The backend words its limit on new tickets for the user; any other refusal gets the screen's own words.
+        steps.failureText = [](const std::exception &error) {
+            const auto *refusal = dynamic_cast<const BackendError *>(&error);
+            return refusal && refusal->status() == 429 ? refusal->message() : QString();
+        };
+        result = co_await writeCheckingOutcome(std::move(steps));
+        // An earlier send of this ask made a ticket that has been closed since: the complaint the user sends now is a
+        // new one.
+        if (result.outcome == WriteOutcome::written && request.isRepeat() && made->status == u"closed"_s
+            && guard.alive()) {
+            request = request.renewed();
+            continue;
+        }
+        break;
+    }
     if (result.outcome == WriteOutcome::written) {
         request.end();
         if (guard.alive())
             m_unsettled.reset();
-        co_return *number;
+        co_return made->ticketNumber;
     }
+    if (result.outcome != WriteOutcome::unknown)
+        request.end();
     if (!guard.alive())
         co_return std::nullopt;
     refusal = result.failureText;

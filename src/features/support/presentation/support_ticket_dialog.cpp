@@ -7,9 +7,11 @@
 #include "platform/async/flow_guard.h"
 #include "platform/backend/creation_request_id.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 #include "platform/text/shown_date.h"
 #include "shared/presentation/widgets/app_limited_text_edit.h"
 #include "shared/presentation/widgets/app_load_state_stack.h"
+#include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
@@ -165,7 +167,26 @@ QCoro::Task<> SupportTicketDialog::loadMessages()
         Q_EMIT messagesChanged();
         co_return;
     }
-    m_messages = std::move(*loaded);
+    showMessages(std::move(*loaded));
+}
+
+void SupportTicketDialog::showMessages(QList<SupportTicketMessage> messages)
+{
+    m_messages = std::move(messages);
+    QStringList shown;
+    for (const SupportTicketMessage &message : std::as_const(m_messages)) {
+        if (!message.clientRequestId.isEmpty())
+            shown.append(message.clientRequestId);
+    }
+    // A reply on screen is known to be sent: the same text sent again is a new reply.
+    creationRequestsOf(m_repository.backend()).endShown(shown);
+    if (m_unsettledReply && shown.contains(m_unsettledReply->request.id())) {
+        // The reply kept for a repeat went after all: the field and the message no longer stand.
+        if (m_replyField && m_replyField->toPlainText().trimmed() == m_unsettledReply->text)
+            m_replyField->clear();
+        m_unsettledReply.reset();
+        messageBar()->dismiss();
+    }
     renderMessages();
     Q_EMIT messagesChanged();
 }
@@ -179,26 +200,67 @@ QCoro::Task<> SupportTicketDialog::sendReply()
         co_return;
     const FlowGuard guard(this);
     setSending(true);
-    bool sent = false;
-    // Sending the same reply again after a failure may find the message the failed attempt made after all, also
-    // from the conversation opened anew.
+    messageBar()->dismiss();
+    // Sending the same reply again after an answer that never came finds the message the first send made, also from
+    // the conversation opened anew or after signing in again.
     const CreationRequest request =
         creationRequestsOf(m_repository.backend()).requestFor(u"supportReply"_s, m_ticket.id + u'\n' + text);
+    bool sent = false;
+    bool answerLost = false;
+    QString failure;
     try {
         co_await m_repository.addMessage(m_ticket.id, text, request.id());
         sent = true;
-        request.end();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        answerLost = RepeatableWrite::isTransportFailure(error);
+        failure = backendFailureText(u"تعذر إرسال الرد"_s, error);
     }
+    if (!answerLost)
+        request.end();
     if (!guard.alive())
         co_return;
     if (sent) {
+        m_unsettledReply.reset();
         m_replyField->clear();
         co_await loadMessages();
         if (!guard.alive())
             co_return;
+    } else if (answerLost) {
+        // The conversation tells whether the reply went; the one on screen stays should it not be read.
+        m_unsettledReply = UnsettledReply{request, text};
+        std::optional<QList<SupportTicketMessage>> read;
+        try {
+            read = co_await m_repository.listMessages(m_ticket.id);
+        } catch (const std::exception &) {
+        }
+        if (!guard.alive())
+            co_return;
+        if (read) {
+            m_loading = false;
+            showMessages(std::move(*read));
+        }
+        if (m_unsettledReply && m_unsettledReply->request.id() == request.id()) {
+            if (read) {
+                // Read without it: it did not go, and the same text sent again is a new send.
+                m_unsettledReply.reset();
+                request.end();
+                messageBar()->showError(failure);
+            } else {
+                messageBar()->showError(mayHaveBeenSavedText({.name = u"الرد"_s, .sentOn = true},
+                                                             u"أعد الإرسال للتحقق: لن يُرسل الرد مرتين."_s),
+                                        AppMessageBar::untilClosed);
+            }
+        }
+    } else {
+        messageBar()->showError(failure);
     }
     setSending(false);
+}
+
+AppMessageBar *SupportTicketDialog::messageBar()
+{
+    // Over the foot of the conversation, clear of the reply field and its button.
+    return AppMessageBar::of(m_loadState);
 }
 
 void SupportTicketDialog::setSending(bool sending)

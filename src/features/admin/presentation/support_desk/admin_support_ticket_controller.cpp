@@ -58,6 +58,13 @@ QCoro::Task<> AdminSupportTicketController::loadMessages(bool quiet)
     if (messages) {
         m_messages = std::move(*messages);
         m_messagesError.reset();
+        // A reply on screen is known to be stored: the same text sent again is a new reply.
+        QStringList shown;
+        for (const AdminSupportMessage &message : std::as_const(m_messages)) {
+            if (!message.clientRequestId.isEmpty())
+                shown.append(message.clientRequestId);
+        }
+        m_creations.endShown(shown);
     } else {
         m_messagesError = failure; // never an empty conversation
     }
@@ -74,12 +81,17 @@ QCoro::Task<bool> AdminSupportTicketController::save(QString reply)
         m_saving = busy;
         Q_EMIT changed();
     };
-    // The request id is taken as the write starts, after the busy mark rose, as the fields are then.
+    // The request ids are taken as the write starts, after the busy mark rose, as the fields are then. The status
+    // and priority are set by each press, under an id of its own; the reply is a creation, whose id stays while its
+    // outcome is unknown, so that sending it again does not add it twice.
     steps.write = [this, reply] {
-        const CreationRequest request = m_creations.requestFor(
-            u"supportTicketUpdate"_s, QStringList{m_ticket.id, m_status, m_priority, reply}.join(u'\n'));
+        const QString pressId = RepeatableWrite::newRequestId();
+        const QString text = reply.trimmed();
+        if (text.isEmpty())
+            return m_repository.updateTicket(m_ticket.id, m_status, m_priority, QString(), pressId);
+        const CreationRequest request = m_creations.requestFor(u"supportDeskReply"_s, m_ticket.id + u'\n' + text);
         return endOnceKnown(request,
-                                  m_repository.updateTicket(m_ticket.id, m_status, m_priority, reply, request.id()));
+                            m_repository.updateTicket(m_ticket.id, m_status, m_priority, text, pressId, request.id()));
     };
     steps.reload = [this] { return loadMessages(true); };
     steps.writtenText = u"تم تحديث التذكرة."_s;
