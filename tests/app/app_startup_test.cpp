@@ -459,6 +459,13 @@ void AppStartupTest::theMainWindowTellsOnceThatTheSettingsCannotBeWritten()
     QTRY_COMPARE(bar->text(), told);
     QCOMPARE(bar->kind(), AppMessageBar::Kind::error);
     QVERIFY(!bar->closesItself());
+    if (const QString grabs = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !grabs.isEmpty() && unwritableFromTheStart) {
+        for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+            root->resize(size);
+            QVERIFY(QTest::qWaitForWindowExposed(root.get()));
+            root->grab().save(grabs + u"/unwritable-settings-notice-%1.png"_s.arg(size.width()));
+        }
+    }
     QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
     QCOMPARE(bar->text(), QString());
 
