@@ -8,6 +8,8 @@
 #include "platform/async/flow_guard.h"
 #include "platform/async/timer_clock.h"
 #include "platform/backend/backend_client.h"
+#include "platform/preferences/preferences_store.h"
+#include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "theme/app_theme_controller.h"
 #include "theme/app_theme_transition.h"
@@ -21,11 +23,11 @@
 
 using namespace Qt::StringLiterals;
 
-RootView::RootView(AppServices &services, TimerClock &timerClock, bool runsUpdateCheck, QWidget *parent)
+RootView::RootView(AppServices &services, TimerClock &timerClock, bool mainWindow, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
     , m_timerClock(timerClock)
-    , m_runsUpdateCheck(runsUpdateCheck)
+    , m_mainWindow(mainWindow)
     , m_themeTransition(new AppThemeTransition(services.themeController(), this))
     , m_navigator(nullptr)
 {
@@ -45,6 +47,12 @@ RootView::RootView(AppServices &services, TimerClock &timerClock, bool runsUpdat
 
     services.backend().subscribeAuthState(this, [this](const AuthStateEvent &event) { followAuthState(event); });
     detach(m_navigator, m_navigator->push(AuthGate::chooseFirstScreen(services)));
+    if (m_mainWindow) {
+        // Start-up may have met it before this window was there.
+        tellOfUnwritableSettings();
+        connect(&services.preferences().writeNotice(), &PreferencesWriteNotice::reported, this,
+                &RootView::tellOfUnwritableSettings);
+    }
 }
 
 RootView::~RootView() = default;
@@ -110,7 +118,7 @@ void RootView::finishFirstFrame()
         return;
     m_firstFramePainted = true;
     Q_EMIT firstFramePainted();
-    if (m_runsUpdateCheck)
+    if (m_mainWindow)
         detach(this, runUpdateCheckLater());
 }
 
@@ -124,4 +132,11 @@ QCoro::Task<> RootView::runUpdateCheckLater()
     // the check runs and while its dialog is open.
     const UpdateCheck check = m_updateCheck;
     co_await check(window());
+}
+
+void RootView::tellOfUnwritableSettings()
+{
+    // Over the window, not a page: it stays while pages replace each other, until the teacher closes it.
+    if (const std::optional<QString> notice = m_services.preferences().writeNotice().take())
+        AppMessageBar::of(this)->showError(*notice, AppMessageBar::untilClosed);
 }

@@ -15,8 +15,9 @@ struct AuthStateEvent;
 // The application window's root: it holds the root navigator and the theme transition, shows the first screen that
 // AuthGate chooses, keeps the theme and the sound settings on the signed-in user (an authentication change never
 // navigates: the screens do that), and starts the automatic update check once, shortly after the first frame, over
-// the window. Closing the window asks the page on top first, as its back control would (unsaved edits), and closes
-// only once it agrees.
+// the window. The main window also tells, once in the run, that the local settings cannot be written, whenever a flow
+// first meets that. Closing the window asks the page on top first, as its back control would (unsaved edits), and
+// closes only once it agrees.
 class RootView : public QWidget
 {
     Q_OBJECT
@@ -25,8 +26,8 @@ public:
     static constexpr std::chrono::milliseconds updateCheckDelay{std::chrono::seconds(4)};
     using UpdateCheck = std::function<QCoro::Task<>(QWidget *context)>;
 
-    // runsUpdateCheck: only the program's main window starts it.
-    RootView(AppServices &services, TimerClock &timerClock, bool runsUpdateCheck, QWidget *parent = nullptr);
+    // mainWindow: only the program's main window starts the update check and tells of unwritable settings.
+    RootView(AppServices &services, TimerClock &timerClock, bool mainWindow, QWidget *parent = nullptr);
     ~RootView() override;
 
     Navigator *navigator() const { return m_navigator; }
@@ -46,10 +47,11 @@ private:
     void followAuthState(const AuthStateEvent &event);
     void finishFirstFrame();
     QCoro::Task<> runUpdateCheckLater();
+    void tellOfUnwritableSettings();
 
     AppServices &m_services;
     TimerClock &m_timerClock;
-    bool m_runsUpdateCheck;
+    bool m_mainWindow;
     AppThemeTransition *m_themeTransition;
     Navigator *m_navigator;
     UpdateCheck m_updateCheck;

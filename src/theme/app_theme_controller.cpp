@@ -95,7 +95,7 @@ QCoro::Task<> AppThemeController::loadForUser(QString userId)
             choice = *remote.preference;
             cacheUserPreference(false, choice.occasionMarker, choice.themeKey.value_or(QString()), user);
         } else if (remote.succeeded && localTheme) {
-            m_preferences.setValue(userDirtyKey.forUser(user), true);
+            m_preferences.writeOrReport([this, &user] { m_preferences.setValue(userDirtyKey.forUser(user), true); });
             startSyncPreference(user);
         }
     }
@@ -129,7 +129,7 @@ QCoro::Task<bool> AppThemeController::setUserThemeKey(QString themeKey, std::opt
     if (user.isEmpty()) {
         const EffectiveTheme before = m_effective;
         setEffectiveTheme({theme->themeKey, theme->color()});
-        m_preferences.setValue(lastThemeKey, theme->themeKey);
+        m_preferences.writeOrReport([this, &theme] { m_preferences.setValue(lastThemeKey, theme->themeKey); });
         if (before != m_effective)
             Q_EMIT changed();
         co_return true;
@@ -271,11 +271,8 @@ QCoro::Task<bool> AppThemeController::syncPreference(QString userId)
     // A choice made while this one was on its way keeps the flag: its own upload is queued behind this one.
     if (m_preferences.optionalValue(themeKey) != storedKey || m_preferences.optionalValue(markerKey) != storedMarker)
         co_return true;
-    try {
-        m_preferences.setValue(userDirtyKey.forUser(userId), false);
-    } catch (const std::exception &) {
-        co_return false;
-    }
+    // The account holds the choice: a flag this machine cannot write only sends it once more at the next start.
+    m_preferences.writeOrReport([this, &userId] { m_preferences.setValue(userDirtyKey.forUser(userId), false); });
     co_return true;
 }
 
@@ -283,32 +280,34 @@ void AppThemeController::cacheUserPreference(bool dirty, const std::optional<QSt
                                              const QString &userId)
 {
     const std::optional<QString> normalizedMarker = normalizedThemeMarker(marker);
-    m_preferences.setValue(userThemeKey.forUser(userId), themeKey);
-    m_preferences.setOrRemove(userMarkerKey.forUser(userId), normalizedMarker);
-    m_preferences.setValue(userDirtyKey.forUser(userId), dirty);
-    m_preferences.setValue(lastThemeKey, themeKey);
-    m_preferences.setValue(lastUserThemeKey, themeKey);
-    m_preferences.setOrRemove(lastUserMarkerKey, normalizedMarker);
+    // The theme is applied and sent to the account whether or not this machine can keep it.
+    m_preferences.writeOrReport([&] {
+        m_preferences.setValue(userThemeKey.forUser(userId), themeKey);
+        m_preferences.setOrRemove(userMarkerKey.forUser(userId), normalizedMarker);
+        m_preferences.setValue(userDirtyKey.forUser(userId), dirty);
+        m_preferences.setValue(lastThemeKey, themeKey);
+        m_preferences.setValue(lastUserThemeKey, themeKey);
+        m_preferences.setOrRemove(lastUserMarkerKey, normalizedMarker);
+    });
 }
 
 void AppThemeController::persistLastKnownUserPreference(const ThemeChoice &choice)
 {
-    if (!choice.themeKey) {
-        m_preferences.remove(lastUserThemeKey);
-        m_preferences.remove(lastUserMarkerKey);
-        return;
-    }
-    m_preferences.setValue(lastUserThemeKey, *choice.themeKey);
-    m_preferences.setOrRemove(lastUserMarkerKey, normalizedThemeMarker(choice.occasionMarker));
+    m_preferences.writeOrReport([&] {
+        if (!choice.themeKey) {
+            m_preferences.remove(lastUserThemeKey);
+            m_preferences.remove(lastUserMarkerKey);
+            return;
+        }
+        m_preferences.setValue(lastUserThemeKey, *choice.themeKey);
+        m_preferences.setOrRemove(lastUserMarkerKey, normalizedThemeMarker(choice.occasionMarker));
+    });
 }
 
 void AppThemeController::persistLastTheme()
 {
     // Nobody waits for this write; the next start simply finds the older key.
-    try {
-        m_preferences.setValue(lastThemeKey, m_effective.themeKey);
-    } catch (const std::exception &) {
-    }
+    m_preferences.writeOrReport([this] { m_preferences.setValue(lastThemeKey, m_effective.themeKey); });
 }
 
 void AppThemeController::recomputeTheme()

@@ -12,15 +12,21 @@
 #include "platform/async/manual_timer_clock.h"
 #include "platform/async/pending_result.h"
 #include "platform/backend/backend_client.h"
+#include "platform/preferences/preferences_store.h"
 #include "platform/windows/multi_window_host.h"
+#include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "support/screen_test_fixture.h"
 #include "support/scripted_tls_server.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_environment.h"
+#include "theme/app_theme_controller.h"
 
+#include <QAbstractButton>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
@@ -91,6 +97,8 @@ private Q_SLOTS:
     void aFailingUpdateCheckIsLoggedAndTheWindowCarriesOn();
     void pagesChangingDuringTheUpdateCheckKeepItsOffer();
     void aStartupGoneMidwayBuildsNoRoot();
+    void theMainWindowTellsOnceThatTheSettingsCannotBeWritten_data();
+    void theMainWindowTellsOnceThatTheSettingsCannotBeWritten();
 
 private:
     void useStandIns(AppServices &services);
@@ -409,6 +417,63 @@ void AppStartupTest::aStartupGoneMidwayBuildsNoRoot()
     startup.reset(); // the program quits while its services start
 
     QVERIFY(!awaitTask(std::move(starting)));
+}
+
+void AppStartupTest::theMainWindowTellsOnceThatTheSettingsCannotBeWritten_data()
+{
+    QTest::addColumn<bool>("unwritableFromTheStart");
+    // Start-up itself writes (the theme catalog's cache, the theme in force) before the window stands.
+    QTest::newRow("met before the window") << true;
+    QTest::newRow("met once the window stands") << false;
+}
+
+// Flows that are no save of the teacher's go on when the settings folder cannot be written; the main window says so
+// once in the run, naming the folder, and the message stays until it is closed.
+void AppStartupTest::theMainWindowTellsOnceThatTheSettingsCannotBeWritten()
+{
+    QFETCH(bool, unwritableFromTheStart);
+    if (unwritableFromTheStart) {
+        m_app = std::make_unique<ScreenTestFixture>(nullptr, ScreenTestFixture::Preferences::unwritable);
+        useStandIns(m_app->services());
+    }
+    AppServices &services = m_app->services();
+    std::unique_ptr<RootView> root(startApplication(*m_app));
+    QVERIFY(root);
+    root->resize(1366, 768);
+    root->show();
+    AppMessageBar *bar = AppMessageBar::of(root.get());
+    QString folder = m_app->folder() + u"/blocker"_s;
+    if (!unwritableFromTheStart) {
+        QCOMPARE(bar->text(), QString());
+        // The settings file gives way to a folder of that name: nothing can write it now, not even root.
+        const QString file = services.preferences().filePath();
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+        folder = m_app->folder();
+        awaitTask(services.themeController().setUserThemeKey(u"green"_s));
+        QCOMPARE(services.themeController().effectiveThemeKey(), u"green"_s);
+    }
+
+    const QString told = u"تعذر كتابة الإعدادات المحلية لهذا الجهاز في المجلد:\n"_s + QChar(0x2066)
+        + QDir::toNativeSeparators(folder) + QChar(0x2069);
+    QTRY_COMPARE(bar->text(), told);
+    QCOMPARE(bar->kind(), AppMessageBar::Kind::error);
+    QVERIFY(!bar->closesItself());
+    if (const QString grabs = qEnvironmentVariable("ZELVORA_SCREEN_GRABS"); !grabs.isEmpty() && unwritableFromTheStart) {
+        for (const QSize size : {QSize(1366, 768), QSize(900, 700)}) {
+            root->resize(size);
+            QVERIFY(QTest::qWaitForWindowExposed(root.get()));
+            root->grab().save(grabs + u"/unwritable-settings-notice-%1.png"_s.arg(size.width()));
+        }
+    }
+    QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
+    QCOMPARE(bar->text(), QString());
+
+    // Later failures of the run add nothing.
+    awaitTask(services.themeController().setUserThemeKey(u"orange"_s));
+    QCOMPARE(services.themeController().effectiveThemeKey(), u"orange"_s);
+    QCOMPARE(bar->text(), QString());
+    QVERIFY(!services.preferences().writeNotice().take());
 }
 
 QTEST_MAIN(AppStartupTest)

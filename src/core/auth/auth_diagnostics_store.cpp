@@ -42,24 +42,19 @@ QString AuthDiagnosticsStore::errorText(const std::exception &error)
 
 QCoro::Task<> AuthDiagnosticsStore::recordError(QString code, QString errorText, QString operation)
 {
-    try {
+    // Diagnostics never break the flow they describe.
+    m_preferences.writeOrReport([&] {
         m_preferences.setValue(lastOperationKey, operation);
         m_preferences.setValue(lastCodeKey, code);
         m_preferences.setValue(lastMessageKey, sanitizeAuthDiagnosticText(errorText));
         m_preferences.setValue(lastAtKey, localNowText());
-    } catch (const std::exception &) {
-        // diagnostics never break the flow they describe
-    }
+    });
     co_return;
 }
 
 QCoro::Task<> AuthDiagnosticsStore::recordSuccessfulLogin()
 {
-    try {
-        m_preferences.setValue(lastSuccessAtKey, localNowText());
-    } catch (const std::exception &) {
-        // diagnostics never break the flow they describe
-    }
+    m_preferences.writeOrReport([this] { m_preferences.setValue(lastSuccessAtKey, localNowText()); });
     co_return;
 }
 

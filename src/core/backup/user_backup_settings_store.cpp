@@ -45,14 +45,17 @@ QCoro::Task<UserBackupSettings> loadForUser(PreferencesStore &preferences, QStri
 QCoro::Task<> saveForUser(PreferencesStore &preferences, QString userId, UserBackupSettings settings)
 {
     co_await settingsStoreTurn();
-    preferences.setValue(autoBeforeImportKey.forUser(userId), settings.autoBackupBeforeImport);
-    preferences.setValue(includeQuestionCardsKey.forUser(userId), settings.includeQuestionCards);
-    preferences.setValue(backupDirectoryKey.forUser(userId), settings.backupDirectory.trimmed());
-    preferences.setValue(lastBackupPathKey.forUser(userId), settings.lastBackupPath.trimmed());
     std::optional<QString> lastBackupAt;
     if (settings.lastBackupAt)
         lastBackupAt = settings.lastBackupAt->toString(Qt::ISODateWithMs);
-    preferences.setOrRemove(lastBackupAtKey.forUser(userId), lastBackupAt);
+    // Together: a folder that cannot be written still leaves every value held for this run, the last backup's too.
+    preferences.writeTogether([&] {
+        preferences.setValue(autoBeforeImportKey.forUser(userId), settings.autoBackupBeforeImport);
+        preferences.setValue(includeQuestionCardsKey.forUser(userId), settings.includeQuestionCards);
+        preferences.setValue(backupDirectoryKey.forUser(userId), settings.backupDirectory.trimmed());
+        preferences.setValue(lastBackupPathKey.forUser(userId), settings.lastBackupPath.trimmed());
+        preferences.setOrRemove(lastBackupAtKey.forUser(userId), lastBackupAt);
+    });
 }
 
 QCoro::Task<> restoreDefaultsForUser(PreferencesStore &preferences, QString userId)

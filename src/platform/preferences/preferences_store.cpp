@@ -22,6 +22,7 @@ PreferencesWriteError::~PreferencesWriteError() = default;
 
 PreferencesStore::PreferencesStore(QString filePath)
     : m_filePath(std::move(filePath))
+    , m_writeNotice(std::make_unique<PreferencesWriteNotice>())
 {
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
@@ -42,7 +43,32 @@ bool PreferencesStore::contains(QAnyStringView key) const
 void PreferencesStore::remove(QAnyStringView key)
 {
     m_unsaved.insert(key.toString(), std::nullopt);
-    sync();
+    if (m_groupDepth == 0)
+        sync();
+}
+
+void PreferencesStore::writeTogether(const std::function<void()> &writes)
+{
+    ++m_groupDepth;
+    try {
+        writes();
+    } catch (...) {
+        --m_groupDepth;
+        throw;
+    }
+    if (--m_groupDepth == 0 && !m_unsaved.isEmpty())
+        sync();
+}
+
+bool PreferencesStore::writeOrReport(const std::function<void()> &writes)
+{
+    try {
+        writeTogether(writes);
+    } catch (const PreferencesWriteError &error) {
+        m_writeNotice->report(error);
+        return false;
+    }
+    return true;
 }
 
 QVariant PreferencesStore::read(QAnyStringView key) const
@@ -62,7 +88,8 @@ void PreferencesStore::write(QAnyStringView key, const QVariant &value)
     if (m_unsaved.isEmpty() && m_settings->contains(key) && m_settings->value(key) == value)
         return;
     m_unsaved.insert(key.toString(), value);
-    sync();
+    if (m_groupDepth == 0)
+        sync();
 }
 
 void PreferencesStore::sync()

@@ -2,6 +2,7 @@
 
 #include "platform/errors/app_error.h"
 #include "platform/preferences/preference_key.h"
+#include "platform/preferences/preferences_write_notice.h"
 #include "platform/preferences/stored_json.h"
 
 #include <QAnyStringView>
@@ -11,6 +12,7 @@
 #include <QVariant>
 
 #include <concepts>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +34,10 @@ public:
 // The local key-value preferences of this machine's user: one INI file. A missing entry, or one that does not read
 // as the asked type, gives the fallback (or nothing, read as an optional value). Writes reach the file at once; a
 // failed write throws PreferencesWriteError, and the value stays held in memory for this run.
+//
+// Only a save the user pressed answers for its own failure. A flow with another purpose (signing in, the theme, a
+// game, an update check, a cache) writes through writeOrReport(): a failure goes to writeNotice(), told once per run,
+// and the flow goes on with the values held in memory.
 class PreferencesStore
 {
 public:
@@ -42,6 +48,14 @@ public:
     PreferencesStore &operator=(const PreferencesStore &) = delete;
 
     const QString &filePath() const { return m_filePath; }
+    PreferencesWriteNotice &writeNotice() { return *m_writeNotice; }
+
+    // Writes that belong together: every value is held before the file is written, once, at the end. Throws
+    // PreferencesWriteError when it cannot be, with every value still held in memory for this run.
+    void writeTogether(const std::function<void()> &writes);
+    // As writeTogether, for a flow that is not a save the user pressed: a failure is reported to writeNotice() instead
+    // of thrown. False when the values are held in memory only.
+    bool writeOrReport(const std::function<void()> &writes);
 
     template <PreferenceValue T>
     T value(QAnyStringView key, const T &fallback) const
@@ -113,6 +127,9 @@ private:
 
     QString m_filePath;
     std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<PreferencesWriteNotice> m_writeNotice;
+    // Inside writeTogether: the file is written once the outermost group has made its changes.
+    int m_groupDepth = 0;
     // Writes and removals (nothing) that have not reached the file yet: read from here, and sent with the next save.
     QHash<QString, std::optional<QVariant>> m_unsaved;
 };

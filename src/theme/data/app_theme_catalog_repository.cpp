@@ -21,9 +21,10 @@ namespace {
 // The last catalog read, as JSON text: the floor when the backend cannot be reached.
 const PreferenceKey<QString> cacheKey{u"app_theme_catalog_cache_v1"_s, {}};
 
+// The catalog read is what its reader needs; a cache this machine cannot keep is only held for this run.
 void writeCache(PreferencesStore &preferences, const QList<AppThemeCatalogItem> &items)
 {
-    preferences.setValue(cacheKey, AppThemeCatalogRow::toCacheText(items));
+    preferences.writeOrReport([&] { preferences.setValue(cacheKey, AppThemeCatalogRow::toCacheText(items)); });
 }
 
 // The procedure's own refusal (a raised exception, SQL state P0001) says so only in its message.

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,8 +65,13 @@ private Q_SLOTS:
     void aJsonValuedKeyKeepsItsRawTextAcrossARestart();
     void reportsAFileThatCannotBeWritten();
     void aFileWritableAgainTakesTheNextSaveAndTheOneThatFailed();
+    void writesTogetherAreAllHeldWhenTheFileCannotBeWritten();
+    void flowsGoOnAndTheFailureIsToldOnceInTheRun();
 
 private:
+    // A store whose folder cannot exist, because a file holds its name (also refused to root).
+    std::unique_ptr<PreferencesStore> unwritableStore();
+
     QString file() const { return m_folder->filePath(u"prefs/preferences.ini"_s); }
 
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -303,6 +309,77 @@ void PreferencesStoreTest::aFileWritableAgainTakesTheNextSaveAndTheOneThatFailed
     QCOMPARE(reopened.value(buildKey), 62);
     QCOMPARE(reopened.value(rememberMe), true);
     QCOMPARE(reopened.value(themeKey), u"blue"_s);
+}
+
+std::unique_ptr<PreferencesStore> PreferencesStoreTest::unwritableStore()
+{
+    QFile blocker(m_folder->filePath(u"blocker"_s));
+    if (blocker.open(QIODevice::WriteOnly))
+        blocker.close();
+    return std::make_unique<PreferencesStore>(m_folder->filePath(u"blocker/preferences.ini"_s));
+}
+
+// A save of several values that fails at the file keeps every one of them for this run, not only those written
+// before the first failure.
+void PreferencesStoreTest::writesTogetherAreAllHeldWhenTheFileCannotBeWritten()
+{
+    const std::unique_ptr<PreferencesStore> store = unwritableStore();
+    int failures = 0;
+    try {
+        store->writeTogether([&] {
+            store->setValue(buildKey, 62);
+            store->setValue(themeKey, u"green"_s);
+            store->setValue(shortcutsKey, QStringList{u"games"_s});
+        });
+    } catch (const PreferencesWriteError &) {
+        ++failures;
+    }
+    QCOMPARE(failures, 1);
+    QCOMPARE(store->value(buildKey), 62);
+    QCOMPARE(store->value(themeKey), u"green"_s);
+    QCOMPARE(store->value(shortcutsKey), QStringList{u"games"_s});
+    // A save the user pressed still answers for itself.
+    QVERIFY(!store->writeNotice().hasReport());
+
+    // A folder that can be written takes them together.
+    PreferencesStore writable(file());
+    writable.writeTogether([&] {
+        writable.setValue(buildKey, 63);
+        writable.remove(themeKey);
+    });
+    PreferencesStore reopened(file());
+    QCOMPARE(reopened.value(buildKey), 63);
+    QVERIFY(!reopened.contains(themeKey.name));
+}
+
+// Writes that serve a flow (a cache, the theme in force) never stop it: the values are held, and the first failure of
+// the run is kept to be told once, naming the folder.
+void PreferencesStoreTest::flowsGoOnAndTheFailureIsToldOnceInTheRun()
+{
+    const std::unique_ptr<PreferencesStore> store = unwritableStore();
+    PreferencesWriteNotice &notice = store->writeNotice();
+    QSignalSpy reported(&notice, &PreferencesWriteNotice::reported);
+    QVERIFY(!notice.take());
+
+    QVERIFY(!store->writeOrReport([&] { store->setValue(themeKey, u"green"_s); }));
+    QVERIFY(!store->writeOrReport([&] { store->setValue(buildKey, 64); }));
+    QCOMPARE(store->value(themeKey), u"green"_s);
+    QCOMPARE(store->value(buildKey), 64);
+    QCOMPARE(reported.size(), 1);
+    QVERIFY(notice.hasReport());
+    QCOMPARE(notice.take(),
+             std::optional<QString>(u"تعذر كتابة الإعدادات المحلية لهذا الجهاز في المجلد:\n"_s + QChar(0x2066)
+                                    + QDir::toNativeSeparators(m_folder->filePath(u"blocker"_s)) + QChar(0x2069)));
+    QVERIFY(!notice.take());
+    QVERIFY(!store->writeOrReport([&] { store->remove(buildKey); }));
+    QCOMPARE(reported.size(), 1);
+    QVERIFY(!notice.take());
+
+    // Where the folder can be written, nothing is told.
+    PreferencesStore writable(file());
+    QVERIFY(writable.writeOrReport([&] { writable.setValue(themeKey, u"blue"_s); }));
+    QVERIFY(!writable.writeNotice().hasReport());
+    QCOMPARE(PreferencesStore(file()).value(themeKey), u"blue"_s);
 }
 
 QTEST_GUILESS_MAIN(PreferencesStoreTest)

@@ -206,7 +206,9 @@ AdminVisualSettings AdminVisualSettingsRepository::loadCachedSettings() const
 
 void AdminVisualSettingsRepository::cacheSettings(const AdminVisualSettings &settings)
 {
-    m_preferences.setValue(settingsCacheKey, AdminVisualSettingsRow::toCacheText(settings, m_clock()));
+    // The settings read or saved are applied all the same; only the next start's early look needs the cache.
+    m_preferences.writeOrReport(
+        [&] { m_preferences.setValue(settingsCacheKey, AdminVisualSettingsRow::toCacheText(settings, m_clock())); });
 }
 
 QCoro::Task<> AdminVisualSettingsRepository::refreshRemoteAndApply()
@@ -321,11 +323,10 @@ std::optional<QString> AdminVisualSettingsRepository::writeCachedImage(const QSt
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         return std::nullopt;
-    try {
+    // The image is on disk: this run shows it even where its entry can be held only in memory.
+    m_preferences.writeOrReport([&] {
         m_preferences.setValue(cachedStoragePathKey, storagePath);
         m_preferences.setValue(cachedImagePathKey, filePath);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
+    });
     return filePath;
 }

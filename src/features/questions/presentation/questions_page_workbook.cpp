@@ -10,6 +10,7 @@
 #include "platform/async/flow_guard.h"
 #include "platform/errors/app_error.h"
 #include "platform/errors/failure_text.h"
+#include "platform/preferences/preferences_store.h"
 #include "platform/text/arabic_count.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 
@@ -210,7 +211,13 @@ QCoro::Task<> QuestionsPageController::createAutomaticBackupBeforeImport()
     UserBackupSettings updated = settings;
     updated.lastBackupPath = backup.file;
     updated.lastBackupAt = m_services.clock();
-    co_await m_backupSettings.saveForUser(*userId, updated);
+    PreferencesStore &preferences = m_services.preferences; // process-wide: outlives the page
+    try {
+        co_await m_backupSettings.saveForUser(*userId, updated);
+    } catch (const PreferencesWriteError &error) {
+        // The backup is made and the import goes on; the record is held for this run, and the folder told once.
+        preferences.writeNotice().report(error);
+    }
     if (!guard.alive())
         co_return;
     tell(u"تم إنشاء نسخة احتياطية تلقائية قبل الاستيراد ("_s

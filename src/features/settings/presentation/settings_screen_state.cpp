@@ -10,6 +10,7 @@
 #include "platform/async/flow_guard.h"
 #include "platform/backend/backend_client.h"
 #include "platform/errors/failure_text.h"
+#include "platform/preferences/preferences_store.h"
 #include "platform/text/arabic_count.h"
 #include "theme/app_theme_controller.h"
 #include "theme/data/app_theme_catalog_repository.h"
@@ -328,15 +329,22 @@ QCoro::Task<> SettingsScreenState::createBackupNow()
     UserBackupSettings record = m_backup->edited();
     const std::shared_ptr<UserBackupService> service = m_backupService;
     const std::shared_ptr<UserBackupSettingsStore> store = m_backupStore;
+    PreferencesStore &preferences = m_services.preferences; // process-wide: outlives the screen
     std::optional<UserBackupResult> result;
     QString failure;
     try {
         const UserBackupResult written = co_await service->createBackup(record);
         record.lastBackupPath = written.file;
         record.lastBackupAt = written.takenAt;
-        co_await store->saveForUser(*user, record);
         result = written;
+        try {
+            co_await store->saveForUser(*user, record);
+        } catch (const PreferencesWriteError &error) {
+            // The backup is made: its record is held for this run, and the folder told once.
+            preferences.writeNotice().report(error);
+        }
     } catch (const std::exception &error) {
+        result.reset();
         failure = failureText(u"تعذر إنشاء النسخة الاحتياطية"_s, error);
     }
     if (!guard.alive())

@@ -54,7 +54,7 @@ QCoro::Task<bool> isAutoCheckEnabled(PreferencesStore &preferences)
 QCoro::Task<> setAutoCheckEnabled(PreferencesStore &preferences, bool enabled)
 {
     co_await settingsStoreTurn();
-    preferences.setValue(autoCheckEnabledKey, enabled);
+    preferences.writeOrReport([&] { preferences.setValue(autoCheckEnabledKey, enabled); });
 }
 
 QCoro::Task<std::optional<QDateTime>> lastCheckAt(PreferencesStore &preferences)
@@ -67,7 +67,7 @@ QCoro::Task<> markCheckedNow(Clock clock, PreferencesStore &preferences)
 {
     const QDateTime now = clock();
     co_await settingsStoreTurn();
-    preferences.setValue(lastCheckAtKey, IsoDateTime::toUtcText(now));
+    preferences.writeOrReport([&] { preferences.setValue(lastCheckAtKey, IsoDateTime::toUtcText(now)); });
 }
 
 QCoro::Task<std::optional<int>> pendingMandatoryBuild(PreferencesStore &preferences)
@@ -79,10 +79,12 @@ QCoro::Task<std::optional<int>> pendingMandatoryBuild(PreferencesStore &preferen
 QCoro::Task<> setPendingMandatoryBuild(PreferencesStore &preferences, std::optional<int> build)
 {
     co_await settingsStoreTurn();
-    if (build && *build >= 1)
-        preferences.setValue(pendingMandatoryBuildKey, *build);
-    else
-        preferences.remove(pendingMandatoryBuildKey);
+    preferences.writeOrReport([&] {
+        if (build && *build >= 1)
+            preferences.setValue(pendingMandatoryBuildKey, *build);
+        else
+            preferences.remove(pendingMandatoryBuildKey);
+    });
 }
 
 QCoro::Task<bool> shouldRunAutomaticCheck(Clock clock, PreferencesStore &preferences)

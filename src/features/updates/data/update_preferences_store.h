@@ -10,8 +10,8 @@
 class PreferencesStore;
 
 // The machine's self-update state (no user in the keys): whether automatic checks are on, when the last check was
-// recorded, and the build of a required update found and not installed yet. Holds nothing itself; a failing
-// preferences store reaches the caller.
+// recorded, and the build of a required update found and not installed yet. Holds nothing itself. A write that cannot
+// reach the disk never stops a check: the preferences hold the value for this run and tell the user once.
 class UpdatePreferencesStore
 {
 public:

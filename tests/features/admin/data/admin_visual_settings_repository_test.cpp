@@ -118,6 +118,7 @@ private Q_SLOTS:
     void startsWithTheCachedSettingsAndThenTheBackends();
     void withTheBackendDownStartsWithTheCachedSettings();
     void withoutTheGlobalRowTheDefaultsAreAppliedAndCached();
+    void aCacheThatCannotBeWrittenStillAppliesTheBackendsSettings();
     void savingIsRefusedToAnyoneButAdministrators_data();
     void savingIsRefusedToAnyoneButAdministrators();
     void uploadsNamesAndTypesImagesAndRemovesThem();
@@ -437,6 +438,35 @@ void AdminVisualSettingsRepositoryTest::withoutTheGlobalRowTheDefaultsAreApplied
     QVERIFY(settings == AdminVisualSettings());
     QVERIFY(AdminVisualSettingsRow::fromCacheText(program->preferences().value(settingsCacheKey, QString()))
             == AdminVisualSettings());
+}
+
+// At start the settings read from the backend are applied; that this machine cannot cache them for the next start
+// stops nothing, and the program tells of the folder once.
+void AdminVisualSettingsRepositoryTest::aCacheThatCannotBeWrittenStillAppliesTheBackendsSettings()
+{
+    const std::unique_ptr<Program> admin = signedInProgram(awaitTask(m_backend->createAdmin()));
+    admin->now = QDateTime::currentDateTime();
+    AdminVisualSettings saved = occasionBetween(QDateTime::currentDateTime().addDays(-1), std::nullopt);
+    saved.occasionThemeKey = u"green"_s;
+    saved.occasionThemeColorHex = u"#0b7a55"_s;
+    awaitTask(admin->repository.saveSettings(saved));
+
+    const std::unique_ptr<TestClient> client = awaitTask(m_backend->openClient());
+    // A folder that cannot exist, because a file holds its name (also refused to root).
+    QFile blocker(client->folder() + u"/blocker"_s);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    PreferencesStore unwritable(blocker.fileName() + u"/preferences.ini"_s);
+    AppThemeController controller(client->client(), unwritable);
+    controller.initialize();
+    AdminVisualSettingsRepository repository(client->client(), unwritable, controller,
+                                             blocker.fileName() + u"/cache"_s);
+
+    awaitTask(repository.loadAndApply());
+    QTRY_VERIFY(!repository.isRefreshing());
+    QCOMPARE(controller.effectiveThemeKey(), u"green"_s);
+    QCOMPARE(controller.effectiveColor(), QColor(0x0B, 0x7A, 0x55));
+    QVERIFY(unwritable.writeNotice().hasReport());
 }
 
 void AdminVisualSettingsRepositoryTest::savingIsRefusedToAnyoneButAdministrators_data()

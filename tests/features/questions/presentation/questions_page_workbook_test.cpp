@@ -4,6 +4,7 @@
 #include "features/questions/presentation/questions_page.h"
 #include "features/questions/question_pages_fixture.h"
 #include "platform/async/detach.h"
+#include "platform/preferences/preferences_store.h"
 #include "platform/xlsx/zip_parts.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/navigator.h"
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void anImportOfNewRowsEndsWithTheShortMessage();
     void withTheBackupOnItIsWrittenAndRememberedFirst();
     void aFailingBackupStopsTheImport();
+    void aBackupThatCannotBeRecordedStillLetsTheImportIn();
     void anUnreadableWorkbookImportsNothing();
     void aWorkbookWithoutRowsShowsTheReport();
     void theReportNamesEachCellLeftOutOrRefused();
@@ -369,6 +371,29 @@ void QuestionsPageWorkbookTest::aFailingBackupStopsTheImport()
     const UserBackupSettings saved = awaitTask(
         UserBackupSettingsStore(m_fixture->session->preferences()).loadForUser(m_fixture->teacher.id));
     QVERIFY(saved.lastBackupPath.isEmpty());
+}
+
+// The backup is made before the import; that this machine cannot record it stops no import: the record is held for
+// this run, and the program tells of the folder once.
+void QuestionsPageWorkbookTest::aBackupThatCannotBeRecordedStillLetsTheImportIn()
+{
+    const QString backups = m_fixture->folder.filePath(u"backups"_s);
+    setBackup(true, backups);
+    const QString path = workbookOf({fillIn(u"جديد"_s)}, u"one.xlsx"_s);
+    // The settings file gives way to a folder of its name: nothing can write it now, not even root.
+    PreferencesStore &preferences = m_fixture->session->preferences();
+    QVERIFY(QFile::remove(preferences.filePath()));
+    QVERIFY(QDir().mkpath(preferences.filePath()));
+    const std::unique_ptr<QuestionsPage> page = openPage();
+
+    m_fixture->files.queueAnswer(path);
+    awaitTask(page->importQuestionsFromExcel());
+    QCOMPARE(messageOf(page.get()), u"تم استيراد سؤال واحد بنجاح"_s);
+    QCOMPARE(m_fixture->ownQuestions().size(), 1);
+    QCOMPARE(QDir(backups).entryList(QDir::Files).size(), 1);
+    const UserBackupSettings held = awaitTask(UserBackupSettingsStore(preferences).loadForUser(m_fixture->teacher.id));
+    QCOMPARE(held.lastBackupAt, std::optional<QDateTime>(m_fixture->now));
+    QVERIFY(preferences.writeNotice().hasReport());
 }
 
 void QuestionsPageWorkbookTest::anUnreadableWorkbookImportsNothing()

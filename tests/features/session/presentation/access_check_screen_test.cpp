@@ -2,6 +2,7 @@
 #include "features/session/presentation/access_check_screen.h"
 
 #include "platform/backend/backend_client.h"
+#include "platform/preferences/preferences_store.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
@@ -9,6 +10,7 @@
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
+#include "theme/app_theme_controller.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void anUnreachableBackendOffersToCheckAgain_data();
     void anUnreachableBackendOffersToCheckAgain();
     void signingOutReachesSignInEvenWhenTheServiceIsUnreachable();
+    void anUnwritableSettingsFolderStillLeadsHome_data();
+    void anUnwritableSettingsFolderStillLeadsHome();
 
 private:
     AccessCheckScreen *startCheck(ScreenTestFixture &host);
@@ -214,6 +218,35 @@ void AccessCheckScreenTest::signingOutReachesSignInEvenWhenTheServiceIsUnreachab
 
     QTRY_COMPARE_WITH_TIMEOUT(host.currentPageName(), u"login"_s, 20000);
     QVERIFY(!host.services().backend().currentSession());
+}
+
+void AccessCheckScreenTest::anUnwritableSettingsFolderStillLeadsHome_data()
+{
+    QTest::addColumn<QString>("accountTheme");
+    QTest::newRow("no theme chosen") << QString();
+    QTest::newRow("a theme kept by the account") << u"green"_s;
+}
+
+// The check's theme step keeps the account's theme on this machine; where that cannot be written the teacher still
+// goes home, in that theme, and the program tells of the folder once.
+void AccessCheckScreenTest::anUnwritableSettingsFolderStillLeadsHome()
+{
+    QFETCH(QString, accountTheme);
+    const TestUser user = awaitTask(m_backend->createUser());
+    if (!accountTheme.isEmpty()) {
+        m_database->query(u"INSERT INTO public.user_visual_preferences (user_id, theme_id) VALUES ($1, $2) "
+                          u"RETURNING user_id"_s,
+                          {user.id, accountTheme});
+    }
+    ScreenTestFixture host(*m_backend, {}, {1366, 768}, ScreenTestFixture::Preferences::unwritable);
+    host.signIn(user);
+
+    startCheck(host);
+    QTRY_COMPARE_WITH_TIMEOUT(host.currentPageName(), u"home"_s, 20000);
+    QCOMPARE(host.homeNotices().size(), 1);
+    if (!accountTheme.isEmpty())
+        QCOMPARE(host.services().themeController().effectiveThemeKey(), accountTheme);
+    QVERIFY(host.services().preferences().writeNotice().hasReport());
 }
 
 QTEST_MAIN(AccessCheckScreenTest)

@@ -4,6 +4,9 @@
 #include "features/settings/presentation/settings_screen_state.h"
 #include "features/settings/presentation/subject_section_controller.h"
 #include "features/settings/settings_test_services.h"
+#include "platform/backend/backend_client.h"
+#include "platform/json/lenient_json.h"
+#include "platform/preferences/preferences_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +51,8 @@ private Q_SLOTS:
     void nobodySignedInShowsTheDefaultsAndActsSilently();
     void aCancelledFolderDialogChangesNothing();
     void anUnwritableSettingsFolderIsNamedWhenASaveFails();
+    void whatIsNoSaveOfTheTeachersGoesOnWithAnUnwritableFolder_data();
+    void whatIsNoSaveOfTheTeachersGoesOnWithAnUnwritableFolder();
 
 private:
     std::unique_ptr<TestBackend> m_backend;
@@ -325,6 +330,56 @@ void SettingsScreenStateTest::anUnwritableSettingsFolderIsNamedWhenASaveFails()
     QVERIFY(state.general().isDirty()); // the edits stay, to be saved once the folder can be written
     QVERIFY(state.questionIo().isDirty());
     QVERIFY(!state.general().isSaving() && !state.questionIo().isSaving());
+}
+
+void SettingsScreenStateTest::whatIsNoSaveOfTheTeachersGoesOnWithAnUnwritableFolder_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("picking a theme") << u"theme"_s << u"تم تطبيق وحفظ الثيم في حسابك"_s;
+    QTest::newRow("a backup now") << u"backup"_s << u"تم إنشاء النسخة الاحتياطية: 0 سؤال، 0 بطاقة"_s;
+}
+
+// A theme's purpose is the look and the account, a backup's the file: neither stops where this machine's settings
+// cannot be written. What they keep there is held for this run, and the folder is the program's to tell, once.
+void SettingsScreenStateTest::whatIsNoSaveOfTheTeachersGoesOnWithAnUnwritableFolder()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, told);
+    ScreenTestFixture fixture(nullptr, ScreenTestFixture::Preferences::unwritable);
+    openForSettings(fixture, *m_backend);
+    const QString teacherId = fixture.signInNewTeacher(*m_backend).id;
+    SettingsScreenState state(settingsStateServices(fixture));
+    QSignalSpy messages(&state, &SettingsScreenState::messageRequested);
+    state.start();
+    QTRY_VERIFY(loaded(state));
+    messages.clear();
+    AppServices &services = fixture.services();
+
+    if (action == u"theme") {
+        awaitTask(state.applyTheme(u"green"_s));
+        QCOMPARE(services.themeController().effectiveThemeKey(), u"green"_s);
+        RestQuery query(u"user_visual_preferences"_s);
+        query.select(u"theme_id"_s).eq(u"user_id"_s, teacherId);
+        const std::optional<QJsonObject> stored = awaitTask(services.backend().maybeSingle(std::move(query)));
+        QVERIFY(stored);
+        QCOMPARE(LenientJson::text(stored->value(u"theme_id"_s)), u"green"_s);
+    } else {
+        UserBackupSettings edited = state.backup().edited();
+        edited.backupDirectory = fixture.folder() + u"/نسخ"_s;
+        state.backup().setEdited(edited);
+        awaitTask(state.createBackupNow());
+        const UserBackupSettings shown = state.backup().saved();
+        QVERIFY(QFile::exists(shown.lastBackupPath));
+        // Held for this run, as it would be stored.
+        UserBackupSettingsStore store(services.preferences());
+        const UserBackupSettings held = awaitTask(store.loadForUser(teacherId));
+        QCOMPARE(held.lastBackupPath, shown.lastBackupPath);
+        QCOMPARE(held.backupDirectory, edited.backupDirectory);
+    }
+    QCOMPARE(messagesOf(messages), QStringList{told});
+    QVERIFY(services.preferences().writeNotice().hasReport());
 }
 
 QTEST_MAIN(SettingsScreenStateTest)

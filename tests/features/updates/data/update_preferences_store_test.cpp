@@ -35,7 +35,7 @@ private Q_SLOTS:
     void pendingBuildBelowOneRemovesIt_data();
     void pendingBuildBelowOneRemovesIt();
     void switchIsStored();
-    void aFailingStoreReachesTheCaller();
+    void anUnwritableFolderHoldsTheStateForThisRun();
 
 private:
     UpdatePreferencesStore store(QDateTime now)
@@ -161,7 +161,9 @@ void UpdatePreferencesStoreTest::switchIsStored()
     QCOMPARE(awaitTask(store(lastCheck).isAutoCheckEnabled()), true);
 }
 
-void UpdatePreferencesStoreTest::aFailingStoreReachesTheCaller()
+// The checks record what they found; where the folder cannot be written that is held for this run, a check goes on,
+// and the program tells of the folder once.
+void UpdatePreferencesStoreTest::anUnwritableFolderHoldsTheStateForThisRun()
 {
     // A folder that cannot exist, because a file holds its name.
     QFile blocker(m_folder->filePath(u"blocker"_s));
@@ -169,8 +171,14 @@ void UpdatePreferencesStoreTest::aFailingStoreReachesTheCaller()
     blocker.close();
     PreferencesStore unwritable(m_folder->filePath(u"blocker/preferences.ini"_s));
     UpdatePreferencesStore updates(unwritable, [] { return lastCheck; });
-    QVERIFY_THROWS_EXCEPTION(AppError, awaitTask(updates.markCheckedNow()));
-    QVERIFY_THROWS_EXCEPTION(AppError, awaitTask(updates.setPendingMandatoryBuild(62)));
+    awaitTask(updates.markCheckedNow());
+    awaitTask(updates.setPendingMandatoryBuild(62));
+    awaitTask(updates.setAutoCheckEnabled(false));
+    QCOMPARE(awaitTask(updates.lastCheckAt()), std::optional<QDateTime>(lastCheck));
+    QCOMPARE(awaitTask(updates.pendingMandatoryBuild()), std::optional<int>(62));
+    QCOMPARE(awaitTask(updates.isAutoCheckEnabled()), false);
+    QVERIFY(unwritable.writeNotice().take());
+    QVERIFY(!unwritable.writeNotice().take());
 }
 
 QTEST_GUILESS_MAIN(UpdatePreferencesStoreTest)

@@ -10,6 +10,7 @@
 #include "support/test_await.h"
 #include "support/test_environment.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,25 +133,37 @@ void UpdateAutoCheckCoordinatorTest::decidesRecordsAndOffers_data()
     QTest::addColumn<bool>("records");
     QTest::addColumn<int>("pendingAfter");
     QTest::addColumn<bool>("opensDialog");
+    // The program's settings folder cannot be written: what the check records is held for this run.
+    QTest::addColumn<bool>("unwritableSettings");
 
-    QTest::newRow("not due/off") << false << 0 << -1 << u"optional"_s << true << false << false << 0 << false;
+    QTest::newRow("not due/off") << false << 0 << -1 << u"optional"_s << true << false << false << 0 << false << false;
     QTest::newRow("not due/checked 11 hours ago")
-        << true << 0 << 11 << u"optional"_s << true << false << false << 0 << false;
+        << true << 0 << 11 << u"optional"_s << true << false << false << 0 << false << false;
     QTest::newRow("due/first start, nothing newer")
-        << true << 0 << -1 << u"none"_s << true << true << true << 0 << false;
-    QTest::newRow("due/12 hours on, optional") << true << 0 << 12 << u"optional"_s << true << true << true << 0 << true;
-    QTest::newRow("due/required") << true << 0 << -1 << u"required"_s << true << true << false << 62 << true;
+        << true << 0 << -1 << u"none"_s << true << true << true << 0 << false << false;
+    QTest::newRow("due/12 hours on, optional")
+        << true << 0 << 12 << u"optional"_s << true << true << true << 0 << true << false;
+    QTest::newRow("due/required") << true << 0 << -1 << u"required"_s << true << true << false << 62 << true << false;
     QTest::newRow("due/required pending with checks off")
-        << false << 62 << 1 << u"required"_s << true << true << false << 62 << true;
+        << false << 62 << 1 << u"required"_s << true << true << false << 62 << true << false;
     QTest::newRow("due/pending build installed since")
-        << false << 62 << 1 << u"none"_s << true << true << true << 0 << false;
+        << false << 62 << 1 << u"none"_s << true << true << true << 0 << false << false;
     QTest::newRow("due/optional replaces a pending one")
-        << true << 63 << 1 << u"optional"_s << true << true << true << 0 << true;
-    QTest::newRow("context gone/optional") << true << 0 << -1 << u"optional"_s << false << true << false << 0 << false;
-    QTest::newRow("context gone/required") << true << 0 << -1 << u"required"_s << false << true << false << 62 << false;
+        << true << 63 << 1 << u"optional"_s << true << true << true << 0 << true << false;
+    QTest::newRow("context gone/optional")
+        << true << 0 << -1 << u"optional"_s << false << true << false << 0 << false << false;
+    QTest::newRow("context gone/required")
+        << true << 0 << -1 << u"required"_s << false << true << false << 62 << false << false;
     QTest::newRow("failure/recorded, pending kept")
-        << false << 62 << 1 << u"failure"_s << true << true << true << 62 << false;
-    QTest::newRow("failure/first start") << true << 0 << -1 << u"failure"_s << true << true << true << 0 << false;
+        << false << 62 << 1 << u"failure"_s << true << true << true << 62 << false << false;
+    QTest::newRow("failure/first start")
+        << true << 0 << -1 << u"failure"_s << true << true << true << 0 << false << false;
+    QTest::newRow("unwritable settings/required")
+        << true << 0 << -1 << u"required"_s << true << true << false << 62 << true << true;
+    QTest::newRow("unwritable settings/optional")
+        << true << 0 << 12 << u"optional"_s << true << true << true << 0 << true << true;
+    QTest::newRow("unwritable settings/nothing newer")
+        << true << 0 << -1 << u"none"_s << true << true << true << 0 << false << true;
 }
 
 void UpdateAutoCheckCoordinatorTest::decidesRecordsAndOffers()
@@ -164,6 +177,14 @@ void UpdateAutoCheckCoordinatorTest::decidesRecordsAndOffers()
     QFETCH(bool, records);
     QFETCH(int, pendingAfter);
     QFETCH(bool, opensDialog);
+    QFETCH(bool, unwritableSettings);
+    if (unwritableSettings) {
+        // A folder that cannot exist, because a file holds its name (also refused to root).
+        QFile blocker(m_folder->filePath(u"blocker"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_preferences = std::make_unique<PreferencesStore>(m_folder->filePath(u"blocker/preferences.ini"_s));
+    }
 
     const QDateTime before = now.addSecs(-3600 * std::max(hoursSinceCheck, 0));
     UpdatePreferencesStore setup(*m_preferences, [before] { return before; });
@@ -201,6 +222,7 @@ void UpdateAutoCheckCoordinatorTest::decidesRecordsAndOffers()
         QCOMPARE(m_dialogs.first().manifest.build, 62);
         QVERIFY(m_dialogs.first().service);
     }
+    QCOMPARE(m_preferences->writeNotice().hasReport(), unwritableSettings);
 }
 
 void UpdateAutoCheckCoordinatorTest::aSecondRunWhileOneIsUnderWayDoesNothing()

@@ -12,6 +12,7 @@
 #include "support/test_backend.h"
 #include "support/test_environment.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -132,10 +133,16 @@ void UpdateSettingsCardControllerTest::manualCheck_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("pendingAfter");
     QTest::addColumn<bool>("opensDialog");
+    // The program's settings folder cannot be written: what the check records is held for this run.
+    QTest::addColumn<bool>("unwritableSettings");
 
-    QTest::newRow("up to date") << 61 << false << u"أنت تستخدم أحدث إصدار متاح."_s << 0 << false;
-    QTest::newRow("newer, optional") << 62 << false << u"يتوفر إصدار أحدث: 1.0.1"_s << 0 << true;
-    QTest::newRow("newer, required") << 62 << true << u"يتوفر إصدار أحدث: 1.0.1"_s << 62 << true;
+    QTest::newRow("up to date") << 61 << false << u"أنت تستخدم أحدث إصدار متاح."_s << 0 << false << false;
+    QTest::newRow("newer, optional") << 62 << false << u"يتوفر إصدار أحدث: 1.0.1"_s << 0 << true << false;
+    QTest::newRow("newer, required") << 62 << true << u"يتوفر إصدار أحدث: 1.0.1"_s << 62 << true << false;
+    QTest::newRow("newer, required, settings unwritable")
+        << 62 << true << u"يتوفر إصدار أحدث: 1.0.1"_s << 62 << true << true;
+    QTest::newRow("up to date, settings unwritable")
+        << 61 << false << u"أنت تستخدم أحدث إصدار متاح."_s << 0 << false << true;
 }
 
 void UpdateSettingsCardControllerTest::manualCheck()
@@ -145,6 +152,14 @@ void UpdateSettingsCardControllerTest::manualCheck()
     QFETCH(QString, message);
     QFETCH(int, pendingAfter);
     QFETCH(bool, opensDialog);
+    QFETCH(bool, unwritableSettings);
+    if (unwritableSettings) {
+        // A folder that cannot exist, because a file holds its name (also refused to root).
+        QFile blocker(m_folder->filePath(u"blocker"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_preferences = std::make_unique<PreferencesStore>(m_folder->filePath(u"blocker/preferences.ini"_s));
+    }
 
     // A required build pending from before: a check that finds nothing newer removes it.
     awaitTask(updates().setPendingMandatoryBuild(60));
@@ -159,6 +174,7 @@ void UpdateSettingsCardControllerTest::manualCheck()
              pendingAfter ? std::optional<int>(pendingAfter) : std::nullopt);
     QVERIFY(awaitTask(updates().lastCheckAt()));
     QCOMPARE(m_dialogs.size(), opensDialog ? 1 : 0);
+    QCOMPARE(m_preferences->writeNotice().hasReport(), unwritableSettings);
 }
 
 void UpdateSettingsCardControllerTest::aFailedCheckIsNotRecorded()

@@ -5,7 +5,6 @@
 #include "features/games/data/shared/game_question_sources_repository.h"
 #include "features/games/data/shared/game_source_questions.h"
 #include "features/questions/data/supabase_questions_repository.h"
-#include "platform/preferences/preferences_store.h"
 
 #include <QSet>
 
@@ -64,13 +63,7 @@ QCoro::Task<HoneycombQuestionSourceSnapshot> load(SupabaseQuestionsRepository qu
     snapshot.localLogFailure = used.localWriteFailure;
     if (!cycle.isEmpty() && snapshot.usedQuestionIds.size() == cycle.size()) {
         // Every question has been asked: a new cycle starts with an empty log.
-        try {
-            snapshot.cloudSynced = co_await usage.resetSource(source.code);
-        } catch (const PreferencesWriteError &error) {
-            // The questions are read and the log is cleared for this run: the game can be played.
-            snapshot.cloudSynced = false;
-            snapshot.localLogFailure = error.text();
-        }
+        snapshot.cloudSynced = co_await usage.resetSource(source.code);
         snapshot.usedQuestionIds.clear();
     }
     co_return snapshot;

@@ -236,6 +236,7 @@ QCoro::Task<HoneycombQuestionUsageState> load(BackendClient &backend, Preference
     } catch (const PreferencesWriteError &error) {
         // The store holds the merge for this run, and a game needs no more than that.
         localWriteFailure = error.text();
+        preferences.writeNotice().report(error);
     }
 
     bool synced = remote.has_value();
@@ -279,21 +280,22 @@ QCoro::Task<bool> resetSource(BackendClient &backend, PreferencesStore &preferen
         co_return false;
     const QString key = HoneycombQuestionUsageRepository::localKey(*userId, code);
 
-    // A local copy that cannot be written is cleared in memory all the same; the backend's is still deleted.
-    std::exception_ptr localFailure;
-    try {
-        preferences.remove(key);
-    } catch (const PreferencesWriteError &) {
-        localFailure = std::current_exception();
-    }
+    // Cleared at once, so that a use recorded while the delete waits its turn opens the new cycle locally too.
+    const QStringList cleared = readLocal(preferences, key);
+    preferences.writeOrReport([&preferences, &key] { preferences.remove(key); });
     // Queued behind every write of this user and source that any repository recorded before the reset.
     std::function<QCoro::Task<bool>()> remove = [&backend, user = *userId, code] {
         return deleteUses(backend, user, code);
     };
     QCoro::Task<bool> turn = writes.run<bool>(key, std::move(remove));
     const bool deleted = co_await std::move(turn);
-    if (localFailure)
-        std::rethrow_exception(localFailure);
+    if (!deleted) {
+        // The account still holds the old cycle's uses: so does the local copy again, with the uses recorded since,
+        // as the two must agree. The next load then finds the cycle complete and starts it anew.
+        QStringList kept = readLocal(preferences, key);
+        kept += cleared;
+        preferences.writeOrReport([&preferences, &key, &kept] { writeLocal(preferences, key, kept); });
+    }
     co_return deleted;
 }
 
@@ -317,20 +319,15 @@ QCoro::Task<bool> HoneycombQuestionUsageRepository::markUsed(QString questionId,
 
     QStringList ids = readLocal(m_preferences, key);
     ids.append(id);
-    std::exception_ptr localFailure;
-    try {
-        writeLocal(m_preferences, key, ids);
-    } catch (const PreferencesWriteError &) {
-        localFailure = std::current_exception(); // held in memory for this run; the backend still hears of it
-    }
+    // Held in memory for this run where it cannot be written; the backend still hears of it.
+    PreferencesStore &preferences = m_preferences;
+    preferences.writeOrReport([&preferences, &key, &ids] { writeLocal(preferences, key, ids); });
 
     std::function<QCoro::Task<>()> write = [&backend, user = *userId, code, id] {
         return writeUse(backend, user, code, id);
     };
     // Not awaited: the use counts once it is local. The queue keeps the write running after this returns.
     m_writes.run<void>(key, std::move(write));
-    if (localFailure)
-        std::rethrow_exception(localFailure);
     co_return true;
 }
 

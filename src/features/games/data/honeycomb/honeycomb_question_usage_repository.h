@@ -15,8 +15,7 @@ class PreferencesStore;
 // The honeycomb no-repeat log of the signed-in user, one per question source: a local copy in the preferences,
 // always written first and the working copy, mirrored to the backend table user_question_usage so the log follows
 // the teacher to another computer. Backend failures never reach the caller. A local copy that cannot be written is
-// held in memory for the run: load() names the failure in its state, markUsed() and resetSource() throw it after
-// their backend write is queued.
+// held in memory for the run and reported to the preferences' notice; load() also names the failure in its state.
 //
 // Every backend write of one user and source runs in turn on the process-wide queue the owner passes in (AppServices
 // owns it), shared by every repository: so a reset's delete always comes after the uses any owner recorded before
@@ -32,7 +31,8 @@ public:
     QCoro::Task<HoneycombQuestionUsageState> load(QString sourceCode) override;
     // False without a user, a code or an id. The backend write is queued and its failure ignored.
     QCoro::Task<bool> markUsed(QString questionId, QString sourceCode) override;
-    // Clears the local copy at once, then deletes the backend rows after every write queued before it.
+    // Clears the local copy at once, then deletes the backend rows after every write queued before it. When the
+    // delete fails, the local copy takes back what the account still holds.
     QCoro::Task<bool> resetSource(QString sourceCode) override;
 
     // "honeycomb_question_usage_v1::<user id>::<source code>". The code comes from the backend: "%", "/" and "\" in

@@ -24,9 +24,10 @@ public:
 
     // The empty state without a signed-in user or a source code.
     virtual QCoro::Task<HoneycombQuestionUsageState> load(QString sourceCode) = 0;
-    // True once recorded locally; the backend write follows in the background. A local copy that cannot be written
-    // throws PreferencesWriteError once the backend write is queued all the same.
+    // True once recorded locally (in memory for this run where the local copy cannot be written); the backend write
+    // follows in the background.
     virtual QCoro::Task<bool> markUsed(QString questionId, QString sourceCode) = 0;
-    // True when the backend rows of the source were deleted; the local copy is cleared either way.
+    // True when the backend rows of the source were deleted. The local copy is cleared with them; it keeps the old
+    // cycle's uses while the backend does.
     virtual QCoro::Task<bool> resetSource(QString sourceCode) = 0;
 };

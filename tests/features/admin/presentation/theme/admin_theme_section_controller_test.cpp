@@ -92,6 +92,7 @@ private Q_SLOTS:
     void savingReplacesTheImageAndThenRemovesTheOldOne();
     void aFailedProcedureRemovesTheNewImageAndKeepsTheOld();
     void aFailedCacheWriteAfterTheSaveKeepsTheNewImage();
+    void aCacheThatCannotBeWrittenStillLoadsTheSection();
     void removingTheImageRemovesItsObjectAfterTheSave();
     void refusesImagesItCannotShow_data();
     void refusesImagesItCannotShow();
@@ -252,7 +253,9 @@ void AdminThemeSectionControllerTest::aFailedCacheWriteAfterTheSaveKeepsTheNewIm
     pick(*program, imageBytes({64, 36}, "PNG"), u"new.png"_s);
     QSignalSpy messages(&section, &AdminThemeSectionController::message);
     awaitTask(section.save());
-    QCOMPARE(messageTexts(messages), QStringList{u"تعذر حفظ إعدادات الثيم. تحقق من الاتصال والصلاحية."_s});
+    // Saved and applied: only the next start's early look goes without it, and the program tells of the folder.
+    QCOMPARE(messageTexts(messages), QStringList{u"تم حفظ الثيم العام وإعدادات المناسبة."_s});
+    QVERIFY(program->cachePreferences.writeNotice().hasReport());
     const QString saved = storedPath();
     QVERIFY(saved != old);
     QCOMPARE(objectCount(saved), 1);
@@ -260,6 +263,17 @@ void AdminThemeSectionControllerTest::aFailedCacheWriteAfterTheSaveKeepsTheNewIm
     // The section follows what the backend holds: a second save uploads nothing again.
     QCOMPARE(section.settings().loginBackgroundPath, std::optional<QString>(saved));
     QVERIFY(!section.pickedImage());
+}
+
+// The settings read are what the section shows; a cache of them that this machine cannot keep stops nothing.
+void AdminThemeSectionControllerTest::aCacheThatCannotBeWrittenStillLoadsTheSection()
+{
+    const std::unique_ptr<Program> program = openProgramWithoutLoad({});
+    program->blockCache();
+    awaitTask(program->section.load());
+    QVERIFY2(!program->section.loadError(), qPrintable(program->section.loadError().value_or(QString())));
+    QVERIFY(!program->section.themes().isEmpty());
+    QVERIFY(program->cachePreferences.writeNotice().hasReport());
 }
 
 void AdminThemeSectionControllerTest::removingTheImageRemovesItsObjectAfterTheSave()

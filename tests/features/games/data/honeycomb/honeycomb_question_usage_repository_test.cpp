@@ -4,6 +4,7 @@
 #include "platform/errors/app_error.h"
 #include "platform/preferences/preferences_store.h"
 #include "support/holding_proxy.h"
+#include "support/route_refusing_proxy.h"
 #include "support/second_gateway.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void aResetWaitsForEveryQueuedWriteOfTheUserAndSource();
     void writesOutliveTheRepositoryThatRecordedThem();
     void logsOfTwoUsersOrTwoSourcesNeverMix();
+    void aResetTheAccountDoesNotTakeLeavesBothCopiesAlike();
     void aFailingPreferencesStoreIsToldAndTheBackendStillHearsOfIt();
 
 private:
@@ -297,23 +299,49 @@ void HoneycombQuestionUsageRepositoryTest::withTheBackendDownTheLocalLogKeepsWor
     QVERIFY(!state.cloudSynced);
     waitForWrites(key(u"bank"_s));   // the failed write ended the chain's turn; the next one still runs
 
+    // A reset the account did not take is no reset here either.
     QVERIFY(!awaitTask(repository.resetSource(u"bank"_s)));
-    QVERIFY(!offline->preferences().contains(key(u"bank"_s)));
+    QCOMPARE(offline->preferences().value(key(u"bank"_s), QStringList()), QStringList{u"q1"_s});
     QCOMPARE(backendIds(m_teacher.id, u"bank"_s), QStringList{u"old"_s});
 
     QVERIFY(awaitTask(repository.markUsed(u"q2"_s, u"bank"_s)));
     waitForWrites(key(u"bank"_s));
 
-    // The next start of the program, with the backend back: the use recorded offline is uploaded.
+    // The next start of the program, with the backend back: the uses recorded offline are uploaded.
     TestClient online(*offline);
     awaitTask(online.client().open(m_backend->url(), m_backend->anonKey()));
     QVERIFY(online.client().currentUser());
     HoneycombQuestionUsageRepository onlineRepository(online.client(), online.preferences(), *m_writes);
 
     const HoneycombQuestionUsageState synced = awaitTask(onlineRepository.load(u"bank"_s));
-    QCOMPARE(synced.usedQuestionIds, (QSet<QString>{u"old"_s, u"q2"_s}));
+    QCOMPARE(synced.usedQuestionIds, (QSet<QString>{u"old"_s, u"q1"_s, u"q2"_s}));
     QVERIFY(synced.cloudSynced);
-    QCOMPARE(backendIds(m_teacher.id, u"bank"_s), (QStringList{u"old"_s, u"q2"_s}));
+    QCOMPARE(backendIds(m_teacher.id, u"bank"_s), (QStringList{u"old"_s, u"q1"_s, u"q2"_s}));
+}
+
+// The account refuses to delete the old cycle's uses: the local copy takes them back, uses recorded meanwhile
+// included, so that both copies tell the same log; once the account takes a reset, both start the new cycle.
+void HoneycombQuestionUsageRepositoryTest::aResetTheAccountDoesNotTakeLeavesBothCopiesAlike()
+{
+    seedBackendLog(m_teacher.id, u"bank"_s, {u"q1"_s, u"q2"_s});
+    RouteRefusingProxy proxy(m_backend->url(), {u"DELETE /rest/v1/user_question_usage"_s});
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(m_teacher, proxy.url()));
+    HoneycombQuestionUsageRepository repository(session->client(), session->preferences(), *m_writes);
+    QCOMPARE(awaitTask(repository.load(u"bank"_s)).usedQuestionIds, (QSet<QString>{u"q1"_s, u"q2"_s}));
+
+    QCoro::Task<bool> reset = repository.resetSource(u"bank"_s);
+    QVERIFY(awaitTask(repository.markUsed(u"q3"_s, u"bank"_s)));
+    QVERIFY(!awaitTask(std::move(reset)));
+    waitForWrites(key(u"bank"_s));
+    const QStringList both{u"q1"_s, u"q2"_s, u"q3"_s};
+    QCOMPARE(backendIds(m_teacher.id, u"bank"_s), both);
+    QCOMPARE(session->preferences().value(key(u"bank"_s), QStringList()), both);
+    QCOMPARE(awaitTask(repository.load(u"bank"_s)).usedQuestionIds, setOf(both));
+
+    proxy.heal();
+    QVERIFY(awaitTask(repository.resetSource(u"bank"_s)));
+    QVERIFY(backendIds(m_teacher.id, u"bank"_s).isEmpty());
+    QVERIFY(!session->preferences().contains(key(u"bank"_s)));
 }
 
 // The setup page loads the log while a game's last use is still on a held link: it shows the local copy at once.
@@ -431,7 +459,7 @@ void HoneycombQuestionUsageRepositoryTest::logsOfTwoUsersOrTwoSourcesNeverMix()
 }
 
 // The local copy cannot be written (the program's data folder refuses it): the log still works for this run and the
-// account still hears of each use; loading says why the copy is not kept, and a use or a reset throws it.
+// account still hears of each use; loading says why the copy is not kept, and the program is told of it once.
 void HoneycombQuestionUsageRepositoryTest::aFailingPreferencesStoreIsToldAndTheBackendStillHearsOfIt()
 {
     // A folder that cannot exist, because a file holds its name.
@@ -444,13 +472,8 @@ void HoneycombQuestionUsageRepositoryTest::aFailingPreferencesStoreIsToldAndTheB
     const QString cause = u"تعذر كتابة الإعدادات المحلية لهذا الجهاز في المجلد:\n"_s + QChar(0x2066)
         + QDir::toNativeSeparators(blocker.fileName()) + QChar(0x2069);
 
-    QString told;
-    try {
-        awaitTask(repository.markUsed(u"q2"_s, u"bank"_s));
-    } catch (const PreferencesWriteError &error) {
-        told = error.text();
-    }
-    QCOMPARE(told, cause);
+    QVERIFY(awaitTask(repository.markUsed(u"q2"_s, u"bank"_s)));
+    QCOMPARE(unwritable.writeNotice().take(), std::optional<QString>(cause));
     QTRY_VERIFY_WITH_TIMEOUT(m_writes->isIdle(key(u"bank"_s)), 15000);
     QCOMPARE(backendIds(m_teacher.id, u"bank"_s), (QStringList{u"q1"_s, u"q2"_s}));
 
@@ -459,9 +482,10 @@ void HoneycombQuestionUsageRepositoryTest::aFailingPreferencesStoreIsToldAndTheB
     QVERIFY(loaded.cloudSynced);
     QCOMPARE(loaded.localWriteFailure, cause);
 
-    QVERIFY_THROWS_EXCEPTION(PreferencesWriteError, awaitTask(repository.resetSource(u"bank"_s)));
+    QVERIFY(awaitTask(repository.resetSource(u"bank"_s)));
     QCOMPARE(backendIds(m_teacher.id, u"bank"_s), QStringList());
     QVERIFY(awaitTask(repository.load(u"bank"_s)).usedQuestionIds.isEmpty());
+    QVERIFY(!unwritable.writeNotice().take());
 }
 
 QTEST_GUILESS_MAIN(HoneycombQuestionUsageRepositoryTest)

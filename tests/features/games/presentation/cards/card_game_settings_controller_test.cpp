@@ -498,11 +498,20 @@ void CardGameSettingsControllerTest::aFailedSaveSaysSoAndKeepsTheChoices()
     QVERIFY(!controller->isSaving());
     const QString told = m_messages.first();
 
-    // Starting saves first: a failed save opens no game.
+    QVERIFY(!unwritable.writeNotice().hasReport()); // the save answered for itself
+
+    // Starting saves first, silently: the game is what the teacher asked for, and it opens with the choices as they
+    // are; the folder is the program's to tell, once.
     m_messages.clear();
-    awaitTask(controller->startGame());
-    QCOMPARE(m_messages, QStringList{told});
-    QVERIFY(m_pages->settings.isEmpty());
+    QCoro::Task<> starting = controller->startGame();
+    QTRY_COMPARE(m_pages->settings.size(), 1);
+    QCOMPARE(m_pages->settings.first(), chosen);
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(unwritable.writeNotice().hasReport());
+    QVERIFY(!controller->isSaving());
+    m_pages->open.first().complete(true); // back from the game
+    awaitTask(std::move(starting));
+    QCOMPARE(controller->settings(), chosen);
 }
 
 void CardGameSettingsControllerTest::closingTheSetupWhileItLoadsIsHarmless()

@@ -7,6 +7,7 @@
 #include "features/games/presentation/cards/setup/card_game_settings_page.h"
 #include "features/questions/question_test_rows.h"
 #include "platform/backend/backend_client.h"
+#include "platform/preferences/preferences_store.h"
 #include "shared/presentation/widgets/app_choice_chip.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_selection_card.h"
@@ -242,10 +243,10 @@ void CardGameSettingsPageTest::startSavesSilentlyAndOpensTheModesPage_data()
 
     QTest::newRow("mode/individual") << false << QString() << QString() << QString();
     QTest::newRow("mode/sequential") << true << QString() << QString() << QString();
-    // The folder the preferences could not be written in follows, on a line of its own.
-    QTest::newRow("failure/the save")
-        << true << u"save fails"_s << QString()
-        << u"تعذر حفظ إعدادات اللعبة: تعذر كتابة الإعدادات المحلية لهذا الجهاز في المجلد:\n"_s;
+    // The save before a start is no save of the teacher's: the game starts with the choices held for this run, and
+    // the program tells of the folder once.
+    QTest::newRow("mode/sequential, settings folder unwritable")
+        << true << u"unwritable settings"_s << QString() << QString();
     QTest::newRow("failure/no source offered")
         << false << u"no source"_s
         << u"لا توجد مصادر أسئلة مفعلة لهذا الحساب حاليًا. راجع إعدادات مصادر الأسئلة من لوحة المدير."_s
@@ -259,45 +260,40 @@ void CardGameSettingsPageTest::startSavesSilentlyAndOpensTheModesPage()
     QFETCH(QString, topMessage);
     QFETCH(QString, startMessage);
     const CardGamePlayMode mode = sequential ? CardGamePlayMode::sequential : CardGamePlayMode::individual;
-    if (!hindrance.isEmpty()) {
+    if (hindrance == u"no source") {
         RouteRefusingProxy proxy(m_backend->url(), {});
         // Every source switched off: the backend lists none.
-        if (hindrance == u"no source")
-            proxy.answer(u"/rest/v1/question_sources"_s, 200, "[]");
-        openFixture(proxy.url(),
-                    hindrance == u"save fails" ? ScreenTestFixture::Preferences::unwritable
-                                               : ScreenTestFixture::Preferences::writable);
+        proxy.answer(u"/rest/v1/question_sources"_s, 200, "[]");
+        openFixture(proxy.url());
         seedOwnQuestions(3);
         openPage();
         QCOMPARE(labelText(u"errorText"_s), topMessage);
-        if (hindrance == u"save fails") {
-            // Nothing saved to open on: the teacher picks the source.
-            child<AppSelectionCard>(u"source:my"_s)->click();
-            QTRY_VERIFY_WITH_TIMEOUT(!m_page->controller().isLoadingSource()
-                                         && m_page->controller().filteredQuestions().size() == 3,
-                                     30'000);
-            child<AppSelectionCard>(u"playMode:sequential"_s)->click();
-        }
         const CardGameSettings chosen = m_page->controller().settings();
 
         child<QAbstractButton>(u"startGame"_s)->click();
 
-        const QString told = hindrance == u"save fails"
-            ? startMessage + QChar(0x2066) + QDir::toNativeSeparators(m_app->folder() + u"/blocker"_s) + QChar(0x2069)
-            : startMessage;
-        QTRY_COMPARE_WITH_TIMEOUT(AppMessageBar::of(m_page)->text(), told, 30'000);
+        QTRY_COMPARE_WITH_TIMEOUT(AppMessageBar::of(m_page)->text(), startMessage, 30'000);
         QTRY_VERIFY(!m_page->controller().isSaving());
         QCOMPARE(m_app->navigator().currentPage(), m_page.data());
         QCOMPARE(m_page->controller().settings(), chosen);
         QVERIFY(child<QAbstractButton>(u"startGame"_s)->isEnabled());
         return;
     }
-    openFixture();
+    const bool unwritable = hindrance == u"unwritable settings";
+    openFixture({}, unwritable ? ScreenTestFixture::Preferences::unwritable : ScreenTestFixture::Preferences::writable);
     seedOwnQuestions(3);
-    CardGameSettings saved;
-    saved.questionSource = u"my"_s;
-    saveSettings(saved);
-    openPage();
+    if (unwritable) {
+        openPage();
+        // Nothing saved to open on: the teacher picks the source.
+        child<AppSelectionCard>(u"source:my"_s)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !m_page->controller().isLoadingSource() && m_page->controller().filteredQuestions().size() == 3, 30'000);
+    } else {
+        CardGameSettings saved;
+        saved.questionSource = u"my"_s;
+        saveSettings(saved);
+        openPage();
+    }
 
     child<AppSelectionCard>(mode == CardGamePlayMode::individual ? u"playMode:individual"_s : u"playMode:sequential"_s)
         ->click();
@@ -316,7 +312,9 @@ void CardGameSettingsPageTest::startSavesSilentlyAndOpensTheModesPage()
         QCOMPARE(sequential->controller().round().questionCount(), 3);
     }
     QCOMPARE(AppMessageBar::of(m_page)->text(), QString()); // the save before a start says nothing
+    QCOMPARE(m_app->services().preferences().writeNotice().hasReport(), unwritable);
 
+    // Stored, or held for this run where the folder cannot be written.
     CardGameSettingsStore store(m_app->services().preferences());
     const CardGameSettings stored = awaitTask(store.load(m_teacher.id));
     QCOMPARE(stored.playMode, mode);

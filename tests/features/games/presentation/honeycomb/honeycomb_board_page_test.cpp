@@ -17,6 +17,7 @@
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_sync.h"
 #include "platform/backend/rest_query.h"
 #include "platform/preferences/preferences_store.h"
+#include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -151,6 +152,7 @@ private Q_SLOTS:
     void anIndividualRoundRunsOnItsRoundClockToItsResult();
     void theNextRoundGoesThroughThePortalWithTheUsedQuestions();
     void theBackButtonLeavesTheRoundForTheSettings();
+    void anUnwritableSettingsFolderIsToldOnceNotAtEveryQuestion();
     void theTeacherLeavesWhileTheDrawWaits_data();
     void theTeacherLeavesWhileTheDrawWaits();
     void leavingMidQuestionAsksFirst_data();
@@ -574,6 +576,35 @@ void HoneycombBoardPageTest::theNextRoundGoesThroughThePortalWithTheUsedQuestion
     QVERIFY(m_harness->currentScreen());
     QCOMPARE(m_harness->currentScreen()->game().inputs().roundNumber, 2);
     QCOMPARE(m_harness->liveScreens(), 1);
+}
+
+// The no-repeat log's local copy cannot be written: every question drawn is still kept for the match and reaches the
+// account, and the game screen says nothing of the folder; the program tells of it once in the run.
+void HoneycombBoardPageTest::anUnwritableSettingsFolderIsToldOnceNotAtEveryQuestion()
+{
+    m_harness = std::make_unique<GameScreenHarness>(ScreenTestFixture::Preferences::unwritable);
+    m_harness->signInNewTeacher(*m_backend);
+    PreferencesWriteNotice &notice = m_harness->services.preferences().writeNotice();
+    QSignalSpy reported(&notice, &PreferencesWriteNotice::reported);
+    HoneycombBoardPage *screen = enter(matchOf(HoneycombPlayMode::turns));
+    QVERIFY(screen);
+    startTurnsWith(red);
+
+    QSet<QString> drawn;
+    for (int column = 0; column < 3; ++column) {
+        tapCell(2, column);
+        QTRY_VERIFY(questionPanel()->isVisible());
+        drawn.insert(screen->game().state().currentQuestion->question.id);
+        press(questionPanel()->wrongButton());
+        QTRY_VERIFY(!questionPanel()->isVisible());
+        QCOMPARE(AppMessageBar::of(screen)->text(), QString());
+    }
+    QCOMPARE(screen->game().state().usedQuestionIds, drawn);
+    QCOMPARE(reported.size(), 1);
+    QTRY_COMPARE(backendUsedIds(), drawn);
+    HoneycombQuestionUsageRepository log(m_harness->services.backend(), m_harness->services.preferences(),
+                                         m_harness->services.questionUsageWrites());
+    QCOMPARE(awaitTask(log.load(u"bank"_s)).usedQuestionIds, drawn);
 }
 
 void HoneycombBoardPageTest::theBackButtonLeavesTheRoundForTheSettings()

@@ -659,7 +659,8 @@ void HoneycombGameSettingsPageTest::aLogOutOfStepWithTheAccountTellsTheTeacherTo
 }
 
 // The program's data folder cannot be written: the source's questions were read all the same, so they are offered and
-// the match starts; what failed, and where, is told in the log's note and after the start's silent save.
+// the match starts; what failed, and where, is told in the log's note, and the program tells of it once (neither the
+// start's silent save nor a question drawn adds a word).
 void HoneycombGameSettingsPageTest::anUnwritableSettingsFolderIsNamedAndTheMatchStillStarts()
 {
     chooseActiveSubject();
@@ -689,23 +690,20 @@ void HoneycombGameSettingsPageTest::anUnwritableSettingsFolderIsNamedAndTheMatch
         }
     }
 
+    PreferencesWriteNotice &notice = m_app->services().preferences().writeNotice();
+    QVERIFY(notice.hasReport());
+    QCOMPARE(notice.take(), std::optional<QString>(cause));
     click(u"startGame"_s);
     QTRY_COMPARE(m_portalInputs.size(), 1);
-    QCOMPARE(message(), u"تعذر حفظ إعدادات اللعبة: "_s + cause);
+    QCOMPARE(message(), QString());
     QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()), m_portalInputs.first().sourceQuestionIds);
     QCOMPARE(m_navigator->currentPage()->objectName(), u"portal1"_s);
 
-    // A question drawn in the match: the account still hears of it, and the teacher is told why this computer does
-    // not keep it.
+    // A question drawn in the match: kept for this run, and the account still hears of it.
     HoneycombQuestionUsageRepository usage(m_app->services().backend(), m_app->services().preferences(),
                                            m_app->services().questionUsageWrites());
-    QString told;
-    try {
-        awaitTask(usage.markUsed(ids.first(), u"bank"_s));
-    } catch (const PreferencesWriteError &error) {
-        told = error.text();
-    }
-    QCOMPARE(told, cause);
+    QVERIFY(awaitTask(usage.markUsed(ids.first(), u"bank"_s)));
+    QVERIFY(!notice.take());
     const QString key = HoneycombQuestionUsageRepository::localKey(m_teacher.id, u"bank"_s);
     QTRY_VERIFY_WITH_TIMEOUT(m_app->services().questionUsageWrites().isIdle(key), 30'000);
     const QList<QList<std::optional<QString>>> stored = m_database->query(

@@ -28,8 +28,9 @@
 class GameScreenHarness
 {
 public:
-    GameScreenHarness()
-        : services(screen.services())
+    explicit GameScreenHarness(ScreenTestFixture::Preferences preferences = ScreenTestFixture::Preferences::writable)
+        : screen(nullptr, preferences)
+        , services(screen.services())
         , audio(screen.audio())
     {
         services.setTimerClock(clock);

@@ -34,6 +34,7 @@ CardGameSettingsController::CardGameSettingsController(CardGameSetupServices ser
                                                        QObject *parent)
     : QObject(parent)
     , m_backend(services.backend)
+    , m_preferences(services.preferences)
     , m_store(services.preferences)
     , m_openGame(std::move(openGame))
     , m_sourceService(std::make_unique<CardGameQuestionSourceService>(services.backend))
@@ -220,22 +221,33 @@ QCoro::Task<bool> CardGameSettingsController::save(bool showMessage)
     if (m_saving)
         co_return false;
     const FlowGuard guard(this);
+    PreferencesStore &preferences = m_preferences; // process-wide: outlives the screen
     m_saving = true;
     Q_EMIT changed();
 
     bool written = false;
+    bool heldForThisRun = false;
     QString failure = saveFailure;
     try {
         co_await m_store.save(userId, m_settings);
         written = true;
     } catch (const PreferencesWriteError &error) {
-        failure = failureText(saveFailureLead, error); // the folder is what the teacher can mend
+        if (showMessage) {
+            failure = failureText(saveFailureLead, error); // the folder is what the teacher can mend
+        } else {
+            // The silent save before a start: the game is what the teacher asked for, and it starts with the choices
+            // as they are; the folder is told once for the whole run.
+            preferences.writeNotice().report(error);
+            heldForThisRun = true;
+        }
     } catch (const std::exception &) {
     }
     if (!guard.alive())
         co_return false;
     m_saving = false;
     Q_EMIT changed();
+    if (heldForThisRun)
+        co_return true;
     if (!written) {
         Q_EMIT messageRequested(failure);
         co_return false;

@@ -70,7 +70,9 @@ public:
     void setSequentialRoundTimeSeconds(int seconds);
     void setShowOptionsInitially(bool show);
 
-    // True once written; a missing user or a failed write shows its message and gives false.
+    // True once written; a missing user or a failed write shows its message and gives false. The silent save before a
+    // start (no message) is true too when the local settings cannot be written: the choices are held for this run,
+    // and the preferences tell the teacher once.
     QCoro::Task<bool> save(bool showMessage = true);
     // Checks the choice, saves it silently and opens the mode's page; on return the choices stay as they were.
     QCoro::Task<> startGame();
@@ -85,6 +87,7 @@ private:
     void editSettings(const CardGameSettings &settings);
 
     BackendClient &m_backend;
+    PreferencesStore &m_preferences;
     CardGameSettingsStore m_store;
     OpenGame m_openGame;
     std::unique_ptr<CardGameQuestionSourceService> m_sourceService;

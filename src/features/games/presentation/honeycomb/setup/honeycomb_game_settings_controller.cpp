@@ -162,12 +162,19 @@ QCoro::Task<> HoneycombGameSettingsController::save(bool showConfirmation)
     Q_EMIT changed();
     bool saved = true;
     QString failure = u"تعذر حفظ إعدادات اللعبة."_s;
-    HoneycombGameSettingsStore store(m_services.preferences);
+    PreferencesStore &preferences = m_services.preferences; // process-wide: outlives the screen
+    HoneycombGameSettingsStore store(preferences);
     try {
         co_await store.save(userId, m_settings);
     } catch (const PreferencesWriteError &error) {
-        saved = false;
-        failure = failureText(u"تعذر حفظ إعدادات اللعبة"_s, error); // the folder is what the teacher can mend
+        if (showConfirmation) {
+            saved = false;
+            failure = failureText(u"تعذر حفظ إعدادات اللعبة"_s, error); // the folder is what the teacher can mend
+        } else {
+            // The silent save before a match, which starts with the choices as they are: the folder is told once
+            // for the whole run.
+            preferences.writeNotice().report(error);
+        }
     } catch (const std::exception &) {
         saved = false;
     }
