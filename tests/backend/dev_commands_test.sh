@@ -72,7 +72,7 @@ for row in "${cases[@]}"; do
     calls=$(sed 's/^cmake .*/cmake/' <<<"$CALLS")
     [[ $calls == "$expected" ]] || fail "$name: calls" "$(cat "$log")"
     if [[ -n $missing ]]; then
-        grep -qx "apt-get install -y -qq $missing" "$log" || fail "$name: not exactly the missing packages installed" "$(cat "$log")"
+        grep -qx "apt-get install -y -qq -o DPkg::Lock::Timeout=600 $missing" "$log" || fail "$name: not exactly the missing packages installed" "$(cat "$log")"
     fi
     # The stand-in cmake fails, so every run ends in an error; an install failure must end it before CMake.
     ((DEV_CODE != 0)) || fail "$name: ./dev build succeeded with a failing cmake" "$DEV_OUTPUT"

@@ -38,7 +38,8 @@ QCoro::Task<> tellStaff(BackendClient &backend, QString ticketNumber)
     number.insert(u"p_ticket_number"_s, ticketNumber);
     try {
         // One session at a time tells the staff, and none tells them twice.
-        if (!(co_await backend.rpc(u"claim_my_support_ticket_staff_notice"_s, number)).toBool())
+        const QJsonValue claimed = co_await backend.rpc(u"claim_my_support_ticket_staff_notice"_s, number);
+        if (!claimed.toBool())
             co_return;
     } catch (const std::exception &) {
         co_return; // a later read finds the ticket untold
