@@ -227,7 +227,8 @@ QCoro::Task<> AdminQuestionSourcesController::deleteSource(AdminQuestionSource s
     steps.write = [this, source] {
         return deleteCheckingOutcome(*this,
                                      {.remove = [this, source] { return m_repository.deleteSource(source); },
-                                      .isGone = [this, id = source.id] { return m_repository.isSourceGone(id); }});
+                                      .isGone = [this, id = source.id] { return m_repository.isSourceGone(id); },
+                                      .reachedNoRow = AdminWrites::reachedNoRow});
     };
     // Gone is what a delete wants: the read-back has told it already.
     steps.findGone = nullptr;
@@ -237,6 +238,8 @@ QCoro::Task<> AdminQuestionSourcesController::deleteSource(AdminQuestionSource s
     steps.failedText = u"تعذر حذف المصدر"_s;
     steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
     steps.unknownText = mayHaveBeenDeletedText({.name = u"المصدر"_s}, u"أعد الحذف للتحقق من حالته."_s);
+    // Once the list could be read again, so may the source.
+    steps.findWritten = [this, id = source.id] { return m_repository.isSourceGone(id); };
     co_await runBusyWrite(*this, std::move(steps));
 }
 
