@@ -46,16 +46,20 @@ QCoro::Task<> AdminQuestionSourcesController::loadSources()
     std::optional<QList<AdminQuestionSource>> sources;
     std::optional<QList<AdminSubjectCatalogItem>> subjects;
     QString failure;
+    bool setUpNeeded = false;
     try {
         sources = co_await std::move(sourcesLoad);
     } catch (const std::exception &error) {
         failure = readFailureText(sourcesLead, sourcesSetUp, error);
+        setUpNeeded = isMissingPart(error);
     }
     try {
         subjects = co_await std::move(subjectsLoad);
     } catch (const std::exception &error) {
-        if (failure.isEmpty())
+        if (failure.isEmpty()) {
             failure = readFailureText(sourcesLead, sourcesSetUp, error);
+            setUpNeeded = isMissingPart(error);
+        }
     }
     if (!guard.ownerAlive())
         co_return;
@@ -69,20 +73,26 @@ QCoro::Task<> AdminQuestionSourcesController::loadSources()
             m_subjects = std::move(*subjects);
         } else {
             m_sourcesError = failure;
+            m_setUpNeeded = setUpNeeded;
         }
     }
     m_loadingSources = false;
     Q_EMIT changed();
 }
 
-QCoro::Task<> AdminQuestionSourcesController::loadSourcesAfterWrite()
+QCoro::Task<> AdminQuestionSourcesController::loadSourcesAfterWrite(bool written)
 {
     const FlowGuard guard(this, m_sourceLists.next());
     std::optional<QList<AdminQuestionSource>> sources;
+    QString failure;
+    bool setUpNeeded = false;
     try {
         sources = co_await m_repository.getSources();
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
+    } catch (const std::exception &error) {
+        // After a write that did not go through, or may not have, the read's own failure: nothing claims it done.
+        failure = written ? u"تمت العملية لكن تعذر تحديث قائمة المصادر."_s
+                          : readFailureText(sourcesLead, sourcesSetUp, error);
+        setUpNeeded = !written && isMissingPart(error);
     }
     if (!guard.alive())
         co_return;
@@ -90,7 +100,8 @@ QCoro::Task<> AdminQuestionSourcesController::loadSourcesAfterWrite()
         m_sources = std::move(*sources);
         m_sourcesError.reset();
     } else {
-        m_sourcesError = u"تمت العملية لكن تعذر تحديث قائمة المصادر."_s;
+        m_sourcesError = failure;
+        m_setUpNeeded = setUpNeeded;
     }
     Q_EMIT changed();
 }
@@ -117,7 +128,7 @@ BusyWrite AdminQuestionSourcesController::writeSteps(const QString &sourceId)
 {
     BusyWrite steps = AdminWrites::stepsOf(this);
     steps.setBusy = [this](bool busy) { setBusy(busy); };
-    steps.reload = [this] { return loadSourcesAfterWrite(); };
+    steps.reload = [this] { return loadSourcesAfterWrite(true); };
     steps.failure = AdminWrites::refusalOrFailure;
     // Another administrator may have deleted it meanwhile: the list is read again before the failure is told.
     steps.findGone = [this, sourceId] { return reloadFindsGone(sourceId); };
@@ -137,7 +148,7 @@ QCoro::Task<> AdminQuestionSourcesController::addSource(AdminQuestionSource sour
         u"questionSource"_s, QString::fromUtf8(QJsonDocument(entered).toJson(QJsonDocument::Compact)));
     BusyWrite steps = AdminWrites::stepsOf(this);
     steps.setBusy = [this](bool busy) { setBusy(busy); };
-    steps.reload = [this] { return loadSourcesAfterWrite(); };
+    steps.reload = [this] { return loadSourcesAfterWrite(true); };
     steps.write = [this, source, request] {
         return confirmOnceWritten(request, m_repository.addSource(source, request.id()));
     };
@@ -199,7 +210,7 @@ QCoro::Task<> AdminQuestionSourcesController::toggleSource(AdminQuestionSource s
     steps.unknownText = mayHaveBeenSavedText({.name = u"حالة المصدر"_s, .feminine = true},
                                              u"حدّث القائمة للتحقق."_s);
     // The switch then shows what is stored, whatever the answer said (after a failure findGone reads the list).
-    steps.reloadAfterFailure = steps.reload;
+    steps.reloadAfterFailure = [this] { return loadSourcesAfterWrite(false); };
     co_await runBusyWrite(*this, std::move(steps));
 }
 
@@ -232,7 +243,7 @@ QCoro::Task<> AdminQuestionSourcesController::deleteSource(AdminQuestionSource s
     };
     // Gone is what a delete wants: the read-back has told it already.
     steps.findGone = nullptr;
-    steps.reloadAfterFailure = steps.reload;
+    steps.reloadAfterFailure = [this] { return loadSourcesAfterWrite(false); };
     steps.writtenText = u"تم حذف المصدر"_s;
     steps.tellAfterReload = true;
     steps.failedText = u"تعذر حذف المصدر"_s;
