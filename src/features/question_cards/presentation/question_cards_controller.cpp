@@ -21,7 +21,8 @@ const QString noActiveSubjectMessage = u"يرجى اختيار مادة نشطة
 // a suspended account, without a word.
 QCoro::Task<> deleteReachingCard(std::shared_ptr<QuestionCardsRepository> repository, QString cardId)
 {
-    if (!co_await repository->deleteCard(cardId))
+    const bool deleted = co_await repository->deleteCard(cardId);
+    if (!deleted)
         throw NoRowReached(u"لم تعد البطاقة موجودة أو لم تعد لديك صلاحية حذفها"_s);
 }
 
