@@ -1101,12 +1101,13 @@ void demote(TestDatabase &database, const QString &userId)
 }
 
 // The teacher's own questions on the questions page; one deleted from its card, or `count` of them (the listed
-// results) at once, the first of them the one a fault meets first.
+// results) at once, in the list's order: the first listed is the one a fault meets first.
 class QuestionDeleteRun : public DeleteRun
 {
 public:
     QuestionDeleteRun(TestBackend &backend, TestDatabase &database, const QUrl &url, int count = 1)
         : m_database(database)
+        , m_count(count)
         , m_bulk(count > 1)
     {
         m_fixture.start(backend, true, url);
@@ -1122,42 +1123,39 @@ public:
         QObject::connect(m_controller.get(), &QuestionsPageController::messageRequested, m_controller.get(),
                          [this](const QuestionsPageMessage &message) { m_told = message; });
         m_controller->selectTab(QuestionsTab::mine);
-        if (!waitFor([this] { return !m_controller->list().isLoading() && listed(); }))
-            throw std::runtime_error("the question was not listed");
+        if (!waitFor([this] {
+                return !m_controller->list().isLoading() && m_controller->list().questions().size() == m_count;
+            }))
+            throw std::runtime_error("the questions were not listed");
+        m_firstMet = m_controller->list().questions().first().id;
     }
     QString press() override
     {
-        if (m_bulk) {
-            // In the list's order: the newest first.
+        if (m_bulk)
             awaitTask(m_controller->deleteQuestions(m_controller->list().questions()));
-        } else {
+        else
             awaitTask(m_controller->deleteQuestion(m_questions.first()));
-        }
         return m_told.text;
     }
     bool toldUntilClosed() override { return m_told.duration == AppMessageBar::untilClosed; }
     // The question the delete meets first: the delete of the results stops at a failure and leaves those after it.
     int storedRows() override
     {
-        return countOf(m_database, u"SELECT count(*) FROM public.questions WHERE id = $1"_s, firstMet().id);
+        return countOf(m_database, u"SELECT count(*) FROM public.questions WHERE id = $1"_s, m_firstMet);
     }
     bool listed() override
     {
         const QList<Question> &questions = m_controller->list().questions();
         return std::any_of(questions.begin(), questions.end(),
-                           [this](const Question &question) { return question.id == firstMet().id; });
+                           [this](const Question &question) { return question.id == m_firstMet; });
     }
     void loseRights() override { suspend(m_database, m_fixture.teacher.id); }
 
 private:
-    const Question &firstMet() const
-    {
-        // Seeded oldest first; the list, and so the delete of the results, takes the newest first.
-        return m_bulk ? m_questions.last() : m_questions.first();
-    }
-
     TestDatabase &m_database;
+    const qsizetype m_count;
     const bool m_bulk;
+    QString m_firstMet;
     QuestionPagesFixture m_fixture;
     QList<Question> m_questions;
     std::unique_ptr<QuestionsPageController> m_controller;
