@@ -1025,7 +1025,22 @@ private:
 };
 
 // Deletes over a link that breaks: each run deletes one row of its own through the page's or section's controller.
-enum class Deleted { question, card, curatedQuestion, source, catalogEntry, moderator };
+// `questions` is the teacher's bulk delete of the listed results.
+enum class Deleted { question, card, curatedQuestion, source, catalogEntry, moderator, questions };
+
+// What breaks a delete: the link, as breakLink() breaks it, the caller's rights while the page is open, or both.
+enum class DeleteFault {
+    answerLostOnce,
+    everyAnswerLost,
+    resetMidBody,
+    everyAnswerLostAndNoReadBack,
+    // Every answer to the delete is lost, and so is the first read of whether the row is gone; the reads after pass.
+    everyAnswerLostAndFirstReadBackLost,
+    // The administrator is demoted (or suspended), the teacher suspended, once the row is listed.
+    rightsLost,
+    // As rightsLost, and the delete is cut off on its way: the backend never sees it.
+    rightsLostAndResetMidBody,
+};
 
 // The delete's route, the read that tells whether the row is gone, and the list's own read.
 struct DeleteRoutes {
@@ -1038,6 +1053,7 @@ DeleteRoutes deleteRoutesOf(Deleted deleted)
 {
     switch (deleted) {
     case Deleted::question:
+    case Deleted::questions:
         return {u"DELETE /rest/v1/questions"_s, u"GET /rest/v1/questions"_s, u"GET /rest/v1/questions"_s};
     case Deleted::card:
         return {u"DELETE /rest/v1/question_cards"_s, u"GET /rest/v1/question_cards"_s,
@@ -1065,10 +1081,14 @@ public:
     virtual ~DeleteRun() = default;
     // Deletes the row; what the user is told.
     virtual QString press() = 0;
+    // Whether what the user was told last stays until closed (as a sentence of an unknown outcome must).
+    virtual bool toldUntilClosed() = 0;
     // 1 while the row is stored.
     virtual int storedRows() = 0;
     // Whether the list on screen still shows the row.
     virtual bool listed() = 0;
+    // The caller loses the rights to delete the row, with the page still open.
+    virtual void loseRights() = 0;
 };
 
 bool waitFor(const std::function<bool()> &condition)
@@ -1076,39 +1096,82 @@ bool waitFor(const std::function<bool()> &condition)
     return QTest::qWaitFor(condition, 20000);
 }
 
+void suspend(TestDatabase &database, const QString &userId)
+{
+    database.query(u"UPDATE public.profiles SET status = 'suspended' WHERE id = $1::uuid"_s, {userId});
+}
+
+// An administrator by the role's row, which is taken away again by demote().
+TestUser createDemotableAdmin(TestBackend &backend)
+{
+    return *AdminPeopleFixture::createCaller(backend, AdminPeopleFixture::Caller::adminByRow);
+}
+
+void demote(TestDatabase &database, const QString &userId)
+{
+    database.query(u"DELETE FROM public.app_admins WHERE user_id = $1::uuid"_s, {userId});
+}
+
+// The teacher's own questions on the questions page; one deleted from its card, or `count` of them (the listed
+// results) at once, in the list's order: the first listed is the one a fault meets first.
 class QuestionDeleteRun : public DeleteRun
 {
 public:
-    QuestionDeleteRun(TestBackend &backend, const QUrl &url)
+    QuestionDeleteRun(TestBackend &backend, TestDatabase &database, const QUrl &url, int count = 1)
+        : m_database(database)
+        , m_count(count)
+        , m_bulk(count > 1)
     {
         m_fixture.start(backend, true, url);
-        m_question.id = uniqueQuestionId();
-        seedOwnQuestions(backend, m_fixture.teacher.id, m_fixture.scope, {OwnQuestion{m_question.id}});
+        QList<OwnQuestion> seeds;
+        for (int i = 0; i < count; ++i) {
+            Question question;
+            question.id = uniqueQuestionId();
+            m_questions.append(question);
+            seeds.append(OwnQuestion{question.id});
+        }
+        seedOwnQuestions(backend, m_fixture.teacher.id, m_fixture.scope, seeds);
         m_controller = std::make_unique<QuestionsPageController>(m_fixture.services());
         QObject::connect(m_controller.get(), &QuestionsPageController::messageRequested, m_controller.get(),
-                         [this](const QuestionsPageMessage &message) { m_told = message.text; });
+                         [this](const QuestionsPageMessage &message) { m_told = message; });
         m_controller->selectTab(QuestionsTab::mine);
-        if (!waitFor([this] { return !m_controller->list().isLoading() && listed(); }))
-            throw std::runtime_error("the question was not listed");
+        if (!waitFor([this] {
+                return !m_controller->list().isLoading() && m_controller->list().questions().size() == m_count;
+            }))
+            throw std::runtime_error("the questions were not listed");
+        m_firstMet = m_controller->list().questions().first().id;
     }
     QString press() override
     {
-        awaitTask(m_controller->deleteQuestion(m_question));
-        return m_told;
+        if (m_bulk)
+            awaitTask(m_controller->deleteQuestions(m_controller->list().questions()));
+        else
+            awaitTask(m_controller->deleteQuestion(m_questions.first()));
+        return m_told.text;
     }
-    int storedRows() override { return int(m_fixture.ownQuestions().size()); }
+    bool toldUntilClosed() override { return m_told.duration == AppMessageBar::untilClosed; }
+    // The question the delete meets first: the delete of the results stops at a failure and leaves those after it.
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.questions WHERE id = $1"_s, m_firstMet);
+    }
     bool listed() override
     {
         const QList<Question> &questions = m_controller->list().questions();
         return std::any_of(questions.begin(), questions.end(),
-                           [this](const Question &question) { return question.id == m_question.id; });
+                           [this](const Question &question) { return question.id == m_firstMet; });
     }
+    void loseRights() override { suspend(m_database, m_fixture.teacher.id); }
 
 private:
+    TestDatabase &m_database;
+    const qsizetype m_count;
+    const bool m_bulk;
+    QString m_firstMet;
     QuestionPagesFixture m_fixture;
-    Question m_question;
+    QList<Question> m_questions;
     std::unique_ptr<QuestionsPageController> m_controller;
-    QString m_told;
+    QuestionsPageMessage m_told;
 };
 
 class CardDeleteRun : public DeleteRun
@@ -1118,14 +1181,14 @@ public:
         : m_database(database)
     {
         const TestScope scope = TestScope::unique();
-        const TestUser teacher = awaitTask(backend.createUser());
-        awaitTask(backend.chooseActiveSubject(teacher.id, scope));
+        m_teacher = awaitTask(backend.createUser());
+        awaitTask(backend.chooseActiveSubject(m_teacher.id, scope));
         m_cardId = TestDatabase::uniqueName(u"card"_s);
-        seedCards(backend, {scopeCard(scope, teacher.id, m_cardId, 1)});
-        m_session = awaitTask(backend.signIn(teacher, url));
+        seedCards(backend, {scopeCard(scope, m_teacher.id, m_cardId, 1)});
+        m_session = awaitTask(backend.signIn(m_teacher, url));
         m_state = std::make_unique<QuestionCardsPageState>(m_session->client());
         QObject::connect(m_state.get(), &QuestionCardsPageState::messageRequested, m_state.get(),
-                         [this](const QuestionCardsMessage &message) { m_told = message.text; });
+                         [this](const QuestionCardsMessage &message) { m_told = message; });
         awaitTask(m_state->load());
         if (!listed())
             throw std::runtime_error("the card was not listed");
@@ -1133,8 +1196,9 @@ public:
     QString press() override
     {
         awaitTask(m_state->deleteCard(m_cardId));
-        return m_told;
+        return m_told.text;
     }
+    bool toldUntilClosed() override { return m_told.duration == AppMessageBar::untilClosed; }
     int storedRows() override
     {
         return countOf(m_database, u"SELECT count(*) FROM public.question_cards WHERE id = $1"_s, m_cardId);
@@ -1145,13 +1209,15 @@ public:
         return std::any_of(cards.begin(), cards.end(),
                            [this](const QuestionCard &card) { return card.id == m_cardId; });
     }
+    void loseRights() override { suspend(m_database, m_teacher.id); }
 
 private:
     TestDatabase &m_database;
+    TestUser m_teacher;
     QString m_cardId;
     std::unique_ptr<TestClient> m_session;
     std::unique_ptr<QuestionCardsPageState> m_state;
-    QString m_told;
+    QuestionCardsMessage m_told;
 };
 
 // One curated question of a source of the administrator's own, saved through the controller.
@@ -1161,6 +1227,8 @@ public:
     CuratedDeleteRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
         : CuratedSourceRun(backend, database, url, u"delete"_s, u"مصدر الحذف المتقطع"_s)
     {
+        QObject::connect(m_controller.get(), &AdminSourceQuestionsController::message, m_controller.get(),
+                         [this](const QString &, AdminSourceQuestionsController::MessageKind kind) { m_kind = kind; });
         AdminSourceQuestion question;
         question.sourceType = m_code;
         question.category = u"جغرافيا"_s;
@@ -1181,6 +1249,8 @@ public:
         awaitTask(m_controller->deleteQuestion(m_question));
         return m_told;
     }
+    // The page shows an uncertain message until closed.
+    bool toldUntilClosed() override { return m_kind == AdminSourceQuestionsController::MessageKind::uncertain; }
     int storedRows() override { return CuratedSourceRun::storedRows(); }
     bool listed() override
     {
@@ -1188,23 +1258,38 @@ public:
         return std::any_of(questions.begin(), questions.end(),
                            [this](const AdminSourceQuestion &question) { return question.id == m_question.id; });
     }
+    // The administrator's role is in the session's token here: a suspension takes the rights it gives.
+    void loseRights() override { suspend(m_database, m_session->client().currentUser()->id); }
 
 private:
     AdminSourceQuestion m_question;
+    AdminSourceQuestionsController::MessageKind m_kind = AdminSourceQuestionsController::MessageKind::success;
 };
 
+// Whether an admin section's message stays until closed: the panel keeps an uncertain one until then.
+bool staysUntilClosed(AdminMessageKind kind)
+{
+    return kind == AdminMessageKind::uncertain;
+}
+
+// A switched-off source: row rules show it to administrators alone.
 class SourceDeleteRun : public DeleteRun
 {
 public:
     SourceDeleteRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
         : m_database(database)
     {
-        database.query(u"INSERT INTO public.question_sources (code, name_ar, source_type) VALUES ($1, $2, 'custom')"_s,
+        database.query(u"INSERT INTO public.question_sources (code, name_ar, source_type, enabled) "
+                       u"VALUES ($1, $2, 'custom', false)"_s,
                        {m_code, u"مصدر يُحذف"_s});
-        m_session = awaitTask(backend.signIn(awaitTask(backend.createAdmin()), url));
+        m_admin = createDemotableAdmin(backend);
+        m_session = awaitTask(backend.signIn(m_admin, url));
         m_controller = std::make_unique<AdminQuestionSourcesController>(m_session->client());
         QObject::connect(m_controller.get(), &AdminQuestionSourcesController::message, m_controller.get(),
-                         [this](const QString &text) { m_told = text; });
+                         [this](const QString &text, AdminMessageKind kind) {
+                             m_told = text;
+                             m_kind = kind;
+                         });
         awaitTask(m_controller->loadSources());
         for (const AdminQuestionSource &source : m_controller->sources()) {
             if (source.code == m_code)
@@ -1222,6 +1307,7 @@ public:
         awaitTask(m_controller->deleteSource(m_source));
         return m_told;
     }
+    bool toldUntilClosed() override { return staysUntilClosed(m_kind); }
     int storedRows() override
     {
         return countOf(m_database, u"SELECT count(*) FROM public.question_sources WHERE code = $1"_s, m_code);
@@ -1232,16 +1318,20 @@ public:
         return std::any_of(sources.begin(), sources.end(),
                            [this](const AdminQuestionSource &source) { return source.code == m_code; });
     }
+    void loseRights() override { demote(m_database, m_admin.id); }
 
 private:
     TestDatabase &m_database;
     const QString m_code = TestDatabase::uniqueName(u"gone"_s);
+    TestUser m_admin;
     AdminQuestionSource m_source;
     std::unique_ptr<TestClient> m_session;
     std::unique_ptr<AdminQuestionSourcesController> m_controller;
     QString m_told;
+    AdminMessageKind m_kind = AdminMessageKind::info;
 };
 
+// A switched-off entry: row rules show it to administrators alone.
 class CatalogDeleteRun : public DeleteRun
 {
 public:
@@ -1249,11 +1339,15 @@ public:
         : m_database(database)
     {
         const TestScope scope = TestScope::unique();
-        m_id = awaitTask(backend.createCatalogEntry(scope.stage, scope.grade, scope.period, m_subject));
-        m_session = awaitTask(backend.signIn(awaitTask(backend.createAdmin()), url));
+        m_id = awaitTask(backend.createCatalogEntry(scope.stage, scope.grade, scope.period, m_subject, false));
+        m_admin = createDemotableAdmin(backend);
+        m_session = awaitTask(backend.signIn(m_admin, url));
         m_controller = std::make_unique<AdminSubjectCatalogController>(m_session->client(), m_clock);
         QObject::connect(m_controller.get(), &AdminSubjectCatalogController::message, m_controller.get(),
-                         [this](const QString &text) { m_told = text; });
+                         [this](const QString &text, AdminMessageKind kind) {
+                             m_told = text;
+                             m_kind = kind;
+                         });
         m_controller->setSearchText(m_subject);
         m_clock.advance(AdminSubjectCatalogController::searchDelay);
         if (!waitFor([this] { return !m_controller->isLoading() && listed(); }))
@@ -1265,6 +1359,7 @@ public:
         awaitTask(m_controller->remove(m_entry));
         return m_told;
     }
+    bool toldUntilClosed() override { return staysUntilClosed(m_kind); }
     int storedRows() override
     {
         return countOf(m_database, u"SELECT count(*) FROM public.subjects_catalog WHERE id = $1::uuid"_s, m_id);
@@ -1275,16 +1370,19 @@ public:
         return std::any_of(entries.begin(), entries.end(),
                            [this](const AdminSubjectCatalogEntry &entry) { return entry.id == m_id; });
     }
+    void loseRights() override { demote(m_database, m_admin.id); }
 
 private:
     TestDatabase &m_database;
     ManualTimerClock m_clock;
     const QString m_subject = TestDatabase::uniqueName(u"مادة تُحذف"_s);
     QString m_id;
+    TestUser m_admin;
     AdminSubjectCatalogEntry m_entry;
     std::unique_ptr<TestClient> m_session;
     std::unique_ptr<AdminSubjectCatalogController> m_controller;
     QString m_told;
+    AdminMessageKind m_kind = AdminMessageKind::info;
 };
 
 class ModeratorDeleteRun : public DeleteRun
@@ -1297,10 +1395,14 @@ public:
         database.query(
             u"INSERT INTO public.question_moderators (user_id, role, enabled) VALUES ($1, 'general', true)"_s,
             {m_moderator});
-        m_session = awaitTask(backend.signIn(awaitTask(backend.createAdmin()), url));
+        m_admin = createDemotableAdmin(backend);
+        m_session = awaitTask(backend.signIn(m_admin, url));
         m_controller = std::make_unique<AdminModeratorsController>(m_session->client());
         QObject::connect(m_controller.get(), &AdminModeratorsController::message, m_controller.get(),
-                         [this](const QString &text) { m_told = text; });
+                         [this](const QString &text, AdminMessageKind kind) {
+                             m_told = text;
+                             m_kind = kind;
+                         });
         awaitTask(m_controller->load());
         for (const QuestionModeratorAssignment &assignment : m_controller->assignments()) {
             if (assignment.userId == m_moderator)
@@ -1314,6 +1416,7 @@ public:
         awaitTask(m_controller->remove(m_assignment));
         return m_told;
     }
+    bool toldUntilClosed() override { return staysUntilClosed(m_kind); }
     int storedRows() override
     {
         return countOf(m_database, u"SELECT count(*) FROM public.question_moderators WHERE user_id = $1::uuid"_s,
@@ -1326,14 +1429,17 @@ public:
             return item.userId == m_moderator;
         });
     }
+    void loseRights() override { demote(m_database, m_admin.id); }
 
 private:
     TestDatabase &m_database;
     QString m_moderator;
+    TestUser m_admin;
     QuestionModeratorAssignment m_assignment;
     std::unique_ptr<TestClient> m_session;
     std::unique_ptr<AdminModeratorsController> m_controller;
     QString m_told;
+    AdminMessageKind m_kind = AdminMessageKind::info;
 };
 
 // The switches that write at once: the row of the run starts switched on.
@@ -3205,7 +3311,9 @@ std::unique_ptr<DeleteRun> BrokenLinkWritesTest::startDelete(Deleted deleted, co
 {
     switch (deleted) {
     case Deleted::question:
-        return std::make_unique<QuestionDeleteRun>(*m_backend, url);
+        return std::make_unique<QuestionDeleteRun>(*m_backend, *m_database, url);
+    case Deleted::questions:
+        return std::make_unique<QuestionDeleteRun>(*m_backend, *m_database, url, 2);
     case Deleted::card:
         return std::make_unique<CardDeleteRun>(*m_backend, *m_database, url);
     case Deleted::curatedQuestion:
@@ -3220,13 +3328,48 @@ std::unique_ptr<DeleteRun> BrokenLinkWritesTest::startDelete(Deleted deleted, co
     return nullptr;
 }
 
+namespace {
+
+void breakDelete(RouteRefusingProxy &proxy, const DeleteRoutes &routes, DeleteFault fault, DeleteRun &run)
+{
+    const Routes link{routes.remove, routes.readBack};
+    switch (fault) {
+    case DeleteFault::answerLostOnce:
+        breakLink(proxy, link, Fault::answerLostOnce);
+        break;
+    case DeleteFault::everyAnswerLost:
+        breakLink(proxy, link, Fault::everyAnswerLost);
+        break;
+    case DeleteFault::resetMidBody:
+        breakLink(proxy, link, Fault::resetMidBody);
+        break;
+    case DeleteFault::everyAnswerLostAndNoReadBack:
+        breakLink(proxy, link, Fault::everyAnswerLostAndNoReadBack);
+        break;
+    case DeleteFault::everyAnswerLostAndFirstReadBackLost:
+        proxy.loseAnswers(routes.remove, RouteRefusingProxy::everyRequest);
+        // Twice: Qt's stack may send a read cut off before its answer again at once.
+        proxy.resetMidBody(routes.readBack, 2);
+        break;
+    case DeleteFault::rightsLost:
+        run.loseRights();
+        break;
+    case DeleteFault::rightsLostAndResetMidBody:
+        run.loseRights();
+        proxy.resetMidBody(routes.remove, RouteRefusingProxy::everyRequest);
+        break;
+    }
+}
+
+} // namespace
+
 void BrokenLinkWritesTest::aDeleteIsToldAsItWent_data()
 {
     QTest::addColumn<Deleted>("deleted");
-    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<DeleteFault>("fault");
     QTest::addColumn<QString>("told"); // the start of what the user is told
     QTest::addColumn<int>("rows");
-    // Whether the list still shows the row afterwards (-1: the list could not be read again either).
+    // Whether the list still shows the row afterwards (-1: not asked, as when the list could not be read again).
     QTest::addColumn<int>("listed");
     // Pressed again once the link is healthy (nothing when the row does not press again): told, and the row is gone.
     QTest::addColumn<QString>("toldAgain");
@@ -3237,37 +3380,68 @@ void BrokenLinkWritesTest::aDeleteIsToldAsItWent_data()
         QString done;
         QString failed;
         QString unknown;
+        // A refusal for want of rights, told as such.
+        QString refused;
+        // The row is the caller's own, which the caller reads whatever the rights to delete it.
+        bool own;
+        // The list is read apart from the read of whether the row is gone, with the administrator's rights.
+        bool listReadApart = false;
     };
+    const QString questionFailed = u"تعذر حذف السؤال: "_s;
+    const QString nothingDeleted = u"لم يُحذف شيء: "_s;
     const QList<Texts> all{
-        {"question", Deleted::question, u"تم حذف السؤال بنجاح"_s, u"تعذر حذف السؤال: "_s, u"ربما حُذف السؤال: "_s},
-        {"card", Deleted::card, u"تم حذف البطاقة بنجاح"_s, u"تعذر حذف البطاقة: "_s, u"ربما حُذفت البطاقة: "_s},
-        {"curated question", Deleted::curatedQuestion, u"تم حذف السؤال"_s, u"تعذر حذف السؤال: "_s,
-         u"ربما حُذف السؤال: "_s},
-        {"source", Deleted::source, u"تم حذف المصدر"_s, u"تعذر حذف المصدر"_s, u"ربما حُذف المصدر: "_s},
-        {"catalog entry", Deleted::catalogEntry, u"تم حذف المادة."_s, u"تعذر حذف المادة."_s,
-         u"ربما حُذفت المادة: "_s},
+        {"question", Deleted::question, u"تم حذف السؤال بنجاح"_s, questionFailed, u"ربما حُذف السؤال: "_s,
+         questionFailed, true},
+        {"card", Deleted::card, u"تم حذف البطاقة بنجاح"_s, u"تعذر حذف البطاقة: "_s, u"ربما حُذفت البطاقة: "_s,
+         u"تعذر حذف البطاقة: "_s, true},
+        {"curated question", Deleted::curatedQuestion, u"تم حذف السؤال"_s, questionFailed, u"ربما حُذف السؤال: "_s,
+         questionFailed, false},
+        {"source", Deleted::source, u"تم حذف المصدر"_s, u"تعذر حذف المصدر"_s, u"ربما حُذف المصدر: "_s, nothingDeleted,
+         false},
+        {"catalog entry", Deleted::catalogEntry, u"تم حذف المادة."_s, u"تعذر حذف المادة."_s, u"ربما حُذفت المادة: "_s,
+         u"تعذر حذف المادة."_s, false, true},
         {"moderator", Deleted::moderator, u"تم سحب صلاحية الإشراف"_s, u"تعذر سحب صلاحية الإشراف"_s,
-         u"ربما حُذفت صلاحية الإشراف: "_s},
+         u"ربما حُذفت صلاحية الإشراف: "_s, nothingDeleted, false},
+        // The results: the sentences name the questions, as the action does.
+        {"listed questions", Deleted::questions, u"تم حذف سؤالين بنجاح"_s, u"تعذر حذف الأسئلة: "_s,
+         u"ربما حُذفت الأسئلة: "_s, u"تعذر حذف الأسئلة: "_s, true},
     };
     for (const Texts &texts : all) {
         const auto row = [&texts](const char *fault) -> QTestData & {
             return QTest::addRow("%s/%s", texts.name, fault) << texts.deleted;
         };
         // The repeat Qt's stack sends finds nothing left to delete: the row is gone, so the delete went.
-        row("answer lost once") << Fault::answerLostOnce << texts.done << 0 << 0 << QString();
-        row("every answer lost") << Fault::everyAnswerLost << texts.done << 0 << 0 << QString();
+        row("answer lost once") << DeleteFault::answerLostOnce << texts.done << 0 << 0 << QString();
+        row("every answer lost") << DeleteFault::everyAnswerLost << texts.done << 0 << 0 << QString();
         // Not deleted: said so, and the list is read again.
-        row("reset mid-body") << Fault::resetMidBody << texts.failed << 1 << 1 << QString();
-        // Nobody could tell: said so; pressed again, it is found gone.
-        row("no read-back, pressed again") << Fault::everyAnswerLostAndNoReadBack << texts.unknown << 0 << -1
-                                           << texts.done;
+        row("reset mid-body") << DeleteFault::resetMidBody << texts.failed << 1 << 1 << QString();
+        if (texts.listReadApart) {
+            // The list read again no longer holds the row it would show: the delete went, and is told so.
+            row("no read-back") << DeleteFault::everyAnswerLostAndNoReadBack << texts.done << 0 << 0 << QString();
+        } else {
+            // Nobody could tell: said so; pressed again, it is found gone.
+            row("no read-back, pressed again")
+                << DeleteFault::everyAnswerLostAndNoReadBack << texts.unknown << 0 << -1 << texts.done;
+        }
+        // Once reads pass again, the administrator's sections read the row's fate; the teacher's pages show the
+        // list read again under the sentence.
+        row("first read-back lost") << DeleteFault::everyAnswerLostAndFirstReadBackLost
+                                    << (texts.own ? texts.unknown : texts.done) << 0 << -1 << QString();
+        // Refused: told so, never as done, though the caller can no longer see the row.
+        row("rights lost") << DeleteFault::rightsLost << texts.refused << 1 << (texts.own ? 1 : -1) << QString();
+        // Cut off on its way: the caller's own row is read, and is there; a row out of the caller's sight is neither
+        // there nor gone.
+        row("rights lost, reset mid-body")
+            << DeleteFault::rightsLostAndResetMidBody
+            << (texts.own || texts.deleted == Deleted::curatedQuestion ? texts.failed : texts.unknown) << 1
+            << (texts.own ? 1 : -1) << QString();
     }
 }
 
 void BrokenLinkWritesTest::aDeleteIsToldAsItWent()
 {
     QFETCH(Deleted, deleted);
-    QFETCH(Fault, fault);
+    QFETCH(DeleteFault, fault);
     QFETCH(QString, told);
     QFETCH(int, rows);
     QFETCH(int, listed);
@@ -3276,16 +3450,19 @@ void BrokenLinkWritesTest::aDeleteIsToldAsItWent()
     RouteRefusingProxy proxy(m_backend->url(), {});
     const std::unique_ptr<DeleteRun> run = startDelete(deleted, proxy.url());
     const DeleteRoutes routes = deleteRoutesOf(deleted);
-    breakLink(proxy, {routes.remove, routes.readBack}, fault);
+    breakDelete(proxy, routes, fault, *run);
     const int listReads = proxy.requestsTo(routes.list);
 
     const QString shown = run->press();
     QVERIFY2(shown.startsWith(told), qPrintable(shown));
+    // An outcome nobody could tell is the user's to check: its sentence stays until closed.
+    if (told.startsWith(u"ربما"_s))
+        QVERIFY(run->toldUntilClosed());
     QCOMPARE(run->storedRows(), rows);
     if (listed >= 0)
         QCOMPARE(run->listed(), listed == 1);
     // A failed delete reads the list again, as a done one does: past the read of whether the row is gone.
-    if (fault == Fault::resetMidBody)
+    if (fault == DeleteFault::resetMidBody)
         QVERIFY(proxy.requestsTo(routes.list) - listReads >= (routes.list == routes.readBack ? 2 : 1));
 
     if (toldAgain.isEmpty())

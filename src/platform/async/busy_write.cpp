@@ -48,11 +48,32 @@ QCoro::Task<WriteOutcome> runBusyWrite(QObject &owner, BusyWrite steps)
             steps.tell(steps.writtenText, WriteOutcome::written);
         break;
     case WriteOutcome::unknown:
-        steps.tell(steps.unknownText, WriteOutcome::unknown);
+        // What the rows read again may yet tell is told after them.
+        if (!steps.findWritten)
+            steps.tell(steps.unknownText, WriteOutcome::unknown);
         if (steps.reloadAfterFailure) {
             co_await steps.reloadAfterFailure();
             if (!guard.alive())
                 co_return outcome;
+        }
+        if (steps.findWritten) {
+            bool written = false;
+            try {
+                written = co_await steps.findWritten();
+            } catch (const std::exception &) {
+                // still not known
+            }
+            if (!guard.alive())
+                co_return outcome;
+            if (!written) {
+                steps.tell(steps.unknownText, WriteOutcome::unknown);
+                break;
+            }
+            outcome = WriteOutcome::written;
+            if (steps.onWritten)
+                steps.onWritten();
+            if (!steps.writtenText.isEmpty())
+                steps.tell(steps.writtenText, WriteOutcome::written);
         }
         break;
     case WriteOutcome::gone:

@@ -42,7 +42,8 @@ struct BusyWrite {
     // Reads the rows again after a write (none: nothing is read).
     std::function<QCoro::Task<>()> reload;
     // Reads the rows again after a failed write (unless findGone read them), and after one whose outcome is unknown
-    // (a delete: the list shows what is left; none: nothing is read).
+    // (a delete: the list shows what is left; none: nothing is read). The write did not go through, or may not have:
+    // a failed read here says so as a failed read, never as a write done.
     std::function<QCoro::Task<>()> reloadAfterFailure;
 
     // Told when the write went through (empty: nothing is told).
@@ -67,6 +68,10 @@ struct BusyWrite {
     // sentence that says so ("ربما حُفظ…", with how to make sure: the same write again).
     std::function<bool(const std::exception &error)> isOutcomeUnknown;
     QString unknownText;
+    // After a write whose outcome is unknown, once reloadAfterFailure has read the rows: whether it went through
+    // after all (a delete: the rows read, which would show the row, no longer do; or its read-back, now that reads
+    // pass again); a throw is "not known". The write is then told as written, and unknownText never.
+    std::function<QCoro::Task<bool>()> findWritten;
 };
 
 // A write's task whose answer the steps do not need, for BusyWrite::write.

@@ -128,17 +128,21 @@ QString backendStatusText(int status)
     return u"رفض الخادم البيانات المرسلة"_s;
 }
 
+bool isMissingPart(const std::exception &error)
+{
+    const auto *refusal = dynamic_cast<const BackendError *>(&error);
+    if (!refusal)
+        return false;
+    // 42P01 / 42883: no such table or function; PGRST202 / PGRST205: the gateway found neither.
+    const QString code = refusal->code();
+    const QString text = QString::fromUtf8(error.what()).toLower();
+    return code == u"42P01"_s || code == u"42883"_s || code == u"PGRST202"_s || code == u"PGRST205"_s
+        || text.contains(u"could not find the function"_s) || text.contains(u"could not find the table"_s);
+}
+
 QString readFailureText(const QString &lead, const QString &missingPartText, const std::exception &error)
 {
-    if (const auto *refusal = dynamic_cast<const BackendError *>(&error)) {
-        // 42P01 / 42883: no such table or function; PGRST202 / PGRST205: the gateway found neither.
-        const QString code = refusal->code();
-        const QString text = QString::fromUtf8(error.what()).toLower();
-        if (code == u"42P01"_s || code == u"42883"_s || code == u"PGRST202"_s || code == u"PGRST205"_s
-            || text.contains(u"could not find the function"_s) || text.contains(u"could not find the table"_s))
-            return missingPartText;
-    }
-    return backendFailureText(lead, error);
+    return isMissingPart(error) ? missingPartText : backendFailureText(lead, error);
 }
 
 QString backendFailureText(const QString &sentence, const std::exception &error)

@@ -55,6 +55,9 @@ QString backendFailureText(const QString &sentence, const std::exception &error)
 // Why the backend refused, read from the status of its answer alone.
 QString backendStatusText(int status);
 
+// The backend lacks the part a request asked for: its table or procedure is not found.
+bool isMissingPart(const std::exception &error);
+
 // A read's failure where a section asks the administrator to set up a part of the backend: that sentence only when
 // the backend lacks the part (its table or procedure is not found); any other failure, a cut link first of all, is
 // the lead with its cause as backendFailureText words it.

@@ -7,6 +7,7 @@
 #include "platform/backend/rest_query.h"
 
 #include <QJsonArray>
+#include <QJsonValue>
 #include <QObject>
 
 using namespace Qt::StringLiterals;
@@ -86,29 +87,53 @@ QCoro::Task<> writeConfirmingOutcome(CheckedWrite steps)
     std::rethrow_exception(result.failure);
 }
 
+RowOutOfSight::RowOutOfSight()
+    : std::runtime_error("the row is out of the caller's sight")
+{
+}
+
 QCoro::Task<> deleteCheckingOutcome(const QObject &owner, CheckedDelete steps)
 {
     CheckedWrite write(owner);
     write.write = std::move(steps.remove);
     write.readBack = std::move(steps.isGone);
-    // A refusal or a "not found" may come of a row already gone as well as a lost answer: the row tells.
-    write.mayHaveLanded = [](const std::exception &) { return true; };
+    write.mayHaveLanded = [reachedNoRow = std::move(steps.reachedNoRow)](const std::exception &error) {
+        return RepeatableWrite::isTransportFailure(error) || dynamic_cast<const NoRowReached *>(&error) != nullptr
+            || (reachedNoRow && reachedNoRow(error));
+    };
     return writeConfirmingOutcome(std::move(write));
 }
 
-QCoro::Task<bool> rowIsGone(BackendClient &backend, QString table, QString column, QString value)
+namespace {
+
+// After a read that found no row: whether the caller would have seen it. Throws RowOutOfSight when not.
+QCoro::Task<> requireSight(BackendClient &backend, RowSight sight)
+{
+    if (sight == RowSight::owner)
+        co_return;
+    const QJsonValue admin = co_await backend.rpc(u"is_admin"_s);
+    if (!admin.isBool() || !admin.toBool())
+        throw RowOutOfSight();
+}
+
+} // namespace
+
+QCoro::Task<bool> rowIsGone(BackendClient &backend, QString table, QString column, QString value, RowSight sight)
 {
     RestQuery query(std::move(table));
     query.select(column).eq(column, std::move(value));
-    const bool there = co_await rowIsThere(backend, std::move(query));
+    const bool there = co_await rowIsThere(backend, std::move(query), sight);
     co_return !there;
 }
 
-QCoro::Task<bool> rowIsThere(BackendClient &backend, RestQuery query)
+QCoro::Task<bool> rowIsThere(BackendClient &backend, RestQuery query, RowSight sight)
 {
     query.limit(1);
     const QJsonArray rows = co_await backend.select(std::move(query));
-    co_return !rows.isEmpty();
+    if (!rows.isEmpty())
+        co_return true;
+    co_await requireSight(backend, sight);
+    co_return false;
 }
 
 QString mayHaveBeenDeletedText(const SavedThing &thing, const QString &howToMakeSure)

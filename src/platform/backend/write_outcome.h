@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/async/busy_write.h"
+#include "platform/errors/app_error.h"
 
 #include <QCoroTask>
 #include <QString>
 
 #include <exception>
 #include <functional>
+#include <stdexcept>
 
 class BackendClient;
 class QObject;
@@ -72,24 +74,56 @@ QString mayHaveBeenSavedText(const SavedThing &thing, const QString &howToMakeSu
 // runs, with RepeatableWrite::isOutcomeUnknown as its isOutcomeUnknown.
 QCoro::Task<> writeConfirmingOutcome(CheckedWrite steps);
 
+// A write's answer that it reached no row: the row is gone already, or row rules keep it from the caller. Its message
+// says so, for the user.
+class NoRowReached : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+// A read-back that cannot tell: the row it looks for is out of the caller's sight (the rights that showed it went), so
+// it is neither there nor gone, neither stored nor not.
+class RowOutOfSight : public std::runtime_error
+{
+public:
+    RowOutOfSight();
+};
+
+// How the caller sees the rows a read-back looks for, and so what a row not found means.
+enum class RowSight {
+    // The rows are the caller's own, which row rules always show their owner: a row not found is not there.
+    owner,
+    // Row rules show every row to an administrator alone: a row not found is not there only while the caller is still
+    // an administrator (asked once the row was not found); otherwise it cannot be told (RowOutOfSight).
+    administrator,
+};
+
 // A delete: a write whose read-back is whether the row is gone.
 struct CheckedDelete {
     // Sends the delete; what it throws is a failure.
     std::function<QCoro::Task<>()> remove;
-    // Reads whether the row is gone; throws when that cannot be read.
+    // Reads whether the row is gone, through a read that would see it were it there (rowIsGone with the caller's
+    // sight); throws when that cannot be read, or told (RowOutOfSight).
     std::function<QCoro::Task<bool>()> isGone;
+    // The delete's answers that it reached no row, besides NoRowReached (none: that alone).
+    std::function<bool(const std::exception &error)> reachedNoRow;
 };
 
-// Runs the delete and, after any failure of it (its answer lost, the row not found, a refusal), reads whether the row
-// is gone: then the delete is done, whoever carried it out, and nothing is thrown. Otherwise it throws as
-// writeConfirmingOutcome does (the row may be gone when its outcome is unknown: a delete sent again finds it so).
-// owner: the object whose members the steps touch; once it is gone, no further step runs.
+// Runs the delete and, after a failure that may leave the row gone, reads whether it is: its answer lost, or an answer
+// that it reached no row (gone already, by an earlier send of this delete or another's hand, or kept from the caller).
+// A gone row is a done delete, whoever carried it out, and nothing is thrown. A refusal is thrown as it came, unread.
+// Otherwise it throws as writeConfirmingOutcome does: the delete's own failure, or OutcomeUnknown when its answer was
+// lost and the read could not tell (a delete sent again finds the row so). owner: the object whose members the steps
+// touch; once it is gone, no further step runs.
 QCoro::Task<> deleteCheckingOutcome(const QObject &owner, CheckedDelete steps);
 
-// A delete's read-back: whether `table` holds no row, that the caller may read, whose `column` is `value`.
-QCoro::Task<bool> rowIsGone(BackendClient &backend, QString table, QString column, QString value);
-// A change's read-back: whether the query (its table and filters) finds a row that the caller may read.
-QCoro::Task<bool> rowIsThere(BackendClient &backend, RestQuery query);
+// A delete's read-back: whether `table` holds no row whose `column` is `value`, as the caller of that sight reads it.
+// Throws RowOutOfSight when a row not found may be one the caller can no longer see.
+QCoro::Task<bool> rowIsGone(BackendClient &backend, QString table, QString column, QString value, RowSight sight);
+// A change's read-back: whether the query (its table and filters) finds a row, as the caller of that sight reads it.
+// Throws RowOutOfSight as rowIsGone does.
+QCoro::Task<bool> rowIsThere(BackendClient &backend, RestQuery query, RowSight sight);
 
 // The one sentence of a delete whose outcome is unknown: "ربما حُذف <thing>: لم يصل رد الخادم وتعذر التحقق من الحذف.
 // <howToMakeSure>".

@@ -2,6 +2,7 @@
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/creation_request_id.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/rest_query.h"
 #include "platform/backend/write_outcome.h"
 
 #include "support/route_refusing_proxy.h"
@@ -60,16 +61,20 @@ CheckedWrite ticketWrite(BackendClient &backend, const TicketForm &form, const Q
 }
 
 // How a scripted delete fails (none: it goes), and what its read-back finds.
-enum class DeleteFault { none, refused, answerLost, connectionRefused };
-enum class RowFound { gone, there, unreadable };
+enum class DeleteFault { none, reachedNoRow, notFound, rightsRefused, answerLost, connectionRefused };
+enum class RowFound { gone, there, unreadable, outOfSight };
 
 QCoro::Task<> deleting(DeleteFault fault)
 {
     switch (fault) {
     case DeleteFault::none:
         break;
-    case DeleteFault::refused:
+    case DeleteFault::reachedNoRow:
+        throw NoRowReached(u"لم يُحذف شيء"_s);
+    case DeleteFault::notFound:
         throw BackendError(404, u"PT404"_s, u"not found"_s);
+    case DeleteFault::rightsRefused:
+        throw BackendError(403, u"42501"_s, u"Administrator rights required"_s);
     case DeleteFault::answerLost:
         throw NetworkError(NetworkError::Kind::connectionLost, u"Remote host closed"_s);
     case DeleteFault::connectionRefused:
@@ -82,16 +87,20 @@ QCoro::Task<bool> readingWhetherGone(RowFound found)
 {
     if (found == RowFound::unreadable)
         throw BackendError(503, QString(), u"unavailable"_s);
+    if (found == RowFound::outOfSight)
+        throw RowOutOfSight();
     co_return found == RowFound::gone;
 }
 
-// What a delete threw, by kind: "" (nothing), "unknown", "refused", "lost" or "never sent".
+// What a delete threw, by kind: "" (nothing), "unknown", "refused", "no row", "lost" or "never sent".
 QString thrownBy(QCoro::Task<> task)
 {
     try {
         awaitTask(std::move(task));
     } catch (const RepeatableWrite::OutcomeUnknown &) {
         return u"unknown"_s;
+    } catch (const NoRowReached &) {
+        return u"no row"_s;
     } catch (const BackendError &) {
         return u"refused"_s;
     } catch (const NetworkError &error) {
@@ -135,6 +144,8 @@ private Q_SLOTS:
     void namesTheThingThatMayHaveBeenSaved();
     void aDeleteIsDoneOnceItsRowIsGone_data();
     void aDeleteIsDoneOnceItsRowIsGone();
+    void aReadBackTellsOnlyOfRowsTheCallerWouldSee_data();
+    void aReadBackTellsOnlyOfRowsTheCallerWouldSee();
 
 private:
     int ticketsOf(const QString &userId);
@@ -388,28 +399,43 @@ void WriteOutcomeTest::aDeleteIsDoneOnceItsRowIsGone_data()
 {
     QTest::addColumn<DeleteFault>("fault");
     QTest::addColumn<RowFound>("found");
+    QTest::addColumn<bool>("notFoundReachesNoRow"); // the caller counts a 404 among its answers of no row
     QTest::addColumn<QString>("thrown");
     QTest::addColumn<int>("reads");
 
-    QTest::newRow("deleted") << DeleteFault::none << RowFound::there << QString() << 0;
-    // Not found: someone (or the delete's own first send) deleted it.
-    QTest::newRow("refused, row gone") << DeleteFault::refused << RowFound::gone << QString() << 1;
-    QTest::newRow("refused, row there") << DeleteFault::refused << RowFound::there << u"refused"_s << 1;
-    // The refusal was an answer: it stands though the row could not be read.
-    QTest::newRow("refused, row unreadable") << DeleteFault::refused << RowFound::unreadable << u"refused"_s << 1;
-    QTest::newRow("answer lost, row gone") << DeleteFault::answerLost << RowFound::gone << QString() << 1;
-    QTest::newRow("answer lost, row there") << DeleteFault::answerLost << RowFound::there << u"lost"_s << 1;
-    QTest::newRow("answer lost, row unreadable") << DeleteFault::answerLost << RowFound::unreadable << u"unknown"_s
-                                                 << 1;
+    QTest::newRow("deleted") << DeleteFault::none << RowFound::there << false << QString() << 0;
+    // No row reached: someone (or the delete's own first send) deleted it, or row rules keep it from the caller.
+    QTest::newRow("no row reached, row gone") << DeleteFault::reachedNoRow << RowFound::gone << false << QString() << 1;
+    QTest::newRow("no row reached, row there")
+        << DeleteFault::reachedNoRow << RowFound::there << false << u"no row"_s << 1;
+    // The answer stands though the row could not be read, or can no longer be seen.
+    QTest::newRow("no row reached, row unreadable")
+        << DeleteFault::reachedNoRow << RowFound::unreadable << false << u"no row"_s << 1;
+    QTest::newRow("no row reached, row out of sight")
+        << DeleteFault::reachedNoRow << RowFound::outOfSight << false << u"no row"_s << 1;
+    // A "not found" is such an answer where the caller says so, and a refusal otherwise.
+    QTest::newRow("not found, counted, row gone") << DeleteFault::notFound << RowFound::gone << true << QString() << 1;
+    QTest::newRow("not found, not counted") << DeleteFault::notFound << RowFound::gone << false << u"refused"_s << 0;
+    // A refusal for want of rights is told as it came: the row that the caller no longer sees is not taken as gone.
+    QTest::newRow("rights refused, row out of sight read as gone")
+        << DeleteFault::rightsRefused << RowFound::gone << true << u"refused"_s << 0;
+    QTest::newRow("answer lost, row gone") << DeleteFault::answerLost << RowFound::gone << false << QString() << 1;
+    QTest::newRow("answer lost, row there") << DeleteFault::answerLost << RowFound::there << false << u"lost"_s << 1;
+    QTest::newRow("answer lost, row unreadable")
+        << DeleteFault::answerLost << RowFound::unreadable << false << u"unknown"_s << 1;
+    // A row out of sight is neither gone nor there.
+    QTest::newRow("answer lost, row out of sight")
+        << DeleteFault::answerLost << RowFound::outOfSight << false << u"unknown"_s << 1;
     // A connection never made carried no delete: it is no unknown outcome.
     QTest::newRow("connection refused, row unreadable")
-        << DeleteFault::connectionRefused << RowFound::unreadable << u"never sent"_s << 1;
+        << DeleteFault::connectionRefused << RowFound::unreadable << false << u"never sent"_s << 1;
 }
 
 void WriteOutcomeTest::aDeleteIsDoneOnceItsRowIsGone()
 {
     QFETCH(DeleteFault, fault);
     QFETCH(RowFound, found);
+    QFETCH(bool, notFoundReachesNoRow);
     QFETCH(QString, thrown);
     QFETCH(int, reads);
 
@@ -421,8 +447,70 @@ void WriteOutcomeTest::aDeleteIsDoneOnceItsRowIsGone()
         ++readsMade;
         return readingWhetherGone(found);
     };
+    if (notFoundReachesNoRow) {
+        steps.reachedNoRow = [](const std::exception &error) {
+            const auto *refusal = dynamic_cast<const BackendError *>(&error);
+            return refusal && refusal->status() == 404;
+        };
+    }
     QCOMPARE(thrownBy(deleteCheckingOutcome(owner, std::move(steps))), thrown);
     QCOMPARE(readsMade, reads);
+}
+
+void WriteOutcomeTest::aReadBackTellsOnlyOfRowsTheCallerWouldSee_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("demoted"); // the administrator lost the role after signing in
+    QTest::addColumn<QString>("found"); // "gone", "there" or "out of sight"
+
+    QTest::newRow("administrator/row stored") << true << false << u"there"_s;
+    QTest::newRow("administrator/row deleted") << false << false << u"gone"_s;
+    // Row rules show a disabled source to administrators alone: once the role went, the row is out of sight, whether
+    // it is stored or not.
+    QTest::newRow("demoted/row stored") << true << true << u"out of sight"_s;
+    QTest::newRow("demoted/row deleted") << false << true << u"out of sight"_s;
+}
+
+// The read-backs of a delete and of a change, as an administrator reads rows that row rules show administrators alone.
+void WriteOutcomeTest::aReadBackTellsOnlyOfRowsTheCallerWouldSee()
+{
+    QFETCH(bool, stored);
+    QFETCH(bool, demoted);
+    QFETCH(QString, found);
+
+    const QString code = TestDatabase::uniqueName(u"sight"_s);
+    m_database->query(u"INSERT INTO public.question_sources (code, name_ar, source_type, enabled) "
+                      u"VALUES ($1, $2, 'custom', false)"_s,
+                      {code, u"مصدر موقوف"_s});
+    const TestUser admin = awaitTask(m_backend->createUser());
+    m_database->query(u"INSERT INTO public.app_admins (user_id, admin_role) VALUES ($1::uuid, 'admin')"_s, {admin.id});
+    const std::unique_ptr<TestClient> session = awaitTask(m_backend->signIn(admin));
+    if (!stored)
+        m_database->query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {code});
+    if (demoted)
+        m_database->query(u"DELETE FROM public.app_admins WHERE user_id = $1::uuid"_s, {admin.id});
+
+    QString gone;
+    try {
+        gone = awaitTask(rowIsGone(session->client(), u"question_sources"_s, u"code"_s, code, RowSight::administrator))
+            ? u"gone"_s
+            : u"there"_s;
+    } catch (const RowOutOfSight &) {
+        gone = u"out of sight"_s;
+    }
+    QCOMPARE(gone, found);
+    // A change read back (the source switched off) tells the same.
+    RestQuery switchedOff(u"question_sources"_s);
+    switchedOff.select(u"code"_s).eq(u"code"_s, code).eq(u"enabled"_s, false);
+    QString there;
+    try {
+        there = awaitTask(rowIsThere(session->client(), std::move(switchedOff), RowSight::administrator)) ? u"there"_s
+                                                                                                          : u"gone"_s;
+    } catch (const RowOutOfSight &) {
+        there = u"out of sight"_s;
+    }
+    QCOMPARE(there, found);
+    m_database->query(u"DELETE FROM public.question_sources WHERE code = $1"_s, {code});
 }
 
 QTEST_GUILESS_MAIN(WriteOutcomeTest)

@@ -149,12 +149,12 @@ QCoro::Task<bool> AdminSubjectCatalogRepository::isStored(QString id)
 
 QCoro::Task<bool> AdminSubjectCatalogRepository::isGone(QString id)
 {
-    return rowIsGone(m_backend, u"subjects_catalog"_s, u"id"_s, std::move(id));
+    return rowIsGone(m_backend, u"subjects_catalog"_s, u"id"_s, std::move(id), RowSight::administrator);
 }
 
 QCoro::Task<bool> AdminSubjectCatalogRepository::isStoredActive(QString id, bool isActive)
 {
     RestQuery query(u"subjects_catalog"_s);
     query.select(u"id"_s).eq(u"id"_s, std::move(id)).eq(u"is_active"_s, isActive);
-    return rowIsThere(m_backend, std::move(query));
+    return rowIsThere(m_backend, std::move(query), RowSight::administrator);
 }

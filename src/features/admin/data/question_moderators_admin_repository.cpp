@@ -200,7 +200,7 @@ QCoro::Task<> QuestionModeratorsAdminRepository::removeAssignment(QString userId
 
 QCoro::Task<bool> QuestionModeratorsAdminRepository::isAssignmentGone(QString userId)
 {
-    return rowIsGone(m_backend, u"question_moderators"_s, u"user_id"_s, std::move(userId));
+    return rowIsGone(m_backend, u"question_moderators"_s, u"user_id"_s, std::move(userId), RowSight::administrator);
 }
 
 QCoro::Task<> QuestionModeratorsAdminRepository::setEnabled(QString userId, bool enabled)
@@ -212,5 +212,5 @@ QCoro::Task<bool> QuestionModeratorsAdminRepository::isStoredEnabled(QString use
 {
     RestQuery query(u"question_moderators"_s);
     query.select(u"user_id"_s).eq(u"user_id"_s, std::move(userId)).eq(u"enabled"_s, enabled);
-    return rowIsThere(m_backend, std::move(query));
+    return rowIsThere(m_backend, std::move(query), RowSight::administrator);
 }

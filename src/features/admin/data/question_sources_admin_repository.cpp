@@ -225,7 +225,7 @@ QCoro::Task<bool> QuestionSourcesAdminRepository::isStoredEnabled(QString id, bo
 {
     RestQuery query(u"question_sources"_s);
     query.select(u"id"_s).eq(u"id"_s, std::move(id)).eq(u"enabled"_s, enabled);
-    return rowIsThere(m_backend, std::move(query));
+    return rowIsThere(m_backend, std::move(query), RowSight::administrator);
 }
 
 QCoro::Task<bool> QuestionSourcesAdminRepository::hasSourceCoded(QString code)
@@ -237,7 +237,7 @@ QCoro::Task<bool> QuestionSourcesAdminRepository::hasSourceCoded(QString code)
 
 QCoro::Task<bool> QuestionSourcesAdminRepository::isSourceGone(QString id)
 {
-    return rowIsGone(m_backend, u"question_sources"_s, u"id"_s, std::move(id));
+    return rowIsGone(m_backend, u"question_sources"_s, u"id"_s, std::move(id), RowSight::administrator);
 }
 
 QCoro::Task<qint64> QuestionSourcesAdminRepository::countCuratedQuestions(QString sourceCode)

@@ -50,4 +50,19 @@ QString deleteToolTip(const AdminSubjectCatalogEntry &entry)
     return entry.canDelete() ? u"حذف"_s : u"لا يمكن الحذف لوجود روابط؛ أوقف المادة بدلًا من ذلك"_s;
 }
 
+bool matchesFilter(const AdminSubjectCatalogEntry &entry, const QString &search, const QString &status)
+{
+    const QString state = status.trimmed().toLower();
+    if ((state == u"active" && !entry.isActive) || (state == u"inactive" && entry.isActive))
+        return false;
+    const QString text = search.trimmed();
+    if (text.isEmpty())
+        return true;
+    for (const QString *part : {&entry.stage, &entry.grade, &entry.period, &entry.subject}) {
+        if (part->contains(text, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 } // namespace AdminSubjectCatalog

@@ -70,4 +70,8 @@ bool canSwitch(const AdminSubjectCatalogEntry &entry);
 QString switchToolTip(const AdminSubjectCatalogEntry &entry);
 QString deleteToolTip(const AdminSubjectCatalogEntry &entry);
 
+// Whether the list for the search text and the status filter ("", "active", "inactive") holds the entry, as the list
+// is read: the text, trimmed, is a part of the entry's stage, grade, period or subject, case aside.
+bool matchesFilter(const AdminSubjectCatalogEntry &entry, const QString &search, const QString &status);
+
 } // namespace AdminSubjectCatalog

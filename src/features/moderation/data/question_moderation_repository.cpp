@@ -3,6 +3,7 @@
 #include "features/moderation/data/question_report_rows.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/repeatable_write.h"
+#include "platform/backend/write_outcome.h"
 #include "platform/errors/app_error.h"
 #include "platform/json/lenient_json.h"
 
@@ -106,8 +107,10 @@ QCoro::Task<bool> isOwnDecisionStored(BackendClient &backend, QString reportId, 
     RestQuery query(u"question_reports"_s);
     query.select(u"status,reviewer_id,reviewed_at"_s).eq(u"id"_s, reportId);
     const std::optional<QJsonObject> row = co_await backend.maybeSingle(std::move(query));
+    // A report goes out of a reviewer's sight with the rights to review it (a suspension, a change of subjects): its
+    // decision may be stored all the same.
     if (!row)
-        co_return false;
+        throw RowOutOfSight();
     using LenientJson::text;
     const bool decided = text(row->value(u"status")) == reviewDecisionStatus(decision);
     const bool byMe = text(row->value(u"reviewer_id")) == user->id;

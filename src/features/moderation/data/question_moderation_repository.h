@@ -37,7 +37,8 @@ public:
     // The note is sent trimmed and may be empty.
     QCoro::Task<> review(ReviewDecision decision, QString note, QString reportId);
     // Whether the report holds this decision of the signed-in user, made after the one it held at reviewedAtBefore
-    // (the queue's reviewedAt; empty when it held none): a decision whose answer was lost is found so.
+    // (the queue's reviewedAt; empty when it held none): a decision whose answer was lost is found so. Throws
+    // RowOutOfSight when the user can no longer read the report.
     QCoro::Task<bool> isOwnDecisionStored(QString reportId, ReviewDecision decision, QString reviewedAtBefore);
     // requestId (QUuid text; a new one when empty) names this message: the backend records and tells one message per
     // id, so sending the same message again after a lost answer finds the first. When every answer was lost, the

@@ -74,8 +74,8 @@ QCoro::Task<> throwFailure(QuestionModerationRepository repository, std::excepti
 }
 
 // The decision, and when its answer was lost (or a repeat of it refused, the report being closed by then), what the
-// report holds. Throws OutcomeUnknown when the answer was lost and the report could not be read. Once the owner (the
-// queue's controller) is gone, nothing more is sent or read.
+// report holds. Throws OutcomeUnknown when the answer was lost and the report could not be read, or no longer shows to
+// the reviewer. Once the owner (the queue's controller) is gone, nothing more is sent or read.
 QCoro::Task<> decide(const QObject &owner, QuestionModerationRepository repository, ReviewDecision decision,
                      QString note, QString reportId, QString reviewedBefore)
 {

@@ -51,8 +51,9 @@ public:
     // requestId (uuid text) and answers a repeat with the first run's outcome, so a run whose answer was lost may be
     // sent again. The number of cards the run stored.
     virtual QCoro::Task<int> addCardRun(QList<QuestionCardDraft> cards, QString requestId) = 0;
-    // The card and its entries; an id without rows changes nothing and succeeds.
-    virtual QCoro::Task<> deleteCard(QString cardId) = 0;
-    // Whether the caller can no longer read the card (a delete's read-back).
+    // The card and its entries; whether a card was deleted. An id without rows the caller may delete (none, or row
+    // rules keep them from the caller) changes nothing and succeeds with false.
+    virtual QCoro::Task<bool> deleteCard(QString cardId) = 0;
+    // Whether the caller, the cards' owner, reads no such card (a delete's read-back).
     virtual QCoro::Task<bool> isCardGone(QString cardId) = 0;
 };

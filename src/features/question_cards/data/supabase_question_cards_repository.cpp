@@ -158,11 +158,12 @@ QCoro::Task<int> addCardRun(BackendClient &backend, QList<QuestionCardDraft> car
     co_return stored ? int(*stored) : int(cards.size());
 }
 
-QCoro::Task<> deleteCard(BackendClient &backend, QString cardId)
+QCoro::Task<bool> deleteCard(BackendClient &backend, QString cardId)
 {
     RestQuery target(cardsTable);
-    target.eq(u"id"_s, cardId);
-    co_await backend.deleteRows(std::move(target));
+    target.eq(u"id"_s, cardId).select(u"id"_s);
+    const QJsonArray deleted = co_await backend.deleteRows(std::move(target));
+    co_return !deleted.isEmpty();
 }
 
 } // namespace run
@@ -203,12 +204,12 @@ QCoro::Task<int> SupabaseQuestionCardsRepository::addCardRun(QList<QuestionCardD
     return run::addCardRun(m_backend, std::move(cards), std::move(requestId));
 }
 
-QCoro::Task<> SupabaseQuestionCardsRepository::deleteCard(QString cardId)
+QCoro::Task<bool> SupabaseQuestionCardsRepository::deleteCard(QString cardId)
 {
     return run::deleteCard(m_backend, std::move(cardId));
 }
 
 QCoro::Task<bool> SupabaseQuestionCardsRepository::isCardGone(QString cardId)
 {
-    return rowIsGone(m_backend, cardsTable, u"id"_s, std::move(cardId));
+    return rowIsGone(m_backend, cardsTable, u"id"_s, std::move(cardId), RowSight::owner);
 }

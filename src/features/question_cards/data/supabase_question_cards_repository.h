@@ -23,7 +23,7 @@ public:
     QCoro::Task<int> addCardRun(QList<QuestionCardDraft> cards, QString requestId) override;
     // One request: the card's row goes and its entries with it (the table cascades), so a failure never leaves a
     // card without its entries.
-    QCoro::Task<> deleteCard(QString cardId) override;
+    QCoro::Task<bool> deleteCard(QString cardId) override;
     QCoro::Task<bool> isCardGone(QString cardId) override;
 
     // The most a list insert of entries sends, well under the service's 1 MiB limit on a request's body.

@@ -17,6 +17,15 @@ namespace {
 
 const QString noActiveSubjectMessage = u"يرجى اختيار مادة نشطة من الإعدادات أولًا."_s;
 
+// The delete, failing when it reached no card: row rules leave out a card that is not the caller's, and every card of
+// a suspended account, without a word.
+QCoro::Task<> deleteReachingCard(std::shared_ptr<QuestionCardsRepository> repository, QString cardId)
+{
+    const bool deleted = co_await repository->deleteCard(cardId);
+    if (!deleted)
+        throw NoRowReached(u"لم تعد البطاقة موجودة أو لم تعد لديك صلاحية حذفها"_s);
+}
+
 // What one read of the cards found.
 struct CardsRead {
     enum class Outcome { cards, noActiveSubject, nobodySignedIn };
@@ -213,7 +222,7 @@ QCoro::Task<> QuestionCardsController::deleteCard(QString cardId)
     const FlowGuard guard(this);
     const std::shared_ptr<QuestionCardsRepository> repository = m_repository;
     CheckedDelete steps;
-    steps.remove = [repository, cardId] { return repository->deleteCard(cardId); };
+    steps.remove = [repository, cardId] { return deleteReachingCard(repository, cardId); };
     steps.isGone = [repository, cardId] { return repository->isCardGone(cardId); };
     co_await deleteCheckingOutcome(*this, std::move(steps));
     if (!guard.alive())

@@ -7,6 +7,7 @@
 #include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
 #include "platform/errors/failure_text.h"
+#include "shared/presentation/widgets/app_message_bar.h"
 
 using namespace Qt::StringLiterals;
 
@@ -86,11 +87,14 @@ QCoro::Task<> QuestionCardsPageState::deleteCard(QString cardId)
     const FlowGuard guard(this);
     QString failure;
     bool deleted = false;
+    // A delete whose outcome is unknown is the teacher's to check: its sentence stays until closed.
+    std::chrono::milliseconds failureShown = std::chrono::seconds(3);
     try {
         co_await m_controller->deleteCard(std::move(cardId));
         deleted = true;
     } catch (const RepeatableWrite::OutcomeUnknown &) {
         failure = mayHaveBeenDeletedText({.name = u"البطاقة"_s, .feminine = true}, u"حدّث القائمة للتحقق من حذفها."_s);
+        failureShown = AppMessageBar::untilClosed;
     } catch (const std::exception &error) {
         failure = failureText(u"تعذر حذف البطاقة"_s, error);
     }
@@ -100,7 +104,7 @@ QCoro::Task<> QuestionCardsPageState::deleteCard(QString cardId)
         Q_EMIT messageRequested(
             {u"تم حذف البطاقة بنجاح"_s, QuestionCardsMessage::Kind::success, std::chrono::seconds(2)});
     else
-        Q_EMIT messageRequested({failure, QuestionCardsMessage::Kind::error, std::chrono::seconds(3)});
+        Q_EMIT messageRequested({failure, QuestionCardsMessage::Kind::error, failureShown});
     // After a failure too: the list shows what is left.
     co_await load();
 }

@@ -283,7 +283,7 @@ QCoro::Task<> deleteQuestion(BackendClient &backend, QString id)
     target.eq(u"id"_s, id).select(u"id"_s);
     const QJsonArray deleted = co_await backend.deleteRows(std::move(target));
     if (deleted.isEmpty())
-        throw AppError(u"لم يتم حذف السؤال: لم يعد موجودًا أو أنه ليس من أسئلتك"_s);
+        throw NoRowReached(u"لم يتم حذف السؤال: لم يعد موجودًا أو أنه ليس من أسئلتك"_s);
 }
 
 QCoro::Task<QSet<QString>> favoriteQuestionIds(BackendClient &backend)
@@ -380,7 +380,7 @@ QCoro::Task<> SupabaseQuestionsRepository::deleteQuestion(QString id)
 
 QCoro::Task<bool> SupabaseQuestionsRepository::isQuestionGone(QString id)
 {
-    return rowIsGone(m_backend, questionsTable, u"id"_s, std::move(id));
+    return rowIsGone(m_backend, questionsTable, u"id"_s, std::move(id), RowSight::owner);
 }
 
 QCoro::Task<QSet<QString>> SupabaseQuestionsRepository::getFavoriteQuestionIds()

@@ -185,11 +185,15 @@ QCoro::Task<> QuestionsPageController::deleteQuestions(QList<Question> listed)
     const QString count = arabicCount(listed.size(), ArabicNouns::question(), ArabicCase::genitive);
     setDeleting(true);
     std::optional<QString> failure;
+    bool outcomeUnknown = false;
     for (const Question &question : std::as_const(listed)) {
         try {
             co_await m_list->deleteQuestion(question.id);
         } catch (const RepeatableWrite::OutcomeUnknown &) {
-            failure = mayHaveBeenDeletedText({.name = u"السؤال"_s}, u"حدّث القائمة للتحقق من حذفه."_s);
+            // Those before it were deleted and this one may have been: the sentence names the questions, as the action.
+            failure = mayHaveBeenDeletedText({.name = u"الأسئلة"_s, .feminine = true},
+                                             u"حدّث القائمة للتحقق من حذفها."_s);
+            outcomeUnknown = true;
         } catch (const std::exception &error) {
             failure = failureText(u"تعذر حذف الأسئلة"_s, error);
         }
@@ -200,7 +204,7 @@ QCoro::Task<> QuestionsPageController::deleteQuestions(QList<Question> listed)
     }
 
     if (failure) {
-        tell(*failure, failed, defaultMessage);
+        tell(*failure, failed, outcomeUnknown ? AppMessageBar::untilClosed : defaultMessage);
         // What was deleted before the failure must not stay on screen.
         co_await reloadQuestions();
     } else {

@@ -234,7 +234,7 @@ QCoro::Task<> AdminSourceQuestionsRepository::deleteQuestion(QString questionId)
 
 QCoro::Task<bool> AdminSourceQuestionsRepository::isQuestionGone(QString questionId)
 {
-    return rowIsGone(m_backend, u"questions"_s, u"id"_s, std::move(questionId));
+    return rowIsGone(m_backend, u"questions"_s, u"id"_s, std::move(questionId), RowSight::administrator);
 }
 
 QCoro::Task<AdminSourceBulkDeleteResult> AdminSourceQuestionsRepository::deleteAllSourceQuestions(QStringList loadedIds,

@@ -26,6 +26,14 @@ QString failureOf(const QString &sentence, const std::exception &error)
     return failureText(sentence, cleanSourceQuestionError(QString::fromUtf8(error.what())));
 }
 
+// The delete's answer that the question is not among the managed sources' questions: gone already, or moved out of
+// them.
+bool isNotAmongManagedQuestions(const std::exception &error)
+{
+    const auto *refusal = dynamic_cast<const BackendError *>(&error);
+    return refusal && refusal->code() == u"P0001";
+}
+
 const QString sourceGoneText = u"لم يعد هذا المصدر موجودًا، فقد حُذف مع أسئلته. ارجع إلى قائمة المصادر."_s;
 const QString questionMayHaveBeenSavedText
     = mayHaveBeenSavedText({.name = u"السؤال"_s}, u"أعد الحفظ للتحقق: لن يُحفظ السؤال مرتين."_s);
@@ -270,7 +278,8 @@ QCoro::Task<> AdminSourceQuestionsController::deleteQuestion(AdminSourceQuestion
     steps.write = [this, id = question.id] {
         return deleteCheckingOutcome(*this,
                                      {.remove = [this, id] { return m_repository.deleteQuestion(id); },
-                                      .isGone = [this, id] { return m_repository.isQuestionGone(id); }});
+                                      .isGone = [this, id] { return m_repository.isQuestionGone(id); },
+                                      .reachedNoRow = isNotAmongManagedQuestions});
     };
     steps.onWritten = [this, id = question.id] {
         m_lists.supersede();
@@ -285,6 +294,8 @@ QCoro::Task<> AdminSourceQuestionsController::deleteQuestion(AdminSourceQuestion
     steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
     steps.unknownText = mayHaveBeenDeletedText({.name = u"السؤال"_s}, u"أعد الحذف للتحقق من حالته."_s);
     steps.reloadAfterFailure = [this]() -> QCoro::Task<> { return answerUnused(reloadQuietly()); };
+    // Once the list could be read again, so may the question.
+    steps.findWritten = [this, id = question.id] { return m_repository.isQuestionGone(id); };
     co_await runBusyWrite(*this, std::move(steps));
 }
 

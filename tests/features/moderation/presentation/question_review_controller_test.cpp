@@ -1,5 +1,6 @@
 #include "features/moderation/presentation/question_review_controller.h"
 #include "features/moderation/review_fixture.h"
+#include "support/holding_proxy.h"
 #include "support/route_refusing_proxy.h"
 #include "support/second_gateway.h"
 
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void aDecisionReloadsAndSaysSo();
     void aRefusedDecisionSaysWhyAndDoesNotReload();
     void aSuspendedModeratorIsToldTheAccountIsSuspended();
+    void aDecisionWhoseReportWentOutOfSightIsNotToldFailed_data();
+    void aDecisionWhoseReportWentOutOfSightIsNotToldFailed();
     void aDecisionWaitsForTheOneBeforeIt();
     void selfApprovalStopsAtTheEligibilityCheck();
     void messagesAndHistory();
@@ -192,6 +195,48 @@ void QuestionReviewControllerTest::aSuspendedModeratorIsToldTheAccountIsSuspende
              u"الإيقاف. تواصل مع الإدارة لرفع الإيقاف."_s);
     m_fixture->database.query(u"update public.profiles set status = 'active' where id = $1"_s,
                               {m_fixture->moderator.id});
+}
+
+void QuestionReviewControllerTest::aDecisionWhoseReportWentOutOfSightIsNotToldFailed_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("moderator suspended") << u"suspended"_s;
+    QTest::newRow("moderator's subjects changed") << u"subjects"_s;
+}
+
+// The decision is carried out, its answer lost; before the report is read back, the moderator loses sight of it. The
+// report that cannot be read is neither decided nor not: the decision may have been stored, and is told so.
+void QuestionReviewControllerTest::aDecisionWhoseReportWentOutOfSightIsNotToldFailed()
+{
+    QFETCH(QString, change);
+    const QString reportId = m_fixture->fileReports({u"سؤال"_s}, u"awaiting_review"_s).first();
+    HoldingProxy proxy(m_backend->url());
+    const auto controller = controllerFor(m_fixture->moderator, proxy.url());
+    awaitTask(controller->load());
+    QCOMPARE(controller->reports().size(), 1);
+    QSignalSpy messages(controller.get(), &QuestionReviewController::message);
+    QSignalSpy held(&proxy, &HoldingProxy::requestHeld);
+    proxy.loseAnswersTo("POST /rest/v1/rpc/review_question_report", 100);
+    proxy.holdRequestsBefore("GET /rest/v1/question_reports");
+
+    QCoro::Task<> deciding = controller->review(reportId, ReviewDecision::approveCorrection, QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 20000);
+    if (change == u"suspended") {
+        m_fixture->database.query(u"update public.profiles set status = 'suspended' where id = $1"_s,
+                                  {m_fixture->moderator.id});
+    } else {
+        m_fixture->database.query(u"delete from public.question_moderator_subjects where user_id = $1"_s,
+                                  {m_fixture->moderator.id});
+    }
+    proxy.release();
+    awaitTask(std::move(deciding));
+
+    QCOMPARE(m_fixture->status(reportId), u"resolved"_s);
+    QCOMPARE(messages.size(), 1);
+    const QString told = messages.first().first().toString();
+    QVERIFY2(told.startsWith(u"ربما حُفظ قرار المراجعة: "_s), qPrintable(told));
+    QCOMPARE(messages.first().at(1).value<ReviewMessageKind>(), ReviewMessageKind::uncertain);
+    QVERIFY(!controller->isBusy());
 }
 
 void QuestionReviewControllerTest::aDecisionWaitsForTheOneBeforeIt()

@@ -224,8 +224,8 @@ void SupabaseQuestionCardsRepositoryTest::keepsOtherTeachersOutOfPrivateCards()
 
     QVERIFY(awaitTask(m_colleagueCards->getCardEntries(card.id)).isEmpty());
     QVERIFY_THROWS_EXCEPTION(BackendError, awaitTask(m_colleagueCards->addCardEntry(entriesOf(card.id, 3).last())));
-    // Deleting what row rules hide changes nothing and reports nothing.
-    awaitTask(m_colleagueCards->deleteCard(card.id));
+    // Deleting what row rules hide changes nothing, fails nothing, and says that it deleted nothing.
+    QVERIFY(!awaitTask(m_colleagueCards->deleteCard(card.id)));
     QCOMPARE(cardIds(awaitTask(m_teacherCards->getCards(scopeQuery(m_teacher.id)))), QStringList{card.id});
     QCOMPARE(awaitTask(m_teacherCards->getCardEntries(card.id)).size(), 2);
 
@@ -272,15 +272,15 @@ void SupabaseQuestionCardsRepositoryTest::deletingACardTakesItsEntriesInOneReque
     awaitTask(m_teacherCards->addCardEntries(entriesOf(card.id, 3)));
     awaitTask(m_teacherCards->addCardEntries(entriesOf(kept.id, 1)));
 
-    awaitTask(m_teacherCards->deleteCard(card.id));
+    QVERIFY(awaitTask(m_teacherCards->deleteCard(card.id)));
     QCOMPARE(cardIds(awaitTask(m_teacherCards->getCards(scopeQuery(m_teacher.id)))), QStringList{kept.id});
     const auto left = m_database->query(u"SELECT card_id FROM public.question_card_entries WHERE card_id IN ($1, $2)"_s,
                                         {card.id, kept.id});
     QCOMPARE(left.size(), 1);
     QCOMPARE(left.first().first(), std::optional<QString>(kept.id));
 
-    // An id without rows succeeds and changes nothing.
-    awaitTask(m_teacherCards->deleteCard(m_prefix + u"_unknown"_s));
+    // An id without rows succeeds, changes nothing and says so.
+    QVERIFY(!awaitTask(m_teacherCards->deleteCard(m_prefix + u"_unknown"_s)));
     QCOMPARE(cardIds(awaitTask(m_teacherCards->getCards(scopeQuery(m_teacher.id)))), QStringList{kept.id});
 }
 

@@ -148,7 +148,8 @@ QCoro::Task<> AdminModeratorsController::remove(QuestionModeratorAssignment assi
     steps.write = [this, userId = assignment.userId] {
         return deleteCheckingOutcome(*this,
                                      {.remove = [this, userId] { return m_repository.removeAssignment(userId); },
-                                      .isGone = [this, userId] { return m_repository.isAssignmentGone(userId); }});
+                                      .isGone = [this, userId] { return m_repository.isAssignmentGone(userId); },
+                                      .reachedNoRow = AdminWrites::reachedNoRow});
     };
     steps.reloadAfterFailure = steps.reload;
     steps.writtenText = u"تم سحب صلاحية الإشراف"_s;
@@ -157,6 +158,8 @@ QCoro::Task<> AdminModeratorsController::remove(QuestionModeratorAssignment assi
     steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
     steps.unknownText = mayHaveBeenDeletedText({.name = u"صلاحية الإشراف"_s, .feminine = true},
                                                u"أعد السحب للتحقق من حالتها."_s);
+    // Once the list could be read again, so may the assignment.
+    steps.findWritten = [this, userId = assignment.userId] { return m_repository.isAssignmentGone(userId); };
     co_await runBusyWrite(*this, std::move(steps));
 }
 

@@ -351,6 +351,9 @@ void AdminPanelPage::showSelectedSection()
     const AdminSection selected = m_controller.selectedSection();
     if (m_shownSection == selected)
         return;
+    // A section's messages speak of it: they go with it.
+    if (m_shownSection)
+        m_messages->clear();
     m_shownSection = selected;
 
     auto *column = new QWidget;

@@ -48,16 +48,20 @@ QCoro::Task<> AdminQuestionSourcesController::loadSources()
     std::optional<QList<AdminQuestionSource>> sources;
     std::optional<QList<AdminSubjectCatalogItem>> subjects;
     QString failure;
+    bool setUpNeeded = false;
     try {
         sources = co_await std::move(sourcesLoad);
     } catch (const std::exception &error) {
         failure = readFailureText(sourcesLead, sourcesSetUp, error);
+        setUpNeeded = isMissingPart(error);
     }
     try {
         subjects = co_await std::move(subjectsLoad);
     } catch (const std::exception &error) {
-        if (failure.isEmpty())
+        if (failure.isEmpty()) {
             failure = readFailureText(sourcesLead, sourcesSetUp, error);
+            setUpNeeded = isMissingPart(error);
+        }
     }
     if (!guard.ownerAlive())
         co_return;
@@ -71,6 +75,7 @@ QCoro::Task<> AdminQuestionSourcesController::loadSources()
             m_subjects = std::move(*subjects);
         } else {
             m_sourcesError = failure;
+            m_setUpNeeded = setUpNeeded;
         }
         m_sourcesRead = sources && subjects;
     }
@@ -78,14 +83,19 @@ QCoro::Task<> AdminQuestionSourcesController::loadSources()
     Q_EMIT changed();
 }
 
-QCoro::Task<> AdminQuestionSourcesController::loadSourcesAfterWrite()
+QCoro::Task<> AdminQuestionSourcesController::loadSourcesAfterWrite(bool written)
 {
     const FlowGuard guard(this, m_sourceLists.next());
     std::optional<QList<AdminQuestionSource>> sources;
+    QString failure;
+    bool setUpNeeded = false;
     try {
         sources = co_await m_repository.getSources();
-    } catch (const std::exception &) {
-        // shown below as the section's fixed sentence
+    } catch (const std::exception &error) {
+        // After a write that did not go through, or may not have, the read's own failure: nothing claims it done.
+        failure = written ? u"تمت العملية لكن تعذر تحديث قائمة المصادر."_s
+                          : readFailureText(sourcesLead, sourcesSetUp, error);
+        setUpNeeded = !written && isMissingPart(error);
     }
     if (!guard.alive())
         co_return;
@@ -94,7 +104,8 @@ QCoro::Task<> AdminQuestionSourcesController::loadSourcesAfterWrite()
         m_sources = std::move(*sources);
         m_sourcesError.reset();
     } else {
-        m_sourcesError = u"تمت العملية لكن تعذر تحديث قائمة المصادر."_s;
+        m_sourcesError = failure;
+        m_setUpNeeded = setUpNeeded;
     }
     Q_EMIT changed();
 }
@@ -122,7 +133,7 @@ BusyWrite AdminQuestionSourcesController::writeSteps(const QString &sourceId)
 {
     BusyWrite steps = AdminWrites::stepsOf(this);
     steps.setBusy = [this](bool busy) { setBusy(busy); };
-    steps.reload = [this] { return loadSourcesAfterWrite(); };
+    steps.reload = [this] { return loadSourcesAfterWrite(true); };
     steps.failure = AdminWrites::refusalOrFailure;
     // Another administrator may have deleted it meanwhile: the list is read again before the failure is told.
     steps.findGone = [this, sourceId] { return reloadFindsGone(sourceId); };
@@ -143,7 +154,7 @@ QCoro::Task<> AdminQuestionSourcesController::addSource(AdminQuestionSource sour
         u"questionSource"_s, QString::fromUtf8(QJsonDocument(entered).toJson(QJsonDocument::Compact)));
     BusyWrite steps = AdminWrites::stepsOf(this);
     steps.setBusy = [this](bool busy) { setBusy(busy); };
-    steps.reload = [this] { return loadSourcesAfterWrite(); };
+    steps.reload = [this] { return loadSourcesAfterWrite(true); };
     steps.write = [repository = m_repository, source, request] {
         AdminCreation creation;
         creation.send = [repository, source](QString requestId) mutable {
@@ -211,7 +222,7 @@ QCoro::Task<> AdminQuestionSourcesController::toggleSource(AdminQuestionSource s
     steps.unknownText = mayHaveBeenSavedText({.name = u"حالة المصدر"_s, .feminine = true},
                                              u"حدّث القائمة للتحقق."_s);
     // The switch then shows what is stored, whatever the answer said (after a failure findGone reads the list).
-    steps.reloadAfterFailure = steps.reload;
+    steps.reloadAfterFailure = [this] { return loadSourcesAfterWrite(false); };
     co_await runBusyWrite(*this, std::move(steps));
 }
 
@@ -239,16 +250,19 @@ QCoro::Task<> AdminQuestionSourcesController::deleteSource(AdminQuestionSource s
     steps.write = [this, source] {
         return deleteCheckingOutcome(*this,
                                      {.remove = [this, source] { return m_repository.deleteSource(source); },
-                                      .isGone = [this, id = source.id] { return m_repository.isSourceGone(id); }});
+                                      .isGone = [this, id = source.id] { return m_repository.isSourceGone(id); },
+                                      .reachedNoRow = AdminWrites::reachedNoRow});
     };
     // Gone is what a delete wants: the read-back has told it already.
     steps.findGone = nullptr;
-    steps.reloadAfterFailure = steps.reload;
+    steps.reloadAfterFailure = [this] { return loadSourcesAfterWrite(false); };
     steps.writtenText = u"تم حذف المصدر"_s;
     steps.tellAfterReload = true;
     steps.failedText = u"تعذر حذف المصدر"_s;
     steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;
     steps.unknownText = mayHaveBeenDeletedText({.name = u"المصدر"_s}, u"أعد الحذف للتحقق من حالته."_s);
+    // Once the list could be read again, so may the source.
+    steps.findWritten = [this, id = source.id] { return m_repository.isSourceGone(id); };
     co_await runBusyWrite(*this, std::move(steps));
 }
 

@@ -37,6 +37,8 @@ public:
     // Whether sources() is what the last read of them that ended brought: false before the first one ends and after
     // a failed one, when no count of them was read.
     bool isListRead() const { return m_sourcesRead; }
+    // The error is that the backend lacks the sources' table or a procedure: it is to be set up.
+    bool isSetUpNeeded() const { return m_sourcesError && m_setUpNeeded; }
 
     // Sources and subjects together; a no-op while one runs. A failure keeps both lists and sets the error.
     QCoro::Task<> loadSources();
@@ -56,7 +58,9 @@ Q_SIGNALS:
 private:
     // What the writes on a listed source share: the busy flag, the messages, the reload, a source gone meanwhile.
     BusyWrite writeSteps(const QString &sourceId);
-    QCoro::Task<> loadSourcesAfterWrite();
+    // The sources alone; a failed read keeps the list and sets the error, which says that the write went (written)
+    // or is the read's own failure.
+    QCoro::Task<> loadSourcesAfterWrite(bool written);
     // After an add whose outcome is unknown: the sources as the backend holds them; a failed read keeps the list.
     QCoro::Task<> reloadAfterUnknownOutcome();
     // After a failed write: reloads the sources and tells whether the one written is no longer among them.
@@ -73,5 +77,6 @@ private:
     bool m_sourceBusy = false;
     std::optional<QString> m_sourcesError;
     bool m_sourcesRead = false;
+    bool m_setUpNeeded = false;
     LatestRequest m_sourceLists; // the list load started last owns the list
 };

@@ -163,14 +163,22 @@ void AdminQuestionSourcesSection::buildSourceError()
 {
     auto *body = new QWidget;
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    auto *icon = new AppIconTile(AppIcon::info, 32, Qt::transparent, tokens.warning, body);
-    QLabel *title = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, body);
+    // The title heads only a backend that lacks the sources' part; a cut link or a failing server is no set-up.
+    auto *head = new QWidget(body);
+    head->setObjectName(u"setUpHead"_s);
+    auto *icon = new AppIconTile(AppIcon::info, 32, Qt::transparent, tokens.warning, head);
+    QLabel *title = createPlainLabel(chromeFont(this, AppType::label, QFont::Bold), tokens.textPrimary, head);
     alignToPageDirection(title);
+    title->setObjectName(u"errorTitle"_s);
     title->setText(u"تهيئة مطلوبة"_s);
-    auto *head = new QHBoxLayout;
-    head->setSpacing(8);
-    head->addWidget(icon);
-    head->addWidget(title, 1);
+    auto *headRow = new QHBoxLayout(head);
+    headRow->setContentsMargins(0, 0, 0, 0);
+    headRow->setSpacing(8);
+    headRow->addWidget(icon);
+    headRow->addWidget(title, 1);
+    head->setVisible(m_controller.isSetUpNeeded());
+    connect(&m_controller, &AdminQuestionSourcesController::changed, head,
+            [this, head] { head->setVisible(m_controller.isSetUpNeeded()); });
     QLabel *message = createPlainLabel(chromeFont(this, AppType::body), tokens.textSecondary, body);
     alignToPageDirection(message);
     message->setObjectName(u"errorText"_s);
@@ -179,7 +187,7 @@ void AdminQuestionSourcesSection::buildSourceError()
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addLayout(head);
+    layout->addWidget(head);
     layout->addWidget(message);
     layout->addSpacing(4);
     layout->addWidget(retry, 0, Qt::AlignLeading);

@@ -27,6 +27,13 @@ void AdminMessages::show(const QString &text, AdminMessageKind kind)
     showNow(message);
 }
 
+void AdminMessages::clear()
+{
+    m_pending.clear();
+    if (m_bar && !m_bar->isHidden())
+        m_bar->dismiss();
+}
+
 QString AdminMessages::current() const
 {
     return m_bar ? m_bar->text() : QString();

@@ -23,6 +23,8 @@ public:
     ~AdminMessages() override;
 
     void show(const QString &text, AdminMessageKind kind = AdminMessageKind::info);
+    // The message on screen and those waiting go: they were about a section no longer shown.
+    void clear();
 
     // The message on screen (empty when none) and those waiting behind it, in order.
     QString current() const;

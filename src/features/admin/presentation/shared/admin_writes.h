@@ -31,4 +31,10 @@ inline WriteFailure refusalOrFailure(const std::exception &error)
     return WriteFailure{WriteOutcome::failed, refused ? refused->message() : QString()};
 }
 
+// A write that reached no row, the row gone or the rights (a delete then reads whether the row is gone).
+inline bool reachedNoRow(const std::exception &error)
+{
+    return dynamic_cast<const AdminWriteRefused *>(&error) != nullptr;
+}
+
 } // namespace AdminWrites

@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -151,6 +152,26 @@ QCoro::Task<> AdminSubjectCatalogController::setActive(AdminSubjectCatalogEntry 
     co_await runBusyWrite(*this, std::move(steps));
 }
 
+bool AdminSubjectCatalogController::listShowsGone(const AdminSubjectCatalogEntry &entry, const QString &search,
+                                                  const QString &status) const
+{
+    // The rows on screen are the whole list for the filter the entry was listed under, read without a failure.
+    if (m_search.isLoading() || m_search.errorText() || m_searchText != search || m_statusFilter != status
+        || m_search.totalCount() > m_search.rows().size())
+        return false;
+    return AdminSubjectCatalog::matchesFilter(entry, search, status)
+        && std::none_of(entries().cbegin(), entries().cend(),
+                        [&entry](const AdminSubjectCatalogEntry &row) { return row.id == entry.id; });
+}
+
+QCoro::Task<bool> AdminSubjectCatalogController::findDeleted(AdminSubjectCatalogEntry entry, bool listShowsGone)
+{
+    if (listShowsGone)
+        co_return true;
+    // Read back again: reads may pass by now.
+    co_return co_await m_repository.isGone(entry.id);
+}
+
 QCoro::Task<> AdminSubjectCatalogController::remove(AdminSubjectCatalogEntry entry)
 {
     if (!entry.canDelete())
@@ -159,10 +180,17 @@ QCoro::Task<> AdminSubjectCatalogController::remove(AdminSubjectCatalogEntry ent
     steps.write = [this, id = entry.id] {
         return deleteCheckingOutcome(*this,
                                      {.remove = [this, id] { return m_repository.remove(id); },
-                                      .isGone = [this, id] { return m_repository.isGone(id); }});
+                                      .isGone = [this, id] { return m_repository.isGone(id); },
+                                      .reachedNoRow = isGone});
     };
     steps.reload = [this] { return load(true); };
     steps.reloadAfterFailure = steps.reload;
+    // The list is read with the administrator's rights: once it shows the entry gone, that is the delete's outcome.
+    const bool listed = std::any_of(entries().cbegin(), entries().cend(),
+                                    [&entry](const AdminSubjectCatalogEntry &row) { return row.id == entry.id; });
+    steps.findWritten = [this, entry, listed, search = m_searchText, status = m_statusFilter] {
+        return findDeleted(entry, listed && listShowsGone(entry, search, status));
+    };
     steps.writtenText = u"تم حذف المادة."_s;
     steps.failedText = u"تعذر حذف المادة. إذا كانت مرتبطة ببيانات حالية فأوقفها بدلًا من حذفها."_s;
     steps.isOutcomeUnknown = RepeatableWrite::isOutcomeUnknown;

@@ -69,6 +69,11 @@ Q_SIGNALS:
 private:
     // What the three writes share: the turn on the list, the messages, an entry gone meanwhile.
     BusyWrite writeSteps();
+    // After a delete whose outcome was unknown and the list read again: whether the rows on screen show the entry
+    // gone. The entry was listed under this search text and status filter; the list must be their whole list.
+    bool listShowsGone(const AdminSubjectCatalogEntry &entry, const QString &search, const QString &status) const;
+    // Whether the entry is gone: as the list showed it, or as read back; throws when that cannot be read or told.
+    QCoro::Task<bool> findDeleted(AdminSubjectCatalogEntry entry, bool listShowsGone);
 
     AdminSubjectCatalogRepository m_repository;
     // The same write pressed again after an answer that never came keeps its request id, also from the section

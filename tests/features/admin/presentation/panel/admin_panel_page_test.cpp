@@ -101,6 +101,7 @@ private Q_SLOTS:
     void theReviewQueueIsHostedWithAnAdministratorsAccess();
     void aPlainAdministratorIsToldTheAdministratorsSectionIsNotTheirs();
     void aMessageWaitsBehindTheOneShown();
+    void aSectionsMessagesGoWithIt();
     void leavingTheThemesWithUnsavedEditsAsksFirst();
     void goingBackFromThePanelWithUnsavedEditsAsksFirst();
     void theSupportEmailWaitsToBeChosenInTheCompactLayout_data();
@@ -748,6 +749,30 @@ void AdminPanelPageTest::aMessageWaitsBehindTheOneShown()
     QVERIFY(messages.pending().isEmpty());
     messages.bar()->dismiss();
     QCOMPARE(messages.current(), QString());
+}
+
+// A section's sentence that stays until closed ("ربما…"), and one waiting behind it, speak of that section: switching
+// to another takes them off the screen.
+void AdminPanelPageTest::aSectionsMessagesGoWithIt()
+{
+    ScreenTestFixture app;
+    const auto page = openPanel(app, Caller::adminByRow, u"support"_s);
+    QTRY_COMPARE(page->bodyState(), AdminPanelPage::BodyState::sections);
+    QCOMPARE(page->shownSection(), AdminSection::support);
+    page->messages().show(u"ربما حُذف المصدر: لم يصل رد الخادم وتعذر التحقق من الحذف. أعد الحذف للتحقق من حالته."_s,
+                          AdminMessageKind::uncertain);
+    page->messages().show(u"تعذر حذف المصدر"_s, AdminMessageKind::failure);
+    QVERIFY(!page->messages().current().isEmpty());
+
+    awaitTask(page->goToSection(AdminSection::overview));
+    QCOMPARE(page->shownSection(), AdminSection::overview);
+    QCOMPARE(page->messages().current(), QString());
+    QVERIFY(page->messages().pending().isEmpty());
+    QVERIFY(page->messages().bar()->isHidden());
+
+    // The new section's own messages are shown as ever.
+    page->messages().show(u"تم حفظ الإعدادات"_s, AdminMessageKind::success);
+    QCOMPARE(page->messages().current(), u"تم حفظ الإعدادات"_s);
 }
 
 void AdminPanelPageTest::anOpenSectionTakesAThemeChangedUnderIt_data()

@@ -14,6 +14,7 @@
 #include "support/holding_proxy.h"
 #include "support/route_refusing_proxy.h"
 #include "support/screen_test_fixture.h"
+#include "support/second_gateway.h"
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void eachWriteSaysWhetherItWent();
     void aFailedLoadShowsItsCard_data();
     void aFailedLoadShowsItsCard();
+    void aFailedDeleteWhoseReloadFailsClaimsNothing_data();
+    void aFailedDeleteWhoseReloadFailsClaimsNothing();
     void aWriteOnASourceDeletedElsewhereSaysSoAndDropsIt_data();
     void aWriteOnASourceDeletedElsewhereSaysSoAndDropsIt();
     void aChangeKeepsTheWidgetsItDoesNotTouch();
@@ -466,16 +469,17 @@ void AdminQuestionSourcesSectionTest::eachWriteSaysWhetherItWent()
 
 void AdminQuestionSourcesSectionTest::aFailedLoadShowsItsCard_data()
 {
-    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("status"); // 0: the link is cut
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("setUp"); // headed "تهيئة مطلوبة"
     // Only a backend without the sources' table is sent to set it up; a failing server is told as such.
     QTest::newRow("server failing") << 503 << QByteArray(R"({"message":"upstream connect error"})")
-                                    << u"تعذر تحميل مصادر الأسئلة: حدث خطأ في الخادم"_s;
+                                    << u"تعذر تحميل مصادر الأسئلة: حدث خطأ في الخادم"_s << false;
+    QTest::newRow("link cut") << 0 << QByteArray() << u"تعذر تحميل مصادر الأسئلة: "_s << false;
     QTest::newRow("table missing")
-        << 404
-        << QByteArray(R"({"code":"PGRST205","message":"Could not find the table 'public.question_sources'"})")
-        << u"تعذر تحميل مصادر الأسئلة. إذا كانت هذه أول مرة تستخدم فيها لوحة المدير"_s;
+        << 404 << QByteArray(R"({"code":"PGRST205","message":"Could not find the table 'public.question_sources'"})")
+        << u"تعذر تحميل مصادر الأسئلة. إذا كانت هذه أول مرة تستخدم فيها لوحة المدير"_s << true;
 }
 
 void AdminQuestionSourcesSectionTest::aFailedLoadShowsItsCard()
@@ -483,8 +487,12 @@ void AdminQuestionSourcesSectionTest::aFailedLoadShowsItsCard()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(QString, said);
+    QFETCH(bool, setUp);
     RouteRefusingProxy proxy(m_backend->url(), {});
-    proxy.answer(u"GET /rest/v1/question_sources"_s, status, body);
+    if (status == 0)
+        proxy.resetMidBody(u"GET /rest/v1/question_sources"_s, RouteRefusingProxy::everyRequest);
+    else
+        proxy.answer(u"GET /rest/v1/question_sources"_s, status, body);
     Opened opened;
     opened.app = std::make_unique<ScreenTestFixture>(*m_backend, proxy.url());
     opened.app->signIn(m_admin);
@@ -493,9 +501,72 @@ void AdminQuestionSourcesSectionTest::aFailedLoadShowsItsCard()
     const QLabel *error = opened.section->bodyView()->findChild<QLabel *>(u"errorText"_s);
     QVERIFY(error);
     QVERIFY2(error->text().startsWith(said), qPrintable(error->text()));
+    QCOMPARE(opened.section->bodyView()->findChild<QWidget *>(u"setUpHead"_s)->isVisibleTo(opened.section->bodyView()),
+             setUp);
     QVERIFY(opened.section->controller().sources().isEmpty());
     // No "0 مصدر" beside a list that was never read.
     QVERIFY(opened.section->findChild<QLabel *>(u"sourcesCount"_s)->isHidden());
+}
+
+void AdminQuestionSourcesSectionTest::aFailedDeleteWhoseReloadFailsClaimsNothing_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("told"); // the start of the delete's message
+    QTest::addColumn<QString>("cause"); // the start of the list's failure after its lead
+
+    const QString mayBeDeleted = u"ربما حُذف المصدر: "_s;
+    // The delete's answer and every read after it are cut: nobody can tell whether it went.
+    QTest::newRow("link cut") << u"cut"_s << mayBeDeleted << QString();
+    QTest::newRow("server failing") << u"503"_s << u"تعذر حذف المصدر"_s << u"حدث خطأ في الخادم"_s;
+    // Nothing reached the server: not deleted.
+    QTest::newRow("connection refused") << u"refused"_s << u"تعذر حذف المصدر"_s << QString();
+}
+
+// The delete fails or may have gone, and the list read after it fails too: the card says the list could not be read,
+// never that the operation was done, and asks for no set-up.
+void AdminQuestionSourcesSectionTest::aFailedDeleteWhoseReloadFailsClaimsNothing()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, told);
+    QFETCH(QString, cause);
+    const QString name = TestDatabase::uniqueName(u"باق"_s);
+    const QString code = insertSource(name, u"custom"_s);
+    SecondGateway gateway(*m_backend, {});
+    RouteRefusingProxy proxy(gateway.url(), {});
+    Opened opened;
+    // A refused connection is the gateway's own address not answering.
+    open(opened, link == u"refused" ? gateway.url() : proxy.url());
+    if (QTest::currentTestFailed())
+        return;
+    const QString remove = u"DELETE /rest/v1/question_sources"_s;
+    const QString read = u"GET /rest/v1/question_sources"_s;
+    if (link == u"cut") {
+        proxy.loseAnswers(remove, RouteRefusingProxy::everyRequest);
+        proxy.resetMidBody(read, RouteRefusingProxy::everyRequest);
+    } else if (link == u"503") {
+        proxy.refuse(remove);
+        proxy.refuse(read);
+    } else {
+        gateway.stop();
+    }
+
+    opened.app->dialogs().queueConfirmAnswer(true);
+    cardOf(*opened.section, name)->findChild<QAbstractButton *>(u"deleteSource"_s)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!opened.section->controller().isBusy() && !opened.messages->current().isEmpty(), 30000);
+    QVERIFY2(opened.messages->current().startsWith(told), qPrintable(opened.messages->current()));
+    const QLabel *error = opened.section->bodyView()->findChild<QLabel *>(u"errorText"_s);
+    QVERIFY(error);
+    const QString lead = u"تعذر تحميل مصادر الأسئلة: "_s;
+    QVERIFY2(error->text().startsWith(lead + cause), qPrintable(error->text()));
+    QVERIFY(!opened.section->bodyView()->findChild<QWidget *>(u"setUpHead"_s)->isVisibleTo(opened.section->bodyView()));
+    // Stored or deleted, as the server carried it out: cut on its way back, the delete went; refused, it did not.
+    const int stored = m_database
+                           ->query(u"select count(*)::text from public.question_sources where code = $1"_s, {code})
+                           .first()
+                           .value(0)
+                           .value_or(QString())
+                           .toInt();
+    QCOMPARE(stored, link == u"cut" ? 0 : 1);
 }
 
 void AdminQuestionSourcesSectionTest::aWriteOnASourceDeletedElsewhereSaysSoAndDropsIt_data()

@@ -1,7 +1,8 @@
 // The subject catalog section's state against the real backend: each test's entries carry a token of their own in
 // their stage, which the search finds them by.
-#include "features/admin/shared/admin_people_fixture.h"
+#include "features/admin/data/admin_subject_catalog_repository.h"
 #include "features/admin/presentation/subject_catalog/admin_subject_catalog_controller.h"
+#include "features/admin/shared/admin_people_fixture.h"
 #include "platform/async/manual_timer_clock.h"
 #include "support/holding_proxy.h"
 #include "support/test_await.h"
@@ -10,6 +11,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -48,6 +51,8 @@ private Q_SLOTS:
     void writesAnnounceTheirResultAndReload();
     void writesOnAnEntryDeletedElsewhereSayItIsGoneAndReload();
     void aWriteAskedForDuringAnotherWaitsItsTurn();
+    void theListsFilterIsMatchedAsTheBackendMatchesIt_data();
+    void theListsFilterIsMatchedAsTheBackendMatchesIt();
 
 private:
     struct Section {
@@ -311,6 +316,57 @@ void AdminSubjectCatalogControllerTest::aWriteAskedForDuringAnotherWaitsItsTurn(
                 .first()
                 .value(0)
                 == std::optional<QString>(u"true"_s));
+}
+
+void AdminSubjectCatalogControllerTest::theListsFilterIsMatchedAsTheBackendMatchesIt_data()
+{
+    QTest::addColumn<QString>("search"); // %1: the entry's token
+    QTest::addColumn<bool>("capitals"); // the token typed in capitals
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("listed");
+
+    QTest::newRow("part of the grade") << u"%1"_s << false << QString() << true;
+    QTest::newRow("other case, blanks at the ends") << u" \t GRADE %1\n "_s << true << QString() << true;
+    // Blanks of every kind, the no-break space among them, are trimmed before the text is sent.
+    QTest::newRow("no-break space before") << u"\u00A0grade %1"_s << false << QString() << true;
+    QTest::newRow("another text") << u"%1 فيزياء"_s << false << QString() << false;
+    QTest::newRow("active, asked with blanks") << u"%1"_s << false << u" Active "_s << true;
+    QTest::newRow("inactive asked") << u"%1"_s << false << u"inactive"_s << false;
+}
+
+// The rule by which a list read after an unknown delete is taken to show the entry gone: an entry of the filter is one
+// the backend lists for it, and only such an entry.
+void AdminSubjectCatalogControllerTest::theListsFilterIsMatchedAsTheBackendMatchesIt()
+{
+    QFETCH(QString, search);
+    QFETCH(bool, capitals);
+    QFETCH(QString, status);
+    QFETCH(bool, listed);
+
+    const QString token = TestDatabase::uniqueName(u"cat"_s).toLower();
+    AdminSubjectCatalogEntry entry;
+    entry.stage = u"مرحلة"_s;
+    entry.grade = u"Grade "_s + token;
+    entry.period = u"فصل"_s;
+    entry.subject = u"مادة"_s;
+    entry.isActive = true;
+    entry.id = m_database
+                   ->query(u"insert into public.subjects_catalog (stage, grade, period, subject, is_active) "
+                           "values ($1, $2, $3, $4, true) returning id::text"_s,
+                           {entry.stage, entry.grade, entry.period, entry.subject})
+                   .first()
+                   .value(0)
+                   .value_or(QString());
+    const QString searched = search.arg(capitals ? token.toUpper() : token);
+    const std::unique_ptr<TestClient> session = AdminPeopleFixture::openAs(*m_backend, m_admin);
+    AdminSubjectCatalogRepository repository(session->client());
+    const AdminSubjectCatalogPageResult page = awaitTask(repository.getEntries(searched, status, 0));
+    m_database->query(u"delete from public.subjects_catalog where id = $1::uuid"_s, {entry.id});
+
+    const bool backendLists = std::any_of(page.entries.cbegin(), page.entries.cend(),
+                                          [&entry](const AdminSubjectCatalogEntry &row) { return row.id == entry.id; });
+    QCOMPARE(backendLists, listed);
+    QCOMPARE(AdminSubjectCatalog::matchesFilter(entry, searched, status), listed);
 }
 
 QTEST_GUILESS_MAIN(AdminSubjectCatalogControllerTest)
