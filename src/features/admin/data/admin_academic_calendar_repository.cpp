@@ -64,5 +64,5 @@ QCoro::Task<bool> AdminAcademicCalendarRepository::isStored(QString id)
 {
     RestQuery query(u"academic_terms"_s);
     query.select(u"id"_s).eq(u"id"_s, std::move(id));
-    return rowIsThere(m_backend, std::move(query));
+    return rowIsThere(m_backend, std::move(query), RowSight::administrator);
 }

@@ -144,7 +144,7 @@ QCoro::Task<bool> AdminSubjectCatalogRepository::isStored(QString id)
 {
     RestQuery query(u"subjects_catalog"_s);
     query.select(u"id"_s).eq(u"id"_s, std::move(id));
-    return rowIsThere(m_backend, std::move(query));
+    return rowIsThere(m_backend, std::move(query), RowSight::administrator);
 }
 
 QCoro::Task<bool> AdminSubjectCatalogRepository::isGone(QString id)

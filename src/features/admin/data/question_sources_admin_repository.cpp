@@ -232,7 +232,7 @@ QCoro::Task<bool> QuestionSourcesAdminRepository::hasSourceCoded(QString code)
 {
     RestQuery query(u"question_sources"_s);
     query.select(u"id"_s).eq(u"code"_s, std::move(code));
-    return rowIsThere(m_backend, std::move(query));
+    return rowIsThere(m_backend, std::move(query), RowSight::administrator);
 }
 
 QCoro::Task<bool> QuestionSourcesAdminRepository::isSourceGone(QString id)

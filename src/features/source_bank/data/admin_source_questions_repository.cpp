@@ -82,7 +82,7 @@ QCoro::Task<bool> isSaveStored(BackendClient &backend, QString requestId, QStrin
         co_return false;
     RestQuery query(u"questions"_s);
     query.select(u"id"_s).eq(u"id"_s, id).eq(u"source_type"_s, sourceCode);
-    const bool stored = co_await rowIsThere(backend, std::move(query));
+    const bool stored = co_await rowIsThere(backend, std::move(query), RowSight::administrator);
     if (stored)
         *answer = result;
     co_return stored;
