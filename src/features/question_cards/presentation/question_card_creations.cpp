@@ -7,6 +7,7 @@
 #include "features/questions/data/supabase_questions_repository.h"
 #include "platform/async/clock.h"
 #include "platform/backend/creation_request_id.h"
+#include "platform/backend/repeatable_write.h"
 
 #include <QSet>
 
@@ -71,6 +72,54 @@ QuestionCard newCard(const CreationSource &source, qint64 stamp)
     return card;
 }
 
+// What a run depends on: the subject it is made in, the units and what the teacher chose (a shuffle, a letter); never
+// the order a shuffle gave or the ids and times the run was stamped with.
+QString runContent(const CreationSource &source, const QString &choice)
+{
+    const ActiveUserSubject &subject = source.subject;
+    const QStringList parts{subject.stage, subject.grade, subject.period, subject.subject, choice};
+    return parts.join(u'\x1F') + u'\x1F' + source.units.join(u'\n');
+}
+
+// Stores the run under the request and ends the request once its outcome is known. A repeat of the request may be
+// answered with what an earlier send of the same run stored: when those cards no longer all stand (the teacher
+// deleted them), the run is asked for anew and made again under a new request. The number of cards stored.
+QCoro::Task<int> storeRun(std::shared_ptr<QuestionCardsRepository> repository, CreationRequest request,
+                          QList<QuestionCardDraft> cards)
+{
+    QStringList sent;
+    for (const QuestionCardDraft &draft : std::as_const(cards))
+        sent.append(draft.card.id);
+    while (true) {
+        StoredCardRun stored;
+        try {
+            stored = co_await repository->addCardRun(cards, request.id());
+        } catch (const std::exception &error) {
+            if (!RepeatableWrite::isOutcomeUnknown(error) && !RepeatableWrite::isTransportFailure(error))
+                request.end();
+            throw;
+        }
+        const bool earlierSend = request.isRepeat() && stored.cardIds
+            && std::any_of(stored.cardIds->begin(), stored.cardIds->end(),
+                           [&sent](const QString &id) { return !sent.contains(id); });
+        if (earlierSend) {
+            QSet<QString> standing;
+            try {
+                standing = co_await repository->ownCardsAmong(*stored.cardIds);
+            } catch (const std::exception &) {
+                // The earlier cards may stand or not: the run stays asked for, as it was.
+                throw RepeatableWrite::OutcomeUnknown();
+            }
+            if (standing.size() < QSet<QString>(stored.cardIds->begin(), stored.cardIds->end()).size()) {
+                request = request.renewed();
+                continue;
+            }
+        }
+        request.end();
+        co_return stored.cards;
+    }
+}
+
 QuestionCardEntry newEntry(QString id, const QString &cardId, const Question &question, int sortOrder)
 {
     return QuestionCardEntry{std::move(id), cardId, question.id, question.subject, question.correct.value_or(QString()),
@@ -80,7 +129,7 @@ QuestionCardEntry newEntry(QString id, const QString &cardId, const Question &qu
 // The creations are writes that end what they started when their page, or the list, is gone: they work with the
 // backend client and the repository they were given, never with the object that started them.
 QCoro::Task<int> createNumberCards(BackendClient &backend, std::shared_ptr<QuestionCardsRepository> repository,
-                                   bool shuffle, QStringList units, QString requestId)
+                                   bool shuffle, QStringList units)
 {
     CreationSource source = co_await collectMyQuestions(backend, std::move(units));
     if (source.questions.isEmpty())
@@ -114,12 +163,14 @@ QCoro::Task<int> createNumberCards(BackendClient &backend, std::shared_ptr<Quest
         }
         cards.append({std::move(card), std::move(entries)});
     }
-    const int stored = co_await repository->addCardRun(std::move(cards), std::move(requestId));
+    const CreationRequest request = creationRequestsOf(backend).requestFor(
+        u"numberCards"_s, runContent(source, shuffle ? u"shuffled"_s : u"in order"_s));
+    const int stored = co_await storeRun(std::move(repository), request, std::move(cards));
     co_return stored;
 }
 
 QCoro::Task<> createLetterCard(BackendClient &backend, std::shared_ptr<QuestionCardsRepository> repository,
-                               QString letter, QStringList units, QString requestId)
+                               QString letter, QStringList units)
 {
     CreationSource source = co_await collectMyQuestions(backend, std::move(units));
     QList<Question> matching;
@@ -144,7 +195,8 @@ QCoro::Task<> createLetterCard(BackendClient &backend, std::shared_ptr<QuestionC
         entries.append(newEntry(u"entry_%1_%2"_s.arg(stampText).arg(k), card.id, matching.at(k), int(k) + 1));
     QList<QuestionCardDraft> cards;
     cards.append({std::move(card), std::move(entries)});
-    co_await repository->addCardRun(std::move(cards), std::move(requestId));
+    const CreationRequest request = creationRequestsOf(backend).requestFor(u"letterCard"_s, runContent(source, letter));
+    co_await storeRun(std::move(repository), request, std::move(cards));
 }
 
 } // namespace
@@ -159,21 +211,14 @@ QuestionCardCreations::QuestionCardCreations(BackendClient &backend, std::shared
 
 QuestionCardCreations::~QuestionCardCreations() = default;
 
-QCoro::Task<int> QuestionCardCreations::createNumberCardsFromMyQuestions(bool shuffle, QStringList units,
-                                                                         QString requestId) const
+QCoro::Task<int> QuestionCardCreations::createNumberCardsFromMyQuestions(bool shuffle, QStringList units) const
 {
-    return createNumberCards(m_backend, m_cards, shuffle, std::move(units), std::move(requestId));
+    return createNumberCards(m_backend, m_cards, shuffle, std::move(units));
 }
 
-QCoro::Task<> QuestionCardCreations::createLetterCardFromMyQuestions(QString letter, QStringList units,
-                                                                     QString requestId) const
+QCoro::Task<> QuestionCardCreations::createLetterCardFromMyQuestions(QString letter, QStringList units) const
 {
-    return createLetterCard(m_backend, m_cards, std::move(letter), std::move(units), std::move(requestId));
-}
-
-CreationRequests &QuestionCardCreations::requests() const
-{
-    return creationRequestsOf(m_backend);
+    return createLetterCard(m_backend, m_cards, std::move(letter), std::move(units));
 }
 
 void QuestionCardCreations::reportCreationAfterLeaving(const QuestionCardsMessage &outcome)
