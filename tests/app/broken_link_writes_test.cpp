@@ -23,6 +23,7 @@
 #include "features/moderation/presentation/review_dialogs.h"
 #include "features/moderation/review_fixture.h"
 #include "features/question_cards/data/supabase_question_cards_repository.h"
+#include "features/question_cards/presentation/add_letter_question_card_page.h"
 #include "features/question_cards/presentation/add_letter_question_card_page_state.h"
 #include "features/question_cards/presentation/add_number_question_cards_page.h"
 #include "features/question_cards/presentation/add_number_question_cards_page_state.h"
@@ -2055,6 +2056,9 @@ enum class AskedAgain {
     subjectActivatedOtherwise,
     reportClosedByAReviewer,
     numberCardsAfterSigningOutAndIn,
+    numberCardsShownOnTheList,
+    letterCardShownOnTheList,
+    numberCardsShownAfterLeaving,
 };
 
 class AskAgainRun
@@ -2067,6 +2071,8 @@ public:
     virtual QString between() = 0;
     // The rows that show the ask carried out as the teacher asked it last.
     virtual int storedRows() = 0;
+    // What the page on screen tells now (nothing where no page is on screen).
+    virtual QString toldNow() { return {}; }
 };
 
 int countWith(TestDatabase &database, const QString &sql, const QStringList &parameters)
@@ -2427,6 +2433,105 @@ private:
     QPointer<AddNumberQuestionCardsPage> m_wizard;
 };
 
+// The cards list with the numbered cards wizard (a shuffled run) or the letter card page over it, as in the program.
+// Between the asks the teacher is back on the list, whose read shows the cards the first ask made: the same cards
+// asked for again are a second set, made on purpose. `leaving`: the teacher leaves the wizard at once while the first
+// ask saves, and the list tells its outcome; otherwise the teacher leaves it after its outcome.
+class CardsShownOnTheListRun : public AskAgainRun
+{
+public:
+    CardsShownOnTheListRun(TestBackend &backend, TestDatabase &database, const QUrl &url, bool letter, bool leaving)
+        : m_database(database)
+        , m_app(backend, url)
+        , m_letter(letter)
+        , m_leaving(leaving)
+    {
+        const TestScope scope = TestScope::unique();
+        m_teacher = m_app.signInNewTeacher(backend);
+        awaitTask(backend.chooseActiveSubject(m_teacher.id, scope));
+        seedCardQuestions(backend, m_teacher.id, scope);
+        m_list = new QuestionCardsPage(questionCardPagesServices(m_app.services()));
+        m_app.showWindow();
+        m_app.start(m_list);
+        // What the list says the moment a creation left while it saved ends, before any read of the list.
+        QObject::connect(&m_list->state().controller().creations(), &QuestionCardCreations::creationEndedAfterLeaving,
+                         m_list, [this] { m_toldAfterLeaving = toldNow(); });
+        if (!listShows(0))
+            throw std::runtime_error("the cards list did not load");
+    }
+    QString ask() override
+    {
+        QTest::mouseClick(m_list->findChild<QWidget *>(m_letter ? u"letterCardAction"_s : u"numberedCardsAction"_s),
+                          Qt::LeftButton);
+        m_page = m_app.navigator().currentPage();
+        auto *wizard = qobject_cast<AddNumberQuestionCardsPage *>(m_page);
+        auto *letterPage = qobject_cast<AddLetterQuestionCardPage *>(m_page);
+        if (m_letter ? !letterPage : !wizard)
+            return u"the creation page did not open"_s;
+        if (wizard) {
+            wizard->state().setShuffle(true);
+            for (int step = 0; step < 3; ++step)
+                wizard->state().next();
+        }
+        m_page->findChild<QAbstractButton *>(m_letter ? u"createButton"_s : u"primaryButton"_s)->click();
+        if (m_leaving && ++m_asks == 1) {
+            m_toldAfterLeaving.clear();
+            m_app.dialogs().queueConfirmAnswer(true);
+            m_page->findChild<QAbstractButton *>(u"backButton"_s)->click();
+            if (!QTest::qWaitFor([this] { return !m_toldAfterLeaving.isEmpty(); }, 30000))
+                return u"the list told nothing of the cards"_s;
+            return m_toldAfterLeaving;
+        }
+        if (!QTest::qWaitFor([this] { return !m_page || !isSaving(); }, 30000))
+            return u"the cards were still being made"_s;
+        // Made, the page closes and the list tells; otherwise the page does.
+        return toldNow();
+    }
+    QString between() override
+    {
+        if (!m_leaving) {
+            if (!m_page)
+                return u"the creation page closed"_s;
+            m_page->findChild<QAbstractButton *>(u"backButton"_s)->click();
+        }
+        return listShows(storedRows()) ? QString() : u"the list does not show the cards stored"_s;
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.question_cards WHERE owner_id = $1::uuid"_s,
+                       m_teacher.id);
+    }
+    QString toldNow() override { return AppMessageBar::of(m_app.navigator().currentPage())->text(); }
+
+private:
+    bool isSaving()
+    {
+        if (auto *wizard = qobject_cast<AddNumberQuestionCardsPage *>(m_page.data()))
+            return wizard->state().isSaving();
+        return qobject_cast<AddLetterQuestionCardPage *>(m_page.data())->state().isSaving();
+    }
+    bool listShows(int cards)
+    {
+        return QTest::qWaitFor(
+            [this, cards] {
+                const QuestionCardsController &controller = m_list->state().controller();
+                return m_app.navigator().currentPage() == m_list && !controller.isLoading()
+                    && !controller.errorMessage() && controller.cards().size() == cards;
+            },
+            20000);
+    }
+
+    TestDatabase &m_database;
+    ScreenTestFixture m_app;
+    const bool m_letter;
+    const bool m_leaving;
+    int m_asks = 0;
+    TestUser m_teacher;
+    QuestionCardsPage *m_list = nullptr;
+    QPointer<QWidget> m_page;
+    QString m_toldAfterLeaving;
+};
+
 std::unique_ptr<AskAgainRun> startAskAgain(AskedAgain asked, TestBackend &backend, TestDatabase &database,
                                            const QUrl &url)
 {
@@ -2450,6 +2555,12 @@ std::unique_ptr<AskAgainRun> startAskAgain(AskedAgain asked, TestBackend &backen
         return std::make_unique<ReportAfterItClosedRun>(backend, database, url);
     case AskedAgain::numberCardsAfterSigningOutAndIn:
         return std::make_unique<NumberCardsAfterSigningOutRun>(backend, database, url);
+    case AskedAgain::numberCardsShownOnTheList:
+        return std::make_unique<CardsShownOnTheListRun>(backend, database, url, false, false);
+    case AskedAgain::letterCardShownOnTheList:
+        return std::make_unique<CardsShownOnTheListRun>(backend, database, url, true, false);
+    case AskedAgain::numberCardsShownAfterLeaving:
+        return std::make_unique<CardsShownOnTheListRun>(backend, database, url, false, true);
     }
     return nullptr;
 }
@@ -3104,19 +3215,22 @@ void BrokenLinkWritesTest::aCreationSentAgainAfterComingBackIsStoredOnce_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("toldAgain"); // sent again on a healthy link from the page opened anew
     QTest::addColumn<int>("rowsAgain");
+    // The read of the list come back to, refused while coming back: nothing has shown what the first attempt stored,
+    // so the press again is the same ask (nothing: the list is read).
+    QTest::addColumn<QString>("unreadList");
 
     QTest::newRow("number cards") << ComeBack::numberCards << Flow::numberCards << u"ربما حُفظت البطاقات المرقمة: "_s
-                                  << 2 << u"تم إنشاء بطاقتين مرقمتين بنجاح"_s << 2;
+                                  << 2 << u"تم إنشاء بطاقتين مرقمتين بنجاح"_s << 2 << u"GET /rest/v1/question_cards"_s;
     QTest::newRow("question source") << ComeBack::questionSource << Flow::questionSource << u"ربما حُفظ مصدر الأسئلة: "_s
-                                     << 1 << u"تمت إضافة مصدر الأسئلة"_s << 1;
+                                     << 1 << u"تمت إضافة مصدر الأسئلة"_s << 1 << QString();
     const QString maySent = u"لم يصل رد الخادم، وربما أُرسل طلب الدعم."_s;
     QTest::newRow("support ticket") << ComeBack::supportTicket << Flow::supportTicket << maySent << 1
-                                    << u"تم إرسال الطلب"_s << 1;
+                                    << u"تم إرسال الطلب"_s << 1 << QString();
     // The ticket found by its first request id is the one the staff hear of, once.
     QTest::newRow("support ticket mail") << ComeBack::supportTicketMail << Flow::supportTicket << maySent << 0
-                                         << u"تم إرسال الطلب"_s << 1;
+                                         << u"تم إرسال الطلب"_s << 1 << QString();
     QTest::newRow("question editor") << ComeBack::questionEditor << Flow::questionEditor << u"ربما حُفظ السؤال: "_s << 1
-                                     << u"تم حفظ السؤال بنجاح"_s << 1;
+                                     << u"تم حفظ السؤال بنجاح"_s << 1 << QString();
 }
 
 void BrokenLinkWritesTest::aCreationSentAgainAfterComingBackIsStoredOnce()
@@ -3127,6 +3241,7 @@ void BrokenLinkWritesTest::aCreationSentAgainAfterComingBackIsStoredOnce()
     QFETCH(int, rows);
     QFETCH(QString, toldAgain);
     QFETCH(int, rowsAgain);
+    QFETCH(QString, unreadList);
 
     RouteRefusingProxy proxy(m_backend->url(), {});
     std::unique_ptr<ComeBackRun> run;
@@ -3153,10 +3268,18 @@ void BrokenLinkWritesTest::aCreationSentAgainAfterComingBackIsStoredOnce()
     QCOMPARE(run->storedRows(), rows);
 
     proxy.heal();
+    const int refusedBefore = proxy.refusedCount();
+    if (!unreadList.isEmpty())
+        proxy.refuse(unreadList);
     QVERIFY(run->leaveAndComeBack());
-    // The page come back to shows what the first attempt may have stored, before anything is sent again.
-    if (run->shownRows())
+    if (!unreadList.isEmpty()) {
+        // The list's read failed: it shows nothing of what the first attempt stored.
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.refusedCount() > refusedBefore && run->shownRows() == 0, 15000);
+        proxy.heal();
+    } else if (run->shownRows()) {
+        // The page come back to shows what the first attempt may have stored, before anything is sent again.
         QTRY_COMPARE_WITH_TIMEOUT(run->shownRows().value_or(-1), rows, 15000);
+    }
     const QString shownAgain = run->press();
     QVERIFY2(shownAgain.startsWith(toldAgain), qPrintable(shownAgain));
     QCOMPARE(run->storedRows(), rowsAgain);
@@ -3172,6 +3295,10 @@ void BrokenLinkWritesTest::aTeachersAskIsMadeOnceAndNeverReplayedAfterItsOutcome
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("toldAgain"); // asked again on a healthy link, after the step between
     QTest::addColumn<int>("rowsAgain");
+    // A list read refused during the step between: nothing shows the first ask's outcome (nothing: none is).
+    QTest::addColumn<QString>("unreadList");
+    // What the page on screen tells after the step between (nothing: not looked at).
+    QTest::addColumn<QString>("toldBetween");
 
     const QString questionMaySaved = u"ربما حُفظ السؤال: "_s;
     const QString cardsMaySaved = u"ربما حُفظت البطاقات المرقمة: "_s;
@@ -3182,35 +3309,52 @@ void BrokenLinkWritesTest::aTeachersAskIsMadeOnceAndNeverReplayedAfterItsOutcome
     // The same content in another subject is another question, other cards: stored there.
     QTest::newRow("question/lost, another subject, the same")
         << AskedAgain::questionInAnotherSubject << Flow::questionEditor << questionMaySaved << 1
-        << u"تم حفظ السؤال بنجاح"_s << 1;
+        << u"تم حفظ السؤال بنجاح"_s << 1 << QString() << QString();
     QTest::newRow("number cards/lost, another subject, the same")
-        << AskedAgain::numberCardsInAnotherSubject << Flow::numberCards << cardsMaySaved << 2 << cardsMade << 2;
+        << AskedAgain::numberCardsInAnotherSubject << Flow::numberCards << cardsMaySaved << 2 << cardsMade << 2
+        << QString() << QString();
     QTest::newRow("letter card/lost, another subject, the same")
-        << AskedAgain::letterCardInAnotherSubject << Flow::numberCards << cardMaySaved << 1 << cardMade << 1;
+        << AskedAgain::letterCardInAnotherSubject << Flow::numberCards << cardMaySaved << 1 << cardMade << 1
+        << QString() << QString();
 
     // What the first run made was deleted since: the same run asked again is made again.
     QTest::newRow("number cards/lost, deleted, the same")
-        << AskedAgain::numberCardsDeleted << Flow::numberCards << cardsMaySaved << 2 << cardsMade << 2;
+        << AskedAgain::numberCardsDeleted << Flow::numberCards << cardsMaySaved << 2 << cardsMade << 2 << QString()
+        << QString();
     QTest::newRow("letter card/lost, deleted, the same")
-        << AskedAgain::letterCardDeleted << Flow::numberCards << cardMaySaved << 1 << cardMade << 1;
+        << AskedAgain::letterCardDeleted << Flow::numberCards << cardMaySaved << 1 << cardMade << 1 << QString()
+        << QString();
 
     // A write that sets state leaves the state asked for last.
     QTest::newRow("subjects/{A,B} lost, {A}, {A,B} again")
         << AskedAgain::subjectsChosenOtherwise << Flow::subjectsSave
         << u"لم يصل رد الخادم على حفظ إعدادات المادة، وتعذر التحقق من حفظها."_s << 2 << u"تم حفظ إعدادات المادة بنجاح"_s
-        << 2;
+        << 2 << QString() << QString();
     QTest::newRow("activation/B lost, A, B again")
         << AskedAgain::subjectActivatedOtherwise << Flow::activeSubject << u"ربما حُفظ تفعيل المادة: "_s << 1
-        << u"تم تفعيل المادة بنجاح"_s << 1;
+        << u"تم تفعيل المادة بنجاح"_s << 1 << QString() << QString();
 
     // The first report was closed by a reviewer: the same report is filed anew, and withdraws the question again.
     QTest::newRow("report/lost, closed by a reviewer, the same")
         << AskedAgain::reportClosedByAReviewer << Flow::questionReport << u"ربما حُفظ البلاغ: "_s << 1
-        << u"تم إرسال البلاغ وإيقاف السؤال مؤقتًا حتى تتم مراجعته."_s << 1;
+        << u"تم إرسال البلاغ وإيقاف السؤال مؤقتًا حتى تتم مراجعته."_s << 1 << QString() << QString();
 
-    // Signing out and in again is no new ask: the run is found, never made twice.
+    // Signing out and in again is no new ask: the run is found, never made twice, while nothing has shown it.
     QTest::newRow("number cards/lost, signed out and in, the same")
-        << AskedAgain::numberCardsAfterSigningOutAndIn << Flow::numberCards << cardsMaySaved << 2 << cardsMade << 2;
+        << AskedAgain::numberCardsAfterSigningOutAndIn << Flow::numberCards << cardsMaySaved << 2 << cardsMade << 2
+        << u"GET /rest/v1/question_cards"_s << QString();
+
+    // The list's read shows what the first ask made: its outcome is known, and told. The same cards asked for again
+    // are made again, on purpose.
+    QTest::newRow("number cards/lost, the list shows them, the same again")
+        << AskedAgain::numberCardsShownOnTheList << Flow::numberCards << cardsMaySaved << 2 << cardsMade << 4
+        << QString() << cardsMade;
+    QTest::newRow("letter card/lost, the list shows it, the same again")
+        << AskedAgain::letterCardShownOnTheList << Flow::numberCards << cardMaySaved << 1 << cardMade << 2 << QString()
+        << cardMade;
+    QTest::newRow("number cards/lost after leaving the wizard, the list shows them, the same again")
+        << AskedAgain::numberCardsShownAfterLeaving << Flow::numberCards << cardsMaySaved << 2 << cardsMade << 4
+        << QString() << cardsMade;
 }
 
 void BrokenLinkWritesTest::aTeachersAskIsMadeOnceAndNeverReplayedAfterItsOutcome()
@@ -3221,6 +3365,8 @@ void BrokenLinkWritesTest::aTeachersAskIsMadeOnceAndNeverReplayedAfterItsOutcome
     QFETCH(int, rows);
     QFETCH(QString, toldAgain);
     QFETCH(int, rowsAgain);
+    QFETCH(QString, unreadList);
+    QFETCH(QString, toldBetween);
 
     RouteRefusingProxy proxy(m_backend->url(), {});
     const std::unique_ptr<AskAgainRun> run = startAskAgain(asked, *m_backend, *m_database, proxy.url());
@@ -3231,8 +3377,17 @@ void BrokenLinkWritesTest::aTeachersAskIsMadeOnceAndNeverReplayedAfterItsOutcome
     QCOMPARE(run->storedRows(), rows);
 
     proxy.heal();
+    const int refusedBefore = proxy.refusedCount();
+    if (!unreadList.isEmpty())
+        proxy.refuse(unreadList);
     const QString notDone = run->between();
     QVERIFY2(notDone.isEmpty(), qPrintable(notDone));
+    if (!unreadList.isEmpty()) {
+        QVERIFY(proxy.refusedCount() > refusedBefore);
+        proxy.heal();
+    }
+    if (!toldBetween.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(run->toldNow(), toldBetween, 15000);
     const QString shownAgain = run->ask();
     QVERIFY2(shownAgain.startsWith(toldAgain), qPrintable(shownAgain));
     QCOMPARE(run->storedRows(), rowsAgain);

@@ -71,7 +71,7 @@ QCoro::Task<bool> AddLetterQuestionCardPageState::create()
                           : backendFailureText(u"تعذر إنشاء البطاقة"_s, error);
     }
     const QuestionCardsMessage outcome = made
-        ? QuestionCardsMessage(u"تم إنشاء بطاقة حرف "_s + letter + u" بنجاح"_s, QuestionCardsMessage::Kind::success)
+        ? QuestionCardCreations::letterCardMade(letter)
         : QuestionCardsMessage(failure, QuestionCardsMessage::Kind::error,
                                unknown ? AppMessageBar::untilClosed : QuestionCardsMessage().duration);
     if (!guard.alive()) {

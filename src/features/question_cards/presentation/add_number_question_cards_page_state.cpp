@@ -15,7 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString noUnitMessage = u"يرجى اختيار وحدة واحدة على الأقل"_s;
-const ArabicWord numberedWord{u"مرقمة"_s, u"مرقمتان"_s, u"مرقمتين"_s, u"مرقمة"_s, u"مرقمة"_s};
 
 } // namespace
 
@@ -109,9 +108,7 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
                           : backendFailureText(u"تعذر إنشاء البطاقات المرقمة"_s, error);
     }
     const QuestionCardsMessage outcome = made
-        ? QuestionCardsMessage(
-            u"تم إنشاء "_s + arabicCount(*made, ArabicNouns::card(), numberedWord, ArabicCase::genitive) + u" بنجاح"_s,
-            QuestionCardsMessage::Kind::success)
+        ? QuestionCardCreations::numberCardsMade(*made)
         : QuestionCardsMessage(failure, QuestionCardsMessage::Kind::error,
                                unknown ? AppMessageBar::untilClosed : QuestionCardsMessage().duration);
     if (!guard.alive()) {
