@@ -2052,6 +2052,7 @@ enum class AskedAgain {
     letterCardInAnotherSubject,
     numberCardsDeleted,
     letterCardDeleted,
+    numberCardsDeletedElsewhere,
     subjectsChosenOtherwise,
     subjectActivatedOtherwise,
     reportClosedByAReviewer,
@@ -2146,11 +2147,12 @@ private:
 };
 
 // The numbered cards' or the letter card's wizard over the cards list's state, as the list lends it; between the
-// asks, another subject becomes the active one, or the teacher deletes the cards from the list.
+// asks, another subject becomes the active one, or the teacher deletes the cards from the list, or elsewhere (on
+// another computer: this list never showed them).
 class CardsAskedAgainRun : public AskAgainRun
 {
 public:
-    enum class Between { anotherSubject, deleted };
+    enum class Between { anotherSubject, deleted, deletedElsewhere };
 
     CardsAskedAgainRun(TestBackend &backend, TestDatabase &database, const QUrl &url, bool letter, Between between)
         : m_backend(backend)
@@ -2192,6 +2194,10 @@ public:
             switchActiveSubject(m_backend, m_database, m_teacher.id, m_scope);
             seedCardQuestions(m_backend, m_teacher.id, m_scope);
             return {};
+        }
+        if (m_between == Between::deletedElsewhere) {
+            m_database.query(u"DELETE FROM public.question_cards WHERE owner_id = $1::uuid"_s, {m_teacher.id});
+            return storedRows() == 0 ? QString() : u"the cards were not deleted"_s;
         }
         awaitTask(m_list->load());
         const QList<QuestionCard> cards = m_list->cardsOnScreen();
@@ -2547,6 +2553,8 @@ std::unique_ptr<AskAgainRun> startAskAgain(AskedAgain asked, TestBackend &backen
         return std::make_unique<CardsAskedAgainRun>(backend, database, url, false, Between::deleted);
     case AskedAgain::letterCardDeleted:
         return std::make_unique<CardsAskedAgainRun>(backend, database, url, true, Between::deleted);
+    case AskedAgain::numberCardsDeletedElsewhere:
+        return std::make_unique<CardsAskedAgainRun>(backend, database, url, false, Between::deletedElsewhere);
     case AskedAgain::subjectsChosenOtherwise:
         return std::make_unique<SubjectsAskedAgainRun>(backend, database, url, false);
     case AskedAgain::subjectActivatedOtherwise:
@@ -3324,6 +3332,11 @@ void BrokenLinkWritesTest::aTeachersAskIsMadeOnceAndNeverReplayedAfterItsOutcome
     QTest::newRow("letter card/lost, deleted, the same")
         << AskedAgain::letterCardDeleted << Flow::numberCards << cardMaySaved << 1 << cardMade << 1 << QString()
         << QString();
+    // Deleted where this list never showed them: the first run's record answers the same run asked again, and its
+    // cards are gone.
+    QTest::newRow("number cards/lost, deleted elsewhere, the same")
+        << AskedAgain::numberCardsDeletedElsewhere << Flow::numberCards << cardsMaySaved << 2 << cardsMade << 2
+        << QString() << QString();
 
     // A write that sets state leaves the state asked for last.
     QTest::newRow("subjects/{A,B} lost, {A}, {A,B} again")
