@@ -28,6 +28,8 @@
 #include "features/moderation/presentation/review_dialogs.h"
 #include "features/moderation/review_fixture.h"
 #include "features/question_cards/data/supabase_question_cards_repository.h"
+#include "features/question_cards/presentation/add_letter_question_card_page.h"
+#include "features/question_cards/presentation/add_letter_question_card_page_state.h"
 #include "features/question_cards/presentation/add_number_question_cards_page.h"
 #include "features/question_cards/presentation/add_number_question_cards_page_state.h"
 #include "features/question_cards/presentation/question_cards_controller.h"
@@ -2979,6 +2981,539 @@ private:
 
 } // namespace
 
+namespace {
+
+// A teacher's ask whose every answer is lost (and the check of it too), then something the teacher does on a healthy
+// link, then the same ask again: the second is carried out as asked then, and told as it went.
+enum class AskedAgain {
+    questionInAnotherSubject,
+    numberCardsInAnotherSubject,
+    letterCardInAnotherSubject,
+    numberCardsDeleted,
+    letterCardDeleted,
+    numberCardsDeletedElsewhere,
+    subjectsChosenOtherwise,
+    subjectActivatedOtherwise,
+    reportClosedByAReviewer,
+    numberCardsAfterSigningOutAndIn,
+    numberCardsShownOnTheList,
+    letterCardShownOnTheList,
+    numberCardsShownAfterLeaving,
+};
+
+class AskAgainRun
+{
+public:
+    virtual ~AskAgainRun() = default;
+    // What the user is told.
+    virtual QString ask() = 0;
+    // What the teacher does between the two asks; what went wrong, or nothing.
+    virtual QString between() = 0;
+    // The rows that show the ask carried out as the teacher asked it last.
+    virtual int storedRows() = 0;
+    // What the page on screen tells now (nothing where no page is on screen).
+    virtual QString toldNow() { return {}; }
+};
+
+int countWith(TestDatabase &database, const QString &sql, const QStringList &parameters)
+{
+    return database.query(sql, parameters).first().first().value_or(QString()).toInt();
+}
+
+// Thirteen questions of unit 1 of the teacher's own in the scope, their answers starting with "أ": two numbered cards,
+// or one letter card.
+void seedCardQuestions(TestBackend &backend, const QString &teacherId, const TestScope &scope)
+{
+    QList<OwnQuestion> questions;
+    const QString prefix = uniqueQuestionId();
+    for (int i = 0; i < 13; ++i)
+        questions.append(OwnQuestion{prefix + u'_' + QString::number(i), u"1"_s, u"أسد"_s, i});
+    seedOwnQuestions(backend, teacherId, scope, questions);
+}
+
+// Another subject becomes the teacher's one active subject, as choosing it in the settings leaves it.
+void switchActiveSubject(TestBackend &backend, TestDatabase &database, const QString &teacherId, const TestScope &scope)
+{
+    database.query(u"UPDATE public.user_subjects SET is_active = false WHERE user_id = $1::uuid"_s, {teacherId});
+    awaitTask(backend.chooseActiveSubject(teacherId, scope));
+}
+
+// The editor's question, asked in the teacher's subject; between the asks another subject becomes the active one.
+class QuestionInAnotherSubjectRun : public AskAgainRun
+{
+public:
+    QuestionInAnotherSubjectRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_backend(backend)
+        , m_database(database)
+    {
+        m_fixture.start(backend, true, url);
+        m_scope = m_fixture.scope;
+        m_controller = std::make_unique<AddQuestionController>(m_fixture.services(), std::nullopt);
+        m_messages = std::make_unique<QSignalSpy>(m_controller.get(), &AddQuestionController::messageRequested);
+    }
+    QString ask() override
+    {
+        QuestionForm form;
+        form.unit = u"1"_s;
+        form.text = u"ما عاصمة المملكة؟"_s;
+        form.type = QuestionType::fillBlank;
+        form.options = {QString(), QString(), QString(), QString()};
+        form.fillAnswer = u"الرياض"_s;
+        const std::optional<QString> done = awaitTask(m_controller->save(form));
+        return done ? *done : lastOf(*m_messages);
+    }
+    QString between() override
+    {
+        m_scope = TestScope::unique(u"الرياضيات"_s);
+        switchActiveSubject(m_backend, m_database, m_fixture.teacher.id, m_scope);
+        return {};
+    }
+    int storedRows() override
+    {
+        return countWith(m_database,
+                         u"SELECT count(*) FROM public.questions WHERE owner_id = $1::uuid AND stage = $2 "
+                         u"AND grade = $3 AND period = $4 AND subject = $5"_s,
+                         {m_fixture.teacher.id, m_scope.stage, m_scope.grade, m_scope.period, m_scope.subject});
+    }
+
+private:
+    TestBackend &m_backend;
+    TestDatabase &m_database;
+    QuestionPagesFixture m_fixture;
+    TestScope m_scope;
+    std::unique_ptr<AddQuestionController> m_controller;
+    std::unique_ptr<QSignalSpy> m_messages;
+};
+
+// The numbered cards' or the letter card's wizard over the cards list's state, as the list lends it; between the
+// asks, another subject becomes the active one, or the teacher deletes the cards from the list, or elsewhere (on
+// another computer: this list never showed them).
+class CardsAskedAgainRun : public AskAgainRun
+{
+public:
+    enum class Between { anotherSubject, deleted, deletedElsewhere };
+
+    CardsAskedAgainRun(TestBackend &backend, TestDatabase &database, const QUrl &url, bool letter, Between between)
+        : m_backend(backend)
+        , m_database(database)
+        , m_letter(letter)
+        , m_between(between)
+        , m_scope(TestScope::unique())
+    {
+        m_teacher = awaitTask(backend.createUser());
+        awaitTask(backend.chooseActiveSubject(m_teacher.id, m_scope));
+        seedCardQuestions(backend, m_teacher.id, m_scope);
+        m_session = awaitTask(backend.signIn(m_teacher, url));
+        m_list = std::make_unique<QuestionCardsPageState>(m_session->client());
+        const auto tell = [this](const QuestionCardsMessage &message) { m_told = message.text; };
+        QObject::connect(m_list.get(), &QuestionCardsPageState::messageRequested, m_list.get(), tell);
+        if (letter) {
+            m_letterWizard = std::make_unique<AddLetterQuestionCardPageState>(m_list->controller().creations());
+            QObject::connect(m_letterWizard.get(), &AddLetterQuestionCardPageState::messageRequested,
+                             m_letterWizard.get(), tell);
+        } else {
+            m_numberWizard = std::make_unique<AddNumberQuestionCardsPageState>(m_list->controller().creations());
+            QObject::connect(m_numberWizard.get(), &AddNumberQuestionCardsPageState::messageRequested,
+                             m_numberWizard.get(), tell);
+        }
+    }
+    QString ask() override
+    {
+        m_told.clear();
+        if (m_letter)
+            awaitTask(m_letterWizard->create());
+        else
+            awaitTask(m_numberWizard->create());
+        return m_told;
+    }
+    QString between() override
+    {
+        if (m_between == Between::anotherSubject) {
+            m_scope = TestScope::unique(u"الرياضيات"_s);
+            switchActiveSubject(m_backend, m_database, m_teacher.id, m_scope);
+            seedCardQuestions(m_backend, m_teacher.id, m_scope);
+            return {};
+        }
+        if (m_between == Between::deletedElsewhere) {
+            m_database.query(u"DELETE FROM public.question_cards WHERE owner_id = $1::uuid"_s, {m_teacher.id});
+            return storedRows() == 0 ? QString() : u"the cards were not deleted"_s;
+        }
+        awaitTask(m_list->load());
+        const QList<QuestionCard> cards = m_list->cardsOnScreen();
+        if (cards.isEmpty())
+            return u"the list shows no card to delete"_s;
+        for (const QuestionCard &card : cards) {
+            awaitTask(m_list->deleteCard(card.id));
+            if (m_told != u"تم حذف البطاقة بنجاح"_s)
+                return u"deleting a card told: "_s + m_told;
+        }
+        return storedRows() == 0 ? QString() : u"the cards were not deleted"_s;
+    }
+    int storedRows() override
+    {
+        return countWith(m_database,
+                         u"SELECT count(*) FROM public.question_cards WHERE owner_id = $1::uuid AND stage = $2 "
+                         u"AND grade = $3 AND period = $4 AND subject = $5"_s,
+                         {m_teacher.id, m_scope.stage, m_scope.grade, m_scope.period, m_scope.subject});
+    }
+
+private:
+    TestBackend &m_backend;
+    TestDatabase &m_database;
+    const bool m_letter;
+    const Between m_between;
+    TestScope m_scope;
+    TestUser m_teacher;
+    std::unique_ptr<TestClient> m_session;
+    std::unique_ptr<QuestionCardsPageState> m_list;
+    std::unique_ptr<AddNumberQuestionCardsPageState> m_numberWizard;
+    std::unique_ptr<AddLetterQuestionCardPageState> m_letterWizard;
+    QString m_told;
+};
+
+// The subject section with two subjects of one grade offered, A and B. Saving: {A, B} is asked, then {A}, then {A, B}
+// again. Activating (both saved, A active): B is asked, then A, then B again.
+class SubjectsAskedAgainRun : public AskAgainRun
+{
+public:
+    SubjectsAskedAgainRun(TestBackend &backend, TestDatabase &database, const QUrl &url, bool activating)
+        : m_database(database)
+        , m_activating(activating)
+    {
+        const TestScope scope = TestScope::unique();
+        m_first = awaitTask(backend.createCatalogEntry(scope.stage, scope.grade, scope.period, u"أ"_s));
+        m_second = awaitTask(backend.createCatalogEntry(scope.stage, scope.grade, scope.period, u"ب"_s));
+        m_teacher = awaitTask(backend.createUser());
+        m_session = awaitTask(backend.signIn(m_teacher, url));
+        m_controller = std::make_unique<SubjectSectionController>(m_session->client());
+        m_messages = std::make_unique<QSignalSpy>(m_controller.get(), &SubjectSectionController::messageRequested);
+        awaitTask(m_controller->load());
+        m_controller->chooseStage(scope.stage);
+        m_controller->chooseGrade(scope.grade);
+        m_controller->choosePeriod(scope.period);
+        toggle(m_first);
+        toggle(m_second);
+        if (m_activating)
+            awaitTask(m_controller->save());
+    }
+    QString ask() override
+    {
+        if (m_activating)
+            awaitTask(m_controller->activate(entryOf(m_second)));
+        else
+            awaitTask(m_controller->save());
+        return lastOf(*m_messages);
+    }
+    QString between() override
+    {
+        if (m_activating) {
+            awaitTask(m_controller->activate(entryOf(m_first)));
+            if (lastOf(*m_messages) != u"تم تفعيل المادة بنجاح"_s)
+                return u"activating the first told: "_s + lastOf(*m_messages);
+            return {};
+        }
+        toggle(m_second);
+        awaitTask(m_controller->save());
+        if (lastOf(*m_messages) != u"تم حفظ إعدادات المادة بنجاح"_s)
+            return u"saving the first alone told: "_s + lastOf(*m_messages);
+        toggle(m_second); // the teacher ticks it again for the next save
+        return {};
+    }
+    int storedRows() override
+    {
+        if (m_activating)
+            return countWith(m_database,
+                             u"SELECT count(*) FROM public.user_subjects WHERE user_id = $1::uuid AND is_active "
+                             u"AND subject_catalog_id = $2::uuid"_s,
+                             {m_teacher.id, m_second});
+        return countWith(m_database, u"SELECT count(*) FROM public.user_subjects WHERE user_id = $1::uuid"_s,
+                         {m_teacher.id});
+    }
+
+private:
+    void toggle(const QString &catalogId)
+    {
+        for (const QJsonObject &row : m_controller->selection().subjects) {
+            if (SubjectSelection::textOf(row, u"id") == catalogId)
+                m_controller->toggleSubject(row);
+        }
+    }
+    QJsonObject entryOf(const QString &catalogId) const
+    {
+        for (const QJsonObject &selected : m_controller->selection().selectedSubjects) {
+            if (SubjectSelection::textOf(selected, u"id") == catalogId)
+                return selected;
+        }
+        return {};
+    }
+
+    TestDatabase &m_database;
+    const bool m_activating;
+    QString m_first;
+    QString m_second;
+    TestUser m_teacher;
+    std::unique_ptr<TestClient> m_session;
+    std::unique_ptr<SubjectSectionController> m_controller;
+    std::unique_ptr<QSignalSpy> m_messages;
+};
+
+// A teacher reports another teacher's public question of the subject; between the reports, a reviewer dismisses the
+// first (which brings the question back), and the teacher, finding it as wrong as before, reports it again.
+class ReportAfterItClosedRun : public AskAgainRun
+{
+public:
+    ReportAfterItClosedRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_backend(backend)
+        , m_database(database)
+    {
+        m_fixture.start(backend, true, url);
+        const TestUser author = awaitTask(backend.createUser());
+        const SeedQuestion question = m_fixture.question(author.id, u"ما أكبر الكواكب؟"_s);
+        seedQuestions(backend, {question});
+        m_question.id = question.id;
+        m_controller = std::make_unique<QuestionsPageController>(m_fixture.services());
+        QObject::connect(m_controller.get(), &QuestionsPageController::messageRequested, m_controller.get(),
+                         [this](const QuestionsPageMessage &message) { m_told = message.text; });
+    }
+    QString ask() override
+    {
+        m_told.clear();
+        awaitTask(m_controller->reportQuestion(m_question, u"wrong_answer"_s, u"الإجابة خطأ"_s));
+        return m_told;
+    }
+    QString between() override
+    {
+        const auto open = m_database.query(
+            u"SELECT id FROM public.question_reports WHERE question_id = $1 AND status = 'reported'"_s,
+            {m_question.id});
+        if (open.size() != 1)
+            return u"the question has %1 open reports"_s.arg(open.size());
+        const std::unique_ptr<TestClient> reviewer = awaitTask(m_backend.signIn(awaitTask(m_backend.createAdmin())));
+        awaitTask(QuestionModerationRepository(reviewer->client())
+                      .review(ReviewDecision::dismissReport, u"السؤال صحيح كما هو"_s,
+                              open.first().first().value_or(QString())));
+        return storedRows() == 0 ? QString() : u"the report is still open"_s;
+    }
+    // Open reports of the question that hold it withdrawn.
+    int storedRows() override
+    {
+        return countWith(m_database,
+                         u"SELECT count(*) FROM public.question_reports r JOIN public.questions q "
+                         u"ON q.id = r.question_id WHERE r.question_id = $1 AND r.status = 'reported' "
+                         u"AND q.moderation_status = 'reported'"_s,
+                         {m_question.id});
+    }
+
+private:
+    TestBackend &m_backend;
+    TestDatabase &m_database;
+    QuestionPagesFixture m_fixture;
+    Question m_question;
+    std::unique_ptr<QuestionsPageController> m_controller;
+    QString m_told;
+};
+
+// The cards list with the numbered cards wizard over it, as in the program; between the asks the teacher signs out,
+// signs in again and opens the cards list anew.
+class NumberCardsAfterSigningOutRun : public AskAgainRun
+{
+public:
+    NumberCardsAfterSigningOutRun(TestBackend &backend, TestDatabase &database, const QUrl &url)
+        : m_database(database)
+        , m_app(backend, url)
+    {
+        const TestScope scope = TestScope::unique();
+        m_teacher = m_app.signInNewTeacher(backend);
+        awaitTask(backend.chooseActiveSubject(m_teacher.id, scope));
+        seedCardQuestions(backend, m_teacher.id, scope);
+        m_app.showWindow();
+        if (!openList())
+            throw std::runtime_error("the cards list did not load");
+    }
+    QString ask() override
+    {
+        if (!m_wizard) {
+            QTest::mouseClick(m_list->findChild<QWidget *>(u"numberedCardsAction"_s), Qt::LeftButton);
+            m_wizard = qobject_cast<AddNumberQuestionCardsPage *>(m_app.navigator().currentPage());
+            if (!m_wizard)
+                return u"the wizard did not open"_s;
+            for (int step = 0; step < 3; ++step)
+                m_wizard->state().next();
+        }
+        m_wizard->findChild<QAbstractButton *>(u"primaryButton"_s)->click();
+        if (!QTest::qWaitFor([this] { return !m_wizard || !m_wizard->state().isSaving(); }, 30000))
+            return u"the cards were still being made"_s;
+        // Made, the wizard closes and the list tells; otherwise the wizard does.
+        return AppMessageBar::of(m_app.navigator().currentPage())->text();
+    }
+    QString between() override
+    {
+        BackendClient &backend = m_app.services().backend();
+        awaitTask(backend.signOut());
+        if (backend.currentUser())
+            return u"the teacher is still signed in"_s;
+        m_app.signIn(m_teacher);
+        return openList() ? QString() : u"the cards list did not load after signing in again"_s;
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.question_cards WHERE owner_id = $1::uuid"_s,
+                       m_teacher.id);
+    }
+
+private:
+    bool openList()
+    {
+        m_list = new QuestionCardsPage(questionCardPagesServices(m_app.services()));
+        m_app.start(m_list);
+        return QTest::qWaitFor(
+            [this] { return m_app.navigator().currentPage() == m_list && !m_list->state().controller().isLoading(); },
+            20000);
+    }
+
+    TestDatabase &m_database;
+    ScreenTestFixture m_app;
+    TestUser m_teacher;
+    QuestionCardsPage *m_list = nullptr;
+    QPointer<AddNumberQuestionCardsPage> m_wizard;
+};
+
+// The cards list with the numbered cards wizard (a shuffled run) or the letter card page over it, as in the program.
+// Between the asks the teacher is back on the list, whose read shows the cards the first ask made: the same cards
+// asked for again are a second set, made on purpose. `leaving`: the teacher leaves the wizard at once while the first
+// ask saves, and the list tells its outcome; otherwise the teacher leaves it after its outcome.
+class CardsShownOnTheListRun : public AskAgainRun
+{
+public:
+    CardsShownOnTheListRun(TestBackend &backend, TestDatabase &database, const QUrl &url, bool letter, bool leaving)
+        : m_database(database)
+        , m_app(backend, url)
+        , m_letter(letter)
+        , m_leaving(leaving)
+    {
+        const TestScope scope = TestScope::unique();
+        m_teacher = m_app.signInNewTeacher(backend);
+        awaitTask(backend.chooseActiveSubject(m_teacher.id, scope));
+        seedCardQuestions(backend, m_teacher.id, scope);
+        m_list = new QuestionCardsPage(questionCardPagesServices(m_app.services()));
+        m_app.showWindow();
+        m_app.start(m_list);
+        // What the list says the moment a creation left while it saved ends, before any read of the list.
+        QObject::connect(&m_list->state().controller().creations(), &QuestionCardCreations::creationEndedAfterLeaving,
+                         m_list, [this] { m_toldAfterLeaving = toldNow(); });
+        if (!listShows(0))
+            throw std::runtime_error("the cards list did not load");
+    }
+    QString ask() override
+    {
+        QTest::mouseClick(m_list->findChild<QWidget *>(m_letter ? u"letterCardAction"_s : u"numberedCardsAction"_s),
+                          Qt::LeftButton);
+        m_page = m_app.navigator().currentPage();
+        auto *wizard = qobject_cast<AddNumberQuestionCardsPage *>(m_page);
+        auto *letterPage = qobject_cast<AddLetterQuestionCardPage *>(m_page);
+        if (m_letter ? !letterPage : !wizard)
+            return u"the creation page did not open"_s;
+        if (wizard) {
+            wizard->state().setShuffle(true);
+            for (int step = 0; step < 3; ++step)
+                wizard->state().next();
+        }
+        m_page->findChild<QAbstractButton *>(m_letter ? u"createButton"_s : u"primaryButton"_s)->click();
+        if (m_leaving && ++m_asks == 1) {
+            m_toldAfterLeaving.clear();
+            m_app.dialogs().queueConfirmAnswer(true);
+            m_page->findChild<QAbstractButton *>(u"backButton"_s)->click();
+            if (!QTest::qWaitFor([this] { return !m_toldAfterLeaving.isEmpty(); }, 30000))
+                return u"the list told nothing of the cards"_s;
+            return m_toldAfterLeaving;
+        }
+        if (!QTest::qWaitFor([this] { return !m_page || !isSaving(); }, 30000))
+            return u"the cards were still being made"_s;
+        // Made, the page closes and the list tells; otherwise the page does.
+        return toldNow();
+    }
+    QString between() override
+    {
+        if (!m_leaving) {
+            if (!m_page)
+                return u"the creation page closed"_s;
+            m_page->findChild<QAbstractButton *>(u"backButton"_s)->click();
+        }
+        return listShows(storedRows()) ? QString() : u"the list does not show the cards stored"_s;
+    }
+    int storedRows() override
+    {
+        return countOf(m_database, u"SELECT count(*) FROM public.question_cards WHERE owner_id = $1::uuid"_s,
+                       m_teacher.id);
+    }
+    QString toldNow() override { return AppMessageBar::of(m_app.navigator().currentPage())->text(); }
+
+private:
+    bool isSaving()
+    {
+        if (auto *wizard = qobject_cast<AddNumberQuestionCardsPage *>(m_page.data()))
+            return wizard->state().isSaving();
+        return qobject_cast<AddLetterQuestionCardPage *>(m_page.data())->state().isSaving();
+    }
+    bool listShows(int cards)
+    {
+        return QTest::qWaitFor(
+            [this, cards] {
+                const QuestionCardsController &controller = m_list->state().controller();
+                return m_app.navigator().currentPage() == m_list && !controller.isLoading()
+                    && !controller.errorMessage() && controller.cards().size() == cards;
+            },
+            20000);
+    }
+
+    TestDatabase &m_database;
+    ScreenTestFixture m_app;
+    const bool m_letter;
+    const bool m_leaving;
+    int m_asks = 0;
+    TestUser m_teacher;
+    QuestionCardsPage *m_list = nullptr;
+    QPointer<QWidget> m_page;
+    QString m_toldAfterLeaving;
+};
+
+std::unique_ptr<AskAgainRun> startAskAgain(AskedAgain asked, TestBackend &backend, TestDatabase &database,
+                                           const QUrl &url)
+{
+    using Between = CardsAskedAgainRun::Between;
+    switch (asked) {
+    case AskedAgain::questionInAnotherSubject:
+        return std::make_unique<QuestionInAnotherSubjectRun>(backend, database, url);
+    case AskedAgain::numberCardsInAnotherSubject:
+        return std::make_unique<CardsAskedAgainRun>(backend, database, url, false, Between::anotherSubject);
+    case AskedAgain::letterCardInAnotherSubject:
+        return std::make_unique<CardsAskedAgainRun>(backend, database, url, true, Between::anotherSubject);
+    case AskedAgain::numberCardsDeleted:
+        return std::make_unique<CardsAskedAgainRun>(backend, database, url, false, Between::deleted);
+    case AskedAgain::letterCardDeleted:
+        return std::make_unique<CardsAskedAgainRun>(backend, database, url, true, Between::deleted);
+    case AskedAgain::numberCardsDeletedElsewhere:
+        return std::make_unique<CardsAskedAgainRun>(backend, database, url, false, Between::deletedElsewhere);
+    case AskedAgain::subjectsChosenOtherwise:
+        return std::make_unique<SubjectsAskedAgainRun>(backend, database, url, false);
+    case AskedAgain::subjectActivatedOtherwise:
+        return std::make_unique<SubjectsAskedAgainRun>(backend, database, url, true);
+    case AskedAgain::reportClosedByAReviewer:
+        return std::make_unique<ReportAfterItClosedRun>(backend, database, url);
+    case AskedAgain::numberCardsAfterSigningOutAndIn:
+        return std::make_unique<NumberCardsAfterSigningOutRun>(backend, database, url);
+    case AskedAgain::numberCardsShownOnTheList:
+        return std::make_unique<CardsShownOnTheListRun>(backend, database, url, false, false);
+    case AskedAgain::letterCardShownOnTheList:
+        return std::make_unique<CardsShownOnTheListRun>(backend, database, url, true, false);
+    case AskedAgain::numberCardsShownAfterLeaving:
+        return std::make_unique<CardsShownOnTheListRun>(backend, database, url, false, true);
+    }
+    return nullptr;
+}
+
+} // namespace
+
 class BrokenLinkWritesTest : public QObject
 {
     Q_OBJECT
@@ -3000,6 +3535,8 @@ private Q_SLOTS:
     void anAdministratorsAskIsMadeOnceAndNeverReplayedAfterItsOutcome();
     void aSupportAskIsMadeOnceAndNeverReplayedAfterItsOutcome_data();
     void aSupportAskIsMadeOnceAndNeverReplayedAfterItsOutcome();
+    void aTeachersAskIsMadeOnceAndNeverReplayedAfterItsOutcome_data();
+    void aTeachersAskIsMadeOnceAndNeverReplayedAfterItsOutcome();
 
 private:
     std::unique_ptr<FlowRun> start(Flow flow, const QUrl &url);
@@ -3122,7 +3659,8 @@ void BrokenLinkWritesTest::aWriteIsStoredOnceAndTheUserToldTheTruth_data()
     QTest::newRow("active subject/reset mid-body") << Flow::activeSubject << Fault::resetMidBody << notActivated << 0
                                                    << activated << 1;
     QTest::newRow("active subject/no read-back, pressed again")
-        << Flow::activeSubject << Fault::everyAnswerLostAndNoReadBack << notActivated << 1 << activated << 1;
+        << Flow::activeSubject << Fault::everyAnswerLostAndNoReadBack << u"ربما حُفظ تفعيل المادة: "_s << 1 << activated
+        << 1;
 
     const QString suspended = u"تم إيقاف الحساب"_s;
     const QString notChanged = u"تعذر تغيير حالة الحساب"_s;
@@ -3699,19 +4237,22 @@ void BrokenLinkWritesTest::aCreationSentAgainAfterComingBackIsStoredOnce_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("toldAgain"); // sent again on a healthy link from the page opened anew
     QTest::addColumn<int>("rowsAgain");
+    // The read of the list come back to, refused while coming back: nothing has shown what the first attempt stored,
+    // so the press again is the same ask (nothing: the list is read).
+    QTest::addColumn<QString>("unreadList");
 
     QTest::newRow("number cards") << ComeBack::numberCards << Flow::numberCards << u"ربما حُفظت البطاقات المرقمة: "_s
-                                  << 2 << u"تم إنشاء بطاقتين مرقمتين بنجاح"_s << 2;
+                                  << 2 << u"تم إنشاء بطاقتين مرقمتين بنجاح"_s << 2 << u"GET /rest/v1/question_cards"_s;
     QTest::newRow("question source") << ComeBack::questionSource << Flow::questionSource << u"ربما حُفظ مصدر الأسئلة: "_s
-                                     << 1 << u"تمت إضافة مصدر الأسئلة"_s << 1;
+                                     << 1 << u"تمت إضافة مصدر الأسئلة"_s << 1 << QString();
     const QString maySent = u"لم يصل رد الخادم، وربما أُرسل طلب الدعم."_s;
     QTest::newRow("support ticket") << ComeBack::supportTicket << Flow::supportTicket << maySent << 1
-                                    << u"تم إرسال الطلب"_s << 1;
+                                    << u"تم إرسال الطلب"_s << 1 << QString();
     // The ticket is the one the staff hear of, once: from the list read after "ربما أُرسل", which found it.
     QTest::newRow("support ticket mail") << ComeBack::supportTicketMail << Flow::supportTicket << maySent << 1
-                                         << u"تم إرسال الطلب"_s << 1;
+                                         << u"تم إرسال الطلب"_s << 1 << QString();
     QTest::newRow("question editor") << ComeBack::questionEditor << Flow::questionEditor << u"ربما حُفظ السؤال: "_s << 1
-                                     << u"تم حفظ السؤال بنجاح"_s << 1;
+                                     << u"تم حفظ السؤال بنجاح"_s << 1 << QString();
 }
 
 void BrokenLinkWritesTest::aCreationSentAgainAfterComingBackIsStoredOnce()
@@ -3722,6 +4263,7 @@ void BrokenLinkWritesTest::aCreationSentAgainAfterComingBackIsStoredOnce()
     QFETCH(int, rows);
     QFETCH(QString, toldAgain);
     QFETCH(int, rowsAgain);
+    QFETCH(QString, unreadList);
 
     RouteRefusingProxy proxy(m_backend->url(), {});
     std::unique_ptr<ComeBackRun> run;
@@ -3748,10 +4290,18 @@ void BrokenLinkWritesTest::aCreationSentAgainAfterComingBackIsStoredOnce()
     QCOMPARE(run->storedRows(), rows);
 
     proxy.heal();
+    const int refusedBefore = proxy.refusedCount();
+    if (!unreadList.isEmpty())
+        proxy.refuse(unreadList);
     QVERIFY(run->leaveAndComeBack());
-    // The page come back to shows what the first attempt may have stored, before anything is sent again.
-    if (run->shownRows())
+    if (!unreadList.isEmpty()) {
+        // The list's read failed: it shows nothing of what the first attempt stored.
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.refusedCount() > refusedBefore && run->shownRows() == 0, 15000);
+        proxy.heal();
+    } else if (run->shownRows()) {
+        // The page come back to shows what the first attempt may have stored, before anything is sent again.
         QTRY_COMPARE_WITH_TIMEOUT(run->shownRows().value_or(-1), rows, 15000);
+    }
     const QString shownAgain = run->press();
     QVERIFY2(shownAgain.startsWith(toldAgain), qPrintable(shownAgain));
     QCOMPARE(run->storedRows(), rowsAgain);
@@ -3969,6 +4519,117 @@ void BrokenLinkWritesTest::aSupportAskIsMadeOnceAndNeverReplayedAfterItsOutcome(
     QVERIFY(staff);
     QCOMPARE(staff->first, staffMails);
     QCOMPARE(staff->second, staffCalls);
+}
+
+void BrokenLinkWritesTest::aTeachersAskIsMadeOnceAndNeverReplayedAfterItsOutcome_data()
+{
+    QTest::addColumn<AskedAgain>("asked");
+    QTest::addColumn<Flow>("routes");
+    QTest::addColumn<QString>("told"); // the start of what the user is told, with every answer and the check lost
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("toldAgain"); // asked again on a healthy link, after the step between
+    QTest::addColumn<int>("rowsAgain");
+    // A list read refused during the step between: nothing shows the first ask's outcome (nothing: none is).
+    QTest::addColumn<QString>("unreadList");
+    // What the page on screen tells after the step between (nothing: not looked at).
+    QTest::addColumn<QString>("toldBetween");
+
+    const QString questionMaySaved = u"ربما حُفظ السؤال: "_s;
+    const QString cardsMaySaved = u"ربما حُفظت البطاقات المرقمة: "_s;
+    const QString cardMaySaved = u"ربما حُفظت البطاقة: "_s;
+    const QString cardsMade = u"تم إنشاء بطاقتين مرقمتين بنجاح"_s;
+    const QString cardMade = u"تم إنشاء بطاقة حرف أ بنجاح"_s;
+
+    // The same content in another subject is another question, other cards: stored there.
+    QTest::newRow("question/lost, another subject, the same")
+        << AskedAgain::questionInAnotherSubject << Flow::questionEditor << questionMaySaved << 1
+        << u"تم حفظ السؤال بنجاح"_s << 1 << QString() << QString();
+    QTest::newRow("number cards/lost, another subject, the same")
+        << AskedAgain::numberCardsInAnotherSubject << Flow::numberCards << cardsMaySaved << 2 << cardsMade << 2
+        << QString() << QString();
+    QTest::newRow("letter card/lost, another subject, the same")
+        << AskedAgain::letterCardInAnotherSubject << Flow::numberCards << cardMaySaved << 1 << cardMade << 1
+        << QString() << QString();
+
+    // What the first run made was deleted since: the same run asked again is made again.
+    QTest::newRow("number cards/lost, deleted, the same")
+        << AskedAgain::numberCardsDeleted << Flow::numberCards << cardsMaySaved << 2 << cardsMade << 2 << QString()
+        << QString();
+    QTest::newRow("letter card/lost, deleted, the same")
+        << AskedAgain::letterCardDeleted << Flow::numberCards << cardMaySaved << 1 << cardMade << 1 << QString()
+        << QString();
+    // Deleted where this list never showed them: the first run's record answers the same run asked again, and its
+    // cards are gone.
+    QTest::newRow("number cards/lost, deleted elsewhere, the same")
+        << AskedAgain::numberCardsDeletedElsewhere << Flow::numberCards << cardsMaySaved << 2 << cardsMade << 2
+        << QString() << QString();
+
+    // A write that sets state leaves the state asked for last.
+    QTest::newRow("subjects/{A,B} lost, {A}, {A,B} again")
+        << AskedAgain::subjectsChosenOtherwise << Flow::subjectsSave
+        << u"لم يصل رد الخادم على حفظ إعدادات المادة، وتعذر التحقق من حفظها."_s << 2 << u"تم حفظ إعدادات المادة بنجاح"_s
+        << 2 << QString() << QString();
+    QTest::newRow("activation/B lost, A, B again")
+        << AskedAgain::subjectActivatedOtherwise << Flow::activeSubject << u"ربما حُفظ تفعيل المادة: "_s << 1
+        << u"تم تفعيل المادة بنجاح"_s << 1 << QString() << QString();
+
+    // The first report was closed by a reviewer: the same report is filed anew, and withdraws the question again.
+    QTest::newRow("report/lost, closed by a reviewer, the same")
+        << AskedAgain::reportClosedByAReviewer << Flow::questionReport << u"ربما حُفظ البلاغ: "_s << 1
+        << u"تم إرسال البلاغ وإيقاف السؤال مؤقتًا حتى تتم مراجعته."_s << 1 << QString() << QString();
+
+    // Signing out and in again is no new ask: the run is found, never made twice, while nothing has shown it.
+    QTest::newRow("number cards/lost, signed out and in, the same")
+        << AskedAgain::numberCardsAfterSigningOutAndIn << Flow::numberCards << cardsMaySaved << 2 << cardsMade << 2
+        << u"GET /rest/v1/question_cards"_s << QString();
+
+    // The list's read shows what the first ask made: its outcome is known, and told. The same cards asked for again
+    // are made again, on purpose.
+    QTest::newRow("number cards/lost, the list shows them, the same again")
+        << AskedAgain::numberCardsShownOnTheList << Flow::numberCards << cardsMaySaved << 2 << cardsMade << 4
+        << QString() << cardsMade;
+    QTest::newRow("letter card/lost, the list shows it, the same again")
+        << AskedAgain::letterCardShownOnTheList << Flow::numberCards << cardMaySaved << 1 << cardMade << 2 << QString()
+        << cardMade;
+    QTest::newRow("number cards/lost after leaving the wizard, the list shows them, the same again")
+        << AskedAgain::numberCardsShownAfterLeaving << Flow::numberCards << cardsMaySaved << 2 << cardsMade << 4
+        << QString() << cardsMade;
+}
+
+void BrokenLinkWritesTest::aTeachersAskIsMadeOnceAndNeverReplayedAfterItsOutcome()
+{
+    QFETCH(AskedAgain, asked);
+    QFETCH(Flow, routes);
+    QFETCH(QString, told);
+    QFETCH(int, rows);
+    QFETCH(QString, toldAgain);
+    QFETCH(int, rowsAgain);
+    QFETCH(QString, unreadList);
+    QFETCH(QString, toldBetween);
+
+    RouteRefusingProxy proxy(m_backend->url(), {});
+    const std::unique_ptr<AskAgainRun> run = startAskAgain(asked, *m_backend, *m_database, proxy.url());
+    breakLink(proxy, routesOf(routes), Fault::everyAnswerLostAndNoReadBack);
+
+    const QString shown = run->ask();
+    QVERIFY2(shown.startsWith(told), qPrintable(shown));
+    QCOMPARE(run->storedRows(), rows);
+
+    proxy.heal();
+    const int refusedBefore = proxy.refusedCount();
+    if (!unreadList.isEmpty())
+        proxy.refuse(unreadList);
+    const QString notDone = run->between();
+    QVERIFY2(notDone.isEmpty(), qPrintable(notDone));
+    if (!unreadList.isEmpty()) {
+        QVERIFY(proxy.refusedCount() > refusedBefore);
+        proxy.heal();
+    }
+    if (!toldBetween.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(run->toldNow(), toldBetween, 15000);
+    const QString shownAgain = run->ask();
+    QVERIFY2(shownAgain.startsWith(toldAgain), qPrintable(shownAgain));
+    QCOMPARE(run->storedRows(), rowsAgain);
 }
 
 QTEST_MAIN(BrokenLinkWritesTest)

@@ -48,6 +48,16 @@ QCoro::Task<bool> isOwnReportStored(BackendClient &backend, QString reportId)
     co_return answer.toBool();
 }
 
+QCoro::Task<std::optional<QString>> ownReportStatus(BackendClient &backend, QString reportId)
+{
+    QJsonObject parameters;
+    parameters.insert(u"p_report_id"_s, reportId);
+    const QJsonValue answer = co_await backend.rpc(u"my_question_report_status"_s, std::move(parameters));
+    if (!answer.isString())
+        co_return std::nullopt;
+    co_return answer.toString();
+}
+
 QCoro::Task<QList<QuestionReport>> getReviewQueue(BackendClient &backend)
 {
     // Each page starts after the last report of the one before (by time, then id), so a report filed or closed
@@ -169,6 +179,11 @@ QCoro::Task<> QuestionModerationRepository::reportQuestion(QString questionId, Q
 QCoro::Task<bool> QuestionModerationRepository::isOwnReportStored(QString reportId)
 {
     return run::isOwnReportStored(m_backend, std::move(reportId));
+}
+
+QCoro::Task<std::optional<QString>> QuestionModerationRepository::ownReportStatus(QString reportId)
+{
+    return run::ownReportStatus(m_backend, std::move(reportId));
 }
 
 QCoro::Task<QList<QuestionReport>> QuestionModerationRepository::getReviewQueue()

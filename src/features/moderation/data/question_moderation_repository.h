@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class BackendClient;
 
 // Reports on questions and their review. A teacher files a report here; the backend fills in the rest of the report,
@@ -26,6 +28,9 @@ public:
     QCoro::Task<> reportQuestion(QString questionId, QString reason, QString details, QString reportId = {});
     // Whether the signed-in user's report with this id is stored.
     QCoro::Task<bool> isOwnReportStored(QString reportId);
+    // The status of the signed-in user's report with this id (see QuestionReport::status); nothing when none is
+    // stored.
+    QCoro::Task<std::optional<QString>> ownReportStatus(QString reportId);
 
     // Every report in the signed-in user's review scope (the row rules decide it), newest first. Read page by page
     // to the end, each page after the last report of the one before, so that the service's row cap cannot cut the

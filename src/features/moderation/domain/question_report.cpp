@@ -6,9 +6,14 @@
 
 using namespace Qt::StringLiterals;
 
-bool QuestionReport::isOpen() const
+bool isOpenQuestionReportStatus(const QString &status)
 {
     return status == u"reported" || status == u"awaiting_review" || status == u"needs_changes";
+}
+
+bool QuestionReport::isOpen() const
+{
+    return isOpenQuestionReportStatus(status);
 }
 
 bool QuestionReport::canApproveCorrection() const

@@ -31,5 +31,8 @@ struct QuestionReport {
     QString questionText() const;
 };
 
+// reported, awaiting_review or needs_changes (exact comparison): a report a reviewer has not closed.
+bool isOpenQuestionReportStatus(const QString &status);
+
 // The Arabic label of a reason key; an unknown key is shown as it is.
 QString questionReportReasonLabel(const QString &reason);

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,14 @@ struct QuestionCardQuery {
 struct QuestionCardDraft {
     QuestionCard card;
     QList<QuestionCardEntry> entries;
+};
+
+// What a run of cards stored, as the backend recorded it: the call's own outcome, or, for a repeat of its request
+// id, the first call's.
+struct StoredCardRun {
+    int cards = 0;
+    // The ids of the cards the run made; nothing when the record does not name them.
+    std::optional<QStringList> cardIds;
 };
 
 // The backend access of question cards. Every operation raises any backend failure, and any row that cannot be
@@ -49,11 +58,13 @@ public:
     virtual QCoro::Task<> addCardEntries(QList<QuestionCardEntry> entries) = 0;
     // Every card with its entries in one call: all of them are stored or none. The backend stores one run per
     // requestId (uuid text) and answers a repeat with the first run's outcome, so a run whose answer was lost may be
-    // sent again. The number of cards the run stored.
-    virtual QCoro::Task<int> addCardRun(QList<QuestionCardDraft> cards, QString requestId) = 0;
+    // sent again. What the run stored (a repeat: what the first run stored, under the ids it sent).
+    virtual QCoro::Task<StoredCardRun> addCardRun(QList<QuestionCardDraft> cards, QString requestId) = 0;
     // The card and its entries; whether a card was deleted. An id without rows the caller may delete (none, or row
     // rules keep them from the caller) changes nothing and succeeds with false.
     virtual QCoro::Task<bool> deleteCard(QString cardId) = 0;
     // Whether the caller, the cards' owner, reads no such card (a delete's read-back).
     virtual QCoro::Task<bool> isCardGone(QString cardId) = 0;
+    // Those of the cards the caller owns and can still read.
+    virtual QCoro::Task<QSet<QString>> ownCardsAmong(QStringList cardIds) = 0;
 };

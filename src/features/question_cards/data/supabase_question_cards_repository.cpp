@@ -137,7 +137,7 @@ QCoro::Task<> addCardEntries(BackendClient &backend, QList<QuestionCardEntry> en
     }
 }
 
-QCoro::Task<int> addCardRun(BackendClient &backend, QList<QuestionCardDraft> cards, QString requestId)
+QCoro::Task<StoredCardRun> addCardRun(BackendClient &backend, QList<QuestionCardDraft> cards, QString requestId)
 {
     QJsonArray run;
     for (const QuestionCardDraft &draft : std::as_const(cards)) {
@@ -154,8 +154,32 @@ QCoro::Task<int> addCardRun(BackendClient &backend, QList<QuestionCardDraft> car
     parameters.insert(u"p_request_id"_s, requestId.isEmpty() ? RepeatableWrite::newRequestId() : requestId);
     const QJsonValue result
         = co_await RepeatableWrite::rpcOrReadBack(backend, u"create_my_question_cards"_s, std::move(parameters));
-    const std::optional<double> stored = LenientJson::number(result.toObject().value(u"cards"));
-    co_return stored ? int(*stored) : int(cards.size());
+    const QJsonObject record = result.toObject();
+    const std::optional<double> stored = LenientJson::number(record.value(u"cards"));
+    StoredCardRun made{stored ? int(*stored) : int(cards.size()), std::nullopt};
+    if (record.value(u"card_ids").isArray()) {
+        QStringList ids;
+        for (const QJsonValue &id : record.value(u"card_ids").toArray())
+            ids.append(id.toString());
+        made.cardIds = ids;
+    }
+    co_return made;
+}
+
+QCoro::Task<QSet<QString>> ownCardsAmong(BackendClient &backend, QStringList cardIds)
+{
+    QSet<QString> found;
+    const std::optional<AuthUser> user = backend.currentUser();
+    if (!user)
+        co_return found;
+    for (const QList<RestValue> &chunk : inFilterChunks(cardIds)) {
+        RestQuery request(cardsTable);
+        request.select(u"id"_s).eq(u"owner_id"_s, user->id).in(u"id"_s, chunk);
+        const QJsonArray rows = co_await backend.selectAll(std::move(request));
+        for (const QJsonValue &row : rows)
+            found.insert(row.toObject().value(u"id"_s).toString());
+    }
+    co_return found;
 }
 
 QCoro::Task<bool> deleteCard(BackendClient &backend, QString cardId)
@@ -199,7 +223,8 @@ QCoro::Task<> SupabaseQuestionCardsRepository::addCardEntries(QList<QuestionCard
     return run::addCardEntries(m_backend, std::move(entries));
 }
 
-QCoro::Task<int> SupabaseQuestionCardsRepository::addCardRun(QList<QuestionCardDraft> cards, QString requestId)
+QCoro::Task<StoredCardRun> SupabaseQuestionCardsRepository::addCardRun(QList<QuestionCardDraft> cards,
+                                                                       QString requestId)
 {
     return run::addCardRun(m_backend, std::move(cards), std::move(requestId));
 }
@@ -212,4 +237,9 @@ QCoro::Task<bool> SupabaseQuestionCardsRepository::deleteCard(QString cardId)
 QCoro::Task<bool> SupabaseQuestionCardsRepository::isCardGone(QString cardId)
 {
     return rowIsGone(m_backend, cardsTable, u"id"_s, std::move(cardId), RowSight::owner);
+}
+
+QCoro::Task<QSet<QString>> SupabaseQuestionCardsRepository::ownCardsAmong(QStringList cardIds)
+{
+    return run::ownCardsAmong(m_backend, std::move(cardIds));
 }

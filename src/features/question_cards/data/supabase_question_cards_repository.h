@@ -20,11 +20,12 @@ public:
     // Sent again by itself when the connection breaks or the answer is late (the request id makes that safe); when
     // every answer was lost, the backend's record of the request id tells (RepeatableWrite::OutcomeUnknown when that
     // read fails too).
-    QCoro::Task<int> addCardRun(QList<QuestionCardDraft> cards, QString requestId) override;
+    QCoro::Task<StoredCardRun> addCardRun(QList<QuestionCardDraft> cards, QString requestId) override;
     // One request: the card's row goes and its entries with it (the table cascades), so a failure never leaves a
     // card without its entries.
     QCoro::Task<bool> deleteCard(QString cardId) override;
     QCoro::Task<bool> isCardGone(QString cardId) override;
+    QCoro::Task<QSet<QString>> ownCardsAmong(QStringList cardIds) override;
 
     // The most a list insert of entries sends, well under the service's 1 MiB limit on a request's body.
     static constexpr qsizetype entriesBodyBudget = 768 * 1024;

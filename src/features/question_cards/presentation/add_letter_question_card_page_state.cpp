@@ -2,7 +2,6 @@
 
 #include "features/question_cards/presentation/question_card_creations.h"
 #include "platform/async/flow_guard.h"
-#include "platform/backend/creation_request_id.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
 #include "shared/presentation/widgets/app_message_bar.h"
@@ -60,11 +59,9 @@ QCoro::Task<bool> AddLetterQuestionCardPageState::create()
     QString failure;
     bool unknown = false; // the teacher must check whether the cards were made: the message stays until closed
     const QPointer<QuestionCardCreations> creations(&m_creations); // the list's, which may go first
-    const CreationRequest run = m_creations.requests().requestFor(u"letterCard"_s, letter + u'\n' + units.join(u'\n'));
     try {
-        co_await m_creations.createLetterCardFromMyQuestions(letter, units, run.id());
+        co_await m_creations.createLetterCardFromMyQuestions(letter, units);
         made = true;
-        run.end();
     } catch (const std::exception &error) {
         unknown = RepeatableWrite::isOutcomeUnknown(error);
         if (unknown && creations)
@@ -74,7 +71,7 @@ QCoro::Task<bool> AddLetterQuestionCardPageState::create()
                           : backendFailureText(u"تعذر إنشاء البطاقة"_s, error);
     }
     const QuestionCardsMessage outcome = made
-        ? QuestionCardsMessage(u"تم إنشاء بطاقة حرف "_s + letter + u" بنجاح"_s, QuestionCardsMessage::Kind::success)
+        ? QuestionCardCreations::letterCardMade(letter)
         : QuestionCardsMessage(failure, QuestionCardsMessage::Kind::error,
                                unknown ? AppMessageBar::untilClosed : QuestionCardsMessage().duration);
     if (!guard.alive()) {

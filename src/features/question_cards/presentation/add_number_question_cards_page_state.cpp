@@ -3,7 +3,6 @@
 #include "features/question_cards/domain/question_card_rules.h"
 #include "features/question_cards/presentation/question_card_creations.h"
 #include "platform/async/flow_guard.h"
-#include "platform/backend/creation_request_id.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
 #include "platform/text/arabic_count.h"
@@ -16,7 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString noUnitMessage = u"يرجى اختيار وحدة واحدة على الأقل"_s;
-const ArabicWord numberedWord{u"مرقمة"_s, u"مرقمتان"_s, u"مرقمتين"_s, u"مرقمة"_s, u"مرقمة"_s};
 
 } // namespace
 
@@ -97,13 +95,10 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
     bool unknown = false; // the teacher must check whether the cards were made: the message stays until closed
     const QPointer<QuestionCardCreations> creations(&m_creations); // the list's, which may go first
     const auto reportWhenNobodyListens = m_reportWhenNobodyListens;
-    // The units as the cards take them: ticked in another order, they are the same cards and the same request.
+    // Ticked in another order, the units are the same cards and the same run.
     const QStringList units = QuestionCardRules::sortUnits(m_selectedUnits);
-    const CreationRequest run = m_creations.requests().requestFor(
-        u"numberCards"_s, QString::number(int(m_shuffle)) + u'\n' + units.join(u'\n'));
     try {
-        made = co_await m_creations.createNumberCardsFromMyQuestions(m_shuffle, units, run.id());
-        run.end();
+        made = co_await m_creations.createNumberCardsFromMyQuestions(m_shuffle, units);
     } catch (const std::exception &error) {
         unknown = RepeatableWrite::isOutcomeUnknown(error);
         if (unknown && creations)
@@ -113,9 +108,7 @@ QCoro::Task<bool> AddNumberQuestionCardsPageState::create()
                           : backendFailureText(u"تعذر إنشاء البطاقات المرقمة"_s, error);
     }
     const QuestionCardsMessage outcome = made
-        ? QuestionCardsMessage(
-            u"تم إنشاء "_s + arabicCount(*made, ArabicNouns::card(), numberedWord, ArabicCase::genitive) + u" بنجاح"_s,
-            QuestionCardsMessage::Kind::success)
+        ? QuestionCardCreations::numberCardsMade(*made)
         : QuestionCardsMessage(failure, QuestionCardsMessage::Kind::error,
                                unknown ? AppMessageBar::untilClosed : QuestionCardsMessage().duration);
     if (!guard.alive()) {

@@ -4,6 +4,7 @@
 #include "features/question_cards/presentation/question_cards_error.h"
 #include "features/questions/data/supabase_questions_repository.h"
 #include "platform/async/flow_guard.h"
+#include "platform/backend/creation_request_id.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
 #include "platform/errors/failure_text.h"
@@ -111,6 +112,16 @@ QCoro::Task<> QuestionCardsController::loadCards(QString search, QuestionCardsTa
             m_errorMessage = noActiveSubjectMessage;
     }
     m_loading = false;
+    if (read) {
+        // A card on the list is known to be stored: the run that made it is done (the same run asked for again is a
+        // new set of cards), and one the teacher was told may have been made is told made.
+        QStringList shown;
+        shown.reserve(m_cards.size());
+        for (const QuestionCard &card : std::as_const(m_cards))
+            shown.append(card.id);
+        creationRequestsOf(m_backend).endShown(shown);
+        m_creations.noteShownCards(shown);
+    }
     Q_EMIT changed();
 }
 

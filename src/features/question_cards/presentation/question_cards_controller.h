@@ -50,7 +50,8 @@ public:
     // Why the last read of the card's entries (or their questions) failed; nothing once one succeeds.
     std::optional<QString> entriesFailure(const QString &cardId) const;
 
-    // The active subject's own or public cards; failures end in errorMessage, nothing is thrown.
+    // The active subject's own or public cards; failures end in errorMessage, nothing is thrown. The runs whose
+    // cards it reads are known to be made (creations().noteShownCards).
     QCoro::Task<> loadCards(QString search, QuestionCardsTab scope);
     // What a read of one card's entries and their questions came to.
     enum class CardRead {

@@ -183,13 +183,15 @@ QuestionCardsPage::QuestionCardsPage(QuestionCardPagesServices services, QWidget
     // reloads, so the cards made are not made again.
     connect(&m_state.controller().creations(), &QuestionCardCreations::creationEndedAfterLeaving, this,
             [this](const QuestionCardsMessage &outcome) {
-                Navigator *navigator = Navigator::of(this);
-                QWidget *shown = navigator && navigator->currentPage() ? navigator->currentPage() : this;
-                AppMessageBar::of(shown)->showMessage(outcome.text, barKind(outcome.kind), outcome.duration);
+                tellOnPageShown(outcome);
                 const bool outcomeUnknown = m_state.controller().creations().takeOutcomeUnknown();
                 if (outcome.kind == QuestionCardsMessage::Kind::success || outcomeUnknown)
                     detach(this, m_state.load());
             });
+    // Cards the teacher was told may have been made show on the list: that word is replaced by what was made, where
+    // it was said.
+    connect(&m_state.controller().creations(), &QuestionCardCreations::madeRunShown, this,
+            &QuestionCardsPage::tellOnPageShown);
     connect(m_creationPanel, &QuestionCardsCreationPanel::numberedRequested, this,
             [this] { detach(this, openCreation(true)); });
     connect(m_creationPanel, &QuestionCardsCreationPanel::letterRequested, this,
@@ -327,6 +329,13 @@ void QuestionCardsPage::addWaitingTiles()
     m_cardsWaiting.remove(0, made);
     if (!m_cardsWaiting.isEmpty())
         m_waitingTilesTimer->start(0);
+}
+
+void QuestionCardsPage::tellOnPageShown(const QuestionCardsMessage &outcome)
+{
+    Navigator *navigator = Navigator::of(this);
+    QWidget *shown = navigator && navigator->currentPage() ? navigator->currentPage() : this;
+    AppMessageBar::of(shown)->showMessage(outcome.text, barKind(outcome.kind), outcome.duration);
 }
 
 QCoro::Task<> QuestionCardsPage::load()

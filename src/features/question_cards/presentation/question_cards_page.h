@@ -43,6 +43,8 @@ private:
     QuestionCardTile *makeTile(const QuestionCard &card);
     void scheduleWaitingTiles();
     void addWaitingTiles();
+    // A creation's outcome, told on the page the teacher is on now (a creation page may be over the list).
+    void tellOnPageShown(const QuestionCardsMessage &outcome);
 
     QCoro::Task<> load();
     QCoro::Task<> confirmDelete(QuestionCard card);

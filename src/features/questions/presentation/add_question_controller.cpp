@@ -20,11 +20,13 @@ QString newQuestionId()
     return u"q_"_s + QString::number(epochMicroseconds());
 }
 
-// What a new question holds, so that the same question saved again keeps its id.
-QString contentOf(const QString &unit, const QString &text, QuestionType type, const QList<QuestionOption> &options,
-                  const QString &correct)
+// What a new question holds, in the subject it is saved to, so that the same question saved again there keeps its id;
+// in another subject it is another question.
+QString contentOf(const ActiveUserSubject &subject, const QString &unit, const QString &text, QuestionType type,
+                  const QList<QuestionOption> &options, const QString &correct)
 {
-    QStringList parts{unit, text, QString::number(int(type)), correct};
+    QStringList parts{
+        subject.stage, subject.grade, subject.period, subject.subject, unit, text, QString::number(int(type)), correct};
     for (const QuestionOption &option : options)
         parts << option.text << (option.isCorrect ? u"1"_s : u"0"_s);
     return parts.join(u'\x1F');
@@ -62,15 +64,30 @@ Question newQuestion(const QString &id, const ActiveUserSubject &subject, Questi
 
 const QString saveFailedText = u"تعذر حفظ السؤال"_s;
 
-// Whether the signed-in teacher's question with this id is stored. Throws when that cannot be read.
-QCoro::Task<bool> isStoredAsMine(BackendClient &backend, QString questionId)
+// Whether the stored question is the one asked for: the teacher's, in the same subject, with the same text.
+bool isAsAsked(const Question &stored, const Question &asked, const QString &userId)
+{
+    return stored.ownerId == userId && stored.stage == asked.stage && stored.grade == asked.grade
+        && stored.period == asked.period && stored.subject == asked.subject && stored.unit == asked.unit
+        && stored.text == asked.text && stored.type == asked.type;
+}
+
+// The question stored under the asked question's id, if any. Throws when that cannot be read.
+QCoro::Task<std::optional<Question>> storedUnderItsId(BackendClient &backend, QString questionId)
+{
+    SupabaseQuestionsRepository repository(backend);
+    co_return co_await repository.getQuestionById(std::move(questionId));
+}
+
+// Whether the question asked for is stored, as it was asked. Throws when that cannot be read.
+QCoro::Task<bool> isStoredAsAsked(BackendClient &backend, Question asked)
 {
     const std::optional<AuthUser> user = backend.currentUser();
     if (!user)
         co_return false;
-    SupabaseQuestionsRepository repository(backend);
-    const std::optional<Question> found = co_await repository.getQuestionById(questionId);
-    co_return found && found->ownerId == user->id;
+    const std::optional<Question> found = co_await storedUnderItsId(backend, asked.id);
+    const bool asAsked = found && isAsAsked(*found, asked, user->id);
+    co_return asAsked;
 }
 
 } // namespace
@@ -138,13 +155,29 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
         }
         if (!failure) {
             // The same question saved again keeps its id: an insert that landed although its answer was lost is
-            // found by it, and never stored twice.
-            // So it does from an editor opened anew, for the teacher's session.
-            const CreationRequest request =
-                creationRequestsOf(m_services.backend)
-                    .requestFor(u"question"_s, contentOf(unit, text, form.type, options, correct), newQuestionId);
-            const QString id = request.id();
-            const Question question = newQuestion(id, *subject, form.type, unit, text, options, correct, now);
+            // found by it, and never stored twice, also from an editor opened anew.
+            CreationRequest request = creationRequestsOf(m_services.backend)
+                                          .requestFor(u"question"_s,
+                                                      contentOf(*subject, unit, text, form.type, options, correct),
+                                                      newQuestionId);
+            Question question = newQuestion(request.id(), *subject, form.type, unit, text, options, correct, now);
+            if (request.isRepeat()) {
+                // What the first send stored may have been edited since, or the id taken otherwise: then this is a
+                // question of its own. (One deleted since leaves its id free for this one.)
+                std::optional<Question> stored;
+                try {
+                    stored = co_await storedUnderItsId(m_services.backend, question.id);
+                } catch (const std::exception &) {
+                    // Unread: the insert and its read-back tell.
+                }
+                if (!guard.alive())
+                    co_return std::nullopt;
+                const std::optional<AuthUser> user = m_services.backend.currentUser();
+                if (stored && !(user && isAsAsked(*stored, question, user->id))) {
+                    request = request.renewed(newQuestionId);
+                    question.id = request.id();
+                }
+            }
 
             CheckedWrite steps(*this);
             steps.write = [repository = m_repository, question]() mutable { return repository.addQuestion(question); };
@@ -153,18 +186,21 @@ QCoro::Task<std::optional<QString>> AddQuestionController::save(QuestionForm for
                 const auto *refusal = dynamic_cast<const BackendError *>(&error);
                 return RepeatableWrite::isTransportFailure(error) || (refusal && refusal->status() == 409);
             };
-            steps.readBack = [&backend = m_services.backend, id = question.id] { return isStoredAsMine(backend, id); };
+            steps.readBack = [&backend = m_services.backend, question] { return isStoredAsAsked(backend, question); };
             steps.failureText = [](const std::exception &error) { return backendFailureText(saveFailedText, error); };
             const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
-            if (result.outcome == WriteOutcome::written)
+            // Known: stored, refused, or found not stored by the read-back (which runs only while the editor stands).
+            if (result.outcome != WriteOutcome::unknown && (!result.answerLost || guard.alive()))
                 request.end();
             if (!guard.alive())
                 co_return std::nullopt;
+            m_mayBeSavedForm.reset();
             if (result.outcome == WriteOutcome::written) {
                 done = u"تم حفظ السؤال بنجاح"_s;
             } else if (result.outcome == WriteOutcome::unknown) {
                 // Saving again sends the same id: found, never stored twice.
                 mayBeSaved = true;
+                m_mayBeSavedForm = form;
                 failure = mayHaveBeenSavedText({.name = u"السؤال"_s}, u"أعد الحفظ للتحقق: لن يُحفظ السؤال مرتين."_s);
             } else {
                 failure = result.failureText;

@@ -28,6 +28,8 @@ public:
     bool isSaving() const { return m_saving; }
     // The form the editor opens with: the stored question's, or an empty one.
     QuestionForm initialForm() const;
+    // The last save of this very form may have stored it: every answer was lost, and the check too.
+    bool mayHaveSaved(const QuestionForm &form) const { return m_mayBeSavedForm && *m_mayBeSavedForm == form; }
 
     // Completes with what to tell the teacher once the question is stored, or nothing when it was not (a problem in
     // the form, a failure, a save already under way, or the controller gone).
@@ -46,4 +48,5 @@ private:
     SupabaseQuestionsRepository m_repository;
     AppUserProfileRepository m_profiles;
     bool m_saving = false;
+    std::optional<QuestionForm> m_mayBeSavedForm;
 };

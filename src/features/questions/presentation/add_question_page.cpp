@@ -331,10 +331,21 @@ QCoro::Task<bool> AddQuestionPage::mayLeave()
         co_return true;
     const FlowGuard guard(this);
     m_askingToLeave = true;
-    const bool leave = co_await m_dialogs.confirm(
-        this, u"تعديلات غير محفوظة"_s,
-        u"لم يُحفظ ما كتبته في هذا السؤال بعد، وسيضيع إذا غادرت الصفحة. هل تريد المغادرة دون حفظ؟"_s,
-        u"المغادرة دون حفظ"_s, u"متابعة التحرير"_s, AppButtonTone::danger);
+    // After a save whose every answer was lost, what is typed here may be stored already: saying it is not would
+    // have the teacher type it again.
+    bool leave = false;
+    if (m_controller->mayHaveSaved(readForm())) {
+        leave = co_await m_dialogs.confirm(this, u"ربما حُفظ السؤال"_s,
+                                           u"ربما حُفظ هذا السؤال: لم يصل رد الخادم وتعذر التحقق من الحفظ. إذا "
+                                           u"غادرت الصفحة فابحث عنه في قائمة الأسئلة، وإن لم تجده فأضفه من جديد. "
+                                           u"هل تريد المغادرة؟"_s,
+                                           u"المغادرة"_s, u"متابعة التحرير"_s, AppButtonTone::accent);
+    } else {
+        leave = co_await m_dialogs.confirm(
+            this, u"تعديلات غير محفوظة"_s,
+            u"لم يُحفظ ما كتبته في هذا السؤال بعد، وسيضيع إذا غادرت الصفحة. هل تريد المغادرة دون حفظ؟"_s,
+            u"المغادرة دون حفظ"_s, u"متابعة التحرير"_s, AppButtonTone::danger);
+    }
     if (!guard.alive())
         co_return false;
     m_askingToLeave = false;

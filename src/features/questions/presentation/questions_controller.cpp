@@ -2,10 +2,10 @@
 
 #include "features/questions/data/supabase_questions_repository.h"
 #include "platform/async/flow_guard.h"
+#include "platform/backend/creation_request_id.h"
 #include "platform/backend/repeatable_write.h"
 #include "platform/backend/write_outcome.h"
 #include "platform/errors/app_error.h"
-#include "platform/backend/repeatable_write.h"
 #include "platform/errors/failure_text.h"
 
 #include <exception>
@@ -15,6 +15,7 @@ using namespace Qt::StringLiterals;
 QuestionsController::QuestionsController(BackendClient &backend, SupabaseQuestionsRepository &repository,
                                          QObject *parent)
     : QObject(parent)
+    , m_backend(backend)
     , m_repository(repository)
     , m_profiles(backend)
 {
@@ -59,6 +60,13 @@ QCoro::Task<> QuestionsController::loadQuestions(QString search, QString scope, 
         m_readFailed = true;
     } else if (loaded) {
         m_questions = std::move(*loaded);
+        // A question on the list is known to be stored: its id (the request id it was saved under) is done, and the
+        // same question saved again is a new one.
+        QStringList shown;
+        shown.reserve(m_questions.size());
+        for (const Question &question : std::as_const(m_questions))
+            shown.append(question.id);
+        creationRequestsOf(m_backend).endShown(shown);
         m_shownFilters = QuestionListFilters{search, type, unit};
     } else {
         m_questions.clear();

@@ -64,6 +64,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    BackendClient &m_backend;
     SupabaseQuestionsRepository &m_repository;     // owned by the page, which owns this controller too
     AppUserProfileRepository m_profiles;
     bool m_loading = false;

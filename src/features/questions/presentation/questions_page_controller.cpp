@@ -266,9 +266,23 @@ QCoro::Task<> QuestionsPageController::removeQuestionFromFavorites(Question ques
 QCoro::Task<> QuestionsPageController::reportQuestion(Question question, QString reason, QString details)
 {
     const FlowGuard guard(this);
-    const CreationRequest request = creationRequestsOf(m_services.backend)
-                                        .requestFor(u"questionReport"_s,
-                                                    question.id + u'\n' + reason + u'\n' + details);
+    CreationRequest request = creationRequestsOf(m_services.backend)
+                                  .requestFor(u"questionReport"_s, question.id + u'\n' + reason + u'\n' + details);
+    if (request.isRepeat()) {
+        // The first send may have filed the report, and a reviewer closed it since: the question is being reported
+        // anew. An open one is this very report, found again below.
+        QuestionModerationRepository moderation = m_moderation;
+        std::optional<QString> status;
+        try {
+            status = co_await moderation.ownReportStatus(request.id());
+        } catch (const std::exception &) {
+            // Unread: the report and its read-back tell.
+        }
+        if (!guard.alive())
+            co_return;
+        if (status && !isOpenQuestionReportStatus(*status))
+            request = request.renewed();
+    }
     const QString reportId = request.id();
     CheckedWrite steps(*this);
     steps.write = [moderation = m_moderation, question, reason, details, reportId]() mutable {
@@ -282,7 +296,8 @@ QCoro::Task<> QuestionsPageController::reportQuestion(Question question, QString
     steps.readBack = [moderation = m_moderation, reportId]() mutable { return moderation.isOwnReportStored(reportId); };
     steps.failureText = [](const std::exception &error) { return QString::fromUtf8(error.what()); };
     const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
-    if (result.outcome == WriteOutcome::written)
+    // Known: filed, refused, or found not filed by the read-back (which runs only while the page stands).
+    if (result.outcome != WriteOutcome::unknown && (!result.answerLost || guard.alive()))
         request.end();
     if (!guard.alive())
         co_return;

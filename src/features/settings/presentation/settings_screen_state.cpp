@@ -126,7 +126,7 @@ SettingsScreenState::SettingsScreenState(SettingsScreenServices services, QObjec
 
     connect(m_subjects, &SubjectSectionController::changed, this, &SettingsScreenState::changed);
     connect(m_subjects, &SubjectSectionController::messageRequested, this,
-            [this](const QString &text) { Q_EMIT messageRequested(text); });
+            [this](const QString &text, bool staysUntilClosed) { Q_EMIT messageRequested(text, staysUntilClosed); });
 }
 
 template <typename Settings>

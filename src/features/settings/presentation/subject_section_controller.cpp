@@ -138,9 +138,8 @@ QCoro::Task<> SubjectSectionController::save()
     const QString userId = m_backend.currentUser()->id;
     const QStringList catalogIds = m_selection.selectedCatalogIds();
     const QString activeId = m_selection.activeCatalogIdForSave();
-    const CreationRequest request = creationRequestsOf(m_backend).requestFor(u"subjectsSave"_s,
-                                                                             catalogIds.join(u',') + u'|' + activeId);
-    const QString requestId = request.id();
+    // The id stands for this press and its resends only: the same choice saved again after another is set anew.
+    const QString requestId = RepeatableWrite::newRequestId();
     CheckedWrite steps(*this);
     steps.write = [this, catalogIds, activeId, requestId] {
         return m_repository.replaceSubjects(catalogIds, activeId, requestId);
@@ -153,8 +152,6 @@ QCoro::Task<> SubjectSectionController::save()
         return RepeatableWrite::isTransportFailure(error) ? failureText(saveFailedText, error) : saveFailedText;
     };
     const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
-    if (result.outcome == WriteOutcome::written)
-        request.end();
     if (!guard.alive())
         co_return;
     const bool saved = result.outcome == WriteOutcome::written;
@@ -166,7 +163,7 @@ QCoro::Task<> SubjectSectionController::save()
         Q_EMIT messageRequested(u"تم حفظ إعدادات المادة بنجاح"_s);
     } else {
         // The selection on screen stays, so the save can be repeated.
-        Q_EMIT messageRequested(failure);
+        Q_EMIT messageRequested(failure, result.outcome == WriteOutcome::unknown);
     }
     setSaving(false);
 }
@@ -185,19 +182,23 @@ QCoro::Task<> SubjectSectionController::activate(QJsonObject entry)
     }
 
     const QString userId = m_backend.currentUser()->id;
-    const CreationRequest request = creationRequestsOf(m_backend).requestFor(u"activeSubject"_s, rowId);
-    const QString requestId = request.id();
+    // For this press and its resends only, as a save's.
+    const QString requestId = RepeatableWrite::newRequestId();
     CheckedWrite steps(*this);
     steps.write = [this, rowId, requestId] { return m_repository.setActiveSubject(rowId, requestId); };
     // The answer was lost, not refused: the server may have moved the mark.
     steps.readBack = [this, userId, rowId] { return m_repository.isActiveSubject(userId, rowId, m_loadLimit); };
     const CheckedWriteResult result = co_await writeCheckingOutcome(std::move(steps));
-    if (result.outcome == WriteOutcome::written)
-        request.end();
     if (!guard.alive())
         co_return;
-    const bool activated = result.outcome == WriteOutcome::written;
-    if (!activated) {
+    if (result.outcome == WriteOutcome::unknown) {
+        // The teacher must check which subject is active: the message stays until closed.
+        Q_EMIT messageRequested(
+            mayHaveBeenSavedText({.name = u"تفعيل المادة"_s}, u"أعد التفعيل للتحقق: لن يتغير شيء إن كان قد حُفظ."_s),
+            true);
+        co_return;
+    }
+    if (result.outcome != WriteOutcome::written) {
         Q_EMIT messageRequested(u"تعذر تفعيل المادة"_s);
         co_return;
     }

@@ -53,13 +53,13 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // A transient message for the teacher.
-    void messageRequested(const QString &text);
+    // A message for the teacher; staysUntilClosed: the teacher must check what it says (a write that may have gone).
+    void messageRequested(const QString &text, bool staysUntilClosed = false);
 
 private:
     void setSaving(bool saving);
 
-    BackendClient &m_backend; // its session keeps a save or activation's request id until it is confirmed
+    BackendClient &m_backend;
     AcademicTermService m_termService;
     SubjectSettingsRepository m_repository;
     std::chrono::milliseconds m_loadLimit = SubjectSettingsRepository::loadLimit;

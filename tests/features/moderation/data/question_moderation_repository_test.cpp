@@ -18,6 +18,7 @@ private Q_SLOTS:
 
     void aReportIsFiledByTheSignedInTeacherWithTrimmedTexts();
     void nobodySignedInSendsNothing();
+    void aReporterReadsWhereTheirOwnReportStandsAndNoOneElses();
 
     void theQueueArrivesWholePastTheRowCapNewestFirst();
     void aReportFiledBetweenPagesNeitherRepeatsNorHidesAnother();
@@ -84,6 +85,25 @@ void QuestionModerationRepositoryTest::nobodySignedInSendsNothing()
     RestQuery query(u"question_reports"_s);
     query.select().eq(u"question_id"_s, questionId);
     QVERIFY(awaitTask(m_backend->service().select(std::move(query))).isEmpty());
+}
+
+// A report sent again after its answer was lost is told by where the first one stands; nobody else's is told.
+void QuestionModerationRepositoryTest::aReporterReadsWhereTheirOwnReportStandsAndNoOneElses()
+{
+    ReviewFixture fixture(*m_backend);
+    const QString reportId = fixture.fileReports({u"سؤال مُبلّغ عنه"_s}).first();
+    const std::unique_ptr<TestClient> reporter = awaitTask(m_backend->signIn(fixture.reporter));
+    QuestionModerationRepository asReporter(reporter->client());
+    QCOMPARE(awaitTask(asReporter.ownReportStatus(reportId)), std::optional<QString>(u"reported"_s));
+    QCOMPARE(awaitTask(asReporter.ownReportStatus(QUuid::createUuid().toString(QUuid::WithoutBraces))), std::nullopt);
+
+    const std::unique_ptr<TestClient> owner = awaitTask(m_backend->signIn(fixture.owner));
+    QCOMPARE(awaitTask(QuestionModerationRepository(owner->client()).ownReportStatus(reportId)), std::nullopt);
+
+    const std::unique_ptr<TestClient> moderator = awaitTask(m_backend->signIn(fixture.moderator));
+    awaitTask(
+        QuestionModerationRepository(moderator->client()).review(ReviewDecision::dismissReport, u"صحيح"_s, reportId));
+    QCOMPARE(awaitTask(asReporter.ownReportStatus(reportId)), std::optional<QString>(u"dismissed"_s));
 }
 
 void QuestionModerationRepositoryTest::theQueueArrivesWholePastTheRowCapNewestFirst()

@@ -8,6 +8,7 @@
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/navigator.h"
+#include "support/route_refusing_proxy.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -213,6 +214,7 @@ private Q_SLOTS:
     void eachCorrectOptionCircleStandsLevelWithItsFieldAndTabMovesOn();
     void leavingWithWhatWasTypedAsksFirst_data();
     void leavingWithWhatWasTypedAsksFirst();
+    void leavingAfterASaveThatMayHaveGoneSaysSo();
 
 private:
     QJsonObject storedQuestion(const QString &id);
@@ -804,6 +806,47 @@ void AddQuestionPageTest::leavingWithWhatWasTypedAsksFirst()
     leave(editor);
     QTRY_COMPARE(host.navigator->currentPage(), host.below);
     QCOMPARE(m_fixture->dialogs.questions().size(), 2);
+}
+
+// Every answer to a save was lost, and the check of it too: what is typed may be stored, and leaving says so rather
+// than that it was not saved. Changed after that save, what is typed is unsaved again.
+void AddQuestionPageTest::leavingAfterASaveThatMayHaveGoneSaysSo()
+{
+    RouteRefusingProxy proxy(m_backend->url(), {});
+    m_fixture = std::make_unique<QuestionPagesFixture>();
+    m_fixture->start(*m_backend, true, proxy.url());
+    auto *editor = new AddQuestionPage(m_fixture->services(), std::nullopt);
+    EditorHost host(editor);
+    host.stack.resize(1100, 700);
+    host.stack.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.stack));
+    fill(editor, makeForm(4, u"عاصمة المملكة؟"_s, 2, {}, 0, true, u"الرياض"_s));
+    proxy.loseAnswers(u"POST /rest/v1/questions"_s, RouteRefusingProxy::everyRequest);
+    proxy.refuse(u"GET /rest/v1/questions"_s);
+    awaitTask(editor->saveQuestion());
+    QVERIFY2(host.message().startsWith(u"ربما حُفظ السؤال: "_s), qPrintable(host.message()));
+    QCOMPARE(m_fixture->ownQuestions().size(), 1);
+
+    auto *text = editor->findChild<QPlainTextEdit *>(u"questionText"_s);
+    const auto leave = [text] { QTest::keyClick(text, Qt::Key_Escape); };
+    m_fixture->dialogs.queueConfirmAnswer(false);
+    leave();
+    QTRY_COMPARE(m_fixture->dialogs.questions().size(), 1);
+    QCOMPARE(m_fixture->dialogs.questions().at(0).title, u"ربما حُفظ السؤال"_s);
+    QCOMPARE(m_fixture->dialogs.questions().at(0).message,
+             u"ربما حُفظ هذا السؤال: لم يصل رد الخادم وتعذر التحقق من الحفظ. إذا غادرت الصفحة فابحث عنه في "
+             u"قائمة الأسئلة، وإن لم تجده فأضفه من جديد. هل تريد المغادرة؟"_s);
+    QCoreApplication::processEvents();
+    QCOMPARE(host.navigator->currentPage(), editor);
+
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    typeInto(text, u" اليوم"_s);
+    m_fixture->dialogs.queueConfirmAnswer(false);
+    leave();
+    QTRY_COMPARE(m_fixture->dialogs.questions().size(), 2);
+    QCOMPARE(m_fixture->dialogs.questions().at(1).title, u"تعديلات غير محفوظة"_s);
+    QCOMPARE(host.navigator->currentPage(), editor);
 }
 
 QTEST_MAIN(AddQuestionPageTest)
