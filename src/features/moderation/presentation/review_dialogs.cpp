@@ -18,6 +18,8 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -83,9 +85,21 @@ ReviewNoteDialog::ReviewNoteDialog(ReviewNoteRequest request, QWidget *parent)
     proceed->setObjectName(u"continueButton"_s);
     connect(proceed, &QAbstractButton::clicked, this, &ReviewNoteDialog::submit);
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
-        if (holdsANote())
-            m_missing->hide();
+        if (!holdsANote() || m_missing->isHidden())
+            return;
+        m_missing->hide();
+        fitHeight(); // the room the words took goes back
     });
+}
+
+// The height the dialog's texts take at its width, with the words under the note or without them: the window's least
+// height alone would leave them short.
+void ReviewNoteDialog::fitHeight()
+{
+    QLayout *column = layout();
+    column->invalidate();
+    column->activate();
+    resize(width(), std::max(column->totalHeightForWidth(width()), minimumSizeHint().height()));
 }
 
 bool ReviewNoteDialog::holdsANote() const
@@ -98,6 +112,7 @@ void ReviewNoteDialog::submit()
     std::optional<QString> note = acceptedReviewNote(m_field->toPlainText(), m_request.optional);
     if (!note) {
         m_missing->show();
+        fitHeight();
         m_field->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -34,6 +34,8 @@ public:
     void submit();
 
 private:
+    void fitHeight();
+
     ReviewNoteRequest m_request;
     AppLimitedTextEdit *m_field;
     QLabel *m_missing;

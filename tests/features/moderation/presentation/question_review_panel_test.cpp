@@ -422,16 +422,20 @@ void QuestionReviewPanelTest::aBlankRequiredNoteIsSaidToBeNeededUnderIt()
     QVERIFY(!dialog.note());
     QCOMPARE(missing->text(), said);
     QTRY_VERIFY(!missing->visibleRegion().isEmpty());
-    // Between the note and the buttons, a few pixels under the note, at the reading side of the dialog.
-    const QRect note = field->geometry();
-    const QRect message(missing->mapTo(&dialog, QPoint(0, 0)), missing->size());
-    const int gap = message.top() - field->mapTo(&dialog, QPoint(0, note.height())).y();
-    QVERIFY2(gap >= 0 && gap <= 8, qPrintable(u"%1 px under the note"_s.arg(gap)));
-    QVERIFY(message.bottom() < proceed->mapTo(&dialog, QPoint(0, 0)).y());
+    // Between the note and the buttons, a few pixels under the note, once the dialog has made room for it.
+    const auto gapUnderTheNote = [&] {
+        return missing->mapTo(&dialog, QPoint(0, 0)).y() - field->mapTo(&dialog, QPoint(0, field->height())).y();
+    };
+    QTRY_VERIFY2(gapUnderTheNote() >= 0 && gapUnderTheNote() <= 8,
+                 qPrintable(u"%1 px under the note"_s.arg(gapUnderTheNote())));
+    QVERIFY(missing->mapTo(&dialog, QPoint(0, missing->height())).y() <= proceed->mapTo(&dialog, QPoint(0, 0)).y());
     QVERIFY(field->hasFocus());
 
+    // Typed, the words go, and the room they took with them.
+    const int withTheWords = dialog.height();
     field->setPlainText(u"السبب"_s);
     QVERIFY(missing->isHidden());
+    QTRY_VERIFY(dialog.height() <= withTheWords - missing->height());
     QTest::mouseClick(proceed, Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.note(), std::optional<QString>(u"السبب"_s));
