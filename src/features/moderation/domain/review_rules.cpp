@@ -154,32 +154,35 @@ ReviewStatusTone reviewStatusTone(const QString &status)
 
 ReviewNoteRequest reviewNoteRequest(ReviewDecision decision, bool curatedQuestion)
 {
+    const QString missingNote = u"الملاحظة مطلوبة لهذا القرار"_s;
     if (curatedQuestion && decision == ReviewDecision::approveCorrection)
-        return {curatedApprovalTitle, u"يتوقف السؤال في الألعاب حتى يعدّله المسؤولون ويحفظوه. ملاحظة للسجل - اختياري"_s,
-                true};
+        return {curatedApprovalTitle,
+                u"يتوقف السؤال في الألعاب حتى يعدّله المسؤولون ويحفظوه. ملاحظة للسجل - اختياري"_s,
+                true,
+                {}};
     if (curatedQuestion && decision == ReviewDecision::dismissReport)
-        return {u"رفض البلاغ وإعادة النشر"_s, u"اكتب ملاحظة توضح سبب القرار"_s, false};
+        return {u"رفض البلاغ وإعادة النشر"_s, u"اكتب ملاحظة توضح سبب القرار"_s, false, missingNote};
     const QString requiredHint = u"اكتب ملاحظة توضح سبب القرار لصاحب السؤال"_s;
     switch (decision) {
     case ReviewDecision::approveCorrection:
-        return {u"اعتماد التصحيح"_s, u"يمكن كتابة رسالة شكر أو ملاحظة لصاحب السؤال - اختياري"_s, true};
+        return {u"اعتماد التصحيح"_s, u"يمكن كتابة رسالة شكر أو ملاحظة لصاحب السؤال - اختياري"_s, true, {}};
     case ReviewDecision::requestChanges:
-        return {u"طلب تعديل إضافي"_s, requiredHint, false};
+        return {u"طلب تعديل إضافي"_s, requiredHint, false, missingNote};
     case ReviewDecision::dismissReport:
-        return {u"رفض البلاغ وإعادة النشر"_s, requiredHint, false};
+        return {u"رفض البلاغ وإعادة النشر"_s, requiredHint, false, missingNote};
     }
     return {};
 }
 
 ReviewNoteRequest reviewerMessageRequest()
 {
-    return {u"إرسال رسالة لصاحب السؤال"_s, u"اكتب رسالة شكر أو ملاحظة مراجعة"_s, false};
+    return {u"إرسال رسالة لصاحب السؤال"_s, u"اكتب رسالة شكر أو ملاحظة مراجعة"_s, false, u"الرسالة مطلوبة"_s};
 }
 
 ReviewNoteRequest selfOverrideReasonRequest()
 {
     return {u"اعتماد ذاتي استثنائي"_s, u"اكتب سببًا واضحًا لاستخدام الاستثناء. سيتم تسجيل العملية في سجل المراجعة."_s,
-            false};
+            false, u"سبب الاعتماد الاستثنائي مطلوب"_s};
 }
 
 std::optional<QString> acceptedReviewNote(const QString &typed, bool optional)

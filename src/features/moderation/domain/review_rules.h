@@ -92,6 +92,8 @@ struct ReviewNoteRequest {
     QString title;
     QString hint;
     bool optional = false;
+    // Said under the field when "متابعة" finds a required note blank.
+    QString missing;
 };
 
 // The approval of a report on a curated question: its button and its note dialog.

@@ -292,6 +292,7 @@ QCoro::Task<std::optional<QString>> QuestionReviewPanel::askNote(ReviewNoteReque
 {
     const FlowGuard guard(this);
     const QPointer<ReviewNoteDialog> dialog = new ReviewNoteDialog(std::move(request), this);
+    dialog->askBeforeDroppingEdits(m_services.dialogs, [note = dialog.data()] { return note->holdsANote(); });
     co_await m_services.dialogs.open(dialog);
     std::optional<QString> note;
     if (dialog) {

@@ -18,6 +18,8 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,13 +46,12 @@ QLabel *dialogTitle(const QString &text, QWidget *parent)
 } // namespace
 
 ReviewNoteDialog::ReviewNoteDialog(ReviewNoteRequest request, QWidget *parent)
-    : QDialog(parent)
+    : AppFormDialog(request.title, parent)
     , m_request(std::move(request))
 {
     setObjectName(u"reviewNoteDialog"_s);
-    setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(m_request.title);
-    paintDialogSurface(this);
+    fillWithSurface();
+    const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
 
     m_field = new AppLimitedTextEdit(maxNoteLength, this);
     m_field->setObjectName(u"noteField"_s);
@@ -62,32 +63,59 @@ ReviewNoteDialog::ReviewNoteDialog(ReviewNoteRequest request, QWidget *parent)
     m_field->setLineRange(3, 5);
     m_field->setMinimumWidth(440);
 
-    auto *cancel = new AppSecondaryButton(u"إلغاء"_s, AppIcon::none, this);
-    cancel->setObjectName(u"cancelButton"_s);
-    auto *proceed = new AppPrimaryButton(u"متابعة"_s, AppIcon::none, this);
-    proceed->setObjectName(u"continueButton"_s);
-    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-    connect(proceed, &QAbstractButton::clicked, this, &ReviewNoteDialog::submit);
+    m_missing = createPlainLabel(chromeFont(this, AppType::caption), tokens.danger, this);
+    alignToPageDirection(m_missing);
+    m_missing->setObjectName(u"noteMissing"_s);
+    m_missing->setText(m_request.missing.isEmpty() ? u"الملاحظة مطلوبة"_s : m_request.missing);
+    m_missing->hide();
 
-    auto *actions = new QHBoxLayout;
-    actions->setSpacing(10);
-    actions->addStretch(1);
-    actions->addWidget(cancel);
-    actions->addWidget(proceed);
-
-    auto *layout = new QVBoxLayout(this);
+    QVBoxLayout *layout = column();
     layout->setContentsMargins(22, 18, 22, 16);
     layout->setSpacing(14);
-    layout->addWidget(dialogTitle(m_request.title, this));
-    layout->addWidget(m_field);
-    layout->addLayout(actions);
+    // The message stands right under the note it is about, not a whole gap away.
+    auto *note = new QVBoxLayout;
+    note->setSpacing(4);
+    note->addWidget(m_field);
+    note->addWidget(m_missing);
+    layout->addLayout(note);
+
+    actionRow()->setSpacing(10);
+    addCancelButton(CancelStyle::outlined);
+    AppPrimaryButton *proceed = addConfirmButton(u"متابعة"_s);
+    proceed->setObjectName(u"continueButton"_s);
+    connect(proceed, &QAbstractButton::clicked, this, &ReviewNoteDialog::submit);
+    connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
+        if (!holdsANote() || m_missing->isHidden())
+            return;
+        m_missing->hide();
+        fitHeight(); // the room the words took goes back
+    });
+}
+
+// The height the dialog's texts take at its width, with the words under the note or without them: the window's least
+// height alone would leave them short.
+void ReviewNoteDialog::fitHeight()
+{
+    QLayout *column = layout();
+    column->invalidate();
+    column->activate();
+    resize(width(), std::max(column->totalHeightForWidth(width()), minimumSizeHint().height()));
+}
+
+bool ReviewNoteDialog::holdsANote() const
+{
+    return !m_field->toPlainText().trimmed().isEmpty();
 }
 
 void ReviewNoteDialog::submit()
 {
     std::optional<QString> note = acceptedReviewNote(m_field->toPlainText(), m_request.optional);
-    if (!note)
+    if (!note) {
+        m_missing->show();
+        fitHeight();
+        m_field->setFocus(Qt::OtherFocusReason);
         return;
+    }
     m_note = std::move(note);
     accept();
 }

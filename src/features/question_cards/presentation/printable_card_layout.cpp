@@ -131,9 +131,9 @@ private:
         m_layout.icons.append(PrintableCardLayout::Icon{
             u"subjectIcon"_s, AppIcon::school,
             QRectF(pill.right() - 10 - iconSize, pill.center().y() - iconSize / 2, iconSize, iconSize), Qt::white});
+        // The kit's 6 px between the icon and the text: the text's box is the text's own width.
         PrintableCardLayout::Text &subjectText = addText(
-            u"subject"_s, QRectF(pill.left() + 10, 0, pill.width() - iconSize - 26 + 6, 0), {subject}, pillFont,
-            Qt::white);
+            u"subject"_s, QRectF(pill.left() + 10, 0, pill.width() - iconSize - 26, 0), {subject}, pillFont, Qt::white);
         subjectText.rect.moveTop(pill.center().y() - subjectText.rect.height() / 2);
 
         const qreal bottom = std::max(badge.bottom(), pill.bottom()) + padding;
@@ -186,7 +186,7 @@ private:
                 QRectF(box.right() - 10 - iconSize, box.center().y() - iconSize / 2, iconSize, iconSize),
                 m_style.primaryDark});
             PrintableCardLayout::Text &label = addText(chip.role + u"Text"_s,
-                                                       QRectF(box.left() + 10, 0, width - iconSize - 26 + 6, 0), {text},
+                                                       QRectF(box.left() + 10, 0, width - iconSize - 26, 0), {text},
                                                        font, m_style.primaryDark);
             label.rect.moveTop(box.center().y() - label.rect.height() / 2);
             right = box.left() - spacing;

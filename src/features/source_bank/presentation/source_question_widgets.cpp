@@ -15,6 +15,7 @@
 #include "theme/app_theme_tokens.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -250,6 +251,17 @@ SourceLinesDialog::SourceLinesDialog(const QString &title, const QStringList &li
     layout->addLayout(buttons);
     setFixedWidth(contentWidth + 2 * dialogSideMargin);
     connect(close, &QAbstractButton::clicked, this, &QDialog::accept);
+}
+
+void SourceLinesDialog::keyPressEvent(QKeyEvent *event)
+{
+    // A report is read and closed; a question waits until its answer is chosen.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !m_asks) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QStringList SourceLinesDialog::lines() const

@@ -69,7 +69,7 @@ private:
 
 // A right-to-left dialog of right-aligned lines in a scrolling column, under an optional intro: the result dialogs of
 // the page and the issue dialogs of the editor. It closes with its filled button ("حسنًا" unless given; accepted) or,
-// when given one, with its outlined "no" button (rejected).
+// when given one, with its outlined "no" button (rejected). Without one, Enter closes it as its filled button does.
 class SourceLinesDialog : public QDialog
 {
     Q_OBJECT
@@ -81,6 +81,9 @@ public:
     QStringList lines() const;
     // Whether it asks yes or no rather than only closing.
     bool asksAQuestion() const { return m_asks; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool m_asks = false;

@@ -13,9 +13,11 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -89,6 +91,66 @@ protected:
     }
 };
 
+// Centres a dialog over the window it belongs to, once the size it settled on as it showed is known, kept on that
+// window's screen. Qt places it as it begins to show, by the size it had then and a guessed window frame: a dialog
+// whose texts wrap to its width as it shows stood off the middle.
+void placeOverItsWindow(QDialog *dialog)
+{
+    QWidget *over = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (!over || !over->isVisible())
+        return; // Qt's own place: the middle of the screen
+    if (QLayout *layout = dialog->layout())
+        layout->activate();
+    // The dialog's own frame is not known until the window manager has framed it: the window's stands in for it.
+    const QRect window = over->frameGeometry();
+    const QRect inside = over->geometry();
+    const QMargins frame(inside.left() - window.left(), inside.top() - window.top(), window.right() - inside.right(),
+                         window.bottom() - inside.bottom());
+    QRect framed = QRect(QPoint(), dialog->size()).marginsAdded(frame);
+    framed.moveCenter(window.center());
+    if (const QScreen *screen = over->screen()) {
+        const QRect room = screen->availableGeometry();
+        framed.moveLeft(std::max(room.left(), std::min(framed.left(), room.right() + 1 - framed.width())));
+        framed.moveTop(std::max(room.top(), std::min(framed.top(), room.bottom() + 1 - framed.height())));
+    }
+    // Until its frame is known, a window is placed by its inside: the frame then grows around it.
+    const bool framedYet = dialog->frameGeometry() != dialog->geometry();
+    dialog->move(framedYet ? framed.topLeft() : framed.topLeft() + QPoint(frame.left(), frame.top()));
+}
+
+// While the dialog is open, a window it blocks that is made active (a window manager may hand the keyboard back to the
+// window behind, which had asked for it as an earlier dialog closed) hands it on to the dialog: no key reaches a
+// blocked window, so Enter would go nowhere.
+class KeyboardToTheDialog : public QObject
+{
+public:
+    explicit KeyboardToTheDialog(QDialog *dialog)
+        : QObject(dialog)
+        , m_dialog(dialog)
+        , m_blocked(dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr)
+    {
+        if (m_blocked)
+            m_blocked->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_blocked && event->type() == QEvent::WindowActivate && m_dialog->isVisible()) {
+            // After the activation under way, which would otherwise have the last word.
+            QTimer::singleShot(0, m_dialog, [dialog = m_dialog] {
+                if (dialog->isVisible() && !dialog->isActiveWindow())
+                    dialog->activateWindow();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog *m_dialog;
+    QPointer<QWidget> m_blocked;
+};
+
 } // namespace
 
 void fitQtDialog(QDialog *dialog, QWidget *parent, QSize preferred)
@@ -110,7 +172,13 @@ QCoro::Task<int> showDialog(QDialog *dialog)
     QObject::connect(dialog, &QDialog::finished, QCoreApplication::instance(),
                      [finished](int result) { finished.complete(result); });
     finished.completeWhenDestroyed(dialog, QDialog::Rejected);
+    // A dialog that placed itself (over a game's area) keeps its place.
+    const bool placed = dialog->testAttribute(Qt::WA_Moved);
     dialog->open();
+    if (!placed)
+        placeOverItsWindow(dialog);
+    new KeyboardToTheDialog(dialog);
+    dialog->activateWindow();
     const int result = co_await finished;
     co_return result;
 }

@@ -16,7 +16,8 @@ class QWidget;
 void fitQtDialog(QDialog *dialog, QWidget *parent, QSize preferred);
 
 // Opens the dialog window-modal and completes with its result code when it finishes, or with
-// QDialog::Rejected when it is destroyed first (for instance with its parent). The dialog is not deleted.
+// QDialog::Rejected when it is destroyed first (for instance with its parent). The dialog is not deleted. It opens
+// centred over the window it belongs to (unless it placed itself), with the keyboard, which it keeps while it is open.
 QCoro::Task<int> showDialog(QDialog *dialog);
 
 // A right-to-left question answered yes or no. False when answered no, closed, or when the dialog or its

@@ -83,6 +83,8 @@ enum class AppIcon {
     pagePortrait,
     pageColumns,
     pageGrid,
+    calendar,
+    noEntry,
     // The game's line glyphs, drawn with 2-px strokes straight onto the painter; they have no filled or mirrored
     // variant. Keep them last: the painter tells them apart by their place in this list.
     dice,

@@ -731,6 +731,21 @@ void drawGlyph(GlyphPainter &glyph, AppIcon icon)
         glyph.detail(roundedRect(7, 12.5, 4.3, 7, 0.8));
         glyph.detail(roundedRect(12.7, 12.5, 4.3, 7, 0.8));
         return;
+    case AppIcon::calendar:
+        glyph.body(roundedRect(3.5, 5, 17, 15.5, 2));
+        glyph.detail(polyline({{3.5, 9.8}, {20.5, 9.8}}));
+        glyph.stroke(polyline({{8, 2.8}, {8, 6.8}}), 2);
+        glyph.stroke(polyline({{16, 2.8}, {16, 6.8}}), 2);
+        for (const qreal y : {13.4, 17.0}) {
+            for (const qreal x : {8.0, 12.0, 16.0})
+                glyph.mark(circle(QPointF(x, y), 1.1));
+        }
+        return;
+    // The blocking mark a note opens with: a disc crossed by a bar, the bar cut out of the solid variant.
+    case AppIcon::noEntry:
+        glyph.body(circle(QPointF(12, 12), 9));
+        glyph.detail(polyline({{7.5, 12}, {16.5, 12}}), 2.6);
+        return;
     default:
         return; // the game's line glyphs, drawn by paintLineGlyph()
     }

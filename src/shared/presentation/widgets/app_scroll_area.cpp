@@ -105,6 +105,17 @@ void keepInPlace(QWidget *anchor, const std::function<void()> &change, const std
     }
 }
 
+void revealTop(QWidget *widget, int margin)
+{
+    QScrollArea *area = widget ? scrollAreaAround(widget) : nullptr;
+    if (!area)
+        return;
+    const int top = std::max(0, widget->mapTo(area->widget(), QPoint()).y() - margin);
+    QScrollBar *bar = area->verticalScrollBar();
+    if (bar->value() > top)
+        bar->setValue(top);
+}
+
 AppScrollArea::AppScrollArea(QWidget *parent)
     : QScrollArea(parent)
 {

@@ -20,6 +20,10 @@
 // shown layout is otherwise shown a turn later, after the measuring.
 void keepInPlace(QWidget *anchor, const std::function<void()> &change, const std::function<QWidget *()> &found);
 
+// Scrolls the scroll area that holds the widget up until the widget's top stands margin below the area's top, when it
+// is above what the area shows; a widget whose top is in view, or below it, leaves the area where it is.
+void revealTop(QWidget *widget, int margin = 0);
+
 class AppScrollArea : public QScrollArea
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "shared/presentation/widgets/app_text_label.h"
 
 #include "platform/text/isolated_text.h"
+#include "shared/presentation/widgets/app_text_marks.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -70,6 +71,7 @@ void AppTextLabel::refresh() const
         option.setTextDirection(layoutDirection());
         m_document.setDefaultTextOption(option);
         m_document.setPlainText(isolatedLines(text()));
+        AppTextMarks::drawMissingMarks(m_document);
     }
 }
 

@@ -11,6 +11,8 @@
 #include "features/admin/presentation/shared/admin_messages.h"
 #include "features/admin/presentation/support_desk/admin_support_section.h"
 #include "features/admin/presentation/support_desk/admin_support_ticket_dialog.h"
+#include "features/admin/presentation/theme/admin_date_picker_dialog.h"
+#include "shared/presentation/widgets/app_glyph_view.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
 #include "shared/presentation/widgets/app_switch.h"
@@ -28,7 +30,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QStyledItemDelegate>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -83,6 +88,8 @@ private Q_SLOTS:
     void theTermDialogKeepsItsProblemAndCalendarsInReach();
     void theTermDialogsDaysArePickedOnACalendarThatOpensOnTheDay();
     void theTermDialogsProblemLineLeavesTheSwitchRowWhole();
+    void theCalendarsNameMonthsAndDaysInArabicWithLatinDigits_data();
+    void theCalendarsNameMonthsAndDaysInArabicWithLatinDigits();
     void programSettingsSaveTheAddressAndShowWhoSavedIt();
     void theAuditLogPagesFiltersOnlyWhenAppliedAndShowsChanges();
     void theDeskShowsTheLatestLoadAndSavesAReply();
@@ -447,6 +454,72 @@ void AdminConfigSectionsTest::theTermDialogsDaysArePickedOnACalendarThatOpensOnT
     QCOMPARE(pickFramed(stored.endPicker()), QDate(2031, 12, 1));
     QCOMPARE(pickFramed(stored.startPicker()), QDate(2031, 9, 1));
     QCOMPARE(stored.input().startsOn, QDate(2031, 9, 1));
+}
+
+void AdminConfigSectionsTest::theCalendarsNameMonthsAndDaysInArabicWithLatinDigits_data()
+{
+    QTest::addColumn<QLocale>("system");
+    QTest::addColumn<QString>("calendar");
+    // The program's own default (its numbers in Latin digits), and a system with no language at all.
+    for (const auto &[name, locale] :
+         {std::pair{"en_US", QLocale(QLocale::English, QLocale::UnitedStates)}, std::pair{"C", QLocale::c()}}) {
+        QTest::newRow(QByteArray(name) + "/term's start") << locale << u"term"_s;
+        QTest::newRow(QByteArray(name) + "/theme's date") << locale << u"theme"_s;
+    }
+}
+
+// Whatever the system's language, the calendars read "ديسمبر" and "2026" over Arabic day names from Sunday, each
+// day in Latin digits; the term's date buttons carry a calendar.
+void AdminConfigSectionsTest::theCalendarsNameMonthsAndDaysInArabicWithLatinDigits()
+{
+    QFETCH(QLocale, system);
+    QFETCH(QString, calendar);
+    const QLocale before;
+    QLocale::setDefault(system);
+    const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+
+    const QDate day(2026, 12, 16);
+    std::unique_ptr<QDialog> dialog;
+    QCalendarWidget *shown = nullptr;
+    if (calendar == u"term") {
+        auto *term = new AdminAcademicTermDialog(true, AdminAcademicCalendar::newTermInput(), day);
+        dialog.reset(term);
+        term->show();
+        QVERIFY(QTest::qWaitForWindowExposed(term));
+        AdminAcademicDateButton *start = term->startPicker();
+        const AppGlyphView *icon = start->findChild<AppGlyphView *>();
+        QVERIFY(icon);
+        QCOMPARE(icon->appIcon(), AppIcon::calendar);
+        QTest::mouseClick(start, Qt::LeftButton, {}, QPoint(start->width() / 2, start->height() / 2));
+        shown = start->calendarWidget();
+        QTRY_VERIFY(shown->isVisible());
+    } else {
+        auto *picker = new AdminDatePickerDialog(day, QDate(2026, 1, 1), QDate(2027, 12, 31));
+        dialog.reset(picker);
+        picker->show();
+        QVERIFY(QTest::qWaitForWindowExposed(picker));
+        shown = picker->calendar();
+    }
+
+    const auto *month = shown->findChild<QToolButton *>(u"qt_calendar_monthbutton"_s);
+    const auto *year = shown->findChild<QToolButton *>(u"qt_calendar_yearbutton"_s);
+    QVERIFY(month && year);
+    QCOMPARE(month->text(), u"ديسمبر"_s);
+    QCOMPARE(year->text(), u"2026"_s);
+    auto *days = shown->findChild<QAbstractItemView *>(u"qt_calendar_calendarview"_s);
+    QVERIFY(days);
+    QStringList names;
+    for (int column = 0; column < days->model()->columnCount(); ++column)
+        names.append(days->model()->index(0, column).data().toString());
+    QCOMPARE(
+        names,
+        (QStringList{u"الأحد"_s, u"الاثنين"_s, u"الثلاثاء"_s, u"الأربعاء"_s, u"الخميس"_s, u"الجمعة"_s, u"السبت"_s}));
+    // The 16th as its cell writes it: the 1st of December 2026 is a Tuesday, so the 16th is the fourth row's Wednesday.
+    const QModelIndex sixteenth = days->model()->index(3, 3);
+    QCOMPARE(sixteenth.data().toInt(), 16);
+    const auto *delegate = qobject_cast<QStyledItemDelegate *>(days->itemDelegate());
+    QVERIFY(delegate);
+    QCOMPARE(delegate->displayText(sixteenth.data(), days->locale()), u"16"_s);
 }
 
 // The reason "حفظ" refused takes a line of its own under the form: the dialog as it opened keeps its switch row whole.

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -46,6 +47,10 @@ private Q_SLOTS:
     void aCuratedQuestionsReportIsUpheldOrDismissedOnly();
     void aRefusedDecisionShowsWhyAndKeepsTheQueue();
     void aRequiredNoteKeepsTheDialogOpen();
+    void aBlankRequiredNoteIsSaidToBeNeededUnderIt_data();
+    void aBlankRequiredNoteIsSaidToBeNeededUnderIt();
+    void closingWithATypedNoteAsksFirst_data();
+    void closingWithATypedNoteAsksFirst();
     void aNoteStandsAtTheRightInItsOwnOrder_data();
     void aNoteStandsAtTheRightInItsOwnOrder();
     void selfApprovalIsRefusedByTheEligibilityCheck();
@@ -369,6 +374,119 @@ void QuestionReviewPanelTest::aRequiredNoteKeepsTheDialogOpen()
     QVERIFY(stayedOpen);
     QCOMPARE(m_fixture->status(reportId), u"reported"_s);
     QVERIFY(!m_panel->controller().isBusy());
+}
+
+void QuestionReviewPanelTest::aBlankRequiredNoteIsSaidToBeNeededUnderIt_data()
+{
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("said");
+    const QString note = u"الملاحظة مطلوبة لهذا القرار"_s;
+    QTest::newRow("decision/request changes") << u"request changes"_s << note;
+    QTest::newRow("decision/dismiss") << u"dismiss"_s << note;
+    QTest::newRow("decision/dismiss, curated") << u"dismiss curated"_s << note;
+    QTest::newRow("message to the owner") << u"message"_s << u"الرسالة مطلوبة"_s;
+    QTest::newRow("self approval's reason") << u"self approval"_s << u"سبب الاعتماد الاستثنائي مطلوب"_s;
+    QTest::newRow("decision/approve, optional") << u"approve"_s << QString();
+}
+
+// "متابعة" on a blank required note says why it does nothing, right under the note; the words go once a note is
+// typed. An optional note closes blank.
+void QuestionReviewPanelTest::aBlankRequiredNoteIsSaidToBeNeededUnderIt()
+{
+    QFETCH(QString, asked);
+    QFETCH(QString, said);
+    const QHash<QString, ReviewNoteRequest> requests{
+        {u"request changes"_s, reviewNoteRequest(ReviewDecision::requestChanges)},
+        {u"dismiss"_s, reviewNoteRequest(ReviewDecision::dismissReport)},
+        {u"dismiss curated"_s, reviewNoteRequest(ReviewDecision::dismissReport, true)},
+        {u"message"_s, reviewerMessageRequest()},
+        {u"self approval"_s, selfOverrideReasonRequest()},
+        {u"approve"_s, reviewNoteRequest(ReviewDecision::approveCorrection)},
+    };
+    ReviewNoteDialog dialog(requests.value(asked));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QPlainTextEdit *field = dialog.field();
+    auto *proceed = dialog.findChild<QAbstractButton *>(u"continueButton"_s);
+    QVERIFY(proceed);
+    field->setPlainText(u" \n "_s);
+    QTest::mouseClick(proceed, Qt::LeftButton);
+    QLabel *missing = dialog.missingLabel();
+    if (said.isEmpty()) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.note(), std::optional<QString>(QString()));
+        QVERIFY(missing->isHidden());
+        return;
+    }
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.note());
+    QCOMPARE(missing->text(), said);
+    QTRY_VERIFY(!missing->visibleRegion().isEmpty());
+    // Between the note and the buttons, a few pixels under the note, once the dialog has made room for it.
+    const auto gapUnderTheNote = [&] {
+        return missing->mapTo(&dialog, QPoint(0, 0)).y() - field->mapTo(&dialog, QPoint(0, field->height())).y();
+    };
+    QTRY_VERIFY2(gapUnderTheNote() >= 0 && gapUnderTheNote() <= 8,
+                 qPrintable(u"%1 px under the note"_s.arg(gapUnderTheNote())));
+    QVERIFY(missing->mapTo(&dialog, QPoint(0, missing->height())).y() <= proceed->mapTo(&dialog, QPoint(0, 0)).y());
+    QVERIFY(field->hasFocus());
+
+    // Typed, the words go, and the room they took with them.
+    const int withTheWords = dialog.height();
+    field->setPlainText(u"السبب"_s);
+    QVERIFY(missing->isHidden());
+    QTRY_VERIFY(dialog.height() <= withTheWords - missing->height());
+    QTest::mouseClick(proceed, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.note(), std::optional<QString>(u"السبب"_s));
+}
+
+void QuestionReviewPanelTest::closingWithATypedNoteAsksFirst_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("typed/keep editing") << u"سبب القرار"_s << false << 1 << false;
+    QTest::newRow("typed/drop it") << u"سبب القرار"_s << true << 1 << true;
+    QTest::newRow("blank") << u"  "_s << false << 0 << true;
+}
+
+// Escape drops a typed note only after the question the staff's other dialogs ask; a blank one goes at once.
+void QuestionReviewPanelTest::closingWithATypedNoteAsksFirst()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, drop);
+    QFETCH(int, questions);
+    QFETCH(bool, closed);
+    const QString reportId = m_fixture->fileReports({u"سؤال"_s}).first();
+    showPanel(m_fixture->moderator, {false, false, true, m_fixture->moderator.id});
+    m_app->dialogs().queueConfirmAnswer(drop);
+    std::optional<bool> closedByEscape;
+    QString kept;
+    m_app->dialogs().setDialogHandler([&](QDialog *dialog) {
+        auto *noteDialog = qobject_cast<ReviewNoteDialog *>(dialog);
+        if (!noteDialog)
+            return int(QDialog::Rejected);
+        noteDialog->show();
+        if (!QTest::qWaitForWindowExposed(noteDialog))
+            return int(QDialog::Rejected);
+        noteDialog->field()->setPlainText(typed);
+        // The question is answered as it is asked: what Escape did is done when the key has been handled.
+        QTest::keyClick(noteDialog->field(), Qt::Key_Escape);
+        closedByEscape = !noteDialog->isVisible();
+        kept = noteDialog->field()->toPlainText();
+        return int(QDialog::Rejected); // then closed another way, as the test ends
+    });
+    button(reportId, u"dismissButton"_s)->click();
+    QTRY_COMPARE(m_app->dialogs().openedDialogs(), 1);
+    QVERIFY(closedByEscape);
+    QCOMPARE(*closedByEscape, closed);
+    QCOMPARE(m_app->dialogs().questions().size(), questions);
+    if (questions > 0)
+        QCOMPARE(m_app->dialogs().questions().first().title, u"تعديلات غير محفوظة"_s);
+    QCOMPARE(kept, typed);
+    QCOMPARE(m_fixture->status(reportId), u"reported"_s);
 }
 
 void QuestionReviewPanelTest::aNoteStandsAtTheRightInItsOwnOrder_data()

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void theCaptureIsTheCardAtTwoPointFour();
     void theCaptureLooksAsTheCardPaintedOverWhite_data();
     void theCaptureLooksAsTheCardPaintedOverWhite();
+    void aChipsIconStandsTheKitsSpacingFromItsText_data();
+    void aChipsIconStandsTheKitsSpacingFromItsText();
 };
 
 void PrintableCardTest::aCardShowsItsSliceNumberedAcrossTheWholeCard_data()
@@ -386,6 +388,63 @@ void PrintableCardTest::theCaptureLooksAsTheCardPaintedOverWhite()
     // The shadow is there: below the card's bottom edge, grey.
     const int belowCard = qRound((view.cardLayout().card.bottom() + 3) * PrintableCardView::captureScale);
     QVERIFY(qRed(capture.pixel(capture.width() / 2, belowCard)) < 250);
+}
+
+void PrintableCardTest::aChipsIconStandsTheKitsSpacingFromItsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("subject's pill") << u"subject"_s << u"subjectIcon"_s;
+    QTest::newRow("type") << u"typeChipText"_s << u"typeChipIcon"_s;
+    QTest::newRow("value") << u"valueChipText"_s << u"valueChipIcon"_s;
+    QTest::newRow("units") << u"unitsChipText"_s << u"unitsChipIcon"_s;
+    QTest::newRow("questions") << u"countChipText"_s << u"countChipIcon"_s;
+}
+
+// Each chip's icon, at the right, stands the kit's 6 px from the end of its text, as drawn: no ink between them.
+void PrintableCardTest::aChipsIconStandsTheKitsSpacingFromItsText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, icon);
+    QList<QuestionCardEntry> entries;
+    QList<Question> questions;
+    makeEntries(3, &entries, &questions);
+    const PrintableCardLayout layout = layoutPrintableCard(
+        printableCardData(letterCard(), QuestionCardContent::sortedEntries(entries), questions, false, 0), 460,
+        style());
+    const PrintableCardLayout::Text *label = layout.text(text);
+    QVERIFY(label);
+    const auto iconOf = std::find_if(layout.icons.cbegin(), layout.icons.cend(),
+                                     [&icon](const PrintableCardLayout::Icon &each) { return each.role == icon; });
+    QVERIFY(iconOf != layout.icons.cend());
+
+    QImage image(layout.size.toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintPrintableCard(painter, layout, true);
+    }
+    // The columns the text's ink reaches, and the icon's, along the chip's middle band.
+    const QRectF band = label->rect.united(iconOf->rect);
+    // The chip's own fill, in its padding beyond the icon.
+    const QColor fill = image.pixelColor(int(iconOf->rect.right()) + 4, int(iconOf->rect.center().y()));
+    const auto inked = [&](int x) {
+        for (int y = int(band.top()); y <= int(band.bottom()); ++y) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (qAbs(pixel.red() - fill.red()) + qAbs(pixel.green() - fill.green()) + qAbs(pixel.blue() - fill.blue())
+                > 90)
+                return true;
+        }
+        return false;
+    };
+    int iconLeft = int(iconOf->rect.left());
+    while (iconLeft < int(iconOf->rect.right()) && !inked(iconLeft))
+        ++iconLeft;
+    int textRight = iconLeft - 1;
+    while (textRight > int(band.left()) && !inked(textRight))
+        --textRight;
+    const int gap = iconLeft - textRight - 1;
+    QVERIFY2(gap >= 6 && gap <= 12, qPrintable(u"%1 px between the text and its icon"_s.arg(gap)));
 }
 
 QTEST_MAIN(PrintableCardTest)

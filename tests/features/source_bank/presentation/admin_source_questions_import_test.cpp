@@ -2,6 +2,7 @@
 #include "features/source_bank/data/admin_source_questions_repository.h"
 #include "features/source_bank/presentation/admin_source_questions_controller.h"
 #include "features/source_bank/presentation/source_question_import_dialogs.h"
+#include "features/source_bank/presentation/source_question_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/backend/backend_client.h"
 #include "platform/text/isolated_text.h"
@@ -239,6 +240,8 @@ private Q_SLOTS:
     void aDecisionClosedAsksBeforeTheImportEndsOnEveryQuestion();
     void theDecisionTakesEnterAsItsFilledActionAndEscapeAsCancel_data();
     void theDecisionTakesEnterAsItsFilledActionAndEscapeAsCancel();
+    void theReportClosesWithEnterAndAQuestionWaitsForItsAnswer_data();
+    void theReportClosesWithEnterAndAQuestionWaitsForItsAnswer();
     void showsTheOptionsBesideTheirNotes();
     void wordsTheDuplicatePrompt_data();
     void wordsTheDuplicatePrompt();
@@ -678,6 +681,32 @@ void SourceQuestionImportFlowTest::asksBeforeDroppingDecisions()
         QCOMPARE(page.messages, QStringList());
     }
     QCOMPARE(page.busyChanges, (QList<bool>{true, false}));
+}
+
+void SourceQuestionImportFlowTest::theReportClosesWithEnterAndAQuestionWaitsForItsAnswer_data()
+{
+    QTest::addColumn<QString>("noText");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("the import's result") << QString() << true;
+    QTest::newRow("the quality warnings' question") << u"العودة للتعديل"_s << false;
+}
+
+// The result of an import is read and closed with Enter, as its "حسنًا"; the question whether to publish a question
+// as it is takes no answer from Enter.
+void SourceQuestionImportFlowTest::theReportClosesWithEnterAndAQuestionWaitsForItsAnswer()
+{
+    QFETCH(QString, noText);
+    QFETCH(bool, closed);
+    QWidget parent;
+    parent.resize(1000, 700);
+    parent.show();
+    SourceLinesDialog dialog(u"نتيجة الاستيراد"_s, {u"• تمت الإضافة: 2"_s}, 560, &parent, {},
+                             noText.isEmpty() ? QString() : u"نشر كما هو"_s, noText);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    QCOMPARE(dialog.isVisible(), !closed);
+    QCOMPARE(dialog.result(), closed ? int(QDialog::Accepted) : int(QDialog::Rejected));
 }
 
 void SourceQuestionImportFlowTest::showsTheOptionsBesideTheirNotes()

@@ -6,12 +6,70 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A dialog whose content takes its height as it shows, as the import review's texts take theirs when they wrap to
+// the dialog's width.
+class GrowingDialog : public QDialog
+{
+public:
+    GrowingDialog(bool grows, QWidget *parent)
+        : QDialog(parent)
+        , m_grows(grows)
+        , m_body(new QWidget(this))
+    {
+        auto *layout = new QVBoxLayout(this);
+        m_body->setMinimumSize(300, 120);
+        layout->addWidget(m_body);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        if (m_grows)
+            m_body->setMinimumHeight(320);
+        QDialog::showEvent(event);
+    }
+
+private:
+    bool m_grows;
+    QWidget *m_body;
+};
+
+// Counts the times a window is made active.
+class Activations : public QObject
+{
+public:
+    explicit Activations(QWidget *window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate)
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_count = 0;
+};
+
+} // namespace
 
 class AppDialogsTest : public QObject
 {
@@ -133,6 +191,61 @@ private Q_SLOTS:
         dialog->done(7);
         QCOMPARE(awaitTask(std::move(shown)), 7);
         QVERIFY(!dialog->isVisible());
+    }
+
+    void aDialogOpensOverItsWindowWithTheKeyboard_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("grows");
+        QTest::addColumn<bool>("fromInside");
+        QTest::addColumn<bool>("centred");
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint inScreen = screen.topLeft() + QPoint(100, 60);
+        QTest::newRow("a dialog") << inScreen << false << false << true;
+        QTest::newRow("texts that wrap as it shows") << inScreen << true << false << true;
+        QTest::newRow("from a page inside the window") << inScreen << true << true << true;
+        QTest::newRow("window partly off the screen")
+            << screen.bottomRight() - QPoint(260, 200) << true << false << false;
+    }
+
+    // Centred over its window by the size it settled on as it showed, kept on the screen; with the keyboard, which it
+    // takes back when the window it blocks is made active under it, as a window manager may do as an earlier dialog
+    // closes.
+    void aDialogOpensOverItsWindowWithTheKeyboard()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(bool, grows);
+        QFETCH(bool, fromInside);
+        QFETCH(bool, centred);
+        m_parent->resize(560, 460);
+        m_parent->move(at);
+        QTRY_COMPARE(m_parent->pos(), at);
+        QWidget *from = m_parent;
+        if (fromInside) {
+            from = new QWidget(m_parent);
+            from->setGeometry(320, 300, 200, 120);
+            from->show();
+        }
+        auto *dialog = new GrowingDialog(grows, from);
+        QCoro::Task<int> shown = showDialog(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+
+        const QRect screen = dialog->screen()->availableGeometry();
+        QTRY_VERIFY2(
+            screen.contains(dialog->frameGeometry()),
+            qPrintable(u"%1,%2 %3x%4"_s.arg(dialog->x()).arg(dialog->y()).arg(dialog->width()).arg(dialog->height())));
+        if (centred) {
+            const QPoint off = dialog->frameGeometry().center() - m_parent->frameGeometry().center();
+            QVERIFY2(off.manhattanLength() <= 2, qPrintable(u"%1, %2 px off the middle"_s.arg(off.x()).arg(off.y())));
+        }
+        QTRY_VERIFY(dialog->isActiveWindow());
+        const Activations activations(m_parent);
+        m_parent->activateWindow();
+        QTRY_COMPARE(activations.count(), 1);
+        QTRY_VERIFY(dialog->isActiveWindow());
+
+        dialog->reject();
+        QCOMPARE(awaitTask(std::move(shown)), int(QDialog::Rejected));
     }
 
     // The form frame: "إلغاء" stands before the confirming button in reading order whichever is made first, and

@@ -43,15 +43,15 @@ void AppIconTest::theNamedGlyphsAreDrawnAndDistinct_data()
     QTest::newRow("filled") << true;
 }
 
-// The notifications', support screen's and card printing's glyphs: each draws a shape of its own, not a blank or a
-// neighbour's.
+// The notifications', support screen's, card printing's, date buttons' and blocking notes' glyphs: each draws a shape
+// of its own, not a blank or a neighbour's.
 void AppIconTest::theNamedGlyphsAreDrawnAndDistinct()
 {
     QFETCH(bool, filled);
     const QList<AppIcon> named{AppIcon::mail,        AppIcon::send,         AppIcon::addComment, AppIcon::ticket,
                                AppIcon::chatUnread,  AppIcon::supportAgent, AppIcon::factCheck,  AppIcon::help,
                                AppIcon::checklist,   AppIcon::print,        AppIcon::inbox,      AppIcon::pagePortrait,
-                               AppIcon::pageColumns, AppIcon::pageGrid};
+                               AppIcon::pageColumns, AppIcon::pageGrid,     AppIcon::calendar,   AppIcon::noEntry};
     QList<QImage> images;
     for (const AppIcon icon : named) {
         const QImage image = drawn(icon, filled);

@@ -1,6 +1,7 @@
 #include "features/admin/presentation/academic_calendar/admin_academic_date_button.h"
 
 #include "platform/text/shown_date.h"
+#include "shared/presentation/widgets/app_calendar.h"
 #include "shared/presentation/widgets/app_glyph_view.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -33,7 +34,7 @@ AdminAcademicDateButton::AdminAcademicDateButton(const QString &label, QWidget *
     setMinimumHeight(56);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     const AppThemeTokens tokens = AppThemeTokens::fromPalette(palette());
-    auto *icon = new AppGlyphView(AppIcon::timer, std::nullopt, 20, this);
+    auto *icon = new AppGlyphView(AppIcon::calendar, std::nullopt, 20, this);
     QLabel *name = createPlainLabel(chromeFont(this, AppType::note, QFont::Bold), tokens.primary, this);
     name->setObjectName(u"dateLabel"_s);
     alignToPageDirection(name);
@@ -57,6 +58,7 @@ AdminAcademicDateButton::AdminAcademicDateButton(const QString &label, QWidget *
     m_calendar = new QCalendarWidget(this);
     m_calendar->setWindowFlags(Qt::Popup);
     m_calendar->setLayoutDirection(Qt::RightToLeft);
+    showCalendarInArabic(m_calendar);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->hide();
     connect(m_calendar, &QCalendarWidget::clicked, this, &AdminAcademicDateButton::pick);

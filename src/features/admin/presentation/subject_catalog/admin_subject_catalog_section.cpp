@@ -9,6 +9,7 @@
 #include "shared/presentation/widgets/app_load_state_stack.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_scale.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_section_card.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "shared/presentation/widgets/chrome_painting.h"
@@ -169,7 +170,21 @@ void AdminSubjectCatalogSection::render()
         == AppLoadStateStack::State::loaded) {
         renderCards();
         renderPager();
+        showANewPageFromItsTop();
     }
+}
+
+// Another page is read from its first entry: the panel scrolls back up to the list's top when it is out of view above
+// (the next page's button is at the list's foot). A reload of the same page keeps the place.
+void AdminSubjectCatalogSection::showANewPageFromItsTop()
+{
+    if (m_controller.isLoading())
+        return; // the entries on screen are still the previous page's
+    const qint64 page = m_controller.page();
+    const bool turned = m_shownPage && *m_shownPage != page;
+    m_shownPage = page;
+    if (turned)
+        revealTop(m_cardsLayout->parentWidget(), layout()->spacing());
 }
 
 QWidget *AdminSubjectCatalogSection::buildResults()

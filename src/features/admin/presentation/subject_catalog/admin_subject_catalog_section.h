@@ -54,6 +54,7 @@ private:
     void render();
     void renderCards();
     void renderPager();
+    void showANewPageFromItsTop();
 
     DialogPresenter &m_dialogs;
     AdminSubjectCatalogController m_controller;
@@ -69,4 +70,6 @@ private:
     QLabel *m_pageLabel = nullptr;
     QToolButton *m_previousPage = nullptr;
     QToolButton *m_nextPage = nullptr;
+    // The page whose entries are on screen; none before the first arrives.
+    std::optional<qint64> m_shownPage;
 };

@@ -1,5 +1,6 @@
 #include "features/admin/presentation/theme/admin_date_picker_dialog.h"
 
+#include "shared/presentation/widgets/app_calendar.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 
 #include <QCalendarWidget>
@@ -15,6 +16,7 @@ AdminDatePickerDialog::AdminDatePickerDialog(QDate initial, QDate first, QDate l
     QVBoxLayout *layout = column();
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(u"calendar"_s);
+    showCalendarInArabic(m_calendar);
     m_calendar->setMinimumDate(first);
     m_calendar->setMaximumDate(last);
     m_calendar->setSelectedDate(initial);

@@ -13,6 +13,7 @@
 #include "shared/presentation/widgets/app_icon_tile.h"
 #include "shared/presentation/widgets/app_primary_button.h"
 #include "shared/presentation/widgets/app_load_state_stack.h"
+#include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_switch.h"
 #include "support/holding_proxy.h"
 #include "support/screen_test_fixture.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -57,6 +59,7 @@ private Q_SLOTS:
 
     void cardsShowWhatEachEntryAllows();
     void thePagerShowsOnlyForMoreThanOnePage();
+    void aNewPageStartsAtItsTopAndAReloadKeepsThePlace();
     void theEditorNeedsTheFourMainTextsAndKeepsThemAfterAFailedSave();
     void aChangeKeepsTheWidgetsItDoesNotTouch();
     void aClickRightAfterAReloadActsOnce();
@@ -196,6 +199,53 @@ void AdminSubjectCatalogSectionTest::thePagerShowsOnlyForMoreThanOnePage()
     waitForLoad(*opened.section);
     QCOMPARE(opened.section->entryCards().size(), 30);
     QVERIFY(!opened.section->pager());
+}
+
+// As the panel shows it, in a page that scrolls: the next page's button is at the list's foot, and the page it brings
+// is read from its first entry; a reload of the page leaves the administrator where they were.
+void AdminSubjectCatalogSectionTest::aNewPageStartsAtItsTopAndAReloadKeepsThePlace()
+{
+    const QString token = TestDatabase::uniqueName(u"paging"_s);
+    m_database->query(u"insert into public.subjects_catalog (stage, grade, period, subject, is_active) "
+                      "select $1, lpad(g::text, 2, '0'), 'الفصل الأول', 'مادة', true from generate_series(1, 61) g"_s,
+                      {u"مرحلة "_s + token});
+    Opened opened;
+    open(opened, token);
+    if (QTest::currentTestFailed())
+        return;
+    auto *scroll = new AppScrollArea(opened.host.get());
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(opened.section);
+    scroll->resize(1000, 700);
+    scroll->show();
+    QScrollBar *bar = scroll->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 1000);
+    const auto firstInView = [&opened, scroll] {
+        const QList<AdminSubjectEntryCard *> cards = opened.section->entryCards();
+        if (cards.isEmpty())
+            return false;
+        const int top = cards.first()->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+        return top >= 0 && top < scroll->viewport()->height() / 2;
+    };
+
+    for (const QString &expected : {u"2 / 3"_s, u"3 / 3"_s}) {
+        bar->setValue(bar->maximum());
+        QVERIFY(!firstInView());
+        opened.section->pager()->findChild<QToolButton *>(u"nextPage"_s)->click();
+        waitForLoad(*opened.section);
+        QCOMPARE(labelText(opened.section->pager(), u"pageLabel"_s), expected);
+        QTRY_VERIFY(firstInView());
+    }
+
+    opened.section->findChild<QToolButton *>(u"previousPage"_s)->click();
+    waitForLoad(*opened.section);
+    QTRY_VERIFY(bar->maximum() > 1000);
+    bar->setValue(bar->maximum() / 2);
+    const int place = bar->value();
+    opened.section->refreshButton()->click();
+    QVERIFY(opened.section->controller().isLoading());
+    waitForLoad(*opened.section);
+    QCOMPARE(bar->value(), place);
 }
 
 void AdminSubjectCatalogSectionTest::theEditorNeedsTheFourMainTextsAndKeepsThemAfterAFailedSave()
