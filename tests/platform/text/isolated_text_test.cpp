@@ -88,6 +88,11 @@ void IsolatedTextTest::isolatesTheLeftToRightRunsOfAPersonsText_data()
                                            << u"<rlm><rli>جرّب <lri>C++<pdi> أو <lri>C#<pdi><pdi>"_s;
     QTest::newRow("an address") << u"راسلني على rana.4454-1@example.test اليوم"_s
                                 << u"<rlm><rli>راسلني على <lri>rana.4454-1@example.test<pdi> اليوم<pdi>"_s;
+    QTest::newRow("a formula with its arguments")
+        << u"اكتب في الخلية B3 الصيغة =SUM(A1:A2)"_s
+        << u"<rlm><rli>اكتب في الخلية <lri>B3<pdi> الصيغة =<lri>SUM(A1:A2)<pdi><pdi>"_s;
+    QTest::newRow("a function of x") << u"إذا كانت f(x) = 2x فما قيمة f(3)؟"_s
+                                     << u"<rlm><rli>إذا كانت <lri>f(x) = 2x<pdi> فما قيمة <lri>f(3)<pdi>؟<pdi>"_s;
     QTest::newRow("digits alone") << u"كم يساوي 3 + 4؟ في 2026-12-17"_s
                                   << u"<rlm><rli>كم يساوي 3 + 4؟ في 2026-12-17<pdi>"_s;
     QTest::newRow("fractions and و/أو are no paths") << u"اكتب 1/2 و/أو 3/4"_s
@@ -100,6 +105,16 @@ void IsolatedTextTest::isolatesTheLeftToRightRunsOfAPersonsText_data()
     QTest::newRow("a Windows path with a space, before a full stop")
         << u"حفظته في C:\\Users\\رنا\\My Documents\\a.xlsx."_s
         << u"<rlm><rli>حفظته في <lri>C:<wj>\\<wj>Users\\<wj><lri>رنا<pdi>\\<wj>My<nbsp>Documents\\<wj>a.xlsx<pdi>.<pdi>"_s;
+    QTest::newRow("a file name with a space")
+        << u"حفظته في C:\\Users\\معلم\\المستندات\\ملف الأسئلة.xlsx أمس"_s
+        << u"<rlm><rli>حفظته في <lri>C:<wj>\\<wj>Users\\<wj><lri>معلم<pdi>\\<wj><lri>المستندات<pdi>\\<wj>"
+           u"<lri>ملف<nbsp>الأسئلة.xlsx<pdi><pdi> أمس<pdi>"_s;
+    QTest::newRow("the words after a name with its extension")
+        << u"أرسلت /home/u/ملف.docx ثم report.pdf"_s
+        << u"<rlm><rli>أرسلت <lri>/<wj>home/<wj>u/<wj><lri>ملف.docx<pdi><pdi> ثم <lri>report.pdf<pdi><pdi>"_s;
+    QTest::newRow("a folder and the words after it")
+        << u"افتح /home/u/Documents ثم الملف"_s
+        << u"<rlm><rli>افتح <lri>/<wj>home/<wj>u/<wj>Documents<pdi> ثم الملف<pdi>"_s;
     QTest::newRow("a long path goes on at its folders")
         << u"الملف في /home/rana/Documents/projects/first-term/reports/summary.xlsx"_s
         << u"<rlm><rli>الملف في <lri>/<wj>home/rana/Documents/projects/first-term/reports/summary.xlsx<pdi><pdi>"_s;
