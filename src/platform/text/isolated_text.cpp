@@ -25,6 +25,12 @@ bool hasRightToLeftLetter(const QString &value)
     return false;
 }
 
+bool holdsIsolate(const QString &line)
+{
+    return std::any_of(line.cbegin(), line.cend(),
+                       [](QChar c) { return c >= leftToRightIsolate && c <= popDirectionalIsolate; });
+}
+
 // Up to this many characters a path is kept whole on one line; a longer one may be wider than a message's line, and
 // a label that wraps at words alone (a selectable one) would cut it.
 constexpr qsizetype wholePathLength = 48;
@@ -212,10 +218,7 @@ QString isolatedLines(const QString &text, Qt::LayoutDirection direction)
         return text;
     QStringList lines = text.split(u'\n');
     for (QString &line : lines) {
-        const bool arranged = std::any_of(line.cbegin(), line.cend(), [](QChar c) {
-            return c >= leftToRightIsolate && c <= popDirectionalIsolate;
-        });
-        if (arranged || line.isEmpty())
+        if (holdsIsolate(line) || line.isEmpty())
             continue;
         switch (direction) {
         case Qt::LayoutDirectionAuto:
@@ -228,6 +231,33 @@ QString isolatedLines(const QString &text, Qt::LayoutDirection direction)
             line = QString(rightToLeftMark) + rightToLeftIsolate + withIsolatedPaths(line, true) + popDirectionalIsolate;
             break;
         }
+    }
+    return lines.join(u'\n');
+}
+
+QString isolatedRuns(const QString &text)
+{
+    const Qt::LayoutDirection direction = readingDirection(text);
+    if (text.isEmpty() || direction == Qt::LayoutDirectionAuto)
+        return text;
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines) {
+        if (line.isEmpty() || holdsIsolate(line))
+            continue;
+        // The runs and paths as a card shows them, keeping of what was added only the isolates: the joiners and
+        // no-break spaces that hold a path on one line would be characters in what the person wrote.
+        const QString shown = withIsolatedPaths(line, direction == Qt::RightToLeft);
+        QString kept;
+        kept.reserve(shown.size());
+        qsizetype at = 0;
+        for (const QChar c : shown) {
+            if (at < line.size() && (c == line.at(at) || (c == noBreakSpace && line.at(at) == u' '))) {
+                kept += line.at(at++);
+            } else if (c >= leftToRightIsolate && c <= popDirectionalIsolate) {
+                kept += c;
+            }
+        }
+        line = kept;
     }
     return lines.join(u'\n');
 }

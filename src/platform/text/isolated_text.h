@@ -36,6 +36,11 @@ QString isolatedLines(const QString &text);
 // The same for a part of a text whose direction is that of the whole (a line of a question wrapped beforehand):
 // readingDirection() of the whole text.
 QString isolatedLines(const QString &text, Qt::LayoutDirection direction);
+// The isolates that isolatedLines() sets inside each line of a text, for a field where the text is typed and whose
+// paragraphs take readingDirection(text) themselves: nothing is added but the isolates of the left-to-right runs and
+// paths, every one of them a character that a caret steps over ("100°C ماء سائل" holds "100°C" in an isolate), and
+// no space turns into a no-break one. A line that holds an isolate already is left as it is.
+QString isolatedRuns(const QString &text);
 // The text without the invisible marks that order it for display (isolates, embeddings, the direction marks, the
 // joiners and no-break spaces that keep a path on one line): what a copy puts on the clipboard, so that a pasted code,
 // address or path is the one read.
