@@ -307,8 +307,10 @@ void ReadingTextField::settle(bool byPerson, bool typing)
         while (tail < common - head && m_typed.at(m_typed.size() - 1 - tail) == now.text.at(now.text.size() - 1 - tail))
             ++tail;
         const Change change{head, m_typed.size() - head - tail, now.text.size() - head - tail};
-        // Typing on where the last letter went, or deleting on from where the last deletion was, joins its step.
-        const bool typesOn = change.removed == 0 && change.at == m_lastChange.at + m_lastChange.inserted;
+        // Typing on where the last letter went, or deleting on from where the last deletion was, joins its step;
+        // typing after a deletion is a step of its own.
+        const bool typesOn = m_lastChange.inserted > 0 && change.removed == 0
+            && change.at == m_lastChange.at + m_lastChange.inserted;
         const bool deletesOn = m_lastChange.inserted == 0 && m_lastChange.removed > 0 && change.inserted == 0
             && (change.at + change.removed == m_lastChange.at || change.at == m_lastChange.at);
         if (!(typing && m_lastWasTyping && (typesOn || deletesOn)))

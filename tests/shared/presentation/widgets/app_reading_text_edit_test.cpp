@@ -332,6 +332,15 @@ void AppReadingTextEditTest::undoesWhatWasWrittenNeverTheMarks_data()
         QTest::newRow(tag + "deleting on is one step")
             << kind << QStringList{u"type:الماء (212°F)"_s, u"Backspace"_s, u"Backspace"_s, u"undo"_s}
             << QStringList{u"الماء (212°F)"_s, u"الماء (212°F"_s, u"الماء (212°"_s, u"الماء (212°F)"_s};
+        QTest::newRow(tag + "typing after a deletion")
+            << kind
+            << QStringList{u"type:الماء (212°F)"_s, u"Backspace"_s, u"type:C"_s, u"undo"_s, u"undo"_s, u"redo"_s}
+            << QStringList{u"الماء (212°F)"_s, u"الماء (212°F"_s,  u"الماء (212°FC"_s,
+                           u"الماء (212°F"_s,  u"الماء (212°F)"_s, u"الماء (212°F"_s};
+        QTest::newRow(tag + "typing over what was selected")
+            << kind << QStringList{u"type:H2O ماء"_s, u"menu:select all"_s, u"Backspace"_s, u"type:100°C"_s, u"undo"_s,
+                                   u"undo"_s}
+            << QStringList{u"H2O ماء"_s, u"H2O ماء"_s, QString(), u"100°C"_s, QString(), u"H2O ماء"_s};
         QTest::newRow(tag + "cut and paste by the menu")
             << kind << QStringList{u"type:H2O ماء"_s, u"menu:select all"_s, u"menu:cut"_s, u"menu:paste"_s,
                                    u"menu:undo"_s,    u"menu:undo"_s,       u"menu:redo"_s}
