@@ -25,6 +25,12 @@ bool hasRightToLeftLetter(const QString &value)
     return false;
 }
 
+bool holdsIsolate(const QString &line)
+{
+    return std::any_of(line.cbegin(), line.cend(),
+                       [](QChar c) { return c >= leftToRightIsolate && c <= popDirectionalIsolate; });
+}
+
 // Up to this many characters a path is kept whole on one line; a longer one may be wider than a message's line, and
 // a label that wraps at words alone (a selectable one) would cut it.
 constexpr qsizetype wholePathLength = 48;
@@ -54,12 +60,15 @@ QString unbroken(const QString &shownPath, qsizetype length)
 QString withIsolatedRuns(const QString &line)
 {
     // A token: Latin letters and digits with the signs and units they hold ("H2O", "v2.1", "212°F", "a@b.test",
-    // "C++"), or a number with its leading sign ("-5", "+2"); tokens joined by spaces, commas or an operator form one
-    // run ("Microsoft Excel", "212°F = 100°C").
+    // "C++"), or a number with its leading sign ("-5", "+2"), with the arguments a function or formula takes
+    // ("SUM(A1:A2)", "f(x)"); tokens joined by spaces, commas or an operator form one run ("Microsoft Excel",
+    // "212°F = 100°C"). Brackets left to the line around a run of their own turn about it: "SUM(A1:A2)" would read
+    // "(A1:A2)SUM".
     static const QString token = QStringLiteral(
         "(?:[+\\-\u2212\u00B1#](?=[0-9\\p{Latin}]))?[\\p{Latin}0-9]"
         "(?:[\\p{Latin}0-9_.:/@#+\\-\u00B0%'\u00B2\u00B3]*[\\p{Latin}0-9\u00B0%\u00B2\u00B3])?"
-        "(?:(?<=\\p{Latin})[+#]+(?![\\p{Latin}0-9]))?");
+        "(?:(?<=\\p{Latin})[+#]+(?![\\p{Latin}0-9]))?"
+        "(?:(?<=\\p{Latin})\\([\\p{Latin}0-9_.:;,/@#+\\-*=<>\u00B0%'\u00B2\u00B3 ]*\\))?");
     static const QRegularExpression run(QStringLiteral("(?<![\\p{L}\\p{N}_])") + token
                                         + QStringLiteral("(?:(?:\\s*[=<>\u2264\u2265\u00D7\u00F7*+\\-\u2212]\\s*|[ ,]+)")
                                         + token + u')' + u'*');
@@ -96,11 +105,16 @@ QString withIsolatedRuns(const QString &line)
 QString withIsolatedPaths(const QString &line, bool rightToLeft)
 {
     // A token that starts as a path does ("/", "~/", "\\", "C:\", "C:/") and holds one more separator; a folder's
-    // name may hold a space where the next word goes on with a separator ("My Documents\"). "1/2" and "و/أو" are no
-    // paths; the sentence's own full stop or comma after a path is not part of it.
-    static const QRegularExpression path(QStringLiteral(
-        "(?<![^\\s(\"'\u00AB])(?:~?/|\\\\\\\\|[A-Za-z]:[\\\\/])(?:(?:[^\\s/\\\\]+(?: [^\\s/\\\\:]+)*)?[/\\\\])+"
-        "[^\\s\"'\u00BB)/\\\\]*?(?=[.,:;!?\u060C\u061B\u061F]*(?:$|[\\s\"'\u00BB)]))"));
+    // name may hold a space where the next word goes on with a separator ("My Documents\"), and a file's name where a
+    // word or two later it ends in its extension ("ملف الأسئلة.xlsx"). "1/2" and "و/أو" are no paths; the sentence's
+    // own full stop or comma after a path is not part of it, nor are the words after a name that has its extension.
+    static const QString end = QStringLiteral("(?=[.,:;!?\u060C\u061B\u061F]*(?:$|[\\s\"'\u00BB)]))");
+    static const QString folders = QStringLiteral(
+        "(?<![^\\s(\"'\u00AB])(?:~?/|\\\\\\\\|[A-Za-z]:[\\\\/])(?:(?:[^\\s/\\\\]+(?: [^\\s/\\\\:]+)*)?[/\\\\])+");
+    static const QString spacedName = QStringLiteral(
+        "[^\\s\"'\u00BB)/\\\\.:]+(?: [^\\s\"'\u00BB)/\\\\.:]+){0,2} [^\\s\"'\u00BB)/\\\\:]*\\.[A-Za-z][A-Za-z0-9]{0,4}");
+    static const QString name = QStringLiteral("[^\\s\"'\u00BB)/\\\\]*?");
+    static const QRegularExpression path(folders + QStringLiteral("(?:") + spacedName + end + u'|' + name + end + u')');
     const auto between = [rightToLeft](const QString &part) { return rightToLeft ? withIsolatedRuns(part) : part; };
     QString shown;
     qsizetype from = 0;
@@ -204,10 +218,7 @@ QString isolatedLines(const QString &text, Qt::LayoutDirection direction)
         return text;
     QStringList lines = text.split(u'\n');
     for (QString &line : lines) {
-        const bool arranged = std::any_of(line.cbegin(), line.cend(), [](QChar c) {
-            return c >= leftToRightIsolate && c <= popDirectionalIsolate;
-        });
-        if (arranged || line.isEmpty())
+        if (holdsIsolate(line) || line.isEmpty())
             continue;
         switch (direction) {
         case Qt::LayoutDirectionAuto:
@@ -220,6 +231,33 @@ QString isolatedLines(const QString &text, Qt::LayoutDirection direction)
             line = QString(rightToLeftMark) + rightToLeftIsolate + withIsolatedPaths(line, true) + popDirectionalIsolate;
             break;
         }
+    }
+    return lines.join(u'\n');
+}
+
+QString isolatedRuns(const QString &text)
+{
+    const Qt::LayoutDirection direction = readingDirection(text);
+    if (text.isEmpty() || direction == Qt::LayoutDirectionAuto)
+        return text;
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines) {
+        if (line.isEmpty() || holdsIsolate(line))
+            continue;
+        // The runs and paths as a card shows them, keeping of what was added only the isolates: the joiners and
+        // no-break spaces that hold a path on one line would be characters in what the person wrote.
+        const QString shown = withIsolatedPaths(line, direction == Qt::RightToLeft);
+        QString kept;
+        kept.reserve(shown.size());
+        qsizetype at = 0;
+        for (const QChar c : shown) {
+            if (at < line.size() && (c == line.at(at) || (c == noBreakSpace && line.at(at) == u' '))) {
+                kept += line.at(at++);
+            } else if (c >= leftToRightIsolate && c <= popDirectionalIsolate) {
+                kept += c;
+            }
+        }
+        line = kept;
     }
     return lines.join(u'\n');
 }

@@ -27,15 +27,20 @@ Qt::LayoutDirection readingDirection(const QString &text);
 // takes the direction of the whole text (readingDirection), marked so that neither Qt's guess nor its first letter
 // turns it. In a right-to-left text, each left-to-right run stays in the order it was written, in an isolate of its
 // own: a Latin run with its digits, signs and units ("DNA", "H2O", "C++", "#1E3A5F", "100°C", "(212°F = 100°C)",
-// "5 km", an e-mail address), a number with its leading sign ("-5 أقل من", "+2") and a path through Arabic folders
-// ("/home/رنا/المستندات/نسخة.xlsx", "C:\Users\رنا\ملف.docx"), which is also kept on one line where it fits. Digits
-// alone ("3 + 4", "2026-12-17") read among Arabic words as they are. A text without letters reads each line in its
-// own order ("+2", "• 15"). A line that holds an isolate already is left as its maker arranged it: "• " +
-// isolatedLines(option) keeps its bullet at the page's side.
+// "5 km", a formula with its arguments "SUM(A1:A2)", an e-mail address), a number with its leading sign ("-5 أقل
+// من", "+2") and a path through Arabic folders ("/home/رنا/المستندات/نسخة.xlsx", "C:\Users\رنا\ملف الأسئلة.xlsx"),
+// which is also kept on one line where it fits. Digits alone ("3 + 4", "2026-12-17") read among Arabic words as they
+// are. A text without letters reads each line in its own order ("+2", "• 15"). A line that holds an isolate already
+// is left as its maker arranged it: "• " + isolatedLines(option) keeps its bullet at the page's side.
 QString isolatedLines(const QString &text);
 // The same for a part of a text whose direction is that of the whole (a line of a question wrapped beforehand):
 // readingDirection() of the whole text.
 QString isolatedLines(const QString &text, Qt::LayoutDirection direction);
+// The isolates that isolatedLines() sets inside each line of a text, for a field where the text is typed and whose
+// paragraphs take readingDirection(text) themselves: nothing is added but the isolates of the left-to-right runs and
+// paths, every one of them a character that a caret steps over ("100°C ماء سائل" holds "100°C" in an isolate), and
+// no space turns into a no-break one. A line that holds an isolate already is left as it is.
+QString isolatedRuns(const QString &text);
 // The text without the invisible marks that order it for display (isolates, embeddings, the direction marks, the
 // joiners and no-break spaces that keep a path on one line): what a copy puts on the clipboard, so that a pasted code,
 // address or path is the one read.

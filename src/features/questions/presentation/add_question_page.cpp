@@ -5,6 +5,8 @@
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_page_shell.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_reading_line_edit.h"
+#include "shared/presentation/widgets/app_reading_text_edit.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -21,8 +23,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -124,7 +124,7 @@ QWidget *AddQuestionPage::buildForm()
     layout->addWidget(caption(u"الوحدة"_s, m_unit, form));
     layout->addWidget(m_unit);
 
-    m_text = new QPlainTextEdit(form);
+    m_text = new AppReadingTextEdit(form);
     m_text->setObjectName(u"questionText"_s);
     m_text->setPlaceholderText(u"اكتب نص السؤال هنا"_s);
     keepHintAtReadingStart(m_text);
@@ -189,7 +189,7 @@ QWidget *AddQuestionPage::buildMultipleChoiceFields()
         toggle->setObjectName(u"correctOption"_s + QString::number(i + 1));
         toggle->setToolTip(u"تحديد الخيار الصحيح"_s);
         m_correctOption->addButton(toggle, i);
-        auto *text = new QLineEdit(fields);
+        auto *text = new AppReadingLineEdit(fields);
         text->setObjectName(u"option"_s + QString::number(i + 1));
         text->setPlaceholderText(u"اكتب نص الخيار"_s);
         text->setMinimumHeight(38);
@@ -247,7 +247,7 @@ QWidget *AddQuestionPage::buildFillBlankFields()
     auto *layout = new QVBoxLayout(fields);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    m_fillAnswer = new QLineEdit(fields);
+    m_fillAnswer = new AppReadingLineEdit(fields);
     m_fillAnswer->setObjectName(u"fillAnswer"_s);
     m_fillAnswer->setPlaceholderText(u"مثال: الرياض أو 8 أو 3.5"_s);
     m_fillAnswer->setMinimumHeight(38);
@@ -260,14 +260,14 @@ QWidget *AddQuestionPage::buildFillBlankFields()
 void AddQuestionPage::showForm(const QuestionForm &form)
 {
     m_unit->setCurrentIndex(form.unit ? m_unit->findData(*form.unit) : -1);
-    m_text->setPlainText(form.text);
+    m_text->setTypedText(form.text);
     m_type->setCurrentIndex(m_type->findData(int(form.type)));
     for (int i = 0; i < optionCount; ++i)
-        m_options.at(i)->setText(form.options.value(i));
+        m_options.at(i)->setTypedText(form.options.value(i));
     if (QAbstractButton *correct = m_correctOption->button(form.correctOption))
         correct->setChecked(true);
     (form.trueAnswer ? m_true : m_false)->setChecked(true);
-    m_fillAnswer->setText(form.fillAnswer);
+    m_fillAnswer->setTypedText(form.fillAnswer);
 }
 
 QuestionForm AddQuestionPage::readForm() const
@@ -275,13 +275,13 @@ QuestionForm AddQuestionPage::readForm() const
     QuestionForm form;
     if (m_unit->currentIndex() >= 0)
         form.unit = m_unit->currentData().toString();
-    form.text = m_text->toPlainText();
+    form.text = m_text->typedText();
     form.type = QuestionType(m_type->currentData().toInt());
-    for (const QLineEdit *option : m_options)
-        form.options.append(option->text());
+    for (const AppReadingLineEdit *option : m_options)
+        form.options.append(option->typedText());
     form.correctOption = m_correctOption->checkedId();
     form.trueAnswer = m_true->isChecked();
-    form.fillAnswer = m_fillAnswer->text();
+    form.fillAnswer = m_fillAnswer->typedText();
     return form;
 }
 

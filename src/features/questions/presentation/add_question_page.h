@@ -14,11 +14,11 @@
 #include <optional>
 
 class AppPrimaryButton;
+class AppReadingLineEdit;
+class AppReadingTextEdit;
 class DialogPresenter;
 class QButtonGroup;
 class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
 class QRadioButton;
 
 // The editor of one of the teacher's own questions: the view of an AddQuestionController, which it owns. Closes
@@ -68,13 +68,13 @@ private:
     bool m_askingToLeave = false;
 
     QComboBox *m_unit = nullptr;
-    QPlainTextEdit *m_text = nullptr;
+    AppReadingTextEdit *m_text = nullptr;
     QComboBox *m_type = nullptr;
     QWidget *m_answerFields = nullptr;
-    QList<QLineEdit *> m_options;
+    QList<AppReadingLineEdit *> m_options;
     QButtonGroup *m_correctOption = nullptr;
     QRadioButton *m_true = nullptr;
     QRadioButton *m_false = nullptr;
-    QLineEdit *m_fillAnswer = nullptr;
+    AppReadingLineEdit *m_fillAnswer = nullptr;
     AppPrimaryButton *m_saveButton = nullptr;
 };

@@ -5,6 +5,8 @@
 
 #include "shared/presentation/widgets/app_icon.h"
 #include "shared/presentation/widgets/app_primary_button.h"
+#include "shared/presentation/widgets/app_reading_line_edit.h"
+#include "shared/presentation/widgets/app_reading_text_edit.h"
 #include "shared/presentation/widgets/app_scale.h"
 #include "shared/presentation/widgets/app_scroll_area.h"
 #include "shared/presentation/widgets/app_secondary_button.h"
@@ -20,9 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QStackedWidget>
-#include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,9 +66,12 @@ QLabel *errorLabel(const QString &name, QWidget *parent)
     return label;
 }
 
-QLineEdit *lineField(const QString &name, const QString &text, const QString &hint, QWidget *parent)
+// A name the administrator gives (a category, a unit) in a plain field; a text of the question itself (an option, the
+// answer) in one that reads as the cards show it.
+template <typename Field = QLineEdit>
+Field *lineField(const QString &name, const QString &text, const QString &hint, QWidget *parent)
 {
-    auto *field = new QLineEdit(parent);
+    auto *field = new Field(parent);
     field->setObjectName(name);
     // Absolute: in a right-to-left dialog a plain AlignRight would mean the left.
     field->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
@@ -204,14 +207,10 @@ AdminSourceQuestionDialog::AdminSourceQuestionDialog(QString sourceCode, std::op
     m_type->setCurrentIndex(m_type->findData(int(start.type)));
     column->addWidget(labelled(u"نوع السؤال"_s, m_type, nullptr, form));
 
-    m_text = new QPlainTextEdit(form);
+    m_text = new AppReadingTextEdit(form);
     m_text->setObjectName(u"textField"_s);
     m_text->setTabChangesFocus(true);
-    QTextOption option = m_text->document()->defaultTextOption();
-    option.setAlignment(Qt::AlignRight);
-    option.setTextDirection(Qt::RightToLeft);
-    m_text->document()->setDefaultTextOption(option);
-    m_text->setPlainText(start.text);
+    m_text->setTypedText(start.text);
     const int lineHeight = QFontMetrics(m_text->font()).lineSpacing();
     m_text->setFixedHeight(lineHeight * 4 + 16);
     m_textError = errorLabel(u"textError"_s, form);
@@ -228,8 +227,8 @@ AdminSourceQuestionDialog::AdminSourceQuestionDialog(QString sourceCode, std::op
 
     column->addWidget(buildAnswerPages());
     for (int row = 0; row < optionRows && row < start.options.size(); ++row)
-        m_options[row]->setText(start.options.at(row).text);
-    m_correct->setText(start.type == QuestionType::fillBlank ? start.correct : QString());
+        m_options[row]->setTypedText(start.options.at(row).text);
+    m_correct->setTypedText(start.type == QuestionType::fillBlank ? start.correct : QString());
 
     QLabel *note = createPlainLabel(chromeFont(this, AppType::caption), tokens.textSecondary, form);
     alignToPageDirection(note);
@@ -285,11 +284,11 @@ AdminSourceQuestionDialog::AdminSourceQuestionDialog(QString sourceCode, std::op
         if (!text.trimmed().isEmpty())
             showFieldError(m_categoryError, QString());
     });
-    connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_text->toPlainText().trimmed().isEmpty())
+    connect(m_text, &AppReadingTextEdit::typedTextChanged, this, [this](const QString &text) {
+        if (!text.trimmed().isEmpty())
             showFieldError(m_textError, QString());
     });
-    connect(m_correct, &QLineEdit::textChanged, this, [this](const QString &text) {
+    connect(m_correct, &AppReadingLineEdit::typedTextChanged, this, [this](const QString &text) {
         if (!text.trimmed().isEmpty())
             showFieldError(m_correctError, QString());
     });
@@ -300,11 +299,16 @@ AdminSourceQuestionDialog::~AdminSourceQuestionDialog() = default;
 
 QStringList AdminSourceQuestionDialog::formValues() const
 {
-    QStringList values{m_category->text(), difficulty(),       m_unit->text(),
-                       m_type->currentData().toString(), m_text->toPlainText(), m_correct->text(),
-                       QString::number(m_correctIndex),  m_trueFalseAnswer ? u"1"_s : u"0"_s};
-    for (const QLineEdit *option : m_options)
-        values.append(option->text());
+    QStringList values{m_category->text(),
+                       difficulty(),
+                       m_unit->text(),
+                       m_type->currentData().toString(),
+                       m_text->typedText(),
+                       m_correct->typedText(),
+                       QString::number(m_correctIndex),
+                       m_trueFalseAnswer ? u"1"_s : u"0"_s};
+    for (const AppReadingLineEdit *option : m_options)
+        values.append(option->typedText());
     return values;
 }
 
@@ -359,7 +363,8 @@ QWidget *AdminSourceQuestionDialog::buildAnswerPages()
         radio->setIconSize(QSize(22, 22));
         radio->setCursor(Qt::PointingHandCursor);
         connect(radio, &QAbstractButton::clicked, this, [this, row] { setCorrectIndex(row); });
-        QLineEdit *field = lineField(u"option"_s + QString::number(row + 1), QString(), QString(), choices);
+        auto *field = lineField<AppReadingLineEdit>(u"option"_s + QString::number(row + 1), QString(), QString(),
+                                                    choices);
         field->setPlaceholderText(u"الخيار "_s + QString::number(row + 1));
         auto *line = new QHBoxLayout;
         line->setSpacing(8);
@@ -395,7 +400,7 @@ QWidget *AdminSourceQuestionDialog::buildAnswerPages()
     auto *blank = new QWidget;
     auto *blankColumn = new QVBoxLayout(blank);
     blankColumn->setContentsMargins(0, 0, 0, 0);
-    m_correct = lineField(u"correctField"_s, QString(), QString(), blank);
+    m_correct = lineField<AppReadingLineEdit>(u"correctField"_s, QString(), QString(), blank);
     m_correctError = errorLabel(u"correctError"_s, blank);
     blankColumn->addWidget(labelled(u"الإجابة الصحيحة"_s, m_correct, m_correctError, blank));
     blankColumn->addStretch(1);
@@ -464,8 +469,8 @@ void AdminSourceQuestionDialog::submit()
     showProblem({});
     const QuestionType questionType = type();
     const QString category = m_category->text().trimmed();
-    const QString text = m_text->toPlainText().trimmed();
-    const QString correctText = m_correct->text().trimmed();
+    const QString text = m_text->typedText().trimmed();
+    const QString correctText = m_correct->typedText().trimmed();
     showFieldError(m_categoryError, category.isEmpty() ? u"حدد مجال السؤال"_s : QString());
     showFieldError(m_textError, text.isEmpty() ? u"أدخل نص السؤال"_s : QString());
     const bool answerMissing = questionType == QuestionType::fillBlank && correctText.isEmpty();
@@ -486,7 +491,7 @@ void AdminSourceQuestionDialog::submit()
     case QuestionType::multipleChoice: {
         bool correctKept = false;
         for (int row = 0; row < optionRows; ++row) {
-            const QString optionText = m_options[row]->text().trimmed();
+            const QString optionText = m_options[row]->typedText().trimmed();
             if (optionText.isEmpty())
                 continue;
             const bool isCorrect = row == m_correctIndex;

@@ -13,10 +13,11 @@
 #include <functional>
 #include <optional>
 
+class AppReadingLineEdit;
+class AppReadingTextEdit;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QStackedWidget;
 class QToolButton;
 
@@ -106,14 +107,14 @@ private:
     QComboBox *m_difficulty = nullptr;
     QLineEdit *m_unit = nullptr;
     QComboBox *m_type = nullptr;
-    QPlainTextEdit *m_text = nullptr;
+    AppReadingTextEdit *m_text = nullptr;
     QLabel *m_textError = nullptr;
     QStackedWidget *m_answers = nullptr;
-    QList<QLineEdit *> m_options;
+    QList<AppReadingLineEdit *> m_options;
     QList<QToolButton *> m_radios;
     SourceTrueFalseChoice *m_true = nullptr;
     SourceTrueFalseChoice *m_false = nullptr;
-    QLineEdit *m_correct = nullptr;
+    AppReadingLineEdit *m_correct = nullptr;
     QLabel *m_correctError = nullptr;
     QLabel *m_problem = nullptr;
     QStringList m_openedWith;

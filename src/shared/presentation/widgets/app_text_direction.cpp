@@ -65,7 +65,8 @@ void alignDocument(QWidget *field)
     const Qt::Alignment wanted = pageSide(field->layoutDirection());
     // Every paragraph in the direction of the whole text's words, not of its own first letter: a line beginning with
     // "DNA" in an Arabic question runs right to left with the rest. A text without letters reads in its own order.
-    const Qt::LayoutDirection reading = readingDirection(document->toPlainText());
+    // The marks a field shows its text with are none of its words.
+    const Qt::LayoutDirection reading = readingDirection(withoutDirectionMarks(document->toPlainText()));
     if ((option.alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute)) == wanted
         && option.textDirection() == reading)
         return;

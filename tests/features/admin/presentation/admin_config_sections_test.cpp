@@ -22,6 +22,7 @@
 #include "support/test_await.h"
 #include "support/test_backend.h"
 #include "support/test_database.h"
+#include "support/visual_lines.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void theAuditLogPagesFiltersOnlyWhenAppliedAndShowsChanges();
     void theDeskShowsTheLatestLoadAndSavesAReply();
     void theDeskSaysWhenItsListOrATicketFails();
+    void theDeskDrawsAPathInAMessageWholeInItsOrder();
     void programSettingsShowTheirLoadFailureInRedAtTheRight();
 
 private:
@@ -736,6 +738,55 @@ void AdminConfigSectionsTest::theDeskSaysWhenItsListOrATicketFails()
     // The list read after the dialog closes is refused too, so its message may follow.
     QVERIFY(shown(*host.messages).contains(u"تعذر تحديث التذكرة."_s));
     QCOMPARE(replyKept, u"جرّب إعادة التشغيل"_s);
+}
+
+// A file's name with a space: its second word was drawn at the far end of the path, away from the first.
+void AdminConfigSectionsTest::theDeskDrawsAPathInAMessageWholeInItsOrder()
+{
+    const QString token = TestDatabase::uniqueName(u"desk-path"_s);
+    const TestUser teacher = *AdminPeopleFixture::createCaller(*m_backend, Caller::teacher);
+    {
+        const auto session = awaitTask(m_backend->signIn(teacher));
+        awaitTask(session->client().rpc(
+            u"create_my_support_ticket"_s,
+            QJsonObject{{u"p_product_key"_s, u"zelvora"_s},
+                        {u"p_subject"_s, token},
+                        {u"p_category"_s, u"technical"_s},
+                        {u"p_message"_s, u"لا يفتح C:\\Users\\معلم\\المستندات\\ملف الأسئلة.xlsx على جهازي"_s}}));
+    }
+    Host host;
+    open(host);
+    auto *section = new AdminSupportSection(adminPagesServices(host.app->services()), *host.messages,
+                                            host.window.get());
+    section->resize(1000, 800);
+    section->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    section->searchField()->setText(token);
+    QTest::keyClick(section->searchField(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!section->controller().isLoading(), 15000);
+    QCOMPARE(section->controller().tickets().size(), 1);
+
+    QStringList drawn;
+    host.app->dialogs().setDialogHandler([&](QDialog *dialog) -> int {
+        QTest::qWaitFor([&] { return dialog->findChildren<QLabel *>(u"messageBody"_s).size() == 1; }, 15000);
+        if (const QLabel *body = dialog->findChild<QLabel *>(u"messageBody"_s)) {
+            dialog->show();
+            QTest::qWaitFor([body] { return body->width() > 0; });
+            drawn = visualLines(body->text(), body->font(), body->contentsRect().width());
+        }
+        return int(QDialog::Rejected);
+    });
+    awaitTask(section->openTicket(section->controller().tickets().first()));
+
+    // Its folders left to right, the file's two Arabic words side by side and then its extension.
+    const auto reversed = [](QString word) {
+        std::reverse(word.begin(), word.end());
+        return word;
+    };
+    const QString path = u"C:\\Users\\"_s + reversed(u"معلم"_s) + u'\\' + reversed(u"المستندات"_s) + u'\\'
+        + reversed(u"ملف الأسئلة"_s) + u".xlsx"_s;
+    QVERIFY2(std::any_of(drawn.cbegin(), drawn.cend(), [&path](const QString &line) { return line.contains(path); }),
+             qPrintable(drawn.join(u" | "_s)));
 }
 
 void AdminConfigSectionsTest::programSettingsShowTheirLoadFailureInRedAtTheRight()

@@ -5,10 +5,12 @@
 #include "features/questions/question_pages_fixture.h"
 #include "platform/async/detach.h"
 #include "platform/async/manual_timer_clock.h"
+#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_message_bar.h"
 #include "shared/presentation/widgets/app_text_direction.h"
 #include "shared/presentation/widgets/navigator.h"
 #include "support/route_refusing_proxy.h"
+#include "support/visual_lines.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -215,6 +217,9 @@ private Q_SLOTS:
     void leavingWithWhatWasTypedAsksFirst_data();
     void leavingWithWhatWasTypedAsksFirst();
     void leavingAfterASaveThatMayHaveGoneSaysSo();
+    void mixedTextReadsAsOnTheCardsWhileTyped_data();
+    void mixedTextReadsAsOnTheCardsWhileTyped();
+    void theMarksOfTheDisplayAreNoUnsavedEdit();
 
 private:
     QJsonObject storedQuestion(const QString &id);
@@ -847,6 +852,101 @@ void AddQuestionPageTest::leavingAfterASaveThatMayHaveGoneSaysSo()
     QTRY_COMPARE(m_fixture->dialogs.questions().size(), 2);
     QCOMPARE(m_fixture->dialogs.questions().at(1).title, u"تعديلات غير محفوظة"_s);
     QCOMPARE(host.navigator->currentPage(), editor);
+void AddQuestionPageTest::mixedTextReadsAsOnTheCardsWhileTyped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("drawn"); // from left to right, an Arabic word backwards
+
+    QTest::newRow("degrees in brackets at the end") << u"درجة غليان الماء (212°F)"_s << u"(212°F) ءاملا نايلغ ةجرد"_s;
+    QTest::newRow("beginning with a unit") << u"100°C ماء سائل"_s << u"لئاس ءام 100°C"_s;
+    QTest::newRow("beginning with a formula") << u"H2O ماء"_s << u"ءام H2O"_s;
+    QTest::newRow("beginning with a signed number") << u"-5 أقل من ____"_s << u"____ نم لقأ -5"_s;
+    QTest::newRow("ending in a spreadsheet formula")
+        << u"اكتب في الخلية B3 الصيغة =SUM(A1:A2)"_s << u"SUM(A1:A2)= ةغيصلا B3 ةيلخلا يف بتكا"_s;
+}
+
+// Each text box of the editor draws the text, while it is typed, in the order a card draws it: "(212°F)" keeps its
+// order after Arabic words, and an option beginning with Latin letters or digits reads right to left as the whole
+// text's words do. What is saved is what was typed.
+void AddQuestionPageTest::mixedTextReadsAsOnTheCardsWhileTyped()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, drawn);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    AppInputConventions::install(*QCoreApplication::instance());
+    auto *editor = new AddQuestionPage(m_fixture->services(), std::nullopt);
+    EditorHost host(editor);
+    host.stack.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.stack));
+
+    // The card's own order, as its rule lays the text out.
+    auto *question = editor->findChild<QPlainTextEdit *>(u"questionText"_s);
+    QCOMPARE(visualLines(isolatedLines(text), question->font(), 2000), QStringList{drawn});
+
+    typeInto(question, text);
+    QCOMPARE(drawnLines(question), QStringList{drawn});
+    auto *option = editor->findChild<QLineEdit *>(u"option1"_s);
+    typeInto(option, text);
+    QCOMPARE(drawnLines(option), QStringList{drawn});
+    const QStringList others{u"ماء صلب"_s, u"بخار"_s, u"جليد"_s};
+    for (int i = 0; i < others.size(); ++i)
+        typeInto(editor->findChild<QLineEdit *>(u"option"_s + QString::number(i + 2)), others.at(i));
+    auto *type = editor->findChild<QComboBox *>(u"type"_s);
+    type->setCurrentIndex(2);
+    auto *answer = editor->findChild<QLineEdit *>(u"fillAnswer"_s);
+    typeInto(answer, text);
+    QCOMPARE(drawnLines(answer), QStringList{drawn});
+    type->setCurrentIndex(0);
+
+    editor->findChild<QComboBox *>(u"unit"_s)->setCurrentIndex(0);
+    awaitTask(editor->saveQuestion());
+    QTRY_VERIFY2(!host.editor, qPrintable(host.message()));
+    const QJsonArray rows = m_fixture->ownQuestions();
+    QCOMPARE(rows.size(), 1);
+    const QJsonObject stored = rows.first().toObject();
+    QCOMPARE(stored.value(u"text"_s).toString(), text);
+    QCOMPARE(stored.value(u"options"_s).toArray().first().toObject().value(u"text"_s).toString(), text);
+}
+
+// A stored question opens with its texts arranged for display; neither that nor stepping and retyping around the
+// marks is an edit the teacher is asked about on leaving.
+void AddQuestionPageTest::theMarksOfTheDisplayAreNoUnsavedEdit()
+{
+    SeedQuestion seed = m_fixture->question(m_fixture->teacher.id, u"درجة غليان الماء (212°F)"_s);
+    seed.options = QJsonArray{QJsonObject{{u"id"_s, u"A"_s}, {u"text"_s, u"100°C ماء سائل"_s}, {u"is_correct"_s, true}},
+                              QJsonObject{{u"id"_s, u"B"_s}, {u"text"_s, u"H2O ماء"_s}, {u"is_correct"_s, false}}};
+    seedQuestions(*m_backend, {seed});
+    const std::optional<Question> question = awaitTask(
+        SupabaseQuestionsRepository(m_fixture->session->client()).getQuestionById(seed.id));
+    QVERIFY(question);
+    auto *editor = new AddQuestionPage(m_fixture->services(), question);
+    EditorHost host(editor);
+    host.stack.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.stack));
+
+    auto *text = editor->findChild<QPlainTextEdit *>(u"questionText"_s);
+    auto *option = editor->findChild<QLineEdit *>(u"option1"_s);
+    QVERIFY2(text->toPlainText().contains(QChar(0x2066)), "the question is shown with its run isolated");
+    QVERIFY2(option->text().contains(QChar(0x2066)), "the option is shown with its run isolated");
+    QVERIFY(!editor->hasUnsavedEdits());
+
+    // Around the marks and back: a letter typed and deleted again, the caret stepped over the runs.
+    for (QWidget *field : {static_cast<QWidget *>(text), static_cast<QWidget *>(option)}) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_Right);
+        QTest::keyClick(field, Qt::Key_Right);
+        typeInto(field, u"x"_s);
+        QVERIFY(editor->hasUnsavedEdits());
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClick(field, Qt::Key_Left);
+        QVERIFY(!editor->hasUnsavedEdits());
+    }
+    QTest::keyClick(text, Qt::Key_Escape);
+    QTRY_COMPARE(host.navigator->currentPage(), host.below);
+    QVERIFY(m_fixture->dialogs.questions().isEmpty());
 }
 
 QTEST_MAIN(AddQuestionPageTest)

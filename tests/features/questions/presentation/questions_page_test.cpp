@@ -303,6 +303,9 @@ void QuestionsPageTest::aCardDrawsSignsAndLatinWordsWhereAnArabicReaderLooks_dat
     QTest::newRow("a second line beginning in Latin")
         << u"ما اسم الحمض؟\nDNA هو الحمض النووي"_s << u"النووي"_s << u"DNA"_s << u"النوري"_s << u"DXA"_s;
     QTest::newRow("a unit after its number") << u"يغلي الماء عند 100°C"_s << u"1"_s << u"C"_s << u"7"_s << u"F"_s;
+    // "SUM(A1:A2)" read "(A1:A2)SUM"; its letters turned about keep their widths and so where the rest is drawn.
+    QTest::newRow("a formula ending the text")
+        << u"احسب المجموع بالصيغة =SUM(A1:A2)"_s << u"SUM"_s << u"2"_s << u"MUS"_s << u"7"_s;
 }
 
 void QuestionsPageTest::aCardDrawsSignsAndLatinWordsWhereAnArabicReaderLooks()

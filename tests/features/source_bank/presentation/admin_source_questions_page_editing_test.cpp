@@ -2,9 +2,14 @@
 // with its dialogs scripted: the saved copy in the list, a failed save that opens the editor again with what was
 // entered, a source deleted meanwhile, and a stored difficulty outside the three.
 #include "features/source_bank/admin_source_questions_page_fixture.h"
+#include "platform/text/isolated_text.h"
 #include "shared/presentation/widgets/app_message_bar.h"
+#include "shared/presentation/widgets/app_text_direction.h"
+#include "support/visual_lines.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +25,8 @@ private Q_SLOTS:
     void submitBuildsTheQuestionOrRefuses();
     void editorOpensWithTheStoredAnswer();
     void closingTheEditorWithEditsAsksFirst();
+    void mixedTextReadsAsOnTheCardsWhileTyped_data();
+    void mixedTextReadsAsOnTheCardsWhileTyped();
 
     void savedCopiesTakeTheirPlaceInTheList();
     void aFailedSaveReopensTheEditorWithWhatWasEntered();
@@ -127,6 +134,62 @@ void AdminSourceQuestionsPageEditingTest::closingTheEditorWithEditsAsksFirst()
     edited.reject(); // as "إلغاء" does
     QCOMPARE(asked, 2);
     QCOMPARE(editedClosed.size(), 1);
+}
+
+void AdminSourceQuestionsPageEditingTest::mixedTextReadsAsOnTheCardsWhileTyped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("drawn"); // from left to right, an Arabic word backwards
+
+    QTest::newRow("degrees in brackets at the end") << u"درجة غليان الماء (212°F)"_s << u"(212°F) ءاملا نايلغ ةجرد"_s;
+    QTest::newRow("beginning with a unit") << u"100°C ماء سائل"_s << u"لئاس ءام 100°C"_s;
+    QTest::newRow("beginning with a formula") << u"H2O ماء"_s << u"ءام H2O"_s;
+}
+
+// The question's text, its options and its answer draw what is typed in the order a card draws it; the question the
+// editor finishes holds what was typed, and a stored question opened with its marks has no edits.
+void AdminSourceQuestionsPageEditingTest::mixedTextReadsAsOnTheCardsWhileTyped()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, drawn);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    AppInputConventions::install(*QCoreApplication::instance());
+
+    AdminSourceQuestionDialog dialog(u"src"_s, std::nullopt, AdminSourceQuestionDialog::Purpose::add);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto typeInto = [](QWidget *field, const QString &typed) {
+        field->setFocus();
+        for (const QChar character : typed)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    };
+    auto *questionText = dialog.findChild<QPlainTextEdit *>(u"textField"_s);
+    QCOMPARE(visualLines(isolatedLines(text), questionText->font(), 2000), QStringList{drawn});
+    dialog.findChild<QLineEdit *>(u"categoryField"_s)->setText(u"علوم"_s);
+    typeInto(questionText, text);
+    QCOMPARE(drawnLines(questionText), QStringList{drawn});
+    auto *option = dialog.findChild<QLineEdit *>(u"option1"_s);
+    typeInto(option, text);
+    QCOMPARE(drawnLines(option), QStringList{drawn});
+    typeInto(dialog.findChild<QLineEdit *>(u"option2"_s), u"بخار"_s);
+    auto *type = dialog.findChild<QComboBox *>(u"typeBox"_s);
+    type->setCurrentIndex(type->findData(int(QuestionType::fillBlank)));
+    auto *answer = dialog.findChild<QLineEdit *>(u"correctField"_s);
+    typeInto(answer, text);
+    QCOMPARE(drawnLines(answer), QStringList{drawn});
+    type->setCurrentIndex(type->findData(int(QuestionType::multipleChoice)));
+
+    dialog.submit();
+    const std::optional<AdminSourceQuestion> question = dialog.finishedQuestion();
+    QVERIFY(question);
+    QCOMPARE(question->text, text);
+    QCOMPARE(question->options.first().text, text);
+    QCOMPARE(question->correct, text);
+
+    AdminSourceQuestionDialog reopened(u"src"_s, question, AdminSourceQuestionDialog::Purpose::edit);
+    QVERIFY(reopened.findChild<QPlainTextEdit *>(u"textField"_s)->toPlainText() != text);
+    QVERIFY(!reopened.hasEdits());
 }
 
 void AdminSourceQuestionsPageEditingTest::editorOpensWithTheStoredAnswer()

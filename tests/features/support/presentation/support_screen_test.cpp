@@ -19,6 +19,7 @@
 #include "support/test_backend.h"
 #include "support/test_database.h"
 #include "support/theme_pixels.h"
+#include "support/visual_lines.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -630,7 +631,10 @@ void SupportScreenTest::aPathInAMessageReadsWholeInItsOrder()
     const SupportTicket ticket = seedTicket(teacher, u"ملف لا يفتح"_s);
     const QString unixPath = u"/home/رنا/المستندات/نسخة.xlsx"_s;
     const QString windowsPath = u"C:\\Users\\رنا\\المستندات\\تقرير.docx"_s;
-    const QString body = u"لا يفتح الملف "_s + unixPath + u" على جهازي\nوفي ويندوز حفظته في "_s + windowsPath + u" أمس"_s;
+    // A file's name with a space: its second word read at the far end of the path, away from the first.
+    const QString spacedPath = u"C:\\Users\\معلم\\المستندات\\ملف الأسئلة.xlsx"_s;
+    const QString body = u"لا يفتح الملف "_s + unixPath + u" على جهازي\nوفي ويندوز حفظته في "_s + windowsPath
+        + u" أمس\nوالملف "_s + spacedPath + u" لا يفتح"_s;
     m_database->query(
         u"insert into public.support_ticket_messages (ticket_id, direction, sender_type, body, created_at) "
         "select id, 'inbound', 'user', $2, clock_timestamp() from public.support_tickets "
@@ -673,14 +677,25 @@ void SupportScreenTest::aPathInAMessageReadsWholeInItsOrder()
                 const QTextLine line = block.layout()->lineAt(i);
                 const QString part = withoutDirectionMarks(block.text().mid(line.textStart(), line.textLength()));
                 ++lines;
-                for (const QString &path : {unixPath, windowsPath}) {
-                    const bool starts = part.contains(path.left(3));
+                for (const QString &path : {unixPath, windowsPath, spacedPath}) {
+                    const bool starts = part.contains(path.left(11));
                     const bool ends = part.contains(path.right(9));
                     QVERIFY2(starts == ends, qPrintable(u"%1 px: %2"_s.arg(width).arg(part)));
                 }
             }
         }
         mostLines = std::max(mostLines, lines);
+        // Drawn whole and in its order: its folders left to right, the file's two Arabic words side by side.
+        const QStringList drawn = visualLines(text, shown->font(), width);
+        const auto reversed = [](QString word) {
+            std::reverse(word.begin(), word.end());
+            return word;
+        };
+        const QString spacedDrawn = u"C:\\Users\\"_s + reversed(u"معلم"_s) + u'\\' + reversed(u"المستندات"_s) + u'\\'
+            + reversed(u"ملف الأسئلة"_s) + u".xlsx"_s;
+        QVERIFY2(std::any_of(drawn.cbegin(), drawn.cend(),
+                             [&spacedDrawn](const QString &line) { return line.contains(spacedDrawn); }),
+                 qPrintable(u"%1 px: %2"_s.arg(width).arg(drawn.join(u" | "_s))));
     }
     QVERIFY2(mostLines > 3, "the narrower lines could not hold the words and a path together");
 }

@@ -59,7 +59,9 @@ QString visualOrder(const QString &text)
     QTextLine line = layout.createLine();
     line.setLineWidth(100000);
     layout.endLayout();
-    std::multimap<qreal, QChar> byPosition;
+    // Characters drawn as one glyph (a lam-alef) share its place; in a right-to-left run the first of them reads
+    // rightmost.
+    std::map<std::pair<qreal, qsizetype>, QChar> byPosition;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if ((c.unicode() >= 0x2060 && c.unicode() <= 0x2069) || c.unicode() == 0x200F)
@@ -67,7 +69,9 @@ QString visualOrder(const QString &text)
         const QList<QGlyphRun> runs = line.glyphRuns(int(i), 1);
         if (runs.isEmpty() || runs.first().positions().isEmpty())
             continue;
-        byPosition.insert({runs.first().positions().first().x(), c == QChar(0x00A0) ? QChar(u' ') : c});
+        const QGlyphRun &run = runs.first();
+        byPosition.insert(
+            {{run.positions().first().x(), run.isRightToLeft() ? -i : i}, c == QChar(0x00A0) ? QChar(u' ') : c});
     }
     QString visual;
     for (const auto &[x, c] : byPosition)
@@ -302,6 +306,9 @@ void AppTextDirectionTest::aPathInAPersonsTextKeepsItsFolders_data()
                                      << u"C:\\Users\\"_s + documents + u'\\' + file + u".docx"_s;
     QTest::newRow("a folder with a space, before a full stop")
         << u"حفظته في C:\\Users\\My Documents\\ملف.docx."_s << u"C:\\Users\\My Documents\\"_s + file + u".docx"_s;
+    QTest::newRow("a file name with a space")
+        << u"حفظته في C:\\Users\\معلم\\المستندات\\ملف الأسئلة.xlsx أمس"_s
+        << u"C:\\Users\\"_s + reversed(u"معلم"_s) + u'\\' + documents + u'\\' + reversed(u"ملف الأسئلة"_s) + u".xlsx"_s;
 }
 
 void AppTextDirectionTest::aPathInAPersonsTextKeepsItsFolders()
@@ -359,6 +366,7 @@ void AppTextDirectionTest::aLatinRunAmongArabicWordsKeepsItsSigns_data()
     QTest::newRow("degrees in brackets") << u"يغلي الماء عند درجة (212°F) عند سطح البحر"_s << u"212°F"_s;
     QTest::newRow("degrees ending the line") << u"يغلي الماء عند 100°C"_s << u"100°C"_s;
     QTest::newRow("an equation of degrees") << u"هل (212°F = 100°C)؟"_s << u"212°F = 100°C"_s;
+    QTest::newRow("a formula with its arguments") << u"اكتب في الخلية الصيغة =SUM(A1:A2)"_s << u"SUM(A1:A2)"_s;
 }
 
 void AppTextDirectionTest::aLatinRunAmongArabicWordsKeepsItsSigns()

@@ -180,7 +180,8 @@ void HoneycombProjectorQuestionCard::setState(const HoneycombProjectorState &sta
     m_chip->setText(chip);
     m_chip->setVisible(!chip.isEmpty());
     const bool hasCategory = state.questionCategory && !state.questionCategory->trimmed().isEmpty();
-    m_category->setText(hasCategory ? u"المجال: "_s + *state.questionCategory : QString());
+    // An Arabic line whatever script the category is in.
+    m_category->setText(hasCategory ? u"المجال: "_s + *state.questionCategory : QString(), Qt::RightToLeft);
     m_category->setVisible(hasCategory);
     m_question->setText(state.questionText.value_or(QString()));
 

@@ -1,5 +1,6 @@
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_text_block.h"
 
+#include "platform/text/isolated_text.h"
 #include "theme/app_theme_tokens.h"
 
 #include <QEvent>
@@ -42,10 +43,21 @@ HoneycombProjectorTextBlock::~HoneycombProjectorTextBlock() = default;
 
 void HoneycombProjectorTextBlock::setText(const QString &text)
 {
+    setText(text, readingDirection(text));
+}
+
+void HoneycombProjectorTextBlock::setText(const QString &text, Qt::LayoutDirection direction)
+{
+    // Lines ended as isolatedLines() ends them, so that each one is isolated whole.
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const QString shown = withLineSeparators(isolatedLines(lines, direction));
     const QString next = withLineSeparators(text);
-    if (next == m_text)
+    if (next == m_text && shown == m_shown)
         return;
     m_text = next;
+    m_shown = shown;
+    m_direction = direction;
     updateGeometry();
     update();
 }
@@ -85,18 +97,18 @@ qreal HoneycombProjectorTextBlock::lineHeightPixels() const
 HoneycombProjectorTextBlock::Laid HoneycombProjectorTextBlock::lay(qreal width, int lineLimit) const
 {
     Laid laid;
-    if (m_text.isEmpty() || width <= 0)
+    if (m_shown.isEmpty() || width <= 0)
         return laid;
     const QFont font = textFont();
     const QFontMetricsF metrics(font);
     const qreal lineHeight = lineHeightPixels();
     const qreal inset = (lineHeight - metrics.ascent() - metrics.descent()) / 2;
-    const Qt::LayoutDirection direction = m_text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 
-    laid.layout = std::make_unique<QTextLayout>(m_text, font);
+    laid.layout = std::make_unique<QTextLayout>(m_shown, font);
     QTextOption option(Qt::AlignRight | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(direction);
+    // The page's direction for every line; the isolates keep each one's own order inside it.
+    option.setTextDirection(layoutDirection());
     laid.layout->setTextOption(option);
     laid.layout->beginLayout();
     int lastStart = 0;
@@ -115,9 +127,10 @@ HoneycombProjectorTextBlock::Laid HoneycombProjectorTextBlock::lay(qreal width, 
     }
     laid.layout->endLayout();
     if (laid.elided) {
-        QString rest = m_text.mid(lastStart);
+        // Isolated again: the line may begin inside a line's isolate, whose opening mark is on the line above.
+        QString rest = withoutDirectionMarks(m_shown.mid(lastStart));
         rest.replace(QChar::LineSeparator, u' ');
-        laid.lastLine = metrics.elidedText(rest.simplified(), Qt::ElideRight, width);
+        laid.lastLine = metrics.elidedText(isolatedLines(rest.simplified(), m_direction), Qt::ElideRight, width);
     }
     return laid;
 }
@@ -139,9 +152,9 @@ bool HoneycombProjectorTextBlock::isElided() const
 
 int HoneycombProjectorTextBlock::naturalWidth() const
 {
-    if (m_text.isEmpty())
+    if (m_shown.isEmpty())
         return 0;
-    QString oneLine = m_text;
+    QString oneLine = m_shown;
     oneLine.replace(QChar::LineSeparator, u' ');
     return int(std::ceil(QFontMetricsF(textFont()).horizontalAdvance(oneLine))) + 1;
 }
@@ -185,7 +198,9 @@ void HoneycombProjectorTextBlock::paintEvent(QPaintEvent *)
 
 void HoneycombProjectorTextBlock::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
         updateGeometry();
+        update();
+    }
     QWidget::changeEvent(event);
 }

@@ -13,8 +13,9 @@
 class QTextLayout;
 
 // Plain text read from across the room: always plain (a teacher's "<b>" shows as typed), right-aligned, wrapped
-// to at most maxLines lines, or as many whole lines as its height holds, the last one cut with an ellipsis. Each
-// paragraph runs in its own script's direction, so an English question keeps its punctuation where it belongs.
+// to at most maxLines lines, or as many whole lines as its height holds, the last one cut with an ellipsis. It reads
+// as the teacher's panel shows it (isolatedLines): every line in the direction of the whole text's words, so "DNA هو
+// …" runs from the right, "-5" keeps its sign and an English question its punctuation.
 class HoneycombProjectorTextBlock : public QWidget
 {
     Q_OBJECT
@@ -32,6 +33,8 @@ public:
 
     const QString &text() const { return m_text; }
     void setText(const QString &text);
+    // A line whose direction is known beforehand ("المجال: " and a category of either script).
+    void setText(const QString &text, Qt::LayoutDirection direction);
     int maxLines() const { return m_maxLines; }
     void setMaxLines(int lines);
     // Multiplies the style's sizes (a large projector window).
@@ -64,4 +67,6 @@ private:
     int m_maxLines;
     qreal m_scale = 1.0;
     QString m_text;
+    QString m_shown; // m_text as laid out: isolated, its lines ended by line separators
+    Qt::LayoutDirection m_direction = Qt::LayoutDirectionAuto; // of m_text's words
 };

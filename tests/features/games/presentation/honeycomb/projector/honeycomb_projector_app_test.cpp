@@ -1,5 +1,6 @@
 #include "features/games/presentation/honeycomb/board/honeycomb_board_view.h"
 #include "features/games/presentation/honeycomb/board/honeycomb_geometry.h"
+#include "features/games/presentation/honeycomb/honeycomb_question_panel.h"
 #include "features/games/presentation/honeycomb/overlays/honeycomb_golden_reward_overlay.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_app.h"
 #include "features/games/presentation/honeycomb/projector/honeycomb_projector_badges.h"
@@ -18,6 +19,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDebug>
+#include <QImage>
 #include <QLabel>
 #include <QMap>
 #include <QPointer>
@@ -66,6 +69,28 @@ QColor colourInCell(HoneycombBoardView *board, int index)
     return board->grab().toImage().pixelColor(point * board->devicePixelRatioF());
 }
 
+// Where a character is drawn: the same part drawn again with that character changed, the pixels that change. Every
+// text here stands at the right, so a wider or narrower glyph moves only what stands left of it on its line, and the
+// right edge of the change is the glyph's.
+QRect change(const std::function<QImage(const QString &)> &draw, const QString &text, const QString &part,
+             const QString &swap)
+{
+    const QImage base = draw(text);
+    QString changedText = text;
+    changedText.replace(text.lastIndexOf(part), part.size(), swap);
+    const QImage changed = draw(changedText);
+    QRect changes;
+    if (changed.size() != base.size())
+        return changes;
+    for (int y = 0; y < base.height(); ++y) {
+        for (int x = 0; x < base.width(); ++x) {
+            if (base.pixel(x, y) != changed.pixel(x, y))
+                changes |= QRect(x, y, 1, 1);
+        }
+    }
+    return changes;
+}
+
 } // namespace
 
 class HoneycombProjectorAppTest : public QObject
@@ -100,6 +125,8 @@ private Q_SLOTS:
     void theThemeComesFromTheStateAlone_data();
     void theThemeComesFromTheStateAlone();
     void theGoldenChooserShowsInertWhileOpenForATeam();
+    void theClassReadsEachTextAsTheTeachersPanelShowsIt_data();
+    void theClassReadsEachTextAsTheTeachersPanelShowsIt();
 
 private:
     HoneycombProjectorApp *createProjector(const HoneycombProjectorState &state);
@@ -677,6 +704,92 @@ void HoneycombProjectorAppTest::theGoldenChooserShowsInertWhileOpenForATeam()
     QCOMPARE(send(openingState()), std::optional<bool>(true));
     QVERIFY(!page->goldenReward());
     QTRY_VERIFY(!chooser);
+}
+
+// One direction rule for the teacher's panel and the projector: the projector took each text's direction from its
+// first letter, so "DNA هو …" ran from the left for the class and "-5" showed its minus at the right of the 5.
+void HoneycombProjectorAppTest::theClassReadsEachTextAsTheTeachersPanelShowsIt_data()
+{
+    QTest::addColumn<bool>("option"); // else the question
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("left"); // drawn left of
+    QTest::addColumn<QString>("right"); // this one
+    QTest::addColumn<QString>("leftSwap");
+    QTest::addColumn<QString>("rightSwap");
+
+    QTest::newRow("question/a Latin word first")
+        << false << u"DNA هو الحمض النووي"_s << u"النووي"_s << u"DNA"_s << u"النوري"_s << u"DXA"_s;
+    QTest::newRow("question/a leading minus") << false << u"-5 أقل من ____"_s << u"-"_s << u"5"_s << u"+"_s << u"7"_s;
+    QTest::newRow("question/degrees in brackets")
+        << false << u"يغلي الماء عند (212°F)"_s << u"2"_s << u"F"_s << u"7"_s << u"C"_s;
+    QTest::newRow("question/a formula") << false << u"اكتب في الخلية الصيغة =SUM(A1:A2)"_s << u"SUM"_s << u"A2"_s
+                                        << u"SAM"_s << u"A9"_s;
+    QTest::newRow("question/english") << false << u"Which is bigger, -5 or 3?"_s << u"Which"_s << u"3?"_s << u"Witch"_s
+                                      << u"8?"_s;
+    QTest::newRow("option/a unit first") << true << u"100°C ماء سائل"_s << u"سائل"_s << u"C"_s << u"سائر"_s << u"F"_s;
+    QTest::newRow("option/a leading minus") << true << u"-3 درجات"_s << u"-"_s << u"3"_s << u"+"_s << u"8"_s;
+    QTest::newRow("option/a Latin word first") << true << u"H2O ماء"_s << u"ماء"_s << u"H2O"_s << u"مال"_s << u"H3O"_s;
+}
+
+void HoneycombProjectorAppTest::theClassReadsEachTextAsTheTeachersPanelShowsIt()
+{
+    QFETCH(bool, option);
+    QFETCH(QString, text);
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(QString, leftSwap);
+    QFETCH(QString, rightSwap);
+    const QString question = u"ما الجواب؟"_s;
+    const QStringList others{u"الأول"_s, u"الثاني"_s};
+
+    const auto panelDraws = [&](const QString &shown) {
+        Question asked;
+        asked.id = u"q1"_s;
+        asked.type = QuestionType::multipleChoice;
+        asked.text = option ? question : shown;
+        const QStringList options = option ? QStringList{shown} + others : others;
+        for (qsizetype i = 0; i < options.size(); ++i)
+            asked.options.append(QuestionOption{QString::number(i + 1), options.at(i), i == 0});
+        HoneycombQuestionPanelInputs inputs;
+        inputs.question = HoneycombPreparedQuestion{asked, u"الأول"_s, std::nullopt};
+        inputs.cellLabel = u"7"_s;
+        inputs.showOptions = true;
+        HoneycombQuestionPanel panel({});
+        panel.setInputs(inputs);
+        // Wide enough that each text stays on one line.
+        panel.resize(700, 760);
+        panel.show();
+        QCoreApplication::processEvents();
+        if (!option)
+            return panel.questionLabel()->grab().toImage();
+        const QWidget *row = panel.optionsBox()->findChildren<QWidget *>(u"optionRow"_s).value(0);
+        return row ? row->findChildren<QLabel *>().last()->grab().toImage() : QImage();
+    };
+    const auto projectorDraws = [&](const QString &shown) {
+        HoneycombProjectorQuestionCard card;
+        card.setLayoutDirection(Qt::RightToLeft);
+        card.setState(changed([&](HoneycombProjectorState &s) {
+            s.showQuestion = true;
+            s.showOptions = true;
+            s.questionText = option ? question : shown;
+            s.optionTexts = option ? QStringList{shown} + others : others;
+        }));
+        card.resize(900, card.heightForWidth(900));
+        card.show();
+        QCoreApplication::processEvents();
+        return option ? card.optionTiles().at(0)->grab().toImage() : card.questionText()->grab().toImage();
+    };
+
+    const QList<std::pair<QString, std::function<QImage(const QString &)>>> views{{u"panel"_s, panelDraws},
+                                                                                  {u"projector"_s, projectorDraws}};
+    for (const auto &[view, draw] : views) {
+        const QRect leftChange = change(draw, text, left, leftSwap);
+        const QRect rightChange = change(draw, text, right, rightSwap);
+        const bool oneLine = leftChange.top() <= rightChange.bottom() && rightChange.top() <= leftChange.bottom();
+        QVERIFY2(!leftChange.isEmpty() && !rightChange.isEmpty() && oneLine && leftChange.right() < rightChange.right(),
+                 qPrintable(u"%1: %2 changes %3, %4 changes %5"_s.arg(view, left, QDebug::toString(leftChange), right,
+                                                                      QDebug::toString(rightChange))));
+    }
 }
 
 QTEST_MAIN(HoneycombProjectorAppTest)
