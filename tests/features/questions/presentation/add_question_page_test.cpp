@@ -852,6 +852,8 @@ void AddQuestionPageTest::leavingAfterASaveThatMayHaveGoneSaysSo()
     QTRY_COMPARE(m_fixture->dialogs.questions().size(), 2);
     QCOMPARE(m_fixture->dialogs.questions().at(1).title, u"تعديلات غير محفوظة"_s);
     QCOMPARE(host.navigator->currentPage(), editor);
+}
+
 void AddQuestionPageTest::mixedTextReadsAsOnTheCardsWhileTyped_data()
 {
     QTest::addColumn<QString>("text");
