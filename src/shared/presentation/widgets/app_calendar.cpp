@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QLocale>
+#include <QTextCharFormat>
 
 void showCalendarInArabic(QCalendarWidget *calendar)
 {
@@ -10,4 +11,11 @@ void showCalendarInArabic(QCalendarWidget *calendar)
     calendar->setLocale(QLocale(QLocale::Arabic, QLocale::UnitedArabEmirates));
     // Set after the locale, which would bring its own first day.
     calendar->setFirstDayOfWeek(Qt::Sunday);
+    // The school week runs from Sunday to Thursday: Friday and Saturday are the days off, not Qt's Saturday and
+    // Sunday.
+    const QTextCharFormat workday = calendar->weekdayTextFormat(Qt::Monday);
+    const QTextCharFormat dayOff = calendar->weekdayTextFormat(Qt::Saturday);
+    calendar->setWeekdayTextFormat(Qt::Sunday, workday);
+    calendar->setWeekdayTextFormat(Qt::Friday, dayOff);
+    calendar->setWeekdayTextFormat(Qt::Saturday, dayOff);
 }

@@ -104,6 +104,11 @@ void placeOverItsWindow(QDialog *dialog)
     // The dialog's own frame is not known until the window manager has framed it: the window's stands in for it.
     const QRect window = over->frameGeometry();
     const QRect inside = over->geometry();
+    // A dialog taller than its window (a long form at 700 px) takes the window's height where its content can scroll,
+    // rather than hanging over the window's edges.
+    const int fitting = std::max({inside.height(), dialog->minimumSizeHint().height(), dialog->minimumHeight()});
+    if (dialog->height() > fitting)
+        dialog->resize(dialog->width(), fitting);
     const QMargins frame(inside.left() - window.left(), inside.top() - window.top(), window.right() - inside.right(),
                          window.bottom() - inside.bottom());
     QRect framed = QRect(QPoint(), dialog->size()).marginsAdded(frame);

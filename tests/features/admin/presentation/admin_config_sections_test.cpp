@@ -471,7 +471,7 @@ void AdminConfigSectionsTest::theCalendarsNameMonthsAndDaysInArabicWithLatinDigi
 }
 
 // Whatever the system's language, the calendars read "ديسمبر" and "2026" over Arabic day names from Sunday, each
-// day in Latin digits; the term's date buttons carry a calendar.
+// day in Latin digits, Friday and Saturday marked as the days off; the term's date buttons carry a calendar.
 void AdminConfigSectionsTest::theCalendarsNameMonthsAndDaysInArabicWithLatinDigits()
 {
     QFETCH(QLocale, system);
@@ -516,6 +516,11 @@ void AdminConfigSectionsTest::theCalendarsNameMonthsAndDaysInArabicWithLatinDigi
     QCOMPARE(
         names,
         (QStringList{u"الأحد"_s, u"الاثنين"_s, u"الثلاثاء"_s, u"الأربعاء"_s, u"الخميس"_s, u"الجمعة"_s, u"السبت"_s}));
+    // Days off are the school's Friday and Saturday; Sunday is a working day.
+    const QBrush workday = shown->weekdayTextFormat(Qt::Monday).foreground();
+    QCOMPARE(shown->weekdayTextFormat(Qt::Sunday).foreground(), workday);
+    QVERIFY(shown->weekdayTextFormat(Qt::Friday).foreground() != workday);
+    QCOMPARE(shown->weekdayTextFormat(Qt::Friday).foreground(), shown->weekdayTextFormat(Qt::Saturday).foreground());
     // The 16th as its cell writes it: the 1st of December 2026 is a Tuesday, so the 16th is the fourth row's Wednesday.
     const QModelIndex sixteenth = days->model()->index(3, 3);
     QCOMPARE(sixteenth.data().toInt(), 16);

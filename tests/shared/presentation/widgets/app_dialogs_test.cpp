@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -244,6 +245,31 @@ private Q_SLOTS:
         QTRY_COMPARE(activations.count(), 1);
         QTRY_VERIFY(dialog->isActiveWindow());
 
+        dialog->reject();
+        QCOMPARE(awaitTask(std::move(shown)), int(QDialog::Rejected));
+    }
+
+    // A long form that asks for more height than its window has (the curated question's, 720 px, over a 700 px
+    // window) opens within the window, its content scrolling, rather than over the window's edges.
+    void aDialogTallerThanItsWindowOpensWithinIt()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        m_parent->resize(560, 460);
+        m_parent->move(screen.topLeft() + QPoint(100, 60));
+        auto *dialog = new QDialog(m_parent);
+        auto *layout = new QVBoxLayout(dialog);
+        auto *scroll = new QScrollArea(dialog);
+        auto *form = new QWidget;
+        form->setMinimumSize(300, 900);
+        scroll->setWidget(form);
+        layout->addWidget(scroll, 1);
+        dialog->resize(360, 720);
+        QCoro::Task<int> shown = showDialog(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+
+        QTRY_VERIFY2(dialog->height() <= m_parent->height(), qPrintable(QString::number(dialog->height())));
+        const QPoint off = dialog->frameGeometry().center() - m_parent->frameGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 2, qPrintable(u"%1, %2 px off the middle"_s.arg(off.x()).arg(off.y())));
         dialog->reject();
         QCOMPARE(awaitTask(std::move(shown)), int(QDialog::Rejected));
     }
